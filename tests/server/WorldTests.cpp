@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Navigation/ZqCoords.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -12,6 +13,8 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/PlayedClient.h"
+#include "server/World/MonsterHerds.h"
 
 namespace zq {
 namespace {
@@ -153,6 +156,50 @@ TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilenc
             },
             "a mention of Bob and of the monster");
     }
+}
+
+// The client stands a monster where a mention of its fixed position finds it. One that walks on the server is
+// mentioned walking, so that the client walks it on too, rather than holding it and then jumping it on by as far as
+// it walked meanwhile.
+TEST(ServerWorld, AWalkingMonsterIsMentionedWalking) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.FramesUntil([&] { return ada.Avatar != nullptr; }, "the avatar");
+    auto now = std::make_shared<std::atomic<int64_t>>(
+        server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
+    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    const BaseInfo& base = ada.Session.Base;
+    const std::string reply = server.Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const auto seen = [&] { return ada.World.TryGet(ObjKind::Monster, serial); };
+    ada.FramesUntil([&] { return seen() != nullptr; }, "the monster");
+
+    // Off on a walk longer than the time between two mentions, as a herd's monster goes round its field.
+    const glm::vec3 target = server.With([serial](ServerContext&, ServerFeatures& features) {
+        Monster& monster = *features.Monsters.Find(serial);
+        monster.Target = {monster.Pos[0] + 300, monster.Pos[1], monster.Pos[2]};
+        monster.Moving = true;
+        features.Monsters.ToWatchers(monster, MonsterMessages::Move(monster));
+        return glm::vec3(monster.Target[0], monster.Target[1], monster.Target[2]);
+    });
+    ada.FramesUntil([&] { return seen()->Moving; }, "the monster walking");
+    const auto heard = [&] {
+        return std::ranges::count_if(ada.Client.Packets, [&](const auto& packet) {
+            const size_t at = packet.first == ZqOp{4, 5} ? 0 : packet.first == ZqOp{4, 11} ? 4 : SIZE_MAX;
+            return at != SIZE_MAX && packet.second.size() >= at + 4 && ByteReader(packet.second).U32At(at) == serial;
+        });
+    };
+    const auto before = heard();
+    *now += MonsterHerds::MentionEveryMs;
+    ada.FramesUntil([&] { return heard() > before; }, "a mention of the monster");
+    const bool walking = server.With(
+        [serial](ServerContext&, ServerFeatures& features) { return features.Monsters.Find(serial)->Moving; });
+    ASSERT_TRUE(walking) << "still on its way on the server";
+    EXPECT_TRUE(seen()->Moving) << "the client walks it on";
+    EXPECT_LT(ZqCoords::DistXZ(seen()->Target, target), 1.0f);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 TEST(ServerWorld, APlaceReportThatCrossesAnItemsThrowIsLetGoButOneOfANeverGivenItemIsAViolation) {

@@ -217,7 +217,9 @@ void MonsterHerds::Sight(ZoneClient& client, bool mention) {
             client.SeenMonsters.erase(monster.Serial);
             client.Link.Send(MonsterMessages::Destroy(monster, OutOfSightCode));
         } else if (near && mention) {
-            client.Link.Send(MonsterMessages::FixPosition(monster));
+            // The client stands a monster where a fixed position puts it: one that walks is told its walk again, or
+            // the client would hold it there and jump it on at the next word of it, by as far as it walked meanwhile.
+            client.Link.Send(monster.Moving ? MonsterMessages::Move(monster) : MonsterMessages::FixPosition(monster));
         }
     }
 }

@@ -29,6 +29,7 @@
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "View/Assets/ZqMaterialLib.h"
+#include "View/Assets/ZqWarmup.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 #include "View/World/ThirdPersonCamera.h"
 
@@ -75,6 +76,8 @@ int RunClient(const ClientHooks& hooks) {
     // Nor are the material library's textures: a client before it uploaded them to its own device, which is gone,
     // and kept no copy of their pixels.
     ZqMaterialLib::Reset();
+    // Nor the shader warm-up's lists and trace, which another device and another home folder had.
+    ZqWarmup::Forget();
     // The console's copy on disk, whose end a bug report attaches.
     struct ConsoleFile {
         ConsoleFile(const Path& folder) {

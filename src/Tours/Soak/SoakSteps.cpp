@@ -318,6 +318,11 @@ Task<> ZqSoak::WalkTo(glm::vec3 target, float seconds, float near) {
             Combat().StopAttack();
             const int detours = walk.Detours;
             glm::vec3 next = walk.Next(local.Pos, local.Obstacles);
+            if (walk.Reached) {
+                Write(Format("walk: ({0:0} {1:0}) lies within an object; stopped at its edge, {2:0} from it", target.x,
+                             target.z, distance));
+                co_return;
+            }
             if (next != target) {
                 if (const std::optional<float> ground = MapView::GroundAt(next, 60, 400)) next.y = *ground;
             }

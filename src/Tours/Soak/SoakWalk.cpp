@@ -9,6 +9,20 @@
 #include "Game/Navigation/ZqCoords.h"
 
 namespace zq {
+namespace {
+
+bool SameCircle(const ZqObstacles::Circle& a, const ZqObstacles::Circle& b) {
+    return a.X == b.X && a.Z == b.Z && a.R == b.R;
+}
+
+/// The side of the walk from `from` to `goal` on which `goal` lies off `centre`, as `Round` counts sides.
+int SideOf(glm::vec3 from, glm::vec3 goal, glm::vec2 centre) {
+    const glm::vec2 toward(goal.x - from.x, goal.z - from.z);
+    const glm::vec2 aside(-toward.y, toward.x);
+    return glm::dot(glm::vec2(goal.x, goal.z) - centre, aside) >= 0 ? 1 : -1;
+}
+
+}  // namespace
 
 glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
     if (!_way.empty()) {
@@ -21,11 +35,25 @@ glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
         if (!_way.empty()) return _way.front();
         _sentFrom.reset();
     }
-    const float distance = ZqCoords::DistXZ(pos, _target);
+    // No way round leads into an object that holds the goal: the walk goes to its edge nearest the goal instead,
+    // and ends there.
+    const glm::vec3 goal = circles != nullptr ? circles->ClampGoal(pos, _target, EdgeMargin) : _target;
+    const float distance = ZqCoords::DistXZ(pos, goal);
+    if (goal != _target && distance <= Reach) {
+        Reached = true;
+        return goal;
+    }
     // The last walk to the goal ended no closer to it, so something stopped it.
     if (_sentFrom && distance >= *_sentFrom - 1 && circles != nullptr) {
-        _way = Round(*circles, pos, _target, _side);
-        if (_way.empty()) _way = Round(*circles, pos, _target, _side = -_side);
+        // The edge of the object that holds the goal is reached round the goal's side of it: from the other side the
+        // last leg would cross the object.
+        const std::optional<ZqObstacles::Circle> holder = circles->Inside(_target);
+        const std::optional<ZqObstacles::Contact> contact = circles->Blocked(pos, goal);
+        if (goal != _target && holder && contact && SameCircle(contact->Hit, *holder)) {
+            _side = SideOf(pos, goal, holder->Centre());
+        }
+        _way = Round(*circles, pos, goal, _side);
+        if (_way.empty()) _way = Round(*circles, pos, goal, _side = -_side);
         if (!_way.empty()) {
             ++Detours;
             _side = -_side;
@@ -34,7 +62,7 @@ glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
         }
     }
     _sentFrom = distance;
-    return _target;
+    return goal;
 }
 
 std::vector<glm::vec3> SoakWalk::Round(const ZqObstacles& circles, glm::vec3 from, glm::vec3 target, int side) {

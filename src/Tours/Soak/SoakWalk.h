@@ -11,7 +11,8 @@ namespace zq {
 
 /// What the soak's walk asks the avatar for each time it stands still: the goal, or, when a still object stopped the
 /// last walk to the goal short of it, a way round that object first, as a player steps aside and tries again. Each
-/// new way round takes the other side, unless only the same one is open. One a walk; main thread.
+/// new way round takes the other side, unless only the same one is open. A goal within an object is walked to at the
+/// object's edge nearest it, and counts as reached there. One a walk; main thread.
 class SoakWalk {
 public:
     /// How far from the object's circle the way round keeps.
@@ -22,6 +23,8 @@ public:
     static constexpr float Reach = 4;
     /// How many times a way round that other circles block widens by `Clearance` before that side is given up.
     static constexpr int MaxWiden = 6;
+    /// How far outside the edge of an object that holds the goal the walk ends.
+    static constexpr float EdgeMargin = 1;
 
     explicit SoakWalk(glm::vec3 target) : _target(target) {}
 
@@ -37,6 +40,8 @@ public:
 
     /// Ways round taken.
     int Detours = 0;
+    /// The goal lies within an object, and the avatar stands at its edge nearest the goal: as near as it can get.
+    bool Reached = false;
 
 private:
     glm::vec3 _target;

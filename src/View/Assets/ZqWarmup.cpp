@@ -419,14 +419,21 @@ void Write() {
     }
 }
 
-void Reset() {
+void Forget() {
     State& state = Held();
     if (state.Tracing && Engine::Exists()) Engine::Current().GetGraphics().Trace = nullptr;
+    const std::optional<bool> traceOn = state.TraceOn;
     state = State();
+    state.TraceOn = traceOn;
     States = 0;
     Seconds = 0;
     Source = "none";
     VariantsWarmed = 0;
+}
+
+void Reset() {
+    Forget();
+    Held().TraceOn.reset();
 }
 
 }  // namespace zq::ZqWarmup

@@ -53,7 +53,10 @@ int RecordAndStore();
 void SaveVariants();
 void Save(const Log& log, bool now);
 void Write();
-/// Forgets everything; for tests.
+/// Forgets the lists, the warm-up and the trace of a client before: its device is gone, and its lists belong in its
+/// own folder. Each client calls it as it starts. Whether tracing is allowed stays as it was.
+void Forget();
+/// Forgets everything, whether tracing is allowed too; for tests.
 void Reset();
 
 }  // namespace zq::ZqWarmup

@@ -1,5 +1,8 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Lighting.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
@@ -72,6 +75,46 @@ TEST(DetailLevels, AFigureNearAThresholdChangesFormOnlyOnceClearlyPastIt) {
         engine.Frames(1);
         EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 1, 0, 0}));
     }
+}
+
+TEST(DetailLevels, AProbesRefreshLeavesTheLevelsThatTheCamerasRememberAlone) {
+    // As many cameras as a renderer remembers, and a probe among them that looks at the square with each of its faces
+    // in turn, one a frame, twice over; then all six faces in one frame.
+    OffscreenEngine engine({32, 32});
+    std::vector<Handle<Camera>> cameras;
+    for (size_t i = 0; i < ChosenLevels::Cameras; ++i) {
+        cameras.push_back(engine.AddCamera({0, 0, 0}, {0, 0, 1}));
+    }
+    const Handle<MeshRenderer> renderer = engine.AddMesh(SquareWithLevels(), UnlitMaterial(Color::White));
+    const auto at = [&](float share) { renderer->GetNode().SetPosition({0, 0, 0.8660254f / share}); };
+    const auto levels = [&] {
+        std::vector<size_t> chosen;
+        for (const Handle<Camera>& camera : cameras) {
+            chosen.push_back(renderer->DrawnLevels.Of(camera.Id()));
+        }
+        return chosen;
+    };
+    at(0.6f);
+    engine.Frames(1);
+    const std::vector<size_t> finest(ChosenLevels::Cameras, 0);
+    ASSERT_EQ(levels(), finest);
+    // Just below the first threshold, within the margin: each camera keeps the form it drew.
+    at(0.49f);
+    engine.Frames(1);
+    ASSERT_EQ(levels(), finest);
+
+    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
+    probe->Side = 16;
+    for (const int faces : {1, 1, 6}) {
+        probe->FacesPerFrame = faces;
+        probe->Refresh();
+        for (int frame = 0; frame < 6 && probe->IsRefreshing(); ++frame) {
+            engine.Frames(1);
+            EXPECT_EQ(levels(), finest) << faces << " a frame, frame " << frame;
+        }
+        EXPECT_FALSE(probe->IsRefreshing());
+    }
+    EXPECT_TRUE(probe->Cube());
 }
 
 TEST(DetailLevels, AMeshRefusesLevelsThatDoNotFitItAndForgetsThemWhenGivenNone) {

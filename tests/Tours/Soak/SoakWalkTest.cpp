@@ -3,8 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Tours/Soak/SoakWalk.h"
 
@@ -23,7 +25,7 @@ struct StraightWalker {
         glm::vec3 aim = pos;
         for (int frame = 0; frame < frames; ++frame) {
             detours = walk.Detours;
-            if (ZqCoords::DistXZ(pos, goal) <= 1) return frame;
+            if (ZqCoords::DistXZ(pos, goal) <= 1 || walk.Reached) return frame;
             if (standing) {
                 aim = walk.Next(pos, &circles);
                 standing = false;
@@ -71,6 +73,15 @@ TEST(SoakWalk, AWalkStoppedByAStillObjectGoesRoundItAndOnToTheGoal) {
          {0, 0, 200},
          1},
         {"two in a row", {{.X = 0, .Z = 50, .R = R}, {.X = 0, .Z = 120, .R = R}}, {0, 0, 200}, 2},
+        // A goal within an object is as near as the walk gets at the object's edge nearest it.
+        {"the goal within it, behind its centre", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 55}, 1},
+        {"the goal within it, at its centre", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 50}, 0},
+        {"the goal within it, at its front", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 42}, 0},
+        {"the goal within it, beside the line", {{.X = 0, .Z = 50, .R = R}}, {8, 0, 50}, 0},
+        {"the goal within the second of two in a row",
+         {{.X = 0, .Z = 50, .R = R}, {.X = 0, .Z = 120, .R = R}},
+         {0, 0, 125},
+         2},
     };
     for (const auto& c : cases) {
         StraightWalker walker;
@@ -78,6 +89,30 @@ TEST(SoakWalk, AWalkStoppedByAStillObjectGoesRoundItAndOnToTheGoal) {
         const int frames = walker.WalkTo(c.Goal, 2000);
         EXPECT_GE(frames, 0) << c.What << ": stuck at (" << walker.pos.x << " " << walker.pos.z << ")";
         EXPECT_EQ(walker.detours, c.Detours) << c.What;
+        // It ends at the goal, or, for a goal within an object, beside the edge point nearest the goal.
+        const std::optional<ZqObstacles::Circle> holder = walker.circles.Inside(c.Goal);
+        const float edge = holder ? holder->R - ZqCoords::DistXZ(c.Goal, glm::vec3(holder->X, 0, holder->Z)) : 0;
+        EXPECT_LE(ZqCoords::DistXZ(walker.pos, c.Goal), edge + (holder ? SoakWalk::Reach + SoakWalk::EdgeMargin : 1))
+            << c.What;
+    }
+}
+
+TEST(SoakWalk, AGoalWithinAnObjectIsReachedAtItsEdgeWhereverItLies) {
+    // Goals all round the object's centre and at every depth in it, so that some lie on either side of the walk and
+    // some behind the object, where only a way round on the goal's side ends beside it.
+    constexpr float R = 12.5f;
+    for (const float off : {0.5f, 4.0f, 8.0f, 12.0f}) {
+        for (int degrees = 0; degrees < 360; degrees += 10) {
+            const float angle = glm::radians(float(degrees));
+            const glm::vec3 goal(std::sin(angle) * off, 0, 50 + std::cos(angle) * off);
+            StraightWalker walker;
+            walker.circles.Items = {{.X = 0, .Z = 50, .R = R}};
+            const int frames = walker.WalkTo(goal, 2000);
+            SCOPED_TRACE(Format("{0} off the centre at {1} degrees", off, degrees));
+            EXPECT_GE(frames, 0) << "stuck at (" << walker.pos.x << " " << walker.pos.z << ")";
+            EXPECT_LE(walker.detours, 1);
+            EXPECT_LE(ZqCoords::DistXZ(walker.pos, goal), R - off + SoakWalk::Reach + SoakWalk::EdgeMargin);
+        }
     }
 }
 

@@ -77,7 +77,7 @@ void Pipeline::DrawCamera(const Camera& camera) {
         .Upscaling = size == output.Size() ? Upscaler::Auto : settings.Upscaling,
         .View = camera.View(),
     };
-    DrawScene(camera, buffers.Post.Jitter(request), buffers);
+    DrawScene(camera, camera.Id(), buffers.Post.Jitter(request), buffers);
 
     if (!camera.Target) {
         buffers.Post.Run(_programs, request, buffers.Color, buffers.Depth, output);
@@ -169,7 +169,10 @@ void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
 
 void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
     CameraBuffers& buffers = BuffersFor(camera.Id(), cube.Size(), true);
-    DrawScene(camera, Vec2(0), buffers);
+    // A probe's camera is made for the frame it draws in, and keeps no levels of detail: its memory would serve only
+    // the next face of that frame, which looks another way, and each refresh would push a camera that draws every
+    // frame out of the few that a renderer remembers.
+    DrawScene(camera, 0, Vec2(0), buffers);
     // Unlike every other texture, a cube's faces hold their top row first.
     FullScreenPass(_programs, "Post/Copy", CopyFlipRows).Input("_Source", buffers.Color).DrawTo(cube.Gpu(), face);
     cube.NoteDrawnInto();
@@ -201,10 +204,10 @@ Pipeline::CameraBuffers& Pipeline::BuffersFor(uint64_t key, Vec2i size, bool hdr
     return buffers;
 }
 
-void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers) {
+void Pipeline::DrawScene(const Camera& camera, uint64_t viewer, Vec2 jitter, CameraBuffers& buffers) {
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
-    _collector.Collect(_scene, camera, view, camera.Id());
+    _collector.Collect(_scene, camera, view, viewer);
     if (camera.FlatColors) {
         _drawer.Upload(_collector);
         _drawer.SetFrame(frame);

@@ -78,7 +78,8 @@ private:
     };
 
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
-    void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
+    /// For the `viewer` that keeps its levels of detail from frame to frame, as the collector does; 0 for none.
+    void DrawScene(const Camera& camera, uint64_t viewer, Vec2 jitter, CameraBuffers& buffers);
     /// Draws the items of the flat picture from `first` up to `end`, over what the target and the depth hold; from
     /// the first item on, over the camera's background. The collector's bones and the frame must be sent already.
     void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target,
