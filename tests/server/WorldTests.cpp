@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -200,6 +201,89 @@ TEST(ServerWorld, AWalkingMonsterIsMentionedWalking) {
     EXPECT_TRUE(seen()->Moving) << "the client walks it on";
     EXPECT_LT(ZqCoords::DistXZ(seen()->Target, target), 1.0f);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+// A fight moves a monster at its war speed, and once the fight is over it walks at its walking pace. Whoever sees it
+// is told which of the two it goes at, so that the client walks it on at the server's pace rather than letting it lag
+// behind and jump on at the next word of it.
+TEST(ServerWorld, AMonsterIsPacedOnTheClientAsItMovesOnTheServerWhenAFightStartsAndEnds) {
+    struct Case {
+        const char* Name;
+        std::string (*End)(const BaseInfo& fighter, const Point3& home);
+    };
+    const Case cases[] = {
+        {"its foe goes beyond its chase",
+         [](const BaseInfo& fighter, const Point3& home) {
+             return Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", fighter.ZoneIndex,
+                           home[0] + CombatFeature::ChaseRange + 50, fighter.Y, fighter.Z);
+         }},
+        {"its foe dies",
+         [](const BaseInfo& fighter, const Point3&) { return Format("/player kill {0}", fighter.ZoneIndex); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        LocalServer server;
+        HeadlessClient ada(server);
+        PlayedClient bob(server);
+        ada.EnterWorld("ada", "pw", "Ada");
+        bob.EnterWorld("bob", "pw", "Bob");
+        bob.FramesUntil([&] { return bob.Avatar != nullptr; }, "the avatar");
+        // The server's clock stands, so that the monster keeps to where the test has it.
+        auto now = std::make_shared<std::atomic<int64_t>>(
+            server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
+        server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+        const BaseInfo& base = ada.Session.Base;
+        // Within a blow's reach and beyond the monster's, so that it chases the one who strikes it.
+        const std::string reply = server.Command(
+            Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 50, base.Y, base.Z));
+        const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+        const auto seen = [&] { return bob.World.TryGet(ObjKind::Monster, serial); };
+        bob.FramesUntil([&] { return seen() != nullptr; }, "the monster");
+        struct Paces {
+            float Walk, War;
+            uint16_t Index;
+            Point3 Home;
+        };
+        const Paces paces = server.With([serial](ServerContext&, ServerFeatures& features) {
+            const Monster& monster = *features.Monsters.Find(serial);
+            return Paces{monster.Kind->WalkSpeed * ZqTables::SpeedUnit, monster.Kind->WarSpeed * ZqTables::SpeedUnit,
+                         monster.Index, monster.Home};
+        });
+        ASSERT_GT(paces.War, paces.Walk + 1) << "a monster that chases no faster than it walks shows nothing";
+        EXPECT_NEAR(seen()->Speed, paces.Walk, 0.01f) << "it walks before the fight";
+
+        ada.Session.Send(ZqGameFeed::BuildAttackGen(1, CombatKind::Monster, paces.Index, 0, 0xFFFF));
+        const glm::vec3 foe{base.X, base.Y, base.Z};
+        bob.FramesUntil([&] { return seen()->Moving && ZqCoords::DistXZ(seen()->Target, foe) < 1; }, "the chase");
+        EXPECT_TRUE(seen()->Running);
+        EXPECT_NEAR(seen()->Speed, paces.War, 0.01f) << "the client chases at the server's pace";
+
+        // Time enough to catch up: it stops short of its foe to strike, and is shown standing where it stopped.
+        const auto fixed = [&] {
+            return std::ranges::count_if(bob.Client.Packets, [&](const auto& packet) {
+                return packet.first == ZqOp{4, 11} && packet.second.size() >= 8 &&
+                       ByteReader(packet.second).U32At(4) == serial;
+            });
+        };
+        const auto before = fixed();
+        *now += 2'000;
+        bob.FramesUntil([&] { return fixed() > before; }, "the stop");
+        EXPECT_FALSE(seen()->Moving);
+        const glm::vec3 stopped = server.With([serial](ServerContext&, ServerFeatures& features) {
+            const Monster& monster = *features.Monsters.Find(serial);
+            return glm::vec3(monster.Pos[0], monster.Pos[1], monster.Pos[2]);
+        });
+        EXPECT_LT(ZqCoords::DistXZ(stopped, foe), CombatFeature::MonsterReach) << "within its reach on the server";
+        EXPECT_LT(ZqCoords::DistXZ(seen()->Pos, stopped), 1.0f) << "and where the server has it on the client";
+
+        server.Command(test.End(base, paces.Home));
+        bob.FramesUntil([&] { return !seen()->Running; }, "the end of the chase");
+        EXPECT_NEAR(seen()->Speed, paces.Walk, 0.01f) << "the client walks it again";
+        const bool fought = server.With(
+            [serial](ServerContext&, ServerFeatures& features) { return features.Monsters.Find(serial)->Foe != 0; });
+        EXPECT_FALSE(fought) << "the fight is over on the server";
+        EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    }
 }
 
 TEST(ServerWorld, APlaceReportThatCrossesAnItemsThrowIsLetGoButOneOfANeverGivenItemIsAViolation) {

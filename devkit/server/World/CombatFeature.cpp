@@ -1,6 +1,7 @@
 #include "server/World/CombatFeature.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ObjectKinds.h"
@@ -145,10 +146,9 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
         return;
     }
     monster.Hp -= damage;
-    monster.Foe = client.AvatarSerial;
     if (!missed) GrowMastery(client);
-    if (monster.Hp > 0) return;
-    KilledBy(monster, client);
+    if (monster.Hp <= 0) return KilledBy(monster, client);
+    _monsters.SetFoe(monster, client.AvatarSerial);
 }
 
 void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
@@ -307,7 +307,7 @@ void CombatFeature::Die(ZoneClient& client) {
     const Bytes frame = ZqWire::Build(PlayerDieOp, out.View());
     _world.ToWatchers(client, frame, true);
     for (const auto& monster : _monsters.All()) {
-        if (monster->Foe == client.AvatarSerial) monster->Foe = 0;
+        if (monster->Foe == client.AvatarSerial) _monsters.SetFoe(*monster, 0);
     }
     _context.Accounts.Changed(*client.Login);
 }
@@ -346,7 +346,7 @@ void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
     ZoneClient* foe = _clients.ByAvatar(monster.Foe);
     if (!foe || !foe->InWorld() || foe->Dead || foe->Character->Map != monster.Map ||
         GroundDistance(foe->Character->Pos, monster.Home) > ChaseRange) {
-        monster.Foe = 0;
+        _monsters.SetFoe(monster, 0);
         monster.Target = monster.Home;
         monster.Moving = true;
         _monsters.ToWatchers(monster, MonsterMessages::Move(monster));
@@ -366,7 +366,12 @@ void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
         monster.Pos[2] += (at[2] - monster.Pos[2]) * step / left;
         return;
     }
-    monster.Moving = false;
+    // It stands to strike. Watchers who saw it on its way are told where it stopped: they would walk it on to where
+    // it was going, the foe itself or the end of a wander that the fight cut short.
+    if (std::exchange(monster.Moving, false)) {
+        monster.Target = monster.Pos;
+        _monsters.ToWatchers(monster, MonsterMessages::FixPosition(monster));
+    }
     if (nowMs < monster.NextStrikeMs) return;
     monster.NextStrikeMs = nowMs + StrikeEveryMs;
     const int damage = 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3);

@@ -14,7 +14,8 @@ constexpr ZqOp DestroyOp{3, 24};
 constexpr ZqOp MoveOp{4, 5};
 constexpr ZqOp FixPositionOp{4, 11};
 constexpr ZqOp StateOp{11, 151};
-// The client moves a monster of this state at its war speed, and one of state 0 at its walking pace.
+// The client moves a monster of this state at its war speed, and one of state 0 at its walking pace. A monster is in
+// it while it flees, and while it fights, which moves it at its war speed.
 constexpr uint16_t RunningState = 1;
 constexpr uint16_t NoEffect = 0xFFFF;
 // The client keeps a corpse only for a monster removed with code 0; any other code drops it at once.
@@ -33,7 +34,7 @@ void WritePosition(ByteWriter& out, const Point3& at) {
 }
 
 uint16_t StateOf(const Monster& monster) {
-    return monster.FleeFrom != 0 ? RunningState : 0;
+    return monster.Foe != 0 || monster.FleeFrom != 0 ? RunningState : 0;
 }
 
 }  // namespace
@@ -163,6 +164,12 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
                       monster.Home[2] + _context.Rng.Range(-reach, reach)};
     monster.Moving = true;
     ToWatchers(monster, MonsterMessages::Move(monster));
+}
+
+void MonsterHerds::SetFoe(Monster& monster, uint32_t avatar) {
+    const uint16_t was = StateOf(monster);
+    monster.Foe = avatar;
+    if (StateOf(monster) != was) ToWatchers(monster, MonsterMessages::State(monster));
 }
 
 void MonsterHerds::Flee(Monster& monster, uint32_t avatar, float keep) {

@@ -56,6 +56,9 @@ public:
     size_t Count() const { return _monsters.size(); }
     const std::vector<std::unique_ptr<Monster>>& All() const { return _monsters; }
 
+    /// Sets the avatar that a monster fights (0: none). A fight moves it at its war speed and the herd at its walking
+    /// pace, so watchers are told the state in which the client paces it whenever that changes.
+    void SetFoe(Monster& monster, uint32_t avatar);
     /// Makes a monster flee an avatar, keeping `keep` away from it, shown running; 0 lets it stand again.
     void Flee(Monster& monster, uint32_t avatar, float keep);
     /// Forgets what a client has been shown, for a map entry.
