@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <ranges>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +30,31 @@ constexpr ZqOp FixPosition{4, 9};
 constexpr ZqOp NewView{3, 36};
 constexpr ZqOp MoveError{4, 3};
 
+/// How many messages about an avatar or a monster a client was told of, whose serial leads the body at `at`.
+std::ptrdiff_t Told(const HeadlessClient& client, ZqOp op, uint32_t serial, size_t at = 0) {
+    return std::ranges::count_if(client.Packets, [&](const auto& packet) {
+        return packet.first == op && packet.second.size() >= at + 4 && ByteReader(packet.second).U32At(at) == serial;
+    });
+}
+
 /// Whether a client was told of a message about an avatar, whose serial leads the body at `at`.
 bool Heard(const HeadlessClient& client, ZqOp op, uint32_t serial, size_t at = 0) {
-    return std::ranges::any_of(client.Packets, [&](const auto& packet) {
-        if (packet.first != op || packet.second.size() < at + 4) return false;
-        ByteReader in(packet.second);
-        in.Skip(at);
-        return in.U32() == serial;
-    });
+    return Told(client, op, serial, at) > 0;
+}
+
+/// Stands the server's clock where it is; the test moves it on through what this returns.
+std::shared_ptr<std::atomic<int64_t>> StandClock(LocalServer& server) {
+    auto now = std::make_shared<std::atomic<int64_t>>(
+        server.With([](ServerContext& context, ServerFeatures&) { return context.NowMs(); }));
+    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    return now;
+}
+
+/// Spawns a monster of the first kind `ahead` along x from where a character entered the world; its serial.
+uint32_t SpawnAhead(LocalServer& server, const BaseInfo& base, float ahead) {
+    const std::string reply = server.Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + ahead, base.Y, base.Z));
+    return static_cast<uint32_t>(std::stoul(reply.substr(1)));
 }
 
 struct TwoPlayers : testing::Test {
@@ -131,21 +151,11 @@ TEST_F(TwoPlayers, PortalTakesAPlayerInItsBoxToTheLinkedMap) {
 TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilence) {
     // The client drops what it has heard nothing of for 20 s; the server's clock is driven here in long steps.
     constexpr int64_t ClientSilenceMs = 20'000;
-    auto now = std::make_shared<std::atomic<int64_t>>(
-        server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
-    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
-    const BaseInfo& base = ada.Session.Base;
-    const std::string reply = server.Server->Command(
-        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
-    const auto monster = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const auto now = StandClock(server);
+    const uint32_t monster = SpawnAhead(server, ada.Session.Base, 20);
     ada.PumpUntil([&] { return Heard(ada, {3, 16}, monster, 4); }, "the monster");
     ada.PumpUntil([&] { return Heard(ada, NewView, bob.Session.AvatarSerial, 2); }, "Bob");
-    const auto mentions = [&](ZqOp op, uint32_t serial, size_t at) {
-        return std::ranges::count_if(ada.Packets, [&](const auto& packet) {
-            return packet.first == op && packet.second.size() >= at + 4 &&
-                   ByteReader(packet.second).U32At(at) == serial;
-        });
-    };
+    const auto mentions = [&](ZqOp op, uint32_t serial, size_t at) { return Told(ada, op, serial, at); };
     for (int64_t passed = 0; passed < 2 * ClientSilenceMs; passed += ClientSilenceMs / 2) {
         const auto bobBefore = mentions(FixPosition, bob.Session.AvatarSerial, 2);
         const auto monsterBefore = mentions({4, 11}, monster, 4);
@@ -167,13 +177,8 @@ TEST(ServerWorld, AWalkingMonsterIsMentionedWalking) {
     PlayedClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ada.FramesUntil([&] { return ada.Avatar != nullptr; }, "the avatar");
-    auto now = std::make_shared<std::atomic<int64_t>>(
-        server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
-    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
-    const BaseInfo& base = ada.Session.Base;
-    const std::string reply = server.Command(
-        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
-    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const auto now = StandClock(server);
+    const uint32_t serial = SpawnAhead(server, ada.Session.Base, 20);
     const auto seen = [&] { return ada.World.TryGet(ObjKind::Monster, serial); };
     ada.FramesUntil([&] { return seen() != nullptr; }, "the monster");
 
@@ -186,12 +191,7 @@ TEST(ServerWorld, AWalkingMonsterIsMentionedWalking) {
         return glm::vec3(monster.Target[0], monster.Target[1], monster.Target[2]);
     });
     ada.FramesUntil([&] { return seen()->Moving; }, "the monster walking");
-    const auto heard = [&] {
-        return std::ranges::count_if(ada.Client.Packets, [&](const auto& packet) {
-            const size_t at = packet.first == ZqOp{4, 5} ? 0 : packet.first == ZqOp{4, 11} ? 4 : SIZE_MAX;
-            return at != SIZE_MAX && packet.second.size() >= at + 4 && ByteReader(packet.second).U32At(at) == serial;
-        });
-    };
+    const auto heard = [&] { return Told(ada.Client, {4, 5}, serial) + Told(ada.Client, {4, 11}, serial, 4); };
     const auto before = heard();
     *now += MonsterHerds::MentionEveryMs;
     ada.FramesUntil([&] { return heard() > before; }, "a mention of the monster");
@@ -229,14 +229,10 @@ TEST(ServerWorld, AMonsterIsPacedOnTheClientAsItMovesOnTheServerWhenAFightStarts
         bob.EnterWorld("bob", "pw", "Bob");
         bob.FramesUntil([&] { return bob.Avatar != nullptr; }, "the avatar");
         // The server's clock stands, so that the monster keeps to where the test has it.
-        auto now = std::make_shared<std::atomic<int64_t>>(
-            server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
-        server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+        const auto now = StandClock(server);
         const BaseInfo& base = ada.Session.Base;
         // Within a blow's reach and beyond the monster's, so that it chases the one who strikes it.
-        const std::string reply = server.Command(
-            Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 50, base.Y, base.Z));
-        const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+        const uint32_t serial = SpawnAhead(server, base, 50);
         const auto seen = [&] { return bob.World.TryGet(ObjKind::Monster, serial); };
         bob.FramesUntil([&] { return seen() != nullptr; }, "the monster");
         struct Paces {
@@ -259,12 +255,7 @@ TEST(ServerWorld, AMonsterIsPacedOnTheClientAsItMovesOnTheServerWhenAFightStarts
         EXPECT_NEAR(seen()->Speed, paces.War, 0.01f) << "the client chases at the server's pace";
 
         // Time enough to catch up: it stops short of its foe to strike, and is shown standing where it stopped.
-        const auto fixed = [&] {
-            return std::ranges::count_if(bob.Client.Packets, [&](const auto& packet) {
-                return packet.first == ZqOp{4, 11} && packet.second.size() >= 8 &&
-                       ByteReader(packet.second).U32At(4) == serial;
-            });
-        };
+        const auto fixed = [&] { return Told(bob.Client, {4, 11}, serial, 4); };
         const auto before = fixed();
         *now += 2'000;
         bob.FramesUntil([&] { return fixed() > before; }, "the stop");
