@@ -17,7 +17,8 @@ std::vector<std::string> HookRegistry::Unbound() const {
 
 size_t HookRegistry::Count() const {
     size_t count = 0;
-    for (const Entry* entry = _first; entry; entry = entry->_next) ++count;
+    for (const Entry* entry = _first; entry; entry = entry->_next)
+        ++count;
     return count;
 }
 
