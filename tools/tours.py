@@ -18,6 +18,7 @@ import signal
 import socket
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 from typing import Callable
@@ -40,6 +41,20 @@ class Client:
     background: bool = False
     # The home folder's name, when two clients share one; else the role's own.
     home: str = ""
+
+
+@dataclasses.dataclass
+class Break:
+    """A rule of the game lifted on purpose in a tour's run. The row passes when the tour caught it: its clients ended
+    with the codes of a caught fault and a check failed (one matching `caught_by`, when that is given). A break that
+    no check noticed fails the row."""
+
+    # What was lifted, as the table says it.
+    rule: str
+    # A pattern that the name of a failing check must match for the break to count as caught; empty: any check.
+    caught_by: str = ""
+    # For tours that judge their own lines: the lines that tell the break was seen, read from the run's files.
+    seen: Callable[["Run"], list[str]] | None = None
 
 
 @dataclasses.dataclass
@@ -73,6 +88,8 @@ class Tour:
     server: bool = True
     # The software renderer's threads for each client, when the tour needs a number of its own.
     threads: int = 0
+    # The rule that this row lifts on purpose, which its checks must catch.
+    planted: Break | None = None
 
 
 @dataclasses.dataclass
@@ -253,12 +270,21 @@ def env_judge(modes: str, kinds: list[str], measured: bool = True,
     return judge
 
 
+def env_failures(kind: str) -> Callable[[Run], list[str]]:
+    """The bench's failing check lines of one kind, which a planted fault of that kind must give."""
+    def seen(run: Run) -> list[str]:
+        return [f"{m.group(1)} {m.group(3).strip()}: {m.group(5)[:80]}" for line in read_lines(run.out / "bench.log")
+                if (m := ENV_CHECK.match(line)) and m.group(1) == kind and m.group(4) == "FAIL"]
+    return seen
+
+
 def env_tour(name: str, modes: str, extra: list[str], kinds: list[str], shots: Callable[[Run], list[str]],
-             measured: bool = True, failing: str = "") -> Tour:
-    planted = bool(failing)
-    return Tour(name=name, clients=[Client("main", env_args(modes, *extra), picture=True, exit_code=int(planted))],
-                timeout=600, long_timeout=1800, size="1280x720", threads=4, server=False, long_only=planted,
-                assess=env_judge(modes, kinds, measured, failing),
+             measured: bool = True, failing: str = "", plant: str = "", long_only: bool = False) -> Tour:
+    planted = Break(f"a clean picture ({plant} planted by -zqBenchPlant)", seen=env_failures(failing)) \
+        if failing else None
+    return Tour(name=name, clients=[Client("main", env_args(modes, *extra), picture=True, exit_code=int(bool(failing)))],
+                timeout=600, long_timeout=1800, size="1280x720", threads=4, server=False, long_only=long_only,
+                assess=env_judge(modes, kinds, measured, failing), planted=planted,
                 files=lambda run: [(f"picture {shot}", run.out / "shots" / f"{shot}.png") for shot in shots(run)])
 
 
@@ -352,10 +378,19 @@ def qa_nomap_judge(run: Run) -> list[tuple[str, bool]]:
             ("bench reached its end", lines[-1:] == ["# done"])]
 
 
-def qa_tour(name: str, failing: str = "", plant: str = "") -> Tour:
+def qa_issues(kind: str) -> Callable[[Run], list[str]]:
+    """Visual QA's issue lines of one kind, which a planted fault of that kind must give."""
+    def seen(run: Run) -> list[str]:
+        return [line[:120] for line in read_lines(run.out / "bench.log")
+                if line.startswith("QA ") and line.count(" | ") == 4 and f" | {kind} | " in line]
+    return seen
+
+
+def qa_tour(name: str, failing: str = "", plant: str = "", long_only: bool = False) -> Tour:
+    planted = Break(f"a clean scene ({plant} planted by -zqBenchPlant)", seen=qa_issues(failing)) if failing else None
     return Tour(name=name, clients=[Client("main", qa_args(plant), picture=True, exit_code=int(bool(failing)))],
-                timeout=600, long_timeout=2400, size="1280x720", threads=4, server=False, long_only=bool(failing),
-                assess=qa_judge(failing))
+                timeout=600, long_timeout=2400, size="1280x720", threads=4, server=False, long_only=long_only,
+                assess=qa_judge(failing), planted=planted)
 
 
 GLINT_CASE = re.compile(r"^GLINTS (\S+) \| (PASS|FAIL) \| hits (\d+)(.*)$")
@@ -435,6 +470,11 @@ def glint_flash_judge(run: Run) -> list[tuple[str, bool]]:
             ("bench reached its end", lines[-1:] == ["# done"])]
 
 
+def glint_failures(run: Run) -> list[str]:
+    return [line[:120] for line in read_lines(run.out / "bench.log")
+            if (m := GLINT_CASE.match(line)) and m.group(2) == "FAIL"]
+
+
 def glint_nomap_judge(run: Run) -> list[tuple[str, bool]]:
     lines = read_lines(run.out / "bench.log")
     return [("map failure line", "nowhere | map  failed" in lines),
@@ -508,7 +548,8 @@ def stack_args(role: str, name: str, *extra: str) -> Callable[[Run], list[str]]:
                         "-zqAccount", name.lower(), "-zqPassword", "stack-pw", "-zqChar", name, *extra]
 
 
-def stack_tour(name: str, commands: list[str] | None = None, long_only: bool = False) -> Tour:
+def stack_tour(name: str, commands: list[str] | None = None, long_only: bool = False,
+               planted: Break | None = None) -> Tour:
     """The item-stack tour on a server whose stacks reach 9999: the main client, the peer that takes its trade and
     a client that keeps the classic cap. `commands` break a rule of the server on purpose: the main client alone
     then runs, and must fail."""
@@ -523,7 +564,7 @@ def stack_tour(name: str, commands: list[str] | None = None, long_only: bool = F
                                                                        f"stackqa_{STACK_OLD}.log"])],
                 files=lambda run: [(f"done file {client.role}", run.out / f"done_{client.role}.txt")
                                    for client in [main, *others]],
-                long_only=long_only)
+                long_only=long_only, planted=planted)
 
 
 ARMOUR_WEARER = "ArmourQa"
@@ -597,9 +638,10 @@ def ship_args(run: Run) -> list[str]:
             "-zqShipQa", str(run.out), "-zqShipQaAdmin", str(run.admin_port)]
 
 
-def ship_break(name: str, rule: str) -> Tour:
+def ship_break(name: str, rule: str, long_only: bool = True) -> Tour:
     return Tour(name=name, clients=[Client("main", ship_args, picture=True, exit_code=1)], timeout=300,
-                server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=True)
+                server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=long_only,
+                planted=Break(f"the ship's {rule} rule (/ship rule {rule} off)"))
 
 
 def morning_args(role: str, *extra: str) -> Callable[[Run], list[str]]:
@@ -609,11 +651,11 @@ def morning_args(role: str, *extra: str) -> Callable[[Run], list[str]]:
 
 
 def morning_tour(name: str, *extra: str, long_only: bool = False, server_args: list[str] | None = None,
-                 exit_code: int = 0) -> Tour:
+                 exit_code: int = 0, planted: Break | None = None) -> Tour:
     return Tour(name=name, clients=[Client("main", morning_args("main", *extra), picture=True, exit_code=exit_code),
                                     Client("second", morning_args("second"), picture=True, exit_code=exit_code)],
                 timeout=420, logs=["morningqa_main.log", "morningqa_second.log"], long_only=long_only,
-                server_args=server_args or [])
+                server_args=server_args or [], planted=planted)
 
 
 MASTERY_FIELD = (-3720.0, 5000.0)
@@ -649,7 +691,7 @@ MASTERY_SKILLS = [("0", "625000"), ("2", "625000")]
 
 def mastery_tour(name: str, character: str, phase: str,
                  server_args: list[str] | Callable[[Path], list[str]] | None = None, exit_code: int = 0,
-                 long_only: bool = False, make_first: bool = False) -> Tour:
+                 long_only: bool = False, make_first: bool = False, planted: Break | None = None) -> Tour:
     """`make_first` lets a client that checks nothing make the character before the one that runs the phase, so
     that what the console seeded at its making is in the character list of the phase's login."""
     skills = [arg for skill, uses in MASTERY_SKILLS for arg in ("--command", f"/player skill {character} {skill} {uses}")]
@@ -659,7 +701,7 @@ def mastery_tour(name: str, character: str, phase: str,
     if make_first:
         clients.insert(0, Client("make", mastery_args(character, "none"), home="mastery"))
     return Tour(name=name, clients=clients, timeout=300, server_args=server,
-                logs=[f"masteryqa_{character}.log"], long_only=long_only, in_turn=make_first)
+                logs=[f"masteryqa_{character}.log"], long_only=long_only, in_turn=make_first, planted=planted)
 
 
 def field_seed(character: str) -> Callable[[Path], list[str]]:
@@ -683,7 +725,8 @@ def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) ->
         (["--command", f"/cash rule {rule} off"] if rule else [])
     return Tour(name=name, clients=[Client("main", cash_args, picture=True, exit_code=1 if rule else 0)],
                 timeout=240, long_timeout=420, server_args=commands, logs=["cashqa_CashQa.log"],
-                files=lambda run: [("done file", run.out / "cashqa_done_CashQa.txt")], long_only=long_only)
+                files=lambda run: [("done file", run.out / "cashqa_done_CashQa.txt")], long_only=long_only,
+                planted=Break(f"the cash shop's {rule} check of a purchase (/cash rule {rule} off)") if rule else None)
 
 
 def npc_args(run: Run) -> list[str]:
@@ -725,6 +768,7 @@ def mail_tour(name: str, rule: str = "", long_only: bool = False) -> Tour:
     clients = [Client(role, mail_args(role, account, character, peer), picture=True,
                       exit_code=1 if rule and role == "buyer" else 0) for role, account, character, peer in roles]
     return Tour(name=name, clients=clients, timeout=420, long_timeout=600, in_turn=True, long_only=long_only,
+                planted=Break(f"the post's {rule} rule (/mail rule {rule} off)") if rule else None,
                 server_args=["--command", f"/mail rule {rule} off"] if rule else [],
                 logs=[f"mailqa_{role}.log" for role, _, _, _ in roles],
                 files=lambda run: [(f"done file {role}", run.out / f"done_{role}.txt") for role, _, _, _ in roles])
@@ -743,7 +787,8 @@ def combine_tour(name: str, race: int, long_only: bool = False, rule: str = "") 
     return Tour(name=name, clients=[Client("main", args, picture=True, exit_code=1 if rule else 0)], timeout=300,
                 long_timeout=600, server_args=["--command", f"/combine rule {rule} off"] if rule else [],
                 logs=[f"combineqa_{tag}.log"],
-                files=lambda run: [("done file", run.out / f"done_{tag}.txt")], long_only=long_only)
+                files=lambda run: [("done file", run.out / f"done_{tag}.txt")], long_only=long_only,
+                planted=Break(f"the combiner's {rule} rule (/combine rule {rule} off)") if rule else None)
 
 
 COMBINE_TAGS = ["zivoror", "rivo", "davadezi"]
@@ -783,7 +828,8 @@ TOURS = {
         ),
         # The item-stack tour; with the stack limit kept from the clients it must fail.
         stack_tour("stack"),
-        stack_tour("stack-unsaid", ["--command", "/item limits off"], long_only=True),
+        stack_tour("stack-unsaid", ["--command", "/item limits off"], long_only=True,
+                   planted=Break("the server tells the clients its stack limits (/item limits off)")),
         # The town-return tour with the race of its defaults; the other two races' rows run with --long.
         *[
             Tour(
@@ -883,22 +929,22 @@ TOURS = {
                  measured=False),
         # Its planted faults: each check fails on its own, with the figure that failed, and the run ends with 1.
         env_tour("env-fog", "Improved:Day", ["-zqSmoke", "1", "-zqBenchPlant", "fog"], ["SMOKE"], lambda run: [],
-                 failing="SMOKE"),
+                 failing="SMOKE", plant="fog"),
         env_tour("env-flash", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "flash"], ["FLICKER"],
-                 lambda run: [], failing="FLICKER"),
+                 lambda run: [], failing="FLICKER", plant="flash", long_only=True),
         env_tour("env-pop", "Improved:Day", ["-zqFlickerLong", "2", "-zqBenchPlant", "flash"], ["LONGWATCH"],
-                 lambda run: [], failing="LONGWATCH"),
+                 lambda run: [], failing="LONGWATCH", plant="flash", long_only=True),
         # A spot whose map does not load is told in the log, and the run that skipped it ends with 1.
         Tour(name="env-nomap", clients=[Client("main", env_nomap_args, picture=True, exit_code=1)], timeout=300,
              server=False, long_only=True, judge=env_nomap_judge),
         env_tour("env-double", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "double"], ["FLICKER"],
-                 lambda run: [], failing="FLICKER"),
+                 lambda run: [], failing="FLICKER", plant="double", long_only=True),
         # Visual QA on the sample game's spot: a still view and a run in two modes, no issue on the clean scene; a
         # part drawn as a missing shader fails it with the magenta figures, and the run ends with 1.
         qa_tour("visual-qa"),
         qa_tour("visual-qa-magenta", failing="magenta (missing shader)", plant="magenta"),
         # A light that flashes every sixth frame makes one-frame spikes in the run, whose crops are saved.
-        qa_tour("visual-qa-flash", failing="one-frame spike / blob", plant="flash"),
+        qa_tour("visual-qa-flash", failing="one-frame spike / blob", plant="flash", long_only=True),
         # A spot whose map does not load fails visual QA too, though it gives no issue.
         Tour(name="visual-qa-nomap", clients=[Client("main", qa_nomap_args, picture=True, exit_code=1)], timeout=300,
              server=False, long_only=True, judge=qa_nomap_judge),
@@ -911,7 +957,8 @@ TOURS = {
              timeout=300, server=False, long_only=True, judge=glint_nomap_judge),
         # The sun lit up every sixth frame: the glint watch counts the flashes, and the run ends with 1.
         Tour(name="env-glints-flash", clients=[Client("main", glint_flash_args, picture=True, exit_code=1)],
-             timeout=600, size="1280x720", threads=4, server=False, long_only=True, judge=glint_flash_judge),
+             timeout=600, size="1280x720", threads=4, server=False, long_only=True, judge=glint_flash_judge,
+             planted=Break("a steady sun (lit every sixth frame by -zqBenchPlant flash)", seen=glint_failures)),
         # The ghost and follow probes: a walking avatar's trail from a still camera and its judder under the
         # following one.
         Tour(name="env-ghost", clients=[Client("main", ghost_args, picture=True)], timeout=900, long_timeout=2400,
@@ -920,7 +967,8 @@ TOURS = {
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.
         Tour(name="npc-nobind", clients=[Client("main", npc_args, picture=True, exit_code=1)], timeout=300,
-             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"], long_only=True),
+             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"], long_only=True,
+             planted=Break("bind requests are answered (/bind answers off)", caught_by="^binding location")),
         # The cash shop with five free slots in CI; with a new character's bag and credits under --long.
         cash_tour("cash", seed=True),
         cash_tour("cash-full", seed=False, long_only=True),
@@ -941,7 +989,8 @@ TOURS = {
         morning_tour("morning-full", long_only=True),
         # The planted break: a push close that leaves the first session in must fail the hand-over.
         morning_tour("morning-stay", "-zqMorningQaOnly", "kick", long_only=True,
-                     server_args=["--command", "/login evict off"], exit_code=1),
+                     server_args=["--command", "/login evict off"], exit_code=1,
+                     planted=Break("a second login pushes the first out (/login evict off)")),
         # The mastery tour in the headquarters, in the field (placed there by the console before its making) and
         # with the experience gauge (at the seeded level 10, so that the gauge's points fall inside one level).
         mastery_tour("mastery-hq", "MasteryHq", "hq"),
@@ -949,7 +998,7 @@ TOURS = {
         mastery_tour("mastery-exp", "MasteryExp", "exp", ["--command", "/player level MasteryExp 10"], make_first=True),
         # The planted break: with learning allowed in towns the headquarters phase must fail.
         mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1,
-                     long_only=True),
+                     long_only=True, planted=Break("no mastery is learned in towns (/mastery town off)")),
         # The mail and auction tour's three runs; the planted break lets a second take of an emptied mail through.
         mail_tour("mail"),
         mail_tour("mail-empty", rule="empty", long_only=True),
@@ -986,6 +1035,83 @@ def read_checks(log: Path) -> list[tuple[str, bool]]:
     return checks
 
 
+class Stopping(Exception):
+    """The runner is ending on a signal and starts nothing more."""
+
+
+class Programs:
+    """Every program that the runner started and has not stopped yet, each the leader of a process group of its own.
+    A signal that ends the runner stops them all, and once that has begun nothing new starts, so that no server or
+    client outlives the run."""
+
+    def __init__(self) -> None:
+        self._lock = threading.Lock()
+        self._live: set[subprocess.Popen] = set()
+        self.closing = False
+
+    def start(self, command: list[str], **options) -> subprocess.Popen:
+        with self._lock:
+            if self.closing:
+                raise Stopping()
+            process = subprocess.Popen(command, start_new_session=True, **options)
+            self._live.add(process)
+            return process
+
+    def stop(self, process: subprocess.Popen) -> None:
+        stop(process)
+        with self._lock:
+            self._live.discard(process)
+
+    def stop_all(self) -> None:
+        with self._lock:
+            self.closing = True
+            live = list(self._live)
+        for process in live:
+            signal_group(process, signal.SIGTERM)
+        for process in live:
+            self.stop(process)
+
+
+PROGRAMS = Programs()
+
+# The programs that a tour starts, by the names under which they run.
+OWN_PROGRAMS = ("zqserver", "zqclient", "zqpeer")
+
+
+def leftovers(folder: Path) -> list[int]:
+    """The processes of the tours' programs whose arguments name a path inside `folder`: what an earlier runner that
+    was killed outright could not stop. Another user's processes and those of other folders are never matched."""
+    inside = str(folder.resolve()) + os.sep
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit() or int(entry.name) == os.getpid():
+            continue
+        try:
+            if entry.stat().st_uid != os.getuid():
+                continue
+            argv = (entry / "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        program = os.path.basename(argv[0].decode(errors="replace"))
+        if program in OWN_PROGRAMS and any(arg.decode(errors="replace").startswith(inside) for arg in argv[1:]):
+            found.append(int(entry.name))
+    return found
+
+
+def end_leftovers(folder: Path) -> list[int]:
+    """Ends the leftovers of `folder` by their ids, and returns them."""
+    found = leftovers(folder)
+    for pid in found:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 10
+    while found and time.monotonic() < deadline and any(Path(f"/proc/{pid}").exists() for pid in leftovers(folder)):
+        time.sleep(0.05)
+    return found
+
+
 def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
     ready = run.folder / "zqserver.ready"
     server_args = run.tour.server_args(bin_dir) if callable(run.tour.server_args) else run.tour.server_args
@@ -993,7 +1119,7 @@ def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
     command = [str(bin_dir / "zqserver"), "--state", str(run.folder / "ServerState"), "--port", "0",
                "--admin-port", "0", *server_args]
     with open(ready, "w") as out, open(run.folder / "zqserver.log", "w") as err:
-        server = subprocess.Popen(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL, start_new_session=True)
+        server = PROGRAMS.start(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline and server.poll() is None:
         match = re.search(r"zqserver ready: login (\d+) zone \d+ admin (\d+)", ready.read_text())
@@ -1001,22 +1127,30 @@ def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
             run.login_port, run.admin_port = int(match.group(1)), int(match.group(2))
             return server
         time.sleep(0.1)
-    stop(server)
+    PROGRAMS.stop(server)
     raise RuntimeError(f"the server did not start; see {run.folder / 'zqserver.log'}")
 
 
-def stop(process: subprocess.Popen) -> None:
-    if process.poll() is not None:
-        return
+def signal_group(process: subprocess.Popen, number: int) -> None:
     try:
-        os.killpg(process.pid, signal.SIGTERM)
+        os.killpg(process.pid, number)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+def stop(process: subprocess.Popen) -> None:
+    """Ends a program and whatever it started in its group. A leader that has ended may have left children in its
+    group, which go too: the group's number stays taken while any member lives, so it names no stranger."""
+    if process.poll() is not None:
+        signal_group(process, signal.SIGKILL)
+        return
+    signal_group(process, signal.SIGTERM)
+    try:
         process.wait(timeout=10)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        process.wait()
+    except subprocess.TimeoutExpired:
+        pass
+    signal_group(process, signal.SIGKILL)
+    process.wait()
 
 
 # The tours whose pictures or drawing times are what they judge, which keep the player's default picture.
@@ -1062,8 +1196,7 @@ def start_client(bin_dir: Path, run: Run, client: Client, threads: int) -> subpr
         command += ["--headless"]
     command += ["-zqHost", "127.0.0.1", "-zqPort", str(run.login_port), *client.args(run)]
     with open(run.folder / f"client_{client.role}.log", "w") as log:
-        return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env,
-                                start_new_session=True)
+        return PROGRAMS.start(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
 
 
 @dataclasses.dataclass
@@ -1073,27 +1206,28 @@ class Verdict:
     failed: int = 0
     seconds: float = 0
     problems: list[str] = dataclasses.field(default_factory=list)
+    # The break that the row planted, and the checks or lines that caught it.
+    planted: Break | None = None
+    caught: list[str] = dataclasses.field(default_factory=list)
 
     @property
     def ok(self) -> bool:
+        if self.planted:
+            return not self.problems and bool(self.caught)
         return self.failed == 0 and not self.problems and self.passed > 0
 
 
-def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threads: int) -> Verdict:
-    verdict = Verdict(tour.name)
-    folder = root / tour.name
-    shutil.rmtree(folder, ignore_errors=True)
-    out = folder / "out"
-    out.mkdir(parents=True)
-    run = Run(tour, folder, out, tour.size or size, long, bin=bin_dir)
-    began = time.monotonic()
+def play(bin_dir: Path, run: Run, threads: int, verdict: Verdict) -> None:
+    """Starts the run's server and clients, waits for the clients to end, and stops everything it started, however
+    the run ends."""
+    tour, began = run.tour, time.monotonic()
     server = None
     clients: list[tuple[Client, subprocess.Popen]] = []
     try:
         if tour.server:
             server = start_server(bin_dir, run)
-        deadline = began + (tour.long_timeout if long else tour.timeout)
-        wanted = [client for client in tour.clients if long or not client.long_only]
+        deadline = began + (tour.long_timeout if run.long else tour.timeout)
+        wanted = [client for client in tour.clients if run.long or not client.long_only]
         helpers = [(client, start_client(bin_dir, run, client, threads)) for client in wanted if client.background]
         clients = list(helpers)
         own = [client for client in wanted if not client.background]
@@ -1113,24 +1247,54 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         for client, process in helpers:
             if process.poll() is not None:
                 verdict.problems.append(f"{client.role}: ended early with exit code {process.returncode}")
-    except RuntimeError as error:
-        verdict.problems.append(str(error))
+    except Stopping:
+        verdict.problems.append("the runner was stopped")
+    except Exception as error:  # a broken run is this tour's failure, never the end of the others
+        verdict.problems.append(f"{type(error).__name__}: {error}")
     finally:
         for _, process in clients:
-            stop(process)
+            PROGRAMS.stop(process)
         if server:
-            stop(server)
-    for name, path in tour.files(run):
-        if path.is_file() and path.stat().st_size > 0:
-            verdict.passed += 1
-        else:
-            verdict.failed += 1
-            verdict.problems.append(f"FAIL {name}: {path.name} missing")
-    for name, ok in tour.judge(run):
+            PROGRAMS.stop(server)
+
+
+def settle_break(verdict: Verdict, planted: Break, run: Run, failures: list[str]) -> None:
+    """A planted break's row: the failing checks are what it was planted for; it passes when one of them (or of its
+    own lines) caught the break, and nothing else went wrong."""
+    seen = planted.seen(run) if planted.seen else failures
+    pattern = re.compile(planted.caught_by) if planted.caught_by else None
+    verdict.caught = [name for name in seen if pattern is None or pattern.search(name)]
+    if not seen:
+        verdict.problems.append("the break was not caught: no check failed")
+    elif not verdict.caught:
+        verdict.problems.append(f"the break was not caught by \"{planted.caught_by}\"; failed: {'; '.join(seen)[:300]}")
+
+
+def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threads: int) -> Verdict:
+    verdict = Verdict(tour.name, planted=tour.planted)
+    folder = root / tour.name
+    # Programs of an earlier run of this tour that its runner could not stop (it was killed outright) go first.
+    for pid in end_leftovers(folder):
+        print(f"  {tour.name}: ended process {pid}, left by an earlier run", file=sys.stderr)
+    shutil.rmtree(folder, ignore_errors=True)
+    out = folder / "out"
+    out.mkdir(parents=True)
+    run = Run(tour, folder, out, tour.size or size, long, bin=bin_dir)
+    began = time.monotonic()
+    play(bin_dir, run, threads, verdict)
+    failures: list[str] = []
+
+    def count(name: str, ok: bool) -> None:
         verdict.passed += ok
         verdict.failed += not ok
         if not ok:
-            verdict.problems.append(f"FAIL {name}")
+            failures.append(name)
+
+    for name, path in tour.files(run):
+        count(f"{name}: {path.name} missing" if not (path.is_file() and path.stat().st_size > 0) else name,
+              path.is_file() and path.stat().st_size > 0)
+    for name, ok in tour.judge(run):
+        count(name, ok)
     judged, problems = tour.assess(run)
     verdict.passed += judged
     verdict.problems += problems
@@ -1143,10 +1307,13 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         if tour.ending and not any(text.startswith(tour.ending) for text in texts):
             verdict.problems.append(f"{log}: no line \"{tour.ending}...\", so the tour did not reach its end")
         for name, ok in checks:
-            verdict.passed += ok
-            verdict.failed += not ok
-            if not ok:
-                verdict.problems.append(f"FAIL {name}")
+            count(name, ok)
+    if tour.planted and not tour.planted.seen:
+        settle_break(verdict, tour.planted, run, failures)
+    else:
+        verdict.problems += [f"FAIL {name}" for name in failures]
+        if tour.planted:
+            settle_break(verdict, tour.planted, run, [])
     verdict.seconds = time.monotonic() - began
     return verdict
 
@@ -1202,6 +1369,7 @@ def main() -> int:
     cores = len(os.sched_getaffinity(0))
     threads = max(1, cores // max(1, clients))
     began = time.monotonic()
+    end_on_signals()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in order]
         verdicts = [future.result() for future in futures]
@@ -1236,9 +1404,30 @@ def main() -> int:
         for number, run in enumerate(runs, 1):
             print(f"  {name}: run {number} failed ({run.passed} passed, {run.failed} failed, {run.seconds:.0f} s, "
                   f"kept in {name}.run{number})" + "".join(f"; {problem}" for problem in run.problems))
+    for verdict in verdicts:
+        if verdict.planted:
+            caught = "; ".join(verdict.caught)[:240] or "nothing: NOT CAUGHT"
+            print(f"  {verdict.name}: break lifted {verdict.planted.rule}; caught by {caught}")
     good = sum(verdict.ok for verdict in verdicts)
+    # Every program was stopped by its tour; one that is still there is a fault of the runner, and goes now.
+    left = end_leftovers(root)
+    if left:
+        print(f"  runner: processes {', '.join(map(str, left))} outlived their tours, and were ended")
     print(f"tours: {good} of {len(verdicts)} passed in {time.monotonic() - began:.0f} s; files under {root}")
-    return 0 if good == len(verdicts) else 1
+    return 0 if good == len(verdicts) and not left else 1
+
+
+def end_on_signals() -> None:
+    """A runner ended by a signal (a CI job cancelled, a terminal closed, Ctrl+C) stops every program it started
+    before it goes, rather than leaving servers behind in sessions of their own."""
+    def end(number: int, _frame) -> None:
+        PROGRAMS.stop_all()
+        print(f"tours: stopped by signal {number}; every program they started has ended", file=sys.stderr)
+        sys.stderr.flush()
+        os._exit(128 + number)
+
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, end)
 
 
 if __name__ == "__main__":
