@@ -1407,7 +1407,7 @@ def main() -> int:
     for verdict in verdicts:
         if verdict.planted:
             caught = "; ".join(verdict.caught)[:240] or "nothing: NOT CAUGHT"
-            print(f"  {verdict.name}: break lifted {verdict.planted.rule}; caught by {caught}")
+            print(f"  {verdict.name}: lifted rule: {verdict.planted.rule}; caught by: {caught}")
     good = sum(verdict.ok for verdict in verdicts)
     # Every program was stopped by its tour; one that is still there is a fault of the runner, and goes now.
     left = end_leftovers(root)

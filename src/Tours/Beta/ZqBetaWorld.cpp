@@ -24,6 +24,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
+#include "Tours/Beta/HeldWeapon.h"
 #include "Tours/Beta/ZqBetaTour.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
@@ -385,12 +386,17 @@ Task<> ZqBetaTour::ItemUse() {
                    Format("'{0}' storage {1}, clicked '{2}', last system '{3}'", knife->Def()->Name(), knife->Storage,
                           clicked, combat.System.empty() ? std::string() : combat.System.back()));
         co_await Tour.Wait(2);
-        std::string carrier = "no part6";
-        if (ZqWorldView* world = _app.World(); world && world->Avatar()) {
-            if (const NodeHandle part = world->Avatar()->GetNode().Find("part6"))
-                carrier = part->Parent() ? part->Parent()->Name : "part6";
-        }
-        Tour.Check("3 weapon drawn in the hand", carrier != "no part6", carrier);
+        // Drawn as the player's key draws it: at peace the holster keeps it off, so only a drawn weapon shows where
+        // the hand holds it.
+        combat.SetCombatMode(true, false);
+        const auto held = [this] {
+            ZqWorldView* world = _app.World();
+            return HeldWeapon::Of(world && world->Avatar() ? world->Avatar()->Model() : NodeHandle());
+        };
+        co_await Tour.Until([&] { return held().InHand; }, 3);
+        const HeldWeapon weapon = held();
+        Tour.Check("3 weapon drawn in the hand", weapon.InHand, weapon.Detail);
+        combat.SetCombatMode(false, false);
         co_await Tour.Wait(0.5);
     } else {
         co_await Tour.Wait(0.5);
