@@ -181,7 +181,7 @@ def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1,
             elif text.startswith("QA ") and text.endswith("-> PASS"):
                 passed += 1
         for need in needs:
-            if not any(text.startswith(need + " (") and text.endswith("-> PASS") for text in lines):
+            if not any(text.startswith((need + " (", need + ":")) and text.endswith("-> PASS") for text in lines):
                 problems.append(f"no passing \"{need}\" line")
         totals = [match for text in lines if (match := SOAK_TOTALS.match(text))]
         if not totals:
@@ -218,6 +218,31 @@ def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, leas
 def keys_args(run: Run) -> list[str]:
     return ["-zqAuto", "-zqAccount", "keycheck", "-zqPassword", "keys-pw", "-zqChar", "KeyCheck",
             "-zqKeyCheck", str(run.out), "-zqKeyCheckAdmin", str(run.admin_port)]
+
+
+def game_with(run: Run, files: dict[str, str]) -> Path:
+    """A game folder of the run's own: the build's, linked file by file, with some of its data files replaced."""
+    game = run.folder / "game"
+    data = game / "ZqData"
+    data.mkdir(parents=True, exist_ok=True)
+    for entry in run.bin.iterdir():
+        if entry.name != "ZqData" and not (game / entry.name).exists():
+            (game / entry.name).symlink_to(entry.resolve())
+    for entry in (run.bin / "ZqData").iterdir():
+        if entry.name not in files and not (data / entry.name).exists():
+            (data / entry.name).symlink_to(entry.resolve())
+    for name, text in files.items():
+        (data / name).write_text(text, encoding="utf-8")
+    return game
+
+
+def keys_remapped_args(run: Run) -> list[str]:
+    """The planted break of the key check: a key map that moves the inventory onto Q, which the check's own
+    presses of I must notice."""
+    keymap = (run.bin / "ZqData" / "KeyMap.dat").read_text(encoding="utf-8", errors="replace")
+    lines = [line for line in keymap.splitlines() if line.split("=", 1)[0].strip().upper() != "INVENTORY"]
+    game = game_with(run, {"KeyMap.dat": "\n".join([*lines, "INVENTORY=Q"]) + "\n"})
+    return ["--data", str(game), *keys_args(run)]
 
 
 ENV_SPOT = "canyon_gate"
@@ -826,6 +851,16 @@ TOURS = {
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
         ),
+        # The planted break: with stacks of 9999 on the server the item tour's classic limits must fail.
+        Tour(
+            name="item-cap",
+            clients=[Client("main", item_args, picture=True, exit_code=1)],
+            timeout=420,
+            size="1024x640",
+            server_args=["--stack-cap", "9999"],
+            logs=["itemqa_ItemQa.log"],
+            planted=Break("stacks end at 99 (--stack-cap 9999)"),
+        ),
         # The item-stack tour; with the stack limit kept from the clients it must fail.
         stack_tour("stack"),
         stack_tour("stack-unsaid", ["--command", "/item limits off"], long_only=True,
@@ -842,6 +877,15 @@ TOURS = {
             for name, race, character in [("teleport", 2, "TeleportQa"), ("teleport-b", 0, "TeleportQaB"),
                                           ("teleport-a", 4, "TeleportQaA")]
         ],
+        # The planted break: with the return items' levels lifted the level-35 item's refusal must fail.
+        Tour(
+            name="teleport-levels",
+            clients=[Client("main", teleport_args(2, "TeleportQa"), picture=True, exit_code=1)],
+            timeout=300,
+            server_args=["--command", "/town levels off"],
+            logs=["teleportqa_TeleportQa.log"],
+            planted=Break("a return item asks for its level (/town levels off)", caught_by="^level-35"),
+        ),
         Tour(
             name="armour",
             clients=[Client("wearer", armour_wearer_args, picture=True),
@@ -888,6 +932,16 @@ TOURS = {
             logs=["keycheck.log"],
             ending="done: ",
         ),
+        # The planted break: a key map that opens the inventory with Q must fail the checks of I.
+        Tour(
+            name="keys-remap",
+            clients=[Client("main", keys_remapped_args, picture=True)],
+            timeout=420,
+            size="1024x640",
+            logs=["keycheck.log"],
+            ending="done: ",
+            planted=Break("the inventory opens with I (INVENTORY=Q in the key map)"),
+        ),
         # The soak's short forms still run every step and check; `--long` runs its own defaults.
         soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
         # Twenty minutes of play, by `--long` or by name: long enough for a walk that gets stuck to show.
@@ -896,7 +950,7 @@ TOURS = {
         soak_tour("normal", ["-zqSoakMinutes", "3"], 420, 4200, least_cycles=1),
         soak_tour("relog", ["-zqSoakCount", "2"], 420, 3600, relogs=2),
         # The slope lies on the Rivo home map.
-        soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2"]),
+        soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2"], needs=("QA slope",)),
         soak_tour("idle", ["-zqSoakMinutes", "1"], 300, 4200),
         # A Davadezi, who has no forces, runs the melee stages and skips the force stage.
         soak_tour("combat", [], 420, 600, fixed=["-zqSoakRace", "4", "-zqSoakShots", "2"],
@@ -1409,8 +1463,9 @@ def main() -> int:
             caught = "; ".join(verdict.caught)[:240] or "nothing: NOT CAUGHT"
             print(f"  {verdict.name}: lifted rule: {verdict.planted.rule}; caught by: {caught}")
     good = sum(verdict.ok for verdict in verdicts)
-    # Every program was stopped by its tour; one that is still there is a fault of the runner, and goes now.
-    left = end_leftovers(root)
+    # Every program was stopped by its tour; one that is still there is a fault of the runner, and goes now. Only the
+    # folders of this run's tours are looked at: another runner may be using the others.
+    left = [pid for tour in chosen for pid in end_leftovers(root / tour.name)]
     if left:
         print(f"  runner: processes {', '.join(map(str, left))} outlived their tours, and were ended")
     print(f"tours: {good} of {len(verdicts)} passed in {time.monotonic() - began:.0f} s; files under {root}")

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include <glm/geometric.hpp>
 
@@ -272,6 +273,29 @@ Task<bool> ZqBetaTour::ChatRound(std::string sent, std::string answer, int type)
         [this, since, answer, type] { return HasLine(Tour.Login().Combat, since, answer, type); }, 10);
 }
 
+bool ZqBetaTour::SwitchShown(const std::string& before, const std::vector<ShownText>& earlier) {
+    if (before == ZqLang::Code()) {
+        _switchDetail = "already in it";
+        return true;
+    }
+    // The texts shown before that read otherwise in the new language; the switch shows when one of them is on screen
+    // as the new language has it.
+    std::set<std::string> expected;
+    for (const ShownText& shown : earlier) {
+        if (const std::optional<std::string> now = ZqLang::Retranslate(shown.Text, before); now && *now != shown.Text)
+            expected.insert(*now);
+    }
+    std::vector<std::string> seen;
+    for (const ShownText& shown : VisibleTexts()) {
+        if (expected.contains(shown.Text) && std::ranges::find(seen, shown.Text) == seen.end())
+            seen.push_back(shown.Text);
+    }
+    std::vector<std::string> first(seen.begin(), seen.begin() + std::min<size_t>(seen.size(), 3));
+    _switchDetail = Format("{0} of {1} texts that change are shown in it{2}", seen.size(), expected.size(),
+                           first.empty() ? std::string() : ": " + Join(first, ", "));
+    return !seen.empty();
+}
+
 Task<> ZqBetaTour::OptionsStep() {
     OptionsLink& options = _app.PlayerOptions;
     const GraphicsOptions kept = options.Gfx.Clone();
@@ -298,12 +322,22 @@ Task<> ZqBetaTour::OptionsStep() {
     options.ApplyGraphics(kept);
     window->Show(false);
     for (const std::string& code : ZqLang::Codes()) {
+        // What the inventory and the options show in the language before the switch, which tells what they must
+        // read after it.
+        const std::string before = ZqLang::Code();
+        Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
+        window->Show(true);
+        co_await Tour.Wait(1);
+        const std::vector<ShownText> earlier = VisibleTexts();
+        window->Show(false);
+        Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
         ZqLang::Set(code);
         co_await Tour.Wait(1);
         Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
         window->Show(true);
         co_await Tour.Wait(1);
-        Tour.Check("7 language switch to " + code, ZqLang::Code() == code);
+        Tour.Check("7 language switch to " + code, ZqLang::Code() == code && SwitchShown(before, earlier),
+                   Format("language {0}; {1}", ZqLang::Code(), _switchDetail));
         co_await Tour.Shot("33_lang_" + code);
         ScanTexts("options + inventory after the switch to " + code);
         window->Show(false);

@@ -421,25 +421,34 @@ Task<> ZqBetaTour::Walk(glm::vec3 target, double seconds, float near, std::strin
                              Tour.Local().PathsFound));
 }
 
-void ZqBetaTour::ScanTexts(const std::string& screen) {
-    if (ZqLang::IsEnglish() || !CanvasSystem::Exists()) return;
-    std::vector<std::string> fresh;
+std::vector<ZqBetaTour::ShownText> ZqBetaTour::VisibleTexts() {
+    std::vector<ShownText> texts;
+    if (!CanvasSystem::Exists()) return texts;
     std::function<void(const Element&)> visit = [&](const Element& element) {
         if (!element.IsActive()) return;
         if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
-            const std::string latin = LatinOnly(graphic->ShownText(), Opt.Name, Opt.Peer);
-            if (!latin.empty() && _untranslated.insert(latin).second) {
-                std::string flat = latin;
-                std::ranges::replace(flat, '\n', ' ');
-                std::ranges::replace(flat, '\r', ' ');
-                fresh.push_back(Format("'{0}' ({1})", flat, element.Name));
-            }
+            if (std::string text(graphic->ShownText()); !text.empty()) texts.push_back({std::move(text), element.Name});
         }
         for (size_t i = 0; i < element.ChildCount(); ++i)
             visit(element.Child(i));
     };
     for (const Canvas* canvas : CanvasSystem::Current().Canvases())
         visit(canvas->Root());
+    return texts;
+}
+
+void ZqBetaTour::ScanTexts(const std::string& screen) {
+    if (ZqLang::IsEnglish()) return;
+    std::vector<std::string> fresh;
+    for (const ShownText& shown : VisibleTexts()) {
+        const std::string latin = LatinOnly(shown.Text, Opt.Name, Opt.Peer);
+        if (!latin.empty() && _untranslated.insert(latin).second) {
+            std::string flat = latin;
+            std::ranges::replace(flat, '\n', ' ');
+            std::ranges::replace(flat, '\r', ' ');
+            fresh.push_back(Format("'{0}' ({1})", flat, shown.Element));
+        }
+    }
     std::vector<std::string> first(fresh.begin(), fresh.begin() + std::min<size_t>(fresh.size(), 25));
     Tour.Info("lang " + ZqLang::Code(), Format("{0}: {1} new Latin-only texts{2}", screen, fresh.size(),
                                                first.empty() ? std::string() : ": " + Join(first, "; ")));

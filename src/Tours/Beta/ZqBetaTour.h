@@ -141,6 +141,16 @@ private:
     Task<> Walk(glm::vec3 target, double seconds, float near, std::string what, std::shared_ptr<bool> reached);
     Task<> RightClickBag(HeldItem item, std::function<void(const std::string&)> hit);
     void ScanTexts(const std::string& screen);
+    struct ShownText {
+        std::string Text;
+        std::string Element;
+    };
+    /// Every text that the active elements of the canvases show now, with the element that shows it.
+    static std::vector<ShownText> VisibleTexts();
+    /// Whether a text that the screen showed in `before` is on it now in the current language; the detail says
+    /// which.
+    bool SwitchShown(const std::string& before, const std::vector<ShownText>& earlier);
+    std::string _switchDetail;
     bool Kind(const WorldEntity& entity, std::string_view prefix) const;
     HeldItem Bag(const std::function<bool(const InvItem&)>& test) const;
     int Potions() const;

@@ -83,6 +83,7 @@ Task<> ZqSoak::SlopeQa() {
     const int map = Tour.Session().Base.MapIndex;
     if (map != 1) Write(Format("slope: map {0}, not NeutralC (1): use a Rivo character", map));
     int refusals = 0;
+    int shortWalks = 0;
     const int rounds = std::clamp(Options.Count, 1, 20);
     for (int round = 0; round < rounds; ++round) {
         for (const SlopePoint& goal : SlopeGoals) {
@@ -100,17 +101,30 @@ Task<> ZqSoak::SlopeQa() {
             const LocalPlayer& after = Tour.Local();
             const int refused = after.Corrections - corrections;
             refusals += refused;
+            // Where the walk began is where the position was reset to, which the wait above saw.
+            const bool walked = SlopeWalked(SlopeStart.At(), goal.At(), after.Pos);
+            shortWalks += !walked;
             const std::string suffix = refused == 0 ? std::string()
                                                     : Format(", last refused at ({0:0.0} {1:0.0})",
                                                              after.LastRefusedAt.x, after.LastRefusedAt.z);
             Write(Format("slope round {0} goal ({1:0.0} {2:0.0}): stopped at ({3:0.0} {4:0.0} {5:0.0}), ", round,
                          goal.X, goal.Z, after.Pos.x, after.Pos.y, after.Pos.z) +
-                  Format("refused {0}, edge stops {1}, gate (4,2) {2}{3}", refused, after.EdgeStops - edges,
-                         after.GateReports - gates, suffix));
+                  Format("refused {0}, edge stops {1}, gate (4,2) {2}{3}, covered {4:0.0} of {5:0.0}", refused,
+                         after.EdgeStops - edges, after.GateReports - gates, suffix, DistXZ(SlopeStart.At(), after.Pos),
+                         DistXZ(SlopeStart.At(), goal.At())));
         }
     }
-    Write(Format("QA slope: {0} walks, server refusals {1}, edge stops {2}, gate (4,2) {3} -> {4}", rounds * 5,
-                 refusals, Tour.Local().EdgeStops, Tour.Local().GateReports, refusals == 0 ? "PASS" : "FAIL"));
+    // No refusal means nothing when the walks never went: each must have covered most of its way.
+    Write(Format("QA slope: {0} walks, server refusals {1}, edge stops {2}, gate (4,2) {3}, short walks {4} -> {5}",
+                 rounds * 5, refusals, Tour.Local().EdgeStops, Tour.Local().GateReports, shortWalks,
+                 refusals == 0 && shortWalks == 0 ? "PASS" : "FAIL"));
+}
+
+bool ZqSoak::SlopeWalked(glm::vec3 start, glm::vec3 goal, glm::vec3 stopped) {
+    const float way = DistXZ(start, goal);
+    const glm::vec2 along = glm::vec2(goal.x - start.x, goal.z - start.z) / std::max(way, 1e-3f);
+    const float covered = glm::dot(glm::vec2(stopped.x - start.x, stopped.z - start.z), along);
+    return way > 0 && covered >= SlopeWalkShare * way;
 }
 
 // Screenshots.

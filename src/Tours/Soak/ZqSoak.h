@@ -73,6 +73,10 @@ public:
     /// Degrees from `a` to `b` in the horizontal plane, negative clockwise seen from above; NaN when either is
     /// (nearly) zero.
     static float SignedAngle(glm::vec3 a, glm::vec3 b);
+    /// Whether a slope walk from `start` towards `goal` that stopped at `stopped` went most of the way
+    /// (`SlopeWalkShare` of it, horizontally): a walk refused nothing only when it moved at all.
+    static bool SlopeWalked(glm::vec3 start, glm::vec3 goal, glm::vec3 stopped);
+    static constexpr float SlopeWalkShare = 0.75f;
 
     /// The voice switch, found by name in the settings registry; false and nothing without one.
     static bool VoiceEnabled();

@@ -96,6 +96,17 @@ TEST(ZqSoak, ThePlayCycleRunsItsExtraStepsOnTheirCycles) {
         EXPECT_EQ(ZqSoak::PlayExtras(c), expected[size_t(c - 1)]) << "cycle " << c;
 }
 
+TEST(ZqSoak, ASlopeWalkCountsOnlyWhenItWentMostOfItsWay) {
+    const glm::vec3 start{7234.4f, -344.4f, 1352.2f};
+    const glm::vec3 goal{7228, -343.6f, 1380};
+    EXPECT_TRUE(ZqSoak::SlopeWalked(start, goal, goal));
+    EXPECT_TRUE(ZqSoak::SlopeWalked(start, goal, start + (goal - start) * 0.8f + glm::vec3(0, 9, 0)));
+    EXPECT_FALSE(ZqSoak::SlopeWalked(start, goal, start)) << "a walk that never moved";
+    EXPECT_FALSE(ZqSoak::SlopeWalked(start, goal, start + (goal - start) * 0.5f)) << "stopped half way";
+    EXPECT_FALSE(ZqSoak::SlopeWalked(start, goal, start - (goal - start))) << "as far the other way";
+    EXPECT_FALSE(ZqSoak::SlopeWalked(start, start, start)) << "no way to go";
+}
+
 TEST(ZqSoak, SignedAnglesTurnNegativeClockwiseAndAreUndefinedForNothing) {
     EXPECT_NEAR(ZqSoak::SignedAngle({0, 0, 1}, {1, 0, 0}), 90, 1e-4);
     EXPECT_NEAR(ZqSoak::SignedAngle({1, 0, 0}, {0, 0, 1}), -90, 1e-4);
