@@ -923,6 +923,19 @@ TOURS = {
             logs=["beta_tour.log"],
             in_turn=True,
         ),
+        # The planted break: the second launch starts from a home of its own, so what the first saved is not there.
+        Tour(
+            name="beta-prefs-lost",
+            clients=[Client("set", lambda run: beta_args(run, "-zqBetaPhase", "prefs_set"), picture=True,
+                            home="prefs"),
+                     Client("check", lambda run: beta_args(run, "-zqBetaPhase", "prefs_check"), picture=True,
+                            home="fresh", exit_code=1)],
+            timeout=300,
+            logs=["beta_tour.log"],
+            in_turn=True,
+            planted=Break("a launch finds the settings that the one before saved (a fresh home folder)",
+                          caught_by="^prefs: .* kept after a restart"),
+        ),
         Tour(
             name="keys",
             clients=[Client("main", keys_args, picture=True)],

@@ -202,6 +202,7 @@ TEST(ServerConsole, ExperienceRisesAndEnoughOfItRaisesTheLevel) {
     ada.EnterWorld("ada", "pw", "Ada");
     const int zone = ada.Session.Base.ZoneIndex;
     EXPECT_EQ(server.Command(Format("/player exp {0} 1", zone)), "level 1");
+    EXPECT_EQ(server.Command(Format("/player progress {0}", zone)), "level 1 exp 1.00 of 100");
     ada.PumpUntil([&] { return ada.Combat.ExpRate > 0; }, "the gauge");
     EXPECT_EQ(ada.Client.Received({11, 1}), 0);
 

@@ -125,6 +125,12 @@ void AdminFeature::AddPlayerCommands() {
         _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));
         return Format("level {0}", client.Character->Level);
     });
+    // What the server holds of the experience, for a reader that checks the gauge against it.
+    commands.Add("/player progress", "INDEX", [this](auto words) {
+        const CharacterRecord& character = *ByIndex(words, 0).Character;
+        return Format("level {0} exp {1:0.00} of {2:0}", character.Level, character.Exp,
+                      CombatFeature::ExpToNext(character.Level));
+    });
 }
 
 void AdminFeature::AddMonsterCommands() {

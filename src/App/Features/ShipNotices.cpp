@@ -98,6 +98,7 @@ void ShipNotices::ShipSay(const ZqShip::Line& line) {
         said = FillList(FillStyle::Bare, text, args);
     }
     LastShipLine = said;
+    LastShipText = line.Text;
     ++ShipLines;
     _context.Combat.Message(said);
     _context.App.Log.Info("app", "ship / portal line {0}: {1}", line.Text, said);

@@ -35,6 +35,8 @@ public:
     ZqShip Ship;
     int ShipLines = 0;
     std::string LastShipLine;
+    /// The text id of the last line said, so that a reader tells which message it was.
+    int32_t LastShipText = 0;
     int PortalRefusals = 0;
     uint8_t LastPortalRefusal = 0;
 

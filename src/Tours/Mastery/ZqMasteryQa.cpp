@@ -83,6 +83,22 @@ bool ZqMasteryQa::GaugeRight(std::optional<float> width, int rate, bool combat) 
     return wide && (!combat || *width >= 10 || rate < 100);
 }
 
+std::optional<std::pair<double, double>> ZqMasteryQa::ServerExp(std::string_view reply) {
+    const size_t exp = reply.find(" exp ");
+    const size_t of = reply.find(" of ", exp == std::string_view::npos ? 0 : exp);
+    if (exp == std::string_view::npos || of == std::string_view::npos) return std::nullopt;
+    const std::optional<double> held = ParseDouble(Trim(reply.substr(exp + 5, of - exp - 5)));
+    const std::optional<double> level = ParseDouble(Trim(reply.substr(of + 4)));
+    if (!held || !level || *level <= 0) return std::nullopt;
+    return std::pair(*held, *level);
+}
+
+bool ZqMasteryQa::GaugeHoldsServer(std::optional<float> width, double exp, double level) {
+    if (!width || level <= 0) return false;
+    const double share = std::clamp(exp / level, 0.0, 1.0) * GaugeWidth;
+    return *width <= share + 0.01 && *width >= share - GaugeWidth / 10000.0 - 0.01;
+}
+
 ZqMasteryQa::ZqMasteryQa(ZqGameApp& app, std::span<const std::string> arguments)
     : Tour(MasteryParams(app.App.Config.CharName), arguments), _app(app), _roads(Tour), _phase(PhaseOf(arguments)) {
     Tour.App = &app;
@@ -225,7 +241,7 @@ Task<> ZqMasteryQa::Phase(std::string phase) {
 
 // The experience phase.
 
-Task<> ZqMasteryQa::ExpShot(std::string name) {
+Task<> ZqMasteryQa::ExpShot(std::string name, std::string idx) {
     co_await Tour.Wait(1);
     const std::optional<Vec4> fill = _app.Hud ? _app.Hud->ExpFillRect() : std::nullopt;
     const std::optional<float> width = fill ? std::optional<float>(fill->z) : std::nullopt;
@@ -233,8 +249,13 @@ Task<> ZqMasteryQa::ExpShot(std::string name) {
     const float scale = _app.Hud ? _app.Hud->BarScale() : 0.0f;
     Tour.Write(Format("exp {0:0.00}%: fill width {1:0.0} of 1024 (bar scale {2:0.000}), level {3}", rate / 100.0,
                       width.value_or(-1), scale, LevelText()));
-    Tour.Check("exp gauge " + name + ": fill = rate x 1024", GaugeRight(width, rate, _app.Login() != nullptr),
-               Format("rate {0}, width {1:0.0}", rate, width.value_or(-1)));
+    // The gauge against what the server holds, not only against the rate that the client was told.
+    const std::string reply = Join(Tour.Admin("/player progress " + idx), " ");
+    const std::optional<std::pair<double, double>> held = ServerExp(reply);
+    Tour.Check(
+        "exp gauge " + name + ": fill = rate x 1024",
+        GaugeRight(width, rate, _app.Login() != nullptr) && held && GaugeHoldsServer(width, held->first, held->second),
+        Format("rate {0}, width {1:0.00}, server '{2}'", rate, width.value_or(-1), reply));
     co_await Tour.Shot("exp_" + name);
 }
 
@@ -247,7 +268,7 @@ Task<> ZqMasteryQa::Exp() {
         Tour.Check("exp: player index", false, joined);
         co_return;
     }
-    co_await ExpShot("00_login");
+    co_await ExpShot("00_login", *idx);
     double per = 0;
     double probe = 10;
     for (int gift = 0; gift < Probes && per == 0; ++gift, probe *= 10) {
@@ -261,12 +282,12 @@ Task<> ZqMasteryQa::Exp() {
         const int rate = ExpRate();
         if (point.Rate > rate && per > 0)
             Tour.Admin(Format("/player exp {0} {1:0}", *idx, (point.Rate - rate) / 10000.0 * per));
-        co_await ExpShot(std::string(point.Name));
+        co_await ExpShot(std::string(point.Name), *idx);
     }
     const int level = _app.Login() ? _app.Login()->Combat.Level : 0;
     Tour.Admin(Format("/player exp {0} {1:0}", *idx, per * 0.12));
     co_await Tour.Until([this, level] { return Tour.Login().Combat.Level > level; }, 5);
-    co_await ExpShot("04_after_level_up");
+    co_await ExpShot("04_after_level_up", *idx);
 }
 
 }  // namespace zq

@@ -29,6 +29,8 @@ public:
     static constexpr int NotLocalExit = 3;
     /// The skills cast, by index in the skill table: the first one's buff is watched.
     static constexpr int Watched = 3, Second = 4, Third = 5;
+    /// The experience bar's width in its own units, which a whole level fills.
+    static constexpr float GaugeWidth = 1024;
 
     /// The phase option as written, "hq" without one.
     static std::string PhaseOf(std::span<const std::string> arguments);
@@ -42,6 +44,11 @@ public:
     /// Whether the gauge's fill is what the rate asks: present, as wide as the rate's share of 1024 (within 0.01)
     /// and, with a combat model, never narrower than 10 at 1 % or more.
     static bool GaugeRight(std::optional<float> width, int rate, bool combat);
+    /// The experience within the level and the level's size in a reply of "/player progress": "level L exp E of N".
+    static std::optional<std::pair<double, double>> ServerExp(std::string_view reply);
+    /// Whether the gauge's fill is the server's share of the level: the rate that the server sends drops what is
+    /// below 1/10000 of a level, so the fill may fall short of the share by that much and no more.
+    static bool GaugeHoldsServer(std::optional<float> width, double exp, double level);
 
     ZqMasteryQa(ZqGameApp& app, std::span<const std::string> arguments);
     ~ZqMasteryQa();
@@ -56,7 +63,7 @@ private:
     Task<> Phase(std::string phase);
     Task<> Cast(int index, std::string tag, bool expectGain);
     Task<> Exp();
-    Task<> ExpShot(std::string name);
+    Task<> ExpShot(std::string name, std::string idx);
 
     std::string Pct(int index) const;
     int ExpRate() const;

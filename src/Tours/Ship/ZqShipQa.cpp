@@ -43,6 +43,9 @@ struct Attempt {
 };
 constexpr std::array<Attempt, 3> Attempts{{{{-10, 0, 10}, 3, 4}, {{0, 0, 0}, 1, 4}, {{0, 0, 0}, 1, 9}}};
 
+/// The line of the ship's arrival at a headquarters dock, said to those ashore.
+constexpr int32_t HqArrivalText = 1812;
+
 }  // namespace
 
 ZqShipQa::ZqShipQa(ZqGameApp& app, std::span<const std::string> arguments)
@@ -207,9 +210,13 @@ Task<> ZqShipQa::Trip() {
     Tour.Check("boarding while the ship sails refused (text 1802)", !moved && Lines() > lines, "line: " + LastLine());
     co_await Tour.Shot("01_hq_refused_sailing");
 
+    // The line must be the one the arrival itself sent: a new line, and the dock's arrival text.
+    lines = Lines();
     co_await Phase();
     co_await Tour.Wait(1.5);
-    Tour.Check("arrival message at the HQ (text 1812)", !LastLine().empty(), "line: " + LastLine());
+    const int32_t arrivalText = FeatureOf<ShipNotices>(*Tour.Game().OfLogin()).LastShipText;
+    Tour.Check("arrival message at the HQ (text 1812)", Lines() > lines && arrivalText == HqArrivalText,
+               Format("line {0}: {1}", arrivalText, LastLine()));
     co_await Tour.Shot("02_hq_dock");
 
     moved = co_await UsePortal(dock, "hq_board");

@@ -47,5 +47,26 @@ TEST(MasteryTour, ALevelIsMeasuredFromARiseAndTheGaugeMustMatchTheRate) {
     }
 }
 
+TEST(MasteryTour, TheGaugeIsCheckedAgainstTheExperienceThatTheServerHolds) {
+    EXPECT_EQ(ZqMasteryQa::ServerExp("level 10 exp 379.30 of 1000"), std::pair(379.3, 1000.0));
+    for (const std::string_view broken : {"level 10", "level 10 exp x of 1000", "level 10 exp 5 of 0", ""})
+        EXPECT_EQ(ZqMasteryQa::ServerExp(broken), std::nullopt) << broken;
+    const struct {
+        std::optional<float> Width;
+        double Exp, Level;
+        bool Right;
+    } gauges[] = {
+        {388.40f, 379.3, 1000, true},   // the rate 3793 drawn as it was sent
+        {388.41f, 379.31, 1000, true},  // what lies below 1/10000 of a level is not sent
+        {388.40f, 500, 1000, false},    // a gauge left at an earlier rate, behind the server
+        {512.0f, 379.3, 1000, false},   // a gauge ahead of the server
+        {std::nullopt, 0, 1000, false}, {1024.0f, 1200, 1000, true},  // full, with more than a level held
+    };
+    for (const auto& gauge : gauges) {
+        SCOPED_TRACE(gauge.Exp);
+        EXPECT_EQ(ZqMasteryQa::GaugeHoldsServer(gauge.Width, gauge.Exp, gauge.Level), gauge.Right);
+    }
+}
+
 }  // namespace
 }  // namespace zq
