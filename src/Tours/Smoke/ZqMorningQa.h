@@ -10,6 +10,8 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Task.h"
+#include "Engine/Core/Geometry.h"
+#include "Engine/Render/Image.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/World/WorldEntity.h"
 #include "Tours/Harness/TourHarness.h"
@@ -42,6 +44,9 @@ public:
     using NpcLine = TourRoads::NpcLine;
     /// The gold that the sale of `pieces` may bring after the store's tax: from 400 to 500 each, both included.
     static bool GoldGainRight(int64_t gain, int64_t pieces) { return gain >= 400 * pieces && gain <= 500 * pieces; }
+    /// The pixels inside `area` (screen pixels from the bottom left, as the picture's rows run) that differ
+    /// between two pictures of one frame, with and without the element drawn there.
+    static int ChangedPixels(const Image& with, const Image& without, Rect area);
     /// The race money that potions fetch: half their price, rounded down.
     static int64_t PotionMoney(int64_t price, int64_t amount) { return price * amount / 2; }
     /// Whether a character window that changed on this many of its compared frames is steady.

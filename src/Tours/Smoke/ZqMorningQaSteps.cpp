@@ -23,6 +23,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
+#include "Tours/Env/EnvShared.h"
 #include "Tours/Smoke/ZqMorningQa.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudNpcDialog.h"
@@ -38,6 +39,12 @@
 
 namespace zq {
 namespace {
+
+/// A pixel belongs to the arrow when leaving the arrow out changes its colour by more than this (the sum of the
+/// three channels); the arrow, 19 pixels square, must change at least a tenth of its square and never fewer than
+/// `ArrowLeastPixels`.
+constexpr int ArrowDifference = 24;
+constexpr int ArrowLeastPixels = 12;
 
 struct RewardQuest {
     int Record;
@@ -403,6 +410,23 @@ Task<> ZqMorningQa::DualSwords() {
 
 // Big map.
 
+int ZqMorningQa::ChangedPixels(const Image& with, const Image& without, Rect area) {
+    if (with.Width != without.Width || with.Height != without.Height) return 0;
+    const int left = std::max(0, int(std::floor(area.X)));
+    const int bottom = std::max(0, int(std::floor(area.Y)));
+    const int right = std::min(with.Width, int(std::ceil(area.X + area.Width)));
+    const int top = std::min(with.Height, int(std::ceil(area.Y + area.Height)));
+    int changed = 0;
+    for (int y = bottom; y < top; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Color32 a = with.At(x, y);
+            const Color32 b = without.At(x, y);
+            changed += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > ArrowDifference;
+        }
+    }
+    return changed;
+}
+
 Task<> ZqMorningQa::OneMap(std::string tag) {
     if (!_app.Hud || !_app.Hud->Radar) throw std::logic_error("no HUD");
     HudRadar& radar = *_app.Hud->Radar;
@@ -414,8 +438,23 @@ Task<> ZqMorningQa::OneMap(std::string tag) {
     Tour.Check(tag + ": the map picture " + sprite, radar.BigMapPicture && *radar.BigMapPicture == sprite,
                radar.BigMapPicture ? *radar.BigMapPicture : std::string("none"));
     const glm::vec3 pos = Tour.Local().Pos;
-    Tour.Check(tag + ": the avatar arrow is on the picture", !std::isnan(radar.BigMapAvatar.x),
-               Format("{0:0} {1:0} (pos {2:0} {3:0})", radar.BigMapAvatar.x, radar.BigMapAvatar.y, pos.x, pos.z));
+    // The arrow must be drawn, not only placed: its pixels are those that change when it is left out of a frame.
+    int changed = 0;
+    int area = 0;
+    Element* arrow = radar.AvatarArrow();
+    if (Graphic* graphic = arrow && arrow->IsActive() ? arrow->GetGraphic() : nullptr) {
+        const Image with = co_await EnvShared::CaptureEndOfFrame();
+        graphic->SetEnabled(false);
+        const Image without = co_await EnvShared::CaptureEndOfFrame();
+        graphic->SetEnabled(true);
+        const Rect rect = arrow->ScreenRect();
+        area = int(rect.Width * rect.Height);
+        changed = ChangedPixels(with, without, rect);
+    }
+    Tour.Check(tag + ": the avatar arrow is on the picture",
+               !std::isnan(radar.BigMapAvatar.x) && changed >= std::max(ArrowLeastPixels, area / 10),
+               Format("{0:0} {1:0} (pos {2:0} {3:0}), {4} of {5} pixels drawn", radar.BigMapAvatar.x,
+                      radar.BigMapAvatar.y, pos.x, pos.z, changed, area));
     co_await Tour.Shot("9_bigmap_" + tag);
     radar.ToggleMinimap();
     co_await Tour.Frames(3);

@@ -9,6 +9,23 @@
 namespace zq {
 namespace {
 
+TEST(MorningTour, TheArrowCountsOnlyWherePixelsChangeInsideItsSquare) {
+    const Image map(40, 30, {90, 120, 60, 255});
+    Image drawn = map;
+    for (int y = 10; y < 16; ++y)
+        for (int x = 20; x < 25; ++x)
+            drawn.At(x, y) = {250, 240, 40, 255};
+    drawn.At(2, 2) = {0, 0, 0, 255};  // outside the square: not the arrow's
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(drawn, map, {19, 9, 8, 8}), 30);
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(map, map, {19, 9, 8, 8}), 0) << "placed but never drawn";
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(drawn, map, {0, 20, 10, 10}), 0) << "another square";
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(drawn, map, {35, 25, 20, 20}), 0) << "off the picture's edge";
+    Image faint = map;
+    faint.At(20, 10) = {95, 125, 65, 255};  // a change below the threshold
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(faint, map, {19, 9, 8, 8}), 0);
+    EXPECT_EQ(ZqMorningQa::ChangedPixels(drawn, Image(10, 10), {19, 9, 8, 8}), 0) << "pictures of other sizes";
+}
+
 TEST(MorningTour, NpcLinesAreReadByTheirFieldsAndOthersAreSkipped) {
     const struct {
         std::string_view Line;
