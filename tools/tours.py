@@ -863,7 +863,7 @@ TOURS = {
         ),
         # The item-stack tour; with the stack limit kept from the clients it must fail.
         stack_tour("stack"),
-        stack_tour("stack-unsaid", ["--command", "/item limits off"], long_only=True,
+        stack_tour("stack-unsaid", ["--command", "/item limits off"],
                    planted=Break("the server tells the clients its stack limits (/item limits off)")),
         # The town-return tour with the race of its defaults; the other two races' rows run with --long.
         *[
@@ -1034,28 +1034,28 @@ TOURS = {
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.
         Tour(name="npc-nobind", clients=[Client("main", npc_args, picture=True, exit_code=1)], timeout=300,
-             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"], long_only=True,
+             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"],
              planted=Break("bind requests are answered (/bind answers off)", caught_by="^binding location")),
         # The cash shop with five free slots in CI; with a new character's bag and credits under --long.
         cash_tour("cash", seed=True),
         cash_tour("cash-full", seed=False, long_only=True),
         # The planted breaks: with one purchase rule of the server lifted the cash shop tour must fail on it.
-        *[cash_tour(name, seed=True, rule=rule, long_only=True)
+        *[cash_tour(name, seed=True, rule=rule, long_only=name != "cash-dear")
           for name, rule in [("cash-dear", "credits"), ("cash-price", "price"), ("cash-room", "room")]],
         # The combine tour for the first race in CI (all ten steps); the other two races with --long.
         combine_tour("combine", 0),
         *[combine_tour(name, race, long_only=True) for name, race in [("combine-rivo", 1), ("combine-davadezi", 2)]],
         # The planted break: with a taken result given again, the replayed accept of the relog must fail.
-        combine_tour("combine-replay", 0, long_only=True, rule="once"),
+        combine_tour("combine-replay", 0, rule="once"),
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
-        *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
-        # The morning smoke run: in CI its hand-over alone (world entry, then the second login pushing the first
-        # out); every feature step with --long. The sample game lacks the Excelsior pieces and the dual swords that
-        # two of those steps sell and draw, so the whole run fails those checks until it has them.
+        *[ship_break(name, rule, long_only=name != "ship-open")
+          for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
+        # The morning smoke run: its hand-over alone (world entry, then the second login pushing the first out), and
+        # the whole run with every feature step.
         morning_tour("morning", "-zqMorningQaOnly", "kick"),
-        morning_tour("morning-full", long_only=True),
+        morning_tour("morning-full"),
         # The planted break: a push close that leaves the first session in must fail the hand-over.
-        morning_tour("morning-stay", "-zqMorningQaOnly", "kick", long_only=True,
+        morning_tour("morning-stay", "-zqMorningQaOnly", "kick",
                      server_args=["--command", "/login evict off"], exit_code=1,
                      planted=Break("a second login pushes the first out (/login evict off)")),
         # The mastery tour in the headquarters, in the field (placed there by the console before its making) and
@@ -1064,11 +1064,10 @@ TOURS = {
         mastery_tour("mastery-field", "MasteryField", "field", field_seed("MasteryField")),
         mastery_tour("mastery-exp", "MasteryExp", "exp", ["--command", "/player level MasteryExp 10"], make_first=True),
         # The planted break: with learning allowed in towns the headquarters phase must fail.
-        mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1,
-                     long_only=True, planted=Break("no mastery is learned in towns (/mastery town off)")),
+        mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1, planted=Break("no mastery is learned in towns (/mastery town off)")),
         # The mail and auction tour's three runs; the planted break lets a second take of an emptied mail through.
         mail_tour("mail"),
-        mail_tour("mail-empty", rule="empty", long_only=True),
+        mail_tour("mail-empty", rule="empty"),
     ]
 }
 

@@ -20,6 +20,13 @@
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
+namespace {
+
+/// The orbit camera of the front and back pictures: a slight look down from where the whole figure fits the frame.
+constexpr float FramePitch = 6;
+constexpr float FrameDistance = 5.6f;
+
+}  // namespace
 
 const std::vector<std::string>* ZqArmorQa::AvatarParts() const {
     const ZqWorldView* world = _app.World();
@@ -87,16 +94,17 @@ float ZqArmorQa::FacingOf(const CharacterView& view) {
 
 Task<> ZqArmorQa::Around(Handle<ThirdPersonCamera> camera, float facing, std::string front, std::string back,
                          bool backCloser) {
+    // Far enough back that the whole figure, head to shoes, fills the picture: gloves and shoes are judged in it too.
     camera->SetYaw(facing + 200);
-    camera->SetPitch(10);
-    camera->SetDistance(3.2f);
+    camera->SetPitch(FramePitch);
+    camera->SetDistance(FrameDistance);
     co_await Tour.Wait(0.8);
     co_await Snap(front);
     if (!camera) co_return;
     camera->SetYaw(facing + 20);
     if (backCloser) {
-        camera->SetPitch(12);
-        camera->SetDistance(3.4f);
+        camera->SetPitch(FramePitch + 2);
+        camera->SetDistance(FrameDistance + 0.2f);
     }
     co_await Tour.Wait(0.8);
     co_await Snap(back);

@@ -226,8 +226,14 @@ Task<> ZqBetaTour::Run() {
         co_await Finish();
         co_return;
     }
+    // Each step closes the dialogs and message boxes it left open (a quest window, "Sale complete"), so that the
+    // next step's pictures show what that step opened.
     const auto step = [this](std::string name, Task<> (ZqBetaTour::*body)()) {
-        return Tour.Step(std::move(name), [this, body] { return (this->*body)(); });
+        return Tour.Step(std::move(name), [this, body]() -> Task<> {
+            co_await (this->*body)();
+            Tour.CloseDialogs();
+            Tour.CloseMessageBoxes();
+        });
     };
     co_await step("1 start", &ZqBetaTour::StartScreens);
     co_await step("2 login + character", &ZqBetaTour::LoginCreate);

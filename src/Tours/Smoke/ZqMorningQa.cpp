@@ -135,6 +135,8 @@ std::function<Task<>()> ZqMorningQa::Closing(Task<> (ZqMorningQa::*body)()) {
 
 void ZqMorningQa::CloseAll() {
     Tour.CloseWindows();
+    Tour.CloseDialogs();
+    Tour.CloseMessageBoxes();
     try {
         if (LoginFeatures* features = _app.OfLogin()) {
             if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
