@@ -62,6 +62,8 @@ public:
     static bool OnScreen(const Element* rect, Vec2 screen);
     /// The names of the HUD root's direct children that stand outside the screen, leaving out inactive ones, the
     /// damage numbers and the held-item cursor.
+    /// The window that the display block applies: smaller than the HUD's 1024-wide layout.
+    static constexpr Vec2 SmallWindow{960, 600};
     static std::vector<std::string> OutsideScreen(const Element& root, Vec2 screen);
 
     void Log(std::string_view text);

@@ -108,11 +108,14 @@ Task<> ZqKeyCheck::DisplayChecks() {
     co_await Press(Key::I);
     co_await Press(Key::C);
 
-    const Vec2 small{1024, 640};
+    // Below 1024 wide the HUD lays itself out for a small window (the chat moves up, the war bar shrinks); the check
+    // runs at 1024x640 itself, so the size applied here is the first smaller one that the HUD must keep inside.
+    const Vec2 small = SmallWindow;
     apply(int(small.x), int(small.y));
     co_await _tour.Until([&] { return isSize(small); }, 5);
     co_await Frames(10);
-    Check("display: windowed 1024x640 applied", isSize(small), sizeText());
+    const std::string smallText = Format("{0}x{1}", int(small.x), int(small.y));
+    Check("display: windowed " + smallText + " applied", isSize(small), sizeText());
     page = _app.OptionWindow.Display();
     Check("display: the confirm box is open", page && page->ConfirmOpen());
     co_await Shot("keys_display_confirm.png");
@@ -120,7 +123,7 @@ Task<> ZqKeyCheck::DisplayChecks() {
 
     const Element* root = _app.Hud ? _app.Hud->Root() : nullptr;
     const std::vector<std::string> outside = root ? OutsideScreen(*root, Screen()) : std::vector<std::string>{};
-    Check("display: every HUD window inside 1024x640", outside.empty(), Join(outside, ", "));
+    Check("display: every HUD window inside " + smallText, outside.empty(), Join(outside, ", "));
     co_await Shot("keys_display_small.png");
 
     co_await Press(Key::Escape);
