@@ -47,7 +47,7 @@ void TourLog::Write(std::string_view text) {
     if (_shape.Lines == TourLines::Feature) Console::Info("{0}{1}", _shape.ConsolePrefix, text);
     {
         const std::scoped_lock lock(_lock);
-        _lines.emplace_back(text);
+        _lines.Add(text);
         if (_file) {
             try {
                 _file->Write(line);
@@ -90,7 +90,7 @@ void TourLog::Admin(std::string_view command, const std::vector<std::string>& re
 
 std::vector<std::string> TourLog::Lines() const {
     const std::scoped_lock lock(_lock);
-    return _lines;
+    return _lines.Lines();
 }
 
 void TourLog::CaptureConsole() {

@@ -12,6 +12,7 @@
 #include "Base/Clock.h"
 #include "Base/Console.h"
 #include "Platform/Files.h"
+#include "Tours/Harness/LineTail.h"
 
 namespace zq {
 
@@ -60,7 +61,7 @@ public:
     int Failed() const { return _failed; }
     /// Each failed check's name, with " (detail)" when it had one.
     const std::vector<std::string>& Failures() const { return _failures; }
-    /// Every line written, without time, in order.
+    /// The last lines written (`LineTail::DefaultKeep` of them), without time, in order.
     std::vector<std::string> Lines() const;
 
     /// Counts the console's error, assert and exception lines by their first line (at most 220 characters), and
@@ -82,7 +83,7 @@ private:
     WallClock _clock;
     mutable std::mutex _lock;
     std::optional<File> _file;
-    std::vector<std::string> _lines;
+    LineTail _lines;
     int _passed = 0;
     int _failed = 0;
     std::vector<std::string> _failures;

@@ -48,7 +48,7 @@ void SoakLog::Write(std::string_view text) {
 
 void SoakLog::WriteLocked(std::string_view text) {
     try {
-        _lines.emplace_back(text);
+        _lines.Add(text);
         if (_file) _file->Write(Format("{0:HH:mm:ss.fff} [{1}] {2}\n", _clock(), _tag, text));
     } catch (const std::exception&) {
         // A line that cannot be written costs the log that line, never the run.
@@ -57,7 +57,7 @@ void SoakLog::WriteLocked(std::string_view text) {
 
 std::vector<std::string> SoakLog::Lines() const {
     const std::scoped_lock lock(_fileLock);
-    return _lines;
+    return _lines.Lines();
 }
 
 void SoakLog::Capture() {

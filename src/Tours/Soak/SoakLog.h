@@ -12,6 +12,7 @@
 #include "Base/Clock.h"
 #include "Base/Console.h"
 #include "Platform/Files.h"
+#include "Tours/Harness/LineTail.h"
 
 namespace zq {
 
@@ -32,7 +33,7 @@ public:
     /// Appends to the file; without it the lines are only kept.
     void Open(const Path& file);
     void Write(std::string_view text);
-    /// Every line written, without time and tag.
+    /// The last lines written (`LineTail::DefaultKeep` of them), without time and tag.
     std::vector<std::string> Lines() const;
 
     /// Starts hearing the console.
@@ -56,7 +57,7 @@ private:
     WallClock _clock;
     mutable std::mutex _fileLock;
     std::optional<File> _file;
-    std::vector<std::string> _lines;
+    LineTail _lines;
     mutable std::mutex _errorLock;
     std::map<std::string, int> _errors;
     std::vector<std::string> _errorOrder;
