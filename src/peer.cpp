@@ -9,7 +9,8 @@
 #include "Tours/Peer/ZqPeerBot.h"
 
 // The beta tour's second player: the client without drawing, logged in by itself with the account and character of
-// its command line, answering the tour's pings, party invitations and trades until it is stopped.
+// its command line, answering the tour's pings, party invitations and trades until it is stopped. A character it has
+// to make takes the race of `-zqRace`, so that it meets a tour of any race on that race's home map.
 int main(int argc, char** argv) {
     try {
         std::vector<std::string> words(argv, argv + argc);

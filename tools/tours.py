@@ -633,6 +633,9 @@ def load_bench_judge(run: Run) -> list[tuple[str, bool]]:
         wanted += ["portal_out_visible_s", "portal_out_complete_s", "portal_back_visible_s", "portal_back_complete_s"]
     checks = [(f"bench {name}", isinstance(result.get(name), (int, float)) and result[name] >= 0) for name in wanted]
     checks.append(("bench shop_ok is 1", result.get("shop_ok") == 1))
+    if run.long:
+        checks.append(("bench fight killed its monster", isinstance(result.get("fight_kills"), (int, float))
+                       and result["fight_kills"] >= 1))
     checks.append(("bench no failed login", "login_retries" not in result))
     return checks
 
@@ -647,8 +650,9 @@ def beta_args(run: Run, *extra: str) -> list[str]:
             "-zqPassword", "beta-pw", "-zqBetaName", "QaBeta", "-zqBetaTag", "run", *extra]
 
 
-def peer_args(run: Run) -> list[str]:
-    return ["-zqAccount", "betapeer", "-zqPassword", "peer-pw", "-zqChar", "QaPeer"]
+def peer_args(run: Run, race: int = 0) -> list[str]:
+    # The peer's character is made of the beta character's race, so that it waits on the same home map.
+    return ["-zqAccount", "betapeer", "-zqPassword", "peer-pw", "-zqChar", "QaPeer", "-zqRace", str(race)]
 def teleport_args(race: int, name: str) -> Callable[[Run], list[str]]:
     return lambda run: ["-zqTeleportQa", str(run.out), "-zqTeleportQaAdmin", str(run.admin_port), "-zqAccount",
                         name.lower(), "-zqPassword", "teleport-pw", "-zqChar", name, "-zqTeleportQaRace", str(race)]
@@ -912,6 +916,19 @@ TOURS = {
             long_timeout=1800,
             logs=["beta_tour.log"],
             ending="=== result: ",
+        ),
+        # Another race's first session, on its own home map with a peer of its race, and the refusal of a name that
+        # mixes alphabets on the way.
+        Tour(
+            name="beta-rivo",
+            clients=[Client("peer", lambda run: peer_args(run, 2), program="zqpeer", background=True),
+                     Client("main", lambda run: beta_args(run, "-zqBetaPeer", "QaPeer", "-zqBetaRace", "2",
+                                                          "-zqBetaMixed", "QaБета"), picture=True)],
+            timeout=900,
+            long_timeout=1800,
+            logs=["beta_tour.log"],
+            ending="=== result: ",
+            long_only=True,
         ),
         Tour(
             name="beta-prefs",

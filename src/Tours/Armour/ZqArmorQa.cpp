@@ -89,6 +89,39 @@ std::string ZqArmorQa::Parts(const std::vector<std::string>* files) {
     return Join(named, ", ");
 }
 
+CharacterFactory::Parts ZqArmorQa::WornParts(const std::vector<std::string>& reply) {
+    CharacterFactory::Parts parts;
+    parts.fill(CharacterFactory::Empty);
+    for (const std::string& line : reply) {
+        // "slot S serial N item TABLE:INDEX amount A storage 1 ..."
+        const std::vector<std::string_view> words = Split(line, " ", EmptyParts::Skip);
+        const auto after = [&words](std::string_view word) -> std::string_view {
+            const auto at = std::ranges::find(words, word);
+            return at != words.end() && at + 1 != words.end() ? *(at + 1) : std::string_view();
+        };
+        const std::string_view item = after("item");
+        const size_t colon = item.find(':');
+        if (after("storage") != "1" || colon == std::string_view::npos) continue;
+        const std::optional<int> table = ParseInt<int>(item.substr(0, colon));
+        const std::optional<int> index = ParseInt<int>(item.substr(colon + 1));
+        if (table && index && *table >= 0 && *table < int(parts.size()) && *index >= 0 && *index < 0xFFFF)
+            parts[size_t(*table)] = uint16_t(*index);
+    }
+    return parts;
+}
+
+bool ZqArmorQa::SameEquipment(uint8_t raceSex, const CharacterFactory::Parts& worn,
+                              const std::vector<std::string>& loaded) {
+    const std::array<std::string, 10> expected = CharacterFactory::ShapeFiles(raceSex, worn, -1, -1);
+    for (size_t p = 0; p < 8; ++p) {
+        // Without a helmet the head's place shows the hair, which the inventory does not know.
+        if (p == 4 && worn[p] == CharacterFactory::Empty) continue;
+        const std::string_view have = p < loaded.size() ? std::string_view(loaded[p]) : std::string_view();
+        if (have != expected[p]) return false;
+    }
+    return true;
+}
+
 int ZqArmorQa::ArmourParts(const std::vector<std::string>& files) {
     int count = 0;
     for (size_t i = 0; i < files.size() && i < 5; ++i)

@@ -13,6 +13,7 @@
 #include "Game/Character/ItemBag.h"
 #include "Tours/Harness/TourHarness.h"
 #include "Tours/Harness/TourRoads.h"
+#include "View/Characters/CharacterFactory.h"
 
 namespace zq {
 
@@ -69,6 +70,13 @@ public:
     static std::string Parts(const std::vector<std::string>* files);
     /// How many of the first five files (upper to helmet) are armour pieces.
     static int ArmourParts(const std::vector<std::string>& files);
+    /// The worn items (storage 1) of a "/player inv" reply as the parts of a shape, by item table: what the server
+    /// holds, which does not come through the decoding of the shape packets.
+    static CharacterFactory::Parts WornParts(const std::vector<std::string>& reply);
+    /// The equipment entries (upper to cloak) of the files that the worn parts call for equal those loaded; the face
+    /// and hair, which the inventory does not hold, are left out.
+    static bool SameEquipment(uint8_t raceSex, const CharacterFactory::Parts& worn,
+                              const std::vector<std::string>& loaded);
     /// The first eight entries of both lists are equal, one by one (a missing entry counts as empty).
     template <typename A, typename B>
     static bool SameShape(const A& expected, const B& loaded);

@@ -23,8 +23,10 @@ namespace zq {
 namespace {
 
 /// The orbit camera of the front and back pictures: a slight look down from where the whole figure fits the frame.
-constexpr float FramePitch = 6;
-constexpr float FrameDistance = 5.6f;
+constexpr float FramePitch = 8;
+constexpr float FrameDistance = 4.8f;
+/// The focus above the feet: a little above the middle of a figure, whose lowest part the hot bar covers.
+constexpr float FrameHeight = 0.75f;
 
 }  // namespace
 
@@ -94,7 +96,10 @@ float ZqArmorQa::FacingOf(const CharacterView& view) {
 
 Task<> ZqArmorQa::Around(Handle<ThirdPersonCamera> camera, float facing, std::string front, std::string back,
                          bool backCloser) {
-    // Far enough back that the whole figure, head to shoes, fills the picture: gloves and shoes are judged in it too.
+    // Aimed at the middle of the body from far enough back that the whole figure, head to shoes, stands above the
+    // hot bar: gloves and shoes are judged in the picture too.
+    const float height = camera->HeightOffset();
+    camera->SetHeightOffset(FrameHeight);
     camera->SetYaw(facing + 200);
     camera->SetPitch(FramePitch);
     camera->SetDistance(FrameDistance);
@@ -108,6 +113,7 @@ Task<> ZqArmorQa::Around(Handle<ThirdPersonCamera> camera, float facing, std::st
     }
     co_await Tour.Wait(0.8);
     co_await Snap(back);
+    if (camera) camera->SetHeightOffset(height);
 }
 
 Task<> ZqArmorQa::Give(std::string code, int count) {

@@ -302,16 +302,27 @@ Task<> ZqArmorQa::Observe() {
             Format("{0} model parts (shape version {1}): {2}", watched, entity->ShapeVersion, Parts(&lastFiles)));
         const int armour = ArmourParts(lastFiles);
         if (armour > 3) sawArmour = true;
-        const auto same = [this, entity] {
+        // The model must match the shape packets, and the equipment must match what the server holds the wearer to
+        // wear: a decoding that read the packets wrong builds a model that the packets' own files agree with.
+        const std::optional<std::string> wearer =
+            TourHarness::PlayerIndexIn(Join(Tour.QuietAdmin("/pvp info " + watched), " "));
+        const auto same = [this, entity, wearer] {
             const CharacterView* now = World().ViewOf(entity.get());
             const Handle<CharacterRig> nowRig = now ? now->Rig() : Handle<CharacterRig>();
             if (!nowRig) return false;
             const bool hasParts = entity->Parts.has_value();
             const std::optional<CharacterFactory::Parts> parts = entity->Parts;
+            const CharacterFactory::Parts worn = WornParts(Tour.QuietAdmin(Format("/player inv {0} 1", *wearer)));
             return SameShape(CharacterFactory::ShapeFiles(entity->RaceSex, parts, hasParts ? entity->Face : -1,
                                                           hasParts ? entity->Hair : -1),
-                             nowRig->PartFiles);
+                             nowRig->PartFiles) &&
+                   SameEquipment(entity->RaceSex, worn, nowRig->PartFiles);
         };
+        if (!wearer) {
+            Tour.Check(Format("observer: {0}'s index on the server", watched), false);
+            co_await Tour.Wait(1);
+            continue;
+        }
         co_await Tour.Until(same, 10);
         view = World().ViewOf(entity.get());
         rig = view ? view->Rig() : Handle<CharacterRig>();

@@ -182,18 +182,21 @@ Task<> ZqBetaTour::Fight() {
             if (moved > 10) break;
         }
     }
-    // The field's own monsters roam and may stand anywhere in it: the tour's own stand still next to the avatar in
-    // any case, where the camera's turn finds them.
-    const std::vector<std::string_view> codes = StarterCodes(map);
-    for (size_t i = 0; i < codes.size(); ++i) {
-        glm::vec3 point = Tour.Local().Pos + Turned({45, 0, 0}, static_cast<float>(i) * 70);
-        point.y = Ground(point);
-        Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", codes[i], map, point.x, point.y, point.z));
+    // On the field the tour fights the field's own monsters, as a player does; only a walk that never got there has
+    // the starter monsters spawned next to the avatar, where the camera's turn finds them.
+    if (!arrived) {
+        const std::vector<std::string_view> codes = StarterCodes(map);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            glm::vec3 point = Tour.Local().Pos + Turned({45, 0, 0}, static_cast<float>(i) * 70);
+            point.y = Ground(point);
+            Tour.Admin(
+                Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", codes[i], map, point.x, point.y, point.z));
+        }
+        Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0}) because the field "
+                                    "was not reached",
+                                    Tour.Local().Pos.x, Tour.Local().Pos.z));
+        co_await Tour.Wait(5);
     }
-    Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0}){2}", Tour.Local().Pos.x,
-                                Tour.Local().Pos.z, arrived ? "" : " because the field was not reached"));
-    co_await Tour.Wait(3);
-    if (!arrived) co_await Tour.Wait(2);
 
     bool died = false;
     for (int fight = 0; fight < 3 && !died; ++fight) {
@@ -203,8 +206,8 @@ Task<> ZqBetaTour::Fight() {
             Tour.Check("4 monster in view", false);
             co_return;
         }
-        // Within 40 units, where the camera shows the ground (see Pick).
-        co_await WalkTo(mob->Pos, 60, 40, "to " + mob->Name);
+        // Within 60 units, where the camera shows the ground (see Pick).
+        co_await WalkTo(mob->Pos, 60, 60, "to " + mob->Name);
         co_await Nested([=, this] { return FightOne(mob, fight == 0, false); });
         if (combat.Dead) {
             Tour.Info("4 fight", "the avatar died");

@@ -207,6 +207,16 @@ void TourHarness::CloseMessageBoxes() {
         box->Destroy();
 }
 
+std::optional<std::string> TourHarness::PlayerIndexIn(std::string_view reply) {
+    for (size_t at = reply.find("idx "); at != std::string_view::npos; at = reply.find("idx ", at + 1)) {
+        size_t end = at + 4;
+        while (end < reply.size() && reply[end] >= '0' && reply[end] <= '9')
+            ++end;
+        if (end > at + 4) return std::string(reply.substr(at + 4, end - at - 4));
+    }
+    return std::nullopt;
+}
+
 bool TourHarness::HostIsLocal() const {
     if (!App) return false;
     const std::string& host = App->App.Config.Host;

@@ -116,6 +116,8 @@ public:
     static int Number(const std::optional<std::string>& text, int fallback, int least, int most);
     /// "127.0.0.1", the tours' local host.
     static bool Loopback(std::string_view host);
+    /// The player's index in a reply of "/pvp info": the digits after the first "idx ".
+    static std::optional<std::string> PlayerIndexIn(std::string_view reply);
     /// A dotted IPv4 address read as four decimal numbers of 0 to 255; none for anything else (a name, a missing
     /// or empty part, signs, blanks or trailing text).
     static std::optional<std::array<uint8_t, 4>> Ipv4(std::string_view text);

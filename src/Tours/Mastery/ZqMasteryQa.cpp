@@ -63,13 +63,7 @@ std::optional<int> ZqMasteryQa::Seconds(std::string_view shown) {
 }
 
 std::optional<std::string> ZqMasteryQa::PlayerIndex(std::string_view reply) {
-    for (size_t at = reply.find("idx "); at != std::string_view::npos; at = reply.find("idx ", at + 1)) {
-        size_t end = at + 4;
-        while (end < reply.size() && reply[end] >= '0' && reply[end] <= '9')
-            ++end;
-        if (end > at + 4) return std::string(reply.substr(at + 4, end - at - 4));
-    }
-    return std::nullopt;
+    return TourHarness::PlayerIndexIn(reply);
 }
 
 double ZqMasteryQa::PerLevel(double gift, int rateBefore, int rateAfter) {

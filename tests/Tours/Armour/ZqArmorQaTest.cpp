@@ -263,3 +263,42 @@ TEST(ArmourOutfit, ItemSixteenIsArmourOnEveryBodyButTheOneWhoseLookItIs) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+/// The observer's reference: what the server says is worn, through the content's part files, never the shape
+/// packets. A model built from a wrongly decoded shape differs from it.
+TEST(ArmourTour, TheObserverHoldsTheModelToTheItemsTheServerSaysAreWorn) {
+    const Path game = SampleGameFolder();
+    ASSERT_TRUE(Files::IsFile(game / "ZqData" / "itemdb.json")) << "build the target sample_game first";
+    const GameData data{{"--data", game.string()}};
+    const std::vector<std::string> reply = {
+        "rizazi 0 gold 0",
+        "slot 0 serial 11 item 0:4 amount 1 storage 1 dur 1 upt 0 dur 1",
+        "slot 1 serial 12 item 1:4 amount 1 storage 1 dur 1 upt 0 dur 1",
+        "slot 3 serial 13 item 7:1 amount 1 storage 0 dur 1 upt 0 dur 1",  // in the bag, not worn
+        "slot x serial 14 item 2:z amount 1 storage 1 dur 1 upt 0 dur 1",  // unreadable
+    };
+    CharacterFactory::Parts worn;
+    worn.fill(CharacterFactory::Empty);
+    worn[0] = 4;
+    worn[1] = 4;
+    EXPECT_EQ(ZqArmorQa::WornParts(reply), worn);
+
+    const std::array<std::string, 10> files = CharacterFactory::ShapeFiles(0, worn, -1, -1);
+    const std::vector<std::string> model(files.begin(), files.end());
+    EXPECT_TRUE(ZqArmorQa::SameEquipment(0, worn, model));
+    std::vector<std::string> swapped = model;
+    std::swap(swapped[0], swapped[1]);
+    EXPECT_FALSE(ZqArmorQa::SameEquipment(0, worn, swapped)) << "upper and lower read into each other's places";
+    CharacterFactory::Parts bare;
+    bare.fill(CharacterFactory::Empty);
+    EXPECT_FALSE(ZqArmorQa::SameEquipment(0, bare, model)) << "armour shown that the server says is not worn";
+    std::vector<std::string> otherHair = model;
+    otherHair[4] = "another hair";
+    EXPECT_TRUE(ZqArmorQa::SameEquipment(0, worn, otherHair)) << "no helmet: the head shows the hair";
+}
+
+}  // namespace
+}  // namespace zq
