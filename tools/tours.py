@@ -220,6 +220,12 @@ def keys_args(run: Run) -> list[str]:
             "-zqKeyCheck", str(run.out), "-zqKeyCheckAdmin", str(run.admin_port)]
 
 
+def keys_tour(name: str, args: Callable[[Run], list[str]], planted: Break | None = None) -> Tour:
+    # At 800x600 the inventory with its bag covers the hot-key bar, whose buttons the check clicks.
+    return Tour(name=name, clients=[Client("main", args, picture=True)], timeout=420, size="1024x640",
+                logs=["keycheck.log"], ending="done: ", planted=planted)
+
+
 def game_with(run: Run, files: dict[str, str]) -> Path:
     """A game folder of the run's own: the build's, linked file by file, with some of its data files replaced."""
     game = run.folder / "game"
@@ -953,25 +959,9 @@ TOURS = {
             planted=Break("a launch finds the settings that the one before saved (a fresh home folder)",
                           caught_by="^prefs: .* kept after a restart"),
         ),
-        Tour(
-            name="keys",
-            clients=[Client("main", keys_args, picture=True)],
-            timeout=420,
-            # At 800x600 the inventory with its bag covers the hot-key bar, whose buttons the check clicks.
-            size="1024x640",
-            logs=["keycheck.log"],
-            ending="done: ",
-        ),
+        keys_tour("keys", keys_args),
         # The planted break: a key map that opens the inventory with Q must fail the checks of I.
-        Tour(
-            name="keys-remap",
-            clients=[Client("main", keys_remapped_args, picture=True)],
-            timeout=420,
-            size="1024x640",
-            logs=["keycheck.log"],
-            ending="done: ",
-            planted=Break("the inventory opens with I (INVENTORY=Q in the key map)"),
-        ),
+        keys_tour("keys-remap", keys_remapped_args, Break("the inventory opens with I (INVENTORY=Q in the key map)")),
         # The soak's short forms still run every step and check; `--long` runs its own defaults.
         soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
         # Twenty minutes of play, by `--long` or by name: long enough for a walk that gets stuck to show.

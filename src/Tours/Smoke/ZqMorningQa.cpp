@@ -235,7 +235,18 @@ Task<> ZqMorningQa::Finish() {
 Task<> ZqMorningQa::Kicked() {
     WriteWhole(Tour.Folder / std::string(ReadyFile), LocalStamp());
     Tour.Write("waiting for the second login of this account");
-    co_await Tour.Until([this] { return Tour.Session().State != SessionState::InWorld; }, 240);
+    // The push close comes while the second login is asked about the account in use; once the second client has
+    // ended, a push that has not come by a few seconds later never will.
+    const std::filesystem::path secondDone = Tour.Folder / "done_second.txt";
+    double secondEnded = -1;
+    co_await Tour.Until(
+        [&] {
+            if (Tour.Session().State != SessionState::InWorld) return true;
+            if (secondEnded < 0 && std::filesystem::exists(secondDone) && WrittenSince(secondDone, _started))
+                secondEnded = Tour.Now();
+            return secondEnded >= 0 && Tour.Now() - secondEnded > SecondGrace;
+        },
+        240);
     co_await Tour.Wait(2);
     const ZqSession& session = Tour.Session();
     Tour.Check("the second login's push close disconnected this client", session.State != SessionState::InWorld,

@@ -37,6 +37,8 @@ public:
     static constexpr std::string_view OnlyOption = "-zqMorningQaOnly";
     static constexpr std::string_view ReadyFile = "ready_main.txt";
     static constexpr int NotLocalExit = 3;
+    /// Seconds that the main client still waits to be pushed out after the second client has ended.
+    static constexpr double SecondGrace = 10;
     /// The account-in-use question and the type of the box that asks it.
     static constexpr int TextAccountInUse = 510;
     static constexpr int QuestionBox = 3;
