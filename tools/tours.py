@@ -165,13 +165,23 @@ def steady_growth(objects: Path) -> list[str]:
     return steady
 
 
-def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1,
-               needs: tuple[str, ...] = ()) -> Callable[[Run], tuple[int, list[str]]]:
+def soak_lines(tag: str, run: Run) -> list[str]:
+    return [match.group(1) for line in read_lines(run.out / f"soak_{tag}.log") if (match := SOAK_LINE.match(line))]
+
+
+def soak_failures(tag: str, failing: str) -> Callable[[Run], list[str]]:
+    """The soak's failing verdict lines that start with `failing`, which its planted fault must give."""
+    return lambda run: [text[:160] for text in soak_lines(tag, run)
+                        if text.startswith(failing) and text.endswith("-> FAIL")]
+
+
+def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1, needs: tuple[str, ...] = (),
+               failing: str = "") -> Callable[[Run], tuple[int, list[str]]]:
     """The soak always exits 0: its log says how it went. `needs` are the verdict lines (by their start) that must
-    be there and pass."""
+    be there and pass; a verdict line that starts with `failing` is the one a planted fault fails, judged apart."""
     def judge(run: Run) -> tuple[int, list[str]]:
         log = run.out / f"soak_{tag}.log"
-        lines = [match.group(1) for line in read_lines(log) if (match := SOAK_LINE.match(line))]
+        lines = [text for text in soak_lines(tag, run) if not (failing and text.startswith(failing))]
         problems, passed = [], 0
         for text in lines:
             if text.startswith(("FAIL", "ERR1")) or "STEP EXCEPTION" in text:
@@ -204,14 +214,16 @@ def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1,
 
 def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, least_cycles: int = 0,
               relogs: int = -1, fixed: list[str] | None = None, shots: list[str] | None = None,
-              tag: str = "", items: list[str] | None = None, needs: tuple[str, ...] = ()) -> Tour:
+              tag: str = "", items: list[str] | None = None, needs: tuple[str, ...] = (),
+              planted: Break | None = None, failing: str = "") -> Tour:
     """`short` is the short form, left out by `--long`; `fixed` what the sample game needs in both; `shots` the
     screenshots that the run must leave; `needs` the verdict lines that must pass; `tag` names the row, its files and its character (the mode by default);
     `items` the staff and force options (the shop's by default, none for the soak's own defaults)."""
     tag = tag or mode
     fixed = [*(SHOP_FORCES if items is None else items), *(fixed or [])]
     return Tour(name=f"soak-{tag}", clients=[Client("main", soak_args(mode, tag, short, fixed), picture=True)],
-                timeout=timeout, long_timeout=long_timeout, assess=soak_judge(tag, least_cycles, relogs, needs),
+                timeout=timeout, long_timeout=long_timeout, planted=planted,
+                assess=soak_judge(tag, least_cycles, relogs, needs, failing),
                 files=lambda run: [(f"shot {shot}", run.out / f"qa_{tag}_{shot}.png") for shot in shots or []])
 
 
@@ -971,6 +983,13 @@ TOURS = {
         soak_tour("relog", ["-zqSoakCount", "2"], 420, 3600, relogs=2),
         # The slope lies on the Rivo home map.
         soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2"], needs=("QA slope",)),
+        # The planted break: slope walks that are never ordered refuse nothing, and must fail for going nowhere.
+        dataclasses.replace(
+            soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2", "-zqSoakPlant", "still"],
+                      tag="still", failing="QA slope",
+                      planted=Break("every slope walk goes its way (-zqSoakPlant still)",
+                                    seen=soak_failures("still", "QA slope"))),
+            name="soak-slope-still"),
         soak_tour("idle", ["-zqSoakMinutes", "1"], 300, 4200),
         # A Davadezi, who has no forces, runs the melee stages and skips the force stage.
         soak_tour("combat", [], 420, 600, fixed=["-zqSoakRace", "4", "-zqSoakShots", "2"],

@@ -77,7 +77,7 @@ For tests, tours and benches (their checks write to DIR; ADMIN is the test serve
   -zqMasteryQa DIR        the mastery tour (-zqMasteryQaAdmin, -zqMasteryQaPhase hq|field|exp)
   -zqSoak DIR             the soak run (-zqSoakMode, -zqSoakTag, -zqSoakAdmin, -zqSoakMinutes, -zqSoakCount,
                           -zqSoakRace, -zqSoakClass, -zqSoakShots, -zqSoakDump, -zqSoakStaff, -zqSoakForce,
-                          -zqSoakSupport, -zqSoakStream, -zqSoakThrottle)
+                          -zqSoakSupport, -zqSoakStream, -zqSoakThrottle, -zqSoakPlant still)
   -zqShipQa DIR           the ship tour (-zqShipQaAdmin, -zqShipQaTag)
   -zqNpcQa DIR            the NPC menu tour (-zqNpcQaAdmin, -zqNpcQaItem CODE, -zqNpcQaFrom, -zqNpcQaTag)
   -zqCashQa DIR           the cash shop tour

@@ -42,6 +42,8 @@ struct SlopePoint {
     float X, Y, Z;
     glm::vec3 At() const { return {X, Y, Z}; }
 };
+/// The planted fault of the slope check: the walks are never ordered, so that nothing is refused and nothing moves.
+constexpr std::string_view StillPlant = "still";
 constexpr SlopePoint SlopeStart{7234.4f, -344.4f, 1352.2f};
 constexpr SlopePoint SlopeGoals[] = {
     {7231.8f, -343.6f, 1366}, {7228, -343.6f, 1380}, {7215, -345, 1356}, {7250, -345, 1360}, {7232.5f, -349, 1358.5f}};
@@ -95,7 +97,7 @@ Task<> ZqSoak::SlopeQa() {
             const int corrections = local.Corrections, edges = local.EdgeStops, gates = local.GateReports;
             const double issued = Now();
             Combat().StopAttack();
-            Tour.Local().MoveTo(goal.At());
+            if (Options.Plant != StillPlant) Tour.Local().MoveTo(goal.At());
             co_await Until([this, issued] { return !Tour.Local().Moving() && Now() - issued > 0.3; }, 12);
             co_await Wait(1.5);
             const LocalPlayer& after = Tour.Local();

@@ -46,6 +46,7 @@ std::optional<SoakOptions> SoakOptions::From(std::span<const std::string> argume
     options.Force = arg("-zqSoakForce").value_or(options.Force);
     options.Support = arg("-zqSoakSupport");
     options.Staff = arg("-zqSoakStaff").value_or(options.Staff);
+    options.Plant = arg("-zqSoakPlant").value_or("");
     return options;
 }
 

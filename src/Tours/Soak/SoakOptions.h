@@ -32,6 +32,8 @@ struct SoakOptions {
     std::optional<std::string> Support;
     /// The staff that the console gives a character without one.
     std::string Staff = "iwsta00";
+    /// A fault planted on purpose, which a check must catch: "still" orders none of the slope's walks.
+    std::string Plant;
 
     /// None without "-zqSoak" and its value.
     static std::optional<SoakOptions> From(std::span<const std::string> arguments);
