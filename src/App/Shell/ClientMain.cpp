@@ -21,6 +21,8 @@
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Services/ZqAssetPaths.h"
+#include "Game/Services/ZqDeviceLog.h"
+#include "Game/Services/ZqDirectStart.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
@@ -66,6 +68,22 @@ int RunClient(const ClientHooks& hooks) {
     // launcher gathers, are the game's options as well.
     if (Launch::Current().Options.Phone) Launch::Current().Arguments = ZqBootstrapArgs::GameArguments();
     const Launch& launch = Launch::Current();
+    // On a phone the device log copies the console into "Player.log" from here on, so that a bug report has the
+    // whole run; it ends with this client, so that a later client of the same process starts its own.
+    struct DeviceLog {
+        DeviceLog() {
+            const bool before = !ZqDeviceLog::FilePath().empty();
+            ZqDeviceLog::AutoStart();
+            Own = !before && !ZqDeviceLog::FilePath().empty();
+        }
+        ~DeviceLog() {
+            if (Own) ZqDeviceLog::Stop();
+        }
+        bool Own = false;
+    } deviceLog;
+    // A player who started the game directly, beside the launcher, is handed over to it, which updates the game
+    // first; this process then only ends.
+    if (ZqDirectStart::OnStart()) return 0;
     // Saved settings (the remembered login, key choices, the wait between bug reports) outlive the run.
     Settings::Current().Open(launch.SettingsFolder() / "settings.json");
     struct CloseSettings {
@@ -81,7 +99,8 @@ int RunClient(const ClientHooks& hooks) {
     // The console's copy on disk, whose end a bug report attaches.
     struct ConsoleFile {
         ConsoleFile(const Path& folder) {
-            if (!Console::File().empty()) return;
+            // The device log writes the same file where it runs.
+            if (!Console::File().empty() || !ZqDeviceLog::FilePath().empty()) return;
             try {
                 Files::CreateFolders(folder);
             } catch (const FileError&) {
