@@ -25,8 +25,10 @@
 #include "Game/Services/ZqDirectStart.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Net/Session/ProtocolKeysFile.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
+#include "Protocol/ProtocolKeys.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Kit/ZqLangUi.h"
@@ -113,6 +115,16 @@ int RunClient(const ClientHooks& hooks) {
         }
         bool Own = false;
     } consoleFile(launch.PersistentFolder());
+    // Another operator's servers speak with their own keys, kept in the game folder; the built-in ones are the local
+    // server's. A damaged file would only make every login fail later, so the client says which and ends.
+    ProtocolKeys::Current() = {};
+    try {
+        if (LoadProtocolKeys(launch.GameFolder())) Console::Info("[zq] protocol keys from {0}", ProtocolKeys::FileName);
+    } catch (const std::exception& error) {
+        Tell(Format("{0} in {1} cannot be used: {2}", ProtocolKeys::FileName, launch.GameFolder().string(),
+                    error.what()));
+        return 2;
+    }
     const ZqGameConfig config = ZqGameConfig::Load();
     // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
     const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);

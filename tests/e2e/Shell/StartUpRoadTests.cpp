@@ -8,11 +8,13 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Shell/ClientMain.h"
+#include "Base/ScopeExit.h"
 #include "ClientRun.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/ZqDeviceLog.h"
 #include "Game/Services/ZqDirectStart.h"
 #include "Platform/Files.h"
+#include "Protocol/ProtocolKeys.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -70,6 +72,35 @@ TEST(StartUpRoad, APhoneKeepsItsConsoleInPlayerLogFromTheFirstLineAndTheLastRunB
     EXPECT_NE(text.find("\n[zq lang] language "), std::string::npos) << "the console's lines follow the header\n"
                                                                      << text;
     EXPECT_EQ(Files::ReadText(folder / "Player-prev.log"), "the run before\n");
+}
+
+TEST(StartUpRoad, TheGameFoldersProtocolKeysAreInForceAndADamagedFileStopsTheStart) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const ScopeExit restore([] { ProtocolKeys::Current() = {}; });
+    GameFolder game;
+    TempDir home;
+    ScopedPlatform platform(
+        {"--home", home.Root().string(), "--data", game.Root().string(), "--size", "640x400", "-zqNoLauncher"});
+    MemoryLog log;
+    ClientHooks hooks{.ExtraLog = &log};
+    uint32_t version = 0;
+    hooks.EachFrame = [&](ZqGameApp& app) {
+        version = ProtocolKeys::Current().ProtocolVersion;
+        app.App.Quit(0);
+    };
+
+    Files::Write(game.Root() / "protocol-keys.json", R"({"protocolVersion": 77})");
+    EXPECT_EQ(RunClient(hooks), 0) << log.Text();
+    EXPECT_EQ(version, 77u) << "another operator's servers would refuse the login";
+
+    Files::Write(game.Root() / "protocol-keys.json", R"({"protocolVersion": )");
+    version = 0;
+    EXPECT_EQ(RunClient(hooks), 2);
+    EXPECT_EQ(version, 0u) << "the client does not start on keys that it could not read";
+
+    std::filesystem::remove(game.Root() / "protocol-keys.json");
+    EXPECT_EQ(RunClient(hooks), 0) << log.Text();
+    EXPECT_EQ(version, ProtocolKeys{}.ProtocolVersion) << "a later run without the file has the built-in keys";
 }
 
 }  // namespace
