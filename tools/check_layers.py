@@ -25,11 +25,13 @@ NARROWED = {
 }
 
 # The controller and the list of features are for the controller's own folders; a feature takes its scope's
-# context. Tests and benches may include the controller, but reach a feature through `FeatureOf` and the feature's
-# own header, never through the list, so that editing one feature's header rebuilds a few units.
+# context. Tours, tests and benches may include the controller, but reach a feature through `FeatureOf` and the
+# feature's own header, never through the list, so that editing one feature's header rebuilds a few units. The list
+# itself is for the controller's core alone.
 CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h", "App/Core/FeatureOf.h")
 CONTROLLER_FOLDERS = ("App/Core/", "App/Startup/", "App/Shell/", "Tours/")
 FEATURE_LIST = "App/Core/Features.h"
+FEATURE_LIST_FOLDERS = ("App/Core/",)
 TEST_FOLDERS = ("tests", "bench")
 
 # These stay in .cpp files, so that headers are cheap to include.
@@ -55,6 +57,8 @@ def problem_with(include, layer, is_client_header, source=""):
                     return f"{folder} may not include {other}"
     if name in CONTROLLER and source and not source.startswith(CONTROLLER_FOLDERS):
         return f"only {', '.join(f.rstrip('/') for f in CONTROLLER_FOLDERS)} may include {name}; a feature takes its context"
+    if name == FEATURE_LIST and source and not source.startswith(FEATURE_LIST_FOLDERS):
+        return f"only {', '.join(f.rstrip('/') for f in FEATURE_LIST_FOLDERS)} may include {name}; reach a feature by FeatureOf and its own header"
     return None
 
 
@@ -92,7 +96,10 @@ RULE_CASES = [
     ("App", "App/Core/Scopes.cpp", '"App/Core/Features.h"', False),
     ("App", "App/Startup/AppStartup.cpp", '"App/Core/ZqGameApp.h"', False),
     ("App", "App/Shell/ClientMain.cpp", '"App/Core/ZqGameApp.h"', False),
-    ("Tours", "Tours/ZqTours.cpp", '"App/Core/Features.h"', False),
+    ("Tours", "Tours/ZqTours.cpp", '"App/Core/Features.h"', True),
+    ("App", "App/Startup/AppStartup.cpp", '"App/Core/Features.h"', True),
+    ("Tours", "Tours/Harness/TourHarness.cpp", '"App/Core/FeatureOf.h"', False),
+    ("Tours", "Tours/Harness/TourHarness.cpp", '"App/Core/ZqGameApp.h"', False),
 ]
 # The same for a file of tests or benches: (include, refused).
 TEST_RULE_CASES = [

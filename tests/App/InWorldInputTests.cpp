@@ -11,6 +11,7 @@
 #include "App/Features/SocialFeature.h"
 #include "App/Features/StreamersFeature.h"
 #include "App/Features/TrainingFeature.h"
+#include "App/Features/VoiceFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -41,6 +42,7 @@
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/ZqWindows.h"
+#include "Voice/Settings/VoiceSettings.h"
 
 namespace zq {
 namespace {
@@ -726,6 +728,66 @@ TEST_F(InWorldRelogTest, KeyWaitsOfOneLoginHoldNoKeyOfTheNext) {
     EXPECT_EQ(used.size(), 2u) << "the quick slot's key";
     EXPECT_EQ(_app.Login()->Step3.HotBar.LinkPage, 2) << "Alt with a digit";
     EXPECT_EQ(_app.App.KeyMode, 0) << "the scheme switch";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// The same controller while voice chat waits for a new push-to-talk button: the voice tick runs before the input
+/// step in every frame, as in the game.
+class PushToTalkRebindTest : public InWorldInputTest {
+protected:
+    PushToTalkRebindTest() : _before(VoiceSettings::Current().pttKey) {}
+    ~PushToTalkRebindTest() override { VoiceSettings::Current().pttKey = _before; }
+
+    VoiceFeature& Voice() { return FeatureOf<VoiceFeature>(*_app.OfLogin()); }
+    void VoiceFrame(double seconds) {
+        _input.Settle();
+        _app.App.Clock.Real = static_cast<float>(seconds);
+        _app.App.Frame.Run(TickRank::Voice, TickRank::Voice);
+        _app.Pointer.HandleInput();
+    }
+
+    std::string _before;
+};
+
+TEST_F(PushToTalkRebindTest, TheKeyThatBecomesPushToTalkDoesNothingElseInThatFrame) {
+    Voice().BeginRebind();
+    _input.TapKey(Key::H);
+    VoiceFrame(1);
+    EXPECT_FALSE(Voice().Rebinding);
+    EXPECT_EQ(VoiceSettings::Current().pttKey, "kb:" + std::string(KeyName(Key::H)));
+    EXPECT_EQ(_app.App.KeyMode, 0) << "H also switched to walking by keys";
+
+    _input.TapKey(Key::H);
+    VoiceFrame(1.1);
+    EXPECT_EQ(_app.App.KeyMode, 1) << "in the next frame the key is the game's again";
+}
+
+TEST_F(PushToTalkRebindTest, EscapeOrThePhonesBackKeyCancelsTheRebindAndActsNoFurther) {
+    VoiceSettings::Current().pttKey = "mouse:middle";
+    CombatModel& combat = _app.Login()->Combat;
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    monster->Serial = 7;
+    combat.Select(monster);
+    for (const Key cancel : {Key::Escape, Key::Back}) {
+        SCOPED_TRACE(std::string(KeyName(cancel)));
+        Voice().BeginRebind();
+        _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+        _input.TapKey(cancel);
+        VoiceFrame(2);
+        EXPECT_FALSE(Voice().Rebinding);
+        EXPECT_EQ(VoiceSettings::Current().pttKey, "mouse:middle");
+        EXPECT_TRUE(combat.Target) << "the Esc that cancelled also dropped the target";
+    }
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    _input.TapKey(Key::Escape);
+    VoiceFrame(2.1);
+    EXPECT_FALSE(combat.Target) << "afterwards Esc is the game's again";
 }
 
 }  // namespace

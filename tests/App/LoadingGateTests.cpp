@@ -9,6 +9,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "UI/Kit/ZqUiSkin.h"
 #include "View/Assets/ZqLoading.h"
 
 namespace zq {
@@ -190,6 +191,17 @@ TEST(WarmupLink, WarmsBehindTheWorldsLoadingScreenButNotBehindTheFirstOne) {
     app.Gate.Screen->Update(0.1f);
     EXPECT_TRUE(app.Warmup.Warming()) << "a later lobby screen, after the login screen was there";
     ZqLoading::Holding = ZqLoading::Covered = true;
+}
+
+TEST(StartUp, PutsTheLoadBudgetOnEveryModelLoadAndTheTextFreeLoginFramesInTheSkin) {
+    const ScopedPlatform platform;
+    const CanvasSystem canvases;
+    ZqUiSkin::TextFree = nullptr;
+    MemoryLog log;
+    ZqGameApp app(log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false});
+    app.Start();
+    EXPECT_TRUE(ZqLoading::Installed()) << "model loads in play would never wait for the next frame";
+    EXPECT_TRUE(ZqUiSkin::TextFree) << "the login frames would keep their painted English words";
 }
 
 TEST_F(GateTest, OnASlowDeviceThatHitchesEveryFewFramesTheCapStillOpensIt) {

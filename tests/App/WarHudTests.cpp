@@ -4,6 +4,7 @@
 
 #include "App/Features/WarFeature.h"
 #include "Base/Bytes.h"
+#include "Net/Session/ZqSession.h"
 #include "Support/App/HudLoginTest.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
@@ -62,6 +63,15 @@ TEST_F(WarHudTest, TheBattlesStartAndEndShowTheirBanners) {
         EXPECT_EQ(Banner(), shown) << "one banner at a time";
     }
     EXPECT_EQ(war.BannersShown, 4);
+}
+
+TEST_F(WarHudTest, TheOwnRaceIsTheSelectedCharactersAlsoWhileNoAvatarStands) {
+    // A character of the third race, between two maps: the login has it, no map entry has an avatar yet.
+    Logins.Login().Session.Selected = CharacterSlot{.Name = "Ivo", .RaceSex = 4};
+    Inform(19, Bytes{2, 0});
+    EXPECT_EQ(Banner(), "1") << "the own race won";
+    Inform(19, Bytes{0, 2});
+    EXPECT_EQ(Banner(), "3") << "the own race lost";
 }
 
 TEST_F(WarHudTest, TheStonesHpShowsAndHides) {

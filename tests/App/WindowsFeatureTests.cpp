@@ -120,6 +120,13 @@ TEST_F(WindowsFeatureTest, WhatABagWindowHoldsIsLockedForTheCharacterModelToo) {
     EXPECT_FALSE(step3.ItemLocked(*free));
 }
 
+TEST_F(WindowsFeatureTest, TheCharacterModelsCurrentBagIsTheOneTheInventoryShows) {
+    Step3Model& step3 = Logins.Login().Step3;
+    ASSERT_TRUE(step3.CurrentBag);
+    Windows()->InvRules().CurrentBag = 2;
+    EXPECT_EQ(step3.CurrentBag(), 2) << "what the character model puts away goes to the bag on show";
+}
+
 TEST_F(WindowsFeatureTest, APressOnTheWorldDropsTheHeldObjectAndABarSlotLeavesItsBar) {
     ASSERT_NE(Windows(), nullptr);
     EXPECT_FALSE(Logins.App.Interceptors.Offer()) << "nothing held: the world takes the press";

@@ -75,6 +75,14 @@ TEST(Publish, WritesABlobForEveryContentFileAndAManifestThatNamesThem) {
     EXPECT_EQ(Gunzip(packed, 1 << 20), Bytes(text.begin(), text.end()));
 }
 
+TEST(Publish, TheSiteHasTheVotePageThatTheDailyTasksOpen) {
+    const SmallGame small;
+    const TempDir site;
+    PublishTree(small.Game.Root(), site.Root(), {}, {});
+    const std::string page = Files::ReadText(site / "vote.html");
+    EXPECT_TRUE(page.starts_with("<!doctype html>")) << page;
+}
+
 TEST(Publish, TheSameTreeGivesTheSameBytesAndAnEmptyOneIsRefused) {
     const SmallGame small;
     const TempDir first;

@@ -89,6 +89,7 @@ Json PublishTree(const Path& game, const Path& site, const PublishOptions& optio
     const std::string text = MiniJson::Write(manifest);
     Files::WriteAtomically(site / "dist" / ManifestName, AsBytes(text));
     Files::WriteAtomically(site / "dist" / (std::string(ManifestName) + ".gz"), Gzip(AsBytes(text), 9));
+    Files::WriteAtomically(site / VotePageName, AsBytes(VotePage));
     return manifest;
 }
 

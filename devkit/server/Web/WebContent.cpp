@@ -13,11 +13,9 @@ namespace {
 constexpr size_t Chunk = 65536;
 
 void SendHead(const std::function<void(ByteView)>& send, int status, std::string_view reason, uint64_t length,
-              std::string_view extra = {}) {
-    const std::string head = Format(
-        "HTTP/1.1 {0} {1}\r\nContent-Length: {2}\r\nContent-Type: application/octet-stream"
-        "\r\n{3}\r\n",
-        status, reason, length, extra);
+              std::string_view extra = {}, std::string_view type = "application/octet-stream") {
+    const std::string head = Format("HTTP/1.1 {0} {1}\r\nContent-Length: {2}\r\nContent-Type: {3}\r\n{4}\r\n", status,
+                                    reason, length, type, extra);
     send(AsBytes(head));
 }
 
@@ -66,7 +64,9 @@ ContentAnswer ServeContent(const Path& root, std::string_view path, std::string_
         status = 206;
         extra = Format("Content-Range: bytes {0}-{1}/{2}\r\n", first, end - 1, size);
     }
-    SendHead(send, status, status == 206 ? "Partial Content" : "OK", end - first, extra);
+    // The site's own pages show in a browser; everything else is a download.
+    const std::string_view type = path.ends_with(".html") ? "text/html; charset=utf-8" : "application/octet-stream";
+    SendHead(send, status, status == 206 ? "Partial Content" : "OK", end - first, extra, type);
 
     const bool blob = Contains(path, "/blobs/");
     const uint64_t half = first + (end - first) / 2;

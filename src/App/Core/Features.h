@@ -3,8 +3,9 @@
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
 // what stands above it: its scope's context and the features that it really needs. A new feature is one line here:
 // as it is made it signs in to its list's index, through which tests and tours find it by its type (`FeatureOf.h`).
-// Only the controller's own unit includes this; every other file includes the header of what it uses, so that editing
-// one feature's header rebuilds a few units.
+// Only the controller's own unit includes this (`./dev lint` refuses it anywhere else); tours and tests include
+// `FeatureOf.h` and the headers of the features that they use, so that editing one feature's header rebuilds that
+// feature, the controller and the units that use it.
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"

@@ -9,6 +9,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Session/ZqSession.h"
@@ -69,7 +70,6 @@ std::string ChatInput::SubmitChat(const std::string& line) {
         return line;
     }
     if (ZqChatCommands::History* sent = _zone.SentLines()) sent->Add(line);
-    if (ChatLineHook && ChatLineHook(line)) return {};
     const Step3Model& step3 = _context.Step3;
     const ChatCommand command =
         ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), LastWhisperer());
@@ -120,9 +120,7 @@ bool ChatInput::SendMacroChat(std::string_view line) {
 
 bool ChatInput::PartyInvite(const EntityRef& entity) {
     if (!entity || entity->Kind != ObjKind::Player || _party.PartyLockRefusesInvite()) return false;
-    ByteWriter body;
-    body.U16(entity->Index);
-    if (!_context.Send(ZqWire::Build(Op::party_join_invitation_clzo, body.View()))) return false;
+    if (!_context.Send(ZqStep3Feed::BuildPartyInvite(entity->Index))) return false;
     ++PartyRequests;
     return true;
 }

@@ -45,9 +45,6 @@ public:
     /// Who whispered last, kept by the social topic, which also hears group whispers.
     const std::string& LastWhisperer() const;
 
-    /// Asked before a line is read, by voice chat for its own commands; true takes the line.
-    static inline std::function<bool(std::string_view)> ChatLineHook;
-
     int PartyRequests = 0;
 
 private:

@@ -46,6 +46,9 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
                              [this](const EntityRef& who, int code) { return GuildNpcMenu(who, code); });
     // After the guild board, which reads the member download first and lets it through.
     context.Wiring += app.Router.Add(ZoneRank::GuildNpc, this, &GuildNpcFeature::OnGuildNpcPacket);
+    // In the room from the entry until the way out, or until the avatar enters another map by other means.
+    context.Wiring += app.Queries.Add(Query::InGuildRoom,
+                                      [this] { return _roomMap >= 0 && _context.Session.Base.MapIndex == _roomMap; });
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild npc", [this, last = -1.0]() mutable {
         const double now = _context.App.Clock.Real;
         const float dt = last < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - last));
@@ -236,7 +239,9 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         }
     } else if (op == EnterResult || op == OutResult) {
         if (op == EnterResult) _roomSentAt = -1;
-        OnRoomAnswer(op == EnterResult ? m.OnEnterResult(body) : m.OnOutResult(body));
+        const ZqGuildNpc::RoomAnswer answer = op == EnterResult ? m.OnEnterResult(body) : m.OnOutResult(body);
+        if (answer.Move) _roomMap = op == EnterResult ? int32_t(answer.Map) : -1;
+        OnRoomAnswer(answer);
     } else if (op == Rented) {
         OnRoomAnswer(m.OnRented(body));
     } else {

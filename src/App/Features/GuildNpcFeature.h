@@ -79,6 +79,8 @@ private:
     std::unique_ptr<ZqGuildNpcWindows> _windows;
     EntityRef _guildNpcFrom;
     double _roomSentAt = -1;
+    /// The map of the guild room that the avatar was taken into; -1 outside one.
+    int32_t _roomMap = -1;
     Subscription _menu;
 };
 

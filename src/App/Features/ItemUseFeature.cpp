@@ -53,6 +53,9 @@ ItemUseFeature::ItemUseFeature(LoginContext& context, Step3Feature& step3) : _co
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::ItemUse, this, &ItemUseFeature::OnItemUsePacket);
     context.Wiring += app.Queries.Add(Query::UseBusy, [this] { return UseBusy(); });
+    // The windows that hold an object on the cursor and the guild room's topic answer these through the registry.
+    HoldingHook = [&app] { return app.Queries.Any(Query::Holding); };
+    InGuildRoomHook = [&app] { return app.Queries.Any(Query::InGuildRoom); };
     context.Step3.ItemCooldown = [this](const InvItem& item) { return ItemCooldownOf(item); };
 }
 

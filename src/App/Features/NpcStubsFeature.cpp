@@ -39,7 +39,11 @@ NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc) : _cont
                 _npc.CloseDialog();
                 NpcBind(who);
                 return true;
-            case NpcAction::Recipe: NpcRecipe(ZqNpcMenu::RecipeOf(code)); return true;
+            case NpcAction::Recipe:
+                NpcRecipe(ZqNpcMenu::RecipeOf(code));
+                // The first four recipes are made at once; the others keep the dialog for the next choice.
+                if (ZqNpcMenu::ClosesWindow(code)) _npc.CloseDialog();
+                return true;
             default: return StubNpcMenu(who, code);
         }
     });

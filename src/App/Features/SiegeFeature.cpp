@@ -2,6 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Siege/ZqSiegeState.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Rules/FeatureRules.h"
 #include "View/World/ZqSiegeVisual.h"
@@ -14,28 +15,25 @@ SiegeFeature::SiegeFeature(LoginContext& context) : _context(context) {
 }
 
 bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
-    const auto player = [&]() -> EntityRef {
-        const uint32_t serial =
-            uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
-        return _context.Model.TryGet(ObjKind::Player, serial);
-    };
     const auto view = [&](const EntityRef& entity) -> CharacterView* {
         ZqWorldView* world = _context.World();
         return world && entity ? world->ViewOf(entity.get()) : nullptr;
     };
+    uint32_t serial = 0;
+    int32_t kitIndex = -1;
     if (op == ZqOp{28, 3}) {
-        if (body.size() < 9) return false;
+        if (!ZqSiegeState::ParseOtherOn(body, serial, kitIndex)) return false;
         ++SiegeOthersOn;
-        if (const EntityRef entity = player()) {
-            entity->SiegeKit = body[6];
-            if (CharacterView* shown = view(entity)) ZqSiegeVisual::Of(shown, true)->Deploy(body[6]);
+        if (const EntityRef entity = _context.Model.TryGet(ObjKind::Player, serial)) {
+            entity->SiegeKit = kitIndex;
+            if (CharacterView* shown = view(entity)) ZqSiegeVisual::Of(shown, true)->Deploy(kitIndex);
         }
         return true;
     }
     if (op == ZqOp{28, 6}) {
-        if (body.size() < 6) return false;
+        if (!ZqSiegeState::ParseOtherOff(body, serial)) return false;
         ++SiegeOthersOff;
-        if (const EntityRef entity = player()) {
+        if (const EntityRef entity = _context.Model.TryGet(ObjKind::Player, serial)) {
             entity->SiegeKit = -1;
             if (CharacterView* shown = view(entity)) {
                 if (const Handle<ZqSiegeVisual> siege = ZqSiegeVisual::Of(shown, false)) siege->Release();

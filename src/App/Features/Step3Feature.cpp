@@ -65,7 +65,7 @@ void Step3Feature::WireStep3() {
     step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };
     step3.RealNow = [&login] { return login.App.Clock.Real; };
     step3.Points = [&combat](int hp, int fp, int sp) { combat.OnSelfPoints(hp, fp, sp, -1); };
-    step3.CurrentBag = [] { return 0; };
+    // The current bag is the inventory window's, which the play windows' feature answers for as long as it lives.
     step3.ItemLocked = [&login](const InvItem& item) {
         const HeldItem held = login.Step3.Items.Find(item.Serial);
         return held && login.Step4.Trade.IsOffered(held);

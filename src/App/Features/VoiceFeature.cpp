@@ -22,8 +22,10 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Relay/ZqRelay.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Device.h"
 #include "Platform/Launch.h"
 #include "Platform/Network/IpAddress.h"
+#include "UI/Input/ZqInput.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoiceLook.h"
 #include "UI/Voice/ZqVoicePage.h"
@@ -106,6 +108,7 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     _wiring += context.App.Router.Add(ZoneRank::Voice, this, &VoiceFeature::OnZonePacket);
     _wiring += zone.TakeLines([this](std::string_view line) { return ChatLine(line); });
     _wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
+    _wiring += context.App.Queries.Add(Query::PushToTalkKeyCaptured, [this] { return Rebinding || _rebindEnded; });
     _wiring += context.App.Commands.Add(Command::OpenVoicePage, [this](int) {
         EnsurePage();
         if (!_page) return false;
@@ -294,6 +297,8 @@ void VoiceFeature::BeginRebind() {
 }
 
 void VoiceFeature::RebindStep() {
+    // The key that ended a rebind was the game's to ignore in that frame only.
+    _rebindEnded = false;
     const InputSystem* input = _context.App.Devices;
     if (!Rebinding || !input) return;
     std::string binding;
@@ -304,19 +309,21 @@ void VoiceFeature::RebindStep() {
         binding = "mouse:back";
     } else if (mouse.Present && mouse.Pressed[4]) {
         binding = "mouse:forward";
-    } else if (input->WasPressed(Key::Escape)) {
+    } else if (ZqMobileBack::Esc(input, Device::Current().IsPhone, RealNow())) {
+        // Escape, or the phone's back key, cancels.
         Rebinding = false;
-        UiDirty = true;
+        _rebindEnded = UiDirty = true;
         return;
     } else {
         for (const Key key : input->PressedKeys()) {
-            if (key == Key::Return || key == Key::Escape || key == Key::PadEnter) continue;
+            if (key == Key::Return || key == Key::Escape || key == Key::PadEnter || key == Key::Back) continue;
             binding = "kb:" + std::string(KeyName(key));
             break;
         }
     }
     if (binding.empty()) return;
     Rebinding = false;
+    _rebindEnded = true;
     VoiceSettings::Current().pttKey = binding;
     VoiceSettings::Current().Save();
     Log("push-to-talk = " + binding);

@@ -132,6 +132,8 @@ private:
     bool _micFailed = false;
     bool _pttWas = false;
     bool _bindDirty = true;
+    /// A rebind took a button or was cancelled in this frame; the game's keys leave that press alone.
+    bool _rebindEnded = false;
     BindKind _bind = BindKind::None;
     Key _bindKey{};
     double _lastRefuse = -100;

@@ -14,6 +14,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Delivery/ZqWiki.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Net/Session/ZqSession.h"
 #include "Platform/Device.h"
 #include "Platform/Settings.h"
 #include "UI/Hud/HudWar.h"
@@ -215,8 +216,9 @@ std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
 }
 
 int WarFeature::MyRace() const {
-    const LocalPlayer* local = _context.Local();
-    return local ? std::min(local->RaceSex / 2, 2) : 0;
+    // The selected character's, which stays while a map loads and the avatar is not there yet.
+    const std::optional<CharacterSlot>& selected = _context.Session.Selected;
+    return selected ? std::min(selected->RaceSex / 2, 2) : 0;
 }
 
 std::string WarFeature::RaceName(int race) {

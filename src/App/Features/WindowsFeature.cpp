@@ -89,8 +89,9 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step
 }
 
 WindowsFeature::~WindowsFeature() {
-    // The character model outlives the login's features: leave it the lock it had before.
+    // The character model outlives the login's features: leave it the lock it had before, and no current bag.
     _login.Step3.ItemLocked = std::move(_lockBefore);
+    _login.Step3.CurrentBag = nullptr;
     _inventory.reset();
     // A question about this login's item must not be answered in the next one.
     if (_throwBox) _throwBox->Close();

@@ -39,13 +39,6 @@ void EffectHooks::InstallHooks() {
     }
 }
 
-void EffectHooks::TickSound() {
-    SessionScope* login = _scopes.Login();
-    if (!login || login->Session.State != SessionState::InWorld || !_scopes.Map() || !_scopes.World()) return;
-    InstallHooks();
-    TickGlow();
-}
-
 uint64_t EffectHooks::GlowKey(const Parts& parts, const Levels& levels) {
     uint64_t key = 0xcbf29ce484222325ull;
     for (int i = 0; i < Slots; ++i)

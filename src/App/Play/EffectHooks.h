@@ -28,8 +28,6 @@ public:
 
     /// Puts the sound hooks into the effect runtime where it has none yet.
     void InstallHooks();
-    /// The sound tick: hooks and the glow, while the session is in the world.
-    void TickSound();
     /// Applies the glow of the worn items when they or the avatar's model changed; nothing while riding.
     void TickGlow();
 

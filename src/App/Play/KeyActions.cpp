@@ -123,6 +123,8 @@ bool KeyActions::Pressed(ZqAction action) {
 void KeyActions::HandleKeys() {
     ZqInput* keys = _app.Input;
     if (!keys || !_scopes.Login()) return;
+    // The button pressed to become push-to-talk, or the Esc that cancelled it, does nothing else.
+    if (_app.Queries.Any(Query::PushToTalkKeyCaptured)) return;
     if (Pressed(ZqAction::Screenshot)) Screenshot();
     // The report key lives outside the key map, so it is asked for itself; not while the player types.
     // Neither acts while the server menu waits for a new key, nor in the frame in which it took one.

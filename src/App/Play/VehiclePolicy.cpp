@@ -16,7 +16,9 @@
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Input/ZqInput.h"
+#include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -53,11 +55,7 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, Autof
         }
         ApplySiegeCombat();
     };
-    items.SiegeResultHook = [this](uint8_t sub, uint8_t code) {
-        if (sub == 2) Siege.OnTransformResult(code, _items.SiegeKitIndex, SiegeNow());
-        if (sub == 5) Siege.OnReleaseResult(code, SiegeNow());
-        ApplySiegeCombat();
-    };
+    items.SiegeResultHook = [this](uint8_t sub, uint8_t code) { OnSiegeResult(sub, code); };
     autofarm.SiegeState = [this] { return &Siege; };
     autofarm.Riding = [this] { return Riding(); };
     autofarm.UnitNoRounds = [this] { return UnitNoRounds(); };
@@ -88,6 +86,30 @@ VehiclePolicy::~VehiclePolicy() {
 
 double VehiclePolicy::SiegeNow() const {
     return _context.App.Clock.Real;
+}
+
+void VehiclePolicy::OnSiegeResult(uint8_t sub, uint8_t code) {
+    const double now = SiegeNow();
+    ZqWorldView* world = _context.World();
+    CharacterView* avatar = world ? world->Avatar().Get() : nullptr;
+    if (sub == 2) {
+        Siege.OnTransformResult(code, _items.SiegeKitIndex, now);
+        if (code == 0) {
+            if (avatar) ZqSiegeVisual::Of(avatar, true)->Deploy(_items.SiegeKitIndex);
+            if (LocalPlayer* local = _context.Local(); local && local->Moving()) local->Halt();
+        }
+    } else if (sub == 5) {
+        // The release went out with the kit's serial cleared; a refusal leaves the kit on, so the next use of it
+        // must ask for the release again rather than deploy once more. Code 11 means the kit is already off.
+        const int32_t kit = Siege.KitSerial;
+        Siege.OnReleaseResult(code, now);
+        if (code != 0 && code != 11 && kit >= 0) _items.SiegeKitSerial = kit;
+        if (code == 0 && avatar) {
+            if (const Handle<ZqSiegeVisual> visual = ZqSiegeVisual::Of(avatar, false)) visual->Release();
+        }
+    }
+    _context.App.Log.Info("siege", "(28,{0}) {1}: {2}", sub, code, PhaseName(Siege.Phase));
+    ApplySiegeCombat();
 }
 
 void VehiclePolicy::SetRider(Rider rider) {

@@ -50,6 +50,9 @@ public:
     void ApplySiegeCombat();
     /// (5,55) at the target; false while the kit is not yet deployed, without a zone connection or a target.
     bool SendSiegeAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);
+    /// The server's answer to the own kit's deploy (sub 2) or release (sub 5): the phase, the avatar's kit and
+    /// stop, and the kit item that a refused release leaves in use.
+    void OnSiegeResult(uint8_t sub, uint8_t code);
     void TickSiege();
     /// A map entry ends any kit at once.
     void SiegeOnEnterMap();

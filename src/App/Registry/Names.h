@@ -127,6 +127,10 @@ enum class Query : int {
     UseBusy,
     /// The server menu waits for a new hot key, or took one in this frame: the game's keys stand aside.
     ServerMenuKeyCaptured,
+    /// Voice chat waits for a new push-to-talk button, or took one in this frame: the game's keys stand aside.
+    PushToTalkKeyCaptured,
+    /// The avatar stands in the guild room that it was taken into.
+    InGuildRoom,
 };
 
 }  // namespace zq

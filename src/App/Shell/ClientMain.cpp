@@ -21,10 +21,14 @@
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Services/ZqAssetPaths.h"
+#include "Game/Services/ZqDeviceLog.h"
+#include "Game/Services/ZqDirectStart.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Net/Session/ProtocolKeysFile.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
+#include "Protocol/ProtocolKeys.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Kit/ZqLangUi.h"
@@ -66,6 +70,22 @@ int RunClient(const ClientHooks& hooks) {
     // launcher gathers, are the game's options as well.
     if (Launch::Current().Options.Phone) Launch::Current().Arguments = ZqBootstrapArgs::GameArguments();
     const Launch& launch = Launch::Current();
+    // On a phone the device log copies the console into "Player.log" from here on, so that a bug report has the
+    // whole run; it ends with this client, so that a later client of the same process starts its own.
+    struct DeviceLog {
+        DeviceLog() {
+            const bool before = !ZqDeviceLog::FilePath().empty();
+            ZqDeviceLog::AutoStart();
+            Own = !before && !ZqDeviceLog::FilePath().empty();
+        }
+        ~DeviceLog() {
+            if (Own) ZqDeviceLog::Stop();
+        }
+        bool Own = false;
+    } deviceLog;
+    // A player who started the game directly, beside the launcher, is handed over to it, which updates the game
+    // first; this process then only ends.
+    if (ZqDirectStart::OnStart()) return 0;
     // Saved settings (the remembered login, key choices, the wait between bug reports) outlive the run.
     Settings::Current().Open(launch.SettingsFolder() / "settings.json");
     struct CloseSettings {
@@ -81,7 +101,8 @@ int RunClient(const ClientHooks& hooks) {
     // The console's copy on disk, whose end a bug report attaches.
     struct ConsoleFile {
         ConsoleFile(const Path& folder) {
-            if (!Console::File().empty()) return;
+            // The device log writes the same file where it runs.
+            if (!Console::File().empty() || !ZqDeviceLog::FilePath().empty()) return;
             try {
                 Files::CreateFolders(folder);
             } catch (const FileError&) {
@@ -94,6 +115,16 @@ int RunClient(const ClientHooks& hooks) {
         }
         bool Own = false;
     } consoleFile(launch.PersistentFolder());
+    // Another operator's servers speak with their own keys, kept in the game folder; the built-in ones are the local
+    // server's. A damaged file would only make every login fail later, so the client says which and ends.
+    ProtocolKeys::Current() = {};
+    try {
+        if (LoadProtocolKeys(launch.GameFolder())) Console::Info("[zq] protocol keys from {0}", ProtocolKeys::FileName);
+    } catch (const std::exception& error) {
+        Tell(Format("{0} in {1} cannot be used: {2}", ProtocolKeys::FileName, launch.GameFolder().string(),
+                    error.what()));
+        return 2;
+    }
     const ZqGameConfig config = ZqGameConfig::Load();
     // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
     const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);

@@ -18,6 +18,7 @@
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqSpriteText.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -33,6 +34,8 @@ void AppStartup::Start() {
     _app.App.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
     _app.Warmup.Start();
+    // The login frames with words painted in take their text-free pictures, under translated captions.
+    ZqSpriteText::Install();
     _app.PlayerOptions.LoadGraphics();
     _app.Entry.CreateMapStage();
     _app.PlayerOptions.GraphicsToWorld();

@@ -13,6 +13,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Device.h"
 #include "UI/Hud/ZqHud.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
@@ -24,6 +25,8 @@ namespace zq {
 
 void LoadingGate::Awake() {
     AppContext& app = _app.App;
+    // From here every model load without a deferral of its own keeps to the frame's loading budget.
+    ZqLoading::Install();
     _subscriptions += app.Gate.Add(GateRank::ServerObjects, [this] {
         const double now = _app.App.Clock.Real;
         const int count = _app.Login()->Model.Count();

@@ -5,6 +5,7 @@
 
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/MoneyLoot/ZqMoneyLoot.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqItemResults.h"
@@ -189,7 +190,7 @@ HeldItem Step3Loot::StackFor(const GroundItem* g) const {
 TakePlan Step3Loot::PlanTake(const GroundItem& g, glm::vec3 self) const {
     const float distance = ZqCoords::DistXZ(self, g.Pos);
     const bool trading = _m.Trading && _m.Trading();
-    if (g.Money) return ZqLootRules::Plan(distance, trading, MayTake(&g), nullptr, true, false);
+    if (!ZqMoneyLoot::NeedsBagRoom(&g)) return ZqLootRules::Plan(distance, trading, MayTake(&g), nullptr, true, false);
     const HeldItem stack = StackFor(&g);
     const bool freeSlot = _m.Inventory.FreeBagSlot() >= 0;
     bool serverMayStack = false;

@@ -67,6 +67,7 @@ void Stop() {
     log.Listener.reset();
     const std::lock_guard lock(log.Gate);
     log.Writer.reset();
+    log.Location.clear();
 }
 
 void Write(std::string_view text) {

@@ -18,7 +18,7 @@ void AutoStart();
 bool Start(const Path& dir);
 void Stop();
 void Write(std::string_view text);
-/// Empty when the log could not be started.
+/// Empty when the log could not be started or has stopped.
 Path FilePath();
 
 }  // namespace zq::ZqDeviceLog

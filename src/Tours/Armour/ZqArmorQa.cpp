@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/QuestFeature.h"

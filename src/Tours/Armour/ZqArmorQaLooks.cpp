@@ -1,7 +1,6 @@
 // The armour tour's appearance check and the steps built on it: wearing, taking off, graphics and the look role.
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/PlayWindows.h"

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"

@@ -5,7 +5,6 @@
 #include <glm/trigonometric.hpp>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"

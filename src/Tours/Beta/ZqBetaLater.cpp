@@ -5,7 +5,6 @@
 #include <glm/geometric.hpp>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ChatInput.h"
 #include "App/Features/OptionsFeature.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CashShopFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Lobby/LobbyLink.h"
 #include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/Element.h"

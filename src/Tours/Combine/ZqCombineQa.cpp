@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/SessionScope.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CombineFeature.h"

@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/SessionScope.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CombineFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
+#include "App/Lobby/LobbyLink.h"
 #include "Base/Text.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combine/CombineModel.h"

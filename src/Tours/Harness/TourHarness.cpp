@@ -9,7 +9,6 @@
 #include <cxxabi.h>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/QuestFeature.h"

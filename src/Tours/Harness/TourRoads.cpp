@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PortalPrompts.h"

@@ -4,8 +4,9 @@
 #include <exception>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/CharInfoFeature.h"
+#include "App/Features/MacroFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"

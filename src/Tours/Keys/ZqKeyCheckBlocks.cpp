@@ -1,5 +1,4 @@
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/SessionScope.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CharInfoFeature.h"

@@ -3,8 +3,9 @@
 #include <exception>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/CharInfoFeature.h"
+#include "App/Features/MacroFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Lobby/LobbyLink.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AuctionFeature.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Lobby/LobbyLink.h"
 #include "Base/Console.h"
 #include "Base/Format.h"
 #include "Base/Text.h"

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AuctionFeature.h"
 #include "App/Features/MailFeature.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/SfListsFeature.h"

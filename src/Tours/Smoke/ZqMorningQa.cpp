@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Startup/LoadingGate.h"

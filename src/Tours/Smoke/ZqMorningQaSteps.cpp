@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CharInfoFeature.h"
 #include "App/Features/NpcFeature.h"

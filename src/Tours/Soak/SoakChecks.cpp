@@ -6,7 +6,6 @@
 #include <glm/trigonometric.hpp>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ItemUseFeature.h"

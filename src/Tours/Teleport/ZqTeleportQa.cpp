@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "App/Core/FeatureOf.h"
-#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/PlayWindows.h"

@@ -60,7 +60,6 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
             return;
         }
         seen.InWorld = true;
-        app.Effects.TickSound();
         seen.SoundHooks = ZqFx::Sound && ZqFx::SoundExists;
         seen.ShipSound = bool(MapShips::ShipSound);
         seen.DetailTexture = Engine::Current().GetGraphics().Globals.GetTexture("_ZqDetailTex") != nullptr;
