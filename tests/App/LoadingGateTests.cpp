@@ -194,6 +194,8 @@ TEST(WarmupLink, WarmsBehindTheWorldsLoadingScreenButNotBehindTheFirstOne) {
 }
 
 TEST(StartUp, PutsTheLoadBudgetOnEveryModelLoadAndTheTextFreeLoginFramesInTheSkin) {
+    // The budget only applies inside a running engine, as in the client.
+    const HeadlessEngine engine;
     const ScopedPlatform platform;
     const CanvasSystem canvases;
     ZqUiSkin::TextFree = nullptr;
