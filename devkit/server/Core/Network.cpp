@@ -10,6 +10,7 @@
 #include <boost/asio.hpp>
 
 #include "Protocol/ZqWire.h"
+#include "server/Core/RelayOrigins.h"
 #include "server/Core/ServerContext.h"
 
 namespace zq {
@@ -28,6 +29,9 @@ constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 constexpr int64_t IdleLimitMs = 60'000;
 constexpr int MaxRefusedFrames = 100;
 constexpr int MaxConnectionsPerAddress = 64;
+// What a connection's peer may leave unread on top of what the system's buffers hold; a sound client reads all the
+// time, and a world entry's download is a small part of it.
+constexpr size_t MaxOutboxBytes = 2 << 20;
 
 class AsioPeer;
 
@@ -141,7 +145,8 @@ public:
     }
 
     std::function<void(uint32_t)> OnEnded;
-    asio::ip::address Address;
+    /// Where the connection counts: its address, or the web peer behind a relay channel.
+    std::string Address;
 
 private:
     /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
@@ -161,6 +166,8 @@ private:
 
     void Queue(Bytes frame) {
         if (_ended) return;
+        if (_outboxBytes + frame.size() > MaxOutboxBytes) return Overflow();
+        _outboxBytes += frame.size();
         _outbox.push_back(std::move(frame));
         if (_gate.Holding()) {
             if (!std::exchange(_holding, true)) _gate.Hold(shared_from_this());
@@ -169,12 +176,21 @@ private:
         if (!_writing) WriteNext();
     }
 
+    /// A peer that leaves its answers unread is closed, not fed more memory. The request that sends is still running,
+    /// so the end, with its close handlers, comes after it.
+    void Overflow() {
+        if (std::exchange(_closing, true)) return;
+        _context.Violations.Report(*this, Format("closed: more than {0} bytes left unread", MaxOutboxBytes));
+        asio::post(_socket.get_executor(), [self = shared_from_this()] { self->End(); });
+    }
+
     void WriteNext() {
         _writing = true;
         auto self = shared_from_this();
         asio::async_write(_socket, asio::buffer(_outbox.front()), [self](boost::system::error_code error, size_t) {
             self->_writing = false;
             if (error) return self->End();
+            self->_outboxBytes -= self->_outbox.front().size();
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) {
                 self->WriteNext();
@@ -230,6 +246,7 @@ private:
     AnswerGate& _gate;
     Bytes _buffer;
     std::deque<Bytes> _outbox;
+    size_t _outboxBytes = 0;
     int64_t _delayMs = 0;
     int64_t _lastFrameMs = 0;
     int _refused = 0;
@@ -320,7 +337,8 @@ struct Network::Impl {
             if (error)
                 return AcceptLater(acceptor, [this, &acceptor, tag, &router] { AcceptGame(acceptor, tag, router); });
             boost::system::error_code unknown;
-            const asio::ip::address address = socket.remote_endpoint(unknown).address();
+            const Tcp::endpoint from = socket.remote_endpoint(unknown);
+            const std::string address = Origin(from);
             if (unknown || ++PerAddress[address] > MaxConnectionsPerAddress) {
                 Refuse(tag, address, socket);
                 return AcceptGame(acceptor, tag, router);
@@ -341,16 +359,24 @@ struct Network::Impl {
         });
     }
 
+    /// The address that a connection counts against: the web peer of a relay channel, else its own.
+    std::string Origin(const Tcp::endpoint& from) const {
+        if (from.address().is_loopback()) {
+            if (auto relayed = Origins.Find(from.port())) return *relayed;
+        }
+        return from.address().to_string();
+    }
+
     /// A connection beyond the limit of its address is closed as soon as it is taken.
-    void Refuse(const std::string& tag, const asio::ip::address& address, Tcp::socket& socket) {
+    void Refuse(const std::string& tag, const std::string& address, Tcp::socket& socket) {
         Forget(address);
-        Context.Violations.Report(tag, Format("refused a connection from {0}: {1} are open from there",
-                                              address.to_string(), MaxConnectionsPerAddress));
+        Context.Violations.Report(
+            tag, Format("refused a connection from {0}: {1} are open from there", address, MaxConnectionsPerAddress));
         boost::system::error_code ignored;
         socket.close(ignored);
     }
 
-    void Forget(const asio::ip::address& address) {
+    void Forget(const std::string& address) {
         const auto found = PerAddress.find(address);
         if (found != PerAddress.end() && --found->second <= 0) PerAddress.erase(found);
     }
@@ -414,7 +440,8 @@ struct Network::Impl {
     std::unordered_map<const Tcp::acceptor*, std::unique_ptr<asio::steady_timer>> Retries;
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     /// Open game connections by the address that they come from.
-    std::map<asio::ip::address, int> PerAddress;
+    std::map<std::string, int> PerAddress;
+    RelayOrigins Origins;
     uint32_t NextId = 1;
     std::thread Thread;
 };
@@ -484,6 +511,10 @@ Network::Held Network::Holding() {
             held.BufferedBytes += peer->BufferedBytes();
     });
     return held;
+}
+
+RelayOrigins& Network::Origins() {
+    return _impl->Origins;
 }
 
 int Network::AdminPort() const {

@@ -41,6 +41,8 @@ public:
     std::string Command(const std::string& line);
     /// What the game connections hold now.
     Network::Held Holding();
+    /// Where the web relay, given this, names the real peers of its channels to the game ports.
+    RelayOrigins& Origins() { return _network->Origins(); }
 
 private:
     std::unique_ptr<ServerContext> _context;

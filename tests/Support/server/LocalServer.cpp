@@ -13,6 +13,8 @@ LocalServer::LocalServer(const Path& stateFolder, int stackCap)
     : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
     options.StackCap = stackCap;
+    // Tests make many accounts; the digest's strength is not what they look at.
+    PasswordHash::Rounds = 1'000;
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }
