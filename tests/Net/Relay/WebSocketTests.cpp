@@ -82,14 +82,24 @@ TEST(ZqWsStream, RefusesFramesThatBreakTheRules) {
     EXPECT_EQ(Channel("827f0000000000100000 aa").ReadAll(), "aa");
 }
 
-TEST(ZqWsStream, CutsALongMessageAndGoesOnWithTheNext) {
-    Channel channel("0203 010203  8003 040506  8200  8201 07  8202 08");
+TEST(ZqWsStream, ReceivesWholeMessagesAndRefusesOnesThatDoNotFitOrComeOutOfOrder) {
+    Channel channel("0202 0102  8002 0304  8200  8201 07  8202 08");
     Bytes buffer(4);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 4);
     EXPECT_EQ(ToHex(buffer), "01020304");
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 0);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 1);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), std::nullopt);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"8205 0102030405", "WebSocket: a message above 4 B"},
+        {"0203 010203  8002 0405", "WebSocket: a message above 4 B"},
+        {"8001 01", "WebSocket: a continuation with no message begun"},
+        {"0201 01  8201 02", "WebSocket: a new message inside another"},
+    };
+    for (const auto& [input, error] : cases) {
+        EXPECT_THAT([&] { Channel(input).Stream.ReceiveMessage(buffer); }, ThrowsMessage<IoError>(error)) << input;
+    }
 }
 
 TEST(ZqWsStream, WritesTheShortestHeader) {
