@@ -10,6 +10,7 @@
 #include <boost/asio.hpp>
 
 #include "Protocol/ZqWire.h"
+#include "server/Core/ConsoleSecret.h"
 #include "server/Core/RelayOrigins.h"
 #include "server/Core/ServerContext.h"
 
@@ -22,6 +23,8 @@ using Tcp = asio::ip::tcp;
 constexpr auto TickEvery = std::chrono::milliseconds(100);
 constexpr size_t ReadChunk = 16 * 1024;
 constexpr size_t MaxConsoleLine = 4096;
+// A console client writes its two lines at once; one that dawdles is cut off.
+constexpr auto ConsoleLimit = std::chrono::seconds(5);
 constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
 // What a connection may do before the server stops holding memory for it. A sound client completes a frame at least
@@ -277,39 +280,69 @@ bool AnswerGate::Finish() {
     return kept;
 }
 
-/// A console connection: one line in, one reply out, then the end.
+/// A console connection: the secret's line, one command line, one reply out, then the end; all within a few
+/// seconds.
 class ConsoleSession : public std::enable_shared_from_this<ConsoleSession> {
 public:
-    ConsoleSession(Tcp::socket socket, Network::ConsoleHandler& handler)
-        : _socket(std::move(socket)), _handler(handler) {}
+    ConsoleSession(Tcp::socket socket, Network::ConsoleHandler& handler, const std::string& secret, INetLog& log)
+        : _socket(std::move(socket)),
+          _handler(handler),
+          _secret(secret),
+          _log(log),
+          _deadline(_socket.get_executor()) {}
 
     void Begin() {
         auto self = shared_from_this();
-        asio::async_read_until(_socket, asio::dynamic_buffer(_line, MaxConsoleLine), '\n',
-                               [self](boost::system::error_code error, size_t length) {
-                                   if (error && error != asio::error::eof) return;
-                                   self->Answer(length);
-                               });
+        _deadline.expires_after(ConsoleLimit);
+        _deadline.async_wait([self](boost::system::error_code error) {
+            if (!error) self->End();
+        });
+        ReadLine([self](std::string given) {
+            if (!ConsoleSecret::Matches(self->_secret, given)) {
+                self->_log.Warning("server", "a console connection without the secret was refused");
+                return self->Reply("refused: the console wants the secret of its state folder first");
+            }
+            self->ReadLine([self](std::string line) { self->Reply(self->_handler(line)); });
+        });
     }
 
 private:
-    void Answer(size_t length) {
-        std::string line = _line.substr(0, length == 0 ? _line.size() : length);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        _reply = _handler(line);
+    /// The next line, without its end; a stream that ends gives what it holds.
+    void ReadLine(std::function<void(std::string)> then) {
+        auto self = shared_from_this();
+        asio::async_read_until(_socket, asio::dynamic_buffer(_line, MaxConsoleLine), '\n',
+                               [self, then = std::move(then)](boost::system::error_code error, size_t length) {
+                                   if (error && error != asio::error::eof) return self->End();
+                                   if (error && self->_line.empty()) return self->End();
+                                   const size_t taken = length == 0 ? self->_line.size() : length;
+                                   std::string line = self->_line.substr(0, taken);
+                                   self->_line.erase(0, taken);
+                                   while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                                       line.pop_back();
+                                   then(std::move(line));
+                               });
+    }
+
+    void Reply(std::string reply) {
+        _reply = std::move(reply);
         if (!_reply.empty() && _reply.back() != '\n') _reply += '\n';
         _reply += ".\n";
         auto self = shared_from_this();
-        asio::async_write(_socket, asio::buffer(_reply), [self](boost::system::error_code, size_t) {
-            boost::system::error_code ignored;
-            self->_socket.shutdown(Tcp::socket::shutdown_both, ignored);
-            self->_socket.close(ignored);
-        });
+        asio::async_write(_socket, asio::buffer(_reply), [self](boost::system::error_code, size_t) { self->End(); });
+    }
+
+    void End() {
+        _deadline.cancel();
+        boost::system::error_code ignored;
+        _socket.shutdown(Tcp::socket::shutdown_both, ignored);
+        _socket.close(ignored);
     }
 
     Tcp::socket _socket;
     Network::ConsoleHandler& _handler;
+    const std::string& _secret;
+    INetLog& _log;
+    asio::steady_timer _deadline;
     std::string _line;
     std::string _reply;
 };
@@ -385,7 +418,7 @@ struct Network::Impl {
         Admin->async_accept([this](boost::system::error_code error, Tcp::socket socket) {
             if (error == asio::error::operation_aborted) return;
             if (error) return AcceptLater(*Admin, [this] { AcceptConsole(); });
-            std::make_shared<ConsoleSession>(std::move(socket), Console)->Begin();
+            std::make_shared<ConsoleSession>(std::move(socket), Console, Context.ConsoleSecret, Context.Log)->Begin();
             AcceptConsole();
         });
     }

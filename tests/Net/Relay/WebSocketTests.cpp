@@ -142,5 +142,19 @@ TEST(ZqWsStream, WordsItsTimeOutsForThePlayer) {
     EXPECT_TRUE(channel.Line->Closed);
 }
 
+TEST(BufferedStream, AnAnswerHeadThatTricklesFailsAtItsDeadline) {
+    // A byte a second of an endless head: each read is quick, the whole never comes.
+    int64_t now = 0;
+    std::string head = "HTTP/1.1 101 Switching Protocols\r\n";
+    head += std::string(4000, 'x');
+    BufferedStream slow(std::make_unique<MemoryStream>(AsBytes(head), 1));
+    EXPECT_THAT([&] { slow.ReadHead(15'000, [&] { return now += 1000; }); },
+                ThrowsMessage<IoError>("no whole HTTP answer within 15 s"));
+    EXPECT_LT(now, 20'000);
+
+    BufferedStream quick(std::make_unique<MemoryStream>(AsBytes(std::string_view("HTTP/1.1 200 OK\r\n\r\n")), 1));
+    EXPECT_EQ(quick.ReadHead(15'000, [&] { return now; }).Status, 200);
+}
+
 }  // namespace
 }  // namespace zq

@@ -9,11 +9,12 @@
 #include "Support/SampleGame.h"
 #include "Support/Waiting.h"
 #include "Support/server/RawClient.h"
+#include "server/Core/ConsoleSecret.h"
 
 namespace zq {
 
 ChildServer::ChildServer(const Path& state, uint64_t seed, std::vector<std::string> extra)
-    : _platform({"--data", SampleGameFolder().string()}), _output(_folder / "zqserver.out") {
+    : _platform({"--data", SampleGameFolder().string()}), _output(_folder / "zqserver.out"), _state(state) {
     std::vector<std::string> command{(Launch::ProgramFolder() / "zqserver").string(),
                                      "--data",
                                      SampleGameFolder().string(),
@@ -56,7 +57,7 @@ void ChildServer::Kill() {
 
 std::string ChildServer::Command(const std::string& line) {
     RawClient console(_adminPort);
-    console.Write(AsBytes(std::string_view(line + "\n")));
+    console.Write(AsBytes(ConsoleSecret::Request(ConsoleSecret::Load(_state), line)));
     std::string reply = console.ReadToEnd();
     if (reply.ends_with(".\n")) reply.resize(reply.size() - 2);
     if (reply.ends_with('\n')) reply.pop_back();

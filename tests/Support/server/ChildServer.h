@@ -35,6 +35,7 @@ private:
     ScopedPlatform _platform;
     TempDir _folder;
     Path _output;
+    Path _state;
     std::unique_ptr<ChildProcess> _process;
     std::optional<ServerContent> _content;
     int _loginPort = 0;
