@@ -48,9 +48,16 @@ bool PasswordHash::Matches(std::string_view password) const {
         rounds = static_cast<int>(*named);
         hex = hex.substr(mark + 1);
     }
-    const Bytes expected = FromHex(hex);
+    Bytes expected;
+    Bytes salt;
+    try {
+        expected = FromHex(hex);
+        salt = FromHex(Salt);
+    } catch (const DataError&) {
+        return false;  // damaged, so nothing matches it
+    }
     if (expected.size() != DigestSize) return false;
-    const auto actual = Derive(password, FromHex(Salt), rounds);
+    const auto actual = Derive(password, salt, rounds);
     return CRYPTO_memcmp(actual.data(), expected.data(), DigestSize) == 0;
 }
 

@@ -122,7 +122,8 @@ std::optional<std::string> WebPortal::TokenOwner(std::string_view authorization)
 void WebPortal::DropExpired() {
     const int64_t now = _now();
     std::erase_if(_tokens, [now](const auto& token) { return token.second.second <= now; });
-    std::erase_if(_tickets, [now](const auto& ticket) { return ticket.second.second <= now; });
+    // An expired ticket is still told apart from a forged one for a while, so that its launcher knows to renew it.
+    std::erase_if(_tickets, [now](const auto& ticket) { return ticket.second.second + ExpiredKeptMs <= now; });
 }
 
 size_t WebPortal::Held() const {

@@ -54,6 +54,8 @@ public:
 
     /// How long a sign-in's token lasts; tokens and tickets past their time are forgotten.
     static constexpr int64_t TokenMs = 12 * 3600 * 1000;
+    /// How long an expired ticket is still answered as expired rather than unknown.
+    static constexpr int64_t ExpiredKeptMs = 3600 * 1000;
     /// Tokens and tickets held now, for the tests that see the old ones go.
     size_t Held() const;
 
