@@ -105,7 +105,10 @@ TEST(Portal, MatchesDigestsOfTheOldRoundsAndMakesNewOnesWithTheirRoundsNamed) {
     EXPECT_TRUE(stored.Matches("pw"));
     EXPECT_FALSE(stored.Matches("pW"));
 
+    // Other tests lower the rounds for speed.
+    const int lowered = PasswordHash::Rounds.exchange(600'000);
     const PasswordHash made = PasswordHash::Make("pw");
+    PasswordHash::Rounds = lowered;
     EXPECT_TRUE(made.Digest.starts_with("r600000$")) << made.Digest;
     EXPECT_TRUE(made.Matches("pw"));
     EXPECT_FALSE(made.Matches("pw "));
