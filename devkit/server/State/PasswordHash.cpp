@@ -32,9 +32,9 @@ std::array<uint8_t, DigestSize> Derive(std::string_view password, ByteView salt,
 
 }  // namespace
 
-PasswordHash PasswordHash::Make(std::string_view password) {
+PasswordHash PasswordHash::Make(std::string_view password, int rounds) {
     const Bytes salt = SecureRandomBytes(SaltSize);
-    const int rounds = std::clamp(Rounds.load(), 1, MaxRounds);
+    rounds = std::clamp(rounds, 1, MaxRounds);
     const std::string digest = ToHex(Derive(password, salt, rounds));
     return {.Salt = ToHex(salt), .Digest = rounds == FirstRounds ? digest : Format("r{0}${1}", rounds, digest)};
 }

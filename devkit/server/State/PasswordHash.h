@@ -13,11 +13,16 @@ struct PasswordHash {
     std::string Salt;
     std::string Digest;
 
-    /// The rounds of new digests. Tests lower them, so that the many accounts that they make are made quickly.
-    static inline std::atomic<int> Rounds = 600'000;
+    /// The rounds of an account password's digest, at current guidance. Tests lower them, so that the many accounts
+    /// that they make are made quickly.
+    static inline std::atomic<int> AccountRounds = 600'000;
     static constexpr int FirstRounds = 20'000;
 
-    static PasswordHash Make(std::string_view password);
+    /// A digest of `rounds`; the first rounds suit what is checked on the server's own thread, such as a trunk's
+    /// password.
+    static PasswordHash Make(std::string_view password, int rounds = FirstRounds);
+    /// An account's password, whose digest runs beside the server's thread.
+    static PasswordHash ForAccount(std::string_view password) { return Make(password, AccountRounds); }
     /// Compares in constant time.
     bool Matches(std::string_view password) const;
 };

@@ -92,7 +92,7 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
         if (const auto account = _accounts.find(login); account != _accounts.end()) known = account->second;
     }
     if (!known) {
-        PasswordHash made = PasswordHash::Make(password);
+        PasswordHash made = PasswordHash::ForAccount(password);
         const std::lock_guard lock(_lock);
         // Another sign-in may have made the account meanwhile; this one is then checked against it.
         if (const auto [account, added] = _accounts.emplace(login, std::move(made)); !added) known = account->second;

@@ -15,7 +15,7 @@ LocalServer::LocalServer(const Path& stateFolder, int stackCap, bool voiceMock)
     options.StackCap = stackCap;
     options.VoiceMock = voiceMock;
     // Tests make many accounts; the digest's strength is not what they look at.
-    PasswordHash::Rounds = 1'000;
+    PasswordHash::AccountRounds = 1'000;
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }

@@ -104,11 +104,12 @@ TEST(Portal, MatchesDigestsOfTheOldRoundsAndMakesNewOnesWithTheirRoundsNamed) {
                               .Digest = "7f72227b941bfc0b5f404333516488584a346cecc624bc8fb3398a2fad5bc448"};
     EXPECT_TRUE(stored.Matches("pw"));
     EXPECT_FALSE(stored.Matches("pW"));
+    EXPECT_EQ(PasswordHash::Make("pw").Digest.find('$'), std::string::npos) << "the first rounds are written as before";
 
     // Other tests lower the rounds for speed.
-    const int lowered = PasswordHash::Rounds.exchange(600'000);
-    const PasswordHash made = PasswordHash::Make("pw");
-    PasswordHash::Rounds = lowered;
+    const int lowered = PasswordHash::AccountRounds.exchange(600'000);
+    const PasswordHash made = PasswordHash::ForAccount("pw");
+    PasswordHash::AccountRounds = lowered;
     EXPECT_TRUE(made.Digest.starts_with("r600000$")) << made.Digest;
     EXPECT_TRUE(made.Matches("pw"));
     EXPECT_FALSE(made.Matches("pw "));
