@@ -45,6 +45,7 @@ constexpr size_t Chunk = 65536;
 constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 constexpr auto StallPoll = std::chrono::milliseconds(20);
 constexpr auto StopGrace = std::chrono::seconds(2);
+constexpr auto LingerFor = std::chrono::seconds(1);
 // One relay message carries one game frame, or one voice datagram.
 constexpr size_t RelayMessageLimit = ZqWire::MaxPacketSize + 1;
 
@@ -485,12 +486,24 @@ private:
         Close();
     }
 
+    /// Says that nothing more comes, and reads away what the peer still sends for a moment: closing with bytes unread
+    /// would reset the connection and could lose the answer, such as a refusal of a body still on its way.
     void Close() {
-        if (_handedOver) return;
+        if (_handedOver || _closing) return;
+        _closing = true;
         _timer.cancel();
         beast::error_code ignored;
-        Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
-        Lowest().close();
+        Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        Lowest().expires_after(LingerFor);
+        Drain();
+    }
+
+    void Drain() {
+        Lowest().async_read_some(asio::buffer(_drain),
+                                 [self = this->shared_from_this()](beast::error_code error, size_t) {
+                                     if (!error) return self->Drain();
+                                     self->Lowest().close();
+                                 });
     }
 
     void ReadHead() {
@@ -691,6 +704,8 @@ private:
     uint64_t _bodyBytes = 0;
     bool _keepAlive = false;
     bool _handedOver = false;  ///< the relay has the stream now
+    bool _closing = false;
+    std::array<uint8_t, 4096> _drain{};
 };
 
 void WebServer::Impl::Take(tcp::socket socket) {
