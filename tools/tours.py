@@ -785,10 +785,15 @@ def npc_args(run: Run) -> list[str]:
 MAIL_SELLER, MAIL_BUYER = "MailSeller", "MailBuyer"
 
 
+def console_secret(run: Run) -> str:
+    """What the run's server console asks before each command: the secret it keeps in its state folder."""
+    return (run.folder / "ServerState" / "console-secret").read_text().strip()
+
+
 def console(run: Run, command: str) -> list[str]:
     """One command to the run's server console, as the tours send them: its reply lines until "."."""
     with socket.create_connection(("127.0.0.1", run.admin_port), timeout=10) as link:
-        link.sendall(command.encode() + b"\n")
+        link.sendall(console_secret(run).encode() + b"\n" + command.encode() + b"\n")
         reply = b""
         while not reply.endswith(b"\n.\n") and (chunk := link.recv(4096)):
             reply += chunk
@@ -1280,6 +1285,9 @@ def start_client(bin_dir: Path, run: Run, client: Client, threads: int) -> subpr
     # The software renderer's threads: each client keeps to its share of the machine's cores.
     env["LP_NUM_THREADS"] = str(run.tour.threads or threads)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
+    # The tours command the server's console, which asks its secret first.
+    if run.admin_port:
+        env["ZQ_CONSOLE_SECRET"] = console_secret(run)
     command = [str(bin_dir / client.program), "--home", str(home)]
     if client.picture:
         env["SDL_VIDEODRIVER"] = "offscreen"

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
                                                                  .ReportFolder = options.State / "reports",
                                                                  .LoginPort = server.LoginPort(),
                                                                  .ZonePort = server.ZonePort(),
-                                                                 .VoicePort = server.VoicePort()},
+                                                                 .VoicePort = server.VoicePort(),
+                                                                 .Origins = &server.Origins()},
                                                   log);
             web->Start();
             // Clients of the TLS mode trust this certificate, made for this run.

@@ -14,9 +14,11 @@
 #include "Base/Clock.h"
 #include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
+#include "Support/TempDir.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/RawClient.h"
+#include "server/Core/ConsoleSecret.h"
 
 namespace zq {
 namespace {
@@ -202,7 +204,7 @@ TEST(ServerGuard, EveryHandlerSurvivesRandomBodiesOfItsOwnLengthsInTheWorld) {
             line += words[random.Range(0, static_cast<int>(std::size(words)))] + " ";
         if (line.find("/drop") != std::string::npos || line.find("kill") != std::string::npos) continue;
         RawClient console(server.Server->AdminPort());
-        console.Write(AsBytes(std::string_view(line + "\n")));
+        console.Write(AsBytes(ConsoleSecret::Request(server.Server->ConsoleSecret(), line)));
         EXPECT_TRUE(console.ReadToEnd().ends_with(".\n")) << line;
     }
     EXPECT_GT(server.Violations(), 0);
@@ -263,7 +265,7 @@ TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
     EXPECT_EQ(ada.Session.State, SessionState::InWorld);
     EXPECT_TRUE(server.Server->Command("/players").find("Ada") != std::string::npos);
     RawClient console(server.Server->AdminPort());
-    console.Write(AsBytes(std::string_view("/players\n")));
+    console.Write(AsBytes(ConsoleSecret::Request(server.Server->ConsoleSecret(), "/players")));
     EXPECT_TRUE(console.ReadToEnd().ends_with(".\n"));
 }
 
@@ -365,13 +367,52 @@ TEST(ServerGuard, TwoFirstLoginsOfOneNewAccountAreBothLetIn) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM accounts WHERE name = 'twice'"), 1);
 }
 
+TEST(ServerGuard, TheConsoleAsksTheSecretThatOnlyTheStateFoldersOwnerCanRead) {
+    TempDir state;
+    std::string secret;
+    {
+        LocalServer server(state.Root());
+        secret = server.Server->ConsoleSecret();
+        EXPECT_EQ(secret.size(), 48u);
+        const Path file = state / "console-secret";
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+        const std::pair<std::string, std::string> refused[] = {
+            {"/credits 0 9999\n", "no secret"},
+            {ConsoleSecret::Request(secret.substr(1), "/credits 0 9999"), "a wrong one"},
+            {ConsoleSecret::Request(secret + "x", "/credits 0 9999"), "a longer one"},
+        };
+        for (const auto& [request, what] : refused) {
+            RawClient console(server.Server->AdminPort());
+            console.Write(AsBytes(request));
+            EXPECT_TRUE(console.ReadToEnd().starts_with("refused: the console wants the secret")) << what;
+        }
+
+        // One that opens and says nothing is closed after a few seconds.
+        RawClient silent(server.Server->AdminPort());
+        EXPECT_EQ(silent.ReadToEnd(), "");
+    }
+    // The secret stays with the folder, and a copy that others could read is replaced.
+    {
+        LocalServer again(state.Root());
+        EXPECT_EQ(again.Server->ConsoleSecret(), secret);
+    }
+    std::filesystem::permissions(state / "console-secret", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    LocalServer third(state.Root());
+    EXPECT_NE(third.Server->ConsoleSecret(), secret);
+    EXPECT_EQ(std::filesystem::status(state / "console-secret").permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+}
+
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     LocalServer server;
     HeadlessClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
 
     RawClient console(server.Server->AdminPort());
-    console.Write(AsBytes(std::string_view("/pvp info Ada\n")));
+    console.Write(AsBytes(ConsoleSecret::Request(server.Server->ConsoleSecret(), "/pvp info Ada")));
     const std::string reply = console.ReadToEnd();
     EXPECT_TRUE(reply.ends_with("\n.\n")) << reply;
     EXPECT_NE(reply.find(Format("idx {0}", ada.Session.Base.ZoneIndex)), std::string::npos) << reply;

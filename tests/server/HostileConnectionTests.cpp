@@ -1,64 +1,16 @@
 #include <atomic>
 #include <memory>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "Base/Clock.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/StrangerSocket.h"
 
 namespace zq {
 namespace {
-
-/// A connection from another loopback address than the real clients', so that the limits of one address fall on
-/// it alone.
-class StrangerSocket {
-public:
-    explicit StrangerSocket(int port) : _handle(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        if (_handle < 0) throw std::runtime_error("no socket");
-        sockaddr_in from{.sin_family = AF_INET};
-        ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
-        sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        if (::bind(_handle, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            ::connect(_handle, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-            throw std::runtime_error("cannot connect from 127.0.0.2");
-        }
-    }
-    ~StrangerSocket() { ::close(_handle); }
-    StrangerSocket(const StrangerSocket&) = delete;
-    StrangerSocket& operator=(const StrangerSocket&) = delete;
-
-    void Write(ByteView bytes) {
-        if (::send(_handle, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
-            throw std::runtime_error("send failed");
-    }
-
-    /// Whether the server has ended the connection, without waiting; what it sent before is read and dropped.
-    bool Closed() {
-        if (_closed) return true;
-        pollfd wait{.fd = _handle, .events = POLLIN};
-        while (::poll(&wait, 1, 0) > 0) {
-            uint8_t buffer[4096];
-            const ssize_t got = ::recv(_handle, buffer, sizeof buffer, 0);
-            if (got <= 0) return _closed = true;
-            Received += static_cast<size_t>(got);
-        }
-        return false;
-    }
-
-    size_t Received = 0;
-
-private:
-    int _handle;
-    bool _closed = false;
-};
 
 /// A server whose clock the test moves, and what its connections held before the test began.
 class Hostile : public testing::Test {
@@ -196,6 +148,35 @@ TEST_F(Hostile, AFloodOfRefusedFramesEndsItsConnection) {
 
     Advance(61'000);
     EXPECT_TRUE(Eventually([&] { return patient.Closed(); }));
+    ExpectHeldAsAtFirst();
+}
+
+TEST_F(Hostile, AClientThatNeverReadsIsClosedOnceItsAnswersPileUp) {
+    // A client logs in, then asks for the world list again and again and reads none of the answers: they fill what
+    // the system buffers, and then the server's own queue, which holds two megabytes at most.
+    StrangerSocket deaf(Server.Server->LoginPort(), "127.0.0.2", 4096);
+    deaf.Write(ZqWire::Build(ZqLoginOp::CryptKeyRequest));
+    ASSERT_TRUE(Eventually([&] { return !deaf.Closed() && ZqWire::TryRead(AsBytes(deaf.Text)); }));
+    const auto key = ZqWire::Read<_crypty_key_inform_locl>(ZqWire::TryRead(AsBytes(deaf.Text))->Body);
+    deaf.Write(ZqLogin::BuildLoginRequest("deaf", "pw", key));
+    const size_t keyBytes = deaf.Received;
+    ASSERT_TRUE(Eventually([&] { return !deaf.Closed() && deaf.Received > keyBytes; }));
+
+    Bytes requests;
+    for (int i = 0; i < 4096; ++i) {
+        const Bytes frame = ZqWire::Build(_world_list_request_cllo{});
+        requests.insert(requests.end(), frame.begin(), frame.end());
+    }
+    size_t peak = 0;
+    bool closed = false;
+    for (int round = 0; round < 1000 && !closed; ++round) {
+        closed = !deaf.Write(requests) || Server.Violations() > 0;
+        peak = std::max(peak, Server.Server->Holding().BufferedBytes);
+    }
+    EXPECT_TRUE(Eventually([&] { return Lines("closed: more than 2097152 bytes left unread") == 1; }))
+        << Server.ViolationText();
+    EXPECT_LT(peak, Base.BufferedBytes + (3u << 20)) << "what the server held for it stayed bounded";
+    PlayOnce("ada");
     ExpectHeldAsAtFirst();
 }
 

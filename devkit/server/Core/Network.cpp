@@ -10,6 +10,8 @@
 #include <boost/asio.hpp>
 
 #include "Protocol/ZqWire.h"
+#include "server/Core/ConsoleSecret.h"
+#include "server/Core/RelayOrigins.h"
 #include "server/Core/ServerContext.h"
 
 namespace zq {
@@ -21,6 +23,8 @@ using Tcp = asio::ip::tcp;
 constexpr auto TickEvery = std::chrono::milliseconds(100);
 constexpr size_t ReadChunk = 16 * 1024;
 constexpr size_t MaxConsoleLine = 4096;
+// A console client writes its two lines at once; one that dawdles is cut off.
+constexpr auto ConsoleLimit = std::chrono::seconds(5);
 constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
 // What a connection may do before the server stops holding memory for it. A sound client completes a frame at least
@@ -28,6 +32,9 @@ constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 constexpr int64_t IdleLimitMs = 60'000;
 constexpr int MaxRefusedFrames = 100;
 constexpr int MaxConnectionsPerAddress = 64;
+// What a connection's peer may leave unread on top of what the system's buffers hold; a sound client reads all the
+// time, and a world entry's download is a small part of it.
+constexpr size_t MaxOutboxBytes = 2 << 20;
 
 class AsioPeer;
 
@@ -141,7 +148,8 @@ public:
     }
 
     std::function<void(uint32_t)> OnEnded;
-    asio::ip::address Address;
+    /// Where the connection counts: its address, or the web peer behind a relay channel.
+    std::string Address;
 
 private:
     /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
@@ -161,6 +169,8 @@ private:
 
     void Queue(Bytes frame) {
         if (_ended) return;
+        if (_outboxBytes + frame.size() > MaxOutboxBytes) return Overflow();
+        _outboxBytes += frame.size();
         _outbox.push_back(std::move(frame));
         if (_gate.Holding()) {
             if (!std::exchange(_holding, true)) _gate.Hold(shared_from_this());
@@ -169,12 +179,21 @@ private:
         if (!_writing) WriteNext();
     }
 
+    /// A peer that leaves its answers unread is closed, not fed more memory. The request that sends is still running,
+    /// so the end, with its close handlers, comes after it.
+    void Overflow() {
+        if (std::exchange(_closing, true)) return;
+        _context.Violations.Report(*this, Format("closed: more than {0} bytes left unread", MaxOutboxBytes));
+        asio::post(_socket.get_executor(), [self = shared_from_this()] { self->End(); });
+    }
+
     void WriteNext() {
         _writing = true;
         auto self = shared_from_this();
         asio::async_write(_socket, asio::buffer(_outbox.front()), [self](boost::system::error_code error, size_t) {
             self->_writing = false;
             if (error) return self->End();
+            self->_outboxBytes -= self->_outbox.front().size();
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) {
                 self->WriteNext();
@@ -230,6 +249,7 @@ private:
     AnswerGate& _gate;
     Bytes _buffer;
     std::deque<Bytes> _outbox;
+    size_t _outboxBytes = 0;
     int64_t _delayMs = 0;
     int64_t _lastFrameMs = 0;
     int _refused = 0;
@@ -260,39 +280,69 @@ bool AnswerGate::Finish() {
     return kept;
 }
 
-/// A console connection: one line in, one reply out, then the end.
+/// A console connection: the secret's line, one command line, one reply out, then the end; all within a few
+/// seconds.
 class ConsoleSession : public std::enable_shared_from_this<ConsoleSession> {
 public:
-    ConsoleSession(Tcp::socket socket, Network::ConsoleHandler& handler)
-        : _socket(std::move(socket)), _handler(handler) {}
+    ConsoleSession(Tcp::socket socket, Network::ConsoleHandler& handler, const std::string& secret, INetLog& log)
+        : _socket(std::move(socket)),
+          _handler(handler),
+          _secret(secret),
+          _log(log),
+          _deadline(_socket.get_executor()) {}
 
     void Begin() {
         auto self = shared_from_this();
-        asio::async_read_until(_socket, asio::dynamic_buffer(_line, MaxConsoleLine), '\n',
-                               [self](boost::system::error_code error, size_t length) {
-                                   if (error && error != asio::error::eof) return;
-                                   self->Answer(length);
-                               });
+        _deadline.expires_after(ConsoleLimit);
+        _deadline.async_wait([self](boost::system::error_code error) {
+            if (!error) self->End();
+        });
+        ReadLine([self](std::string given) {
+            if (!ConsoleSecret::Matches(self->_secret, given)) {
+                self->_log.Warning("server", "a console connection without the secret was refused");
+                return self->Reply("refused: the console wants the secret of its state folder first");
+            }
+            self->ReadLine([self](std::string line) { self->Reply(self->_handler(line)); });
+        });
     }
 
 private:
-    void Answer(size_t length) {
-        std::string line = _line.substr(0, length == 0 ? _line.size() : length);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        _reply = _handler(line);
+    /// The next line, without its end; a stream that ends gives what it holds.
+    void ReadLine(std::function<void(std::string)> then) {
+        auto self = shared_from_this();
+        asio::async_read_until(_socket, asio::dynamic_buffer(_line, MaxConsoleLine), '\n',
+                               [self, then = std::move(then)](boost::system::error_code error, size_t length) {
+                                   if (error && error != asio::error::eof) return self->End();
+                                   if (error && self->_line.empty()) return self->End();
+                                   const size_t taken = length == 0 ? self->_line.size() : length;
+                                   std::string line = self->_line.substr(0, taken);
+                                   self->_line.erase(0, taken);
+                                   while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                                       line.pop_back();
+                                   then(std::move(line));
+                               });
+    }
+
+    void Reply(std::string reply) {
+        _reply = std::move(reply);
         if (!_reply.empty() && _reply.back() != '\n') _reply += '\n';
         _reply += ".\n";
         auto self = shared_from_this();
-        asio::async_write(_socket, asio::buffer(_reply), [self](boost::system::error_code, size_t) {
-            boost::system::error_code ignored;
-            self->_socket.shutdown(Tcp::socket::shutdown_both, ignored);
-            self->_socket.close(ignored);
-        });
+        asio::async_write(_socket, asio::buffer(_reply), [self](boost::system::error_code, size_t) { self->End(); });
+    }
+
+    void End() {
+        _deadline.cancel();
+        boost::system::error_code ignored;
+        _socket.shutdown(Tcp::socket::shutdown_both, ignored);
+        _socket.close(ignored);
     }
 
     Tcp::socket _socket;
     Network::ConsoleHandler& _handler;
+    const std::string& _secret;
+    INetLog& _log;
+    asio::steady_timer _deadline;
     std::string _line;
     std::string _reply;
 };
@@ -320,7 +370,8 @@ struct Network::Impl {
             if (error)
                 return AcceptLater(acceptor, [this, &acceptor, tag, &router] { AcceptGame(acceptor, tag, router); });
             boost::system::error_code unknown;
-            const asio::ip::address address = socket.remote_endpoint(unknown).address();
+            const Tcp::endpoint from = socket.remote_endpoint(unknown);
+            const std::string address = Origin(from);
             if (unknown || ++PerAddress[address] > MaxConnectionsPerAddress) {
                 Refuse(tag, address, socket);
                 return AcceptGame(acceptor, tag, router);
@@ -341,16 +392,24 @@ struct Network::Impl {
         });
     }
 
+    /// The address that a connection counts against: the web peer of a relay channel, else its own.
+    std::string Origin(const Tcp::endpoint& from) const {
+        if (from.address().is_loopback()) {
+            if (auto relayed = Origins.Find(from.port())) return *relayed;
+        }
+        return from.address().to_string();
+    }
+
     /// A connection beyond the limit of its address is closed as soon as it is taken.
-    void Refuse(const std::string& tag, const asio::ip::address& address, Tcp::socket& socket) {
+    void Refuse(const std::string& tag, const std::string& address, Tcp::socket& socket) {
         Forget(address);
-        Context.Violations.Report(tag, Format("refused a connection from {0}: {1} are open from there",
-                                              address.to_string(), MaxConnectionsPerAddress));
+        Context.Violations.Report(
+            tag, Format("refused a connection from {0}: {1} are open from there", address, MaxConnectionsPerAddress));
         boost::system::error_code ignored;
         socket.close(ignored);
     }
 
-    void Forget(const asio::ip::address& address) {
+    void Forget(const std::string& address) {
         const auto found = PerAddress.find(address);
         if (found != PerAddress.end() && --found->second <= 0) PerAddress.erase(found);
     }
@@ -359,7 +418,7 @@ struct Network::Impl {
         Admin->async_accept([this](boost::system::error_code error, Tcp::socket socket) {
             if (error == asio::error::operation_aborted) return;
             if (error) return AcceptLater(*Admin, [this] { AcceptConsole(); });
-            std::make_shared<ConsoleSession>(std::move(socket), Console)->Begin();
+            std::make_shared<ConsoleSession>(std::move(socket), Console, Context.ConsoleSecret, Context.Log)->Begin();
             AcceptConsole();
         });
     }
@@ -414,7 +473,8 @@ struct Network::Impl {
     std::unordered_map<const Tcp::acceptor*, std::unique_ptr<asio::steady_timer>> Retries;
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     /// Open game connections by the address that they come from.
-    std::map<asio::ip::address, int> PerAddress;
+    std::map<std::string, int> PerAddress;
+    RelayOrigins Origins;
     uint32_t NextId = 1;
     std::thread Thread;
 };
@@ -484,6 +544,10 @@ Network::Held Network::Holding() {
             held.BufferedBytes += peer->BufferedBytes();
     });
     return held;
+}
+
+RelayOrigins& Network::Origins() {
+    return _impl->Origins;
 }
 
 int Network::AdminPort() const {

@@ -7,6 +7,7 @@
 namespace zq {
 
 struct ServerContext;
+class RelayOrigins;
 
 /// The server's sockets: the login, zone and console ports on the loopback address and their connections, served
 /// with the ticks by one thread. Its owner makes it, binds it, runs it, and stops it before the context dies.
@@ -35,6 +36,8 @@ public:
         size_t BufferedBytes = 0;
     };
     Held Holding();
+    /// Where the web relay names the real peers of its channels.
+    RelayOrigins& Origins();
 
     /// Runs work on the server thread, as one request whose changes commit before its answers leave, and waits for
     /// it. Rethrows what it throws, and throws `SqlError` when its changes could not be committed.

@@ -2,6 +2,7 @@
 
 #include "Base/Clock.h"
 #include "Protocol/ZqWire.h"
+#include "server/Core/ConsoleSecret.h"
 
 namespace zq {
 
@@ -10,6 +11,7 @@ ServerContext::ServerContext(ServerOptions options, INetLog& log, ServerContent 
       Log(log),
       Content(std::move(content)),
       State(Options.State),
+      ConsoleSecret(ConsoleSecret::Load(Options.State)),
       Rng(Options.Seed),
       NowMs(SteadyNowMs) {}
 

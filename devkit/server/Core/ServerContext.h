@@ -38,6 +38,8 @@ struct ServerContext {
     const ServerContent Content;
     /// Every request's changes commit here before its answers leave; the network sees to that.
     StateDatabase State;
+    /// What the console and the voice relay's mock control ask first; kept in the state folder for its owner.
+    const std::string ConsoleSecret;
     AccountStore Accounts{State};
     ViolationLog Violations{Log};
     Random Rng;

@@ -137,6 +137,10 @@ void ZqServer::Stop() {
     }
 }
 
+const std::string& ZqServer::ConsoleSecret() const {
+    return _context->ConsoleSecret;
+}
+
 int ZqServer::LoginPort() const {
     return _network->LoginPort();
 }

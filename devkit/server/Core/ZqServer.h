@@ -41,6 +41,10 @@ public:
     std::string Command(const std::string& line);
     /// What the game connections hold now.
     Network::Held Holding();
+    /// The secret that the console and the voice relay's mock control ask first (see `ConsoleSecret`).
+    const std::string& ConsoleSecret() const;
+    /// Where the web relay, given this, names the real peers of its channels to the game ports.
+    RelayOrigins& Origins() { return _network->Origins(); }
 
 private:
     std::unique_ptr<ServerContext> _context;

@@ -72,7 +72,7 @@ void LoginFeature::Check(uint32_t id, const std::string& name, const std::string
         return;
     }
     auto made = std::make_shared<PasswordHash>();
-    _context.Aside([password, made] { *made = PasswordHash::Make(password); },
+    _context.Aside([password, made] { *made = PasswordHash::ForAccount(password); },
                    [this, id, name, password, made] {
                        // Another login may have made the account meanwhile; this one is then checked against it.
                        if (auto account = _context.Accounts.Create(name, std::move(*made))) {

@@ -21,6 +21,7 @@
 #include "Base/ThreadName.h"
 #include "Net/Voice/VoiceReliable.h"
 #include "server/Admin/AdminCommands.h"
+#include "server/Core/ConsoleSecret.h"
 
 namespace zq {
 namespace {
@@ -116,11 +117,12 @@ struct VoiceRelay::Impl {
         const auto loopback = asio::ip::address_v4::loopback();
         for (int attempt = 0; attempt < 50; ++attempt) {
             Socket.emplace(Io);
-            ControlSocket.emplace(Io);
             boost::system::error_code error;
             Socket->open(udp::v4());
             Socket->bind({loopback, uint16_t(port)}, error);
+            if (!error && !Owner._options.Control) return;
             if (!error) {
+                ControlSocket.emplace(Io);
                 const uint16_t bound = Socket->local_endpoint().port();
                 ControlSocket->open(udp::v4());
                 ControlSocket->bind({loopback, uint16_t(bound + 1)}, error);
@@ -133,7 +135,7 @@ struct VoiceRelay::Impl {
 
     void Run() {
         ReceiveNext();
-        ControlNext();
+        if (ControlSocket) ControlNext();
         Tick();
         Thread = std::thread([this] {
             NameThisThread("zq-voice-relay");
@@ -245,8 +247,15 @@ struct VoiceRelay::Impl {
             asio::buffer(ControlIn), ControlFrom, [this](boost::system::error_code error, size_t length) {
                 if (error == asio::error::operation_aborted || !ControlSocket->is_open()) return;
                 if (!error) {
-                    const std::string line(reinterpret_cast<const char*>(ControlIn.data()), length);
-                    Log().Info("voice", "mock control: {0} -> {1}", line, Command(line));
+                    const std::string_view datagram(reinterpret_cast<const char*>(ControlIn.data()), length);
+                    const size_t space = datagram.find(' ');
+                    if (space != std::string_view::npos &&
+                        ConsoleSecret::Matches(Owner._options.ControlSecret, datagram.substr(0, space))) {
+                        const std::string line(datagram.substr(space + 1));
+                        Log().Info("voice", "mock control: {0} -> {1}", line, Command(line));
+                    } else {
+                        Log().Warning("voice", "mock control: a datagram without the secret was dropped");
+                    }
                 }
                 ControlNext();
             });
@@ -603,7 +612,11 @@ void VoiceRelay::Start() {
     _impl->Bind(_port != 0 ? _port : _options.Port);
     _port = _impl->Socket->local_endpoint().port();
     _impl->Run();
-    _log.Info("voice", "relay on UDP {0}, mock control on {1}", _port, _port + 1);
+    if (_options.Control) {
+        _log.Info("voice", "relay on UDP {0}, mock control on {1}", _port, _port + 1);
+    } else {
+        _log.Info("voice", "relay on UDP {0}", _port);
+    }
 }
 
 void VoiceRelay::Stop() {

@@ -19,7 +19,9 @@ VoiceRelayFeature::VoiceRelayFeature(ServerContext& context, PartyFeature& party
       _relay({.Port = context.Options.VoicePort,
               .Echo = context.Options.VoiceMock,
               .LossPercent = context.Options.VoiceLoss,
-              .Seed = context.Options.Seed},
+              .Seed = context.Options.Seed,
+              .Control = context.Options.VoiceMock,
+              .ControlSecret = context.ConsoleSecret},
              _directory, context.Log) {
     context.EnteredHandlers.push_back([this](ZoneClient& client) { Announce(client); });
     context.ClosedHandlers.push_back([this](Peer& peer) {

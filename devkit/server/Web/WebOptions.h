@@ -6,6 +6,8 @@
 
 namespace zq {
 
+class RelayOrigins;
+
 /// How the web side of the local server runs: the distribution site, the portal and the relay, on loopback.
 struct WebOptions {
     int Port = 0;  ///< 0 picks a free one
@@ -19,6 +21,18 @@ struct WebOptions {
     /// A relay channel on which the game server has said nothing for this long gets a ping, so that the client,
     /// which gives up on a channel after 45 s of silence, keeps it while the player lingers in the lobby.
     int RelayPingMs = 15'000;
+
+    // What one peer may hold. Every connection is served by a few threads; these bound how many there are, how long
+    // each may take to say what it wants, and how much it may send.
+    int Threads = 4;
+    int MaxConnections = 256;
+    int MaxPerAddress = 32;
+    int MaxChannelsPerTicket = 8;  ///< relay channels open at once on one play ticket
+    int HeadMs = 5'000;            ///< a TLS handshake, and a request's head from the moment it is awaited
+    int BodyMs = 60'000;           ///< the body of a bug report
+    int WriteMs = 30'000;          ///< each piece of an answer that the peer must take
+    /// Where the relay names the real peers of its channels to the game side; none leaves them counted as loopback.
+    RelayOrigins* Origins = nullptr;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

@@ -23,12 +23,6 @@ std::string Code(std::string_view code) {
     return MiniJson::Write(Json::Object({{"code", code}}));
 }
 
-std::optional<std::string> Bearer(std::string_view authorization) {
-    const std::string_view value = Trim(authorization);
-    if (!StartsWithIgnoreCase(value, "Bearer ")) return std::nullopt;
-    return std::string(Trim(value.substr(7)));
-}
-
 /// The parts of a multipart form, with their headers.
 std::vector<FeedbackReport::Attachment> FormParts(std::string_view contentType, std::string_view body) {
     const size_t at = contentType.find("boundary=");
@@ -91,22 +85,50 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
     const std::string login = std::string(Trim(request.Str("login")));
     const std::string password = request.Str("password");
     if (login.empty() || password.empty()) return {400, Code("bad_login")};
-    const std::lock_guard lock(_lock);
-    if (const auto account = _accounts.find(login); account == _accounts.end()) {
-        _accounts.emplace(login, PasswordHash::Make(password));
-    } else if (!account->second.Matches(password)) {
-        return {401, Code("bad_login")};
+    // The slow digest runs without the lock, so that other sign-ins and every ticket check go on meanwhile.
+    std::optional<PasswordHash> known;
+    {
+        const std::lock_guard lock(_lock);
+        if (const auto account = _accounts.find(login); account != _accounts.end()) known = account->second;
     }
+    if (!known) {
+        PasswordHash made = PasswordHash::ForAccount(password);
+        const std::lock_guard lock(_lock);
+        // Another sign-in may have made the account meanwhile; this one is then checked against it.
+        if (const auto [account, added] = _accounts.emplace(login, std::move(made)); !added) known = account->second;
+    }
+    if (known && !known->Matches(password)) return {401, Code("bad_login")};
     std::string token = UrlSafe(33, 43);
-    _tokens[token] = login;
+    const std::lock_guard lock(_lock);
+    DropExpired();
+    _tokens[token] = {login, _now() + TokenMs};
     return {200, MiniJson::Write(Json::Object({{"token", token}, {"state", "approved"}}))};
 }
 
+std::optional<std::string> WebPortal::BearerOf(std::string_view authorization) {
+    const std::string_view value = Trim(authorization);
+    if (!StartsWithIgnoreCase(value, "Bearer ")) return std::nullopt;
+    return std::string(Trim(value.substr(7)));
+}
+
 std::optional<std::string> WebPortal::TokenOwner(std::string_view authorization) const {
-    const std::optional<std::string> token = Bearer(authorization);
+    const std::optional<std::string> token = BearerOf(authorization);
     if (!token) return std::nullopt;
     const auto found = _tokens.find(*token);
-    return found == _tokens.end() ? std::nullopt : std::optional(found->second);
+    if (found == _tokens.end() || found->second.second <= _now()) return std::nullopt;
+    return found->second.first;
+}
+
+void WebPortal::DropExpired() {
+    const int64_t now = _now();
+    std::erase_if(_tokens, [now](const auto& token) { return token.second.second <= now; });
+    // An expired ticket is still told apart from a forged one for a while, so that its launcher knows to renew it.
+    std::erase_if(_tickets, [now](const auto& ticket) { return ticket.second.second + ExpiredKeptMs <= now; });
+}
+
+size_t WebPortal::Held() const {
+    const std::lock_guard lock(_lock);
+    return _tokens.size() + _tickets.size();
 }
 
 WebAnswer WebPortal::Ticket(std::string_view authorization) {
@@ -122,12 +144,13 @@ WebAnswer WebPortal::Ticket(std::string_view authorization) {
 std::string WebPortal::IssueTicket(const std::string& login) {
     std::string ticket = "t1." + UrlSafe(24, 32);
     const std::lock_guard lock(_lock);
+    DropExpired();
     _tickets[ticket] = {login, _now() + int64_t{_ticketSeconds} * 1000};
     return ticket;
 }
 
 std::optional<std::string> WebPortal::CheckTicket(std::string_view authorization, bool expireAll) const {
-    const std::optional<std::string> ticket = Bearer(authorization);
+    const std::optional<std::string> ticket = BearerOf(authorization);
     if (!ticket || ticket->empty()) return "bad_token";
     const std::lock_guard lock(_lock);
     const auto found = _tickets.find(*ticket);
@@ -150,7 +173,7 @@ WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view bod
         return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", "body"}}))};
     }
     const std::lock_guard lock(_lock);
-    if (_tokens.find(report.Fields["token"]) == _tokens.end()) return {401, Code("unauthorized")};
+    if (!TokenOwner("Bearer " + report.Fields["token"])) return {401, Code("unauthorized")};
     for (const char* field : {"title", "text"}) {
         if (report.Fields[field].empty()) {
             return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", field}}))};

@@ -34,8 +34,8 @@ struct FeedbackReport {
 };
 
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
-/// tokens and play tickets held in memory, and reports kept in the report folder, numbered on from those of earlier
-/// runs. Safe for the server's connection threads.
+/// tokens and play tickets held in memory until their time is up, and reports kept in the report folder, numbered on
+/// from those of earlier runs. Safe for the server's connection threads.
 class WebPortal {
 public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {});
@@ -49,9 +49,20 @@ public:
     std::vector<FeedbackReport> Reports() const;
     /// A ticket for an account, as a signed-in launcher would get it.
     std::string IssueTicket(const std::string& login);
+    /// The token or ticket of an "Authorization: Bearer ..." header.
+    static std::optional<std::string> BearerOf(std::string_view authorization);
+
+    /// How long a sign-in's token lasts; tokens and tickets past their time are forgotten.
+    static constexpr int64_t TokenMs = 12 * 3600 * 1000;
+    /// How long an expired ticket is still answered as expired rather than unknown.
+    static constexpr int64_t ExpiredKeptMs = 3600 * 1000;
+    /// Tokens and tickets held now, for the tests that see the old ones go.
+    size_t Held() const;
 
 private:
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
+    /// Forgets the tokens and tickets whose time is up; the lock is held.
+    void DropExpired();
     /// Writes a report's texts and files below the report folder; file errors throw.
     void Keep(const FeedbackReport& report) const;
 
@@ -60,7 +71,7 @@ private:
     Path _reportFolder;
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;
-    std::map<std::string, std::string> _tokens;                       // token to login
+    std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry
     std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
     std::vector<FeedbackReport> _reports;
     std::map<std::string, int64_t> _fingerprints;  // title and text to report number

@@ -1,21 +1,27 @@
 #include "server/Web/WebServer.h"
 
-#include <list>
+#include <map>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <sys/socket.h>
 
 #include "Base/Format.h"
 #include "Base/Text.h"
+#include "Protocol/ZqWire.h"
+#include "server/Core/RelayOrigins.h"
 #include "server/Web/TestCertificate.h"
 #include "server/Web/WebContent.h"
 
@@ -25,290 +31,196 @@ namespace {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Request = http::request<http::string_body>;
+using Answer = http::response<http::string_body>;
+using Strand = asio::strand<asio::io_context::executor_type>;
 
-constexpr size_t BodyLimit = 32 << 20;  // a bug report with its pictures fits
+constexpr size_t HeadLimit = 16 << 10;
+constexpr size_t ReportLimit = 32 << 20;  // a bug report with its pictures fits
+constexpr size_t SignInLimit = 4 << 10;   // a login and a password
+constexpr size_t SmallLimit = 1 << 10;    // what needs no body at all
+constexpr size_t Chunk = 65536;
+constexpr auto AcceptRetry = std::chrono::milliseconds(100);
+constexpr auto StallPoll = std::chrono::milliseconds(20);
+constexpr auto StopGrace = std::chrono::seconds(2);
+constexpr auto LingerFor = std::chrono::seconds(1);
+// One relay message carries one game frame, or one voice datagram.
+constexpr size_t RelayMessageLimit = ZqWire::MaxPacketSize + 1;
 
 std::string Header(const Request& request, std::string_view name) {
     const auto found = request.find(beast::string_view(name.data(), name.size()));
     return found == request.end() ? std::string() : std::string(found->value());
 }
 
+std::string PathOf(const Request& request) {
+    const std::string target(request.target());
+    return target.substr(0, target.find('?'));
+}
+
+/// How much of a body each path may carry, and how long it may take to come.
+struct BodyRule {
+    size_t Limit;
+    bool Long;
+};
+
+BodyRule RuleFor(const Request& head) {
+    const std::string path = PathOf(head);
+    if (head.method() != http::verb::post) return {SmallLimit, false};
+    if (path == "/api/feedback") return {ReportLimit, true};
+    if (path == "/api/launcher/login") return {SignInLimit, false};
+    return {SmallLimit, false};
+}
+
+Answer JsonAnswer(const WebAnswer& answer, bool keepAlive) {
+    Answer response{static_cast<http::status>(answer.Status), 11};
+    response.set(http::field::content_type, "application/json");
+    response.keep_alive(keepAlive);
+    response.body() = answer.Json;
+    response.prepare_payload();
+    return response;
+}
+
 }  // namespace
 
 struct WebServer::Impl {
-    /// One accepted connection and the thread that serves it.
-    struct Connection {
-        int Descriptor = -1;
-        std::shared_ptr<asio::io_context> Io;
-        std::thread Thread;
-        std::atomic<bool> Done = false;
-        std::mutex Lock;  // guards the descriptor against its reuse once it is closed
-        bool Closed = false;
+    /// One peer's place among the connections, held while any part of the server serves it. `Abort` ends what serves
+    /// it now, from any thread.
+    struct Slot {
+        Slot(Impl& server, asio::ip::address address) : Server(server), Address(std::move(address)) {}
+        ~Slot() { Server.Leave(*this); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+        Impl& Server;
+        const asio::ip::address Address;
+        std::function<void()> Abort;  // guarded by the server's lock
     };
+
+    /// A relay channel on a ticket, counted while it stays open.
+    struct TicketHold {
+        TicketHold(Impl& server, std::string ticket) : Server(server), Ticket(std::move(ticket)) {}
+        ~TicketHold() {
+            const std::lock_guard lock(Server.Lock);
+            if (--Server.Channels[Ticket] <= 0) Server.Channels.erase(Ticket);
+        }
+        Impl& Server;
+        const std::string Ticket;
+    };
+
+    template <class Stream>
+    class Channel;
+    template <class Stream>
+    class Session;
 
     Impl(WebServer& owner, WebOptions options, INetLog& log, MsClock now)
         : Owner(owner),
           Options(std::move(options)),
           Log(log),
-          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder),
-          Acceptor(AcceptIo) {}
+          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder) {}
 
-    template <class Stream>
-    void WriteJson(Stream& stream, const WebAnswer& answer, bool keepAlive) {
-        http::response<http::string_body> response{static_cast<http::status>(answer.Status), 11};
-        response.set(http::field::content_type, "application/json");
-        response.keep_alive(keepAlive);
-        response.body() = answer.Json;
-        response.prepare_payload();
-        http::write(stream, response);
+    std::shared_ptr<Slot> Enter(const asio::ip::address& address) {
+        const std::lock_guard lock(Lock);
+        int& here = PerAddress[address];
+        if (static_cast<int>(Slots.size()) >= Options.MaxConnections || here >= Options.MaxPerAddress) {
+            if (here == 0) PerAddress.erase(address);
+            return nullptr;
+        }
+        ++here;
+        auto slot = std::make_shared<Slot>(*this, address);
+        Slots.insert(slot.get());
+        ++Owner.Stats.Open;
+        return slot;
     }
 
-    template <class Stream>
-    void Serve(Stream& stream, const std::shared_ptr<asio::io_context>& io) {
-        beast::flat_buffer buffer;
-        while (!Stopping) {
-            http::request_parser<http::string_body> parser;
-            parser.body_limit(BodyLimit);
-            beast::error_code error;
-            http::read(stream, buffer, parser, error);
-            if (error) return;
-            Request& request = parser.get();
-            ++Owner.Stats.Requests;
-            if (beast::websocket::is_upgrade(request)) {
-                Relay(stream, request, io);
-                return;
-            }
-            if (!Answer(stream, request)) return;
-        }
+    void Leave(Slot& slot) {
+        const std::lock_guard lock(Lock);
+        Slots.erase(&slot);
+        if (const auto found = PerAddress.find(slot.Address); found != PerAddress.end() && --found->second <= 0)
+            PerAddress.erase(found);
+        --Owner.Stats.Open;
     }
 
-    /// False when the connection must end.
-    template <class Stream>
-    bool Answer(Stream& stream, const Request& request) {
-        const std::string target(request.target());
-        const std::string path = target.substr(0, target.find('?'));
-        const bool keepAlive = request.keep_alive();
-        const bool post = request.method() == http::verb::post;
-        if (post && path == "/api/launcher/login") {
-            WriteJson(stream, Portal.SignIn(request.body()), keepAlive);
-        } else if (post && path == "/play/v1/ticket") {
-            WriteJson(stream, Portal.Ticket(Header(request, "Authorization")), keepAlive);
-        } else if (post && path == "/api/feedback") {
-            WriteJson(stream, Portal.Feedback(Header(request, "Content-Type"), request.body()), keepAlive);
-        } else if (request.method() == http::verb::get && path == "/play/v1/check") {
-            const auto refusal = Portal.CheckTicket(Header(request, "Authorization"), Owner.Faults.ExpiredTickets);
-            WriteJson(stream, refusal ? WebAnswer{401, Format("{{\"code\":\"{0}\"}}", *refusal)} : WebAnswer{200, "{}"},
-                      false);
-            return false;
-        } else if (request.method() == http::verb::get) {
-            const auto send = [&](ByteView bytes) { asio::write(stream, asio::buffer(bytes.data(), bytes.size())); };
-            const ContentAnswer answer = ServeContent(Options.SiteRoot, path, Header(request, "Range"), Owner.Faults,
-                                                      send, [this] { return Stopping.load(); });
-            Owner.Stats.ContentBytes += static_cast<int64_t>(answer.BodyBytes);
-            if (path.find("/blobs/") != std::string::npos && (answer.Status == 200 || answer.Status == 206))
-                ++Owner.Stats.Blobs;
-            if (answer.Status == 206) ++Owner.Stats.Ranged;
-            return answer.Complete && keepAlive;
-        } else {
-            WriteJson(stream, {405, "{\"code\":\"method\"}"}, false);
-            return false;
-        }
-        return keepAlive;
-    }
-
-    template <class Stream>
-    void Relay(Stream& stream, Request& request, const std::shared_ptr<asio::io_context>& io) {
-        const std::string target(request.target());
-        const std::string kind = target.starts_with("/play/v1/") ? target.substr(9) : std::string();
-        const int port = kind == "login"   ? Options.LoginPort
-                         : kind == "zone"  ? Options.ZonePort
-                         : kind == "voice" ? Options.VoicePort
-                                           : 0;
-        std::optional<WebAnswer> refusal;
-        if (Header(request, "X-ZQ-Proto") != "1") {
-            refusal = WebAnswer{400, "{\"code\":\"bad_proto\"}"};
-        } else if (Trim(Header(request, "X-ZQ-Session")).empty()) {
-            refusal = WebAnswer{400, "{\"code\":\"no_session\"}"};
-        } else if (port == 0) {
-            refusal = WebAnswer{404, "{\"code\":\"no_channel\"}"};
-        } else if (const auto code =
-                       Portal.CheckTicket(Header(request, "Authorization"), Owner.Faults.ExpiredTickets)) {
-            refusal = WebAnswer{401, Format("{{\"code\":\"{0}\"}}", *code)};
-        }
-        if (refusal) {
-            ++Owner.Stats.RelayRefusals;
-            Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
-            WriteJson(stream, *refusal, false);
-            return;
-        }
-
-        beast::websocket::stream<Stream&> socket(stream);
-        socket.binary(true);
-        socket.accept(request);
-        if (kind == "voice") return RelayDatagrams(socket, port, io);
-        tcp::socket upstream(*io);
-        beast::error_code error;
-        upstream.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)}, error);
-        if (error) {
-            socket.close(beast::websocket::close_code::try_again_later, error);
-            return;
-        }
-        ++Owner.Stats.RelayChannels;
-        Log.Info("web", "relay {0} open to port {1}", kind, port);
-
-        beast::flat_buffer fromClient;
-        std::array<uint8_t, 16384> fromServer{};
-        // The client's keep-alives keep the channel busy towards the server, so beast's own idle pings, which
-        // watch what the client sends, never fire: the relay watches what it sends the client itself.
-        using Clock = std::chrono::steady_clock;
-        const auto pingGap = std::chrono::milliseconds(std::max(Options.RelayPingMs, 1));
-        Clock::time_point lastToClient = Clock::now();
-        asio::steady_timer pinger(*io);
-        bool ended = false;  // every handler runs on this connection's one thread
-        const auto end = [&] {
-            ended = true;
-            pinger.cancel();
-        };
-        std::function<void()> watchSilence = [&] {
-            if (ended) return;
-            pinger.expires_at(lastToClient + pingGap);
-            pinger.async_wait([&](beast::error_code cancelled) {
-                if (cancelled || ended) return;
-                if (Clock::now() - lastToClient < pingGap) return watchSilence();
-                lastToClient = Clock::now();
-                socket.async_ping({}, [&](beast::error_code failed) {
-                    if (!failed) watchSilence();
-                });
+    /// Lets `serving` be ended by `Stop`.
+    template <class Served>
+    void Attach(Slot& slot, const std::shared_ptr<Served>& serving) {
+        const std::lock_guard lock(Lock);
+        slot.Abort = [weak = std::weak_ptr<Served>(serving), executor = serving->Executor()] {
+            asio::post(executor, [weak] {
+                if (const auto alive = weak.lock()) alive->Abort();
             });
         };
-        std::function<void()> readClient = [&] {
-            socket.async_read(fromClient, [&](beast::error_code failed, size_t) {
-                if (failed) {
-                    end();
-                    return upstream.close();
-                }
-                asio::async_write(upstream, fromClient.data(), [&](beast::error_code written, size_t count) {
-                    fromClient.consume(count);
-                    if (written) return socket.async_close(beast::websocket::close_code::going_away, [](auto) {});
-                    readClient();
-                });
-            });
-        };
-        std::function<void()> readServer = [&] {
-            upstream.async_read_some(asio::buffer(fromServer), [&](beast::error_code failed, size_t count) {
-                if (failed) {
-                    end();
-                    return socket.async_close(beast::websocket::close_code::normal, [](auto) {});
-                }
-                socket.async_write(asio::buffer(fromServer.data(), count), [&](beast::error_code written, size_t) {
-                    lastToClient = Clock::now();
-                    if (!written) readServer();
-                });
-            });
-        };
-        readClient();
-        readServer();
-        watchSilence();
-        io->run();
     }
 
-    /// The "voice" channel: each message is one datagram to the voice relay, from a UDP socket of this channel, and
-    /// each datagram back is one message.
-    template <class Socket>
-    void RelayDatagrams(Socket& socket, int port, const std::shared_ptr<asio::io_context>& io) {
-        asio::ip::udp::socket upstream(*io);
-        beast::error_code error;
-        upstream.open(asio::ip::udp::v4(), error);
-        if (!error) upstream.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)}, error);
-        if (error) {
-            socket.close(beast::websocket::close_code::try_again_later, error);
-            return;
-        }
-        ++Owner.Stats.RelayChannels;
-        Log.Info("web", "relay voice open to UDP port {0}", port);
-        beast::flat_buffer fromClient;
-        std::array<uint8_t, 2048> fromRelay{};
-        bool ended = false;
-        std::function<void()> readClient = [&] {
-            socket.async_read(fromClient, [&](beast::error_code failed, size_t) {
-                if (failed) {
-                    ended = true;
-                    return upstream.close();
-                }
-                // A datagram that cannot go is lost, as on any UDP path.
-                beast::error_code ignored;
-                upstream.send(fromClient.data(), 0, ignored);
-                fromClient.consume(fromClient.size());
-                readClient();
-            });
-        };
-        std::function<void()> readRelay = [&] {
-            upstream.async_receive(asio::buffer(fromRelay), [&](beast::error_code failed, size_t count) {
-                if (ended) return;
-                // A refused port only means that the relay is down for now.
-                if (failed && failed != asio::error::connection_refused) {
-                    return socket.async_close(beast::websocket::close_code::normal, [](auto) {});
-                }
-                if (failed) return readRelay();
-                socket.async_write(asio::buffer(fromRelay.data(), count), [&](beast::error_code written, size_t) {
-                    if (!written) readRelay();
-                });
-            });
-        };
-        readClient();
-        readRelay();
-        io->run();
-    }
-
-    template <class Stream>
-    void RunOn(Stream& stream, Connection& connection) {
-        try {
-            if constexpr (!std::is_same_v<Stream, tcp::socket>) stream.handshake(asio::ssl::stream_base::server);
-            Serve(stream, connection.Io);
-        } catch (const std::exception& error) {
-            // A peer that breaks off or speaks nonsense ends only its own connection.
-            if (!Stopping) Log.Info("web", "connection ended: {0}", error.what());
-        }
-        const std::lock_guard lock(connection.Lock);
-        beast::error_code ignored;
-        beast::get_lowest_layer(stream).close(ignored);
-        connection.Closed = true;
-    }
-
-    void Run(Connection& connection) {
-        if (Tls) {
-            asio::ssl::stream<tcp::socket> stream(*connection.Io, *Tls);
-            stream.next_layer().assign(tcp::v4(), connection.Descriptor);
-            RunOn(stream, connection);
-        } else {
-            tcp::socket stream(*connection.Io);
-            stream.assign(tcp::v4(), connection.Descriptor);
-            RunOn(stream, connection);
-        }
-        connection.Done = true;
+    /// A relay channel on `ticket` takes a place, unless the ticket holds all of its own.
+    std::shared_ptr<TicketHold> HoldTicket(const std::string& ticket) {
+        const std::lock_guard lock(Lock);
+        int& open = Channels[ticket];
+        if (open >= Options.MaxChannelsPerTicket) return nullptr;
+        ++open;
+        return std::make_shared<TicketHold>(*this, ticket);
     }
 
     void Accept() {
-        while (!Stopping) {
-            beast::error_code error;
-            tcp::socket socket = Acceptor.accept(error);
-            if (error || Stopping) return;
-            // An answer goes out as a head and a body in separate writes: without this, each small answer waits for
-            // the peer's delayed acknowledgement.
-            socket.set_option(tcp::no_delay(true), error);
-            const std::lock_guard lock(Lock);
-            Connections.remove_if([](Connection& old) {
-                if (!old.Done) return false;
-                old.Thread.join();
-                return true;
-            });
-            Connection& connection = Connections.emplace_back();
-            connection.Io = std::make_shared<asio::io_context>();
-            connection.Descriptor = socket.release();
-            connection.Thread = std::thread([this, &connection] { Run(connection); });
+        Acceptor->async_accept(asio::make_strand(Io), [this](beast::error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || Stopping) return;
+            if (error) return AcceptLater(error);
+            try {
+                Take(std::move(socket));
+            } catch (const std::exception& failure) {
+                // Whatever a connection's set-up runs out of ends that connection alone.
+                Log.Warning("web", "cannot serve a connection: {0}", failure.what());
+            }
+            Accept();
+        });
+    }
+
+    /// An accept that failed, as with every file handle in use, is tried again a little later: the connections that
+    /// end meanwhile free what the next one needs.
+    void AcceptLater(const beast::error_code& error) {
+        ++Owner.Stats.AcceptFailures;
+        Log.Warning("web", "cannot accept a connection: {0}; trying again", error.message());
+        Retry.expires_after(AcceptRetry);
+        Retry.async_wait([this](beast::error_code cancelled) {
+            if (!cancelled && !Stopping) Accept();
+        });
+    }
+
+    void Take(tcp::socket socket);
+
+    /// Runs the handlers on one of the pool's threads; one that throws is logged and the thread goes on.
+    void Serve() {
+        while (true) {
+            try {
+                Io.run();
+                return;
+            } catch (const std::exception& error) {
+                Log.Error("web", "a handler failed: {0}", error.what());
+            }
         }
+    }
+
+    void Stop() {
+        asio::post(Io, [this] {
+            beast::error_code ignored;
+            Acceptor->close(ignored);
+            Retry.cancel();
+        });
+        {
+            const std::lock_guard lock(Lock);
+            for (Slot* slot : Slots)
+                if (slot->Abort) slot->Abort();
+        }
+        Work.join();
+        // Everything was told to end; what still lingers after a moment is dropped with the context.
+        const auto until = std::chrono::steady_clock::now() + StopGrace;
+        while (Owner.Stats.Open > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Guard.reset();
+        Io.stop();
+        for (std::thread& thread : Threads)
+            thread.join();
     }
 
     WebServer& Owner;
@@ -317,14 +229,504 @@ struct WebServer::Impl {
     WebPortal Portal;
     std::string CertificatePem;
     std::optional<asio::ssl::context> Tls;
-    asio::io_context AcceptIo;
-    tcp::acceptor Acceptor;
     int Port = 0;
-    std::thread AcceptThread;
     std::atomic<bool> Stopping = false;
+    bool Started = false;
+
     std::mutex Lock;
-    std::list<Connection> Connections;
+    std::set<Slot*> Slots;
+    std::map<asio::ip::address, int> PerAddress;
+    std::map<std::string, int> Channels;  // relay channels by ticket
+
+    /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
+    asio::thread_pool Work{2};
+    // Last, so that the handlers that it still holds, and the connections in them, go first.
+    asio::io_context Io;
+    std::optional<tcp::acceptor> Acceptor;
+    asio::steady_timer Retry{Io};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Guard;
+    std::vector<std::thread> Threads;
 };
+
+/// One relay channel: a WebSocket from the client and the game or voice port behind it. Each message is one game
+/// frame's bytes or one voice datagram. The channel ends when either side does.
+template <class Stream>
+class WebServer::Impl::Channel : public std::enable_shared_from_this<Channel<Stream>> {
+public:
+    Channel(Impl& server, std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream,
+            Request request, std::string kind, int port)
+        : _server(server),
+          _slot(std::move(slot)),
+          _ticket(std::move(ticket)),
+          _socket(std::move(stream)),
+          _request(std::move(request)),
+          _kind(std::move(kind)),
+          _port(port),
+          _stream(_socket.get_executor()),
+          _datagrams(_socket.get_executor()),
+          _pinger(_socket.get_executor()) {}
+
+    ~Channel() {
+        if (_origin && _server.Options.Origins) _server.Options.Origins->Remove(_origin);
+    }
+
+    auto Executor() { return _socket.get_executor(); }
+
+    void Start() {
+        beast::get_lowest_layer(_socket).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::milliseconds(_server.Options.HeadMs);
+        // Beast pings a client that has said nothing for half of this, and gives up on one silent for all of it.
+        timeout.idle_timeout = std::chrono::seconds(90);
+        timeout.keep_alive_pings = true;
+        _socket.set_option(timeout);
+        _socket.read_message_max(RelayMessageLimit);
+        _socket.binary(true);
+        _socket.async_accept(_request, [self = this->shared_from_this()](beast::error_code error) {
+            if (error) return;
+            self->_kind == "voice" ? self->OpenDatagrams() : self->OpenStream();
+        });
+    }
+
+    void Abort() {
+        _ended = true;
+        beast::error_code ignored;
+        _pinger.cancel();
+        _stream.close(ignored);
+        _datagrams.close(ignored);
+        beast::get_lowest_layer(_socket).socket().close(ignored);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void OpenStream() {
+        // The game side counts the channel against the web peer, which it learns by the port the channel leaves from.
+        const tcp::endpoint from(asio::ip::address_v4::loopback(), 0);
+        beast::error_code error;
+        _stream.open(tcp::v4(), error);
+        if (!error) _stream.bind(from, error);
+        if (!error && _server.Options.Origins) {
+            _origin = _stream.local_endpoint(error).port();
+            if (!error) _server.Options.Origins->Add(_origin, _slot->Address.to_string());
+        }
+        if (error) return Refuse(error);
+        const tcp::endpoint to(asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port));
+        _stream.async_connect(to, [self = this->shared_from_this()](beast::error_code failed) {
+            if (failed) return self->Refuse(failed);
+            ++self->_server.Owner.Stats.RelayChannels;
+            self->_server.Log.Info("web", "relay {0} open to port {1}", self->_kind, self->_port);
+            self->ReadClient();
+            self->ReadServer();
+            self->WatchSilence();
+        });
+    }
+
+    /// The "voice" channel: each message is one datagram to the voice relay, from a UDP socket of this channel, and
+    /// each datagram back is one message.
+    void OpenDatagrams() {
+        beast::error_code error;
+        _datagrams.open(asio::ip::udp::v4(), error);
+        if (!error) _datagrams.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port)}, error);
+        if (error) return Refuse(error);
+        ++_server.Owner.Stats.RelayChannels;
+        _server.Log.Info("web", "relay voice open to UDP port {0}", _port);
+        ReadClient();
+        ReadDatagram();
+    }
+
+    void Refuse(const beast::error_code& error) {
+        _server.Log.Info("web", "relay {0} cannot reach port {1}: {2}", _kind, _port, error.message());
+        _ended = true;
+        _socket.async_close(websocket::close_code::try_again_later, [self = this->shared_from_this()](auto) {});
+    }
+
+    /// The other side has ended: the client is told, and has the closing handshake's time to answer.
+    void EndFromServer() {
+        if (std::exchange(_ended, true)) return;
+        _pinger.cancel();
+        _socket.async_close(websocket::close_code::normal, [self = this->shared_from_this()](auto) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_socket).socket().close(ignored);
+        });
+    }
+
+    /// The client has ended, or broke a rule and was told so: the way to the server closes.
+    void EndFromClient(const beast::error_code& error) {
+        if (error == websocket::error::message_too_big) {
+            ++_server.Owner.Stats.TooLarge;
+            _server.Log.Info("web", "relay {0} closed: a message above {1} bytes", _kind, RelayMessageLimit);
+        }
+        _ended = true;
+        beast::error_code ignored;
+        _pinger.cancel();
+        _stream.close(ignored);
+        _datagrams.close(ignored);
+    }
+
+    void ReadClient() {
+        _socket.async_read(_fromClient, [self = this->shared_from_this()](beast::error_code failed, size_t) {
+            if (failed) return self->EndFromClient(failed);
+            if (self->_kind == "voice") {
+                // A datagram that cannot go is lost, as on any UDP path.
+                beast::error_code ignored;
+                self->_datagrams.send(self->_fromClient.data(), 0, ignored);
+                self->_fromClient.consume(self->_fromClient.size());
+                return self->ReadClient();
+            }
+            asio::async_write(self->_stream, self->_fromClient.data(), [self](beast::error_code written, size_t count) {
+                self->_fromClient.consume(count);
+                if (written) return self->EndFromServer();
+                self->ReadClient();
+            });
+        });
+    }
+
+    void ReadServer() {
+        _stream.async_read_some(asio::buffer(_fromServer),
+                                [self = this->shared_from_this()](beast::error_code failed, size_t count) {
+                                    if (failed) return self->EndFromServer();
+                                    self->Forward(count, [self] { self->ReadServer(); });
+                                });
+    }
+
+    void ReadDatagram() {
+        _datagrams.async_receive(asio::buffer(_fromServer),
+                                 [self = this->shared_from_this()](beast::error_code failed, size_t count) {
+                                     if (self->_ended) return;
+                                     // A refused port only means that the voice relay is down for now.
+                                     if (failed == asio::error::connection_refused) return self->ReadDatagram();
+                                     if (failed) return self->EndFromServer();
+                                     self->Forward(count, [self] { self->ReadDatagram(); });
+                                 });
+    }
+
+    void Forward(size_t count, std::function<void()> next) {
+        _socket.async_write(
+            asio::buffer(_fromServer.data(), count),
+            [self = this->shared_from_this(), next = std::move(next)](beast::error_code written, size_t) {
+                self->_lastToClient = Clock::now();
+                if (!written) next();
+            });
+    }
+
+    /// The client's keep-alives keep the channel busy towards the server, so beast's own idle pings, which watch what
+    /// the client sends, never fire while it plays: the relay watches what it sends the client itself.
+    void WatchSilence() {
+        if (_ended) return;
+        const auto gap = std::chrono::milliseconds(std::max(_server.Options.RelayPingMs, 1));
+        _pinger.expires_at(_lastToClient + gap);
+        _pinger.async_wait([self = this->shared_from_this(), gap](beast::error_code cancelled) {
+            if (cancelled || self->_ended) return;
+            if (Clock::now() - self->_lastToClient < gap) return self->WatchSilence();
+            self->_lastToClient = Clock::now();
+            self->_socket.async_ping({}, [self](beast::error_code failed) {
+                if (!failed) self->WatchSilence();
+            });
+        });
+    }
+
+    Impl& _server;
+    std::shared_ptr<Slot> _slot;
+    std::shared_ptr<TicketHold> _ticket;
+    websocket::stream<Stream> _socket;
+    Request _request;
+    std::string _kind;
+    int _port;
+    tcp::socket _stream;
+    asio::ip::udp::socket _datagrams;
+    asio::steady_timer _pinger;
+    uint16_t _origin = 0;
+    beast::flat_buffer _fromClient;
+    std::array<uint8_t, 16384> _fromServer{};
+    Clock::time_point _lastToClient = Clock::now();
+    bool _ended = false;
+};
+
+/// One HTTP connection: requests one after another, each head and body within its deadline, until one asks for the
+/// relay, which takes the connection over.
+template <class Stream>
+class WebServer::Impl::Session : public std::enable_shared_from_this<Session<Stream>> {
+public:
+    template <class... Context>
+    Session(Impl& server, std::shared_ptr<Slot> slot, tcp::socket socket, Context&... context)
+        : _server(server), _slot(std::move(slot)), _stream(std::move(socket), context...), _timer(Executor()) {}
+
+    auto Executor() { return beast::get_lowest_layer(_stream).get_executor(); }
+
+    void Start() {
+        _server.Attach(*_slot, this->shared_from_this());
+        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            ReadHead();
+        } else {
+            Lowest().expires_after(std::chrono::milliseconds(_server.Options.HeadMs));
+            _stream.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code error) {
+                                        if (error) return self->Fail(error);
+                                        self->ReadHead();
+                                    });
+        }
+    }
+
+    void Abort() {
+        if (_handedOver) return;
+        _timer.cancel();
+        beast::error_code ignored;
+        Lowest().socket().close(ignored);
+    }
+
+private:
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
+
+    void Fail(const beast::error_code& error) {
+        if (error == beast::error::timeout) {
+            ++_server.Owner.Stats.TimedOut;
+            _server.Log.Info("web", "closed a connection from {0}: it took too long", _slot->Address.to_string());
+        }
+        Close();
+    }
+
+    /// Says that nothing more comes, and reads away what the peer still sends for a moment: closing with bytes unread
+    /// would reset the connection and could lose the answer, such as a refusal of a body still on its way.
+    void Close() {
+        if (_handedOver || _closing) return;
+        _closing = true;
+        _timer.cancel();
+        beast::error_code ignored;
+        Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        Lowest().expires_after(LingerFor);
+        Drain();
+    }
+
+    void Drain() {
+        Lowest().async_read_some(asio::buffer(_drain),
+                                 [self = this->shared_from_this()](beast::error_code error, size_t) {
+                                     if (!error) return self->Drain();
+                                     self->Lowest().close();
+                                 });
+    }
+
+    void ReadHead() {
+        if (_server.Stopping) return Close();
+        _parser.emplace();
+        _parser->header_limit(HeadLimit);
+        Lowest().expires_after(std::chrono::milliseconds(_server.Options.HeadMs));
+        http::async_read_header(_stream, _buffer, *_parser,
+                                [self = this->shared_from_this()](beast::error_code error, size_t) {
+                                    if (error) return self->Fail(error);
+                                    self->ReadBody();
+                                });
+    }
+
+    void ReadBody() {
+        const BodyRule rule = RuleFor(_parser->get());
+        _parser->body_limit(rule.Limit);
+        if (const auto length = _parser->content_length(); length && *length > rule.Limit) return TooLarge();
+        Lowest().expires_after(std::chrono::milliseconds(rule.Long ? _server.Options.BodyMs : _server.Options.HeadMs));
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = this->shared_from_this()](beast::error_code error, size_t) {
+                             if (error == http::error::body_limit) return self->TooLarge();
+                             if (error) return self->Fail(error);
+                             self->Lowest().expires_never();
+                             ++self->_server.Owner.Stats.Requests;
+                             self->Dispatch(self->_parser->release());
+                         });
+    }
+
+    /// A body above its path's limit is refused before more of it is read.
+    void TooLarge() {
+        ++_server.Owner.Stats.TooLarge;
+        _server.Log.Info("web", "refused a body above {0} bytes for {1}", RuleFor(_parser->get()).Limit,
+                         PathOf(_parser->get()));
+        Reply({413, "{\"code\":\"too_large\"}"}, false);
+    }
+
+    void Dispatch(Request request) {
+        if (websocket::is_upgrade(request)) return Relay(std::move(request));
+        const std::string path = PathOf(request);
+        const bool keepAlive = request.keep_alive();
+        const bool post = request.method() == http::verb::post;
+        WebPortal& portal = _server.Portal;
+        if (post && path == "/api/launcher/login") {
+            Aside([&portal, body = std::move(request.body())] { return portal.SignIn(body); }, keepAlive);
+        } else if (post && path == "/play/v1/ticket") {
+            Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
+                  keepAlive);
+        } else if (post && path == "/api/feedback") {
+            Aside([&portal, type = Header(request, "Content-Type"),
+                   body = std::move(request.body())] { return portal.Feedback(type, body); },
+                  keepAlive);
+        } else if (request.method() == http::verb::get && path == "/play/v1/check") {
+            const auto refusal =
+                portal.CheckTicket(Header(request, "Authorization"), _server.Owner.Faults.ExpiredTickets);
+            Reply(refusal ? WebAnswer{401, Format("{{\"code\":\"{0}\"}}", *refusal)} : WebAnswer{200, "{}"}, false);
+        } else if (request.method() == http::verb::get) {
+            Content(path, Header(request, "Range"), keepAlive);
+        } else {
+            Reply({405, "{\"code\":\"method\"}"}, false);
+        }
+    }
+
+    /// Runs a slow answer away from the connection threads and sends it when it is ready.
+    void Aside(std::function<WebAnswer()> work, bool keepAlive) {
+        asio::post(_server.Work, [self = this->shared_from_this(), work = std::move(work), keepAlive] {
+            WebAnswer answer;
+            try {
+                answer = work();
+            } catch (const std::exception& error) {
+                self->_server.Log.Error("web", "an answer failed: {0}", error.what());
+                answer = {500, "{\"code\":\"server_error\"}"};
+            }
+            asio::post(self->Executor(),
+                       [self, answer = std::move(answer), keepAlive] { self->Reply(answer, keepAlive); });
+        });
+    }
+
+    void Reply(const WebAnswer& answer, bool keepAlive) {
+        _answer = JsonAnswer(answer, keepAlive);
+        Lowest().expires_after(std::chrono::milliseconds(_server.Options.WriteMs));
+        http::async_write(_stream, _answer,
+                          [self = this->shared_from_this(), keepAlive](beast::error_code error, size_t) {
+                              if (error) return self->Fail(error);
+                              keepAlive ? self->ReadHead() : self->Close();
+                          });
+    }
+
+    void Content(const std::string& path, const std::string& range, bool keepAlive) {
+        _plan = PlanContent(_server.Options.SiteRoot, path, range, _server.Owner.Faults);
+        _at = _plan.First;
+        _bodyBytes = 0;
+        _keepAlive = keepAlive;
+        _path = path;
+        _file.reset();
+        if (_plan.File) {
+            _file = std::make_unique<File>(*_plan.File, File::Mode::Read);
+            _file->Seek(_plan.First);
+        }
+        WriteRaw(AsBytes(_plan.Head), [self = this->shared_from_this()] { self->ContentPiece(); });
+    }
+
+    /// Sends the body piece by piece, with the faults of the moment.
+    void ContentPiece() {
+        const WebFaults& faults = _server.Owner.Faults;
+        const uint64_t half = _plan.First + (_plan.End - _plan.First) / 2;
+        const bool halfway = _at > _plan.First && _at == half && _at < _plan.End;
+        if (halfway && faults.Cut) return ContentEnded(false);
+        if (halfway && faults.Stall) return Stalled();
+        if (!_file || _at >= _plan.End) return ContentEnded(true);
+        const uint64_t stop = (faults.Stall || faults.Cut) && _at < half ? half : _plan.End;
+        _piece.resize(static_cast<size_t>(std::min<uint64_t>(Chunk, stop - _at)));
+        const size_t count = _file->Read(std::span(_piece.data(), _piece.size()));
+        if (count == 0) return ContentEnded(false);
+        _piece.resize(count);
+        if (faults.Corrupt && _plan.Blob && _at == _plan.First) _piece[0] ^= 0x5A;
+        _at += count;
+        _bodyBytes += count;
+        WriteRaw(_piece, [self = this->shared_from_this()] { self->ContentPiece(); });
+    }
+
+    /// A stalled body waits until the fault is lifted or the server stops, and then ends unfinished.
+    void Stalled() {
+        if (!_server.Owner.Faults.Stall || _server.Stopping) return ContentEnded(false);
+        _timer.expires_after(StallPoll);
+        _timer.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (error) return self->Close();
+            self->Stalled();
+        });
+    }
+
+    void ContentEnded(bool complete) {
+        Counters& stats = _server.Owner.Stats;
+        stats.ContentBytes += static_cast<int64_t>(_bodyBytes);
+        if (_path.find("/blobs/") != std::string::npos && (_plan.Status == 200 || _plan.Status == 206)) ++stats.Blobs;
+        if (_plan.Status == 206) ++stats.Ranged;
+        _file.reset();
+        complete&& _keepAlive ? ReadHead() : Close();
+    }
+
+    void WriteRaw(ByteView bytes, std::function<void()> next) {
+        Lowest().expires_after(std::chrono::milliseconds(_server.Options.WriteMs));
+        asio::async_write(_stream, asio::buffer(bytes.data(), bytes.size()),
+                          [self = this->shared_from_this(), next = std::move(next)](beast::error_code error, size_t) {
+                              if (error) return self->Fail(error);
+                              next();
+                          });
+    }
+
+    void Relay(Request request) {
+        const std::string target(request.target());
+        const std::string kind = target.starts_with("/play/v1/") ? target.substr(9) : std::string();
+        const WebOptions& options = _server.Options;
+        const int port = kind == "login"   ? options.LoginPort
+                         : kind == "zone"  ? options.ZonePort
+                         : kind == "voice" ? options.VoicePort
+                                           : 0;
+        std::optional<WebAnswer> refusal;
+        std::shared_ptr<TicketHold> ticket;
+        if (Header(request, "X-ZQ-Proto") != "1") {
+            refusal = WebAnswer{400, "{\"code\":\"bad_proto\"}"};
+        } else if (Trim(Header(request, "X-ZQ-Session")).empty()) {
+            refusal = WebAnswer{400, "{\"code\":\"no_session\"}"};
+        } else if (port == 0) {
+            refusal = WebAnswer{404, "{\"code\":\"no_channel\"}"};
+        } else if (const auto code = _server.Portal.CheckTicket(Header(request, "Authorization"),
+                                                                _server.Owner.Faults.ExpiredTickets)) {
+            refusal = WebAnswer{401, Format("{{\"code\":\"{0}\"}}", *code)};
+        } else if (ticket = _server.HoldTicket(WebPortal::BearerOf(Header(request, "Authorization")).value_or(""));
+                   !ticket) {
+            refusal = WebAnswer{429, "{\"code\":\"too_many_channels\"}"};
+        }
+        if (refusal) {
+            ++_server.Owner.Stats.RelayRefusals;
+            _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
+            return Reply(*refusal, false);
+        }
+        Lowest().expires_never();
+        _handedOver = true;
+        auto channel = std::make_shared<Channel<Stream>>(_server, _slot, std::move(ticket), std::move(_stream),
+                                                         std::move(request), kind, port);
+        _server.Attach(*_slot, channel);
+        channel->Start();
+    }
+
+    Impl& _server;
+    std::shared_ptr<Slot> _slot;
+    Stream _stream;
+    asio::steady_timer _timer;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    Answer _answer;
+    ContentPlan _plan;
+    std::unique_ptr<File> _file;
+    Bytes _piece;
+    std::string _path;
+    uint64_t _at = 0;
+    uint64_t _bodyBytes = 0;
+    bool _keepAlive = false;
+    bool _handedOver = false;  ///< the relay has the stream now
+    bool _closing = false;
+    std::array<uint8_t, 4096> _drain{};
+};
+
+void WebServer::Impl::Take(tcp::socket socket) {
+    beast::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) return;
+    const std::shared_ptr<Slot> slot = Enter(peer.address());
+    if (!slot) {
+        ++Owner.Stats.Refused;
+        Log.Info("web", "refused a connection from {0}: too many are open", peer.address().to_string());
+        return;  // the socket closes as it goes
+    }
+    // An answer goes out as a head and a body in separate writes: without this, each small answer waits for the
+    // peer's delayed acknowledgement.
+    socket.set_option(tcp::no_delay(true), error);
+    if (Tls) {
+        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, slot, std::move(socket), *Tls)->Start();
+    } else {
+        std::make_shared<Session<beast::tcp_stream>>(*this, slot, std::move(socket))->Start();
+    }
+}
 
 WebServer::WebServer(WebOptions options, INetLog& log, MsClock now)
     : _impl(std::make_unique<Impl>(*this, std::move(options), log, std::move(now))) {}
@@ -343,31 +745,26 @@ void WebServer::Start() {
         impl.Tls->use_private_key(asio::buffer(certificate.KeyPem), asio::ssl::context::pem);
     }
     const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(impl.Options.Port));
+    impl.Acceptor.emplace(impl.Io);
     beast::error_code error;
-    impl.Acceptor.open(endpoint.protocol(), error);
-    if (!error) impl.Acceptor.set_option(asio::socket_base::reuse_address(true), error);
-    if (!error) impl.Acceptor.bind(endpoint, error);
-    if (!error) impl.Acceptor.listen(asio::socket_base::max_listen_connections, error);
+    impl.Acceptor->open(endpoint.protocol(), error);
+    if (!error) impl.Acceptor->set_option(asio::socket_base::reuse_address(true), error);
+    if (!error) impl.Acceptor->bind(endpoint, error);
+    if (!error) impl.Acceptor->listen(asio::socket_base::max_listen_connections, error);
     if (error) throw std::runtime_error(Format("web port {0}: {1}", impl.Options.Port, error.message()));
-    impl.Port = impl.Acceptor.local_endpoint().port();
-    impl.AcceptThread = std::thread([&impl] { impl.Accept(); });
+    impl.Port = impl.Acceptor->local_endpoint().port();
+    impl.Guard.emplace(impl.Io.get_executor());
+    impl.Accept();
+    for (int i = 0; i < std::max(impl.Options.Threads, 1); ++i)
+        impl.Threads.emplace_back([&impl] { impl.Serve(); });
+    impl.Started = true;
     impl.Log.Info("web", "site at {0}", Address());
 }
 
 void WebServer::Stop() {
     Impl& impl = *_impl;
-    if (impl.Stopping.exchange(true) || !impl.AcceptThread.joinable()) return;
-    ::shutdown(impl.Acceptor.native_handle(), SHUT_RDWR);
-    impl.AcceptThread.join();
-    const std::lock_guard lock(impl.Lock);
-    for (Impl::Connection& connection : impl.Connections) {
-        const std::lock_guard closing(connection.Lock);
-        if (!connection.Closed) ::shutdown(connection.Descriptor, SHUT_RDWR);
-        connection.Io->stop();
-    }
-    for (Impl::Connection& connection : impl.Connections)
-        connection.Thread.join();
-    impl.Connections.clear();
+    if (impl.Stopping.exchange(true) || !impl.Started) return;
+    impl.Stop();
 }
 
 int WebServer::Port() const {

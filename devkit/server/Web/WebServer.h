@@ -13,7 +13,8 @@ namespace zq {
 
 /// The web side of the local server on loopback: the distribution site (manifest and blobs, with ranges), the
 /// launcher's sign-in and tickets, the WebSocket relay to the login and zone ports, and the feedback portal.
-/// Plain HTTP, or TLS with a certificate made at start-up. One thread per connection; Stop joins them all.
+/// Plain HTTP, or TLS with a certificate made at start-up. A few threads serve every connection, each within its
+/// deadlines and the caps of its address; Stop ends them all and joins the threads.
 class WebServer {
 public:
     WebServer(WebOptions options, INetLog& log, MsClock now = SteadyNowMs);
@@ -39,6 +40,11 @@ public:
         std::atomic<int> Ranged = 0;  ///< answers that continued a file from a given byte
         std::atomic<int> RelayChannels = 0;
         std::atomic<int> RelayRefusals = 0;
+        std::atomic<int> Open = 0;            ///< connections being served now
+        std::atomic<int> Refused = 0;         ///< connections closed at once for the caps
+        std::atomic<int> AcceptFailures = 0;  ///< accepts that failed, as when file handles run out
+        std::atomic<int> TimedOut = 0;        ///< connections closed for a missed deadline
+        std::atomic<int> TooLarge = 0;        ///< bodies and relay messages refused for their size
     } Stats;
 
 private:

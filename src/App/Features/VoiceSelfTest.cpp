@@ -12,6 +12,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Files.h"
 #include "Platform/Network/Socket.h"
+#include "Platform/ServerSecret.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoicePage.h"
@@ -118,7 +119,9 @@ void VoiceSelfTest::Control(const std::string& command) {
     }
     try {
         UdpSocket socket(transport->RelayAddress, port, Interrupter());
-        socket.Send(ByteView(reinterpret_cast<const uint8_t*>(command.data()), command.size()));
+        // The mock's control takes only what begins with the secret of its server.
+        const std::string datagram = ServerSecret() + " " + command;
+        socket.Send(ByteView(reinterpret_cast<const uint8_t*>(datagram.data()), datagram.size()));
         T("mock <- " + command);
     } catch (const std::exception& error) {
         T(std::string("control: ") + error.what());

@@ -215,6 +215,13 @@ Task<> ZqBootstrap::Flow(CancelToken cancel) {
 }
 
 Task<bool> ZqBootstrap::SignInAndTicket(std::string login, std::string password, CancelToken cancel) {
+    // The password goes only where it cannot be read on the way: https, or http within this machine or a private
+    // network.
+    if (!ZqDistServers::Allowed(_site.ToString())) {
+        Console::Warning("[zq boot] sign-in refused: {0} is not a secure site", _site.ToString());
+        Show(Step::SignIn, S("insecure"));
+        co_return false;
+    }
     _portal = std::make_shared<ZqPortalClient>(_services.Http, _site);
     const ZqPortalClient::Result result = co_await OnWorker(
         [portal = _portal, login, password, cancel] { return portal->SignIn(login, password, cancel); }, cancel);

@@ -58,6 +58,8 @@ ZqGameConfig ZqGameConfig::Load() {
     ZqGameConfig config;
     ApplySaved(config, Settings::Current().GetString(PrefKey));
     ApplyEnvironment(config, launch);
+    // Read once: no program that the client starts later, such as a browser, inherits the password.
+    Launch::Current().TakeVariable("ZQ_PASSWORD");
     ApplyIni(config, ReadIni(launch));
     ApplyArgs(config, launch.Arguments);
 

@@ -71,6 +71,7 @@ bool ZqConnection::TryPoll(NetEvent& event) {
         if (_taken.empty()) return false;
     }
     event = std::move(_taken[_nextTaken++]);
+    _polledBytes.store(_polledBytes.load(std::memory_order_relaxed) + event.Body.size(), std::memory_order_release);
     _polled.store(_polled.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return true;
 }
@@ -179,7 +180,9 @@ void ZqConnection::OnFrame(const FrameView& frame) {
     if (ZqWire::IsInternal(frame.Op)) return;
 
     if (verdict == RecvVerdict::Ignore) ++Ignored;
-    if (const size_t polled = _polled; _posted - polled >= MaxInbox) {
+    const size_t polled = _polled;
+    const size_t polledBytes = _polledBytes;
+    if (_posted - polled >= MaxInbox || _postedBytes - polledBytes + frame.Body.size() > MaxInboxBytes) {
         Close("inbox overflow (main thread stalled)");
     } else {
         Post({.Kind = NetEventKind::Packet, .Op = frame.Op, .Body = ToBytes(frame.Body)});
@@ -221,6 +224,7 @@ void ZqConnection::RunSendThread(ByteStream& stream) {
 
 void ZqConnection::Post(NetEvent event) {
     const std::lock_guard lock(_inboxMutex);
+    _postedBytes += event.Body.size();
     _arrived.push_back(std::move(event));
     ++_posted;
 }

@@ -24,7 +24,9 @@ public:
     static constexpr ZqOp KeepAlive = FrameSender::KeepAlive;
     static constexpr int64_t KeepAliveMs = FrameSender::KeepAliveMs;
     static constexpr int64_t SlowSendMs = FrameSender::SlowSendMs;
+    /// What the inbox holds at most while the main thread does not poll it, in messages and in their bytes.
     static constexpr size_t MaxInbox = 50'000;
+    static constexpr size_t MaxInboxBytes = 32 << 20;
     /// How long after `Close` the frames queued before it may wait for a slow line.
     static constexpr int DrainMs = 500;
 
@@ -96,6 +98,8 @@ private:
     size_t _nextTaken = 0;
     std::atomic<size_t> _posted = 0;
     std::atomic<size_t> _polled = 0;
+    std::atomic<size_t> _postedBytes = 0;
+    std::atomic<size_t> _polledBytes = 0;
 
     std::jthread _networkThread;  // Last, so that it is joined first. It owns the stream and the send thread.
 };

@@ -89,6 +89,10 @@ Path DownloadPart(IZqHttp& http, const std::string& url, const Path& part, int64
         default: throw HttpStatusException(response.Status);
     }
 
+    // The whole body has a deadline of its own, by its size, beside the wait for each piece.
+    const auto deadline = std::chrono::steady_clock::now() + StallTime() +
+                          std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(stored - have) * 1000 /
+                                                                         std::max(MinBytesPerSecond.load(), 1.0)));
     if (part.has_parent_path()) Files::CreateFolders(part.parent_path());
     {
         std::optional<File> file(std::in_place, part, append ? File::Mode::Append : File::Mode::Create);
@@ -105,6 +109,10 @@ Path DownloadPart(IZqHttp& http, const std::string& url, const Path& part, int64
             file->Write(ByteView(buffer.data(), count));
             have += static_cast<int64_t>(count);
             if (progress) progress(static_cast<int64_t>(count));
+            if (have < stored && std::chrono::steady_clock::now() > deadline) {
+                response.Dispose();
+                throw ContentIoError("download too slow");
+            }
         }
     }
     response.Dispose();

@@ -22,12 +22,16 @@ using BadBlobException = zq::BadBlobException;
 
 /// The longest wait for the next piece of a body. Tests shorten it.
 inline std::atomic<double> StallSeconds = 30;
+/// The slowest that a whole body may come on average: a site that sends a byte now and then, each within the stall
+/// time, still fails once the body is this late. Tests raise it.
+inline std::atomic<double> MinBytesPerSecond = 4096;
 
 /// Hears +n for bytes written and -k for bytes counted before and now thrown away. Called on the worker.
 using Progress = std::function<void(int64_t)>;
 
 /// Brings the part file to exactly `stored` bytes from `url` and answers it. Throws HttpStatusException,
-/// BadBlobException, ContentIoError ("download stalled", "download ended at ..."), HttpError and Cancelled.
+/// BadBlobException, ContentIoError ("download stalled", "download too slow", "download ended at ..."), HttpError
+/// and Cancelled.
 Path DownloadPart(IZqHttp& http, const std::string& url, const Path& part, int64_t stored, const Progress& progress,
                   const CancelToken& cancel);
 

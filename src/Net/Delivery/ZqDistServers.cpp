@@ -93,7 +93,11 @@ bool Configure(const Json& settings) {
             std::string url = site.Str("url");
             if (!url.empty() && !url.ends_with('/')) url += '/';
             const std::optional<WebAddress> address = WebAddress::Parse(url);
-            if (id.empty() || !address || (address->Scheme != "https" && address->Scheme != "http")) continue;
+            // A site is where the launcher signs in: plain http is taken only for this machine or a private network.
+            if (id.empty() || !address || !Allowed(url)) {
+                Console::Warning("[zq boot] {0}: site \"{1}\" is refused: it needs https", SettingsKey, id);
+                continue;
+            }
             table.Ids.push_back(id);
             table.Urls.push_back(url);
         }

@@ -1,5 +1,6 @@
 #include "Net/Relay/BufferedStream.h"
 
+#include "Base/Format.h"
 #include "Platform/Network/NetworkError.h"
 
 namespace zq {
@@ -35,10 +36,17 @@ void BufferedStream::ReadExact(std::span<uint8_t> bytes) {
     }
 }
 
-HttpHead BufferedStream::ReadHead() {
+HttpHead BufferedStream::ReadHead(int withinMs, const MsClock& now) {
+    const int64_t deadline = now() + withinMs;
     std::string text;
     while (!text.ends_with("\r\n\r\n")) {
         if (text.size() >= MaxHead) throw IoError("HTTP answer too long");
+        if (_begin == _end) {
+            // No read waits past what is left of the whole head's time.
+            const int64_t left = deadline - now();
+            if (left <= 0) throw IoError(Format("no whole HTTP answer within {0} s", withinMs / 1000));
+            _stream->SetReadTimeout(static_cast<int>(left));
+        }
         if (!Fill()) throw EndOfStreamError("the connection ended in the HTTP answer");
         text += AsText(Take(1));
     }

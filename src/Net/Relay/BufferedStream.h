@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Clock.h"
 #include "Net/Relay/HttpHead.h"
 #include "Platform/Network/ByteStream.h"
 
@@ -22,8 +23,10 @@ public:
     ByteView Take(size_t limit);
     void ReadExact(std::span<uint8_t> bytes);
 
-    /// Throws `IoError` for anything but the head of an HTTP answer.
-    HttpHead ReadHead();
+    /// Throws `IoError` for anything but the head of an HTTP answer, and for one that is not whole within `withinMs`,
+    /// however it trickles in.
+    HttpHead ReadHead(int withinMs = HeadWithinMs, const MsClock& now = SteadyNowMs);
+    static constexpr int HeadWithinMs = 15'000;
     /// The start of a refusal's body, as far as it comes soon and without error.
     std::string ReadBody(const HttpHead& head);
 

@@ -115,14 +115,26 @@ size_t ZqWsStream::Read(std::span<uint8_t> buffer) {
 std::optional<size_t> ZqWsStream::ReceiveMessage(std::span<uint8_t> buffer) {
     return WatchingSilence([&]() -> std::optional<size_t> {
         size_t length = 0;
+        bool begun = _payloadLeft > 0;
         do {
-            if (_payloadLeft == 0 && !NextDataFrame()) return std::nullopt;
+            if (_payloadLeft == 0) {
+                if (!NextDataFrame()) return std::nullopt;
+                // A message is one frame that is no continuation, then continuations until the final one.
+                if (_continuation != begun) {
+                    throw IoError(begun ? "WebSocket: a new message inside another"
+                                        : "WebSocket: a continuation with no message begun");
+                }
+                begun = true;
+            }
+            // Half a message is no message: one that does not fit is refused, not cut.
+            if (_payloadLeft > buffer.size() - length) {
+                throw IoError(Format("WebSocket: a message above {0} B", buffer.size()));
+            }
             while (_payloadLeft > 0) {
                 const ByteView piece = TakePayload(MaxFrame);
                 if (piece.empty()) return std::nullopt;
-                const ByteView kept = piece.first(std::min(piece.size(), buffer.size() - length));
-                std::ranges::copy(kept, buffer.subspan(length).begin());
-                length += kept.size();
+                std::ranges::copy(piece, buffer.subspan(length).begin());
+                length += piece.size();
             }
         } while (!_finalFrame);
         return length;
@@ -178,6 +190,7 @@ bool ZqWsStream::NextDataFrame() {
         if (head.Length > MaxFrame) throw IoError(Format("WebSocket: frame too big ({0} B)", head.Length));
         _payloadLeft = head.Length;
         _finalFrame = head.Final;
+        _continuation = head.Code == Opcode::Continuation;
         return true;
     }
     return false;

@@ -32,7 +32,8 @@ public:
 
     /// The payloads as one run of bytes, without regard to messages.
     size_t Read(std::span<uint8_t> buffer) override;
-    /// One whole message, cut to the buffer; nothing once the channel has ended.
+    /// One whole message; nothing once the channel has ended. Throws `IoError` for one that does not fit the buffer and
+    /// for fragments out of order.
     std::optional<size_t> ReceiveMessage(std::span<uint8_t> buffer);
     /// Sends one binary message.
     void Write(ByteView bytes) override { WriteFrame(Opcode::Binary, bytes); }
@@ -81,6 +82,7 @@ private:
     // The reader's.
     uint64_t _payloadLeft = 0;
     bool _finalFrame = true;
+    bool _continuation = false;  ///< the current frame continues a message
     bool _ended = false;
 
     mutable std::mutex _closeInfoMutex;

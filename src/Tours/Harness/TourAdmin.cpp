@@ -19,7 +19,8 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
         TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
         socket.SetReadTimeout(ReadTimeoutMs);
         socket.SetWriteTimeout(ReadTimeoutMs);
-        socket.Write(AsBytes(command + "\n"));
+        // The server asks its secret first; a console without one, such as a test's, takes the command alone.
+        socket.Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
         std::string pending;
         std::array<uint8_t, 4096> buffer{};
         bool ended = false;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/ServerSecret.h"
+
 namespace zq {
 
 /// The client of a test server's console: one command line per connection to its address (the loopback address unless
@@ -22,6 +24,8 @@ struct TourAdmin {
     bool StopAtDot = true;
     /// Where the console listens: a dotted IPv4 address.
     std::string Address = std::string(Host);
+    /// What the console asks before the command: the one that whoever started the server handed on.
+    std::string Secret = ServerSecret();
 
     /// The reply's lines ("." not among them). A console that is off answers "admin off"; a failure on the way ends
     /// the lines read so far with "admin error: " and its message.

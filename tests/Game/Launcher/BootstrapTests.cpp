@@ -312,6 +312,29 @@ TEST_F(BootstrapFixture, RefusalsOfThePortalReturnToTheFormWithTheirText) {
     }
 }
 
+TEST_F(BootstrapFixture, APlainHttpSiteIsRefusedBeforeAnySignIn) {
+    // Start-up reads the sites from the settings: plain http elsewhere is left out, http on a private network kept.
+    Settings settings;
+    settings.SetString(ZqDistServers::SettingsKey, R"({"sites": [{"id": "eu", "url": "http://eu.sites.test/"},
+                                                                 {"id": "lan", "url": "http://192.168.1.20/"}]})");
+    EXPECT_TRUE(ZqDistServers::Configure(settings));
+    EXPECT_EQ(ZqDistServers::Current().Ids, (std::vector<std::string>{"lan"}));
+    settings.SetString(ZqDistServers::SettingsKey, R"({"sites": [{"id": "eu", "url": "http://eu.sites.test/"}]})");
+    EXPECT_FALSE(ZqDistServers::Configure(settings));
+    EXPECT_EQ(ZqDistServers::Current().Ids, (std::vector<std::string>{"lan"})) << "what was there stays";
+
+    // A table that names such a site anyway gets no password: the sign-in stops before anything is posted.
+    ZqDistServers::Configure({.Ids = {"eu"}, .Urls = {"http://eu.sites.test/"}});
+    Site->Put("http://eu.sites.test/dist/manifest-android.json", Bytes(300'000, ' '));
+    Screen.PasswordText = "secret";
+    Launcher().OnSignIn();
+    EXPECT_EQ(Settle(), Step::SignIn);
+    EXPECT_EQ(Launcher().Status(),
+              "This server does not offer a secure connection, so your password is not sent to it. Choose another "
+              "server.");
+    EXPECT_TRUE(Site->Posts().empty());
+}
+
 TEST_F(BootstrapFixture, AnAppThatIsTooOldIsSentToTheUpdate) {
     Publish({{"a.txt", "a"}}, "2.0");
     Launcher().OnSignIn();

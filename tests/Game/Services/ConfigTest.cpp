@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Game/Services/ConfigSources.h"
@@ -80,6 +82,14 @@ TEST(Config, RemembersTheAccountButNeitherServerNorPassword) {
     EXPECT_EQ(Settings::Current().GetString("zq.config").find("hunter22"), std::string::npos);
     EXPECT_EQ(ZqGameConfig::Load().Account, "kim");
     EXPECT_EQ(ZqGameConfig::Load().Host, "127.0.0.1");
+}
+
+TEST(Config, TakesThePasswordOutOfTheEnvironmentOnceItIsRead) {
+    const GameData game({}, {{"ZQ_PASSWORD", "hunter22"}});
+    ::setenv("ZQ_PASSWORD", "hunter22", 1);
+    EXPECT_EQ(ZqGameConfig::Load().Password, "hunter22");
+    EXPECT_EQ(Launch::Current().Variable("ZQ_PASSWORD"), std::nullopt);
+    EXPECT_EQ(std::getenv("ZQ_PASSWORD"), nullptr) << "a program started later inherits nothing";
 }
 
 TEST(Config, RemembersTheLobbysAccountWhenTheEnvironmentNamesTheServer) {

@@ -120,6 +120,22 @@ TEST_F(OpenConnection, OutlivesAStalledMainThreadUntilTheInboxIsFull) {
     EXPECT_EQ(Next(*Connection).Reason, "inbox overflow (main thread stalled)");
 }
 
+TEST_F(OpenConnection, OutlivesAStalledMainThreadUntilTheInboxHoldsItsBytes) {
+    // Large messages fill the inbox by their bytes long before their number counts.
+    const Bytes large = ScriptedPeer::Frame({60, 60}, std::string(2 * 8'000, '0'));
+    const size_t fit = ZqConnection::MaxInboxBytes / 8'000;
+    Server->Write(Repeated(large, fit));
+    ASSERT_TRUE(Eventually([&] { return Connection->PacketsIn >= static_cast<int64_t>(fit); }));
+    EXPECT_TRUE(Connection->IsOpen());
+
+    Server->Write(large);
+    EXPECT_TRUE(Server->AtEnd());
+    for (size_t i = 0; i < fit; ++i) {
+        ASSERT_EQ(Next(*Connection).Kind, NetEventKind::Packet);
+    }
+    EXPECT_EQ(Next(*Connection).Reason, "inbox overflow (main thread stalled)");
+}
+
 TEST_F(OpenConnection, RefusesFramesThatBreakTheRules) {
     EXPECT_FALSE(Connection->Send(FromHex("0a000303 0000000000")));
     EXPECT_FALSE(Connection->Send({}));

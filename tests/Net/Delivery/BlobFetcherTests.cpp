@@ -149,6 +149,19 @@ TEST_F(BlobFixture, AStalledBodyFailsButAPauseShorterThanTheLimitDoesNot) {
     ZqBlobFetcher::StallSeconds = saved;
 }
 
+TEST_F(BlobFixture, ABodyThatTricklesFailsAtItsDeadlineThoughNoPieceStalls) {
+    const double saved = ZqBlobFetcher::MinBytesPerSecond;
+    ZqBlobFetcher::StallSeconds = 0.3;
+    ZqBlobFetcher::MinBytesPerSecond = 1000;
+    // A byte every 20 ms: each comes well within the stall time, and the whole would take 100 s.
+    Serve(std::string(5000, 't'));
+    Site.Behave(Url) = {.PauseMs = 20, .Piece = 1};
+    EXPECT_THAT([&] { Download(Size()); }, testing::ThrowsMessage<ContentIoError>(HasSubstr("download too slow")));
+    EXPECT_LT(Files::Stat(Part)->Size, 5000u);
+    ZqBlobFetcher::MinBytesPerSecond = saved;
+    ZqBlobFetcher::StallSeconds = 30;
+}
+
 TEST_F(BlobFixture, CancellingEndsAWaitingRead) {
     Serve(std::string(100'000, 'c'));
     Site.Behave(Url) = {.StallAfterBytes = 1000};

@@ -82,14 +82,24 @@ TEST(ZqWsStream, RefusesFramesThatBreakTheRules) {
     EXPECT_EQ(Channel("827f0000000000100000 aa").ReadAll(), "aa");
 }
 
-TEST(ZqWsStream, CutsALongMessageAndGoesOnWithTheNext) {
-    Channel channel("0203 010203  8003 040506  8200  8201 07  8202 08");
+TEST(ZqWsStream, ReceivesWholeMessagesAndRefusesOnesThatDoNotFitOrComeOutOfOrder) {
+    Channel channel("0202 0102  8002 0304  8200  8201 07  8202 08");
     Bytes buffer(4);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 4);
     EXPECT_EQ(ToHex(buffer), "01020304");
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 0);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), 1);
     EXPECT_EQ(channel.Stream.ReceiveMessage(buffer), std::nullopt);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"8205 0102030405", "WebSocket: a message above 4 B"},
+        {"0203 010203  8002 0405", "WebSocket: a message above 4 B"},
+        {"8001 01", "WebSocket: a continuation with no message begun"},
+        {"0201 01  8201 02", "WebSocket: a new message inside another"},
+    };
+    for (const auto& [input, error] : cases) {
+        EXPECT_THAT([&] { Channel(input).Stream.ReceiveMessage(buffer); }, ThrowsMessage<IoError>(error)) << input;
+    }
 }
 
 TEST(ZqWsStream, WritesTheShortestHeader) {
@@ -130,6 +140,20 @@ TEST(ZqWsStream, WordsItsTimeOutsForThePlayer) {
     EXPECT_THAT([&] { channel.Stream.Write({}); },
                 ThrowsMessage<IoError>("a send did not go out in 15 s (the connection is stuck)"));
     EXPECT_TRUE(channel.Line->Closed);
+}
+
+TEST(BufferedStream, AnAnswerHeadThatTricklesFailsAtItsDeadline) {
+    // A byte a second of an endless head: each read is quick, the whole never comes.
+    int64_t now = 0;
+    std::string head = "HTTP/1.1 101 Switching Protocols\r\n";
+    head += std::string(4000, 'x');
+    BufferedStream slow(std::make_unique<MemoryStream>(AsBytes(head), 1));
+    EXPECT_THAT([&] { slow.ReadHead(15'000, [&] { return now += 1000; }); },
+                ThrowsMessage<IoError>("no whole HTTP answer within 15 s"));
+    EXPECT_LT(now, 20'000);
+
+    BufferedStream quick(std::make_unique<MemoryStream>(AsBytes(std::string_view("HTTP/1.1 200 OK\r\n\r\n")), 1));
+    EXPECT_EQ(quick.ReadHead(15'000, [&] { return now; }).Status, 200);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Support/server/ChildServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,16 +9,25 @@
 #include "Support/SampleGame.h"
 #include "Support/Waiting.h"
 #include "Support/server/RawClient.h"
+#include "server/Core/ConsoleSecret.h"
 
 namespace zq {
 
-ChildServer::ChildServer(const Path& state, uint64_t seed)
-    : _platform({"--data", SampleGameFolder().string()}), _output(_folder / "zqserver.out") {
-    _process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(Launch::ProgramFolder() / "zqserver").string(), "--data", SampleGameFolder().string(),
-                                 "--state", state.string(), "--port", "0", "--admin-port", "0", "--seed",
-                                 std::to_string(seed)},
-        _output.string());
+ChildServer::ChildServer(const Path& state, uint64_t seed, std::vector<std::string> extra)
+    : _platform({"--data", SampleGameFolder().string()}), _output(_folder / "zqserver.out"), _state(state) {
+    std::vector<std::string> command{(Launch::ProgramFolder() / "zqserver").string(),
+                                     "--data",
+                                     SampleGameFolder().string(),
+                                     "--state",
+                                     state.string(),
+                                     "--port",
+                                     "0",
+                                     "--admin-port",
+                                     "0",
+                                     "--seed",
+                                     std::to_string(seed)};
+    command.insert(command.end(), extra.begin(), extra.end());
+    _process = std::make_unique<ChildProcess>(command, _output.string());
     const bool ready = Eventually([&] {
         const std::string text = LogText();
         const size_t at = text.find("zqserver ready: ");
@@ -27,6 +37,16 @@ ChildServer::ChildServer(const Path& state, uint64_t seed)
                            &_adminPort) == 3;
     });
     if (!ready) throw std::runtime_error("zqserver did not start:\n" + LogText());
+    // The web side starts after the game side's ready line.
+    if (std::ranges::find(extra, "--web-port") != extra.end()) {
+        const bool web = Eventually([&] {
+            const std::string text = LogText();
+            const size_t at = text.find("zqserver web: http://127.0.0.1:");
+            return at != std::string::npos &&
+                   std::sscanf(text.c_str() + at, "zqserver web: http://127.0.0.1:%d/", &_webPort) == 1;
+        });
+        if (!web) throw std::runtime_error("zqserver did not open its web side:\n" + LogText());
+    }
 }
 
 ChildServer::~ChildServer() = default;
@@ -37,7 +57,7 @@ void ChildServer::Kill() {
 
 std::string ChildServer::Command(const std::string& line) {
     RawClient console(_adminPort);
-    console.Write(AsBytes(std::string_view(line + "\n")));
+    console.Write(AsBytes(ConsoleSecret::Request(ConsoleSecret::Load(_state), line)));
     std::string reply = console.ReadToEnd();
     if (reply.ends_with(".\n")) reply.resize(reply.size() - 2);
     if (reply.ends_with('\n')) reply.pop_back();

@@ -9,10 +9,13 @@
 
 namespace zq {
 
-LocalServer::LocalServer(const Path& stateFolder, int stackCap)
+LocalServer::LocalServer(const Path& stateFolder, int stackCap, bool voiceMock)
     : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
     options.StackCap = stackCap;
+    options.VoiceMock = voiceMock;
+    // Tests make many accounts; the digest's strength is not what they look at.
+    PasswordHash::AccountRounds = 1'000;
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }

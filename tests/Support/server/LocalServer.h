@@ -17,8 +17,8 @@ namespace zq {
 class LocalServer final : public ServerEnd {
 public:
     /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own, and lets a bag entry hold up
-    /// to `stackCap`.
-    explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap);
+    /// to `stackCap`; `voiceMock` opens the voice relay's mock control, as `--voice-mock 1` does.
+    explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap, bool voiceMock = false);
     ~LocalServer() override;
 
     /// Stops the server, as a kill would leave it, or as a clean shutdown does.

@@ -11,6 +11,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
+#include "Platform/ServerSecret.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "Tours/Harness/TourHarness.h"
@@ -73,10 +74,11 @@ TEST(TourRoads, AFreshCharacterIsLedIntoTheWorldAndThroughItsFirstSteps) {
     TempDir home;
     TempDir out;
     game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
-    const ScopedPlatform platform({"zqclient", "--headless", "--home", home.Root().string(), "--data",
-                                   game.Root().string(), "-zqHost", "127.0.0.1", "-zqPort",
-                                   std::to_string(server.Server->LoginPort()), "-zqRoadQa", out.Root().string(),
-                                   "-zqRoadQaAdmin", std::to_string(server.Server->AdminPort())});
+    const ScopedPlatform platform(
+        {"zqclient", "--headless", "--home", home.Root().string(), "--data", game.Root().string(), "-zqHost",
+         "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqRoadQa", out.Root().string(),
+         "-zqRoadQaAdmin", std::to_string(server.Server->AdminPort())},
+        {{ServerSecretVariable, server.Server->ConsoleSecret()}});
     std::unique_ptr<TourHarness> tour;
     std::unique_ptr<TourRoads> roads;
     Seen seen;
@@ -146,7 +148,7 @@ TEST(TourRoads, AGiftWithoutTheConsoleFailsTheTourAndSaysWhy) {
                                            "-zqPort",   std::to_string(server.Server->LoginPort()),
                                            "-zqRoadQa", out.Root().string()};
         if (port) arguments.insert(arguments.end(), {"-zqRoadQaAdmin", std::to_string(server.Server->AdminPort())});
-        const ScopedPlatform platform(arguments);
+        const ScopedPlatform platform(arguments, {{ServerSecretVariable, server.Server->ConsoleSecret()}});
         std::unique_ptr<TourHarness> tour;
         std::unique_ptr<TourRoads> roads;
         Seen seen;

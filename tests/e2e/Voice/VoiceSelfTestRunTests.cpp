@@ -11,6 +11,7 @@
 #include "Engine/Render/Camera.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Net/Relay/ZqRelay.h"
+#include "Platform/ServerSecret.h"
 #include "Support/TempDir.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
@@ -25,10 +26,11 @@ namespace {
 /// 3D. Through the web relay the mock's control port is given on the command line. The run must end with its PASSED
 /// line, having made every check of its own, and leave its pictures.
 void PlaySolo(bool viaWeb) {
-    LocalServer server;
+    LocalServer server({}, ServerOptions{}.StackCap, true);
     std::unique_ptr<WebServer> web;
     std::vector<std::string> options = {"-zqVoiceTone", "440"};
-    Launch::Variables ticket;
+    // The self-test commands the mock through its control, which asks the server's secret.
+    Launch::Variables ticket = {{ServerSecretVariable, server.Server->ConsoleSecret()}};
     if (viaWeb) {
         web = std::make_unique<WebServer>(WebOptions{.LoginPort = server.Server->LoginPort(),
                                                      .ZonePort = server.Server->ZonePort(),
@@ -37,7 +39,7 @@ void PlaySolo(bool viaWeb) {
         web->Start();
         options.insert(options.end(), {"-zqRelay", Format("ws://127.0.0.1:{0}/play/v1", web->Port()), "-zqVoiceControl",
                                        std::to_string(server.Server->VoicePort() + 1)});
-        ticket = {{"ZQ_PLAY_TICKET", web->Portal().IssueTicket("martast")}};
+        ticket["ZQ_PLAY_TICKET"] = web->Portal().IssueTicket("martast");
     }
     EXPECT_EQ(
         server.With([](ServerContext&, ServerFeatures& features) { return features.Voice.Relay().Control("echo on"); }),

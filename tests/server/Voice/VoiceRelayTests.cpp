@@ -133,6 +133,29 @@ TEST(VoiceRelay, RefusesWithTheReasonThatTheMockAsksFor) {
     ann.Join();
 }
 
+TEST(VoiceRelay, TheMockControlTakesOnlyDatagramsWithTheSecretAndOpensOnlyWhenAsked) {
+    Relay r({.Control = true, .ControlSecret = "s3cret"});
+    Player& ann = r.Add(11, "Ann", 0, 0);
+    UdpPeer stranger;
+    const auto control = [&](std::string_view datagram) { stranger.SendTo(r.relay.Port() + 1, AsBytes(datagram)); };
+    control("reject 3");
+    control("wrong reject 3");
+    control("s3cretreject 3");
+    ann.Join();
+    // One that brings the secret is obeyed; sent after the others, it is heard after them.
+    control("s3cret reject 3");
+    EXPECT_TRUE(Eventually([&] {
+        ann.Hello(ann.who.Token);
+        const auto answer = ann.Next(P::TReject, 200);
+        return answer && answer->Reason == 3;
+    }));
+
+    // Without the mock, the port beside the relay is not the relay's.
+    Relay plain;
+    UdpPeer neighbour(plain.relay.Port() + 1);
+    EXPECT_EQ(neighbour.Port(), plain.relay.Port() + 1);
+}
+
 TEST(VoiceRelay, RoutesVoiceByChannelRaceAndDistance) {
     Relay r;
     Player& ann = r.Add(11, "Ann", 0, 0, 11);

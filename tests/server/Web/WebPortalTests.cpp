@@ -74,5 +74,51 @@ TEST_F(PortalFixture, AReportThatCouldNotBeKeptIsRefusedAndStoredWhenSentAgain) 
     EXPECT_THAT(Kept(), testing::ElementsAre("report-1", "report-1/0-screenshot", "report-1/report.json"));
 }
 
+TEST(Portal, ForgetsTokensAndTicketsOnceTheirTimeIsUp) {
+    int64_t now = 0;
+    WebPortal portal([&] { return now; }, 600, {});
+    const std::string token = MiniJson::Parse(portal.SignIn(R"({"login": "ada", "password": "pw"})").Json).Str("token");
+    const std::string ticket = portal.IssueTicket("ada");
+    EXPECT_EQ(portal.Held(), 2u);
+    EXPECT_EQ(portal.CheckTicket("Bearer " + ticket, false), std::nullopt);
+
+    // An expired ticket is answered as such for an hour, so that its launcher renews it, and then forgotten.
+    now = 601'000;
+    EXPECT_EQ(portal.CheckTicket("Bearer " + ticket, false), "ticket_expired");
+    EXPECT_EQ(portal.Ticket("Bearer " + token).Status, 200) << "the token lasts longer";
+    now += WebPortal::ExpiredKeptMs;
+    portal.IssueTicket("bob");
+    EXPECT_EQ(portal.CheckTicket("Bearer " + ticket, false), "bad_token");
+    EXPECT_EQ(portal.Held(), 3u) << "the token, the ticket made at 601 s and bob's";
+
+    now = WebPortal::TokenMs + 1;
+    EXPECT_EQ(portal.Ticket("Bearer " + token).Status, 401);
+    now += WebPortal::ExpiredKeptMs;
+    portal.SignIn(R"({"login": "ada", "password": "pw"})");
+    EXPECT_EQ(portal.Held(), 1u) << "only the new sign-in's token";
+}
+
+TEST(Portal, MatchesDigestsOfTheOldRoundsAndMakesNewOnesWithTheirRoundsNamed) {
+    // As older state keeps them: 20,000 rounds, no mark.
+    const PasswordHash stored{.Salt = std::string(32, '0'),
+                              .Digest = "7f72227b941bfc0b5f404333516488584a346cecc624bc8fb3398a2fad5bc448"};
+    EXPECT_TRUE(stored.Matches("pw"));
+    EXPECT_FALSE(stored.Matches("pW"));
+    EXPECT_EQ(PasswordHash::Make("pw").Digest.find('$'), std::string::npos) << "the first rounds are written as before";
+
+    // Other tests lower the rounds for speed.
+    const int lowered = PasswordHash::AccountRounds.exchange(600'000);
+    const PasswordHash made = PasswordHash::ForAccount("pw");
+    PasswordHash::AccountRounds = lowered;
+    EXPECT_TRUE(made.Digest.starts_with("r600000$")) << made.Digest;
+    EXPECT_TRUE(made.Matches("pw"));
+    EXPECT_FALSE(made.Matches("pw "));
+    for (const char* broken : {"r0$", "r99999999999$", "rx$", "r20000"}) {
+        PasswordHash bad = made;
+        bad.Digest = broken + made.Digest.substr(8);
+        EXPECT_FALSE(bad.Matches("pw")) << broken;
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -1,0 +1,239 @@
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "Base/Format.h"
+#include "Game/Launcher/ZqPortalClient.h"
+#include "Net/Delivery/ZqHttp.h"
+#include "Net/Relay/ZqRelay.h"
+#include "Net/Relay/ZqWsStream.h"
+#include "Platform/Files.h"
+#include "Support/TempDir.h"
+#include "Support/Waiting.h"
+#include "Support/server/ChildServer.h"
+#include "Support/server/LocalServer.h"
+#include "Support/server/StrangerSocket.h"
+#include "server/Web/WebServer.h"
+
+namespace zq {
+namespace {
+
+size_t Entries(const std::string& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+std::string Upgrade(const std::string& ticket) {
+    return "GET /play/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nX-ZQ-Proto: 1\r\n"
+           "X-ZQ-Session: s1\r\nAuthorization: Bearer " +
+           ticket + "\r\n\r\n";
+}
+
+/// The game side and the web side before it, with a clock of the game side's that the test moves, a site of one
+/// file, and deadlines of a second.
+class HostileWeb : public testing::Test {
+protected:
+    void SetUp() override {
+        Server.With([this](ServerContext& context, ServerFeatures&) {
+            context.NowMs = [now = Now] { return now->load(); };
+            context.Ticks.push_back([ticks = Ticks](int64_t) { ++*ticks; });
+        });
+        Site.Write("dist/readme.txt", "hello");
+        Web = std::make_unique<WebServer>(WebOptions{.SiteRoot = Site.Root(),
+                                                     .LoginPort = Server.Server->LoginPort(),
+                                                     .ZonePort = Server.Server->ZonePort(),
+                                                     .HeadMs = 1000,
+                                                     .Origins = &Server.Server->Origins()},
+                                          INetLog::Null());
+        Web->Start();
+        Relay = Format("ws://127.0.0.1:{0}/play/v1/", Web->Port());
+        Base = Server.Server->Holding();
+    }
+
+    void TearDown() override {
+        ZqRelay::Disable();
+        ZqRelay::ClearRefusal();
+    }
+
+    void Advance(int64_t ms) {
+        *Now += ms;
+        const int seen = Ticks->load();
+        ASSERT_TRUE(Eventually([&] { return Ticks->load() >= seen + 2; }));
+    }
+
+    /// A real player's visit: the site answers, and a client logs in, enters the world and leaves, through the relay
+    /// when one is configured.
+    void PlayOnce(const std::string& name) {
+        EXPECT_EQ(Http.Open(Web->Address() + "dist/readme.txt", 0, -1, {}).Status, 200);
+        HeadlessClient real(Server);
+        real.EnterWorld(name, "pw", name);
+        EXPECT_EQ(real.Session.State, SessionState::InWorld);
+        real.Session.Logout();
+        real.PumpUntil(SessionState::Closed);
+    }
+
+    LocalServer Server;
+    std::shared_ptr<std::atomic<int64_t>> Now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
+    std::shared_ptr<std::atomic<int>> Ticks = std::make_shared<std::atomic<int>>(0);
+    TempDir Site;
+    std::unique_ptr<WebServer> Web;
+    std::string Relay;
+    Network::Held Base;
+    ZqHttpClient Http{30};
+};
+
+TEST_F(HostileWeb, SlowHeadsAreClosedInTimeAndHoldNoThreads) {
+    const size_t threads = Entries("/proc/self/task");
+    std::vector<std::unique_ptr<StrangerSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<StrangerSocket>(Web->Port()));
+        slow.back()->Write(AsBytes(std::string_view("GET /dist/readme.txt HTTP/1.1\r\nHost")));
+    }
+    // One address holds 32 connections at most; the rest are closed at the door.
+    ASSERT_TRUE(Eventually([&] { return Web->Stats.Refused == 8 && Web->Stats.Open == 32; }))
+        << Web->Stats.Refused << " refused, " << Web->Stats.Open << " open";
+    // Threads of earlier tests may still be ending or starting; a thread for each connection would be 32 more.
+    EXPECT_LT(Entries("/proc/self/task"), threads + 8) << "no thread of its own for any of them";
+    PlayOnce("ada");
+
+    // A byte now and then buys no time: the head must be whole within its second.
+    EXPECT_TRUE(Eventually([&] {
+        for (auto& each : slow)
+            each->Write(AsBytes(std::string_view("x")));
+        return std::ranges::all_of(slow, [](auto& each) { return each->Closed(); });
+    }));
+    EXPECT_EQ(Web->Stats.TimedOut, 32);
+    EXPECT_TRUE(Eventually([&] { return Web->Stats.Open == 0; }));
+    PlayOnce("bob");
+}
+
+TEST_F(HostileWeb, ABodyAboveItsPathsLimitIsRefusedBeforeItIsRead) {
+    const std::string chunk = std::string(8192, 'a');
+    const struct {
+        std::string Request;
+        std::string Answer;
+    } cases[] = {
+        // A sign-in says it brings a megabyte; only the first 8 KiB ever come.
+        {"POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n" + chunk, "HTTP/1.1 413"},
+        // One that does not say how much it brings is cut off at the limit.
+        {"POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2000\r\n" + chunk,
+         "HTTP/1.1 413"},
+        {"GET /dist/readme.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 8192\r\n\r\n" + chunk, "HTTP/1.1 413"},
+        // A bug report may be that large, and is judged for what it says.
+        {"POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 8192\r\n\r\n" + chunk,
+         "HTTP/1.1 400"},
+    };
+    for (const auto& [request, answer] : cases) {
+        StrangerSocket peer(Web->Port());
+        peer.Write(AsBytes(request));
+        EXPECT_TRUE(Eventually([&] { return peer.Closed() || peer.Text.find("\r\n\r\n") != std::string::npos; }));
+        EXPECT_TRUE(peer.Text.starts_with(answer)) << request.substr(0, 40) << ": " << peer.Text;
+    }
+    EXPECT_EQ(Web->Stats.TooLarge, 3);
+
+    ZqPortalClient portal(std::make_shared<ZqHttpClient>(30), *WebAddress::Parse(Web->Address()));
+    EXPECT_TRUE(portal.SignIn("ada", "secret", {}).Ok());
+    PlayOnce("ada");
+}
+
+TEST_F(HostileWeb, ARelayMessageAboveAGameFrameClosesItsChannel) {
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
+    {
+        const std::unique_ptr<ZqWsStream> channel = ZqWsStream::Open("login", 5000);
+        channel->Write(Bytes(ZqWire::MaxPacketSize + 2, 0));
+        std::array<uint8_t, 64> back{};
+        try {
+            while (channel->Read(back) > 0) {
+            }
+        } catch (const std::exception&) {
+            // The channel ends either way; its close frame says why.
+        }
+        EXPECT_TRUE(channel->CloseInfo().starts_with("1009")) << channel->CloseInfo();
+    }
+    EXPECT_TRUE(Eventually([&] { return Web->Stats.TooLarge == 1; }));
+    // A player through the relay is not touched.
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("ada")));
+    PlayOnce("ada");
+    EXPECT_EQ(Web->Stats.RelayChannels, 3);
+}
+
+TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndEndWithTheirGameConnection) {
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
+    std::vector<std::unique_ptr<ZqWsStream>> held;
+    int refused = 0;
+    for (int i = 0; i < 64; ++i) {
+        try {
+            held.push_back(ZqWsStream::Open("login", 5000));
+        } catch (const RelayRefusedException&) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(held.size(), 8u);
+    EXPECT_EQ(refused, 56);
+    EXPECT_EQ(ZqRelay::LastRefusal(), "too_many_channels");
+    ASSERT_TRUE(Eventually([&] { return Server.Server->Holding().Connections == Base.Connections + 8; }));
+
+    // The game side counts a channel against the web peer behind it, not against loopback.
+    StrangerSocket stranger(Web->Port());
+    stranger.Write(AsBytes(Upgrade(Web->Portal().IssueTicket("eve"))));
+    ASSERT_TRUE(Eventually([&] { return !stranger.Closed() && stranger.Text.starts_with("HTTP/1.1 101"); }))
+        << stranger.Text;
+    ASSERT_TRUE(Eventually([&] { return Server.Server->Holding().Connections == Base.Connections + 9; }));
+    EXPECT_EQ(Server.Server->Holding().Addresses, Base.Addresses + 2) << "127.0.0.1 and 127.0.0.2";
+
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("ada")));
+    PlayOnce("ada");
+
+    // The game side closes the silent ones after its minute, and their channels go with them.
+    Advance(61'000);
+    EXPECT_TRUE(Eventually([&] { return Web->Stats.Open == 0; })) << Web->Stats.Open;
+    EXPECT_TRUE(Eventually([&] { return stranger.Closed(); }));
+    held.clear();
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
+    EXPECT_NO_THROW(held.push_back(ZqWsStream::Open("login", 5000))) << "the ticket's places are free again";
+}
+
+TEST(HostileWebProcess, RunningOutOfFileHandlesRefusesConnectionsUntilTheyFree) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
+#endif
+    TempDir state;
+    ChildServer server(state.Root(), 7, {"--web-port", "0"});
+    ASSERT_GT(server.WebPort(), 0) << server.LogText();
+    // The server may open a few handles more than it holds now, and the crowd below wants far more.
+    const std::string handles = Format("/proc/{0}/fd", server.Id());
+    rlimit previous{};
+    ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, nullptr, &previous), 0);
+    const rlimit lowered{.rlim_cur = Entries(handles) + 24, .rlim_max = previous.rlim_max};
+    ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, &lowered, nullptr), 0);
+
+    std::vector<std::unique_ptr<StrangerSocket>> crowd;
+    for (int i = 0; i < 60; ++i) {
+        crowd.push_back(std::make_unique<StrangerSocket>(server.WebPort(), Format("127.0.0.{0}", 2 + i % 3)));
+        crowd.back()->Write(AsBytes(std::string_view("GET /")));
+    }
+    EXPECT_TRUE(Eventually([&] { return server.LogText().find("cannot accept a connection") != std::string::npos; }))
+        << server.LogText();
+
+    // As the crowd goes, its handles serve others again.
+    crowd.clear();
+    ZqHttpClient http(30);
+    const std::string site = Format("http://127.0.0.1:{0}/", server.WebPort());
+    EXPECT_TRUE(Eventually([&] {
+        try {
+            return http.Open(site + "dist/nothing", 0, -1, {}).Status == 404;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+}
+
+}  // namespace
+}  // namespace zq
