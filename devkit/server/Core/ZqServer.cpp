@@ -72,7 +72,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Chat(context, World, Party, Guilds),
       Buddies(context),
       Mailbox(context, Items),
-      Voice(context, Party),
+      Voice(context, Party, Guilds, RaceOffice),
       Daily(context, Clients),
       CreditShop(context, Clients, Credits),
       Pass(context, Clients, Items, Credits),
