@@ -37,8 +37,7 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     };
     StoredItem* box = _items.Find(client, StorageCode::Bag, serial);
     const auto content = std::ranges::find(Contents, index, &Content::Box);
-    if (!box || box->Table != BoxTable || box->Index != index || content == std::end(Contents))
-        return refuse(NoBox, 0);
+    if (!box || box->Table != BoxTable || box->Index != index || content == std::end(Contents)) return refuse(NoBox, 0);
     const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(box->Table), box->Index);
     const bool lastOfStack = !(def && def->Stackable() && box->Dur > 1);
     // The box's own slot frees only when the last of a stack is opened.
@@ -85,9 +84,8 @@ void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
         peer.Send(Result, result);
     };
     const auto held = [&](uint8_t storage, uint16_t wanted) {
-        const auto found = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
-            return item.Storage == storage && item.Serial == wanted;
-        });
+        const auto found = std::ranges::find_if(
+            character.Items, [&](const StoredItem& item) { return item.Storage == storage && item.Serial == wanted; });
         return found == character.Items.end() ? nullptr : &*found;
     };
     StoredItem* item = held(StorageCode::Bag, serial);

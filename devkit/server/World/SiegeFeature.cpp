@@ -32,8 +32,12 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
         TakeOff(client);
         for (const auto& [id, mounted] : _mounted) {
             if (mounted.Map != client.Character->Map) continue;
-            client.Link.Send(OtherOn, ByteWriter().U32(mounted.Avatar).U16(mounted.KitSerial).U8(
-                                          static_cast<uint8_t>(mounted.KitIndex)).U16(0).Take());
+            client.Link.Send(OtherOn, ByteWriter()
+                                          .U32(mounted.Avatar)
+                                          .U16(mounted.KitSerial)
+                                          .U8(static_cast<uint8_t>(mounted.KitIndex))
+                                          .U16(0)
+                                          .Take());
         }
     });
 }
@@ -85,20 +89,18 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     ++Deploys;
     _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
     Answer(peer, DeployResult, Done);
-    _world.ToWatchers(client, ZqWire::Build(OtherOn, ByteWriter()
-                                                         .U32(client.AvatarSerial)
-                                                         .U16(serial)
-                                                         .U8(static_cast<uint8_t>(held->Index))
-                                                         .U16(0)
-                                                         .Take()),
-                      false);
+    _world.ToWatchers(
+        client,
+        ZqWire::Build(
+            OtherOn,
+            ByteWriter().U32(client.AvatarSerial).U16(serial).U8(static_cast<uint8_t>(held->Index)).U16(0).Take()),
+        false);
 }
 
 bool SiegeFeature::TakeOff(ZoneClient& client) {
     if (!_mounted.erase(client.Link.Id)) return false;
     if (client.InWorld())
-        _world.ToWatchers(client, ZqWire::Build(OtherOff, ByteWriter().U32(client.AvatarSerial).U16(0).Take()),
-                          false);
+        _world.ToWatchers(client, ZqWire::Build(OtherOff, ByteWriter().U32(client.AvatarSerial).U16(0).Take()), false);
     return true;
 }
 
@@ -125,8 +127,7 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
     const int16_t x = static_cast<int16_t>(in.U16At(5)), z = static_cast<int16_t>(in.U16At(7));
     const uint8_t part = in.U8At(9);
     const uint16_t index = in.U16At(12);
-    Monster* monster =
-        _combat.Target(client, kind, index, _combat.AttackReach(*client.Character) + KitRange);
+    Monster* monster = _combat.Target(client, kind, index, _combat.AttackReach(*client.Character) + KitRange);
     if (!monster) return;
     ++Attacks;
     const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;

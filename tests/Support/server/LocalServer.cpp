@@ -10,9 +10,16 @@
 namespace zq {
 
 LocalServer::LocalServer(const Path& stateFolder, int stackCap)
-    : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
-    ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
-    options.StackCap = stackCap;
+    : LocalServer([&](ServerOptions& options) {
+          options.StackCap = stackCap;
+          if (!stateFolder.empty()) options.State = stateFolder;
+      }) {}
+
+LocalServer::LocalServer(const std::function<void(ServerOptions&)>& adjust)
+    : Platform({"--data", SampleGameFolder().string()}) {
+    ServerOptions options{.Data = SampleGameFolder(), .State = Folder / "state", .Port = 0, .AdminPort = 0, .Seed = 7};
+    adjust(options);
+    State = options.State;
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }
