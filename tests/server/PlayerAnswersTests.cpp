@@ -10,6 +10,8 @@
 #include "Base/Format.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Nuclear/ZqNuclear.h"
+#include "Game/Units/ZqUnitRecords.h"
+#include "Game/Units/ZqUnitWire.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -284,6 +286,43 @@ TEST_F(PlayerAnswers, VoiceGrantsFollowThePartyTheGuildAndTheLeadersPlace) {
         features.Clients.ByName("Ada")->Character->Map = VoiceRelayFeature::MineMap;
     });
     awaitGrants("Ada", nearby | party | guild | race);
+}
+
+/// A unit sells back from storage for half its key's price, and its key leaves the bag; one out in the world must
+/// come back first. Each delivery raises its pulling fee, which its owner is told. The trunk's pages come with the
+/// world entry.
+TEST_F(PlayerAnswers, AUnitSellsFromStorageAndEachDeliveryRaisesItsFee) {
+    const uint8_t pages[] = {TrunkFeature::PagesVersion, 1, 1, 1};
+    EXPECT_EQ(Await(ada, TrunkFeature::PagesOp), Bytes(std::begin(pages), std::end(pages)));
+    server.Command("/gm as Ada show me the money 500000");
+    ada.Session.Send(ZqWire::Build({23, 1}, Bytes{0}));
+    const Bytes bought = Await(ada, {23, 2});
+    ASSERT_EQ(bought[0], BattleUnitFeature::Ok);
+    const uint16_t key = ByteReader(bought).U16At(4);
+    const uint32_t before = ByteReader(bought).U32At(6);
+
+    const BaseInfo& base = ada.Session.Base;
+    ada.Session.Send(ZqItemUse::BuildUnitDelivery(0, 255, int16_t(base.X), int16_t(base.Y), int16_t(base.Z)));
+    EXPECT_EQ(Await(ada, {23, 21}), (ByteWriter().U8(0).U32(BattleUnitFeature::FeeStep).Take()));
+    ada.Session.Send(ZqUnitWire::BuildSell(0));
+    EXPECT_EQ(Await(ada, {23, 4})[0], BattleUnitFeature::AlreadyOut);
+    ada.Session.Send(ZqWire::Build({23, 15}, {}));
+    Await(ada, {23, 16});
+
+    ada.Session.Send(ZqUnitWire::BuildSell(0));
+    const Bytes sold = Await(ada, {23, 4}, 2);
+    ASSERT_EQ(sold.size(), 24u);
+    const ByteReader in(sold);
+    EXPECT_EQ(sold[0], BattleUnitFeature::Ok);
+    EXPECT_EQ(in.U16At(2), key);
+    const uint32_t half = uint32_t(ZqUnitRecords::KeyItem(0)->Price) / BattleUnitFeature::SellShare;
+    EXPECT_EQ(in.U32At(16), before - ZqUnitRecords::DeliveryFee(0, MoneyDeskFeature::TaxRate, false) + half);
+    EXPECT_FALSE(Held(server, "Ada", key)) << "the key is gone";
+    ada.Session.Send(ZqUnitWire::BuildSell(0));
+    const Bytes refused = Await(ada, {23, 4}, 3);
+    ASSERT_EQ(refused.size(), 24u) << "the client takes no shorter answer";
+    EXPECT_EQ(refused[0], BattleUnitFeature::NoUnit);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace
