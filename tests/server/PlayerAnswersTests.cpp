@@ -25,10 +25,13 @@ Bytes Await(HeadlessClient& client, ZqOp op, int count = 1) {
     return last->second;
 }
 
-/// A clock that the test moves, put in place of the server's.
+/// A clock that the test moves, put in place of the server's where it stands now.
 std::shared_ptr<std::atomic<int64_t>> HoldClock(LocalServer& server) {
-    auto now = std::make_shared<std::atomic<int64_t>>(1'000'000);
-    server.With([now](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    server.With([now](ServerContext& context, ServerFeatures&) {
+        *now = context.NowMs();
+        context.NowMs = [now] { return now->load(); };
+    });
     return now;
 }
 
