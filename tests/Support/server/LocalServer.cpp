@@ -10,16 +10,12 @@
 namespace zq {
 
 LocalServer::LocalServer(const Path& stateFolder, int stackCap)
-    : LocalServer([&](ServerOptions& options) {
-          options.StackCap = stackCap;
-          if (!stateFolder.empty()) options.State = stateFolder;
-      }) {}
+    : LocalServer([stackCap](ServerOptions& options) { options.StackCap = stackCap; }, stateFolder) {}
 
-LocalServer::LocalServer(const std::function<void(ServerOptions&)>& adjust)
-    : Platform({"--data", SampleGameFolder().string()}) {
-    ServerOptions options{.Data = SampleGameFolder(), .State = Folder / "state", .Port = 0, .AdminPort = 0, .Seed = 7};
-    adjust(options);
-    State = options.State;
+LocalServer::LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder)
+    : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
+    ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
+    if (tune) tune(options);
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }
