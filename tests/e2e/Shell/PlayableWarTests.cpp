@@ -4,12 +4,15 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/FieldClass.h"
+#include "App/Features/NuclearFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Field/ZqClassChange.h"
 #include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -141,6 +144,25 @@ TEST(Playable, TheClassRewardBoxIsTakenAtThePromotionAndOpensFromTheBag) {
                   EXPECT_EQ(model.Items.Size(), heldBefore) << "the gift's place taken by what it held";
                   return true;
               });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The stand-in's election runs on its own short schedule; a new character alone of her race in the world is elected
+/// her race's archon: her client learns the rank from her state flags, so that the strike control is hers to use, and
+/// the race panel names her as the race's leader.
+TEST(Playable, TheScheduledElectionMakesANewCharacterHerRacesArchon) {
+    LocalServer server([](ServerOptions& options) { options.ElectionEvery = 2; });
+    PlayRoad road(server, "archon", "1280x720");
+    const auto nuke = [](ZqGameApp& app) -> NuclearFeature& { return FeatureOf<NuclearFeature>(*app.OfLogin()); };
+    road.Then("the election closes and Marta leads her race", [&](ZqGameApp& app) {
+        nuke(app).SyncNuke();
+        if (!nuke(app).Nuke.Leader()) return false;
+        EXPECT_EQ(ZqNuclear::UseClass(ZqNuclear::BossCode(app.Login()->Model.SelfStateFlag)), 0) << "the archon's bomb";
+        return true;
+    });
+    road.Then("the race panel names her",
+              [&](ZqGameApp& app) { return FeatureOf<QuestFeature>(*app.OfLogin()).RaceInfo.Leaders[0] == "Marta"; });
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
