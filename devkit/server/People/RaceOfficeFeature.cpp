@@ -172,7 +172,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
         const std::string guild = GuildOf(c.Serial);
         const std::string shown = guild.empty() ? std::string("*") : guild;
         entries.U8(static_cast<uint8_t>(shown.size())).Append(AsBytes(shown));
-        // The office mark: none here, for the stand-in elects no one into an office.
+        // The office mark: none, for the ranking shows no offices; the race leaders' message names the leaders.
         entries.U8(255);
     }
     ByteWriter out;
