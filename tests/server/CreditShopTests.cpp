@@ -7,6 +7,7 @@
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Connection/ZqConnection.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "Platform/Files.h"
@@ -39,13 +40,19 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     ASSERT_TRUE(shop.CatalogFromServer);
     EXPECT_GE(shop.Goods.size(), 9u);
-    // The running sale and set offer are told unasked too.
-    ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 1; }, "the events");
+    // The set offer and the one-plus offer are told unasked too; the shop-wide sale, which would hide the one-plus
+    // offer, is over, while the goods' own sales run.
+    ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 2; }, "the events");
     const std::optional<CashEventInfo> sale = ZqCashShopFeed::ParseDiscountEvent(Last(ada, {57, 7}));
-    const std::optional<CashEventInfo> set = ZqCashShopFeed::ParseCashEvent(Last(ada, {57, 8}));
-    ASSERT_TRUE(sale && set);
-    EXPECT_EQ(set->Kind, CashEventKind::Set);
-    EXPECT_EQ(sale->Status, 2);
+    std::vector<CashEventInfo> events;
+    for (const auto& [op, body] : ada.Packets)
+        if (op == ZqOp{57, 8}) events.push_back(*ZqCashShopFeed::ParseCashEvent(body));
+    ASSERT_TRUE(sale);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Kind, CashEventKind::Set);
+    EXPECT_EQ(events[1].Kind, CashEventKind::OnePlusOne);
+    EXPECT_EQ(events[1].Status, 2);
+    EXPECT_NE(sale->Status, 2);
 
     const auto ask = [&](const Bytes& frame, ZqOp answer, const char* what) {
         const int before = ada.Received(answer);
@@ -55,7 +62,10 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     ask(ZqCashShopFeed::BuildGoodsList(), ZqCashShopFeed::GoodsList, "the goods list");
     ASSERT_TRUE(shop.OnGoodsList(Last(ada, ZqCashShopFeed::GoodsList)));
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start});
-    EXPECT_TRUE(shop.SetOn && shop.DiscountOn);
+    EXPECT_TRUE(shop.SetOn && shop.OnePlusOn);
+    EXPECT_FALSE(shop.DiscountOn);
+    EXPECT_TRUE(std::ranges::any_of(shop.Goods, [&](const CashGood& good) { return shop.EventTypeOf(&good) == 1; }))
+        << "a good's own sale";
 
     // The dearest good costs more than a new account has.
     const auto dearest = std::ranges::max_element(shop.Goods, {}, &CashGood::Price);
@@ -84,6 +94,27 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     EXPECT_EQ(items.size(), 3u);
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start} - setCost);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
+
+    // A good of the one-plus offer is bought once and given twice: a stack of twice the count, or two pieces.
+    for (const auto& [count, stacks] : {std::pair{3, true}, std::pair{1, false}}) {
+        const auto offered = std::ranges::find_if(shop.Goods, [&](const CashGood& good) {
+            const ItemDef* def = ZqStep3Data::ItemOf(good.Table, good.Index);
+            return shop.EventTypeOf(&good) == 3 && def && def->Overlap() == stacks;
+        });
+        ASSERT_NE(offered, shop.Goods.end());
+        const int32_t before = shop.Credits;
+        ZqCashShopFeed::BuyLine twice{.Good = *offered, .Count = uint8_t(count), .EventType = 3};
+        ask(*ZqCashShopFeed::BuildBuy({&twice, 1}, 0), ZqCashShopFeed::BuyResult, "the one-plus purchase");
+        std::vector<CashBought> given;
+        ASSERT_TRUE(shop.OnBuy(Last(ada, ZqCashShopFeed::BuyResult), given));
+        EXPECT_EQ(shop.Credits, before - offered->Price * count) << "paid once";
+        uint32_t pieces = 0;
+        for (const CashBought& item : given)
+            pieces += stacks ? item.Dur : 1;
+        EXPECT_EQ(pieces, uint32_t(shop.Receives(&*offered, count)));
+        EXPECT_EQ(pieces, uint32_t(2 * count));
+        EXPECT_EQ(given.size(), stacks ? 1u : 2u);
+    }
 }
 
 /// The console seeds a character before it is made: its bag filled up to five free slots and its credits enough for

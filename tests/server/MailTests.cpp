@@ -116,6 +116,36 @@ TEST(ServerMail, AMailWaitsForItsReceiverAndItsAttachmentIsTakenOnce) {
     EXPECT_EQ(server.Violations(), 0);
 }
 
+/// An item listed at the auction stays in its seller's bag until it sells; the post refuses it, takes no postage,
+/// and the listing can still be bought whole.
+TEST(ServerMail, AnItemListedAtTheAuctionCannotLeaveByMail) {
+    LocalServer server;
+    HeadlessClient cid(server);
+    cid.EnterWorld("cid", "pw", "Cid");
+    HeadlessClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    EXPECT_EQ(server.Command("/auction seed Bob 1 13 0 3 100"), "listed 1");
+    server.With([](ServerContext&, ServerFeatures& features) {
+        features.Items.AddMoney(*features.Clients.ByName("Bob"), 0, 50);
+    });
+    const auto listed = server.With([](ServerContext&, ServerFeatures& features) -> std::optional<Held> {
+        for (const StoredItem& item : features.Clients.ByName("Bob")->Character->Items)
+            if (item.Listing != 0) return Held{item.Serial, item.Dur};
+        return std::nullopt;
+    });
+    ASSERT_TRUE(listed);
+
+    bob.Session.Send(Letter("Cid", listed->Serial, 3, 0));
+    bob.PumpUntil([&] { return bob.Received(SendResult) == 1; }, "the refusal");
+    EXPECT_EQ(Last(bob, SendResult), (Bytes{1, 50, 0, 0, 0})) << "refused, and no postage taken";
+    EXPECT_EQ(Potions(server, "Bob")->Dur, 3u) << "the listed stack is still whole in the bag";
+    EXPECT_EQ(server.With([](ServerContext& context, ServerFeatures&) {
+        return context.State.Read().Scalar("SELECT count(*) FROM mail");
+    }),
+              0);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 TEST(ServerMail, AMailDeletedWithItsAttachmentGoesBackToItsSender) {
     LocalServer server;
     HeadlessClient bob(server);

@@ -21,6 +21,7 @@
 #include "server/People/MailboxFeature.h"
 #include "server/People/MakingFeature.h"
 #include "server/People/MoneyDeskFeature.h"
+#include "server/People/OpeningFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestGiverFeature.h"
 #include "server/People/RaceOfficeFeature.h"
@@ -51,6 +52,7 @@
 #include "server/World/RadarFeature.h"
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
+#include "server/World/SiegeFeature.h"
 #include "server/World/SpeedCheckFeature.h"
 #include "server/World/StreamerRoster.h"
 #include "server/World/StrikeFeature.h"
@@ -94,6 +96,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     FarmFeature Farm;
     StrikeFeature Strikes;
+    SiegeFeature Sieges;
     HolyWarFeature HolyWar;
     TradeFeature Trade;
     StoreFeature Stores;
@@ -117,6 +120,8 @@ struct ServerFeatures {
     MinerFeature Miners;
     MachineFeature Machines;
     BagFeature Bags;
+    BoxFeature Boxes;
+    EmbellishFeature Embellishments;
     HotBarFeature HotBar;
     MacroStoreFeature Macros;
     GuildFeature Guilds;

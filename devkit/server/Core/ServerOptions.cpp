@@ -62,6 +62,8 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.VoiceMock = ReadNumber(name, value, 0, 1) == 1;
         } else if (name == "--voice-loss") {
             options.VoiceLoss = ReadNumber(name, value, 0, 50);
+        } else if (name == "--election-every") {
+            options.ElectionEvery = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--command") {
             options.Commands.push_back(value);
         } else if (name == "--stack-cap") {

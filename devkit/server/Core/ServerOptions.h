@@ -14,7 +14,7 @@ struct ServerOptions {
     static constexpr std::string_view Usage =
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
-        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus]\n"
+        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
         "                [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
@@ -40,6 +40,8 @@ struct ServerOptions {
     bool Field = true;
     /// Summoning animus companions. On unless ZQ_FEATURE_ANIMUS is "0" or -zqNoAnimus is given, as the client does.
     bool Animus = true;
+    /// How often the race leader election runs, in seconds: a day unless told otherwise; 0 leaves it to the console.
+    int ElectionEvery = 86400;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

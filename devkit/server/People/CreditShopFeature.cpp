@@ -14,14 +14,16 @@ namespace {
 
 constexpr ZqOp ErrorOp{57, 0}, GoodsListReq{57, 1}, GoodsListOp{57, 2}, BuyReq{57, 3}, BuyResult{57, 4};
 constexpr ZqOp DiscountEventOp{57, 7}, CashEventOp{57, 8};
-constexpr uint8_t EventRunning = 2, SetEventKind = 0;
+constexpr uint8_t EventRunning = 2, EventOver = 5, SetEventKind = 0, OnePlusEventKind = 1;
 constexpr ZqOp CatalogOp{90, 4}, PremiumInfo{90, 6}, AutoLootSet{90, 8}, AutoLootState{90, 9};
 constexpr uint8_t SwitchState = 0, SwitchChanged = 1, SwitchSame = 2;
 /// The premium packages: days and price.
 constexpr std::pair<uint16_t, int32_t> Packages[] = {{7, 1500}, {30, 4500}};
 constexpr uint8_t CatalogLayout = 1;
 constexpr size_t GoodsListBody = 16;
-constexpr uint8_t PlainPrice = 0, SalePrice = 1, SetPrice = 2;
+constexpr uint8_t PlainPrice = 0, SalePrice = 1, SetPrice = 2, OnePlusPrice = 3;
+/// The catalogue's event slot that marks a good of the one-plus offer.
+constexpr size_t OnePlusSlot = 1;
 constexpr uint32_t NoUpgrades = 0xFFFFFFFF;
 constexpr int32_t Week = 7 * 86400;
 
@@ -33,14 +35,15 @@ struct Offer {
     uint8_t Discount = 0;  ///< Percent off while the good is on sale.
     uint8_t Method = 0;    ///< Not 0 for a rented good.
     int32_t Lend = 0;
-    int32_t SetRow = 0;  ///< 1 to 3 for the rows of the set offer, 0 for none.
+    int32_t SetRow = 0;    ///< 1 to 3 for the rows of the set offer, 0 for none.
+    bool OnePlus = false;  ///< Bought once, given twice.
 };
 
 // The potions stack, the rest take a slot each; one good costs more than a new account's credits.
 constexpr Offer Offers[] = {
-    {13, 0, 20, 0, 0, 0, 1},    {13, 3, 30, 0, 0, 0, 1},  {13, 6, 120, 20, 0, 0, 1}, {13, 7, 150, 0, 0, 0, 0},
+    {13, 0, 20, 0, 0, 0, 1},    {13, 3, 30, 0, 0, 0, 1},  {13, 6, 120, 20, 0, 0, 1}, {13, 7, 150, 0, 0, 0, 0, true},
     {13, 5, 60, 0, 0, 0, 0},    {6, 1, 900, 0, 0, 0, 2},  {6, 5, 1200, 10, 0, 0, 2}, {7, 0, 500, 0, 0, 0, 2},
-    {8, 0, 400, 0, 1, Week, 3}, {9, 0, 700, 0, 0, 0, 3},  {10, 0, 800, 0, 0, 0, 3},  {14, 3, 1500, 0, 0, 0, 0},
+    {8, 0, 400, 0, 1, Week, 3}, {9, 0, 700, 0, 0, 0, 3},  {10, 0, 800, 0, 0, 0, 3},  {14, 3, 1500, 0, 0, 0, 0, true},
     {17, 20, 2000, 0, 0, 0, 0}, {6, 7, 9000, 0, 0, 0, 0},
 };
 
@@ -69,6 +72,7 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
                       .Method = offer.Method,
                       .Lend = offer.Lend};
         good.Event[0] = offer.SetRow;
+        good.Event[OnePlusSlot] = offer.OnePlus ? 1 : 0;
         good.Event[ZqCashShop::SaleOnSlot] = offer.Discount != 0 ? 1 : 0;
         _goods.push_back(good);
     }
@@ -158,7 +162,8 @@ void CreditShopFeature::OnCreated(uint32_t account, CharacterRecord& character) 
 }
 
 void CreditShopFeature::SendEvents(ZoneClient& client) {
-    // The sale and the set offer run from the start of this year to its end.
+    // The set offer and the one-plus offer run from the start of this year to its end, and so does each good's own
+    // sale; the shop-wide sale does not run, for while it runs the client takes no good at the one-plus offer.
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -168,11 +173,14 @@ void CreditShopFeature::SendEvents(ZoneClient& client) {
     };
     ByteWriter discount;
     period(discount);
+    discount.WriteAt<uint8_t>(0, EventOver);
     client.Link.Send(DiscountEventOp, discount.View());
-    ByteWriter set;
-    set.U8(SetEventKind);
-    period(set);
-    client.Link.Send(CashEventOp, set.View());
+    for (const uint8_t kind : {SetEventKind, OnePlusEventKind}) {
+        ByteWriter event;
+        event.U8(kind);
+        period(event);
+        client.Link.Send(CashEventOp, event.View());
+    }
 }
 
 void CreditShopFeature::SendPremium(ZoneClient& client) {
@@ -226,8 +234,8 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
     ++GoodsLists;
     ByteWriter out;
     out.I32(_credits.Told(client)).Fill(32);
-    // A sale runs all the time, and so does the set offer; the one-plus offer never does.
-    out.U8(1).U8(0).U8(1);
+    // The goods' own sales, the set offer and the one-plus offer run all the time; the shop-wide sale never does.
+    out.U8(0).U8(1).U8(1);
     for (const uint8_t rate : SetRates)
         out.U8(rate);
     peer.Send(GoodsListOp, out.View());
@@ -264,6 +272,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     struct Line {
         const CashGood* Good = nullptr;
         uint32_t Pieces = 1;
+        uint32_t Given = 1;  ///< Twice the pieces under the one-plus offer.
     };
     std::vector<Line> lines;
     int64_t price = 0;
@@ -294,7 +303,12 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
         const uint32_t most = def->Overlap() ? std::min<uint32_t>(99, _context.Options.StackCap) : 1;
         if (pieces < 1 || pieces > most) return Refuse(client, TooMany);
         const int64_t base = int64_t{good.Price} * pieces;
-        if (eventType == PlainPrice) {
+        uint32_t given = pieces;
+        if (eventType == OnePlusPrice && good.Event[OnePlusSlot] != 0) {
+            given = 2 * pieces;
+            if (def->Overlap() && given > most) return Refuse(client, TooMany);
+            price += base;
+        } else if (eventType == PlainPrice) {
             price += base;
         } else if (eventType == SalePrice && OnSale(good)) {
             price += std::max<int64_t>(1, base - base * good.Discount / 100);
@@ -305,16 +319,32 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
         } else {
             return Refuse(client, Outdated);
         }
-        lines.push_back({&good, pieces});
+        lines.push_back({&good, pieces, given});
     }
     // A set of one from each row holds each row once.
     std::ranges::sort(rows);
     if (std::ranges::adjacent_find(rows) != rows.end() && setKind == 4) return Refuse(client, BadRequest);
 
+    // A good that does not stack comes as one entry for each piece given, a stacking one as one stack.
+    struct Entry {
+        const CashGood* Good;
+        uint32_t Dur;
+    };
+    std::vector<Entry> entries;
+    for (const Line& line : lines) {
+        const ItemDef& def = *DefOf(*line.Good);
+        const bool worn = static_cast<uint8_t>(line.Good->Table) < 8;
+        if (def.Overlap()) {
+            entries.push_back({line.Good, line.Given});
+        } else {
+            for (uint32_t i = 0; i < line.Given; ++i)
+                entries.push_back({line.Good, worn ? 0u : 1u});
+        }
+    }
     CharacterRecord& character = *client.Character;
     const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
-    if ((RuleOn(Rule::Room) && held + std::ssize(lines) > character.BagNum * BagSlots) ||
-        client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
+    if ((RuleOn(Rule::Room) && held + std::ssize(entries) > character.BagNum * BagSlots) ||
+        client.NextSerial + entries.size() > ItemFeature::SerialLimit) {
         return Refuse(client, NoRoom);
     }
     if (price > _credits.Balance(client)) {
@@ -323,32 +353,29 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     }
     _credits.Pay(client, static_cast<uint32_t>(price));
     ByteWriter out;
-    out.I32(_credits.Told(client)).U8(static_cast<uint8_t>(lines.size())).U8(0);
-    for (const Line& line : lines) {
+    out.I32(_credits.Told(client)).U8(static_cast<uint8_t>(entries.size())).U8(0);
+    for (const Entry& entry : entries) {
         int slot = 0;
         while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
             return item.Storage == StorageCode::Bag && item.Slot == slot;
         })) {
             ++slot;
         }
-        const CashGood& good = *line.Good;
-        const ItemDef& def = *DefOf(good);
-        const bool worn = static_cast<uint8_t>(good.Table) < 8;
-        const uint32_t dur = def.Overlap() ? line.Pieces : (worn ? 0u : 1u);
+        const CashGood& good = *entry.Good;
         const uint32_t upt = good.Table == ServerItemTable::Animus ? 0 : NoUpgrades;
         character.Items.push_back({.Storage = StorageCode::Bag,
                                    .Table = static_cast<uint8_t>(good.Table),
                                    .Index = good.Index,
-                                   .Dur = dur,
+                                   .Dur = entry.Dur,
                                    .Upt = upt,
                                    .Slot = slot,
                                    .Serial = client.NextSerial++});
-        out.U8(static_cast<uint8_t>(good.Table)).U16(good.Index).U32(dur).U32(upt);
+        out.U8(static_cast<uint8_t>(good.Table)).U16(good.Index).U32(entry.Dur).U32(upt);
         out.U32(character.Items.back().Serial).U8(good.Method).U32(static_cast<uint32_t>(std::max(0, good.Lend)));
     }
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
-    _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, lines.size(), price,
+    _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, entries.size(), price,
                       _credits.Balance(client));
     peer.Send(BuyResult, out.View());
 }

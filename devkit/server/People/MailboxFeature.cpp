@@ -186,6 +186,8 @@ void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     if (serial != NoItem) {
         StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
         if (!item || amount == 0) return refuse(NoSuchItem);
+        // A listed item stays in the bag until it sells; mailed away, it could be sold and kept at once.
+        if (item->Listing != 0) return refuse(Failed);
         const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index);
         const bool stacks = def && def->Stackable();
         if (stacks && amount > item->Dur) return refuse(NoSuchItem);

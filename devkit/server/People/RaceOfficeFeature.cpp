@@ -56,7 +56,10 @@ RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& d
         const uint8_t version[] = {_version};
         client.Link.Send(RankVersion, version);
         SendPvp(client, false);
+        ShowRank(client);
+        client.Link.Send(LeadersOp, LeadersMessage(RaceOf(*client.Character)));
     });
+    context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     AddCommands();
 }
 
@@ -169,7 +172,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
         const std::string guild = GuildOf(c.Serial);
         const std::string shown = guild.empty() ? std::string("*") : guild;
         entries.U8(static_cast<uint8_t>(shown.size())).Append(AsBytes(shown));
-        // The office mark: none here, for the stand-in elects no one into an office.
+        // The office mark: none, for the ranking shows no offices; the race leaders' message names the leaders.
         entries.U8(255);
     }
     ByteWriter out;
@@ -270,6 +273,128 @@ void RaceOfficeFeature::SendScores(int race) {
     ToRace(race, ScoresOp, out.View());
 }
 
+void RaceOfficeFeature::OpenElection() {
+    Election = Phase::Registration;
+    Candidates.clear();
+    Ballots.clear();
+    Abstained.clear();
+    _context.Log.Info("race", "the race leader election is open for candidates");
+}
+
+void RaceOfficeFeature::TurnToVote() {
+    Election = Phase::Vote;
+    for (int race = 0; race < 3; ++race) {
+        const std::vector<Candidate>& list = Candidates[race];
+        ByteWriter out;
+        out.U8(static_cast<uint8_t>(list.size()));
+        for (size_t i = 0; i < list.size(); ++i)
+            out.U8(static_cast<uint8_t>(i + 1))
+                .FixedText(list[i].Name, 17)
+                .FixedText(list[i].Guild, 17)
+                .U32(list[i].Wins);
+        ToRace(race, PapersOp, out.View());
+    }
+}
+
+void RaceOfficeFeature::CloseElection() {
+    Election = Phase::Closed;
+    for (int race = 0; race < 3; ++race) {
+        std::vector<Candidate> list = Candidates[race];
+        std::ranges::sort(list, [](const Candidate& a, const Candidate& b) {
+            return a.Votes != b.Votes ? a.Votes > b.Votes : a.Serial < b.Serial;
+        });
+        if (std::ssize(list) > Winners) list.resize(Winners);
+        // A race that nobody stood for is led by its player in the world with the most PvP points, the character
+        // made first on a tie, so that a race is never left without a leader while anyone of it plays.
+        if (list.empty()) {
+            const CharacterRecord* best = nullptr;
+            _context.Clients->ForEach([&](ZoneClient& client) {
+                if (!client.InWorld() || !client.Character || RaceOf(*client.Character) != race) return;
+                const CharacterRecord& c = *client.Character;
+                const double points = Of(c).Points, bestPoints = best ? Of(*best).Points : 0;
+                if (!best || points > bestPoints || (points == bestPoints && c.Serial < best->Serial)) best = &c;
+            });
+            if (best)
+                list.push_back({.Serial = best->Serial,
+                                .Name = best->Name,
+                                .Grade = Of(*best).Grade,
+                                .Points = Of(*best).Points,
+                                .Guild = GuildOf(best->Serial)});
+        }
+        Leaders[race] = list;
+        ByteWriter out;
+        for (int i = 0; i < Winners; ++i)
+            out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), NameField);
+        ToRace(race, FinalOp, out.View());
+        ToRace(race, LeadersOp, LeadersMessage(race));
+        _context.Log.Info("race", "race {0} is led by {1}", race, list.empty() ? std::string("nobody") : list[0].Name);
+    }
+    _context.Clients->ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character) ShowRank(client);
+    });
+}
+
+void RaceOfficeFeature::OnTick(int64_t nowMs) {
+    const int64_t period = int64_t{_context.Options.ElectionEvery} * 1000;
+    if (period <= 0) return;
+    if (_cycleStartMs < 0) _cycleStartMs = nowMs;
+    // Each period is quiet for its first half, takes candidates for a quarter, votes for the last quarter, and the
+    // election is decided as the period ends.
+    const int64_t at = nowMs - _cycleStartMs;
+    if (_cycleStep == 0 && at >= period / 2) {
+        OpenElection();
+        _cycleStep = 1;
+    }
+    if (_cycleStep == 1 && at >= period * 3 / 4) {
+        TurnToVote();
+        _cycleStep = 2;
+    }
+    if (_cycleStep == 2 && at >= period) {
+        CloseElection();
+        _cycleStep = 0;
+        _cycleStartMs = nowMs - _cycleStartMs >= 2 * period ? nowMs : _cycleStartMs + period;
+    }
+}
+
+uint64_t RaceOfficeFeature::LeaderFlags(uint32_t character) const {
+    for (const auto& [race, list] : Leaders) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].Serial != character) continue;
+            if (i == 0) return ArchonFlag;
+            return ViceFlag | uint64_t{1} << (FirstRankBit + std::min<int>(static_cast<int>(i) - 1, RankBits - 1));
+        }
+    }
+    return 0;
+}
+
+void RaceOfficeFeature::ShowRank(ZoneClient& client) {
+    uint64_t ranks = ArchonFlag | ViceFlag;
+    for (int bit = 0; bit < RankBits; ++bit)
+        ranks |= uint64_t{1} << (FirstRankBit + bit);
+    const uint64_t flags = (client.StateFlags & ~ranks) | LeaderFlags(client.Character->Serial);
+    if (flags == client.StateFlags) return;
+    client.StateFlags = flags;
+    const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
+    _context.Clients->ForEach([&](ZoneClient& other) {
+        if (other.InWorld()) other.Link.Send(StateOp, body);
+    });
+}
+
+Bytes RaceOfficeFeature::LeadersMessage(int race) const {
+    const auto found = Leaders.find(race);
+    const std::vector<Candidate> none;
+    const std::vector<Candidate>& list = found == Leaders.end() ? none : found->second;
+    ByteWriter out;
+    // The archon first, then the commanders; the further officer places and the two leading guilds stay empty, for
+    // the stand-in appoints no officers and settles no guilds.
+    for (int i = 0; i < LeaderNames; ++i)
+        out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), NameField);
+    for (int i = 0; i < 4; ++i)
+        out.FixedText(std::string(), NameField);
+    out.U8(0);  // no tax
+    return out.Take();
+}
+
 void RaceOfficeFeature::AddCommands() {
     AdminCommands& commands = *_context.Admin;
     commands.Add("/pvp", "INDEX POINTS CASH GRADE", [this](AdminCommands::Words words) {
@@ -293,39 +418,15 @@ void RaceOfficeFeature::AddCommands() {
     commands.Add("/election", "open | vote | close", [this](AdminCommands::Words words) {
         const std::string_view step = Args::Word(words, 0);
         if (step == "open") {
-            Election = Phase::Registration;
-            Candidates.clear();
-            Ballots.clear();
-            Abstained.clear();
+            OpenElection();
             return std::string("election open for candidates");
         }
         if (step == "vote") {
-            Election = Phase::Vote;
-            for (int race = 0; race < 3; ++race) {
-                const std::vector<Candidate>& list = Candidates[race];
-                ByteWriter out;
-                out.U8(static_cast<uint8_t>(list.size()));
-                for (size_t i = 0; i < list.size(); ++i)
-                    out.U8(static_cast<uint8_t>(i + 1))
-                        .FixedText(list[i].Name, 17)
-                        .FixedText(list[i].Guild, 17)
-                        .U32(list[i].Wins);
-                ToRace(race, PapersOp, out.View());
-            }
+            TurnToVote();
             return std::string("ballots sent");
         }
         if (step == "close") {
-            Election = Phase::Closed;
-            for (int race = 0; race < 3; ++race) {
-                std::vector<Candidate> list = Candidates[race];
-                std::ranges::sort(list, [](const Candidate& a, const Candidate& b) {
-                    return a.Votes != b.Votes ? a.Votes > b.Votes : a.Serial < b.Serial;
-                });
-                ByteWriter out;
-                for (int i = 0; i < Winners; ++i)
-                    out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), 17);
-                ToRace(race, FinalOp, out.View());
-            }
+            CloseElection();
             return std::string("election decided");
         }
         throw std::invalid_argument("open, vote or close");

@@ -22,8 +22,10 @@ struct _base_download_result_zocl;
 
 /// The race manager's side of the stand-in: each character's PvP points, cash and class grade (kept in the state
 /// database and told in the base download), the PvP ranking by race in pages of ten, the PvP cash drawn as gold, and
-/// the race leader's election, which the console opens, turns to the vote and closes. Registering as a candidate
-/// needs class grade 3 and more than 9,999,999 race currency, and a ballot needs level 30.
+/// the race leader's election, which runs on its own schedule (`--election-every`) and which the console can also open,
+/// turn to the vote and close. Registering as a candidate needs class grade 3 and more than 9,999,999 race currency,
+/// and a ballot needs level 30. The election's five winners lead the race until the next one: the first as its archon,
+/// the others as its commanders, which their state flags show to everyone and the race leaders' message names.
 class RaceOfficeFeature {
 public:
     static constexpr int CashPerGold = 200;
@@ -36,7 +38,11 @@ public:
 
     static constexpr ZqOp PointsOp{11, 10}, CashOp{11, 11}, GradeOp{11, 17}, RankingOp{11, 18}, RankAsk{13, 18},
         RankNoData{13, 19}, RankData{13, 20}, RankVersion{13, 24}, CandidatesAsk{56, 1}, CandidatesOp{56, 2},
-        RegisterAsk{56, 3}, VoteAsk{56, 4}, PapersOp{56, 5}, ScoresOp{56, 6}, FinalOp{56, 7}, ResultOp{56, 255};
+        RegisterAsk{56, 3}, VoteAsk{56, 4}, PapersOp{56, 5}, ScoresOp{56, 6}, FinalOp{56, 7}, ResultOp{56, 255},
+        LeadersOp{13, 101}, StateOp{4, 25};
+    static constexpr int NameField = 17, LeaderNames = 9;
+    static constexpr uint64_t ArchonFlag = uint64_t{1} << 16, ViceFlag = uint64_t{1} << 17;
+    static constexpr int FirstRankBit = 33, RankBits = 8;
 
     /// The codes of an election answer, as the client words them.
     enum Code : uint8_t {
@@ -77,6 +83,15 @@ public:
     uint32_t RankOf(const CharacterRecord& character);
     void FillBase(const CharacterRecord& character, _base_download_result_zocl& base);
 
+    /// The election's steps, which the schedule and the console share.
+    void OpenElection();
+    void TurnToVote();
+    void CloseElection();
+    /// The leader ranks that the state flags give a character: the archon's flag for the first winner, the
+    /// commander's with one rank bit for each other; none for anyone else.
+    uint64_t LeaderFlags(uint32_t character) const;
+    /// The race leaders' message (13,101) of a race: the winners' names, the two leading guilds and the tax rate.
+    Bytes LeadersMessage(int race) const;
     /// The name of a character's guild, empty for none; unset, nobody has a guild here.
     std::function<std::string(uint32_t character)> GuildName;
 
@@ -85,6 +100,8 @@ public:
     std::set<uint32_t> Ballots;                        ///< Character serials that voted or abstained.
     std::map<int, uint32_t> Abstained;                 ///< By race.
     int Draws = 0;
+    /// The last election's winners by race, first the archon; they lead while the server runs.
+    std::map<int, std::vector<Candidate>> Leaders;
 
 private:
     void OnRankAsk(Peer& peer, ByteView body);
@@ -98,12 +115,17 @@ private:
     void Answer(ZoneClient& client, uint8_t code);
     void ToRace(int race, ZqOp op, ByteView body);
     void AddCommands();
+    void OnTick(int64_t nowMs);
+    /// Puts the leader ranks into the state flags of a player in the world and shows a change to everyone.
+    void ShowRank(ZoneClient& client);
     ZoneClient& InWorld(Peer& peer, const char* what);
     std::string GuildOf(uint32_t character) const;
 
     ServerContext& _context;
     std::map<uint32_t, Pvp> _pvp;  ///< By character serial.
     uint8_t _version = 1;
+    int64_t _cycleStartMs = -1;
+    int _cycleStep = 0;  ///< 0 before the registration of this cycle, 1 registering, 2 voting
 };
 
 }  // namespace zq

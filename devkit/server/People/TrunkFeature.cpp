@@ -33,6 +33,7 @@ std::vector<StoredItem>::iterator HeldIn(std::vector<StoredItem>& items, uint8_t
 }  // namespace
 
 TrunkFeature::TrunkFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { SendPages(client); });
     Router& router = context.ZoneRouter;
     router.Exact({TrunkType, 1}, CreateSize, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
     router.Exact({TrunkType, 3}, ZqTrunkFeed::PwField, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
@@ -228,6 +229,15 @@ void TrunkFeature::OnExtend(Peer& peer) {
     ByteWriter out;
     out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
     peer.Send(ExtendResult, out.View());
+    if (error == Ok) SendPages(client);
+}
+
+void TrunkFeature::SendPages(ZoneClient& client) {
+    // Every page that the account bought takes items; the stand-in adds no pages for premium.
+    const std::optional<TrunkRecord>& trunk = client.Login->Trunk;
+    const auto pages = static_cast<uint8_t>(std::clamp(trunk ? trunk->Pages : 1, 1, MaxPages));
+    const uint8_t body[] = {PagesVersion, pages, pages, pages};
+    client.Link.Send(PagesOp, body);
 }
 
 void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {

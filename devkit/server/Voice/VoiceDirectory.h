@@ -22,7 +22,11 @@ struct VoicePlayer {
     int Map = 0;
     float X = 0, Z = 0;
     uint32_t Party = 0;  ///< The party's lowest member, 0 outside a party.
-    uint32_t Guild = 0;
+    uint32_t Guild = 0;  ///< The guild's serial, 0 outside a guild.
+    /// The channels that the zone lets the player speak on, as a mask of channel bits: Nearby for everyone, Party
+    /// and Guild for a member, Race for a race leader where the race's leaders speak. All four until the zone says.
+    uint8_t Grants = VoiceProto::ChannelBit(VoiceChannel::Nearby) | VoiceProto::ChannelBit(VoiceChannel::Party) |
+                     VoiceProto::ChannelBit(VoiceChannel::Guild) | VoiceProto::ChannelBit(VoiceChannel::Race);
 };
 
 /// The players that the zone has told the relay of. The zone's thread writes, the relay's reads; one lock.

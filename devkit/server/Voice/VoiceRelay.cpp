@@ -64,6 +64,7 @@ struct VoiceRelay::Impl {
         uint8_t RecvMask = 0x3E;
         std::vector<uint32_t> Blocked;
         uint8_t BaseMask = BaseSpeakMask;
+        uint8_t SentMask = 0;  ///< The speak mask that the player was last told.
         int64_t MutedUntilMs = 0;
         VoiceReliable Rel;
         VoiceDedupe Dedupe;
@@ -202,7 +203,10 @@ struct VoiceRelay::Impl {
     }
 
     uint8_t SpeakMask(const Session& session) const {
-        uint8_t mask = session.BaseMask;
+        // The zone grants the channels of the player's party, guild and rank; the mock can only take rights away.
+        const auto player = Owner._directory.Get(session.Serial);
+        const uint8_t granted = player ? player->Grants : VoiceProto::ChannelBit(VoiceChannel::Nearby);
+        uint8_t mask = session.BaseMask & granted;
         for (const auto& [id, call] : Calls) {
             if (call.Active && (call.Caller == session.Serial || call.Callee == session.Serial))
                 mask |= VoiceProto::ChannelBit(VoiceChannel::Private);
@@ -216,7 +220,8 @@ struct VoiceRelay::Impl {
     }
 
     void SendRights(Session& session) {
-        Reliable(session, VoiceProto::WriteRights(Out, session.Rel.NextId(), SpeakMask(session), MutedSec(session)));
+        session.SentMask = SpeakMask(session);
+        Reliable(session, VoiceProto::WriteRights(Out, session.Rel.NextId(), session.SentMask, MutedSec(session)));
     }
 
     void SendCallState(uint32_t serial, const Call& call, CallState state) {
@@ -277,6 +282,8 @@ struct VoiceRelay::Impl {
     void OnTick() {
         const int64_t now = Now();
         for (auto& [from, session] : Sessions) {
+            // A player who joined or left a party or guild, or whose rank or place changed, learns his new rights.
+            if (SpeakMask(session) != session.SentMask) SendRights(session);
             const udp::endpoint to = from;
             session.Rel.Due(now, [&](ByteView bytes) {
                 ++Owner.Stats.Resent;
@@ -407,8 +414,9 @@ struct VoiceRelay::Impl {
     void Welcome(Session& session) {
         ++Owner.Stats.Welcomes;
         session.HeardMs = Now();
-        Emit(session.From, VoiceProto::WriteWelcome(Out, session.Id, Owner._options.NearRadius, SpeakMask(session),
-                                                    MutedSec(session)));
+        session.SentMask = SpeakMask(session);
+        Emit(session.From,
+             VoiceProto::WriteWelcome(Out, session.Id, Owner._options.NearRadius, session.SentMask, MutedSec(session)));
     }
 
     static std::string_view RejectName(uint8_t reason) {

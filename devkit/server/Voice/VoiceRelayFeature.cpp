@@ -13,9 +13,12 @@ constexpr ZqOp VoiceInfoOp{90, 1};
 
 }  // namespace
 
-VoiceRelayFeature::VoiceRelayFeature(ServerContext& context, PartyFeature& party)
+VoiceRelayFeature::VoiceRelayFeature(ServerContext& context, PartyFeature& party, GuildFeature& guilds,
+                                     RaceOfficeFeature& race)
     : _context(context),
       _party(party),
+      _guilds(guilds),
+      _race(race),
       _relay({.Port = context.Options.VoicePort,
               .Echo = context.Options.VoiceMock,
               .LossPercent = context.Options.VoiceLoss,
@@ -70,6 +73,19 @@ VoicePlayer VoiceRelayFeature::Describe(const ZoneClient& client) const {
     }
     const std::vector<uint32_t> members = _party.MembersOf(client.AvatarSerial);
     player.Party = members.empty() ? 0 : *std::ranges::min_element(members);
+    const auto bit = [](VoiceChannel channel) { return VoiceProto::ChannelBit(channel); };
+    player.Grants = bit(VoiceChannel::Nearby);
+    if (player.Party != 0) player.Grants |= bit(VoiceChannel::Party);
+    if (const CharacterRecord* character = client.Character) {
+        if (const GuildFeature::Guild* guild = _guilds.GuildOf(character->Serial)) {
+            player.Guild = guild->Serial;
+            player.Grants |= bit(VoiceChannel::Guild);
+        }
+        // The archon and the commanders speak to their race in its headquarters and in the mine only.
+        const MapPlace* map = _context.Content.Map(character->Map);
+        const bool place = map && (map->HomeOfRace == std::optional<int>(player.Race) || map->Index == MineMap);
+        if (place && _race.LeaderFlags(character->Serial) != 0) player.Grants |= bit(VoiceChannel::Race);
+    }
     return player;
 }
 

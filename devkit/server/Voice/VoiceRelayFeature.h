@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "server/Core/ServerContext.h"
+#include "server/People/GuildFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/RaceOfficeFeature.h"
 #include "server/Voice/VoiceDirectory.h"
 #include "server/Voice/VoiceRelay.h"
 #include "server/Zone/ZoneClients.h"
@@ -11,11 +13,14 @@
 namespace zq {
 
 /// The zone's side of voice chat: each player who enters the world gets a relay token and the (90,1) that
-/// announces the relay, and the relay learns where everybody stands. Owns the relay; the console restarts it,
-/// makes its path lossy and passes it mock commands.
+/// announces the relay, and the relay learns where everybody stands, his party, guild and rank, and on which channels
+/// he may speak. Owns the relay; the console restarts it, makes its path lossy and passes it mock commands.
 class VoiceRelayFeature {
 public:
-    VoiceRelayFeature(ServerContext& context, PartyFeature& party);
+    /// The Sette Desert, the mine that the races dispute, where their leaders may speak to the race as at home.
+    static constexpr int MineMap = 11;
+
+    VoiceRelayFeature(ServerContext& context, PartyFeature& party, GuildFeature& guilds, RaceOfficeFeature& race);
     ~VoiceRelayFeature();
 
     void Start();
@@ -31,6 +36,8 @@ private:
 
     ServerContext& _context;
     PartyFeature& _party;
+    GuildFeature& _guilds;
+    RaceOfficeFeature& _race;
     VoiceDirectory _directory;
     VoiceRelay _relay;
     int64_t _lastTickMs = 0;

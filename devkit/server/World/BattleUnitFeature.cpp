@@ -17,7 +17,7 @@ namespace {
 constexpr ZqOp Features{90, 3};
 constexpr ZqOp DownloadOp{3, 14};
 constexpr ZqOp Created{3, 21}, InView{4, 16}, Removed{3, 29}, RideInform{3, 35};
-constexpr ZqOp BuyRequest{23, 1}, BuyResult{23, 2};
+constexpr ZqOp BuyRequest{23, 1}, BuyResult{23, 2}, SellRequest{23, 3}, SellResult{23, 4}, FeeInform{23, 21};
 constexpr ZqOp DeliverRequest{23, 13}, DeliverResult{23, 14};
 constexpr ZqOp ReturnRequest{23, 15}, ReturnResult{23, 16};
 constexpr ZqOp TakeRequest{23, 17}, TakeResult{23, 18};
@@ -44,6 +44,7 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
     combat.TakeBlow = [this](ZoneClient& client, int damage) { return TakeBlow(client, damage); };
     Router& router = context.ZoneRouter;
     router.Exact(BuyRequest, 1, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Exact(SellRequest, 1, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
     router.Exact(DeliverRequest, 8, [this](Peer& peer, ByteView body) { OnDeliver(peer, body); });
     router.Exact(ReturnRequest, 0, [this](Peer& peer, ByteView) { OnReturn(peer); });
     router.Exact(TakeRequest, 0, [this](Peer& peer, ByteView) { OnTake(peer); });
@@ -204,6 +205,44 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     garage.ParkedAt = character.Pos;
     answer(Ok);
     Park(client, garage, false);
+    Unit& unit = *garage.Slot[slot];
+    SetFee(client, slot, unit, std::min(FeeCap, unit.PullingFee + FeeStep));
+}
+
+void BattleUnitFeature::SetFee(ZoneClient& client, uint8_t slot, Unit& unit, uint32_t fee) {
+    unit.PullingFee = fee;
+    client.Link.Send(FeeInform, ByteWriter().U8(slot).U32(fee).Take());
+}
+
+void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    Garage& garage = Of(character);
+    const uint8_t slot = body[0];
+    // A refusal has the whole length too, as the client reads no shorter answer.
+    const auto refuse = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot).U16(NoItemSerial).U32(0).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
+        peer.Send(SellResult, out.View());
+    };
+    if (slot >= Slots || !garage.Slot[slot]) return refuse(NoUnit);
+    // The unit out in the world must come back to storage before it can be sold.
+    if (garage.Delivered == int(slot)) return refuse(AlreadyOut);
+    const uint8_t frame = garage.Slot[slot]->Frame;
+    const auto key = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Table == KeyTable && (item.Upt & 0xFF) == slot;
+    });
+    const uint16_t keySerial = key == character.Items.end() ? NoItemSerial : key->Serial;
+    if (key != character.Items.end()) character.Items.erase(key);
+    const ItemDef* keyDef = ZqUnitRecords::KeyItem(frame);
+    const uint32_t paid = keyDef ? uint32_t(std::max(0, keyDef->Price)) / SellShare : 0;
+    character.Rizazi = Saturate<uint32_t>(int64_t{character.Rizazi} + paid);
+    garage.Slot[slot].reset();
+    _context.Accounts.Changed(*client.Login);
+    _context.Log.Info("unit", "{0} sold the unit of slot {1} for {2}", character.Name, slot, paid);
+    ByteWriter out;
+    out.U8(Ok).U8(slot).U16(keySerial).U32(paid).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
+    peer.Send(SellResult, out.View());
 }
 
 void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff) {

@@ -25,6 +25,10 @@ public:
     static constexpr uint32_t Switches = 1;  ///< Battle units on; master skills and the buy merge off.
     static constexpr int Slots = 4;
     static constexpr uint8_t KeyTable = 19;
+    /// A unit sells back for half its key's price; each delivery raises its pulling fee by a step, up to a cap, and a
+    /// repair clears it.
+    static constexpr int SellShare = 2;
+    static constexpr uint32_t FeeStep = 100, FeeCap = 1000;
     static constexpr uint32_t NoBullet = 0xFFFFFFFF;
     static constexpr float BoardReach = 30;
     /// A fresh unit carries its frame's full hit points and nothing in its magazines.
@@ -61,6 +65,9 @@ public:
     BattleUnitFeature(ServerContext& context, WorldPresence& world, ItemFeature& items, CombatFeature& combat,
                       EntryFeature& entry);
 
+    /// Sets a unit's pulling fee and tells its owner (23,21).
+    void SetFee(ZoneClient& client, uint8_t slot, Unit& unit, uint32_t fee);
+
     /// The unit download (3,14) of a character.
     Bytes Download(const CharacterRecord& character) const;
     Garage& Of(const CharacterRecord& character) { return _garages[character.Serial]; }
@@ -73,6 +80,7 @@ public:
 
 private:
     void OnBuy(Peer& peer, ByteView body);
+    void OnSell(Peer& peer, ByteView body);
     void OnDeliver(Peer& peer, ByteView body);
     void OnReturn(Peer& peer);
     void OnTake(Peer& peer);

@@ -149,6 +149,7 @@ void BattleUnitFeature::OnRepair(Peer& peer, ByteView body) {
     if (!Charge(client, fee)) return answer(NoMoney);
     unit->Gauge = full;
     answer(Ok);
+    if (unit->PullingFee != 0) SetFee(client, slot, *unit, 0);
 }
 
 }  // namespace zq

@@ -161,7 +161,10 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
     ZoneClient* bearer = target.Kind == CombatKind::Player ? _clients.ByAvatar(target.Serial) : nullptr;
     const bool self = bearer == &caster;
     // Which targets an ability takes: itself, its own race, the other races.
-    const bool allowed = bearer && bearer->InWorld() && !bearer->Dead && bearer->Index == target.Index &&
+    // A mending ability that another player of the race casts at a fallen player raises him where he lies.
+    const bool mends = !sf->Attack && sf->DurationMs[std::clamp(level, 1, SfDef::Levels) - 1] == 0;
+    const bool raises = bearer && !self && bearer->Dead && mends;
+    const bool allowed = bearer && bearer->InWorld() && (!bearer->Dead || raises) && bearer->Index == target.Index &&
                          (self                                                              ? sf->Dst[0] != 0
                           : bearer->Character->RaceSex / 2 == caster.Character->RaceSex / 2 ? sf->Dst[1] != 0
                                                                                             : sf->Dst[2] != 0);
@@ -175,6 +178,11 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
     if (!Ready(caster.Link, *sf)) return NotReady;
     points -= cost;
     ++Casts;
+    if (raises) {
+        Raise(caster, *bearer);
+        _context.Accounts.Changed(*caster.Login);
+        return Ok;
+    }
     Apply(caster, *bearer, *sf, level);
     _context.Accounts.Changed(*bearer->Login);
     if (sf->Dst[AreaTarget] != 0) {
@@ -203,6 +211,25 @@ void CastFeature::Apply(ZoneClient&, ZoneClient& target, const SfDef& sf, int le
     ByteWriter hp;
     hp.U16(static_cast<uint16_t>(character.Hp));
     target.Link.Send(HpOp, hp.View());
+}
+
+void CastFeature::Raise(ZoneClient& caster, ZoneClient& fallen) {
+    CharacterRecord& character = *fallen.Character;
+    fallen.Dead = false;
+    // Raised, not revived at home: a quarter of each point comes back.
+    const int top = EntryFeature::MaxPoints(character.Level);
+    character.Hp = std::max(1, top / RaisedShare);
+    character.Fp = std::max(character.Fp, top / RaisedShare);
+    character.Sp = std::max(character.Sp, top / RaisedShare);
+    ++Raised;
+    _context.Log.Info("cast", "{0} raised {1}", caster.Character->Name, character.Name);
+    ByteWriter out;
+    out.U8(0).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
+    out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+    out.U16(static_cast<uint16_t>(character.Sp));
+    fallen.Link.Send(ResurrectOp, out.View());
+    _world.ToWatchers(fallen, ZqWire::Build(ResurrectInformOp, ByteWriter().U32(fallen.AvatarSerial).Take()), false);
+    _context.Accounts.Changed(*fallen.Login);
 }
 
 void CastFeature::TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body) {

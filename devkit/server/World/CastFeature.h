@@ -17,6 +17,9 @@ public:
     static constexpr int64_t DelayGraceMs = CombatFeature::DelayGraceMs;
     static constexpr int HealBase = 20;
     static constexpr int HealPerLevel = 5;
+    /// A player raised where he fell gets back this share of his points, as one over the number.
+    static constexpr int RaisedShare = 4;
+    static constexpr ZqOp ResurrectOp{3, 40}, ResurrectInformOp{3, 48};
     enum Error : uint8_t {
         Ok = 0,
         Unknown = 1,
@@ -40,6 +43,7 @@ public:
     uint32_t GrowForce(ZoneClient& client, StoredItem& force);
 
     int Casts = 0;
+    int Raised = 0;
     /// Whether a cast must be refused because its effect is still on the bearer; unset, never.
     std::function<bool(const ZoneClient& caster, const ZoneClient& bearer, uint16_t code)> StillOn;
 
@@ -55,6 +59,8 @@ private:
     /// Checks and carries out a cast; answers the error for the caster.
     Error Cast(ZoneClient& caster, const SfDef* sf, int level, Target target, int& points);
     void Apply(ZoneClient& caster, ZoneClient& target, const SfDef& sf, int level);
+    /// Raises a fallen player where he lies and tells him and those who see him.
+    void Raise(ZoneClient& caster, ZoneClient& fallen);
     static Target ReadTarget(ByteReader& in);
     void TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body);
 

@@ -11,7 +11,8 @@ namespace zq {
 namespace {
 
 constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
-    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
+    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8}, Destroyed{60, 9}, State{60, 10};
+constexpr size_t MaxStateBombs = 9;
 
 uint8_t RaceOf(const ZoneClient& client) {
     return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
@@ -23,7 +24,10 @@ StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clien
     context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
     context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
-    context.ClosedHandlers.push_back([this](Peer& peer) { _armed.erase(peer.Id); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { OnLeft(peer); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (!_strikes.empty()) client.Link.Send(State, CurrentState());
+    });
 }
 
 bool StrikeFeature::Leads(const ZoneClient& client) {
@@ -85,6 +89,7 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
     const ByteReader in(body);
     Strike strike{.Race = RaceOf(client),
                   .Cls = static_cast<uint8_t>(ZqNuclear::UseClass(ZqNuclear::BossCode(client.StateFlags))),
+                  .Leader = peer.Id,
                   .X = in.F32At(0),
                   .Y = in.F32At(4),
                   .Z = in.F32At(8)};
@@ -124,6 +129,28 @@ void StrikeFeature::OnTick(int64_t nowMs) {
         ToEveryone(Over, who);
         return true;
     });
+}
+
+void StrikeFeature::OnLeft(Peer& peer) {
+    _armed.erase(peer.Id);
+    // A leader who leaves takes the order back: a bomb whose missile has not flown is destroyed.
+    std::erase_if(_strikes, [&](const Strike& strike) {
+        if (strike.Leader != peer.Id || strike.Fired) return false;
+        const uint8_t who[] = {strike.Race, strike.Cls};
+        ToEveryone(Destroyed, who);
+        return true;
+    });
+}
+
+Bytes StrikeFeature::CurrentState() const {
+    ByteWriter out;
+    const size_t count = std::min(_strikes.size(), MaxStateBombs);
+    out.U8(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const Strike& strike = _strikes[i];
+        out.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
+    }
+    return out.Take();
 }
 
 void StrikeFeature::ToEveryone(ZqOp op, ByteView body) {

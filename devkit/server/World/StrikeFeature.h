@@ -10,7 +10,9 @@ namespace zq {
 
 /// The race leaders' nuclear strike: the use of the strike control from the bag, which asks the client to enable it;
 /// the go-ahead to a leader who enables a control held in the bag; the drop point that the leader chooses; and the
-/// strike that everyone in the world then sees: its start, the drop point, the missile and the blast.
+/// strike that everyone in the world then sees: its start, the drop point, the missile and the blast. A player who
+/// comes into the world during a strike is told the bombs that wait for their missile, and a bomb whose leader leaves
+/// before its missile flies is destroyed in everyone's sight.
 class StrikeFeature {
 public:
     static constexpr int64_t MissileAfterMs = 4000, BlastAfterMs = 1500;
@@ -31,6 +33,7 @@ public:
 private:
     struct Strike {
         uint8_t Race = 0, Cls = 0;
+        uint32_t Leader = 0;  ///< The connection of the leader who ordered it.
         float X = 0, Y = 0, Z = 0;
         int64_t MissileAt = 0, BlastAt = 0;
         bool Fired = false;
@@ -43,6 +46,9 @@ private:
     void OnDrop(Peer& peer, ByteView body);
     void OnTick(int64_t nowMs);
     void ToEveryone(ZqOp op, ByteView body);
+    void OnLeft(Peer& peer);
+    /// The nuclear state (60,10): the bombs on their way, each with its race, class and drop point.
+    Bytes CurrentState() const;
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -10,12 +10,19 @@
 namespace zq {
 
 LocalServer::LocalServer(const Path& stateFolder, int stackCap, bool voiceMock)
+    : LocalServer(
+          [stackCap, voiceMock](ServerOptions& options) {
+              options.StackCap = stackCap;
+              options.VoiceMock = voiceMock;
+          },
+          stateFolder) {}
+
+LocalServer::LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder)
     : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
-    options.StackCap = stackCap;
-    options.VoiceMock = voiceMock;
     // Tests make many accounts; the digest's strength is not what they look at.
     PasswordHash::AccountRounds = 1'000;
+    if (tune) tune(options);
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }

@@ -19,6 +19,8 @@ public:
     /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own, and lets a bag entry hold up
     /// to `stackCap`; `voiceMock` opens the voice relay's mock control, as `--voice-mock 1` does.
     explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap, bool voiceMock = false);
+    /// A server whose options the test sets on top of the tests' own, such as a short schedule.
+    explicit LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder = {});
     ~LocalServer() override;
 
     /// Stops the server, as a kill would leave it, or as a clean shutdown does.

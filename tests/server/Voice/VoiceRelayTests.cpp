@@ -181,6 +181,34 @@ TEST(VoiceRelay, RoutesVoiceByChannelRaceAndDistance) {
     EXPECT_FALSE(dan.Next(P::TVoiceOut, 200));
 }
 
+/// The Guild channel reaches the speaker's guild only, and a channel that the zone takes away is told to the player
+/// and carries his voice no more.
+TEST(VoiceRelay, TheGuildChannelReachesTheGuildAndOnlyGrantedChannelsCarry) {
+    Relay r;
+    Player& ann = r.Add(11, "Ann", 0, 0);
+    Player& bob = r.Add(12, "Bob", 0, 5000);
+    Player& cyd = r.Add(13, "Cyd", 0, 10);
+    for (auto [player, guild] : {std::pair{&ann, 7u}, std::pair{&bob, 7u}, std::pair{&cyd, 0u}}) {
+        player->who.Guild = guild;
+        r.directory.Put(player->who);
+        player->Join();
+    }
+    const Bytes opus(10, 0x42);
+    ann.Send(P::WriteVoice(ann.out, ann.session, 1, VoiceChannel::Guild, opus));
+    const auto heard = bob.Next(P::TVoiceOut);
+    ASSERT_TRUE(heard) << "a guild member far off";
+    EXPECT_EQ(heard->Channel, uint8_t(VoiceChannel::Guild));
+    EXPECT_FALSE(cyd.Next(P::TVoiceOut, 200)) << "no guild";
+
+    ann.who.Grants = P::ChannelBit(VoiceChannel::Nearby);
+    r.directory.Put(ann.who);
+    const auto rights = ann.Next(P::TRights);
+    ASSERT_TRUE(rights);
+    EXPECT_EQ(rights->SpeakMask, P::ChannelBit(VoiceChannel::Nearby));
+    ann.Send(P::WriteVoice(ann.out, ann.session, 2, VoiceChannel::Guild, opus));
+    EXPECT_FALSE(bob.Next(P::TVoiceOut, 300)) << "Guild taken away";
+}
+
 TEST(VoiceRelay, RunsACallFromRingingToItsEnd) {
     Relay r({.RingMs = 200});
     Player& ann = r.Add(11, "Ann", 0, 0);

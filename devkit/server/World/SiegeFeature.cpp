@@ -1,0 +1,147 @@
+#include "server/World/SiegeFeature.h"
+
+#include <algorithm>
+
+#include "Game/Tables/ZqStep3Data.h"
+#include "server/World/BattleUnitFeature.h"
+#include "server/World/CombatFeature.h"
+#include "server/World/MonsterHerds.h"
+#include "server/World/WorldPresence.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t PlayerKind = 0;
+
+}  // namespace
+
+SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, CombatFeature& combat,
+                           BattleUnitFeature& units)
+    : _context(context), _world(world), _monsters(monsters), _combat(combat), _units(units) {
+    Router& router = context.ZoneRouter;
+    router.Exact(DeployAsk, 2, [this](Peer& peer, ByteView body) { OnDeploy(peer, body); });
+    router.Exact(ReleaseAsk, 1, [this](Peer& peer, ByteView) { OnRelease(peer); });
+    router.Exact(AttackAsk, 14, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        if (ZoneClient* client = _context.Clients->Find(peer)) TakeOff(*client);
+        _mounted.erase(peer.Id);
+    });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        // A map change takes the kit off, as the client's own siege mode ends with it.
+        TakeOff(client);
+        for (const auto& [id, mounted] : _mounted) {
+            if (mounted.Map != client.Character->Map) continue;
+            client.Link.Send(OtherOn, ByteWriter()
+                                          .U32(mounted.Avatar)
+                                          .U16(mounted.KitSerial)
+                                          .U8(static_cast<uint8_t>(mounted.KitIndex))
+                                          .U16(0)
+                                          .Take());
+        }
+    });
+}
+
+int SiegeFeature::KitOf(const ZoneClient& client) const {
+    const auto found = _mounted.find(client.Link.Id);
+    return found == _mounted.end() ? -1 : found->second.KitIndex;
+}
+
+void SiegeFeature::Answer(Peer& peer, ZqOp op, uint8_t code) {
+    const uint8_t body[] = {code};
+    peer.Send(op, body);
+}
+
+uint8_t SiegeFeature::Check(const ZoneClient& client, const StoredItem* kit) const {
+    const CharacterRecord& character = *client.Character;
+    if (_mounted.contains(client.Link.Id)) return InUse;
+    if (!kit) return NoKit;
+    if (kit->Dur == 0) return KitWornOut;
+    if (_units.Of(character).Riding) return Riding;
+    const bool shield = std::ranges::any_of(character.Items, [](const StoredItem& item) {
+        return item.Storage == StorageCode::Worn && item.Table == static_cast<uint8_t>(ServerItemTable::Shield);
+    });
+    if (shield) return ShieldWorn;
+    const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(kit->Table), kit->Index);
+    if (def && def->Level > character.Level) return LevelLow;
+    return Done;
+}
+
+void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
+    ZoneClient& client = _context.Clients->Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a siege kit outside the world or by the dead");
+    const uint16_t serial = ByteReader(body).U16At(0);
+    CharacterRecord& character = *client.Character;
+    const auto kit = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Serial == serial && item.Table == KitTable;
+    });
+    const StoredItem* held = kit == character.Items.end() ? nullptr : &*kit;
+    if (const uint8_t code = Check(client, held); code != Done) {
+        _context.Log.Info("siege", "{0} may not mount a siege kit: {1}", character.Name, code);
+        return Answer(peer, DeployResult, code);
+    }
+    _mounted[peer.Id] = {.KitSerial = serial,
+                         .KitIndex = held->Index,
+                         .SinceMs = _context.NowMs(),
+                         .Avatar = client.AvatarSerial,
+                         .Map = character.Map};
+    client.Moving = false;
+    ++Deploys;
+    _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
+    Answer(peer, DeployResult, Done);
+    _world.ToWatchers(
+        client,
+        ZqWire::Build(
+            OtherOn,
+            ByteWriter().U32(client.AvatarSerial).U16(serial).U8(static_cast<uint8_t>(held->Index)).U16(0).Take()),
+        false);
+}
+
+bool SiegeFeature::TakeOff(ZoneClient& client) {
+    if (!_mounted.erase(client.Link.Id)) return false;
+    if (client.InWorld())
+        _world.ToWatchers(client, ZqWire::Build(OtherOff, ByteWriter().U32(client.AvatarSerial).U16(0).Take()), false);
+    return true;
+}
+
+void SiegeFeature::OnRelease(Peer& peer) {
+    ZoneClient& client = _context.Clients->Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a siege release outside the world");
+    // Without a kit on there is nothing to take off, and the client leaves siege mode at once.
+    if (!TakeOff(client)) return Answer(peer, ReleaseResult, NotDeployed);
+    ++Releases;
+    _context.Log.Info("siege", "{0} takes the siege kit off", client.Character->Name);
+    Answer(peer, ReleaseResult, Done);
+}
+
+void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
+    ZoneClient& client = _context.Clients->Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a siege attack outside the world or by the dead");
+    const auto mounted = _mounted.find(peer.Id);
+    if (mounted == _mounted.end() || _context.NowMs() - mounted->second.SinceMs < DeployMs) {
+        _context.Violations.Report(peer, "a siege attack without a mounted kit");
+        return;
+    }
+    const ByteReader in(body);
+    const auto kind = static_cast<CombatKind>(in.U8At(4));
+    const int16_t x = static_cast<int16_t>(in.U16At(5)), z = static_cast<int16_t>(in.U16At(7));
+    const uint8_t part = in.U8At(9);
+    const uint16_t index = in.U16At(12);
+    Monster* monster = _combat.Target(client, kind, index, _combat.AttackReach(*client.Character) + KitRange);
+    if (!monster) return;
+    ++Attacks;
+    const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;
+    int damage = 12 + 5 * client.Character->Level + _context.Rng.Range(0, 9);
+    if (critical) damage *= 2;
+    ByteWriter out;
+    out.U8(PlayerKind).U32(client.AvatarSerial).U8(part).U8(CombatFeature::NoBullet).U8(critical ? 1 : 0);
+    out.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(z)).U8(1);
+    out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
+    out.U8(0).U16(0);
+    const Bytes result = ZqWire::Build(AttackResult, out.View());
+    peer.Send(result);
+    _monsters.ToWatchers(*monster, result, &client);
+    _combat.Strike(client, *monster, damage);
+}
+
+}  // namespace zq
