@@ -1033,6 +1033,18 @@ TOURS = {
             logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
             long_logs=[f"look/armorqa_{ARMOUR_WEARER}.log"],
         ),
+        # The planted break: the observer draws the wearer without the gloves that the server says it wears.
+        Tour(
+            name="armour-bare",
+            clients=[Client("wearer", armour_wearer_args, picture=True),
+                     Client("observer", lambda run: [*armour_observer_args(run), "-zqArmorQaPlant", "bare"],
+                            picture=True, exit_code=1)],
+            timeout=540,
+            size="1024x640",
+            logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
+            planted=Break("each model shows what the server says its player wears (-zqArmorQaPlant bare)",
+                          caught_by=f"^observer: {ARMOUR_WEARER}'s model = the shape packets' parts"),
+        ),
         Tour(
             name="loadbench",
             clients=[Client("main", load_bench_args, picture=True)],
@@ -1607,9 +1619,10 @@ def main() -> int:
             verdicts = [fresh.get(verdict.name, verdict) for verdict in verdicts]
     remember_seconds(root, args.long, verdicts)
     verdicts.sort(key=lambda verdict: [tour.name for tour in chosen].index(verdict.name))
-    print(f"{'tour':<12} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
+    wide = max([12, *(len(verdict.name) for verdict in verdicts)])
+    print(f"{'tour':<{wide}} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
     for verdict in verdicts:
-        print(f"{verdict.name:<12} {'PASS' if verdict.ok else 'FAIL':<8} {verdict.passed:>6} {verdict.failed:>6} "
+        print(f"{verdict.name:<{wide}} {'PASS' if verdict.ok else 'FAIL':<8} {verdict.passed:>6} {verdict.failed:>6} "
               f"{verdict.seconds:>8.0f}")
     for verdict in verdicts:
         for problem in verdict.problems:
