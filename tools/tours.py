@@ -11,6 +11,7 @@ import argparse
 import concurrent.futures
 import dataclasses
 import json
+import math
 import os
 import re
 import shutil
@@ -20,6 +21,7 @@ import subprocess
 import sys
 import threading
 import time
+import zlib
 from pathlib import Path
 from typing import Callable
 
@@ -109,6 +111,107 @@ LOBBY_SHOTS = [
     "step4_lobby_attribute", "step4_lobby_create", "step4_lobby_select", "step4_options", "step4_charinfo",
     "step4_macro", "step4_chat",
 ]
+
+
+# What each lobby picture must show: the lobby's page, or the session's state, that its shot line names.
+LOBBY_PAGES = {
+    "step4_lobby_login": ("lobby", "Login"), "step4_lobby_worlds": ("session", "WorldSelect"),
+    "step4_lobby_menu": ("lobby", "Menu"), "step4_lobby_select_empty": ("lobby", "Select"),
+    "step4_lobby_race": ("lobby", "Race"), "step4_lobby_attribute": ("lobby", "Attribute"),
+    "step4_lobby_create": ("lobby", "Create"), "step4_lobby_select": ("lobby", "Select"),
+    **{shot: ("session", "InWorld") for shot in ("step4_options", "step4_charinfo", "step4_macro", "step4_chat")},
+}
+LOBBY_SHOT_LINE = re.compile(
+    r"\[zq\] tour (\S+): lobby (\S*), track (\S*), session (\S*), camera (?:-|\((\S+), (\S+), (\S+)\))$")
+# A drawn page has far more colours than this; a blank or single-colour picture has one or two.
+PICTURE_LEAST_COLOURS = 64
+
+
+def png_pixels(path: Path) -> tuple[int, int, int, list[bytes]]:
+    """The width, height, channels and rows of pixels of an 8-bit RGB or RGBA picture, as the client writes them."""
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    at, width, height, channels, packed = 8, 0, 0, 0, b""
+    while at + 8 <= len(data):
+        length, kind = int.from_bytes(data[at:at + 4], "big"), data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour, interlace = body[8], body[9], body[12]
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(f"depth {depth}, colour type {colour}, interlace {interlace}")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + length
+    raw = zlib.decompress(packed)
+    stride = width * channels
+    rows, previous = [], bytes(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+        elif kind in (1, 3, 4):
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up, corner = previous[i], previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    add = left
+                elif kind == 3:
+                    add = (left + up) >> 1
+                else:
+                    guess = left + up - corner
+                    near = min((abs(guess - left), 0), (abs(guess - up), 1), (abs(guess - corner), 2))[1]
+                    add = (left, up, corner)[near]
+                line[i] = (line[i] + add) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def picture_problem(path: Path, size: str) -> str:
+    """What is wrong with a picture of the window: unreadable, of another size, or without a drawn page in it."""
+    try:
+        width, height, channels, rows = png_pixels(path)
+    except (OSError, ValueError, zlib.error, IndexError) as error:
+        return f"unreadable ({error})"
+    if f"{width}x{height}" != size:
+        return f"{width}x{height}, not the window's {size}"
+    colours = {row[i:i + 3] for row in rows[::8] for i in range(0, len(row), 8 * channels)}
+    if len(colours) < PICTURE_LEAST_COLOURS:
+        return f"{len(colours)} colours, a blank page"
+    return ""
+
+
+def lobby_judge(run: Run) -> list[tuple[str, bool]]:
+    """Each picture shows a drawn page at the window's size and was taken on the page it is named after, as its shot
+    line says (the page the lobby stood on, or the session's state). A page that brings a camera track of its own is
+    shot once that track has moved the camera away from where the picture before was taken."""
+    taken = {}
+    for line in read_lines(run.folder / "client_main.log"):
+        if match := LOBBY_SHOT_LINE.search(line):
+            camera = tuple(float(value) for value in match.groups()[4:]) if match.group(5) else None
+            taken[match.group(1)] = {"lobby": match.group(2), "track": match.group(3), "session": match.group(4),
+                                     "camera": camera}
+    checks, before = [], None
+    for shot in LOBBY_SHOTS:
+        path = run.out / f"{shot}.png"
+        if not path.is_file():
+            continue  # the files' own checks name it
+        where, wanted = LOBBY_PAGES[shot]
+        line = taken.get(shot)
+        seen = line[where] if line else "no shot line"
+        checks.append((f"picture {shot} taken on {where} {wanted}" + ("" if seen == wanted else f", not {seen}"),
+                       seen == wanted))
+        problem = picture_problem(path, run.size)
+        checks.append((f"picture {shot} shows a page" + (f": {problem}" if problem else ""), not problem))
+        if line and before and line["track"] and line["track"] != before["track"]:
+            moved = line["camera"] and before["camera"] and math.dist(line["camera"], before["camera"]) > 1
+            checks.append((f"picture {shot} taken after its camera track {line['track']} moved the camera"
+                           + ("" if moved else f", still at {line['camera']}"), bool(moved)))
+        before = line
+    return checks
 
 
 LANGUAGE_SHOTS = [
@@ -854,6 +957,17 @@ TOURS = {
             clients=[Client("main", lobby_args, picture=True)],
             timeout=420,
             files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in LOBBY_SHOTS],
+            judge=lobby_judge,
+        ),
+        # The planted break: the race page's picture taken as create is pressed, on the select page still.
+        Tour(
+            name="lobby-early",
+            clients=[Client("main", lambda run: [*lobby_args(run), "-zqLobbyPlant", "early"], picture=True)],
+            timeout=420,
+            files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in LOBBY_SHOTS],
+            judge=lobby_judge,
+            planted=Break("each picture is taken on its own page (-zqLobbyPlant early)",
+                          caught_by="^picture step4_lobby_race taken after its camera track"),
         ),
         Tour(
             name="lobby-uk",
@@ -924,12 +1038,32 @@ TOURS = {
             logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
             long_logs=[f"look/armorqa_{ARMOUR_WEARER}.log"],
         ),
+        # The planted break: the observer draws the wearer without the gloves that the server says it wears.
+        Tour(
+            name="armour-bare",
+            clients=[Client("wearer", armour_wearer_args, picture=True),
+                     Client("observer", lambda run: [*armour_observer_args(run), "-zqArmorQaPlant", "bare"],
+                            picture=True, exit_code=1)],
+            timeout=540,
+            size="1024x640",
+            logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
+            planted=Break("each model shows what the server says its player wears (-zqArmorQaPlant bare)",
+                          caught_by=f"^observer: {ARMOUR_WEARER}'s model = the shape packets' parts"),
+        ),
         Tour(
             name="loadbench",
             clients=[Client("main", load_bench_args, picture=True)],
             timeout=300,
             long_timeout=900,
             judge=load_bench_judge,
+        ),
+        # The planted break: the bench walks to the merchant but never asks for its store.
+        Tour(
+            name="loadbench-shut",
+            clients=[Client("main", lambda run: [*load_bench_args(run), "-zqLoadPlant", "shut"], picture=True)],
+            timeout=300,
+            judge=load_bench_judge,
+            planted=Break("the merchant's store opens (-zqLoadPlant shut)", caught_by="^bench shop_ok is 1"),
         ),
         Tour(
             name="beta",
@@ -1493,9 +1627,10 @@ def main() -> int:
             verdicts = [fresh.get(verdict.name, verdict) for verdict in verdicts]
     remember_seconds(root, args.long, verdicts)
     verdicts.sort(key=lambda verdict: [tour.name for tour in chosen].index(verdict.name))
-    print(f"{'tour':<12} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
+    wide = max([12, *(len(verdict.name) for verdict in verdicts)])
+    print(f"{'tour':<{wide}} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
     for verdict in verdicts:
-        print(f"{verdict.name:<12} {'PASS' if verdict.ok else 'FAIL':<8} {verdict.passed:>6} {verdict.failed:>6} "
+        print(f"{verdict.name:<{wide}} {'PASS' if verdict.ok else 'FAIL':<8} {verdict.passed:>6} {verdict.failed:>6} "
               f"{verdict.seconds:>8.0f}")
     for verdict in verdicts:
         for problem in verdict.problems:

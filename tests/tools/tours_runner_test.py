@@ -12,6 +12,7 @@ import tempfile
 import textwrap
 import time
 import unittest
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
@@ -134,6 +135,83 @@ class Scoring(unittest.TestCase):
         unjudged = self.verdict(row("lines:1:FAIL SMOKE fog", summary=False))
         self.assertFalse(unjudged.ok)
         self.assertIn("FAIL the summary counts it", unjudged.problems)
+
+
+def write_png(path: Path, rows: list[bytes], channels: int = 3) -> None:
+    """A picture whose rows use each of the PNG's row filters in turn, as an encoder that picks per row might."""
+    width, stride = len(rows[0]) // channels, len(rows[0])
+    packed, previous = b"", bytes(stride)
+    for y, row in enumerate(rows):
+        kind = y % 5
+        line = bytearray()
+        for i, value in enumerate(row):
+            left = row[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            guess = left + up - corner
+            paeth = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))[2]
+            line.append((value - (0, left, up, (left + up) >> 1, paeth)[kind]) & 255)
+        packed += bytes([kind]) + bytes(line)
+        previous = row
+
+    def chunk(kind: bytes, body: bytes) -> bytes:
+        return len(body).to_bytes(4, "big") + kind + body + zlib.crc32(kind + body).to_bytes(4, "big")
+
+    header = width.to_bytes(4, "big") + len(rows).to_bytes(4, "big") + bytes([8, 2 if channels == 3 else 6, 0, 0, 0])
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(packed))
+                     + chunk(b"IEND", b""))
+
+
+class LobbyPictures(unittest.TestCase):
+    """The lobby tour's pictures are judged by what they show and by where the client stood when it took them."""
+
+    def setUp(self) -> None:
+        self.scratch = tempfile.TemporaryDirectory()
+        self.folder = Path(self.scratch.name)
+        (self.folder / "out").mkdir()
+        self.drawn = [bytes((x * 7 + y * 13 + (x * y) % 31) & 255 for x in range(160 * 3)) for y in range(120)]
+
+    def tearDown(self) -> None:
+        self.scratch.cleanup()
+
+    def test_pictures(self) -> None:
+        write_png(self.folder / "drawn.png", self.drawn)
+        self.assertEqual(tours.png_pixels(self.folder / "drawn.png"), (160, 120, 3, self.drawn))
+        cases = [
+            ("a drawn page", self.drawn, 3, "160x120", ""),
+            ("a drawn page with alpha", [bytes(v for x in range(160) for v in (*row[x * 3:x * 3 + 3], 255))
+                                         for row in self.drawn], 4, "160x120", ""),
+            ("a blank page", [bytes(160 * 3)] * 120, 3, "160x120", "a blank page"),
+            ("another size than the window", self.drawn, 3, "800x600", "not the window's 800x600"),
+        ]
+        for name, rows, channels, size, problem in cases:
+            with self.subTest(name):
+                write_png(self.folder / "shot.png", rows, channels)
+                found = tours.picture_problem(self.folder / "shot.png", size)
+                self.assertIn(problem, found) if problem else self.assertEqual(found, "")
+        (self.folder / "shot.png").write_bytes(b"not a picture")
+        self.assertIn("unreadable", tours.picture_problem(self.folder / "shot.png", "160x120"))
+
+    def test_page_and_camera(self) -> None:
+        write_png(self.folder / "out" / "step4_lobby_select_empty.png", self.drawn)
+        write_png(self.folder / "out" / "step4_lobby_race.png", self.drawn)
+        select = "[zq] tour step4_lobby_select_empty: lobby Select, track c_02_01, session CharSelect, camera (0.00, 23.50, 11.10)"
+        cases = [
+            ("shot on its page once its track moved the camera",
+             "lobby Race, track c_02_01_01, session CharSelect, camera (0.00, -11.46, -19.00)", []),
+            ("shot while the camera still stood at the page before",
+             "lobby Race, track c_02_01_01, session CharSelect, camera (0.00, 23.50, 11.10)",
+             ["picture step4_lobby_race taken after its camera track c_02_01_01 moved the camera, still at "
+              "(0.0, 23.5, 11.1)"]),
+            ("shot on another page", "lobby Select, track c_02_01, session CharSelect, camera (0.00, 23.50, 11.10)",
+             ["picture step4_lobby_race taken on lobby Race, not Select"]),
+        ]
+        for name, race, failed in cases:
+            with self.subTest(name):
+                (self.folder / "client_main.log").write_text(f"{select}\n[zq] tour step4_lobby_race: {race}\n")
+                run = tours.Run(tours.TOURS["lobby"], self.folder, self.folder / "out", "160x120", False)
+                checks = tours.lobby_judge(run)
+                self.assertEqual([name for name, ok in checks if not ok], failed)
+                self.assertGreaterEqual(len(checks), 4)
 
 
 class Cleanup(unittest.TestCase):

@@ -61,14 +61,16 @@ For tests, tours and benches (their checks write to DIR; ADMIN is the test serve
   -zqVoiceOn              voice chat on at start, its consent given
   -zqVoiceTest DIR        the voice test run (-zqVoiceTestRole, -zqVoiceTestPeer, -zqVoiceRelay, -zqVoiceTone,
                           -zqVoiceControl)
-  -zqLobbyShots DIR       the lobby tour (-zqLangShots with -zqLang for every language page, -zqLobbyCheck)
+  -zqLobbyShots DIR       the lobby tour (-zqLangShots with -zqLang for every language page, -zqLobbyCheck,
+                          -zqLobbyPlant early)
   -zqItemQa DIR           the item tour (-zqItemQaAdmin ADMIN, -zqItemQaRace N)
   -zqStackQa DIR          the item-stack tour (-zqStackQaAdmin, -zqStackQaRole main|peer|old, -zqStackQaPeer NAME,
                           -zqStackQaTrunkPassword, -zqStackQaTrunkAnswer)
   -zqTeleportQa DIR       the town-return tour (-zqTeleportQaAdmin, -zqTeleportQaRace)
   -zqArmorQa DIR          the armour tour (-zqArmorQaAdmin, -zqArmorQaMeet DIR, -zqArmorQaRole observer|look,
-                          -zqArmorQaWatch NAME, -zqArmorQaMinutes, -zqArmorQaRace)
-  -zqLoadBench DIR        the loading bench (-zqLoadShop, -zqLoadFight, -zqLoadNoPortal, -zqLoadPortalTo, -zqLoadStrip)
+                          -zqArmorQaWatch NAME, -zqArmorQaMinutes, -zqArmorQaRace, -zqArmorQaPlant bare)
+  -zqLoadBench DIR        the loading bench (-zqLoadShop, -zqLoadFight, -zqLoadNoPortal, -zqLoadPortalTo, -zqLoadStrip,
+                          -zqLoadPlant shut)
   -zqBetaTour DIR         the beta tour (-zqBetaAdmin, -zqBetaName, -zqBetaTag, -zqBetaPeer NAME, -zqBetaRace N,
                           -zqBetaMixed, -zqBetaPhase prefs_set|prefs_check)
   -zqKeyCheck DIR         the keyboard-shortcut check (-zqKeyCheckAdmin)

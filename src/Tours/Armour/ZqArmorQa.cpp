@@ -63,6 +63,7 @@ ZqArmorQa::Options ZqArmorQa::Read(std::span<const std::string> arguments) {
         options.Minutes = value && std::isfinite(*value) && *value >= 0 ? *value : DefaultMinutes;
     }
     options.Meet = TourHarness::Arg(arguments, MeetOption).value_or("");
+    options.Plant = TourHarness::Arg(arguments, PlantOption).value_or("");
     return options;
 }
 

@@ -42,6 +42,11 @@ public:
     static constexpr std::string_view MeetOption = "-zqArmorQaMeet";
     static constexpr std::string_view ObserverReady = "observer_ready.txt";
     static constexpr std::string_view WearerDone = "wearer_done.txt";
+    /// A fault planted on purpose, which the observer's check must catch: "bare" drops the gloves from the watched
+    /// player's decoded shape and redraws its model, as a decoding that lost a part would, so that the model and the
+    /// shape it was made from agree but the server holds the wearer to wear gloves.
+    static constexpr std::string_view PlantOption = "-zqArmorQaPlant";
+    static constexpr std::string_view BarePlant = "bare";
     static constexpr int NotLocalExit = 3;
     static constexpr double DefaultMinutes = 12;
 
@@ -60,6 +65,7 @@ public:
         std::string Watch;
         double Minutes = DefaultMinutes;
         std::string Meet;
+        std::string Plant;
     };
     static Options Read(std::span<const std::string> arguments);
 

@@ -322,7 +322,18 @@ Task<> ZqArmorQa::Observe() {
             co_await Tour.Wait(1);
             continue;
         }
-        co_await Tour.Until(same, 10);
+        // The planted fault drops the gloves from every shape that comes in, as a decoding that loses them would.
+        const auto seen = [this, entity, &same, &watched] {
+            constexpr size_t Gloves = 2;  // the gloves' part table, as `SlotNames` names them
+            if (Opt.Plant == BarePlant && entity->Parts && (*entity->Parts)[Gloves] != CharacterFactory::Empty) {
+                (*entity->Parts)[Gloves] = CharacterFactory::Empty;
+                ++entity->ShapeVersion;
+                World().Views.Redress(entity);
+                Tour.Write(Format("planted: {0}'s gloves dropped from the decoded shape", watched));
+            }
+            return same();
+        };
+        co_await Tour.Until(seen, 10);
         view = World().ViewOf(entity.get());
         rig = view ? view->Rig() : Handle<CharacterRig>();
         if (!rig) continue;
@@ -333,7 +344,7 @@ Task<> ZqArmorQa::Observe() {
                                       : std::string("-");
         Tour.Check(Format("observer: {0}'s model = the shape packets' parts ({1} armour parts, cloak {2})", watched,
                           armour, cloak),
-                   TourHarness::SafeBool(same));
+                   TourHarness::SafeBool(seen));
         co_await Tour.Wait(1.5);
 
         const Handle<ThirdPersonCamera> camera = World().CamRig();

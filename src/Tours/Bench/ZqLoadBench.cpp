@@ -73,6 +73,7 @@ ZqLoadBench::Settings ZqLoadBench::Read(std::span<const std::string> arguments, 
     settings.Shop = TourHarness::Flag(arguments, ShopOption);
     settings.Fight = TourHarness::Flag(arguments, FightOption);
     settings.PortalTo = TourHarness::LastArg(arguments, PortalToOption);
+    settings.Plant = TourHarness::LastArg(arguments, PlantOption).value_or("");
     return settings;
 }
 

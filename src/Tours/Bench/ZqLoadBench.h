@@ -34,6 +34,10 @@ public:
     static constexpr std::string_view ShopOption = "-zqLoadShop";
     static constexpr std::string_view FightOption = "-zqLoadFight";
     static constexpr std::string_view PortalToOption = "-zqLoadPortalTo";
+    /// A fault planted on purpose, which the run's checks must catch: "shut" walks to the merchant but never asks
+    /// for its store, so the shop window stays closed.
+    static constexpr std::string_view PlantOption = "-zqLoadPlant";
+    static constexpr std::string_view ShutPlant = "shut";
     static constexpr std::string_view ResultFile = "loadbench.jsonl";
     static constexpr int NotLocalExit = 4;
     static constexpr int LoginFailedExit = 5;
@@ -46,6 +50,7 @@ public:
         bool Shop = false;
         bool Fight = false;
         std::optional<std::string> PortalTo;
+        std::string Plant;
         /// "yyyyMMdd_HHmmss", local time.
         std::string Stamp;
     };

@@ -90,7 +90,7 @@ Task<> ZqLoadBench::ShopStep() {
         60);
     co_await Wait(1.5);
     NpcFeature& npcs = FeatureOf<NpcFeature>(*_app.OfLogin());
-    npcs.NpcMenu(npc, StoreMenuCode());
+    if (_settings.Plant != ShutPlant) npcs.NpcMenu(npc, StoreMenuCode());
     const auto shown = [this] {
         const ZqWindows* windows = FeatureOf<PlayWindows>(*_app.OfLogin()).Windows();
         return windows && windows->IsOpen(ZqWindows::Kind::Shop);

@@ -45,7 +45,8 @@ ZqLobbyTour::ZqLobbyTour(ZqGameApp& app, Path folder, std::span<const std::strin
       _dir(std::move(folder)),
       _name(app.App.Config.CharName.empty() ? std::string(DefaultName) : app.App.Config.CharName),
       _check(std::ranges::find(arguments, CheckFlag) != arguments.end()),
-      _lang(std::ranges::find(arguments, LanguageFlag) != arguments.end()) {
+      _lang(std::ranges::find(arguments, LanguageFlag) != arguments.end()),
+      _early(TourHarness::LastArg(arguments, PlantOption) == EarlyPlant) {
     Files::CreateFolders(_dir);
     _frames = app.App.LobbyUpdated.Connect([this] { Update(); });
 }
@@ -410,12 +411,19 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
                 }
             }
             Go(4);
-            return ShotThen("step4_lobby_select_empty", [this] { _app.Lobby.Lobby()->ClickCreate(); }, 2.5);
+            return ShotThen(
+                "step4_lobby_select_empty",
+                [this] {
+                    _app.Lobby.Lobby()->ClickCreate();
+                    if (_early) Shot("step4_lobby_race");
+                },
+                2.5);
         }
         case 4:
             if (lobby.Current != Page::Race || !trackDone || !Settled(2)) return;
             lobby.ChooseRace(1);
             Go(5);
+            if (_early) return Then([this] { _app.Lobby.Lobby()->TourNext(); }, 1.5);
             return ShotThen("step4_lobby_race", [this] { _app.Lobby.Lobby()->TourNext(); }, 1.5);
         case 5:
             if (lobby.Current != Page::Attribute || !trackDone || !Settled(3)) return;

@@ -29,6 +29,10 @@ public:
     static constexpr std::string_view CheckFlag = "-zqLobbyCheck";
     static constexpr std::string_view LanguageFlag = "-zqLangShots";
     static constexpr std::string_view DefaultName = "UcBotTour";
+    /// A fault planted on purpose, which the checks of the tour's pictures must catch: "early" takes the race page's
+    /// picture the moment create is pressed, while the select page is still up, instead of once the race page stands.
+    static constexpr std::string_view PlantOption = "-zqLobbyPlant";
+    static constexpr std::string_view EarlyPlant = "early";
     /// The exit code when the login host is not this machine: the tour deletes the configured character, so it
     /// never logs in anywhere else.
     static constexpr int NotLocalExit = 3;
@@ -88,6 +92,7 @@ private:
     std::string _name;
     const bool _check;
     const bool _lang;
+    const bool _early;
     int _step = 0;
     ZqLobby::Page _page = ZqLobby::Page::None;
     double _since = 0;
