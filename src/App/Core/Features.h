@@ -221,7 +221,7 @@ struct LoginFeatures {
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
     Listed<BuddiesFeature> Buddies{Index, Login, Social, Guild};
-    Listed<TouchFeature> Touch{Index, Login, ItemUse, Cast, Quest};
+    Listed<TouchFeature> Touch{Index, Login, ItemUse, Cast, Quest, Revive};
 };
 
 /// The features of one map entry, made with its avatar.
