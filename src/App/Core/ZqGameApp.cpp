@@ -14,6 +14,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
+#include "UI/Kit/ZqUiSkin.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
@@ -117,6 +118,8 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
       OptionWindow(_run->OptionWindow),
       Bug(_run->Bug) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
+    // A screen taller than 1440 pixels takes the skin's largest HD art.
+    ZqUiSkin::ScreenHeight = [] { return CanvasSystem::Exists() ? CanvasSystem::Current().ScreenSize().y : 0; };
     App.LoadingPicture = [this]() -> std::optional<std::string> {
         if (!Gate.Visible() || !Gate.Screen) return std::nullopt;
         return Gate.Screen->Picture;
