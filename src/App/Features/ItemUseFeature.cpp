@@ -304,10 +304,10 @@ void ItemUseFeature::OpenForUse(const ItemRef& item, const UseDecision& decision
         Box(TextClassRefine, {}, ConfirmBox, [this, item] { UseWindowRequested.Emit(item, "classrefine"); });
         return;
     }
-    // The make windows and the big map answer through the signal; anything else has nobody to open it yet.
+    // The make windows, the big map, the tower's placement and the class change answer through the signal.
     if (!name.starts_with("map:") && name != "make" && name != "make4") {
         const ItemDef* def = item->Def();
-        _context.App.Log.Info("use", "window '{0}' requested by {1}: not ported (hook UseWindowRequested)", name,
+        _context.App.Log.Info("use", "window '{0}' requested by {1}: handed to the feature that opens it", name,
                               def ? def->Name() : std::string("?"));
     }
     UseWindowRequested.Emit(item, name);
