@@ -11,6 +11,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
@@ -54,6 +55,8 @@ ItemUseFeature::ItemUseFeature(LoginContext& context, Step3Feature& step3) : _co
     context.Wiring += app.Router.Add(ZoneRank::ItemUse, this, &ItemUseFeature::OnItemUsePacket);
     context.Wiring += app.Queries.Add(Query::UseBusy, [this] { return UseBusy(); });
     context.Step3.ItemCooldown = [this](const InvItem& item) { return ItemCooldownOf(item); };
+    // Some items refuse to be used aboard the transport ship.
+    OnShipHook = [&context] { return ZqShip::Aboard(context.Session.Base.MapIndex); };
 }
 
 ItemUseFeature::~ItemUseFeature() {
