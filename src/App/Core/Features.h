@@ -213,7 +213,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
-    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon};
+    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon, Mail};
     Listed<CashShopFeature> CashShop{Index, Login, Premium, Run.Menus};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
