@@ -301,7 +301,7 @@ TEST_F(MailFeatureTest, AnItemListedAtTheAuctionIsNotAttached) {
     Logins.Feature<AuctionFeature>().Auction().Own.push_back(std::make_shared<AuctionOwn>(AuctionOwn{.Serial = 30}));
     ZqMailWindows& windows = Windows();
     windows.OpenWrite("Bob");
-    EXPECT_FALSE(windows.TryAttach(Step3().Items.Find(30)));
+    ASSERT_FALSE(windows.TryAttach(Step3().Items.Find(30)));
     EXPECT_EQ(Said(), ZqStep3Data::Text(2766)) << "the listing refuses it";
     EXPECT_TRUE(windows.TryAttach(Step3().Items.Find(31))) << "another stack goes";
 }
