@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Signal.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
@@ -186,6 +187,8 @@ public:
     /// Runs when a window of that kind is hidden, whatever hid it.
     std::array<std::function<void()>, Kinds> Closed;
     std::function<bool()> TradeVisible;
+    /// A bag window was shown or hidden, by its index.
+    Signal<int> BagShownChanged;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;
     /// Where the HUD's bars begin, from the top; the screen above the bottom bar without it.

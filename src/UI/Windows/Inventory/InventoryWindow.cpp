@@ -63,6 +63,8 @@ void InventoryWindow::Build() {
         BuildBag(b);
     }
     if (inventory.Has("single_bag_toggle")) inventory.Sprite("single_bag_toggle");
+    // The button shows the bag's state at once, not at the next rebuild of the windows.
+    _bagShown = _windows.BagShownChanged.Connect([this](int b) { RefreshBagButton(b); });
 }
 
 void InventoryWindow::BuildEquip() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/ZqUnequipDrop.h"
 #include "Game/Presentation/ZqItemMoves.h"
@@ -141,6 +142,7 @@ private:
     int32_t _equipVersion = -1;
     int64_t _rizaziShown = -1, _goldShown = -1;
     int _raceShown = -1;
+    Subscription _bagShown;
 };
 
 }  // namespace zq
