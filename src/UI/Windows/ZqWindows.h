@@ -128,6 +128,8 @@ public:
     void SetQuantity(int quantity) { _layout.Quantity = quantity; }
     int CurrentBag() const { return InvRules().CurrentBag; }
     ZqInventoryWindows& InvRules() const { return _layout.InvRules; }
+    /// What the skill (0) or force (1) list showed, kept for the run.
+    ZqWindowLayout::SfView& SfMemory(int type) const { return _layout.SfLists[type == 1 ? 1 : 0]; }
     ZqUiWindow* InventoryWindow() const { return _frames[0].get(); }
     bool InventoryVisible() const { return IsOpen(Kind::Inventory); }
     Vec2 InventoryPos() const { return _frames[0]->Pos(); }
