@@ -452,7 +452,6 @@ HeldItem InventoryWindow::EquipItem(std::string_view id) const {
 
 bool InventoryWindow::IsBagLocked(const InvItem* it) const {
     if (!it) return false;
-    if (BagLocked && BagLocked(*it)) return true;
     if (BagListed && BagListed(*it)) return true;
     if (const HeldItem held = _model.Items.Find(it->Serial); held && _model.Store.Cart.Selling(held)) return true;
     return std::ranges::any_of(BagLocks, [it](const auto& test) { return test && test(*it); });
