@@ -9,9 +9,9 @@
 #include "App/Play/OptionsLink.h"
 #include "App/Shell/FrameClock.h"
 #include "Engine/Canvas/CanvasSystem.h"
-#include "Game/Services/ZqProf.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Race/ZqRaceManager.h"
+#include "Game/Services/ZqProf.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -20,9 +20,9 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqUiSkin.h"
-#include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
 namespace {

@@ -131,9 +131,9 @@ bool WorldEntry::WorldEntryAllowed(std::string* why) {
     if (state == ZqIntegrity::Status::Checking) return false;
     if (_app.Integrity.WorldAllowed()) return true;
     const auto result = _app.Integrity.Published();
-    const std::string text = ZqLang::F(
-        900005, "Client data check failed (%s). The game data was modified: reinstall the client.",
-        result.Problem.value_or(""));
+    const std::string text =
+        ZqLang::F(900005, "Client data check failed (%s). The game data was modified: reinstall the client.",
+                  result.Problem.value_or(""));
     _app.Log.Error("app", "{0}", text);
     if (why) *why = text;
     return false;
