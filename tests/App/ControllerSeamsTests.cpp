@@ -50,6 +50,7 @@ protected:
         _app.reset();
         ZqLoading::Legacy = false;
         ZqMobileBack::Reset();
+        ZqGroundModels::Reset();
     }
 
     ScopedPlatform _platform;
