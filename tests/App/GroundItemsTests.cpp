@@ -15,6 +15,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
+#include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/Ground/ZqGroundVisual.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
 
@@ -31,7 +32,11 @@ constexpr GroundBox Unknown{.BoxIndex = 4, .Table = ServerItemTable(6), .Amount 
 /// boxes that a test drops.
 class GroundItemsTest : public ::testing::Test {
 protected:
-    GroundItemsTest() { _app.Start(); }
+    // The ground items' table is read once a run; an earlier test's run may have read another game folder's.
+    GroundItemsTest() {
+        ZqGroundModels::Reset();
+        _app.Start();
+    }
     ~GroundItemsTest() override {
         ZqOptions::V = {};
         ZqOptions::ApplyAll();

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Ship/ZqShip.h"
 #include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -61,6 +62,14 @@ protected:
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
     std::vector<ZqOp> _sent;
 };
+
+TEST_F(ItemUseFeatureTest, TheRulesKnowWhenTheCharacterIsAboardTheShip) {
+    uint16_t& map = _app.Session()->Base.MapIndex;
+    map = ZqShip::ShipMap;
+    EXPECT_TRUE(Use().BuildUseContext().OnShip) << "a unit key is refused aboard";
+    map = ZqShip::ShipMap + 1;
+    EXPECT_FALSE(Use().BuildUseContext().OnShip);
+}
 
 TEST_F(ItemUseFeatureTest, APotionWaitsForItsAnswerWhichStartsTheReuseTimerOfItsKind) {
     At(100);

@@ -2,10 +2,13 @@
 // returned mails, the write window's checks and the Esc registry, against a login on an in-world screen.
 #include <gtest/gtest.h>
 
+#include "App/Features/AuctionFeature.h"
 #include "App/Features/MailFeature.h"
 #include "Engine/Canvas/CanvasImage.h"
+#include "Game/Auction/ZqAuction.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/App/HudLoginTest.h"
@@ -290,6 +293,17 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     ASSERT_TRUE(ZqUiKit::LastMessage->Open()) << "another returned mail waits: the list asks for it";
     ZqUiKit::LastMessage->PressCancel();
     EXPECT_FALSE(windows.AnyOpen());
+}
+
+TEST_F(MailFeatureTest, AnItemListedAtTheAuctionIsNotAttached) {
+    Potions(30, 12);
+    Potions(31, 8);
+    Logins.Feature<AuctionFeature>().Auction().Own.push_back(std::make_shared<AuctionOwn>(AuctionOwn{.Serial = 30}));
+    ZqMailWindows& windows = Windows();
+    windows.OpenWrite("Bob");
+    ASSERT_FALSE(windows.TryAttach(Step3().Items.Find(30)));
+    EXPECT_EQ(Said(), ZqStep3Data::Text(2766)) << "the listing refuses it";
+    EXPECT_TRUE(windows.TryAttach(Step3().Items.Find(31))) << "another stack goes";
 }
 
 TEST_F(MailFeatureTest, TheAttachBoxAttachesOnlyAStackStillHeldAndGoesWithTheWindows) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/UnitFeature.h"
 #include "Base/Bytes.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Services/ZqFeatures.h"
 #include "Game/World/WorldModel.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -115,6 +117,15 @@ TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) 
     max.U16(900);
     EXPECT_TRUE(Route({11, 133}, max.Take()));
     EXPECT_EQ(Combat().MaxDp, 900);
+    // Aboard a battle unit the cap is the one of the character on foot, kept aside until it steps down.
+    ZqFeatures::SetUnits(true);
+    _login.Feature<UnitFeature>().Units.Riding = true;
+    ByteWriter riding;
+    riding.U16(450);
+    EXPECT_TRUE(Route({11, 133}, riding.Take()));
+    EXPECT_EQ(Combat().FootMaxDp, 450);
+    EXPECT_EQ(Combat().MaxDp, 900);
+    ZqFeatures::SetUnits(false);
 
     // A level-up of a player whom the world does not know shows nothing and goes on down the chain.
     ByteWriter levelUp;

@@ -255,6 +255,16 @@ TEST_F(NpcStubsFeatureTest, TheExchangeOpensFromTheDialogAndClosesAwayFromItsNpc
     _login.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = 77});
     Tick();
     EXPECT_EQ(closes, 2) << "the NPC left the world";
+
+    // The avatar gone (a map change): nobody stands at the NPC any more.
+    _login.Login().Model.OnAppear({.Kind = ObjKind::Npc, .Index = 3, .Serial = 77, .X = 10, .Z = 0, .Arriving = true});
+    _npc = _login.Login().Model.TryGet(ObjKind::Npc, 77);
+    ASSERT_TRUE(Stubs().OpenExchange(_npc));
+    Tick();
+    EXPECT_EQ(closes, 2) << "beside its NPC";
+    _login.Answers.Entry = nullptr;
+    Tick();
+    EXPECT_EQ(closes, 3) << "no avatar";
 }
 
 TEST_F(NpcStubsFeatureTest, AServiceWithoutItsWindowSaysItIsNotAvailable) {

@@ -19,11 +19,14 @@ TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherService
     use.NpcLinkOpened.Emit("elsewhere");
     EXPECT_TRUE(npc.Talking) << "a service that is not the storage leaves the talk";
     EXPECT_TRUE(!trunk.Window() || trunk.Window()->TrunkMode() == ZqTrunkWindow::Hidden);
+    const QueryRegistry& queries = talk.Logins.App.Queries;
+    EXPECT_FALSE(queries.Any(Query::NpcTradeOpen));
 
     use.NpcLinkOpened.Emit("trunk");
     ASSERT_NE(trunk.Window(), nullptr);
     EXPECT_EQ(trunk.Window()->TrunkMode(), ZqTrunkWindow::Create) << "without a storage yet, it opens to make one";
     EXPECT_TRUE(trunk.Window()->Remote()) << "no keeper to walk away from";
+    EXPECT_TRUE(queries.Any(Query::NpcTradeOpen)) << "a press on the ground does not walk away from the open storage";
     EXPECT_FALSE(npc.Talking);
     EXPECT_FALSE(talk.Hud.NpcDialog->DialogOpen());
 }

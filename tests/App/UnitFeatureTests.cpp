@@ -16,6 +16,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
@@ -228,10 +229,12 @@ TEST_F(UnitFeatureTest, ClicksOnUnitsAreTakenAndBoardingWalksUpFirst) {
 TEST_F(UnitFeatureTest, TakingOutIsRefusedAboardAShipOrWithAUnitOutAndGoesToTheNpcsStore) {
     Units().Units.Slots[1].Frame = 0;
     Units().Units.DeliveredSlot = 1;
-    Workshop().OnShipHook = [] { return true; };
+    uint16_t& map = _login.Login().Session.Base.MapIndex;
+    const uint16_t home = map;
+    map = ZqShip::ShipMap;
     EXPECT_FALSE(Workshop().UnitTakeOut(1));
     EXPECT_EQ(LastLine(), "on a ship") << "the ship wins over the unit that is out";
-    Workshop().OnShipHook = nullptr;
+    map = home;
     EXPECT_FALSE(Workshop().UnitTakeOut(1));
     EXPECT_EQ(LastLine(), "already out");
     EXPECT_TRUE(_sent.empty());

@@ -4,12 +4,14 @@
 
 #include "App/Features/AutofarmFeature.h"
 #include "App/Features/ServerMenuFeature.h"
+#include "App/Features/SfListsFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Support/App/HudLoginTest.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Skills/ZqSfList.h"
 
 namespace zq {
 namespace {
@@ -97,6 +99,25 @@ TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
     Relog();
     EXPECT_EQ(Windows()->InventoryPos(), Vec2(1024 - 228, 40));
     EXPECT_TRUE(Windows()->BagDocked(0) || Windows()->BagPos(0).y + 176 <= 640);
+}
+
+TEST_F(WindowsFeatureTest, TheSkillAndForceListsKeepTheirTabScrollAndSectionsThroughARelog) {
+    ZqSfList* skills = Logins.Feature<SfListsFeature>().Skills();
+    ZqSfList* forces = Logins.Feature<SfListsFeature>().Forces();
+    ASSERT_TRUE(skills && forces);
+    skills->SelectSfTab(2);
+    skills->ScrollSf(33);
+    const bool open = skills->SectionOpen(2, 1);
+    skills->ToggleSfSection(1);
+    forces->SelectSfTab(1);
+
+    Relog();
+    ZqSfList* next = Logins.Feature<SfListsFeature>().Skills();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Tab(), 2);
+    EXPECT_FLOAT_EQ(next->Scroll(), 33);
+    EXPECT_EQ(next->SectionOpen(2, 1), !open) << "the folded section stays folded";
+    EXPECT_EQ(Logins.Feature<SfListsFeature>().Forces()->Tab(), 1) << "each list keeps its own";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,8 @@ struct AppContext {
     std::function<void(int)> Quit;
     /// Writes what the screen shows to a file, when there is a screen.
     std::function<void(const Path&)> Screenshot;
+    /// The picture of the loading screen while that screen shows, none otherwise; the controller binds it.
+    std::function<std::optional<std::string>()> LoadingPicture;
 };
 
 }  // namespace zq

@@ -214,7 +214,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
-    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon};
+    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon, Mail};
     Listed<CashShopFeature> CashShop{Index, Login, Premium, Run.Menus};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
@@ -222,7 +222,7 @@ struct LoginFeatures {
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
     Listed<BuddiesFeature> Buddies{Index, Login, Social, Guild};
-    Listed<TouchFeature> Touch{Index, Login, ItemUse, Cast, Quest};
+    Listed<TouchFeature> Touch{Index, Login, ItemUse, Cast, Quest, Revive};
 };
 
 /// The features of one map entry, made with its avatar.

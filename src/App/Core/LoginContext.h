@@ -81,6 +81,8 @@ public:
     /// The avatar of the current map entry, or null.
     LocalPlayer* Local() const;
     bool MapReady() const { return _host.MapReady(); }
+    /// The map whose scene this run has loaded, or -1.
+    int LoadedMap() const { return _host.LoadedMap(); }
 
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool Send(const Bytes& frame) const;

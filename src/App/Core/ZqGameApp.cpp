@@ -14,6 +14,8 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
@@ -116,6 +118,12 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
       OptionWindow(_run->OptionWindow),
       Bug(_run->Bug) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
+    // A screen taller than 1440 pixels takes the skin's largest HD art.
+    ZqUiSkin::ScreenHeight = [] { return CanvasSystem::Exists() ? CanvasSystem::Current().ScreenSize().y : 0; };
+    App.LoadingPicture = [this]() -> std::optional<std::string> {
+        if (!Gate.Visible() || !Gate.Screen) return std::nullopt;
+        return Gate.Screen->Picture;
+    };
     _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
@@ -128,7 +136,10 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
     _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
         const EntityRef& target = _login->Combat.Target;
-        App.Close.Track(0, target ? static_cast<uintptr_t>(target->Key()) : 0);
+        // An item newly picked up onto the cursor stands on the Esc stack too, so that Esc drops it.
+        const ZqWindows* windows = _login->Features ? _login->Features->Windows.Windows() : nullptr;
+        const ZqHeldObject* held = windows && windows->Holding() ? windows->Hold.Held().get() : nullptr;
+        App.Close.Track(reinterpret_cast<uintptr_t>(held), target ? static_cast<uintptr_t>(target->Key()) : 0);
     });
 }
 
@@ -190,6 +201,8 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     App.Clock.Frame += static_cast<float>(scaled);
     App.FrameSeconds = unscaled;
     App.ScaledFrameSeconds = scaled;
+    // The phone's back key that hides the on-screen keyboard must not also count as Esc a moment later.
+    if (App.Settings.Phone) ZqMobileBack::Update(App.Devices && App.Devices->TextInputOn(), App.Clock.Real);
     Launcher.Tick();
     if (!Enabled) return;
     if (!Started) {

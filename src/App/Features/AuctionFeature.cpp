@@ -5,6 +5,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/Step3Feature.h"
@@ -47,7 +48,7 @@ const char* FilterName(zq::AuctionCurrency filter) {
 }  // namespace
 
 AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                               NpcFeature& npc, DungeonFeature& dungeon)
+                               NpcFeature& npc, DungeonFeature& dungeon, MailFeature& mail)
     : SendFrame([&login](const Bytes& frame) { return login.Send(frame); }),
       _login(login),
       _step3(step3),
@@ -56,6 +57,8 @@ AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUse
       _dungeon(dungeon) {
     // A listed item stays in the bag, and the dungeon gate refuses it as a key.
     _dungeon.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
+    // Nor is it sent away by mail.
+    mail.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
     AppContext& app = login.App;
     login.Wiring += app.Router.Add(ZoneRank::Auction, this, &AuctionFeature::OnAuctionPacket);
     login.Wiring += app.Frame.Add(TickRank::Auction, "auction", [this] { TickAuction(); });

@@ -17,6 +17,7 @@
 namespace zq {
 
 class DungeonFeature;
+class MailFeature;
 class LoginContext;
 class NpcFeature;
 class PlayWindows;
@@ -54,7 +55,7 @@ public:
     };
 
     AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                   NpcFeature& npc, DungeonFeature& dungeon);
+                   NpcFeature& npc, DungeonFeature& dungeon, MailFeature& mail);
     ~AuctionFeature();
     AuctionFeature(const AuctionFeature&) = delete;
     AuctionFeature& operator=(const AuctionFeature&) = delete;

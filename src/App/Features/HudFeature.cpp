@@ -101,6 +101,19 @@ HudLogin HudFeature::Binding() const {
         return rig ? rig->Yaw() : 0.0f;
     };
     login.MapIndex = [context] { return static_cast<int32_t>(context->Session.Base.MapIndex); };
+    // The plain loading picture of legacy loading follows the session; the loading screen names its own picture.
+    login.LoadingFacts = [context] {
+        const ZqSession& session = context->Session;
+        HudLoadingFacts facts{.State = static_cast<int>(session.State),
+                              .MapInMode = session.MapInMode,
+                              .LoadedMap = context->LoadedMap(),
+                              .BaseMap = static_cast<int>(session.Base.MapIndex)};
+        if (const auto picture = context->App.LoadingPicture ? context->App.LoadingPicture() : std::nullopt) {
+            facts.ScreenShown = true;
+            facts.ScreenPicture = *picture;
+        }
+        return facts;
+    };
     login.MapDescription = [context]() -> const MapInfo* {
         const ZqWorldView* world = context->World();
         return world && world->Map.Info ? &*world->Map.Info : nullptr;

@@ -11,6 +11,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
@@ -57,6 +58,8 @@ ItemUseFeature::ItemUseFeature(LoginContext& context, Step3Feature& step3) : _co
     HoldingHook = [&app] { return app.Queries.Any(Query::Holding); };
     InGuildRoomHook = [&app] { return app.Queries.Any(Query::InGuildRoom); };
     context.Step3.ItemCooldown = [this](const InvItem& item) { return ItemCooldownOf(item); };
+    // Some items refuse to be used aboard the transport ship.
+    OnShipHook = [&context] { return ZqShip::Aboard(context.Session.Base.MapIndex); };
 }
 
 ItemUseFeature::~ItemUseFeature() {
@@ -307,10 +310,10 @@ void ItemUseFeature::OpenForUse(const ItemRef& item, const UseDecision& decision
         Box(TextClassRefine, {}, ConfirmBox, [this, item] { UseWindowRequested.Emit(item, "classrefine"); });
         return;
     }
-    // The make windows and the big map answer through the signal; anything else has nobody to open it yet.
+    // The make windows, the big map, the tower's placement and the class change answer through the signal.
     if (!name.starts_with("map:") && name != "make" && name != "make4") {
         const ItemDef* def = item->Def();
-        _context.App.Log.Info("use", "window '{0}' requested by {1}: not ported (hook UseWindowRequested)", name,
+        _context.App.Log.Info("use", "window '{0}' requested by {1}: handed to the feature that opens it", name,
                               def ? def->Name() : std::string("?"));
     }
     UseWindowRequested.Emit(item, name);

@@ -88,8 +88,7 @@ bool MailFeature::EnsureMailWindows() {
                        const HeldItem& item, int amount,
                        uint32_t gold) { SendMail(receiver, title, content, item, amount, gold); },
         .Linked = [this](const InvItem& item) { return IsLinked(item); },
-        // This client has no auction listings of its own yet, so nothing counts as listed.
-        .Listed = [](const InvItem&) { return false; },
+        .Listed = [this](const InvItem& item) { return AuctionListed && AuctionListed(item); },
         .Gold = [&step3] { return int64_t{step3.Gold}; },
         .ItemOf = [&step3](uint16_t serial) { return step3.Items.Find(serial); },
         .MaxPerOp = [&step3] { return step3.Inventory.MaxPerOp(); },

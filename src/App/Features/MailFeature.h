@@ -64,6 +64,9 @@ public:
     uint8_t LastMailError = 0;
     /// Sends a finished request on the zone connection; false when it did not go.
     std::function<bool(const Bytes&)> Send;
+    /// Whether the own auction list holds the item, listed or expired, so that it is not attached; set by the
+    /// auction topic, which comes later.
+    std::function<bool(const InvItem&)> AuctionListed;
 
 private:
     bool SendMailFrame(const Bytes& frame, const std::string& what);

@@ -84,8 +84,9 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             if (body.size() > 4) OnLevelUpFx(ByteReader(body).U32());
             return false;
         case Op(11, 133):
-            // Riding a battle unit changes the cap's meaning; without battle units the player never rides one.
-            if (body.size() >= 2 && combat) combat->OnMaxDp(ByteReader(body).U16(), false);
+            // Riding a battle unit changes the cap's meaning.
+            if (body.size() >= 2 && combat)
+                combat->OnMaxDp(ByteReader(body).U16(), _context.App.Queries.Any(Query::RidingUnit));
             return true;
         case Op(13, 105): {
             Shouts = ZqNoticeFeed::CryMessages(body);

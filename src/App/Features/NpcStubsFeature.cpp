@@ -294,7 +294,9 @@ void NpcStubsFeature::TickNpcStubs() {
         return;
     }
     const LocalPlayer* local = _context.Local();
-    if (_range.Tick(local ? std::optional(local->Pos) : std::nullopt, FuncNpcPlace())) {
+    // Without an avatar there is nobody standing at the NPC: the windows close as when the player walked away.
+    if (!local || _range.Tick(local->Pos, FuncNpcPlace())) {
+        _range.Disarm();
         _context.App.Log.Info("npc", "exchange and ore windows closed: away from their NPC");
         CloseNpcStubGroupA();
     }

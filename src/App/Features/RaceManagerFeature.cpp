@@ -41,6 +41,14 @@ RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, N
         closable(CloseRank::ArchonElection, ArchonElectionId, "archon election", &W::VoteOpen, &W::CloseVote);
     context.Wiring +=
         closable(CloseRank::ElectionResult, ElectionResultId, "election result", &W::ResultOpen, &W::CloseResult);
+    // The own name plate shows the class grade that this login's race manager knows; none before it knows one.
+    if (ZqHud* hud = context.Hud()) {
+        hud->SetOwnGradeIcon([this] {
+            const ZqSession& session = _context.Session;
+            if (!_model || !session.Selected) return -1;
+            return ZqRaceManager::GradeIconCell(_model->PvpClass, session.Selected->RaceSex >> 1);
+        });
+    }
 }
 
 RaceManagerFeature::~RaceManagerFeature() = default;

@@ -42,7 +42,7 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
         return false;
     }
     if (op.Type == ShipType) {
-        const bool onShip = _context.Session.Base.MapIndex == ZqShip::ShipMap;
+        const bool onShip = ZqShip::Aboard(_context.Session.Base.MapIndex);
         switch (op.Sub) {
             case 1:
                 ShipSay(Ship.OnState(body, onShip, text));

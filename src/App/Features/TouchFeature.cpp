@@ -41,8 +41,9 @@ EntityRef Chosen(const std::vector<EntityRef>& gathered, int64_t key) {
 
 }  // namespace
 
-TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest)
-    : _context(context), _items(items), _cast(cast), _quest(quest) {
+TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest,
+                           const ReviveFeature& revive)
+    : _context(context), _items(items), _cast(cast), _quest(quest), _revive(revive) {
     AppContext& app = context.App;
     if (!app.TouchScheme && !Launch::Current().HasArgument("-zqGamepad")) return;
     ZqPadCommands commands;

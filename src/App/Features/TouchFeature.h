@@ -15,6 +15,7 @@ class CastEntry;
 class ItemUser;
 class LoginContext;
 class QuestFeature;
+class ReviveFeature;
 class ZqGamepadControls;
 class ZqTouchControls;
 class ZqTouchGestures;
@@ -35,7 +36,8 @@ public:
     static constexpr int MenuTitleText = 1151;
     static constexpr int ClickSound = 273002;
 
-    TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest);
+    TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest,
+                 const ReviveFeature& revive);
     TouchFeature(const TouchFeature&) = delete;
     TouchFeature& operator=(const TouchFeature&) = delete;
     ~TouchFeature();
@@ -93,6 +95,7 @@ private:
     ItemUser& _items;
     CastEntry& _cast;
     QuestFeature& _quest;
+    const ReviveFeature& _revive;
     std::unique_ptr<ZqGamepadControls> _pad;
     std::unique_ptr<ZqTouchMouse> _vmouse;
     std::unique_ptr<ZqTouchControls> _overlay;

@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/QuestFeature.h"
+#include "App/Features/ReviveFeature.h"
 #include "App/Features/TouchFeature.h"
 #include "App/Registry/Commands.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -235,7 +236,10 @@ void TouchFeature::TickOverlay() {
     _overlay->SetShown(world || _overlay->Preview);
     if (!world) _overlay->Editor().End();
     if (!world) _menu->Close();
-    _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
+    // A guild battle brings its fallen back by its own rules, so the touch screen offers no revive there.
+    const ZqReviveFlow& revival = _revive.Revival;
+    _overlay->SetReviveOffered(world && !_overlay->Editing && revival.State == ZqReviveFlow::Phase::Dead &&
+                               !revival.InGuildBattle && app.Events.Has(EventKind::Revive));
     TickTrackerHandle(world);
     _ptrs.clear();
     // The desktop mouse counts as a finger too, unless the virtual mouse speaks for the fingers.

@@ -41,6 +41,8 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
                                                  .Name = "trunk",
                                                  .IsOpen = [this] { return _window && _window->TrunkMode() >= 0; },
                                                  .Close = [this] { _window->CloseTrunk(); }});
+    // While the storage is open a press on the ground does not walk away from its keeper.
+    _subscriptions += app.Queries.Add(Query::NpcTradeOpen, [this] { return _window && _window->TrunkMode() >= 0; });
 }
 
 TrunkWindowFeature::~TrunkWindowFeature() {

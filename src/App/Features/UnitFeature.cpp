@@ -74,6 +74,7 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
         return alive && (*alive)->Units.Riding;
     };
     _items.RidingUnitHook = [this] { return Units.Riding; };
+    context.Wiring += app.Queries.Add(Query::RidingUnit, [this] { return FeatureOn() && Units.Riding; });
     _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };
     _vehicle.SetRider({.Riding = [this] { return FeatureOn() && Units.Riding; },
                        .Reach = [this](const WorldEntity& target) { return UnitReach(target); },

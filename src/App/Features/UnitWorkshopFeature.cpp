@@ -11,11 +11,13 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -43,6 +45,8 @@ UnitWorkshopFeature::UnitWorkshopFeature(LoginContext& context, UnitFeature& uni
                                          PlayWindows& windows)
     : Model(units.Units), _context(context), _units(units), _npc(npc), _windows(windows) {
     AppContext& app = context.App;
+    // No unit is taken out aboard the transport ship.
+    OnShipHook = [&context] { return ZqShip::Aboard(context.Session.Base.MapIndex); };
     Model.AvatarLevel = [&context] { return std::max(1, context.Combat.Level); };
     Model.MasteryOf = [&context](int code) {
         const Step3Model& step3 = context.Step3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/LoginContext.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/World/ZqWorldView.h"
 
@@ -16,10 +17,13 @@ void OptionsLink::GraphicsToWorld() {
 }
 
 void OptionsLink::ApplyGraphics(GraphicsOptions options) {
+    const bool hdChanged = options.uiHd != Gfx.uiHd;
     Gfx = std::move(options);
     GraphicsToWorld();
     ZqGraphics::Save(Gfx);
     ZqOptions::ApplyAll();
+    // The skin reads its packs in the new resolution from now on.
+    if (ZqHud* hud = _scopes.Hud(); hud && hdChanged) hud->SetUiHd(Gfx.uiHd);
 }
 
 void OptionsLink::Load() {

@@ -19,6 +19,7 @@
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Touch/ZqTouchControls.h"
+#include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -49,6 +50,17 @@ PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& key
         // A long press acts as a click with Ctrl held.
         WorldPress(at, longPress);
     };
+    // A right drag that begins over a window belongs to the window, not to the orbit camera.
+    ThirdPersonCamera::OverGui = [this](Vec2 at) { return TouchOverGui(at); };
+}
+
+PointerInput::~PointerInput() {
+    ThirdPersonCamera::OverGui = nullptr;
+}
+
+bool PointerInput::TouchOverGui(Vec2 at) const {
+    const ZqHud* hud = _scopes.Hud();
+    return (hud && hud->Over(at)) || OverGui(at);
 }
 
 void PointerInput::HandleInput() {
@@ -146,6 +158,7 @@ void PointerInput::Camera(float dt, bool keyboardScheme) {
     if (!rig) return;
     ZqInput& keys = *_app.Input;
     rig->RaceSex = _scopes.Local()->RaceSex;
+    rig->InUnit = _app.Queries.Any(Query::RidingUnit);
     float turn = 0;
     if (keys.Held(ZqAction::CameraRotLeft) || (keyboardScheme && keys.VkHeld(VkLeft))) turn -= 3;
     if (keys.Held(ZqAction::CameraRotRight) || (keyboardScheme && keys.VkHeld(VkRight))) turn += 3;
@@ -171,7 +184,27 @@ void PointerInput::Touches() {
     const InputSystem& devices = *_app.Devices;
     ZqWorldView* world = _scopes.World();
     Touch.PixelsPerMm = ZqTouchControls::DpiOr(devices.Dpi(), _app.Settings.Phone) / 25.4f;
-    Touch.Frame(devices.Touches(), _app.Clock.Real, world ? world->CamRig().Get() : nullptr);
+    std::span<const TouchState> touches = devices.Touches();
+    // Played by touch on a desktop, the mouse is a finger too (id -1): its left button taps, holds and drags.
+    std::vector<TouchState> withMouse;
+    if (const MouseState& mouse = devices.Mouse(); !_app.Settings.Phone && _app.TouchScheme && mouse.Present) {
+        std::optional<TouchPhase> phase;
+        if (mouse.Pressed[0]) {
+            phase = TouchPhase::Began;
+        } else if (_mouseFinger) {
+            phase = mouse.Held[0] ? TouchPhase::Moved : TouchPhase::Ended;
+        }
+        _mouseFinger = mouse.Held[0] || mouse.Pressed[0];
+        if (phase) {
+            withMouse.assign(touches.begin(), touches.end());
+            withMouse.push_back({.Finger = MouseFinger,
+                                 .Position = mouse.Position,
+                                 .Phase = *phase,
+                                 .BeganNow = *phase == TouchPhase::Began});
+            touches = withMouse;
+        }
+    }
+    Touch.Frame(touches, _app.Clock.Real, world ? world->CamRig().Get() : nullptr);
     // While fingers are on the glass the mouse steps stand aside.
     _app.TouchActive = _app.TouchScheme || !devices.Touches().empty();
 }

@@ -32,6 +32,11 @@ public:
     static constexpr float NearestGroundMove = 10;
 
     PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view, KeyActions& actions);
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
+    /// A screen point lies over the in-world screen or one of the overlay's rectangles.
+    bool TouchOverGui(Vec2 at) const;
 
     /// Whether typed keys belong to a text field of the interface that is being edited.
     static bool TextInputFocused();
@@ -81,6 +86,9 @@ private:
     bool _keyMoving = false;
     bool _typedLastFrame = false;
     bool _chatLastFrame = false;
+    /// The desktop mouse's left button is down as a finger of the touch scheme.
+    bool _mouseFinger = false;
+    static constexpr int MouseFinger = -1;
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
     int64_t _cursorFrame = 0;

@@ -45,7 +45,8 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, Autof
     : _context(context), _items(items), _autofarm(autofarm), _loot(loot), _cast(cast) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Siege, "siege", [this] { TickSiege(); });
-    context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); });
+    // A jump is input: it waits, like the other keys, while the loading gate holds them.
+    context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); }, true);
     context.Wiring += app.Life.MapEntry.Connect([this](const BaseInfo&) { SiegeOnEnterMap(); });
     items.SiegeRequestedHook = [this](const ItemRef& item, bool release) {
         if (release) {

@@ -125,6 +125,8 @@ enum class Query : int {
     Aiming,
     /// An item use waits for its answer.
     UseBusy,
+    /// The own character rides a battle unit.
+    RidingUnit,
     /// The server menu waits for a new hot key, or took one in this frame: the game's keys stand aside.
     ServerMenuKeyCaptured,
     /// Voice chat waits for a new push-to-talk button, or took one in this frame: the game's keys stand aside.

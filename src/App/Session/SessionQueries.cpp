@@ -62,6 +62,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
 
     if (!_world) return;
     _world->StealthParty = [character](uint32_t serial) { return character() && character()->Group.IsParty(serial); };
+    _world->StealthSelfRiding = [&queries] { return queries.Any(Query::RidingUnit); };
     _world->AvatarLying = [character] { return character() && character()->Effects.FeignDeath(); };
     _world->AvatarSitting = [&login] { return login.Model.SelfSitting(); };
     _world->SightPlus = [character] {

@@ -6,6 +6,7 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/ZqBlows.h"
@@ -130,8 +131,9 @@ bool WorldEntry::WorldEntryAllowed(std::string* why) {
     if (state == ZqIntegrity::Status::Checking) return false;
     if (_app.Integrity.WorldAllowed()) return true;
     const auto result = _app.Integrity.Published();
-    const std::string text = Format("Client data check failed ({0}). The game data was modified: reinstall the client.",
-                                    result.Problem.value_or(""));
+    const std::string text =
+        ZqLang::F(900005, "Client data check failed (%s). The game data was modified: reinstall the client.",
+                  result.Problem.value_or(""));
     _app.Log.Error("app", "{0}", text);
     if (why) *why = text;
     return false;

@@ -2,6 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/LoadingGate.h"
+#include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
 #include "View/Assets/ZqWarmup.h"
 
@@ -24,7 +25,9 @@ void WarmupLink::Start() {
 void WarmupLink::Awake() {
     AppContext& app = _app.App;
     ZqWarmup::Begin(LogTo(app.Log));
-    // The atlas pixels are painted on a worker while the game loads; the first ground item then finds them.
+    // The ground items' table and the atlas pixels are read on workers while the game loads; the first ground item
+    // then finds them.
+    ZqGroundModels::Preload();
     ZqLootMeshes::Preload();
     _subscriptions +=
         app.Gate.Add(GateRank::Warmup, [] { return ZqWarmup::Done() ? GateAnswer{} : GateAnswer{0, "warm-up"}; });

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <span>
+#include <tuple>
 
 namespace zq {
 
@@ -48,6 +50,14 @@ struct ZqWindowLayout {
     std::array<bool, Bags> BagOpen{};
     ZqInventoryWindows InvRules;
     int Quantity = 1;
+    /// What the skill and force lists showed: the tab, the scroll and the sections whose open state the player
+    /// flipped, as type, tab and section.
+    struct SfView {
+        int Tab = 0;
+        float Scroll = 0;
+        std::set<std::tuple<int, int, int>> Toggled;
+    };
+    std::array<SfView, 2> SfLists{};
     /// The screen the places were taken on, so that a changed screen falls back to the default places.
     int ScreenW = 0, ScreenH = 0;
 };

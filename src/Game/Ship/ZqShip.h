@@ -16,6 +16,8 @@ namespace zq {
 class ZqShip {
 public:
     static constexpr int32_t ShipMap = 15;
+    /// The character on this map is aboard the transport ship.
+    static bool Aboard(int64_t map) { return map == ShipMap; }
 
     using TextFn = std::function<std::string(int32_t id)>;
 

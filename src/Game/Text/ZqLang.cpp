@@ -77,13 +77,17 @@ std::string_view Through(const TextMap<std::string>* table, std::string_view tex
     return replacement ? *replacement : text;
 }
 
-/// The English form of `source`, passed through the table that `choose` picks.
+/// The translation of `source` in the table that `choose` picks; else its English form passed through that table.
+/// A language's files are keyed like the English one, so a source whose English the game corrects (or names, as a
+/// key the server sends) is found by its own key first.
 template <class Choose>
 std::string Translate(std::string_view source, Choose choose) {
     if (source.empty()) return {};
     const DataLoad load = CurrentTranslations();
     const DataTranslations& tables = load.get();
-    return std::string(Through(choose(tables), Through(&tables.Fix, source)));
+    const TextMap<std::string>* table = choose(tables);
+    if (const std::string* own = table ? ValueOf(*table, source) : nullptr) return *own;
+    return std::string(Through(table, Through(&tables.Fix, source)));
 }
 
 }  // namespace

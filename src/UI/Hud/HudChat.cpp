@@ -300,7 +300,7 @@ void HudChat::OnEndEdit(const std::string& text) {
     if (keys) {
         const double now = CanvasSystem::Current().Now();
         if (keys->WasPressed(Key::Return) || keys->WasPressed(Key::PadEnter)) {
-            const bool blank = std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t'; });
+            const bool blank = IsBlank(text);
             std::string rest;
             if (!blank && _hud.Login().Ask.SubmitChat) rest = _hud.Login().Ask.SubmitChat(text);
             Input->SetText(blank ? std::string() : rest, false);

@@ -102,6 +102,8 @@ void ZqHud::Build() {
     NpcDialog = std::make_unique<HudNpcDialog>(*this);
     GameMenu = std::make_unique<ZqGameMenu>(*this, Ui, Gauges->Bar->Root, Gauges->Bar->Rect("btn_game_system"));
     Tooltip = std::make_unique<ZqTooltip>(Ui, *Root());
+    // No tooltip while the play windows hold an object on the cursor; the login's binding knows whether they do.
+    Tooltip->Holding = [this] { return _login.Ask.Holding && _login.Ask.Holding(); };
     Tooltip->TalicIcon = [this](int talic) {
         return HudIcons::Item(Ui.Skin, ZqStep3Data::ItemOf(ServerItemTable::Resource, FirstTalic + talic));
     };

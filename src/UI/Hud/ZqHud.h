@@ -75,6 +75,9 @@ public:
         _login.MacroItemSweep = std::move(sweep);
         _login.MacroItemDisabled = std::move(disabled);
     }
+    /// The own plate's grade icon cell, from the login's race manager, which is made after the binding; it goes
+    /// with the binding like the override.
+    void SetOwnGradeIcon(std::function<int()> icon) { _login.OwnGradeIcon = std::move(icon); }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
     /// Once a frame after every other update, with the frame's unscaled seconds and the real time since start.

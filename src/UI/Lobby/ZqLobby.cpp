@@ -10,6 +10,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Device.h"
+#include "UI/Input/ZqInput.h"
 
 namespace zq {
 
@@ -265,7 +267,8 @@ void ZqLobby::Keys() {
     InputSystem* keys = _host.Keys();
     if (!keys) return;
     const bool enter = keys->WasPressed(Key::Return) || keys->WasPressed(Key::PadEnter);
-    const bool esc = keys->WasPressed(Key::Escape);
+    // The phone's back key is Esc here too, unless it only hid the on-screen keyboard.
+    const bool esc = ZqMobileBack::Esc(keys, Device::Current().IsPhone, _host.Now());
     if (BoxOpen()) {
         if (enter && _boxType != BoxType::Wait) AnswerBox(true);
         if (esc && _boxType == BoxType::Question) AnswerBox(false);

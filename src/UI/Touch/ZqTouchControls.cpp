@@ -503,7 +503,8 @@ void ZqTouchControls::Refresh() {
             b.Caption->SetText({});
         } else if (b.Id == "attack") {
             const SpritePtr weapon = _sources.Weapon ? _sources.Weapon() : nullptr;
-            if (weapon) SetIcon(b, weapon, 0, false);
+            // A weapon taken off leaves the bare button with its caption, not the last weapon's icon.
+            SetIcon(b, weapon, 0, false);
             b.Caption->SetText(weapon ? std::string() : ButtonName(b.Id));
         }
     }

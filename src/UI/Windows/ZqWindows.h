@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Signal.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
@@ -127,6 +128,8 @@ public:
     void SetQuantity(int quantity) { _layout.Quantity = quantity; }
     int CurrentBag() const { return InvRules().CurrentBag; }
     ZqInventoryWindows& InvRules() const { return _layout.InvRules; }
+    /// What the skill (0) or force (1) list showed, kept for the run.
+    ZqWindowLayout::SfView& SfMemory(int type) const { return _layout.SfLists[type == 1 ? 1 : 0]; }
     ZqUiWindow* InventoryWindow() const { return _frames[0].get(); }
     bool InventoryVisible() const { return IsOpen(Kind::Inventory); }
     Vec2 InventoryPos() const { return _frames[0]->Pos(); }
@@ -186,6 +189,8 @@ public:
     /// Runs when a window of that kind is hidden, whatever hid it.
     std::array<std::function<void()>, Kinds> Closed;
     std::function<bool()> TradeVisible;
+    /// A bag window was shown or hidden, by its index.
+    Signal<int> BagShownChanged;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;
     /// Where the HUD's bars begin, from the top; the screen above the bottom bar without it.

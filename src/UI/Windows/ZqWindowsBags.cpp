@@ -59,6 +59,7 @@ void ZqWindows::SetBagShown(int b, bool on) {
         bag->SetVisible(false);
         // A group drawn smaller for a docked bag is drawn whole again without it.
         if (shrunk) ClampDock();
+        BagShownChanged.Emit(b);
         return;
     }
     const bool dock = !bag->Visible() && BagDocked(b);
@@ -72,6 +73,7 @@ void ZqWindows::SetBagShown(int b, bool on) {
     Front(*bag);
     // A bag opened below an inventory low on the screen lifts the group rather than hang over the bar.
     if (dock) ClampDock();
+    BagShownChanged.Emit(b);
 }
 
 void ZqWindows::ShowBag(int b) {

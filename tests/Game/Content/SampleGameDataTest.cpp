@@ -1,6 +1,7 @@
 // The sample game's tables, texts, walls, portals and key maps, read through the game's own loaders.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -268,7 +269,9 @@ TEST_F(SampleGameData, KeyMapsBindWhatTheShortcutsPromise) {
         {0, "CHANGE_BELT_KEY", "\\"},
         {0, "ATTACK", "SPACE"},
         {0, "ITEM_LOOTING", "X"},
+        {0, "SKY_CAMERA_MODE", "ALT+S"},
         {1, "SKILL_WINDOW", "L"},
+        {1, "SKY_CAMERA_MODE", "ALT+S"},
         {1, "KEYBOARD_MOVE_METHOD", "H"},
         {1, "MOVE_UP", "W"},
         {1, "ITEM_LOOTING", "X"},
@@ -402,6 +405,24 @@ std::vector<std::string> Fields(std::string_view text) {
 std::vector<std::string> NamedFields(std::string_view text) {
     static const std::regex field("%[A-Z_]+");
     return Matches(text, field);
+}
+
+// The stand-in server opens a farm zone at each herd of four or more and keys it by its map and herd; the sample game
+// names each of them in English, and the Ukrainian file translates that name.
+TEST_F(SampleGameData, TheFarmZonesHaveNamesInBothLanguages) {
+    constexpr std::string_view Zones[] = {"NeutralB.1",   "NeutralC.1",   "NeutralC.3",   "NeutralA.1", "NeutralBS1.1",
+                                          "NeutralAS1.1", "NeutralCS1.1", "Platform01.1", "Sette.1"};
+    std::map<std::string_view, std::string> english;
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        for (const std::string_view zone : Zones) {
+            const std::string name = ZqLang::Data("autofarm_zone", zone);
+            EXPECT_NE(name, zone) << language;
+            if (english.contains(zone)) EXPECT_NE(name, english[zone]) << language << " " << zone;
+            english.emplace(zone, name);
+        }
+    }
+    ZqLang::Set("en");
 }
 
 // Some numbered texts are read in more than one place; each must read right in all of them, in both languages.

@@ -326,9 +326,12 @@ TEST_F(HudTest, EnterSendsATypedLineABlankOneNothingAndEscClearsTheField) {
     type("hello, \u0441\u0432\u0456\u0442", Key::Return);
     EXPECT_EQ(Sent, std::vector<std::string>{"hello, \u0441\u0432\u0456\u0442"});
     EXPECT_EQ(Hud->Chat->Input->Text(), "");
-    type("   ", Key::Return);
-    EXPECT_EQ(Sent.size(), 1u);
-    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    // White space of any kind is no line: it clears the field and sends nothing.
+    for (std::string_view blank : {"   ", " \t ", "\v\f", "\u00A0", "\u3000 \u3000"}) {
+        type(blank, Key::Return);
+        EXPECT_EQ(Sent.size(), 1u) << Sent.back();
+        EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    }
     type("a draft", Key::Escape);
     EXPECT_EQ(Sent.size(), 1u);
     EXPECT_EQ(Hud->Chat->Input->Text(), "");

@@ -2,6 +2,7 @@
 
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/Game/GameData.h"
 #include "Support/ScopedPlatform.h"
@@ -108,6 +109,24 @@ TEST_F(LobbyTest, LoginNeedsBothFieldsAndLeavesThePasswordWithTheHostOnly) {
     EXPECT_EQ(_host.AccountName, "erin");
     EXPECT_EQ(_host.Password, "secret1");
     EXPECT_EQ(ZqLobby::LoginFailText(1, -1, ""), ZqLobby::LoginFailText(1, 0, "ignored"));
+}
+
+TEST_F(LobbyTest, ThePhonesBackKeyAsksToQuitAndThenCancelsTheQuestion) {
+    InputSystem keys;
+    _host.Input = &keys;
+    Frame(SessionState::Offline);
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Login);
+    keys.TapKey(Key::Back);
+    keys.Settle();
+    Frame(SessionState::Offline);
+    ASSERT_TRUE(_lobby.BoxOpen()) << "the back key is Esc on the login page: the quit question";
+    keys.Settle();
+    keys.TapKey(Key::Back);
+    keys.Settle();
+    Frame(SessionState::Offline);
+    EXPECT_FALSE(_lobby.BoxOpen()) << "a second press answers no";
+    EXPECT_EQ(_host.Quits, 0);
+    _host.Input = nullptr;
 }
 
 }  // namespace

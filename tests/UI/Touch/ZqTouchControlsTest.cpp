@@ -185,6 +185,12 @@ TEST_F(TouchControlsTest, RefreshShowsTheLinkedSlotsPotionsAndWeapon) {
     EXPECT_EQ(B("attack").Caption->Text(), "");
     EXPECT_TRUE(B("attack").Icon->Enabled());
     EXPECT_EQ(B("attack").Bg->Tint(), ZqTouchControls::AttackFill);
+    // The weapon taken off again: the caption comes back and the weapon's icon goes.
+    Weapon = false;
+    View->Refresh();
+    EXPECT_EQ(B("attack").Caption->Text(), "Attack");
+    EXPECT_FALSE(B("attack").Icon->Enabled());
+    EXPECT_EQ(B("attack").ShownIcon, nullptr);
 
     // Without a character the slots use the first page and the bar the second.
     Page.reset();

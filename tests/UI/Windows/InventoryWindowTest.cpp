@@ -113,9 +113,13 @@ TEST_F(InventoryTest, ItemsShowWithTheirCountsAndTheBagButtonsFollowTheBags) {
     Click(Inventory->BagButtonRect(1));
     EXPECT_TRUE(Windows.BagVisible(1));
     EXPECT_FALSE(Windows.BagVisible(0)) << "one bag at a time by its button";
+    // The buttons show the change at once, before any rebuild of the windows.
+    EXPECT_EQ(Inventory->BagButtonShown(0), 1);
+    EXPECT_EQ(Inventory->BagButtonShown(1), 0);
     EXPECT_EQ(Inventory->BagCloseRect(ZqWindows::Bags), nullptr);
     Click(Inventory->BagCloseRect(1));
     EXPECT_FALSE(Windows.BagVisible(1)) << "the bag's close rect is its working close button";
+    EXPECT_EQ(Inventory->BagButtonShown(1), 1) << "closed: the button is no longer open";
     Click(Inventory->InventoryCloseRect());
     EXPECT_FALSE(Windows.InventoryVisible());
     Windows.SetInventory(true);

@@ -149,6 +149,17 @@ TEST_F(HeadlessRunTest, AChangedFileUnderAStrictListRefusesTheWorld) {
                 "reinstall the client."))
         << run.Output;
     EXPECT_FALSE(run.Has("in world:")) << run.Output;
+
+    // The refusal speaks the player's language.
+    const ClientRun ukrainian = RunHeadless(
+        _server, _game, _home,
+        {"-zqLang", "uk", "-zqAuto", "-zqAccount", "strict2", "-zqPassword", "secret1", "-zqChar", "Suvoryi"},
+        "automatic login stopped");
+    EXPECT_TRUE(ukrainian.Has(
+        "\u041F\u0435\u0440\u0435\u0432\u0456\u0440\u043A\u0430 \u0434\u0430\u043D\u0438\u0445 "
+        "\u043A\u043B\u0456\u0454\u043D\u0442\u0430 \u043D\u0435 \u0432\u0434\u0430\u043B\u0430\u0441\u044F "
+        "(modified: zqdata/itemdb.json)"))
+        << ukrainian.Output;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "App/Features/WindowsFeature.h"
 #include "App/Registry/Names.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/SfDef.h"
 #include "Hand.h"
@@ -42,6 +43,13 @@ TEST_P(ServerMenuFarmInWorld, ASkillOnTheAttackBarAndAThresholdSurviveARestart) 
                   ZqHud* hud = app.Hud.get();
                   const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
                   if (!hud || !hud->Visible() || !farm.Autofarm().ZonesKnown) return false;
+                  // Every zone that the server opens has a name, not its map's code.
+                  EXPECT_FALSE(farm.Autofarm().Zones.empty());
+                  for (const ZqAutofarm::Zone& zone : farm.Autofarm().Zones) {
+                      const std::string title = ZqAutofarm::ZoneTitle(&zone);
+                      EXPECT_NE(title, zone.MapCode) << zone.Key;
+                      EXPECT_NE(title, zone.Key) << zone.Key;
+                  }
                   ZqGameApp* client = &app;
                   hand.Tap(Key::Home);
                   hand.Do([client] { return MenuOf(*client) && MenuOf(*client)->Open(); });

@@ -10,6 +10,7 @@
 
 #include "App/Features/CastEntry.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/ReviveFeature.h"
 #include "App/Features/TouchFeature.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -368,8 +369,18 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (!asked) asked = (server.Command(Format("/player kill {0}", app.Session()->Base.ZoneIndex)), true);
                   if (!app.Login()->Combat.Dead || !View(app).ReviveShown()) return false;
                   PlayRoad::Shot(Format("touch-revive-{0}.png", screen));
+                  // In a guild battle the fallen come back by the battle's rules: no button then.
+                  FeatureOf<ReviveFeature>(*app.OfLogin()).Revival.InGuildBattle = true;
                   return true;
               })
+        .Then("in a guild battle the button is not offered",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  if (++frames < 3) return false;
+                  EXPECT_FALSE(View(app).ReviveShown());
+                  FeatureOf<ReviveFeature>(*app.OfLogin()).Revival.InGuildBattle = false;
+                  return true;
+              })
+        .Then("out of it, offered again", [&](ZqGameApp& app) { return View(app).ReviveShown(); })
         .Then("the revive button brings the character back",
               tap(
                   [&](ZqGameApp& app) -> std::optional<Vec2> {

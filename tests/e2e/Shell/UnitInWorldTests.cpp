@@ -105,6 +105,10 @@ TEST_P(UnitInWorld, BoardFireUntilTheMagazineIsEmptyRefillAndLeave) {
                   EXPECT_EQ(feature.Board()->RoundsText(0), "3");
                   EXPECT_EQ(feature.UnitGauges().size(), 8u);
                   EXPECT_NE(app.Local()->Speed(), footSpeed) << "the unit walks at its own pace";
+                  // The stealth rules and the camera's height both know that the own character rides.
+                  ZqWorldView& world = *app.World();
+                  EXPECT_TRUE(world.StealthSelfRiding && world.StealthSelfRiding());
+                  EXPECT_TRUE(world.CamRig()->InUnit);
                   const glm::vec3 at = app.Local()->Pos;
                   const std::string reply =
                       server.Command(Format("/monster spawn 00F00 {0} {1:0.0} {2:0.0} {3:0.0}",

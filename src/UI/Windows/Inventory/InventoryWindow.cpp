@@ -63,6 +63,8 @@ void InventoryWindow::Build() {
         BuildBag(b);
     }
     if (inventory.Has("single_bag_toggle")) inventory.Sprite("single_bag_toggle");
+    // The button shows the bag's state at once, not at the next rebuild of the windows.
+    _bagShown = _windows.BagShownChanged.Connect([this](int b) { RefreshBagButton(b); });
 }
 
 void InventoryWindow::BuildEquip() {
@@ -450,7 +452,6 @@ HeldItem InventoryWindow::EquipItem(std::string_view id) const {
 
 bool InventoryWindow::IsBagLocked(const InvItem* it) const {
     if (!it) return false;
-    if (BagLocked && BagLocked(*it)) return true;
     if (BagListed && BagListed(*it)) return true;
     if (const HeldItem held = _model.Items.Find(it->Serial); held && _model.Store.Cart.Selling(held)) return true;
     return std::ranges::any_of(BagLocks, [it](const auto& test) { return test && test(*it); });

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/ZqUnequipDrop.h"
 #include "Game/Presentation/ZqItemMoves.h"
@@ -96,8 +97,12 @@ public:
     void RefreshBagButton(int b);
 
     // Hooks of other windows; each may be unset.
-    std::function<bool(const InvItem&)> BagLocked, BagListed, ShiftBag, ShiftTrunk, ToUpgrade;
+    std::function<bool(const InvItem&)> BagListed, ShiftBag, ShiftTrunk, ToUpgrade;
+    /// Every window that holds a bag item adds its test here (the unit workshop, combining, the dungeon gate, mail,
+    /// ore processing).
     std::vector<std::function<bool(const InvItem&)>> BagLocks;
+    /// Optional by design: each replaces the sending of the requests' `SendDecided` and `SwapWorn`, for a window that
+    /// handles an embellishment drop or a swap of worn items itself; none does, so the requests send.
     std::function<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;
     std::function<void(const HeldItem&, const HeldItem&)> SwapWornHook;
     /// The shop's drop of a held good on a slot, and its taking back of a buy line; both answer whether they acted.
@@ -141,6 +146,7 @@ private:
     int32_t _equipVersion = -1;
     int64_t _rizaziShown = -1, _goldShown = -1;
     int _raceShown = -1;
+    Subscription _bagShown;
 };
 
 }  // namespace zq

@@ -92,7 +92,10 @@ ZqSfList::ZqSfList(ZqWindows& windows, Step3Model& model, int type, Requests ask
       _model(model),
       _type(type),
       _ask(std::move(ask)),
-      _frame(*windows.Of(type == SfDef::ForceType ? ZqWindows::Kind::Force : ZqWindows::Kind::Skill)) {
+      _frame(*windows.Of(type == SfDef::ForceType ? ZqWindows::Kind::Force : ZqWindows::Kind::Skill)),
+      _tab(windows.SfMemory(type).Tab),
+      _scroll(windows.SfMemory(type).Scroll),
+      _toggled(windows.SfMemory(type).Toggled) {
     Build();
 }
 

@@ -114,11 +114,12 @@ private:
     Requests _ask;
     ZqUiWindow& _frame;
     Element* _list = nullptr;
-    int _tab = 0;
-    float _scroll = 0;
+    // The tab, the scroll and the flipped sections live in the run's window layout, so that a relog finds them.
+    int& _tab;
+    float& _scroll;
     float _height = 0;
     int _tab0Race = -1;
-    std::set<std::tuple<int, int, int>> _toggled;
+    std::set<std::tuple<int, int, int>>& _toggled;
     std::vector<const SfDef*> _rows;
     std::vector<std::pair<const SfDef*, const ClassDef*>> _classOfRow;
     std::vector<Entry> _entries;

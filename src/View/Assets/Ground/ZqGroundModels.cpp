@@ -149,6 +149,7 @@ std::shared_ptr<const ZqGroundModels::Data> LoadUnderLock() {
 }  // namespace
 
 void ZqGroundModels::Preload() {
+    ++Preloads;
     {
         const std::scoped_lock guard(Held().Lock);
         if (Held().Table) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -55,7 +56,9 @@ public:
     /// Where the file is read from; the game data folder when empty.
     static inline Path Dir;
 
+    /// Starts reading the table on a worker, once; `Preloads` counts the calls.
     static void Preload();
+    static inline std::atomic<int> Preloads = 0;
     static const Data& D();
     static void Reset();
     /// Reads a table from text, as the loader does; for tests and tools.

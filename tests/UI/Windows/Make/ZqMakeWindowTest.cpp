@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Make/MakeModel.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
@@ -47,6 +49,21 @@ TEST_F(MakeWindowTest, EveryTextAndSpriteItNamesIsInTheSampleGame) {
         EXPECT_TRUE(Ui.Ui->Skin.Get(ref)) << ref.ToString();
     EXPECT_EQ(Ui.Ui->SpriteSize(ZqMakeWindow::Back), Vec2(228, 395));
     EXPECT_EQ(Ui.Ui->SpriteSize(ZqMakeWindow::LeonBack), Vec2(800, 600));
+}
+
+TEST_F(MakeWindowTest, TheOtherMaterialsCaptionFitsBesideItsLineInEveryLanguage) {
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        Window = std::make_unique<ZqMakeWindow>(
+            *Ui.Ui, Ui.Ui->Screen,
+            ZqMakeWindow::Providers{.Model = [this] { return &Model; },
+                                    .Character = [this]() -> const Step3Model* { return &Character; }});
+        // The caption shares its row with the second material line: past its 60 units it runs into that line.
+        const Element* caption = Window->Root().FindDeep("label_sub");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->As<Label>()->Measure().x, 60) << language;
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(MakeWindowTest, TheToolsKindLaysOutItsTabsCentredWithItsTitle) {

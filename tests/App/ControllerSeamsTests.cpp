@@ -1,0 +1,162 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/RaceManagerFeature.h"
+#include "App/Play/OptionsLink.h"
+#include "App/Shell/FrameClock.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Race/ZqRaceManager.h"
+#include "Game/Services/ZqProf.h"
+#include "Net/Session/ZqSession.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "Support/ScopedPlatform.h"
+#include "UI/Common/ZqTooltip.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "View/Assets/Ground/ZqGroundModels.h"
+#include "View/Assets/ZqLoading.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
+
+namespace zq {
+namespace {
+
+/// The real controller with an in-world screen, started without engine or server and run frame by frame: what the
+/// login's features bind on the screen is what the running client shows.
+class ControllerSeamTest : public ::testing::Test {
+protected:
+    ZqGameApp& Start(RunOptions options = {}, ZqGameConfig config = {}) {
+        options.Deferred = false;
+        _app = std::make_unique<ZqGameApp>(_log, std::move(config), std::move(options));
+        _app->App.Quit = [](int) {};
+        _app->Start();
+        EXPECT_TRUE(_app->Started);
+        EXPECT_TRUE(_app->Hud) << "the start-up makes the in-world screen";
+        return *_app;
+    }
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            _now += 1.0 / 60;
+            _app->Frame(1.0 / 60, 1.0 / 60, _now);
+        }
+    }
+    void TearDown() override {
+        _app.reset();
+        ZqLoading::Legacy = false;
+        ZqMobileBack::Reset();
+        ZqGroundModels::Reset();
+    }
+
+    ScopedPlatform _platform;
+    CanvasSystem _canvases;
+    MemoryLog _log;
+    std::unique_ptr<ZqGameApp> _app;
+    double _now = 0;
+};
+
+TEST_F(ControllerSeamTest, TheLoginFeedsThePlainLoadingPictureWithTheSessionsState) {
+    ZqGameApp& app = Start();
+    ZqLoading::Legacy = true;
+    app.Session()->State = SessionState::MapLoading;
+    Frames(30);
+    EXPECT_TRUE(app.Hud->OldLoadingVisible()) << "a first entry fades the black picture in";
+    EXPECT_EQ(app.Hud->LoadingShown(), "black");
+    app.Session()->State = SessionState::Offline;
+    Frames(1);
+    EXPECT_FALSE(app.Hud->OldLoadingVisible()) << "the black picture goes at once when the load ends";
+}
+
+TEST_F(ControllerSeamTest, TheOwnPlatesGradeIconIsTheRaceManagersClassGrade) {
+    ZqGameApp& app = Start();
+    const HudLogin& login = app.Hud->Login();
+    ASSERT_TRUE(login.OwnGradeIcon) << "the login's race manager binds the own grade icon";
+    EXPECT_EQ(login.OwnGradeIcon(), -1) << "no grade before the race manager knows one";
+    app.Session()->Selected = CharacterSlot{.Name = "Marta", .RaceSex = 3};
+    FeatureOf<RaceManagerFeature>(*app.OfLogin()).EnsureRaceMgr().PvpClass = 4;
+    EXPECT_EQ(login.OwnGradeIcon(), ZqRaceManager::GradeIconCell(4, 1));
+    EXPECT_GE(login.OwnGradeIcon(), 0);
+}
+
+TEST_F(ControllerSeamTest, TheTooltipStandsAsideWhileTheLoginHoldsAnObject) {
+    ZqGameApp& app = Start();
+    bool held = false;
+    Subscription holding = app.App.Queries.Add(Query::Holding, [&] { return held; });
+    ZqTooltip& tip = *app.Hud->Tooltip;
+    ASSERT_TRUE(tip.Holding) << "the in-world screen binds the tooltip's held-object rule";
+    EXPECT_FALSE(tip.Holding());
+    held = true;
+    EXPECT_TRUE(tip.Holding());
+}
+
+TEST_F(ControllerSeamTest, OnThePhoneTheBackKeyThatHidTheKeyboardIsNoEsc) {
+    ZqGameApp& app = Start({.Phone = true});
+    InputSystem keys;
+    app.App.Devices = &keys;
+    keys.SetTextInput(true);
+    Frames(1);
+    keys.SetTextInput(false);
+    keys.TapKey(Key::Escape);
+    keys.Settle();
+    EXPECT_FALSE(ZqMobileBack::Esc(&keys, true, app.App.Clock.Real)) << "the press that hid the keyboard";
+    _now += ZqMobileBack::Grace + 0.05;
+    Frames(1);
+    keys.TapKey(Key::Escape);
+    keys.Settle();
+    EXPECT_TRUE(ZqMobileBack::Esc(&keys, true, app.App.Clock.Real)) << "a later press is Esc";
+    app.App.Devices = nullptr;
+}
+
+TEST_F(ControllerSeamTest, TurningTheHdInterfaceSwitchesTheSkinAndAnotherChangeLeavesIt) {
+    ZqGameConfig config;
+    config.AssetsRoot = SampleGameFolder() / "Assets" / "out";
+    ZqGameApp& app = Start({}, std::move(config));
+    ZqUiSkin& skin = app.Hud->Ui.Skin;
+    ASSERT_TRUE(skin.HdAvailable()) << "the sample game has HD interface art";
+    GraphicsOptions options = app.PlayerOptions.Gfx.Clone();
+    options.uiHd = false;
+    app.PlayerOptions.ApplyGraphics(options.Clone());
+    EXPECT_FALSE(skin.UseHd);
+    // A change of something else keeps what the skin uses, also when a tour set it by hand.
+    skin.UseHd = true;
+    options.viewDistance += 100;
+    app.PlayerOptions.ApplyGraphics(options.Clone());
+    EXPECT_TRUE(skin.UseHd);
+    skin.UseHd = false;
+    options.uiHd = true;
+    app.PlayerOptions.ApplyGraphics(options.Clone());
+    EXPECT_TRUE(skin.UseHd);
+}
+
+TEST_F(ControllerSeamTest, TheSkinKnowsTheScreensHeightForItsLargestArt) {
+    _canvases.SetScreenSize({2560, 1600});
+    Start();
+    ASSERT_TRUE(ZqUiSkin::ScreenHeight);
+    EXPECT_EQ(ZqUiSkin::ScreenHeight(), 1600);
+}
+
+TEST_F(ControllerSeamTest, TheStartUpReadsTheGroundItemsTableAhead) {
+    const int before = ZqGroundModels::Preloads;
+    Start();
+    EXPECT_GT(ZqGroundModels::Preloads, before) << "the loading set-up of the start-up reads it on a worker";
+}
+
+TEST_F(ControllerSeamTest, TheJumpWaitsWhileTheLoadingGateHoldsTheInput) {
+    ZqGameApp& app = Start();
+    FrameClock clock(app);
+    ZqProf::ResetTotals();
+    app.App.Frame.Run(TickRank::Pad, TickRank::Cursor, true);
+    clock.EndFrame(10);
+    EXPECT_EQ(ZqProf::Totals(100).find("jump"), std::string::npos) << "held: " << ZqProf::Totals(100);
+    app.App.Frame.Run(TickRank::Pad, TickRank::Cursor, false);
+    clock.EndFrame(10);
+    EXPECT_NE(ZqProf::Totals(100).find("jump"), std::string::npos) << "free: " << ZqProf::Totals(100);
+}
+
+}  // namespace
+}  // namespace zq
