@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Hook.h"
+#include "Base/Signal.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
@@ -165,13 +167,13 @@ public:
     /// What the windows ask of the rest of the client; their feature fills it, and an unset one is skipped.
     struct Requests {
         /// Throws an amount of an item away after the player confirmed (text 447).
-        std::function<void(const HeldItem&, int amount)> ConfirmThrow;
-        std::function<void(int sound)> Sound;
+        Hook<void(const HeldItem&, int amount)> ConfirmThrow{"ZqWindows.Ask.ConfirmThrow"};
+        Hook<void(int sound)> Sound{"ZqWindows.Ask.Sound"};
         /// Whether the player has learned a skill or force.
-        std::function<bool(const SfDef&)> Learned;
-        /// A farm bar's slot released over the world goes back to its bar's owner, which empties it.
-        std::function<void(const HeldFarmSlot&)> TakeOffFarmSlot;
+        Hook<bool(const SfDef&)> Learned{"ZqWindows.Ask.Learned"};
     } Ask;
+    /// A farm bar's slot released over the world goes back to its bar's owner, which empties it.
+    Signal<const HeldFarmSlot&> FarmSlotReleased;
 
     ZqHold Hold;
     ZqTips Tips;

@@ -137,7 +137,7 @@ bool ZqWindows::ClickWorld() {
             case ZqDragState::ThrowAct::None: break;
         }
     } else if (const HeldObject object = held->Model(); const auto* farm = std::get_if<HeldFarmSlot>(&object)) {
-        if (Ask.TakeOffFarmSlot) Ask.TakeOffFarmSlot(*farm);
+        FarmSlotReleased.Emit(*farm);
     }
     DropHeld();
     return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/ZqUnequipDrop.h"
 #include "Game/Presentation/ZqItemMoves.h"
@@ -42,19 +43,19 @@ public:
 
     /// What the inventory asks; an unset one is skipped.
     struct Requests {
-        std::function<void(const HeldItem&)> Equip;
+        Hook<void(const HeldItem&)> Equip{"InventoryWindow.Requests.Equip"};
         /// The right press: uses the item by the item-use rules.
-        std::function<void(const HeldItem&)> Use;
-        std::function<void(const HeldItem& held, const HeldItem& onto)> Merge;
-        std::function<void(const HeldItem& worn, const HeldItem& bagItem)> SwapWorn;
-        std::function<void(const HeldItem&, const UseDecision&)> SendDecided;
-        std::function<bool(const Bytes&)> Send;
-        std::function<bool()> CastPending;
-        std::function<bool()> Trading;
+        Hook<void(const HeldItem&)> Use{"InventoryWindow.Requests.Use"};
+        Hook<void(const HeldItem& held, const HeldItem& onto)> Merge{"InventoryWindow.Requests.Merge"};
+        Hook<void(const HeldItem& worn, const HeldItem& bagItem)> SwapWorn{"InventoryWindow.Requests.SwapWorn"};
+        Hook<void(const HeldItem&, const UseDecision&)> SendDecided{"InventoryWindow.Requests.SendDecided"};
+        Hook<bool(const Bytes&)> Send{"InventoryWindow.Requests.Send"};
+        Hook<bool()> CastPending{"InventoryWindow.Requests.CastPending"};
+        Hook<bool()> Trading{"InventoryWindow.Requests.Trading"};
         /// The tooltip of an item at a price mode (-1 none, 1 the sell price).
-        std::function<std::string(const InvItem&, int priceMode)> ItemTip;
+        Hook<std::string(const InvItem&, int priceMode)> ItemTip{"InventoryWindow.Requests.ItemTip"};
         /// The storage's withdrawal of a held trunk item into a bag slot, -1 for the first free one.
-        std::function<void(const HeldItem&, BagSlot to)> Withdraw;
+        Hook<void(const HeldItem&, BagSlot to)> Withdraw{"InventoryWindow.Requests.Withdraw"};
     };
 
     InventoryWindow(ZqWindows& windows, Step3Model& model, Requests ask);
