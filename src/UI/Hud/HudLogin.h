@@ -89,8 +89,6 @@ struct HudLogin {
     Hook<std::string()> OwnName{"HudLogin.OwnName"};
     Hook<int()> OwnRaceSex{"HudLogin.OwnRaceSex"};
     Hook<uint32_t()> AvatarSerial{"HudLogin.AvatarSerial"};
-    /// The entity under the pointer.
-    Hook<const WorldEntity*()> Hover{"HudLogin.Hover"};
     /// A player's guild (0 and 0xFFFFFFFF for none), its name when known, and the ask for an unknown one.
     Hook<uint32_t(const WorldEntity&)> GuildOf{"HudLogin.GuildOf"};
     Hook<std::optional<std::string>(uint32_t)> GuildNameOf{"HudLogin.GuildNameOf"};

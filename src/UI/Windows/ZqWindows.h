@@ -187,14 +187,14 @@ public:
     std::array<std::function<void()>, Kinds> Refresh;
     /// Runs when a window of that kind is hidden, whatever hid it.
     std::array<std::function<void()>, Kinds> Closed;
-    std::function<bool()> TradeVisible;
-    std::function<bool()> TrunkOpen;
-    std::function<void()> GuildOpened;
+    Hook<bool()> TradeVisible{"ZqWindows.TradeVisible"};
+    Hook<bool()> TrunkOpen{"ZqWindows.TrunkOpen"};
+    Hook<void()> GuildOpened{"ZqWindows.GuildOpened"};
     /// Where the HUD's bars begin, from the top; the screen above the bottom bar without it.
-    std::function<float()> BarsTop;
+    Hook<float()> BarsTop{"ZqWindows.BarsTop"};
     /// The icon of a hot-bar link whose thing these windows do not hold (a macro item, a scenario), for the cursor
     /// while it is dragged from the bar.
-    std::function<SpritePtr(uint16_t link)> LinkIcon;
+    Hook<SpritePtr(uint16_t link)> LinkIcon{"ZqWindows.LinkIcon"};
 
     // Read by the tours.
     int RebuildsShown = 0;

@@ -97,17 +97,21 @@ public:
     void RefreshBagButton(int b);
 
     // Hooks of other windows; each may be unset.
-    std::function<bool(const InvItem&)> BagLocked, BagListed, ShiftBag, ShiftTrunk, ToUpgrade;
+    Hook<bool(const InvItem&)> BagLocked{"InventoryWindow.BagLocked"};
+    Hook<bool(const InvItem&)> BagListed{"InventoryWindow.BagListed"};
+    Hook<bool(const InvItem&)> ShiftBag{"InventoryWindow.ShiftBag"};
+    Hook<bool(const InvItem&)> ShiftTrunk{"InventoryWindow.ShiftTrunk"};
+    Hook<bool(const InvItem&)> ToUpgrade{"InventoryWindow.ToUpgrade"};
     std::vector<std::function<bool(const InvItem&)>> BagLocks;
-    std::function<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;
-    std::function<void(const HeldItem&, const HeldItem&)> SwapWornHook;
+    Hook<void(const HeldItem&, const UseDecision&)> EmbellishDropHook{"InventoryWindow.EmbellishDropHook"};
+    Hook<void(const HeldItem&, const HeldItem&)> SwapWornHook{"InventoryWindow.SwapWornHook"};
     /// The shop's drop of a held good on a slot, and its taking back of a buy line; both answer whether they acted.
-    std::function<bool(int slot)> ShopDrop;
-    std::function<bool(int slot, bool shift)> TakeBackBuy;
+    Hook<bool(int slot)> ShopDrop{"InventoryWindow.ShopDrop"};
+    Hook<bool(int slot, bool shift)> TakeBackBuy{"InventoryWindow.TakeBackBuy"};
     /// The shop's Shift sale of a bag item while it is shown.
-    std::function<bool(const HeldItem&)> ShiftSell;
+    Hook<bool(const HeldItem&)> ShiftSell{"InventoryWindow.ShiftSell"};
     /// Whether the shop is shown in its sell mode, when the bag tips show the sell price.
-    std::function<bool()> ShopSelling;
+    Hook<bool()> ShopSelling{"InventoryWindow.ShopSelling"};
 
     ZqItemMoves Moves;
     ZqUnequipDrop::Result LastWornDrop;

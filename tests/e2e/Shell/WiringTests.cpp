@@ -1,0 +1,127 @@
+// The running client against the local server, checked for every connection that its owner must make: the hooks that
+// a feature or window must fill, the windows that Esc closes, and the commands and questions that something provides
+// and something uses.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/AppContext.h"
+#include "Base/Hook.h"
+#include "Platform/Files.h"
+#include "PlayRoad.h"
+
+namespace zq {
+namespace {
+
+const std::filesystem::path SourceRoot = ZQ_SOURCE_ROOT;
+
+/// The enumerators of `enum class NAME` in a header, in their order, so that no list here goes stale.
+std::vector<std::string> Enumerators(const std::filesystem::path& header, const std::string& name) {
+    const std::string text = Files::ReadText(header);
+    const size_t begin = text.find("enum class " + name + " ");
+    if (begin == std::string::npos) return {};
+    const size_t open = text.find('{', begin), close = text.find("};", begin);
+    std::string body = text.substr(open + 1, close - open - 1);
+    body = std::regex_replace(body, std::regex("//[^\n]*"), "");
+    std::vector<std::string> names;
+    const std::regex word(R"(\b([A-Z]\w*)\s*(?:,|$))");
+    for (auto at = std::sregex_iterator(body.begin(), body.end(), word); at != std::sregex_iterator(); ++at)
+        names.push_back((*at)[1]);
+    return names;
+}
+
+/// The text of every source of the client, the tours included.
+std::string ClientSources() {
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot / "src")) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+            all += Files::ReadText(entry.path()) + "\n";
+    }
+    return all;
+}
+
+/// The names that the client's sources use other than where they sign in: `Kind::Name` outside `Add(Kind::Name`.
+std::set<std::string> UsedBesidesSigningIn(const std::string& sources, const std::string& kind) {
+    std::set<std::string> used;
+    const std::regex any(kind + R"(::(\w+))");
+    for (auto at = std::sregex_iterator(sources.begin(), sources.end(), any); at != std::sregex_iterator(); ++at) {
+        const size_t from = size_t(at->position());
+        const size_t lineStart = sources.rfind('\n', from) + 1;
+        const std::string before = sources.substr(lineStart, from - lineStart);
+        const bool signsIn = std::regex_search(before, std::regex(R"(\.Add\(\s*$)")) ||
+                             std::regex_search(sources.substr(from > 40 ? from - 40 : 0, std::min<size_t>(from, 40)),
+                                               std::regex(R"(\.Add\(\s*$)"));
+        if (!signsIn) used.insert((*at)[1]);
+    }
+    return used;
+}
+
+/// What the running client had not joined up once its world stood.
+struct Missing {
+    std::vector<std::string> Hooks;
+    std::vector<std::string> CloseRanks;
+    std::vector<std::string> Commands;
+    std::vector<std::string> Questions;
+};
+
+std::string Lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += "  " + name + "\n";
+    return text;
+}
+
+TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
+    LocalServer server;
+    PlayRoad road(server, "wiring1", "1024x640");
+    Missing missing;
+    const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
+    const std::vector<std::string> commands = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Command");
+    const std::vector<std::string> questions = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Query");
+    ASSERT_EQ(ranks.size(), 45u) << "the close registry's ranks as the header gives them";
+    ASSERT_GT(commands.size(), 40u);
+    ASSERT_GT(questions.size(), 10u);
+    int frames = 0;
+    road.Then("the world runs a little, and each connection is looked at", [&](ZqGameApp& app) {
+        // Features that join up on the first frames of the world (the HUD's binding, the windows made on first use
+        // of the world) have had their turn.
+        if (++frames < 30) return false;
+        missing.Hooks = HookRegistry::Current().Unbound();
+        std::set<int> signedIn;
+        app.App.Close.Each([&](CloseRank rank, const Closable& closable) {
+            if (closable.IsOpen && closable.Close) signedIn.insert(int(rank));
+        });
+        for (size_t rank = 0; rank < ranks.size(); ++rank)
+            if (!signedIn.contains(int(rank))) missing.CloseRanks.push_back(ranks[rank]);
+        for (size_t name = 0; name < commands.size(); ++name)
+            if (!app.App.Commands.Has(Command(name))) missing.Commands.push_back(commands[name] + " has no provider");
+        for (size_t name = 0; name < questions.size(); ++name)
+            if (!app.App.Queries.Has(Query(name))) missing.Questions.push_back(questions[name] + " has no answer");
+        return true;
+    });
+    ASSERT_EQ(road.Play(), "") << road.Log.Text();
+
+    const std::string sources = ClientSources();
+    const std::set<std::string> run = UsedBesidesSigningIn(sources, "Command");
+    const std::set<std::string> asked = UsedBesidesSigningIn(sources, "Query");
+    for (const std::string& name : commands)
+        if (!run.contains(name)) missing.Commands.push_back(name + " is run by nothing in the client");
+    for (const std::string& name : questions)
+        if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
+
+    EXPECT_TRUE(missing.Hooks.empty()) << "hooks left unbound:\n" << Lines(missing.Hooks);
+    EXPECT_TRUE(missing.CloseRanks.empty()) << "windows that Esc cannot close:\n" << Lines(missing.CloseRanks);
+    EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
+    EXPECT_TRUE(missing.Questions.empty()) << "questions:\n" << Lines(missing.Questions);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
