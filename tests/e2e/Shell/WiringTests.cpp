@@ -13,8 +13,11 @@
 
 #include "App/Core/AppContext.h"
 #include "Base/Hook.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Hand.h"
 #include "Platform/Files.h"
 #include "PlayRoad.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -120,6 +123,88 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     EXPECT_TRUE(missing.CloseRanks.empty()) << "windows that Esc cannot close:\n" << Lines(missing.CloseRanks);
     EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
     EXPECT_TRUE(missing.Questions.empty()) << "questions:\n" << Lines(missing.Questions);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// How the player opens a window that Esc then closes: the command that his key, button or menu entry runs. The
+/// storage opens with its password field focused, which keeps Esc from the key chain, and the auction opens from afar
+/// only with a premium service; both wait for the walk to their NPCs, with the other NPC windows.
+struct Opening {
+    CloseRank Rank;
+    Command Run;
+    int Argument = 0;
+};
+
+constexpr Opening Openings[] = {
+    {CloseRank::Inventory, Command::OpenWindow, int(ZqWindows::Kind::Inventory)},
+    {CloseRank::Skill, Command::OpenWindow, int(ZqWindows::Kind::Skill)},
+    {CloseRank::Force, Command::OpenWindow, int(ZqWindows::Kind::Force)},
+    {CloseRank::Party, Command::OpenWindow, int(ZqWindows::Kind::Party)},
+    {CloseRank::Guild, Command::OpenWindow, int(ZqWindows::Kind::Guild)},
+    {CloseRank::Options, Command::ToggleOptions},
+    {CloseRank::CharInfo, Command::ToggleCharInfo},
+    {CloseRank::Macro, Command::ToggleMacro},
+    {CloseRank::Journal, Command::ToggleJournal},
+    {CloseRank::Mail, Command::MailHotKey},
+    {CloseRank::Buddy, Command::ToggleBuddy},
+    {CloseRank::CashShop, Command::ToggleCashShop},
+    {CloseRank::BugReport, Command::BugReport},
+    {CloseRank::ServerMenu, Command::OpenServerMenu, -1},
+};
+
+bool IsOpen(ZqGameApp& app, CloseRank wanted) {
+    bool open = false;
+    app.App.Close.Each([&](CloseRank rank, const Closable& closable) {
+        if (rank == wanted && closable.IsOpen && closable.IsOpen()) open = true;
+    });
+    return open;
+}
+
+/// Each window that the player opens by a key, a button or a menu entry opens, and Esc closes it again; the windows
+/// made on the way join up as the ones of the world did.
+TEST(Wiring, EscClosesEachWindowThatThePlayerOpens) {
+    LocalServer server;
+    PlayRoad road(server, "wiring2", "1280x720");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
+    std::vector<std::string> notOpened, notClosed, unbound;
+    for (const Opening& opening : Openings) {
+        const std::string name = ranks.at(size_t(opening.Rank));
+        road.Then("open " + name,
+                  [&, opening, name](ZqGameApp& app) {
+                      if (!app.App.Commands.Run(opening.Run, opening.Argument) && !IsOpen(app, opening.Rank))
+                          notOpened.push_back(name + " (its command did nothing)");
+                      return true;
+                  })
+            .Then("Esc on " + name,
+                  [&, opening, name, frames = 0](ZqGameApp& app) mutable {
+                      // A window that opens on its answer from the server gets a few frames.
+                      if (!IsOpen(app, opening.Rank) && ++frames < 120) return false;
+                      if (!IsOpen(app, opening.Rank)) {
+                          notOpened.push_back(name);
+                          return true;
+                      }
+                      hand.Tap(Key::Escape);
+                      return true;
+                  })
+            .Then("Esc pressed on " + name, played)
+            .Then("closed " + name, [&, opening, name](ZqGameApp& app) {
+                if (IsOpen(app, opening.Rank)) {
+                    notClosed.push_back(name);
+                    app.App.Close.CloseAll();
+                }
+                return true;
+            });
+    }
+    road.Then("every window made", [&](ZqGameApp&) {
+        unbound = HookRegistry::Current().Unbound();
+        return true;
+    });
+    ASSERT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_TRUE(notOpened.empty()) << "windows that did not open:\n" << Lines(notOpened);
+    EXPECT_TRUE(notClosed.empty()) << "windows that Esc left open:\n" << Lines(notClosed);
+    EXPECT_TRUE(unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(unbound);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
