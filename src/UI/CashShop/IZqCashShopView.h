@@ -48,7 +48,7 @@ public:
     virtual void Destroy() = 0;
 };
 
-/// What a cash shop view asks of its feature. Any of them may be empty: the view then runs without a controller.
+/// What a cash shop view asks of its feature, which binds every one; the wiring test names one left unbound.
 struct CashShopRequests {
     /// Hands a finished request to the zone connection; false when nothing was sent.
     Hook<bool(const Bytes& frame)> SendFrame{"CashShopRequests.SendFrame"};

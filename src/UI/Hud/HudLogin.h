@@ -37,8 +37,8 @@ struct MapInfo;
 enum class CharMenuAction : int { Trade, Party, Guild, Buddy, Follow };
 
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
-/// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
-/// not shown or not called.
+/// and hand it to the HUD, which keeps it until the next login replaces it. An unset pointer is not shown; every hook
+/// is the login's to bind, and the wiring test names one that it leaves unbound.
 /// They are looked up every frame, so that what a login replaces (its map, its avatar) is never held.
 struct HudLogin {
     /// The session is in the world (and the combat model exists).

@@ -27,8 +27,7 @@ class ZqTraining;
 class ZqTrainingSettings;
 struct SfDef;
 
-/// What the server menu reads and asks of its feature. Any of them may be empty: the page that needs it then shows
-/// its service as missing and its buttons do nothing.
+/// What the server menu reads and asks of its feature, which binds every one; the wiring test names one left unbound.
 struct ZqServerMenuRequests {
     /// Unscaled seconds, the clock of the refreshes.
     Hook<double()> Now{"ZqServerMenuRequests.Now"};

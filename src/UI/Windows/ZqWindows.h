@@ -164,7 +164,7 @@ public:
     static constexpr int DropSound = 273005;
     static constexpr int TextPassiveLink = 130;
 
-    /// What the windows ask of the rest of the client; their feature fills it, and an unset one is skipped.
+    /// What the windows ask of the rest of the client; their feature binds each one.
     struct Requests {
         /// Throws an amount of an item away after the player confirmed (text 447).
         Hook<void(const HeldItem&, int amount)> ConfirmThrow{"ZqWindows.Ask.ConfirmThrow"};
@@ -182,7 +182,7 @@ public:
     int LastRefusal = 0;
     int ThrowsAsked = 0;
 
-    // What the windows' owner fills in; an unset one is skipped.
+    // What the windows' owner fills in; an unset refresh or close is skipped, since not every kind has one.
     /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
     std::array<std::function<void()>, Kinds> Refresh;
     /// Runs when a window of that kind is hidden, whatever hid it.

@@ -41,7 +41,7 @@ public:
         "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"};
     static constexpr std::array<int, 14> PlaceholderFrames{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
 
-    /// What the inventory asks; an unset one is skipped.
+    /// What the inventory asks; its feature binds each one.
     struct Requests {
         Hook<void(const HeldItem&)> Equip{"InventoryWindow.Requests.Equip"};
         /// The right press: uses the item by the item-use rules.
@@ -96,7 +96,7 @@ public:
     const ZqIconCell* EquipCell(std::string_view id) const;
     void RefreshBagButton(int b);
 
-    // Hooks of other windows; each may be unset.
+    // Hooks that the features of other windows bind.
     Hook<bool(const InvItem&)> BagLocked{"InventoryWindow.BagLocked"};
     Hook<bool(const InvItem&)> BagListed{"InventoryWindow.BagListed"};
     Hook<bool(const InvItem&)> ShiftBag{"InventoryWindow.ShiftBag"};
