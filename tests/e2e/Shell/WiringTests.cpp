@@ -17,6 +17,7 @@
 #include "Hand.h"
 #include "Platform/Files.h"
 #include "PlayRoad.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -133,13 +134,15 @@ struct Opening {
     CloseRank Rank;
     Command Run;
     int Argument = 0;
+    /// Whether the window carries a close button; the party window is closed by its key and Esc only.
+    bool HasCloseButton = true;
 };
 
 constexpr Opening Openings[] = {
     {CloseRank::Inventory, Command::OpenWindow, int(ZqWindows::Kind::Inventory)},
     {CloseRank::Skill, Command::OpenWindow, int(ZqWindows::Kind::Skill)},
     {CloseRank::Force, Command::OpenWindow, int(ZqWindows::Kind::Force)},
-    {CloseRank::Party, Command::OpenWindow, int(ZqWindows::Kind::Party)},
+    {CloseRank::Party, Command::OpenWindow, int(ZqWindows::Kind::Party), false},
     {CloseRank::Guild, Command::OpenWindow, int(ZqWindows::Kind::Guild)},
     {CloseRank::Options, Command::ToggleOptions},
     {CloseRank::CharInfo, Command::ToggleCharInfo},
@@ -160,15 +163,30 @@ bool IsOpen(ZqGameApp& app, CloseRank wanted) {
     return open;
 }
 
-/// Each window that the player opens by a key, a button or a menu entry opens, and Esc closes it again; the windows
-/// made on the way join up as the ones of the world did.
+/// The close buttons shown on the HUD's canvas, in drawing order.
+void CloseButtons(const Element& element, std::vector<const Element*>& found) {
+    if (!element.IsActive()) return;
+    if (element.Name == "close_button" || element.Name == "close") found.push_back(&element);
+    for (size_t child = 0; child < element.ChildCount(); ++child)
+        CloseButtons(element.Child(child), found);
+}
+
+std::vector<const Element*> CloseButtons(ZqGameApp& app) {
+    std::vector<const Element*> found;
+    if (app.Hud && app.Hud->Root()) CloseButtons(*app.Hud->Root(), found);
+    return found;
+}
+
+/// Each window that the player opens by a key, a button or a menu entry opens; Esc closes it again, and so does its
+/// close button once it is opened anew. The windows made on the way join up as the ones of the world did.
 TEST(Wiring, EscClosesEachWindowThatThePlayerOpens) {
     LocalServer server;
     PlayRoad road(server, "wiring2", "1280x720");
     Hand hand;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
-    std::vector<std::string> notOpened, notClosed, unbound;
+    std::vector<std::string> notOpened, notClosed, noButton, notClosedByButton, unbound;
+    std::vector<const Element*> before;
     for (const Opening& opening : Openings) {
         const std::string name = ranks.at(size_t(opening.Rank));
         road.Then("open " + name,
@@ -189,9 +207,37 @@ TEST(Wiring, EscClosesEachWindowThatThePlayerOpens) {
                       return true;
                   })
             .Then("Esc pressed on " + name, played)
-            .Then("closed " + name, [&, opening, name](ZqGameApp& app) {
+            .Then("closed " + name,
+                  [&, opening, name](ZqGameApp& app) {
+                      if (IsOpen(app, opening.Rank)) {
+                          notClosed.push_back(name);
+                          app.App.Close.CloseAll();
+                      }
+                      before = CloseButtons(app);
+                      if (opening.HasCloseButton) app.App.Commands.Run(opening.Run, opening.Argument);
+                      return true;
+                  })
+            .Then("the close button of " + name,
+                  [&, opening, name, frames = 0](ZqGameApp& app) mutable {
+                      if (!opening.HasCloseButton) return true;
+                      if (!IsOpen(app, opening.Rank) && ++frames < 120) return false;
+                      std::vector<const Element*> shown = CloseButtons(app);
+                      std::erase_if(shown, [&](const Element* e) { return std::ranges::count(before, e) > 0; });
+                      if (!IsOpen(app, opening.Rank) || shown.empty()) {
+                          noButton.push_back(name);
+                          app.App.Close.CloseAll();
+                          return true;
+                      }
+                      // A window may come with others that are drawn after it (the inventory with its bags): the
+                      // first new button shown is its own.
+                      const Element* button = shown.front();
+                      hand.Click([button] { return button; });
+                      return true;
+                  })
+            .Then("the close button pressed on " + name, played)
+            .Then("closed by its button " + name, [&, opening, name](ZqGameApp& app) {
                 if (IsOpen(app, opening.Rank)) {
-                    notClosed.push_back(name);
+                    notClosedByButton.push_back(name);
                     app.App.Close.CloseAll();
                 }
                 return true;
@@ -204,6 +250,9 @@ TEST(Wiring, EscClosesEachWindowThatThePlayerOpens) {
     ASSERT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_TRUE(notOpened.empty()) << "windows that did not open:\n" << Lines(notOpened);
     EXPECT_TRUE(notClosed.empty()) << "windows that Esc left open:\n" << Lines(notClosed);
+    EXPECT_TRUE(noButton.empty()) << "windows that showed no close button:\n" << Lines(noButton);
+    EXPECT_TRUE(notClosedByButton.empty()) << "windows that their close button left open:\n"
+                                           << Lines(notClosedByButton);
     EXPECT_TRUE(unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(unbound);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
