@@ -11,6 +11,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/Quiet.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Windows/Skills/ZqSfList.h"
@@ -31,7 +32,7 @@ ZQ_BUDGET("skill list") {
     Step3Model model{[] { return int64_t{0}; }};
     ZqWindowLayout layout;
     ZqWindows windows(hud.Ui, *hud.Root(), layout, &model);
-    ZqSfList list(windows, model, SfDef::SkillType, {});
+    ZqSfList list(windows, model, SfDef::SkillType, {.Cast = Quiet{}, .UseItem = Quiet{}, .Alt = Quiet{}});
     windows.SetOpen(ZqWindows::Kind::Skill, true);
     list.RefreshSf();
     report.AtLeast("skill list: rows shown", static_cast<double>(list.RowsShown.size()), 1, "rows");

@@ -72,6 +72,12 @@ function(zq_tests layer)
         add_executable(${name}_tests ${tests})
         target_compile_options(${name}_tests PRIVATE ${ZQ_PRECOMPILED_FOR_TESTS})
         target_link_libraries(${name}_tests PRIVATE zq_${name}_fixtures zq_test_main)
+        # The wiring test reads the client's sources for who runs each command and asks each question; only its
+        # unit carries the checkout's path, so that the others keep their cache entries across checkouts.
+        if(name STREQUAL "e2e")
+            set_source_files_properties(tests/e2e/Shell/WiringTests.cpp TARGET_DIRECTORY ${name}_tests
+                                        PROPERTIES COMPILE_DEFINITIONS ZQ_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+        endif()
         # An end-to-end test runs a whole client and a server: a parallel run counts it as two cores, so that a
         # full machine does not starve its frames. One such test keeps about two cores busy, sanitized or not:
         # its client draws all the time, on the main thread and the software renderer's two threads, and the

@@ -86,6 +86,13 @@ public:
         return _function(std::forward<Args>(args)...);
     }
 
+    /// Unbinds the hook: an owner that goes before the object holding it takes its behaviour back, and the wiring
+    /// check names the hook again while that object lives on.
+    Hook& operator=(std::nullptr_t) {
+        _function = nullptr;
+        return *this;
+    }
+
     bool Bound() const override { return static_cast<bool>(_function); }
     explicit operator bool() const { return Bound(); }
 

@@ -11,6 +11,7 @@
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -215,6 +216,7 @@ TEST(BuddyWindow, ButtonsFollowTheTabAndThePickWhichAPageOrTabChangeClears) {
     ZqBuddyWindow window(
         *ui.Ui, ui.Ui->Screen, list,
         {.Whisper = [&](const std::string& name) { whispered.push_back(name); },
+         .AddByName = Quiet{},
          .Delete = [&](uint32_t serial) { deleted.push_back(serial); },
          .GuildMembers = [] { return std::vector<ZqBuddyWindow::Member>{{"me", 100, true, 1}, {"g", 7, true, 255}}; },
          .MapName = [](uint8_t map) { return "map" + std::to_string(map); },

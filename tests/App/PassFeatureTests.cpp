@@ -23,7 +23,7 @@ protected:
             _sent.push_back(frame);
             return true;
         };
-        Pass().Changed = [this] { ++_changes; };
+        _changed = Pass().Changed.Connect([this] { ++_changes; });
     }
 
     PassFeature& Pass() { return _login.Feature<PassFeature>(); }
@@ -43,6 +43,7 @@ protected:
     LoginFixture _login{_log};
     std::vector<Bytes> _sent;
     int _changes = 0;
+    Subscription _changed;
 };
 
 TEST_F(PassFeatureTest, OnlyTheStateAndTheTablePartsWithABodyAreTaken) {

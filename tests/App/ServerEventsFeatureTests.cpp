@@ -49,7 +49,7 @@ protected:
             _sent.push_back(frame);
             return true;
         };
-        Events().Changed = [this] { ++_changes; };
+        _changed = Events().Changed.Connect([this] { ++_changes; });
     }
 
     ServerEventsFeature& Events() { return _login.Feature<ServerEventsFeature>(); }
@@ -61,6 +61,7 @@ protected:
     LoginFixture _login{_log};
     std::vector<Bytes> _sent;
     int _changes = 0;
+    Subscription _changed;
 };
 
 TEST_F(ServerEventsTest, OnlyTheirOwnMessagesWithABodyAreTaken) {

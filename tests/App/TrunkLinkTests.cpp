@@ -22,7 +22,8 @@ TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherService
     const QueryRegistry& queries = talk.Logins.App.Queries;
     EXPECT_FALSE(queries.Any(Query::NpcTradeOpen));
 
-    use.NpcLinkOpened.Emit("trunk");
+    // The item's answer runs the storage's command without a keeper.
+    ASSERT_TRUE(talk.Logins.App.Commands.Run(Command::OpenTrunk, -1));
     ASSERT_NE(trunk.Window(), nullptr);
     EXPECT_EQ(trunk.Window()->TrunkMode(), ZqTrunkWindow::Create) << "without a storage yet, it opens to make one";
     EXPECT_TRUE(trunk.Window()->Remote()) << "no keeper to walk away from";

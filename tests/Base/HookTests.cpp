@@ -33,6 +33,13 @@ TEST(Hook, TheRegistryNamesEachLivingUnboundHookAndForgetsTheDead) {
         EXPECT_EQ(copy.Double(2), 4);
         Owner moved = std::move(copy);
         EXPECT_EQ(registry.Count(), before + 6);
+
+        // An owner that goes first takes its behaviour back, and the hook is named again.
+        const size_t unboundNow = registry.Unbound().size();
+        owner->Double = nullptr;
+        EXPECT_FALSE(owner->Double);
+        EXPECT_EQ(registry.Unbound().size(), unboundNow + 1);
+        EXPECT_THROW(owner->Double(1), std::logic_error);
     }
     EXPECT_EQ(registry.Count(), before);
     EXPECT_EQ(registry.Unbound().size(), unboundBefore);

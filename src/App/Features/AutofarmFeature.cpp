@@ -77,7 +77,7 @@ void AutofarmFeature::Say(const std::string& text) const {
 }
 
 void AutofarmFeature::Refresh() const {
-    if (MenuRefresh) MenuRefresh();
+    MenuRefresh.Emit();
 }
 
 ZqAutofarmSettings& AutofarmFeature::AutofarmSettings() {

@@ -119,8 +119,8 @@ public:
     std::function<ZqSiegeState*()> SiegeState;
     /// The way to the zone server.
     FarmLink Link;
-    /// Said when the server menu is to repaint after a message or a request; unset while it is not open.
-    std::function<void()> MenuRefresh;
+    /// Said when the server menu is to repaint after a message or a request.
+    Signal<> MenuRefresh;
 
     // What the tours and tests read.
     int32_t Decisions = 0, PotionsUsed = 0, BuffsCast = 0, DebuffsCast = 0, SeriesCast = 0, BoxesTried = 0, Walks = 0,

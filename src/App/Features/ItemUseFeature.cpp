@@ -115,7 +115,7 @@ UseContext ItemUseFeature::BuildUseContext() const {
     const LoginContext& login = _context;
     const CombatModel& combat = login.Combat;
     const Step3Model& step3 = login.Step3;
-    const auto hook = [](const std::function<bool()>& ask) { return ask && ask(); };
+    const auto hook = [](const Hook<bool()>& ask) { return ask && ask(); };
     UseContext c;
     c.Busy = UseBusy();
     c.Holding = hook(HoldingHook);
@@ -490,7 +490,11 @@ bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
                 if (const auto service = ZqItemUse::Data::NpcLinkService(_useItem->Index)) {
                     _context.App.Log.Info("use", "npc link '{0}' opened by item serial {1}", *service,
                                           _useItem->Serial);
-                    NpcLinkOpened.Emit(*service);
+                    // The storage opens through its feature's command, without a keeper to walk away from.
+                    if (*service == "trunk")
+                        _context.App.Commands.Run(Command::OpenTrunk, -1);
+                    else
+                        NpcLinkOpened.Emit(*service);
                 }
             }
             return true;

@@ -9,6 +9,7 @@
 
 #include "App/Features/ItemUser.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/Items/ZqItemCooldown.h"
@@ -58,17 +59,21 @@ public:
     Signal<const std::string&> NpcLinkOpened;
     /// The server's answer to a potion use: the potion's serial and whether it was used.
     Signal<uint16_t, bool> PotionAnswered;
-    /// Whether another topic takes a use first (the field works); unset takes nothing.
-    std::function<bool(const ItemRef&)> FieldUseItem;
-    /// What other topics know of the situation; unset answers false.
-    std::function<bool()> RidingUnitHook, OnShipHook, InGuildRoomHook, UnitDeliveredHook, HoldingHook;
+    /// Whether another topic takes a use first (the field works).
+    Hook<bool(const ItemRef&)> FieldUseItem{"ItemUseFeature.FieldUseItem"};
+    /// What other topics know of the situation.
+    Hook<bool()> RidingUnitHook{"ItemUseFeature.RidingUnitHook"};
+    Hook<bool()> OnShipHook{"ItemUseFeature.OnShipHook"};
+    Hook<bool()> InGuildRoomHook{"ItemUseFeature.InGuildRoomHook"};
+    Hook<bool()> UnitDeliveredHook{"ItemUseFeature.UnitDeliveredHook"};
+    Hook<bool()> HoldingHook{"ItemUseFeature.HoldingHook"};
     /// The placement skill of towers (true) and traps (false); -1 without one.
-    std::function<int32_t(bool tower)> PlacementSkillHook;
+    Hook<int32_t(bool tower)> PlacementSkillHook{"ItemUseFeature.PlacementSkillHook"};
     /// The siege kit's requests and answers, for the topic that deploys kits.
-    std::function<void(const ItemRef&, bool release)> SiegeRequestedHook;
-    std::function<void(uint8_t sub, uint8_t code)> SiegeResultHook;
+    Hook<void(const ItemRef&, bool release)> SiegeRequestedHook{"ItemUseFeature.SiegeRequestedHook"};
+    Hook<void(uint8_t sub, uint8_t code)> SiegeResultHook{"ItemUseFeature.SiegeResultHook"};
     /// The nuclear control item that went out.
-    std::function<void(const ItemRef&)> NukeControlHook;
+    Hook<void(const ItemRef&)> NukeControlHook{"ItemUseFeature.NukeControlHook"};
 
     UseDecision LastUse;
     int UseRequests = 0, UseResults = 0, TownRefusals = 0;

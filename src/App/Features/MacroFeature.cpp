@@ -40,7 +40,8 @@ public:
     double Now() override { return _o._context.App.Clock.Real; }
     bool Dead() override { return _o._context.Combat.Dead; }
     bool CanAct() override { return !_o._cast.AvatarCannotAct() && !_o._cast.SelfSitting(); }
-    bool ActionIdle() override { return _o._cast.MacroActionIdle(); }
+    // An item use that waits for its answer holds the run too: a step sent meanwhile would be dropped unseen.
+    bool ActionIdle() override { return _o._cast.MacroActionIdle() && !_o._context.App.Queries.Any(Query::UseBusy); }
     const SfDef* StepSf(int step) override { return _o.Set.Steps.SfAt(step); }
     const InvItem* StepItem(int step) override { return _o.Set.Steps.ItemAt(step, &_o._inventory); }
     double CooldownLeft(const SfDef& sf) override {

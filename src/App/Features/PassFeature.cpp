@@ -79,7 +79,7 @@ bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {
         log.Info("pass", "(90,36) season {0} hash {1:x8} part {2}/{3} n {4}", m.Season, m.Hash, int(m.Part) + 1,
                  int(m.Parts), int(m.N));
     }
-    if (Changed) Changed();
+    Changed.Emit();
     return true;
 }
 

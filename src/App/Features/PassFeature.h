@@ -5,6 +5,7 @@
 
 #include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Game/Pass/ZqPass.h"
 #include "Protocol/ZqOp.h"
 
@@ -33,7 +34,7 @@ public:
 
     ZqPass Pass;
     /// Told after every well-formed pass message, so that an open server menu repaints.
-    std::function<void()> Changed;
+    Signal<> Changed;
     /// Hands a finished request to the zone connection; tests catch it here.
     std::function<bool(const Bytes&)> SendFrame;
 

@@ -70,7 +70,7 @@ bool ServerEventsFeature::OnChainPacket(ZqOp op, ByteView body) {
         case 3: _context.Combat.Message(Chains.NpcText(m.Result, m.Chain, m.Stage)); break;
         default: break;
     }
-    if (Changed) Changed();
+    Changed.Emit();
     return true;
 }
 
@@ -95,7 +95,7 @@ bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
         case 3: _context.Combat.Message(ZqDaily::ReplaceText(m.Result)); break;
         default: break;
     }
-    if (Changed) Changed();
+    Changed.Emit();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
@@ -40,7 +41,7 @@ public:
     ZqChain Chains;
     ZqDaily Daily;
     /// Told after every chain or daily message, so that an open server menu repaints.
-    std::function<void()> Changed;
+    Signal<> Changed;
     /// Hands a finished request to the zone connection; tests catch it here.
     std::function<bool(const Bytes&)> SendFrame;
 

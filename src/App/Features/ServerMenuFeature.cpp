@@ -56,21 +56,16 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
     const auto refresh = [this] {
         if (_window && _window->Open()) _window->Refresh();
     };
-    _events.Changed = refresh;
-    _autofarm.MenuRefresh = refresh;
-    _training.MenuRefresh = refresh;
-    _pass.Changed = refresh;
+    _subscriptions += _events.Changed.Connect(refresh);
+    _subscriptions += _autofarm.MenuRefresh.Connect(refresh);
+    _subscriptions += _training.MenuRefresh.Connect(refresh);
+    _subscriptions += _pass.Changed.Connect(refresh);
     _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Hook(made); });
     if (ZqWindows* made = _windows.Windows()) Hook(*made);
 }
 
 ServerMenuFeature::~ServerMenuFeature() {
-    _events.Changed = nullptr;
-    _autofarm.MenuRefresh = nullptr;
-    _training.MenuRefresh = nullptr;
-    _pass.Changed = nullptr;
     if (ZqWindows* made = _windows.Windows()) {
-        made->Ask.TakeOffFarmSlot = nullptr;
         // A bar slot on the cursor asks this menu whether it is open: it goes before the menu does.
         if (const HeldPtr& held = made->Hold.Held(); held && held->Source() == DragSource::FarmBar)
             made->EndDrag("source window closed");
@@ -78,9 +73,9 @@ ServerMenuFeature::~ServerMenuFeature() {
 }
 
 void ServerMenuFeature::Hook(ZqWindows& windows) {
-    windows.Ask.TakeOffFarmSlot = [this](const HeldFarmSlot& held) {
+    _farmSlotReleased = windows.FarmSlotReleased.Connect([this](const HeldFarmSlot& held) {
         if (_window) _window->TakeOff(held);
-    };
+    });
 }
 
 bool ServerMenuFeature::Make() {

@@ -54,6 +54,7 @@ private:
     TrainingFeature& _training;
     PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
+    Subscription _farmSlotReleased;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

@@ -88,7 +88,7 @@ void TrainingFeature::Say(const std::string& text) const {
 }
 
 void TrainingFeature::Refresh() const {
-    if (MenuRefresh) MenuRefresh();
+    MenuRefresh.Emit();
 }
 
 ZqTrainingSettings& TrainingFeature::TrainingSettings() {

@@ -80,8 +80,8 @@ public:
 
     /// The way to the zone server.
     FarmLink Link;
-    /// Said when the server menu is to repaint; unset while it is not open.
-    std::function<void()> MenuRefresh;
+    /// Said when the server menu is to repaint.
+    Signal<> MenuRefresh;
 
     int32_t Decisions = 0, Casts = 0, Refusals = 0, PotionsUsed = 0, StartsSent = 0, StopsSent = 0;
     ZqTraining::LocalStop LastLocalStop = ZqTraining::LocalStop::None;

@@ -18,17 +18,29 @@
 
 namespace zq {
 
-TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows, ItemUseFeature& itemUse,
-                                       NpcFeature& npc)
+TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows,
+                                       [[maybe_unused]] ItemUseFeature& itemUse, NpcFeature& npc)
     : _login(login), _windows(windows) {
     AppContext& app = _login.App;
-    _subscriptions += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
     // The storage reached through an item is opened without a keeper; a talk still open gives way to it.
-    _subscriptions += itemUse.NpcLinkOpened.Connect([this, &npc](const std::string& service) {
-        if (service != "trunk" || !EnsureWindow()) return;
-        npc.CloseDialog();
-        Open(-1);
+    _subscriptions += app.Commands.Add(Command::OpenTrunk, [this, &npc](int keeper) {
+        if (keeper < 0) {
+            if (!EnsureWindow()) return false;
+            npc.CloseDialog();
+        }
+        return Open(keeper);
     });
+    // The core windows ask whether the storage is open from their first frame, before the storage was ever shown.
+    const auto hook = [this](ZqWindows& made) {
+        made.TrunkOpen = [this] { return _window && _window->TrunkMode() >= 0; };
+        // A Shift-press on a bag item puts it into the open storage.
+        if (InventoryWindow* inventory = _windows.Inventory())
+            inventory->ShiftTrunk = [this](const InvItem& item) {
+                return _window && _window->ShiftDeposit(_login.Step3.Items.Find(item.Serial));
+            };
+    };
+    _subscriptions += _windows.Made.Connect(hook);
+    if (ZqWindows* made = _windows.Windows()) hook(*made);
     // The keeper's menu: the create board without a storage, the login board with one; the keeper stays the anchor.
     _subscriptions += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
         const NpcAction action = ZqNpcMenu::ActionOf(code);
@@ -117,13 +129,6 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             },
     };
     _window = std::make_unique<ZqTrunkWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
-    if (ZqWindows* windows = _windows.EnsureWindows())
-        windows->TrunkOpen = [this] { return _window && _window->TrunkMode() >= 0; };
-    // A Shift-press on a bag item puts it into the open storage.
-    if (InventoryWindow* inventory = _windows.Inventory())
-        inventory->ShiftTrunk = [this](const InvItem& item) {
-            return _window && _window->ShiftDeposit(_login.Step3.Items.Find(item.Serial));
-        };
     return _window.get();
 }
 

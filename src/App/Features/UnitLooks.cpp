@@ -24,8 +24,8 @@ constexpr std::string_view BoardX = "zq.unitboard.x", BoardY = "zq.unitboard.y";
 
 }  // namespace
 
-UnitLooks::UnitLooks(LoginContext& context, ZqUnitState& units, ZqUnitBoard::Requests board)
-    : _context(context), _units(units), _boardRequests(std::move(board)), _self(std::make_shared<UnitLooks*>(this)) {}
+UnitLooks::UnitLooks(LoginContext& context, ZqUnitState& units, BoardAsks board)
+    : _context(context), _units(units), _boardAsks(std::move(board)), _self(std::make_shared<UnitLooks*>(this)) {}
 
 double UnitLooks::Now() const {
     return _context.App.Clock.Real;
@@ -225,13 +225,13 @@ void UnitLooks::ShowBoard(bool on) {
     if (!hud || !hud->Root()) return;
     if (!_board) {
         if (!on) return;
-        ZqUnitBoard::Requests requests = _boardRequests;
-        requests.Moved = [this](Vec2 offset) {
-            _boardOffset = offset;
-            Settings& settings = Settings::Current();
-            settings.SetFloat(BoardX, offset.x);
-            settings.SetFloat(BoardY, offset.y);
-        };
+        ZqUnitBoard::Requests requests{
+            .SelectWeapon = _boardAsks.SelectWeapon, .Leave = _boardAsks.Leave, .Moved = [this](Vec2 offset) {
+                _boardOffset = offset;
+                Settings& settings = Settings::Current();
+                settings.SetFloat(BoardX, offset.x);
+                settings.SetFloat(BoardY, offset.y);
+            }};
         _board = std::make_unique<ZqUnitBoard>(hud->Ui, *hud->Root(), std::move(requests), BoardOffset());
     }
     // The default place is 45 above the bottom; a taller hot-key bar would hide it, so it rests on the bar's top.

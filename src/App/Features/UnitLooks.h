@@ -24,7 +24,13 @@ public:
     static constexpr double GetOffWindowSeconds = 5;
     static constexpr double RiderClipWaitSeconds = 10;
 
-    UnitLooks(LoginContext& context, ZqUnitState& units, ZqUnitBoard::Requests board);
+    /// What the board asks of the unit feature; where it was moved to the looks keep themselves.
+    struct BoardAsks {
+        Hook<void(int part)> SelectWeapon;
+        Hook<void()> Leave;
+    };
+
+    UnitLooks(LoginContext& context, ZqUnitState& units, BoardAsks board);
     UnitLooks(const UnitLooks&) = delete;
     UnitLooks& operator=(const UnitLooks&) = delete;
 
@@ -60,7 +66,7 @@ private:
 
     LoginContext& _context;
     ZqUnitState& _units;
-    ZqUnitBoard::Requests _boardRequests;
+    BoardAsks _boardAsks;
     std::shared_ptr<UnitLooks*> _self;
     bool _ridingClip = false;
     double _ridingSince = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Units/ZqUnitTuning.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Protocol/ZqOp.h"
@@ -72,8 +73,8 @@ public:
     int UnitBuyFrame = -1;
     /// The workshop NPC that opened the windows; its store is the delivery's.
     uint32_t UnitNpcSerial = 0;
-    /// Whether the avatar is aboard a ship; unset answers no.
-    std::function<bool()> OnShipHook;
+    /// Whether the avatar is aboard a ship.
+    Hook<bool()> OnShipHook{"UnitWorkshopFeature.OnShipHook"};
 
 private:
     bool EnsureUnitWindows();

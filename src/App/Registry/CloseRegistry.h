@@ -103,6 +103,11 @@ public:
 
     ZqEscStack& Stack() { return _stack; }
     int Count() const { return _chain.Count(); }
+    /// Calls `visit(rank, closable)` for each window signed in, in close-all order.
+    template <class Visit>
+    void Each(Visit visit) {
+        _chain.Walk([&](CloseRank rank, Closable& closable) { return visit(rank, closable), false; });
+    }
 
     static constexpr int32_t EscAimId = 1;
 

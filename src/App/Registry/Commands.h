@@ -59,6 +59,11 @@ public:
         const auto found = _questions.find(question);
         return found != _questions.end() && found->second.Walk([](int, const Answer& answer) { return answer(); });
     }
+    /// Whether anything answers the question now.
+    bool Has(Query question) const {
+        const auto found = _questions.find(question);
+        return found != _questions.end() && found->second.Count() > 0;
+    }
 
 private:
     std::map<Query, RankedChain<int, Answer>> _questions;

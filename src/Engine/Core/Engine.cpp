@@ -148,11 +148,11 @@ void Engine::Step() {
     RunPhase(FramePhase::Begin);
     PumpEvents();
     RunPhase(FramePhase::Input);
-    RunPhase(FramePhase::Update, Hook::Update);
+    RunPhase(FramePhase::Update, SceneCall::Update);
     Scheduler::Main().RunFrame(Time().Delta, Time().UnscaledDelta);
-    RunPhase(FramePhase::Animate, Hook::Animate);
-    RunPhase(FramePhase::LateUpdate, Hook::LateUpdate);
-    RunPhase(FramePhase::Simulate, Hook::Simulate);
+    RunPhase(FramePhase::Animate, SceneCall::Animate);
+    RunPhase(FramePhase::LateUpdate, SceneCall::LateUpdate);
+    RunPhase(FramePhase::Simulate, SceneCall::Simulate);
     RunPhase(FramePhase::Canvas);
     RunGuarded("drawing", [this] { _graphics->DrawFrame(); });
     RunPhase(FramePhase::EndOfFrame);
@@ -194,7 +194,7 @@ void Engine::PumpEvents() {
     }
 }
 
-void Engine::RunPhase(FramePhase phase, std::optional<Hook> hook) {
+void Engine::RunPhase(FramePhase phase, std::optional<SceneCall> hook) {
     if (hook) _scene.Run(*hook);
     _phases[size_t(phase)].Emit();
 }

@@ -122,7 +122,7 @@ private:
 
     void AdvanceClocks();
     void PumpEvents();
-    void RunPhase(FramePhase phase, std::optional<Hook> hook = {});
+    void RunPhase(FramePhase phase, std::optional<SceneCall> hook = {});
     void WaitForFrameCap();
 
     EngineOptions _options;

@@ -30,7 +30,7 @@ private:
 };
 
 /// The calls that the scene makes only for components that override them.
-enum class Hook : uint8_t { Start, Update, Animate, LateUpdate, Simulate, NodeMoved };
+enum class SceneCall : uint8_t { Start, Update, Animate, LateUpdate, Simulate, NodeMoved };
 
 /// Behaviour or data on a node, which owns it. Made with `Node::Add`. It runs while it is enabled and its node is
 /// active in the hierarchy. An exception from a hook is logged, and the frame goes on.
@@ -95,7 +95,7 @@ private:
     template <class>
     friend class ComponentList;
 
-    static constexpr uint8_t Bit(Hook hook) { return uint8_t(1 << int(hook)); }
+    static constexpr uint8_t Bit(SceneCall hook) { return uint8_t(1 << int(hook)); }
 
     template <class T>
     static constexpr uint8_t HooksOf() {
@@ -103,17 +103,17 @@ private:
         using Inherited = void (Component::*)();
         return (requires {
                    { &T::Start } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::Start)) | (requires {
+               } ? 0 : Bit(SceneCall::Start)) | (requires {
                    { &T::Update } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::Update)) | (requires {
+               } ? 0 : Bit(SceneCall::Update)) | (requires {
                    { &T::Animate } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::Animate)) | (requires {
+               } ? 0 : Bit(SceneCall::Animate)) | (requires {
                    { &T::LateUpdate } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::LateUpdate)) | (requires {
+               } ? 0 : Bit(SceneCall::LateUpdate)) | (requires {
                    { &T::Simulate } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::Simulate)) | (requires {
+               } ? 0 : Bit(SceneCall::Simulate)) | (requires {
                    { &T::OnNodeMoved } -> std::same_as<Inherited>;
-               } ? 0 : Bit(Hook::NodeMoved));
+               } ? 0 : Bit(SceneCall::NodeMoved));
     }
 
     void Attach();

@@ -219,7 +219,7 @@ void Node::RefreshActive() {
 void Node::Adopt(std::unique_ptr<Component> component, uint8_t hooks) {
     component->_node = this;
     component->_hooks = hooks;
-    _hasMoveListener |= (hooks & Component::Bit(Hook::NodeMoved)) != 0;
+    _hasMoveListener |= (hooks & Component::Bit(SceneCall::NodeMoved)) != 0;
     _components.push_back(std::move(component));
 }
 

@@ -32,12 +32,12 @@ void Scene::Clear() {
     }
 }
 
-void Scene::Run(Hook hook) {
-    RunList(Hook::Start);
+void Scene::Run(SceneCall hook) {
+    RunList(SceneCall::Start);
     RunList(hook);
 }
 
-void Scene::RunList(Hook hook) {
+void Scene::RunList(SceneCall hook) {
     HookList& list = _hookLists.at(size_t(hook));
     for (const Scheduled& newcomer : list.Newcomers) {
         list.Members.insert(std::ranges::upper_bound(list.Members, newcomer.Order, {}, &Scheduled::Order), newcomer);
@@ -47,8 +47,8 @@ void Scene::RunList(Hook hook) {
     for (const Scheduled& member : list.Members) {
         Component* component = member.Target.Get();
         if (!component || !component->_running) continue;
-        const bool awaitsStart = (component->_hooks & Component::Bit(Hook::Start)) && !component->_started;
-        if (awaitsStart != (hook == Hook::Start)) continue;
+        const bool awaitsStart = (component->_hooks & Component::Bit(SceneCall::Start)) && !component->_started;
+        if (awaitsStart != (hook == SceneCall::Start)) continue;
         component->_started = true;
         component->Call(FrameCalls[size_t(hook)]);
     }
@@ -56,7 +56,7 @@ void Scene::RunList(Hook hook) {
     std::erase_if(list.Members, [hook](const Scheduled& member) {
         Component* component = member.Target.Get();
         if (!component) return true;
-        const bool stays = component->_running && !(hook == Hook::Start && component->_started);
+        const bool stays = component->_running && !(hook == SceneCall::Start && component->_started);
         if (!stays) component->_scheduledHooks &= uint8_t(~Component::Bit(hook));
         return !stays;
     });
@@ -64,7 +64,7 @@ void Scene::RunList(Hook hook) {
 
 void Scene::Schedule(Component& component) {
     for (size_t index = 0; index < _hookLists.size(); ++index) {
-        const uint8_t bit = Component::Bit(Hook(index));
+        const uint8_t bit = Component::Bit(SceneCall(index));
         if (!(component._hooks & bit) || (component._scheduledHooks & bit)) continue;
         component._scheduledHooks |= bit;
         _hookLists[index].Newcomers.push_back({component, component.Order()});

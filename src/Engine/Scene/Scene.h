@@ -42,7 +42,7 @@ public:
     }
 
     /// Makes one of the per-frame calls on every running component that has it.
-    void Run(Hook hook);
+    void Run(SceneCall hook);
     /// Destroys the nodes whose delay is over, and frees all that was destroyed in this frame.
     void EndFrame();
 
@@ -69,12 +69,12 @@ private:
 
     static size_t NextServiceIndex();
     void Schedule(Component& component);
-    void RunList(Hook hook);
+    void RunList(SceneCall hook);
     void FreeDead();
 
     std::vector<std::shared_ptr<void>> _services;
     Node::Siblings _roots;
-    std::array<HookList, size_t(Hook::Simulate) + 1> _hookLists;
+    std::array<HookList, size_t(SceneCall::Simulate) + 1> _hookLists;
     std::vector<Component*> _affected;
     std::vector<Doomed> _doomed;
     std::vector<std::unique_ptr<Node>> _deadNodes;

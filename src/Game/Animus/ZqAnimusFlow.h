@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "Protocol/ZqOp.h"
 
@@ -81,7 +82,9 @@ public:
     std::function<bool()> Dead;
     std::function<bool()> OnMap;  ///< true when unset
     std::function<std::shared_ptr<const WorldEntity>()> Target;
-    std::function<bool(const WorldEntity&)> HostileSameRace;
+    /// Whether a player of the own race is an enemy all the same. The game names no such case, so the client leaves
+    /// it unset and a player of the own race is never a target.
+    OptionalHook<bool(const WorldEntity&)> HostileSameRace;
     std::function<void(int)> MasterFp;
 
     int Packets = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
@@ -47,23 +48,22 @@ public:
     virtual void Destroy() = 0;
 };
 
-/// What a cash shop view asks of its feature. Any of them may be empty: the view then runs without a controller.
+/// What a cash shop view asks of its feature, which binds every one; the wiring test names one left unbound.
 struct CashShopRequests {
     /// Hands a finished request to the zone connection; false when nothing was sent.
-    std::function<bool(const Bytes& frame)> SendFrame;
+    Hook<bool(const Bytes& frame)> SendFrame{"CashShopRequests.SendFrame"};
     /// The icon of an item by server table and index; none when it is unknown or has none.
-    std::function<SpritePtr(ServerItemTable table, uint16_t index)> ItemIcon;
+    Hook<SpritePtr(ServerItemTable table, uint16_t index)> ItemIcon{"CashShopRequests.ItemIcon"};
     /// The item tooltip without a held item and upgrades; empty when the item is unknown.
-    std::function<std::string(ServerItemTable table, uint16_t index)> ItemTip;
-    std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near,
-                       SpritePtr icon)>
-        ShowTip;
-    std::function<void(const void* owner, std::string_view key)> HideTip;
-    std::function<void()> HideAnyTip;
+    Hook<std::string(ServerItemTable table, uint16_t index)> ItemTip{"CashShopRequests.ItemTip"};
+    Hook<void(const void* owner, std::string_view key, std::string_view text, const Element& near, SpritePtr icon)>
+        ShowTip{"CashShopRequests.ShowTip"};
+    Hook<void(const void* owner, std::string_view key)> HideTip{"CashShopRequests.HideTip"};
+    Hook<void()> HideAnyTip{"CashShopRequests.HideAnyTip"};
     /// The login's premium model, for the premium goods' tooltips.
-    std::function<const ZqPremium*()> Premium;
+    Hook<const ZqPremium*()> Premium{"CashShopRequests.Premium"};
     /// A text of the game's numbered table.
-    std::function<std::string(int32_t id)> Text;
+    Hook<std::string(int32_t id)> Text{"CashShopRequests.Text"};
 };
 
 }  // namespace zq

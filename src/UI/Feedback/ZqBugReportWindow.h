@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Render/Resource.h"
@@ -53,9 +54,9 @@ public:
     ZqBugReportWindow(ZqUi& ui, Element& root, std::shared_ptr<Draft> draft, std::string keyName);
     ~ZqBugReportWindow();
 
-    std::function<void(const ZqBugPayload&)> Send;
+    Hook<void(const ZqBugPayload&)> Send{"ZqBugReportWindow.Send"};
     std::function<int32_t()> CooldownLeft = [] { return 0; };
-    std::function<void()> Closed;
+    Hook<void()> Closed{"ZqBugReportWindow.Closed"};
 
     void Show();
     void Focus();

@@ -52,6 +52,8 @@ void ZqBugReportWindow::Build() {
         .Owner()
         ->Name = "title";
     _close = MakeButton(_ui, win, Kind::Icon, 792, 12, 32, 32, "", [this] { Close(); }, 10, 13, Cross(), 14);
+    // Named as the other windows' close buttons are, so that a test finds it as a player sees it.
+    if (Element* close = _close->Rect.Get()) close->Name = "close_button";
     HLine(win, 0, 56, W, Line());
     BuildLeft(win);
     BuildRight(win);

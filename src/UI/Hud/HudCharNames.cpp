@@ -118,7 +118,7 @@ void HudCharNames::Update(const CombatModel& combat) {
         Place(AvatarNameKey, *avatar, p, cam);
     }
 
-    const WorldEntity* hover = login.Hover ? login.Hover() : _hud.Hovered ? _hud.Hovered() : nullptr;
+    const WorldEntity* hover = _hud.Hovered ? _hud.Hovered() : nullptr;
     std::string guildName, honor;
     for (const EntityRef& entity : world.Entities()) {
         const WorldEntity& e = *entity;

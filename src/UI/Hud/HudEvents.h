@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -45,8 +46,9 @@ public:
     bool AcceptEvent();
     bool ClickBubbleYes();
 
-    /// The bottom of the touch scheme's top-right area while touch controls are on, none when unknown.
-    std::function<std::optional<float>()> TouchTopRightBottom;
+    /// The bottom of the touch scheme's top-right area while touch controls are on, none when unknown. Unset
+    /// without touch controls, which leave the list where the desktop puts it.
+    OptionalHook<std::optional<float>()> TouchTopRightBottom;
 
     // What the tours read.
     std::unique_ptr<ZqUiWindow> Event;

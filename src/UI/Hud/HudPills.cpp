@@ -18,11 +18,11 @@ constexpr Color MutantText{0.72f, 0.93f, 0.45f, 1};
 constexpr Color PremiumRing{0.88f, 0.71f, 0.37f, 0.55f};
 
 template <class Model>
-const Model* Get(const std::function<const Model*()>& of) {
+const Model* Get(const Hook<const Model*()>& of) {
     return of ? of() : nullptr;
 }
 
-bool Flag(const std::function<bool()>& of) {
+bool Flag(const Hook<bool()>& of) {
     return of && of();
 }
 

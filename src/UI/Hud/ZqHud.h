@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
@@ -194,13 +195,13 @@ public:
     std::unique_ptr<ZqTouchExpStrip> TouchExp;
     /// The binding of a key action as the player reads it, empty when unbound; the shortcut of a game menu entry
     /// that has no key action, by its name; and the key-action log's note.
-    std::function<std::string(ZqAction)> KeyBinding;
-    std::function<std::string(std::string_view entry)> ShortcutOf;
-    std::function<void(std::string_view note)> KeyNote;
+    Hook<std::string(ZqAction)> KeyBinding{"ZqHud.KeyBinding"};
+    Hook<std::string(std::string_view entry)> ShortcutOf{"ZqHud.ShortcutOf"};
+    Hook<void(std::string_view note)> KeyNote{"ZqHud.KeyNote"};
     /// The entity under the pointer, which gets its name while hovered; the login's own answer comes first.
-    std::function<const WorldEntity*()> Hovered;
+    Hook<const WorldEntity*()> Hovered{"ZqHud.Hovered"};
     /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
-    std::function<std::optional<Vec2>()> PointerAt;
+    Hook<std::optional<Vec2>()> PointerAt{"ZqHud.PointerAt"};
 
 private:
     void Build();

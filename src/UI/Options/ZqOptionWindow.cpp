@@ -134,8 +134,9 @@ void ZqOptionWindow::BuildMain() {
     strip.HitTarget = true;
     _window->DragBy(strip);
     Text(ui, root, ZqStep3Data::Text(TitleText), 5, 6, 217, 22, Lbl, TextAnchor::MiddleCenter);
-    ZqUiKit::Button(ui, root, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, 194, 10, 24, 14, {}, Color::White,
-                    [this] { Show(false); });
+    ZqUiKit::Button(ui, root, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, 194, 10, 24, 14, {}, Color::White, [this] {
+        Show(false);
+    }).Name = "close_button";
     ZqUiKit::Button(ui, root, {1, 0, 3}, {1, 0, 4}, {1, 0, 5}, 9, 10, 24, 14, {}, Color::White, [this] {
         ShowAdvanced(!AdvancedVisible());
     }).Name = "graphics_button";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "UI/Kit/ZqUi.h"
@@ -43,24 +44,24 @@ public:
     /// What the window asks of the game; an empty function is a game without it.
     struct Requests {
         /// The combat model is in battle mode.
-        std::function<bool()> InBattle;
+        Hook<bool()> InBattle{"ZqOptionWindow.Requests.InBattle"};
         /// A line of the system messages.
-        std::function<void(const std::string&)> Say;
+        Hook<void(const std::string&)> Say{"ZqOptionWindow.Requests.Say"};
         /// Tells the zone server one block flag as the store holds it; false when nothing was sent.
-        std::function<bool(std::string_view)> SendBlock;
-        std::function<void()> Logout;
+        Hook<bool(std::string_view)> SendBlock{"ZqOptionWindow.Requests.SendBlock"};
+        Hook<void()> Logout{"ZqOptionWindow.Requests.Logout"};
         /// Logs out when in a session, then ends the program.
-        std::function<void()> Quit;
+        Hook<void()> Quit{"ZqOptionWindow.Requests.Quit"};
         /// The premium service of the session, or null.
-        std::function<const ZqPremium*()> Premium;
+        Hook<const ZqPremium*()> Premium{"ZqOptionWindow.Requests.Premium"};
         /// Asks the server to switch auto loot on or off; false when nothing was sent.
-        std::function<bool(bool)> RequestAutoLoot;
+        Hook<bool(bool)> RequestAutoLoot{"ZqOptionWindow.Requests.RequestAutoLoot"};
         /// The graphics options in force, and the hand-over of new ones (applied, saved, basic options re-applied).
-        std::function<GraphicsOptions()> Graphics;
-        std::function<void(GraphicsOptions)> ApplyGraphics;
-        std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near)>
-            ShowTip;
-        std::function<void(const void* owner, std::string_view key)> HideTip;
+        Hook<GraphicsOptions()> Graphics{"ZqOptionWindow.Requests.Graphics"};
+        Hook<void(GraphicsOptions)> ApplyGraphics{"ZqOptionWindow.Requests.ApplyGraphics"};
+        Hook<void(const void* owner, std::string_view key, std::string_view text, const Element& near)> ShowTip{
+            "ZqOptionWindow.Requests.ShowTip"};
+        Hook<void(const void* owner, std::string_view key)> HideTip{"ZqOptionWindow.Requests.HideTip"};
     };
 
     /// Raised at the end of every construction with the new window and its UI.

@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Input/Keys.h"
 #include "Game/Held/HeldObjects.h"
@@ -26,92 +27,92 @@ class ZqTraining;
 class ZqTrainingSettings;
 struct SfDef;
 
-/// What the server menu reads and asks of its feature. Any of them may be empty: the page that needs it then shows
-/// its service as missing and its buttons do nothing.
+/// What the server menu reads and asks of its feature, which binds every one; the wiring test names one left unbound.
 struct ZqServerMenuRequests {
     /// Unscaled seconds, the clock of the refreshes.
-    std::function<double()> Now;
+    Hook<double()> Now{"ZqServerMenuRequests.Now"};
     /// The engine's frame number, by which a key capture's last frame is told.
-    std::function<int64_t()> FrameNumber;
+    Hook<int64_t()> FrameNumber{"ZqServerMenuRequests.FrameNumber"};
     /// Whether a keyboard exists; a capture waits without one.
-    std::function<bool()> HasKeyboard;
+    Hook<bool()> HasKeyboard{"ZqServerMenuRequests.HasKeyboard"};
     /// Whether the key went down in this frame.
-    std::function<bool(Key)> WentDown;
+    Hook<bool(Key)> WentDown{"ZqServerMenuRequests.WentDown"};
     /// Whether an Alt key is held now.
-    std::function<bool()> AltHeld;
+    Hook<bool()> AltHeld{"ZqServerMenuRequests.AltHeld"};
     /// The character's level, 0 before the world.
-    std::function<int32_t()> Level;
+    Hook<int32_t()> Level{"ZqServerMenuRequests.Level"};
 
-    std::function<const ZqDaily*()> Daily;
-    std::function<bool()> QueryDaily;
-    std::function<bool(int32_t slot)> ClaimDaily;
-    std::function<bool(int32_t slot)> ReplaceDaily;
+    Hook<const ZqDaily*()> Daily{"ZqServerMenuRequests.Daily"};
+    Hook<bool()> QueryDaily{"ZqServerMenuRequests.QueryDaily"};
+    Hook<bool(int32_t slot)> ClaimDaily{"ZqServerMenuRequests.ClaimDaily"};
+    Hook<bool(int32_t slot)> ReplaceDaily{"ZqServerMenuRequests.ReplaceDaily"};
     /// Opens the web site's vote page in the system's browser.
-    std::function<void()> OpenVotePage;
-    std::function<const ZqChain*()> Chains;
-    std::function<bool()> QueryChains;
-    std::function<bool(int32_t chain, int32_t stage)> ClaimChain;
+    Hook<void()> OpenVotePage{"ZqServerMenuRequests.OpenVotePage"};
+    Hook<const ZqChain*()> Chains{"ZqServerMenuRequests.Chains"};
+    Hook<bool()> QueryChains{"ZqServerMenuRequests.QueryChains"};
+    Hook<bool(int32_t chain, int32_t stage)> ClaimChain{"ZqServerMenuRequests.ClaimChain"};
     /// The icon of a prize item, by server table and index; none when it has none.
-    std::function<SpritePtr(uint8_t table, uint16_t index)> PrizeIcon;
+    Hook<SpritePtr(uint8_t table, uint16_t index)> PrizeIcon{"ZqServerMenuRequests.PrizeIcon"};
     /// The tooltip of a prize item; empty when the item is unknown.
-    std::function<std::string(uint8_t table, uint16_t index)> PrizeTip;
-    std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near)> ShowTip;
-    std::function<void(const void* owner, std::string_view key)> HideTip;
+    Hook<std::string(uint8_t table, uint16_t index)> PrizeTip{"ZqServerMenuRequests.PrizeTip"};
+    Hook<void(const void* owner, std::string_view key, std::string_view text, const Element& near)> ShowTip{
+        "ZqServerMenuRequests.ShowTip"};
+    Hook<void(const void* owner, std::string_view key)> HideTip{"ZqServerMenuRequests.HideTip"};
 
     // The battle pass.
-    std::function<const ZqPass*()> Pass;
-    std::function<bool()> QueryPass;
-    std::function<bool(uint8_t branch, int32_t level, uint32_t season)> ClaimPass;
+    Hook<const ZqPass*()> Pass{"ZqServerMenuRequests.Pass"};
+    Hook<bool()> QueryPass{"ZqServerMenuRequests.QueryPass"};
+    Hook<bool(uint8_t branch, int32_t level, uint32_t season)> ClaimPass{"ZqServerMenuRequests.ClaimPass"};
 
     // The bars of the autofarm, the training and the skill scenarios, and the cursor that carries their icons.
-    std::function<ZqAutofarmSettings*()> AutofarmSettings;
-    std::function<ZqTrainingSettings*()> TrainingSettings;
-    std::function<void()> SaveAutofarmSettings;
-    std::function<void()> SaveTrainingSettings;
-    std::function<ZqScenarios*()> Scenarios;
-    std::function<void()> SaveScenarios;
+    Hook<ZqAutofarmSettings*()> AutofarmSettings{"ZqServerMenuRequests.AutofarmSettings"};
+    Hook<ZqTrainingSettings*()> TrainingSettings{"ZqServerMenuRequests.TrainingSettings"};
+    Hook<void()> SaveAutofarmSettings{"ZqServerMenuRequests.SaveAutofarmSettings"};
+    Hook<void()> SaveTrainingSettings{"ZqServerMenuRequests.SaveTrainingSettings"};
+    Hook<ZqScenarios*()> Scenarios{"ZqServerMenuRequests.Scenarios"};
+    Hook<void()> SaveScenarios{"ZqServerMenuRequests.SaveScenarios"};
     /// The icon of scenario i: its first skill or force; none when it is empty.
-    std::function<SpritePtr(int32_t i)> ScenarioIcon;
+    Hook<SpritePtr(int32_t i)> ScenarioIcon{"ZqServerMenuRequests.ScenarioIcon"};
     /// 0 when the character can use the skill, else the text id that says why not.
-    std::function<int32_t(const SfDef&)> FarmSfRefusal;
+    Hook<int32_t(const SfDef&)> FarmSfRefusal{"ZqServerMenuRequests.FarmSfRefusal"};
     /// The skill's mastery has reached what the training can give.
-    std::function<bool(const SfDef&)> TrainingCapped;
-    std::function<SpritePtr(const SfDef&)> SfIcon;
-    std::function<std::string(const SfDef&)> SfTip;
+    Hook<bool(const SfDef&)> TrainingCapped{"ZqServerMenuRequests.TrainingCapped"};
+    Hook<SpritePtr(const SfDef&)> SfIcon{"ZqServerMenuRequests.SfIcon"};
+    Hook<std::string(const SfDef&)> SfTip{"ZqServerMenuRequests.SfTip"};
     /// The part of the skill's own cooldown still to run now, 0 to 1.
-    std::function<float(const SfDef&)> Cooldown;
+    Hook<float(const SfDef&)> Cooldown{"ZqServerMenuRequests.Cooldown"};
     /// What the cursor holds: none when nothing, an empty value for an item or another thing the bars do not take.
-    std::function<std::optional<HeldObject>()> Held;
+    Hook<std::optional<HeldObject>()> Held{"ZqServerMenuRequests.Held"};
     /// Ends the cursor's drag with a reason.
-    std::function<void(std::string_view why)> EndDrag;
+    Hook<void(std::string_view why)> EndDrag{"ZqServerMenuRequests.EndDrag"};
     /// Puts a bar slot or a scenario on the cursor, as coming from the menu.
-    std::function<void(const HeldObject&)> PickUp;
+    Hook<void(const HeldObject&)> PickUp{"ZqServerMenuRequests.PickUp"};
     /// A line in the system messages.
-    std::function<void(const std::string&)> Say;
+    Hook<void(const std::string&)> Say{"ZqServerMenuRequests.Say"};
 
     // The autofarm and the training.
-    std::function<const ZqAutofarm*()> Autofarm;
-    std::function<const ZqTraining*()> Training;
-    std::function<bool()> AutofarmPlaying;
-    std::function<bool()> TrainingPlaying;
-    std::function<bool()> AutofarmSiegeOffered;
+    Hook<const ZqAutofarm*()> Autofarm{"ZqServerMenuRequests.Autofarm"};
+    Hook<const ZqTraining*()> Training{"ZqServerMenuRequests.Training"};
+    Hook<bool()> AutofarmPlaying{"ZqServerMenuRequests.AutofarmPlaying"};
+    Hook<bool()> TrainingPlaying{"ZqServerMenuRequests.TrainingPlaying"};
+    Hook<bool()> AutofarmSiegeOffered{"ZqServerMenuRequests.AutofarmSiegeOffered"};
     /// The skill codes of the quick-slot links in slot order; none without a character.
-    std::function<std::optional<std::vector<uint16_t>>()> AutofarmBarCodes;
+    Hook<std::optional<std::vector<uint16_t>>()> AutofarmBarCodes{"ZqServerMenuRequests.AutofarmBarCodes"};
     /// None when Start may go, else the reason.
-    std::function<std::optional<std::string>()> AutofarmStartBlock;
-    std::function<std::optional<std::string>()> TrainingStartBlock;
-    std::function<void()> RequestAutofarmStart;
-    std::function<void()> RequestAutofarmStop;
-    std::function<void()> RequestTrainingStart;
-    std::function<void()> RequestTrainingStop;
+    Hook<std::optional<std::string>()> AutofarmStartBlock{"ZqServerMenuRequests.AutofarmStartBlock"};
+    Hook<std::optional<std::string>()> TrainingStartBlock{"ZqServerMenuRequests.TrainingStartBlock"};
+    Hook<void()> RequestAutofarmStart{"ZqServerMenuRequests.RequestAutofarmStart"};
+    Hook<void()> RequestAutofarmStop{"ZqServerMenuRequests.RequestAutofarmStop"};
+    Hook<void()> RequestTrainingStart{"ZqServerMenuRequests.RequestTrainingStart"};
+    Hook<void()> RequestTrainingStop{"ZqServerMenuRequests.RequestTrainingStop"};
     /// The premium account collects the loot by itself.
-    std::function<bool()> PremiumAutoLoot;
+    Hook<bool()> PremiumAutoLoot{"ZqServerMenuRequests.PremiumAutoLoot"};
     /// The map number of the world entered, -1 before.
-    std::function<int32_t()> MapIndex;
+    Hook<int32_t()> MapIndex{"ZqServerMenuRequests.MapIndex"};
     /// The avatar's place in server units; the origin without one.
-    std::function<glm::vec3()> Position;
+    Hook<glm::vec3()> Position{"ZqServerMenuRequests.Position"};
     /// The race of the character (race-sex halved), 0 without one.
-    std::function<int32_t()> Race;
+    Hook<int32_t()> Race{"ZqServerMenuRequests.Race"};
 };
 
 }  // namespace zq

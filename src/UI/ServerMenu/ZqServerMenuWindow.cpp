@@ -135,6 +135,8 @@ void ZqServerMenuWindow::BuildFrame(Element& win) {
         .Owner()
         ->Name = "title";
     _close = MakeButton(_ui, win, Kind::Icon, 552, 12, 32, 32, "", [this] { Close(); }, 10, 13, Cross(), 14);
+    // Named as the other windows' close buttons are, so that a test finds it as a player sees it.
+    if (Element* close = _close->Rect.Get()) close->Name = "close_button";
     HLine(win, 0, 56, W, Line());
 
     // The strip takes the largest of its styles that fits the content's width.

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Geometry.h"
 #include "Engine/Core/Math.h"
@@ -41,30 +42,35 @@ public:
 
     /// What the pointers make the game do; any may be empty.
     struct Requests {
-        std::function<bool(Vec2)> OverGui;
-        std::function<bool()> InWorld;
-        std::function<void(bool press)> Attack;
-        std::function<void()> NextTarget, EnemyPlayer, Loot, Revive, OpenMenu;
-        std::function<void(int kind)> UsePotion;
-        std::function<void(int slot)> SlotAt, SlotPickAt;
-        std::function<void(int slot, Vec2 px)> DragCastAt;
+        Hook<bool(Vec2)> OverGui{"ZqTouchGestures.Requests.OverGui"};
+        Hook<bool()> InWorld{"ZqTouchGestures.Requests.InWorld"};
+        Hook<void(bool press)> Attack{"ZqTouchGestures.Requests.Attack"};
+        Hook<void()> NextTarget{"ZqTouchGestures.Requests.NextTarget"};
+        Hook<void()> EnemyPlayer{"ZqTouchGestures.Requests.EnemyPlayer"};
+        Hook<void()> Loot{"ZqTouchGestures.Requests.Loot"};
+        Hook<void()> Revive{"ZqTouchGestures.Requests.Revive"};
+        Hook<void()> OpenMenu{"ZqTouchGestures.Requests.OpenMenu"};
+        Hook<void(int kind)> UsePotion{"ZqTouchGestures.Requests.UsePotion"};
+        Hook<void(int slot)> SlotAt{"ZqTouchGestures.Requests.SlotAt"};
+        Hook<void(int slot)> SlotPickAt{"ZqTouchGestures.Requests.SlotPickAt"};
+        Hook<void(int slot, Vec2 px)> DragCastAt{"ZqTouchGestures.Requests.DragCastAt"};
         /// The stick's deflection, of length at most 1, x right and y up.
-        std::function<void(Vec2)> Stick;
+        Hook<void(Vec2)> Stick{"ZqTouchGestures.Requests.Stick"};
         /// The slots are locked and a press tried to pick one up.
-        std::function<void()> HintSlots;
+        Hook<void()> HintSlots{"ZqTouchGestures.Requests.HintSlots"};
         /// The icon of an absolute quick slot, for the dragged ghost.
-        std::function<SpritePtr(int slot)> SlotIcon;
+        Hook<SpritePtr(int slot)> SlotIcon{"ZqTouchGestures.Requests.SlotIcon"};
         /// The quick menu is shown: a new touch taps it.
-        std::function<bool()> MenuShown;
-        std::function<void(Vec2 px)> MenuTap;
+        Hook<bool()> MenuShown{"ZqTouchGestures.Requests.MenuShown"};
+        Hook<void(Vec2 px)> MenuTap{"ZqTouchGestures.Requests.MenuTap"};
         /// The quest tracker's head bar in HUD units, none while it is hidden or there are no quest windows.
-        std::function<std::optional<Rect>()> TrackerBar;
+        Hook<std::optional<Rect>()> TrackerBar{"ZqTouchGestures.Requests.TrackerBar"};
         /// A tap on the tracker's handle folds or unfolds the tracker.
-        std::function<void()> TrackerToggle;
+        Hook<void()> TrackerToggle{"ZqTouchGestures.Requests.TrackerToggle"};
         /// Puts the tracker's top left at a point in HUD units, saving it when the drag ends.
-        std::function<void(Vec2 topLeft, bool save)> TrackerMove;
+        Hook<void(Vec2 topLeft, bool save)> TrackerMove{"ZqTouchGestures.Requests.TrackerMove"};
         /// A drag of the interface was refused outside the layout editor.
-        std::function<void()> HintUi;
+        Hook<void()> HintUi{"ZqTouchGestures.Requests.HintUi"};
     };
 
     struct Own {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
@@ -84,7 +85,7 @@ public:
     /// The selected control id: a button id, "bar" for the whole bar, or empty.
     std::string Selected;
     /// Shows a line in the system log; empty without a combat model.
-    std::function<void(std::string)> Say;
+    Hook<void(std::string)> Say{"ZqTouchLayoutEditor.Say"};
     /// The locked-interface hint was given; never cleared.
     bool Hinted = false;
     const std::vector<Cell>& Cells() const { return _cells; }

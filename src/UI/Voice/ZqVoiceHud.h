@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Core/Math.h"
 #include "Net/Voice/VoiceProto.h"
@@ -52,14 +53,14 @@ public:
     };
     struct Requests {
         /// 0 decline, 1 accept, 2 block the waiting caller.
-        std::function<void(uint8_t answer)> Answer;
-        std::function<void()> Hangup;
-        std::function<void()> OpenVoicePage;
-        std::function<void(bool accept)> AnswerConsent;
+        Hook<void(uint8_t answer)> Answer;
+        Hook<void()> Hangup;
+        Hook<void()> OpenVoicePage;
+        Hook<void(bool accept)> AnswerConsent;
         /// Something the voice page shows has changed.
-        std::function<void()> PageDirty;
+        Hook<void()> PageDirty;
         /// A line of the voice log.
-        std::function<void(const std::string&)> Log;
+        Hook<void(const std::string&)> Log;
     };
 
     ZqVoiceHud(Source source, Requests requests);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/TextLayout.h"
@@ -33,17 +34,17 @@ public:
     /// What the page reads of the voice host; an empty function is a host without it.
     struct Requests {
         /// The login's voice client, or null.
-        std::function<const VoiceClient*()> Client;
+        Hook<const VoiceClient*()> Client{"ZqVoicePage.Requests.Client"};
         /// The microphone's level in dB while the capture runs, none otherwise.
-        std::function<std::optional<float>()> Level;
-        std::function<bool()> Rebinding;
-        std::function<void()> BeginRebind;
+        Hook<std::optional<float>()> Level{"ZqVoicePage.Requests.Level"};
+        Hook<bool()> Rebinding{"ZqVoicePage.Requests.Rebinding"};
+        Hook<void()> BeginRebind{"ZqVoicePage.Requests.BeginRebind"};
         /// Lets the host try the microphone again: after the switch or the device changed.
-        std::function<void()> MicChanged;
+        Hook<void()> MicChanged{"ZqVoicePage.Requests.MicChanged"};
         /// The microphones that the platform offers, in its order.
-        std::function<std::vector<std::string>()> Devices;
+        Hook<std::vector<std::string>()> Devices{"ZqVoicePage.Requests.Devices"};
         /// Unscaled seconds.
-        std::function<double()> Now;
+        Hook<double()> Now{"ZqVoicePage.Requests.Now"};
     };
 
     /// `dirty` is the host's flag that asks for a full refresh when the page is next seen.

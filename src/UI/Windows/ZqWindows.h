@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
@@ -165,16 +166,16 @@ public:
     static constexpr int DropSound = 273005;
     static constexpr int TextPassiveLink = 130;
 
-    /// What the windows ask of the rest of the client; their feature fills it, and an unset one is skipped.
+    /// What the windows ask of the rest of the client; their feature binds each one.
     struct Requests {
         /// Throws an amount of an item away after the player confirmed (text 447).
-        std::function<void(const HeldItem&, int amount)> ConfirmThrow;
-        std::function<void(int sound)> Sound;
+        Hook<void(const HeldItem&, int amount)> ConfirmThrow{"ZqWindows.Ask.ConfirmThrow"};
+        Hook<void(int sound)> Sound{"ZqWindows.Ask.Sound"};
         /// Whether the player has learned a skill or force.
-        std::function<bool(const SfDef&)> Learned;
-        /// A farm bar's slot released over the world goes back to its bar's owner, which empties it.
-        std::function<void(const HeldFarmSlot&)> TakeOffFarmSlot;
+        Hook<bool(const SfDef&)> Learned{"ZqWindows.Ask.Learned"};
     } Ask;
+    /// A farm bar's slot released over the world goes back to its bar's owner, which empties it.
+    Signal<const HeldFarmSlot&> FarmSlotReleased;
 
     ZqHold Hold;
     ZqTips Tips;
@@ -183,21 +184,21 @@ public:
     int LastRefusal = 0;
     int ThrowsAsked = 0;
 
-    // What the windows' owner fills in; an unset one is skipped.
+    // What the windows' owner fills in; an unset refresh or close is skipped, since not every kind has one.
     /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
     std::array<std::function<void()>, Kinds> Refresh;
     /// Runs when a window of that kind is hidden, whatever hid it.
     std::array<std::function<void()>, Kinds> Closed;
-    std::function<bool()> TradeVisible;
+    Hook<bool()> TradeVisible{"ZqWindows.TradeVisible"};
     /// A bag window was shown or hidden, by its index.
     Signal<int> BagShownChanged;
-    std::function<bool()> TrunkOpen;
-    std::function<void()> GuildOpened;
+    Hook<bool()> TrunkOpen{"ZqWindows.TrunkOpen"};
+    Hook<void()> GuildOpened{"ZqWindows.GuildOpened"};
     /// Where the HUD's bars begin, from the top; the screen above the bottom bar without it.
-    std::function<float()> BarsTop;
+    Hook<float()> BarsTop{"ZqWindows.BarsTop"};
     /// The icon of a hot-bar link whose thing these windows do not hold (a macro item, a scenario), for the cursor
     /// while it is dragged from the bar.
-    std::function<SpritePtr(uint16_t link)> LinkIcon;
+    Hook<SpritePtr(uint16_t link)> LinkIcon{"ZqWindows.LinkIcon"};
 
     // Read by the tours.
     int RebuildsShown = 0;

@@ -38,7 +38,7 @@ void ZqWindows::PickUpLink(int slot, bool copy) {
     const uint16_t value = _model->HotBar.Links[static_cast<size_t>(slot)];
     if (value == Step3HotBar::Empty) return;
     Step3Model* const* model = &_model;
-    const std::function<SpritePtr(uint16_t)>* others = &LinkIcon;
+    const Hook<SpritePtr(uint16_t)>* others = &LinkIcon;
     const auto icon = [model, others, value](ZqUiSkin& skin) -> SpritePtr {
         const auto [code, index] = Step3HotBar::LinkOf(value);
         if (code >= 0 && code <= 2) return HudIcons::Sf(skin, ZqStep3Data::Sf(code, index));
@@ -137,7 +137,7 @@ bool ZqWindows::ClickWorld() {
             case ZqDragState::ThrowAct::None: break;
         }
     } else if (const HeldObject object = held->Model(); const auto* farm = std::get_if<HeldFarmSlot>(&object)) {
-        if (Ask.TakeOffFarmSlot) Ask.TakeOffFarmSlot(*farm);
+        FarmSlotReleased.Emit(*farm);
     }
     DropHeld();
     return true;

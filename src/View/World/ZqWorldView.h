@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Render/Camera.h"
@@ -60,7 +61,10 @@ public:
     int FightReveals = 0;
     int GroundItems = 0;
     std::function<bool(uint32_t)> StealthParty;
-    std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
+    std::function<bool()> StealthSelfRiding, SightBlind;
+    /// Whether the own character is a game master, whose stealth rules differ. The game gives the client no way to
+    /// tell, so it stays unset and the own character is never one.
+    OptionalHook<bool()> StealthSelfGm;
     std::function<float()> SightPlus;
     int StealthHidden = 0, SightHidden = 0, StealthTranslucent = 0, ShadowCasters = 0;
     /// Raised when a character view appears, an entity's or the avatar's, and just before one is destroyed.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Base/Clock.h"
+#include "Base/Hook.h"
 #include "Net/Voice/VoiceProto.h"
 #include "Voice/Capture/VoiceAgc.h"
 #include "Voice/Codec/VoiceCodec.h"
@@ -57,8 +58,9 @@ public:
     std::atomic<int> ToneHz = 0;
     /// Set before `Start`.
     SendFunction Send;
-    /// On the encoder thread, with the frame's first sample, before it is gated; for the delay bench.
-    std::function<void(std::span<const float> frame)> FrameMade;
+    /// On the encoder thread, with the frame's first sample, before it is gated. Only the delay bench listens; the
+    /// client leaves it unset.
+    OptionalHook<void(std::span<const float> frame)> FrameMade;
 
     // Outputs.
     std::atomic<float> LevelDb = -100;

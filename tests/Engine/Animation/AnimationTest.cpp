@@ -48,7 +48,7 @@ protected:
     void Pass(double seconds) {
         for (int frame = 0; frame < std::lround(seconds * 8); ++frame) {
             _scene.Time.Advance(0.125);
-            _scene.Run(Hook::Animate);
+            _scene.Run(SceneCall::Animate);
         }
     }
 

@@ -29,7 +29,7 @@ TEST(AudioSource, ACallbackGetsTheRollOffAndPanningOfItsPlace) {
         source->GetNode().SetPosition(place);
         for (int frame = 0; frame < 2; ++frame) {
             scene.Time.Advance(1.0 / 60);
-            scene.Run(Hook::Simulate);
+            scene.Run(SceneCall::Simulate);
         }
         return level;
     };
@@ -68,7 +68,7 @@ TEST(AudioSystem, CountsTheClipsThatLiveAndTheSourcesOfAScene) {
     EXPECT_EQ(AudioSystem::LoadedClips(), clips + 1);
     speaker->GetNode().Destroy();
     scene.Time.Advance(1.0 / 60);
-    scene.Run(Hook::Simulate);
+    scene.Run(SceneCall::Simulate);
     scene.EndFrame();
     EXPECT_EQ(AudioSystem::Sources(scene), 2);
     EXPECT_EQ(AudioSystem::LoadedClips(), clips);

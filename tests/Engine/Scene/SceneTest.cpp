@@ -45,8 +45,8 @@ class SceneTest : public testing::Test {
 protected:
     void Frame() {
         _scene.Time.Advance(0.25);
-        _scene.Run(Hook::Start);
-        _scene.Run(Hook::Update);
+        _scene.Run(SceneCall::Start);
+        _scene.Run(SceneCall::Update);
         _scene.EndFrame();
     }
 

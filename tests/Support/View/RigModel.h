@@ -35,9 +35,9 @@ struct RigModel {
 
     static void Frame(Scene& scene, float dt) {
         scene.Time.Advance(dt);
-        scene.Run(Hook::Update);
-        scene.Run(Hook::Animate);
-        scene.Run(Hook::LateUpdate);
+        scene.Run(SceneCall::Update);
+        scene.Run(SceneCall::Animate);
+        scene.Run(SceneCall::LateUpdate);
         scene.EndFrame();
     }
     void Frame(float dt) { Frame(Owner, dt); }

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Engine/Canvas/ScrollView.h"
 #include "Game/Presentation/ZqHudRules.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Settings.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/CashShop/ZqCashShopPanel.h"
@@ -38,6 +39,7 @@ struct CashShopPanelTest : testing::Test {
         ZqBrand::LoadFonts(Ui.Ui.get());
         Shop.Now = [this] { return Clock; };
         CashShopRequests requests;
+        requests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
         requests.SendFrame = [this](const Bytes& frame) {
             Sent.push_back(frame);
             return Connected;

@@ -4,6 +4,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
@@ -44,6 +45,7 @@ struct CashShopWindowTest : testing::Test {
         ZqLang::Set("en");
         Shop.Now = [this] { return Clock; };
         CashShopRequests requests;
+        requests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
         requests.SendFrame = [this](const Bytes& frame) {
             Sent.push_back(frame);
             return Connected;

@@ -53,7 +53,7 @@ protected:
             const auto found = Views.find(e.Key());
             return found == Views.end() ? nullptr : found->second.Get();
         };
-        login.Hover = [this] { return Hovered.get(); };
+        Hud->Hovered = [this] { return Hovered.get(); };
         if (more) more(login);
         Hud->Bind(std::move(login));
     }

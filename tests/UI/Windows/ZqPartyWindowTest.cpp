@@ -7,6 +7,7 @@
 #include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Windows/Party/ZqPartyWindow.h"
@@ -36,7 +37,10 @@ protected:
                                     .Succession = [this](uint32_t s) { Asked.push_back("lead " + std::to_string(s)); },
                                     .Leave = [this] { Asked.push_back("leave"); },
                                     .LockToggle = [this] { Asked.push_back("lock"); },
-                                    .LootMode = [this](int m) { Asked.push_back("loot " + std::to_string(m)); }});
+                                    .LootMode = [this](int m) { Asked.push_back("loot " + std::to_string(m)); },
+                                    .ShowTip = Quiet{},
+                                    .HideTip = Quiet{},
+                                    .PartyMemberHook = Quiet{}});
     }
     /// A party of these serials, in list order, led by `boss`.
     void Party(std::vector<uint32_t> serials, uint32_t boss, uint8_t loot = 0) {

@@ -10,6 +10,7 @@
 #include "Game/Tables/SfDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Windows/Skills/ZqSfList.h"
@@ -170,7 +171,8 @@ TEST_F(SfListTest, APressPicksUpAltLinksARightPressCastsAndAForceItemDroppedOnFo
     EXPECT_NE(std::ranges::find(Model.HotBar.Links, Step3HotBar::LinkValue(0, 7)), Model.HotBar.Links.end());
 
     // The force list: a held force item dropped on a row is used, any other held object is only dropped.
-    ZqSfList forces(Windows, Model, SfDef::ForceType, {.UseItem = [this](const HeldItem& it) { Used = it; }});
+    ZqSfList forces(Windows, Model, SfDef::ForceType,
+                    {.Cast = Quiet{}, .UseItem = [this](const HeldItem& it) { Used = it; }, .Alt = Quiet{}});
     Windows.Refresh[2] = [&forces] { forces.RefreshSf(); };
     Windows.SetOpen(ZqWindows::Kind::Force, true);
     Windows.SetOpen(ZqWindows::Kind::Skill, false);

@@ -36,8 +36,11 @@ protected:
             return true;
         };
         Inventory = std::make_unique<InventoryWindow>(Windows, Model, InventoryWindow::Requests{});
-        Shop = std::make_unique<ZqShopWindow>(Windows, Model,
-                                              ZqShopWindow::Requests{.Shift = [this] { return Ui.Input.Shift(); }});
+        Shop = std::make_unique<ZqShopWindow>(
+            Windows, Model,
+            ZqShopWindow::Requests{.Buy = [this](uint16_t store, const auto& pairs,
+                                                 auto lines) { return Model.Store.BuyList(pairs, lines, store); },
+                                   .Shift = [this] { return Ui.Input.Shift(); }});
         Windows.Refresh[0] = [this] { Inventory->Refresh(); };
         Windows.Refresh[3] = [this] { Shop->RefreshShop(); };
         Windows.Closed[3] = [this] { Shop->Hidden(); };

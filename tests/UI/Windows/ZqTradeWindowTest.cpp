@@ -9,6 +9,7 @@
 #include "Protocol/ZqWire.h"
 #include "Support/LogCapture.h"
 #include "Support/Net/WireNotation.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 
@@ -41,8 +42,11 @@ protected:
                                     .Held = [this] { return Held; },
                                     .DropHeld = [this] { Held = nullptr; },
                                     .NameOf = [this](uint32_t) { return Partner; },
+                                    .OwnName = Quiet{},
+                                    .Opened = Quiet{},
                                     .ShowTip = [this](std::string_view key, std::string_view text,
                                                       const Element&) { Tips.emplace_back(key, text); },
+                                    .HideTip = Quiet{},
                                     .BarsTop = [this] { return BarsTop; }});
     }
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep4Feed::Dispatch(op, body, Trade)); }

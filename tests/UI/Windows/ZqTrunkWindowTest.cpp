@@ -8,6 +8,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
@@ -40,10 +41,20 @@ protected:
                              const std::string& answer) { return trunk.ChangePassword(prev, pw, pw2, hint, answer); },
                 .CloseTrunk = [&trunk] { trunk.CloseTrunk(); },
                 .ForgetRecovered = [&trunk] { trunk.ForgetRecovered(); },
+                .Extend = Quiet{},
                 .Money = [&trunk](bool deposit, uint32_t r, uint32_t g) { return trunk.Money(deposit, r, g); },
+                .Deposit = Quiet{},
+                .Withdraw = Quiet{},
+                .MoveInTrunk = Quiet{},
                 .Say = [this](const std::string& text) { Said.push_back(text); },
                 .ShowTip = [this](std::string_view key, std::string_view text,
-                                  const Element&) { Tips.emplace_back(key, text); }});
+                                  const Element&) { Tips.emplace_back(key, text); },
+                .HideTip = Quiet{},
+                .Held = Quiet{},
+                .PickUp = Quiet{},
+                .DropHeld = Quiet{},
+                .Shift = Quiet{},
+                .Opened = Quiet{}});
     }
     Vec2 Middle(const Element& rect) {
         Ui.Frame();

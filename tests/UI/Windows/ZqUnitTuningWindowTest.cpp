@@ -8,6 +8,7 @@
 #include "Game/Units/ZqUnitTuning.h"
 #include "Protocol/ZqWire.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Units/ZqUnitTips.h"
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
@@ -66,7 +67,10 @@ protected:
                                .Say = [this](const std::string& text) { Said.push_back(text); },
                                .Rizazi = [this] { return Money; },
                                .Currency = [] { return std::string("Rizazi"); },
+                               .ShowTip = Quiet{},
+                               .HideTip = Quiet{},
                                .KeyChanged = [this] { ++KeyChanges; },
+                               .TuningClosed = Quiet{},
                                .BarsTop = [this] { return BarsTop; }}};
 };
 

@@ -5,6 +5,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Units/ZqUnitState.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Units/ZqUnitBoard.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
@@ -23,8 +24,11 @@ protected:
                             Units,
                             {.TakeOut = [this](int slot) { TakenOut.push_back(slot); },
                              .Currency = [] { return std::string("Rizazi"); },
+                             .Tax = [] { return 0.1f; },
+                             .Closed = Quiet{},
                              .ShowTip = [this](std::string_view key, const std::string& text, const Element&,
-                                               SpritePtr) { Tips.push_back(std::string(key) + " " + text); }}};
+                                               SpritePtr) { Tips.push_back(std::string(key) + " " + text); },
+                             .HideTip = Quiet{}}};
 
     void Click(const Element* element) { Ui.Click(element); }
 };
@@ -80,8 +84,9 @@ TEST_F(UnitWindows, TheBoardSitsAtTheRightEdgeKeepsOnScreenAndShowsTheChosenWeap
 
     std::vector<int> chosen;
     int leaves = 0;
-    ZqUnitBoard board(*Ui.Ui, Ui.Ui->Screen,
-                      {.SelectWeapon = [&](int part) { chosen.push_back(part); }, .Leave = [&] { ++leaves; }}, {});
+    ZqUnitBoard board(
+        *Ui.Ui, Ui.Ui->Screen,
+        {.SelectWeapon = [&](int part) { chosen.push_back(part); }, .Leave = [&] { ++leaves; }, .Moved = Quiet{}}, {});
     board.Show(true);
     board.Refresh({.Rounds = {std::optional<uint16_t>(12), std::nullopt}, .WeaponPart = 4});
     Ui.Frame();

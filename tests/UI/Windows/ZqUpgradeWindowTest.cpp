@@ -7,6 +7,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Protocol/ZqWire.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Upgrade/ZqUpgradeWindow.h"
 
@@ -41,7 +42,9 @@ protected:
                                       .Close = [&upgrade] { upgrade.CloseUpgrade(); },
                                       .Held = [this] { return Held; },
                                       .DropHeld = [this] { Held = nullptr; },
-                                      .Opened = [this] { ++Opened; }});
+                                      .Opened = [this] { ++Opened; },
+                                      .ShowTip = Quiet{},
+                                      .HideTip = Quiet{}});
         Tool = Hold(ServerItemTable(11), 3, 1, 1, 0, 0);
     }
     HeldItem Hold(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t dur, int slot, uint32_t upt) {

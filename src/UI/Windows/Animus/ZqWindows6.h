@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Game/Character/ItemBag.h"
@@ -68,12 +69,13 @@ public:
     ZqWindows6& operator=(const ZqWindows6&) = delete;
 
     std::function<const Step3Model*()> Step3 = [] { return nullptr; };
-    std::function<void(int)> RightClicked;
-    std::function<void(int)> Command;
-    std::function<void(const void*, std::string_view, std::string_view, const Element&, SpritePtr)> ShowTip;
-    std::function<void(const void*, std::string_view)> HideTip;
+    Hook<void(int)> RightClicked{"ZqWindows6.RightClicked"};
+    Hook<void(int)> Command{"ZqWindows6.Command"};
+    Hook<void(const void*, std::string_view, std::string_view, const Element&, SpritePtr)> ShowTip{
+        "ZqWindows6.ShowTip"};
+    Hook<void(const void*, std::string_view)> HideTip{"ZqWindows6.HideTip"};
     /// Unscaled seconds since start-up, for a tick without its own frame time.
-    std::function<double()> Now;
+    Hook<double()> Now{"ZqWindows6.Now"};
 
     void ShowRecall(bool on);
     bool RecallVisible() const;

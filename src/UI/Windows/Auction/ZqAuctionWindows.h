@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
@@ -80,13 +81,13 @@ public:
 
     /// The auction requests of the controller.
     struct Requests {
-        std::function<void(const InvItem&, int amount, uint32_t price, bool credits)> Register;
-        std::function<void(const ZqAuction::OwnPtr&, uint32_t price)> Reprice;
-        std::function<void(const ZqAuction::OwnPtr&)> Cancel;
-        std::function<void()> ReRegister;
-        std::function<void(int page)> Search;
-        std::function<void()> Refresh;
-        std::function<void()> Buy;
+        Hook<void(const InvItem&, int amount, uint32_t price, bool credits)> Register;
+        Hook<void(const ZqAuction::OwnPtr&, uint32_t price)> Reprice;
+        Hook<void(const ZqAuction::OwnPtr&)> Cancel;
+        Hook<void()> ReRegister;
+        Hook<void(int page)> Search;
+        Hook<void()> Refresh;
+        Hook<void()> Buy;
     };
 
     ZqAuctionWindows(ZqUi& ui, Element& root, ZqAuction& model, Step3Model& character, Services services, Requests ask);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Party/ZqBuddyList.h"
 #include "UI/Common/ZqPager.h"
@@ -45,13 +46,13 @@ public:
         uint8_t Map = 255;
     };
     struct Requests {
-        std::function<void(const std::string& name)> Whisper;
-        std::function<void(const std::string& name)> AddByName;
-        std::function<void(uint32_t serial)> Delete;
+        Hook<void(const std::string& name)> Whisper;
+        Hook<void(const std::string& name)> AddByName;
+        Hook<void(uint32_t serial)> Delete;
         /// The own guild's roster, empty without a guild.
-        std::function<std::vector<Member>()> GuildMembers;
-        std::function<std::string(uint8_t map)> MapName;
-        std::function<uint32_t()> SelfSerial;
+        Hook<std::vector<Member>()> GuildMembers;
+        Hook<std::string(uint8_t map)> MapName;
+        Hook<uint32_t()> SelfSerial;
     };
 
     ZqBuddyWindow(ZqUi& ui, Element& root, const ZqBuddyList& list, Requests requests);

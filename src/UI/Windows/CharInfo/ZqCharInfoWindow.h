@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Game/Character/ZqCharStats.h"
 #include "UI/Common/ZqIconCell.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -53,13 +54,13 @@ public:
 
     struct Requests {
         /// A gesture icon was clicked.
-        std::function<void(int32_t id)> UseGesture;
+        Hook<void(int32_t id)> UseGesture;
         /// The tab changed: the numbers are due again.
-        std::function<void()> Refresh;
+        Hook<void()> Refresh;
         ZqTips Tips;
     };
 
-    ZqCharInfoWindow(ZqUi& ui, Element& parent, Requests requests = {});
+    ZqCharInfoWindow(ZqUi& ui, Element& parent, Requests requests);
     ~ZqCharInfoWindow();
     ZqCharInfoWindow(const ZqCharInfoWindow&) = delete;
     ZqCharInfoWindow& operator=(const ZqCharInfoWindow&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Game/Character/ItemBag.h"
 #include "UI/Common/ZqIconCell.h"
@@ -42,14 +43,15 @@ public:
     static constexpr int ClickSound = 273002, ShowSound = 273000, HideSound = 273001;
 
     struct Requests {
-        std::function<void()> Close, Press;
-        std::function<void(bool again)> Accept;
+        Hook<void()> Close;
+        Hook<void()> Press;
+        Hook<void(bool again)> Accept;
         /// The bag item held on the cursor, null when none; and whether anything else is held.
-        std::function<HeldItem()> Held;
-        std::function<bool()> HoldingOther;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> Held;
+        Hook<bool()> HoldingOther;
+        Hook<void()> DropHeld;
         /// A line in the system log.
-        std::function<void(const std::string&)> Say;
+        Hook<void(const std::string&)> Say;
         ZqTips Tips;
     };
     struct Providers {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Geometry.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -27,12 +28,12 @@ public:
 
     struct Requests {
         /// A press or drop on the window: takes the item on the cursor as the key.
-        std::function<void()> DropHeld;
-        std::function<bool()> Holding;
+        Hook<void()> DropHeld;
+        Hook<bool()> Holding;
         /// A press on the slot with nothing held empties it.
-        std::function<void()> ClearKey;
-        std::function<void()> Open;
-        std::function<void()> Close;
+        Hook<void()> ClearKey;
+        Hook<void()> Open;
+        Hook<void()> Close;
     };
 
     ZqDungeonGateWindow(ZqUi& ui, Element& parent, Requests requests);

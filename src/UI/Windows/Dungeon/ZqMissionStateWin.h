@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Geometry.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -85,10 +86,10 @@ public:
     Element* ButtonElement() const { return _btn.Get(); }
     Element* BannerElement() const { return _banner.Get(); }
 
-    std::function<void()> StartBannerEnded;
-    std::function<void()> ButtonPressed;
+    Hook<void()> StartBannerEnded{"ZqMissionStateWin.StartBannerEnded"};
+    Hook<void()> ButtonPressed{"ZqMissionStateWin.ButtonPressed"};
     /// A HUD rectangle (y down) that the button keeps clear of.
-    std::function<std::optional<Rect>()> Avoid;
+    Hook<std::optional<Rect>()> Avoid{"ZqMissionStateWin.Avoid"};
     int BannersShown = 0;
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Field/ZqClassChange.h"
 #include "UI/Common/ZqIconCell.h"
@@ -31,8 +32,8 @@ public:
                          TextRewardHint = 1080, TextRewardOk = 106;
 
     struct Requests {
-        std::function<void(const ClassDef&)> ClassOk;
-        std::function<void()> ClassClosed;
+        Hook<void(const ClassDef&)> ClassOk;
+        Hook<void()> ClassClosed;
         ZqTips Tips;
     };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "UI/Kit/ZqSpriteRef.h"
 #include "UI/Windows/Field/ZqFieldFrame.h"
@@ -34,12 +35,14 @@ public:
     static constexpr size_t GoldDigits = 7;
 
     struct Requests {
-        std::function<void()> Close, Start, Stop;
-        std::function<void(int)> OreChosen;
+        Hook<void()> Close;
+        Hook<void()> Start;
+        Hook<void()> Stop;
+        Hook<void(int)> OreChosen;
         /// The gold typed in; true when the charge went out, which empties the input.
-        std::function<bool(int64_t)> Charge;
+        Hook<bool(int64_t)> Charge;
         /// A slot of the two pages, 0 to 79.
-        std::function<void(int)> GetOut;
+        Hook<void(int)> GetOut;
     };
 
     ZqMachineWindow(ZqUi& ui, Element& root, const ZqMachine& model, Requests requests);

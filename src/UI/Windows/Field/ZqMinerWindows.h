@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "UI/Kit/ZqSpriteRef.h"
@@ -30,8 +31,8 @@ public:
     static constexpr float SlotX0 = 31, SlotX1 = 131, SlotY = 54, SlotSize = 64, OreX = 47, OreY = 159;
 
     struct Requests {
-        std::function<void(int)> SlotClicked;
-        std::function<void(int)> OreChosen;
+        Hook<void(int)> SlotClicked;
+        Hook<void(int)> OreChosen;
     };
 
     ZqMinerControlWindow(ZqUi& ui, Element& root, const ZqMiners& model, const Step3Model& character,
@@ -77,8 +78,8 @@ public:
     static constexpr float GridX = 20, GridY = 39;
 
     struct Requests {
-        std::function<void(int)> CellClicked;
-        std::function<void()> Close;
+        Hook<void(int)> CellClicked;
+        Hook<void()> Close;
     };
 
     ZqMinerStorageWindow(ZqUi& ui, Element& root, const ZqMiners& model, Requests requests);

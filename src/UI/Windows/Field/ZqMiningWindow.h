@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "UI/Kit/ZqSpriteRef.h"
 #include "UI/Windows/Field/ZqOrePicker.h"
@@ -29,8 +30,8 @@ public:
     static constexpr double FrameSeconds = 0.2;
 
     struct Requests {
-        std::function<void(int)> OreChosen;
-        std::function<void()> ModeToggled;
+        Hook<void(int)> OreChosen;
+        Hook<void()> ModeToggled;
     };
 
     ZqMiningWindow(ZqUi& ui, Element& root, Requests requests);

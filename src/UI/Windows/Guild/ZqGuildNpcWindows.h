@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/TextLayout.h"
@@ -74,13 +75,13 @@ public:
     ZqGuildNpcWindows& operator=(const ZqGuildNpcWindows&) = delete;
 
     /// The player's race index and own guild name ("" without one).
-    std::function<std::pair<int, std::string>()> Me;
-    std::function<void(bool weekly, int race)> AskRank;
-    std::function<void(int race, int page)> AskBattleRank;
-    std::function<void(int day, int page)> AskSchedule;
-    std::function<void()> AskScore;
+    Hook<std::pair<int, std::string>()> Me{"ZqGuildNpcWindows.Me"};
+    Hook<void(bool weekly, int race)> AskRank{"ZqGuildNpcWindows.AskRank"};
+    Hook<void(int race, int page)> AskBattleRank{"ZqGuildNpcWindows.AskBattleRank"};
+    Hook<void(int day, int page)> AskSchedule{"ZqGuildNpcWindows.AskSchedule"};
+    Hook<void()> AskScore{"ZqGuildNpcWindows.AskScore"};
     /// The top of the HUD's bars: a window that would reach below it when centred goes above it. Unset: centred.
-    std::function<float()> BarsTop;
+    Hook<float()> BarsTop{"ZqGuildNpcWindows.BarsTop"};
 
     void Destroy();
     void Refresh();

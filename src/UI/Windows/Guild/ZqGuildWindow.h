@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "UI/Kit/ZqUi.h"
 
@@ -48,22 +49,25 @@ public:
     static constexpr Color SearchText = Color::FromBytes(0xF1, 0xC0, 0xAE, 255);
 
     // Delegates; a missing one makes its action do nothing.
-    std::function<ZqGuildBoard*()> Board;
-    std::function<std::string()> Currency;
-    /// The player's own money; held for the deposit, never asked here.
-    std::function<int64_t()> OwnRizazi, OwnGold;
-    std::function<void(const std::string& guild)> Apply;
-    std::function<void()> CancelApply;
-    std::function<void()> Leave;
-    std::function<void()> CancelCase;
-    std::function<void(bool accept, const std::vector<uint32_t>& appliers)> Accept;
-    std::function<void(bool agree)> Vote;
-    std::function<void(int32_t mode, uint32_t target, uint32_t value1, uint32_t value2)> Suggest;
-    /// The deposit into the guild bank; held, never called here.
-    std::function<void(uint32_t rizazi, uint32_t gold)> PushMoney;
-    /// Whether a menu entry that the window does not decide itself is offered, and the page that draws it.
-    std::function<bool(int tab, int entry)> PageAvailable;
-    std::function<void(int tab, int entry, Element& board, ZqGuildBoard& guild)> ExtraPage;
+    Hook<ZqGuildBoard*()> Board{"ZqGuildWindow.Board"};
+    Hook<std::string()> Currency{"ZqGuildWindow.Currency"};
+    /// The player's own money, held for a deposit page. The game offers no such page: its menu entry stays dim,
+    /// so nothing sets these and nothing asks them.
+    OptionalHook<int64_t()> OwnRizazi;
+    OptionalHook<int64_t()> OwnGold;
+    Hook<void(const std::string& guild)> Apply{"ZqGuildWindow.Apply"};
+    Hook<void()> CancelApply{"ZqGuildWindow.CancelApply"};
+    Hook<void()> Leave{"ZqGuildWindow.Leave"};
+    Hook<void()> CancelCase{"ZqGuildWindow.CancelCase"};
+    Hook<void(bool accept, const std::vector<uint32_t>& appliers)> Accept{"ZqGuildWindow.Accept"};
+    Hook<void(bool agree)> Vote{"ZqGuildWindow.Vote"};
+    Hook<void(int32_t mode, uint32_t target, uint32_t value1, uint32_t value2)> Suggest{"ZqGuildWindow.Suggest"};
+    /// The deposit into the guild bank, for the same missing page; never called here.
+    OptionalHook<void(uint32_t rizazi, uint32_t gold)> PushMoney;
+    /// Whether a menu entry that the window does not decide itself is offered, and the page that draws it. The game
+    /// draws no such page, so these stay unset and those entries stay dim.
+    OptionalHook<bool(int tab, int entry)> PageAvailable;
+    OptionalHook<void(int tab, int entry, Element& board, ZqGuildBoard& guild)> ExtraPage;
 
     ZqGuildWindow(ZqUi& ui, ZqUiWindow& frame, Element& root);
     ~ZqGuildWindow();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/ZqUnequipDrop.h"
@@ -41,21 +42,21 @@ public:
         "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"};
     static constexpr std::array<int, 14> PlaceholderFrames{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
 
-    /// What the inventory asks; an unset one is skipped.
+    /// What the inventory asks; its feature binds each one.
     struct Requests {
-        std::function<void(const HeldItem&)> Equip;
+        Hook<void(const HeldItem&)> Equip{"InventoryWindow.Requests.Equip"};
         /// The right press: uses the item by the item-use rules.
-        std::function<void(const HeldItem&)> Use;
-        std::function<void(const HeldItem& held, const HeldItem& onto)> Merge;
-        std::function<void(const HeldItem& worn, const HeldItem& bagItem)> SwapWorn;
-        std::function<void(const HeldItem&, const UseDecision&)> SendDecided;
-        std::function<bool(const Bytes&)> Send;
-        std::function<bool()> CastPending;
-        std::function<bool()> Trading;
+        Hook<void(const HeldItem&)> Use{"InventoryWindow.Requests.Use"};
+        Hook<void(const HeldItem& held, const HeldItem& onto)> Merge{"InventoryWindow.Requests.Merge"};
+        Hook<void(const HeldItem& worn, const HeldItem& bagItem)> SwapWorn{"InventoryWindow.Requests.SwapWorn"};
+        Hook<void(const HeldItem&, const UseDecision&)> SendDecided{"InventoryWindow.Requests.SendDecided"};
+        Hook<bool(const Bytes&)> Send{"InventoryWindow.Requests.Send"};
+        Hook<bool()> CastPending{"InventoryWindow.Requests.CastPending"};
+        Hook<bool()> Trading{"InventoryWindow.Requests.Trading"};
         /// The tooltip of an item at a price mode (-1 none, 1 the sell price).
-        std::function<std::string(const InvItem&, int priceMode)> ItemTip;
+        Hook<std::string(const InvItem&, int priceMode)> ItemTip{"InventoryWindow.Requests.ItemTip"};
         /// The storage's withdrawal of a held trunk item into a bag slot, -1 for the first free one.
-        std::function<void(const HeldItem&, BagSlot to)> Withdraw;
+        Hook<void(const HeldItem&, BagSlot to)> Withdraw{"InventoryWindow.Requests.Withdraw"};
     };
 
     InventoryWindow(ZqWindows& windows, Step3Model& model, Requests ask);
@@ -96,22 +97,25 @@ public:
     const ZqIconCell* EquipCell(std::string_view id) const;
     void RefreshBagButton(int b);
 
-    // Hooks of other windows; each may be unset.
-    std::function<bool(const InvItem&)> BagListed, ShiftBag, ShiftTrunk, ToUpgrade;
+    // Hooks that the features of other windows bind.
+    Hook<bool(const InvItem&)> BagListed{"InventoryWindow.BagListed"};
+    Hook<bool(const InvItem&)> ShiftBag{"InventoryWindow.ShiftBag"};
+    Hook<bool(const InvItem&)> ShiftTrunk{"InventoryWindow.ShiftTrunk"};
+    Hook<bool(const InvItem&)> ToUpgrade{"InventoryWindow.ToUpgrade"};
     /// Every window that holds a bag item adds its test here (the unit workshop, combining, the dungeon gate, mail,
     /// ore processing).
     std::vector<std::function<bool(const InvItem&)>> BagLocks;
     /// Optional by design: each replaces the sending of the requests' `SendDecided` and `SwapWorn`, for a window that
     /// handles an embellishment drop or a swap of worn items itself; none does, so the requests send.
-    std::function<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;
-    std::function<void(const HeldItem&, const HeldItem&)> SwapWornHook;
+    OptionalHook<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;
+    OptionalHook<void(const HeldItem&, const HeldItem&)> SwapWornHook;
     /// The shop's drop of a held good on a slot, and its taking back of a buy line; both answer whether they acted.
-    std::function<bool(int slot)> ShopDrop;
-    std::function<bool(int slot, bool shift)> TakeBackBuy;
+    Hook<bool(int slot)> ShopDrop{"InventoryWindow.ShopDrop"};
+    Hook<bool(int slot, bool shift)> TakeBackBuy{"InventoryWindow.TakeBackBuy"};
     /// The shop's Shift sale of a bag item while it is shown.
-    std::function<bool(const HeldItem&)> ShiftSell;
+    Hook<bool(const HeldItem&)> ShiftSell{"InventoryWindow.ShiftSell"};
     /// Whether the shop is shown in its sell mode, when the bag tips show the sell price.
-    std::function<bool()> ShopSelling;
+    Hook<bool()> ShopSelling{"InventoryWindow.ShopSelling"};
 
     ZqItemMoves Moves;
     ZqUnequipDrop::Result LastWornDrop;

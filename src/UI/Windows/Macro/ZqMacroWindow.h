@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Sprite.h"
 #include "UI/Common/ZqIconCell.h"
@@ -46,22 +47,25 @@ public:
     };
 
     struct Requests {
-        std::function<void(int row)> PotionLeft, PotionRight;
-        std::function<void(int step)> StepLeft, StepRight;
-        std::function<void(int item)> LauncherLeft, LauncherRight;
-        std::function<SlotLook(int row)> PotionLook;
-        std::function<SlotLook(int step)> StepLook;
-        std::function<SlotLook(int item)> LauncherLook;
-        std::function<std::string(int row)> PotionTip;
-        std::function<std::string(int step)> StepTip;
-        std::function<std::string(int item)> LauncherTip;
+        Hook<void(int row)> PotionLeft;
+        Hook<void(int row)> PotionRight;
+        Hook<void(int step)> StepLeft;
+        Hook<void(int step)> StepRight;
+        Hook<void(int item)> LauncherLeft;
+        Hook<void(int item)> LauncherRight;
+        Hook<SlotLook(int row)> PotionLook;
+        Hook<SlotLook(int step)> StepLook;
+        Hook<SlotLook(int item)> LauncherLook;
+        Hook<std::string(int row)> PotionTip;
+        Hook<std::string(int step)> StepTip;
+        Hook<std::string(int item)> LauncherTip;
         /// The current value and the maximum of HP, FP or SP.
-        std::function<std::pair<int64_t, int64_t>(int row)> Stat;
+        Hook<std::pair<int64_t, int64_t>(int row)> Stat;
         /// Whether a right press only ends a drag, because something is held.
-        std::function<bool()> Holding;
-        std::function<void()> EndDrag;
+        Hook<bool()> Holding;
+        Hook<void()> EndDrag;
         /// After the window was hidden: the set is saved.
-        std::function<void()> Hidden;
+        Hook<void()> Hidden;
         ZqTips Tips;
     };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
@@ -57,40 +58,40 @@ public:
 
     /// What the mail feature does for the windows.
     struct Requests {
-        std::function<void(uint32_t serial)> RequestContent;
-        std::function<void(uint32_t serial)> Delete;
-        std::function<void(const MailContent& mail)> Take;
-        std::function<void(const MailContent& mail)> ReturnConfirm;
-        std::function<void(uint32_t serial)> ConfirmReturned;
-        std::function<void(const std::string& receiver, const std::string& title, const std::string& content,
-                           const HeldItem& item, int amount, uint32_t gold)>
+        Hook<void(uint32_t serial)> RequestContent;
+        Hook<void(uint32_t serial)> Delete;
+        Hook<void(const MailContent& mail)> Take;
+        Hook<void(const MailContent& mail)> ReturnConfirm;
+        Hook<void(uint32_t serial)> ConfirmReturned;
+        Hook<void(const std::string& receiver, const std::string& title, const std::string& content,
+                  const HeldItem& item, int amount, uint32_t gold)>
             Send;
         /// Whether the item is on the hot bar, or listed at the auction.
-        std::function<bool(const InvItem& item)> Linked;
-        std::function<bool(const InvItem& item)> Listed;
+        Hook<bool(const InvItem& item)> Linked;
+        Hook<bool(const InvItem& item)> Listed;
         /// The own character's gold, its item of a serial (null when it holds none) and the most per operation.
-        std::function<int64_t()> Gold;
-        std::function<HeldItem(uint16_t serial)> ItemOf;
-        std::function<int()> MaxPerOp;
+        Hook<int64_t()> Gold;
+        Hook<HeldItem(uint16_t serial)> ItemOf;
+        Hook<int()> MaxPerOp;
         /// Redraws the bag, so that the attached item shows its lock or loses it.
-        std::function<void()> TouchBag;
+        Hook<void()> TouchBag;
         /// The bag item on the cursor (null for none), whether anything is held, and dropping it.
-        std::function<HeldItem()> HeldItem;
-        std::function<bool()> Holding;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> HeldItem;
+        Hook<bool()> Holding;
+        Hook<void()> DropHeld;
         /// A line in the system log.
-        std::function<void(const std::string& text)> Say;
+        Hook<void(const std::string& text)> Say;
         /// Takes the mail events off the HUD's event list.
-        std::function<void()> RemoveMailEvents;
+        Hook<void()> RemoveMailEvents;
         /// The top of the HUD's bars along the bottom of the screen, which the windows leave clear; unset, none.
-        std::function<float()> BarsTop;
-        std::function<SpritePtr(const ItemDef* def)> ItemIcon;
-        std::function<std::string(const ItemDef* def, const InvItem* item)> ItemTip;
-        std::function<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
-        std::function<void()> HideAnyTip;
+        Hook<float()> BarsTop;
+        Hook<SpritePtr(const ItemDef* def)> ItemIcon;
+        Hook<std::string(const ItemDef* def, const InvItem* item)> ItemTip;
+        Hook<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
+        Hook<void()> HideAnyTip;
         /// Real seconds since start-up.
-        std::function<double()> Now;
+        Hook<double()> Now;
     };
 
     ZqMailWindows(ZqUi& ui, Element& root, ZqMail& mail, Requests requests);

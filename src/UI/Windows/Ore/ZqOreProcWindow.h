@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Character/ItemBag.h"
@@ -33,12 +34,15 @@ public:
                          TextResultsHint = 959;
 
     struct Requests {
-        std::function<void(const HeldItem&)> OreDropped;
-        std::function<void()> OreClicked, ProcessPressed, DisposePressed, Close;
-        std::function<void(int)> ResultClicked;
+        Hook<void(const HeldItem&)> OreDropped;
+        Hook<void()> OreClicked;
+        Hook<void()> ProcessPressed;
+        Hook<void()> DisposePressed;
+        Hook<void()> Close;
+        Hook<void(int)> ResultClicked;
         /// The bag item held on the cursor, which a drop ends; null when none.
-        std::function<HeldItem()> Held;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> Held;
+        Hook<void()> DropHeld;
         ZqTips Tips;
     };
 

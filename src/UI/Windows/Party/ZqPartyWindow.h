@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "UI/Kit/ZqUiWindow.h"
 
 namespace zq {
@@ -33,15 +34,15 @@ public:
     static constexpr Color LockColor = Color::FromBytes(230, 230, 230, 255);
 
     struct Requests {
-        std::function<void(uint32_t serial)> Kick;
-        std::function<void(uint32_t serial)> Succession;
-        std::function<void()> Leave;
-        std::function<void()> LockToggle;
-        std::function<void(int mode)> LootMode;
-        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
+        Hook<void(uint32_t serial)> Kick;
+        Hook<void(uint32_t serial)> Succession;
+        Hook<void()> Leave;
+        Hook<void()> LockToggle;
+        Hook<void(int mode)> LootMode;
+        Hook<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
         /// Called after each member's panel is filled, to decorate it.
-        std::function<void(ZqUiWindow& panel, uint32_t serial)> PartyMemberHook;
+        Hook<void(ZqUiWindow& panel, uint32_t serial)> PartyMemberHook;
     };
 
     ZqPartyWindow(ZqUiWindow& frame, const Step3Model& model, const ZqPartyExtras* extras, Requests requests);

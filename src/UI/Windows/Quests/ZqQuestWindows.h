@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
@@ -229,9 +230,9 @@ public:
     void CloseAll();
     void Destroy();
 
-    std::function<void()> BriefingClosed;
-    std::function<bool(int)> RewardOk;
-    std::function<void()> RewardClosed;
+    Hook<void()> BriefingClosed{"ZqQuestWindows.BriefingClosed"};
+    Hook<bool(int)> RewardOk{"ZqQuestWindows.RewardOk"};
+    Hook<void()> RewardClosed{"ZqQuestWindows.RewardClosed"};
     int BriefingsShown = 0;
     int RewardsShown = 0;
 

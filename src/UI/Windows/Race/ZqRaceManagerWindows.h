@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Race/ZqRaceManager.h"
@@ -64,12 +65,12 @@ public:
     ZqRaceManagerWindows(const ZqRaceManagerWindows&) = delete;
     ZqRaceManagerWindows& operator=(const ZqRaceManagerWindows&) = delete;
 
-    std::function<Player()> Me;
-    std::function<void(uint32_t gold)> SendReward;
-    std::function<void(int race, int page)> RequestRank;
-    std::function<void()> Register;
-    std::function<void()> Withdraw;
-    std::function<void(const ZqRaceManager::Paper&)> Vote;
+    Hook<Player()> Me{"ZqRaceManagerWindows.Me"};
+    Hook<void(uint32_t gold)> SendReward{"ZqRaceManagerWindows.SendReward"};
+    Hook<void(int race, int page)> RequestRank{"ZqRaceManagerWindows.RequestRank"};
+    Hook<void()> Register{"ZqRaceManagerWindows.Register"};
+    Hook<void()> Withdraw{"ZqRaceManagerWindows.Withdraw"};
+    Hook<void(const ZqRaceManager::Paper&)> Vote{"ZqRaceManagerWindows.Vote"};
 
     void Destroy();
     void Refresh();

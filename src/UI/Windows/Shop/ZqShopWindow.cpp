@@ -413,7 +413,7 @@ void ZqShopWindow::CommitShop() {
             lines.push_back({0, line.Good, amount});
             pairs.emplace_back(line.Def, amount);
         }
-        const bool sent = _ask.Buy ? _ask.Buy(_store, pairs, lines) : _model.Store.BuyList(pairs, lines, _store);
+        const bool sent = _ask.Buy(_store, pairs, lines);
         if (sent) ++CommitsSent;
         if (!cart.BuySent) cart.ClearBuys();
     }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "UI/Common/ZqIconCell.h"
@@ -49,11 +50,11 @@ public:
 
     struct Requests {
         /// The purchase of the cart's lines at a store; true when it went out.
-        std::function<bool(uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& pairs,
-                           std::span<const ZqStep3Feed::BuyLine> lines)>
+        Hook<bool(uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& pairs,
+                  std::span<const ZqStep3Feed::BuyLine> lines)>
             Buy;
         /// Whether Shift is held now.
-        std::function<bool()> Shift;
+        Hook<bool()> Shift;
     };
 
     ZqShopWindow(ZqWindows& windows, Step3Model& model, Requests ask);

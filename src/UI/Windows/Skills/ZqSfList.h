@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "UI/Common/ZqIconCell.h"
 
@@ -43,13 +44,14 @@ public:
 
     struct Requests {
         /// Casts a skill or force from its row.
-        std::function<bool(const SfDef&)> Cast;
+        Hook<bool(const SfDef&)> Cast;
         /// Uses a force item dropped on the force list.
-        std::function<void(const HeldItem&)> UseItem;
+        Hook<void(const HeldItem&)> UseItem;
         /// Whether Alt is held now.
-        std::function<bool()> Alt;
-        /// The session's clock, for the cool-downs.
-        std::function<int64_t()> NowMs;
+        Hook<bool()> Alt;
+        /// The clock of the cool-downs; unset, the model's own session clock, which the client uses, and a test
+        /// sets one of its own.
+        OptionalHook<int64_t()> NowMs;
     };
 
     ZqSfList(ZqWindows& windows, Step3Model& model, int type, Requests ask);

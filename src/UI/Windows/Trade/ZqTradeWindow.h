@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
@@ -30,25 +31,25 @@ public:
     static constexpr int64_t MaxOfferAmount = 255;
 
     struct Requests {
-        std::function<bool(const HeldItem& item, int amount)> Offer;
-        std::function<bool(int slot)> RemoveOffer;
-        std::function<bool(uint32_t rizazi, uint32_t gold)> Lock;
-        std::function<bool()> Confirm;
-        std::function<bool()> Cancel;
+        Hook<bool(const HeldItem& item, int amount)> Offer;
+        Hook<bool(int slot)> RemoveOffer;
+        Hook<bool(uint32_t rizazi, uint32_t gold)> Lock;
+        Hook<bool()> Confirm;
+        Hook<bool()> Cancel;
         /// The item on the cursor, none without one, and dropping it back.
-        std::function<HeldItem()> Held;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> Held;
+        Hook<void()> DropHeld;
         /// The name of the player of that serial while in view; the feature keeps it as the partner's name.
-        std::function<std::optional<std::string>(uint32_t serial)> NameOf;
+        Hook<std::optional<std::string>(uint32_t serial)> NameOf;
         /// The selected character's name.
-        std::function<std::string()> OwnName;
+        Hook<std::string()> OwnName;
         /// Runs when the window shows, so that the inventory opens beside it.
-        std::function<void()> Opened;
+        Hook<void()> Opened;
         /// The one tooltip, for the items of both offers.
-        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
+        Hook<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
         /// Where the HUD's bars begin, from the top; the screen's height without it.
-        std::function<float()> BarsTop;
+        Hook<float()> BarsTop;
     };
 
     ZqTradeWindow(ZqUi& ui, Element& parent, const Step4Model& trade, const Step3Model& character, Requests requests);

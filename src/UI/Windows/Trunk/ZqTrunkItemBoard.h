@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "UI/Common/ZqPager.h"
 #include "UI/Kit/ZqUi.h"
 
@@ -62,11 +63,11 @@ public:
     std::array<Element*, 2> Deposit{};
     std::array<Element*, 2> Withdraw{};
 
-    std::function<void(int page)> GoPage;
-    std::function<void(bool deposit, bool rizazi)> Money;
-    std::function<void()> ChangePassword;
-    std::function<void()> Extend;
-    std::function<void()> CloseStorage;
+    Hook<void(int page)> GoPage{"ZqTrunkItemBoard.GoPage"};
+    Hook<void(bool deposit, bool rizazi)> Money{"ZqTrunkItemBoard.Money"};
+    Hook<void()> ChangePassword{"ZqTrunkItemBoard.ChangePassword"};
+    Hook<void()> Extend{"ZqTrunkItemBoard.Extend"};
+    Hook<void()> CloseStorage{"ZqTrunkItemBoard.CloseStorage"};
 
 private:
     Element* Command(int text, float x, float y, std::function<void()> click, bool disabled);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/InputField.h"
 #include "UI/Kit/ZqUi.h"
 
@@ -52,12 +53,12 @@ public:
 
     Element& Forget;
     Element& Change;
-    std::function<void(const std::string& answer)> AnswerOk;
-    std::function<void()> ForgetBack;
-    std::function<void(const std::string& previous, const std::string& password, const std::string& repeat,
-                       uint8_t hint, const std::string& answer)>
-        ChangeOk;
-    std::function<void()> ChangeBack;
+    Hook<void(const std::string& answer)> AnswerOk{"ZqTrunkPwBoards.AnswerOk"};
+    Hook<void()> ForgetBack{"ZqTrunkPwBoards.ForgetBack"};
+    Hook<void(const std::string& previous, const std::string& password, const std::string& repeat, uint8_t hint,
+              const std::string& answer)>
+        ChangeOk{"ZqTrunkPwBoards.ChangeOk"};
+    Hook<void()> ChangeBack{"ZqTrunkPwBoards.ChangeBack"};
 
     // Read by the tours and tests.
     InputField* ForgetAnswerField() const { return _fAnswer; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -34,32 +35,32 @@ public:
     static constexpr int64_t OwnGoldCap = 5000000;
 
     struct Requests {
-        std::function<bool(const std::string& password, uint8_t hint, const std::string& answer)> CreateTrunk;
-        std::function<bool(const std::string& password)> OpenTrunk;
-        std::function<bool()> RequestHint;
-        std::function<bool(const std::string& answer)> SendHintAnswer;
-        std::function<bool(const std::string& previous, const std::string& password, const std::string& repeat,
-                           uint8_t hint, const std::string& answer)>
+        Hook<bool(const std::string& password, uint8_t hint, const std::string& answer)> CreateTrunk;
+        Hook<bool(const std::string& password)> OpenTrunk;
+        Hook<bool()> RequestHint;
+        Hook<bool(const std::string& answer)> SendHintAnswer;
+        Hook<bool(const std::string& previous, const std::string& password, const std::string& repeat, uint8_t hint,
+                  const std::string& answer)>
             ChangePassword;
         /// Tells the model that the storage closed; nothing is sent.
-        std::function<void()> CloseTrunk;
-        std::function<void()> ForgetRecovered;
-        std::function<bool()> Extend;
-        std::function<bool(bool deposit, uint32_t rizazi, uint32_t gold)> Money;
-        std::function<bool(const HeldItem& item, TrunkSlot to)> Deposit;
-        std::function<bool(const HeldItem& item, BagSlot to)> Withdraw;
-        std::function<bool(const HeldItem& item, TrunkSlot to)> MoveInTrunk;
-        std::function<void(const std::string& text)> Say;
-        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
+        Hook<void()> CloseTrunk;
+        Hook<void()> ForgetRecovered;
+        Hook<bool()> Extend;
+        Hook<bool(bool deposit, uint32_t rizazi, uint32_t gold)> Money;
+        Hook<bool(const HeldItem& item, TrunkSlot to)> Deposit;
+        Hook<bool(const HeldItem& item, BagSlot to)> Withdraw;
+        Hook<bool(const HeldItem& item, TrunkSlot to)> MoveInTrunk;
+        Hook<void(const std::string& text)> Say;
+        Hook<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
         /// The item on the cursor, none without one; putting one there and dropping it back.
-        std::function<HeldItem()> Held;
-        std::function<void(const HeldItem& item)> PickUp;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> Held;
+        Hook<void(const HeldItem& item)> PickUp;
+        Hook<void()> DropHeld;
         /// Whether Shift is held.
-        std::function<bool()> Shift;
+        Hook<bool()> Shift;
         /// Runs when the window opens, so that the inventory opens beside it.
-        std::function<void()> Opened;
+        Hook<void()> Opened;
     };
 
     ZqTrunkWindow(ZqUi& ui, Element& parent, const Step4Model& trade, const Step3Model& character, Requests requests);

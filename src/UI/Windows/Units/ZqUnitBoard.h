@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "UI/Kit/ZqUiWindow.h"
 
@@ -24,10 +25,10 @@ public:
 
     struct Requests {
         /// Part 3 the arm weapon, 4 the shoulder weapon.
-        std::function<void(int part)> SelectWeapon;
-        std::function<void()> Leave;
+        Hook<void(int part)> SelectWeapon;
+        Hook<void()> Leave;
         /// The player dragged the board to a new offset from its default place.
-        std::function<void(Vec2 offset)> Moved;
+        Hook<void(Vec2 offset)> Moved;
     };
 
     /// What a refresh shows: each weapon's rounds, none when its magazine is empty, and the chosen part.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -25,14 +26,14 @@ public:
     static constexpr int TitleText = 1033, TakeOutText = 1034, FeeText = 1032;
 
     struct Requests {
-        std::function<void(int slot)> TakeOut;
+        Hook<void(int slot)> TakeOut;
         /// The name of the player's currency; unset gives text 10.
-        std::function<std::string()> Currency;
+        Hook<std::string()> Currency;
         /// The workshop's tax rate.
-        std::function<float()> Tax;
-        std::function<void()> Closed;
-        std::function<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
+        Hook<float()> Tax;
+        Hook<void()> Closed;
+        Hook<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
     };
 
     /// One row: its rect, boxes, icon, name and fee, and the unit slot that it shows (-1 for none).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -34,21 +35,21 @@ public:
 
     struct Requests {
         /// The bag item on the cursor; null when nothing or something else is held.
-        std::function<std::shared_ptr<const InvItem>()> HeldItem;
+        Hook<std::shared_ptr<const InvItem>()> HeldItem;
         /// Whether anything is held on the cursor.
-        std::function<bool()> Holding;
-        std::function<void()> ReleaseHeld;
-        std::function<void(const Bytes&)> Send;
-        std::function<void(const std::string&)> Say;
-        std::function<int64_t()> Rizazi;
+        Hook<bool()> Holding;
+        Hook<void()> ReleaseHeld;
+        Hook<void(const Bytes&)> Send;
+        Hook<void(const std::string&)> Say;
+        Hook<int64_t()> Rizazi;
         /// The name of the player's currency; unset or empty gives text 10.
-        std::function<std::string()> Currency;
-        std::function<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
-        std::function<void()> KeyChanged;
-        std::function<void()> TuningClosed;
+        Hook<std::string()> Currency;
+        Hook<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
+        Hook<void()> KeyChanged;
+        Hook<void()> TuningClosed;
         /// The top of the HUD's bars along the bottom of the screen, which the window leaves clear; unset, none.
-        std::function<float()> BarsTop;
+        Hook<float()> BarsTop;
     };
 
     ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& tuning, Requests requests);

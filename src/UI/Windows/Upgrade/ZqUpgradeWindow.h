@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "UI/Kit/ZqUiWindow.h"
 
@@ -32,18 +33,18 @@ public:
 
     struct Requests {
         /// Puts a bag item where the model says; the slot it went to, or -1 when refused.
-        std::function<int(const HeldItem& item)> Put;
+        Hook<int(const HeldItem& item)> Put;
         /// Empties one model slot.
-        std::function<void(int slot)> Clear;
-        std::function<bool()> Upgrade;
-        std::function<void()> Close;
+        Hook<void(int slot)> Clear;
+        Hook<bool()> Upgrade;
+        Hook<void()> Close;
         /// The own item on the cursor, none without one, and dropping it back.
-        std::function<HeldItem()> Held;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> Held;
+        Hook<void()> DropHeld;
         /// Runs when the window shows, so that the inventory opens beside it.
-        std::function<void()> Opened;
-        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
+        Hook<void()> Opened;
+        Hook<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
     };
 
     ZqUpgradeWindow(ZqUi& ui, Element& parent, const Step4Upgrade& upgrade, const Step3Model& character,

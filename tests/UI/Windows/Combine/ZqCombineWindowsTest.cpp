@@ -9,6 +9,7 @@
 #include "Game/Items/InvItem.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Combine/ZqCombineWindows.h"
 
@@ -23,7 +24,11 @@ protected:
             ZqCombineWindows::Providers{.Model = [this] { return &Model; },
                                         .Character = [this]() -> const Step3Model* { return &Character; },
                                         .Now = [this] { return Now; }},
-            ZqCombineWindows::Requests{.Held = [this] { return Held; },
+            ZqCombineWindows::Requests{.Close = Quiet{},
+                                       .Press = Quiet{},
+                                       .Accept = Quiet{},
+                                       .Held = [this] { return Held; },
+                                       .HoldingOther = Quiet{},
                                        .DropHeld = [this] { Held = nullptr; },
                                        .Say = [this](const std::string& text) { Said.push_back(text); }});
     }

@@ -8,6 +8,7 @@
 #include "Game/Field/ZqMiners.h"
 #include "Game/Tables/ZqField.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Windows/Field/ZqMachineWindow.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
@@ -45,7 +46,11 @@ TEST_F(FieldWindowsTest, TheMachinesBarsFollowTheChargeAndTheGoldTyped) {
     bool accept = false;
     std::vector<int> taken;
     ZqMachineWindow w(*Ui.Ui, Ui.Ui->Screen, machine,
-                      {.Charge =
+                      {.Close = Quiet{},
+                       .Start = Quiet{},
+                       .Stop = Quiet{},
+                       .OreChosen = Quiet{},
+                       .Charge =
                            [&](int64_t gold) {
                                charged.push_back(gold);
                                return accept;
@@ -128,7 +133,8 @@ TEST_F(FieldWindowsTest, TheMinerShowsWhatTheServerConfirmed) {
     EXPECT_EQ(slots, std::vector<int>{1});
 
     std::vector<int> popped;
-    ZqMinerStorageWindow storage(*Ui.Ui, Ui.Ui->Screen, miners, {.CellClicked = [&](int i) { popped.push_back(i); }});
+    ZqMinerStorageWindow storage(*Ui.Ui, Ui.Ui->Screen, miners,
+                                 {.CellClicked = [&](int i) { popped.push_back(i); }, .Close = Quiet{}});
     miners.Storage[6] = {.Index = 2, .Dur = 12, .Serial = 70};
     storage.Open();
     EXPECT_EQ(storage.CountShown(6), 12);

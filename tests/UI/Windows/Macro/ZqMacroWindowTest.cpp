@@ -5,6 +5,7 @@
 
 #include "Engine/Canvas/InputField.h"
 #include "Game/Macros/MacroSet.h"
+#include "Support/UI/Quiet.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/ZqSlider.h"
 #include "UI/Windows/Macro/ZqMacroWindow.h"
@@ -17,7 +18,21 @@ protected:
     MacroWindowTest() {
         Window = std::make_unique<ZqMacroWindow>(
             *Ui.Ui, Ui.Ui->Screen, Set,
-            ZqMacroWindow::Requests{.Stat = [this](int) { return std::pair<int64_t, int64_t>{100, Max}; },
+            ZqMacroWindow::Requests{.PotionLeft = Quiet{},
+                                    .PotionRight = Quiet{},
+                                    .StepLeft = Quiet{},
+                                    .StepRight = Quiet{},
+                                    .LauncherLeft = Quiet{},
+                                    .LauncherRight = Quiet{},
+                                    .PotionLook = Quiet{},
+                                    .StepLook = Quiet{},
+                                    .LauncherLook = Quiet{},
+                                    .PotionTip = Quiet{},
+                                    .StepTip = Quiet{},
+                                    .LauncherTip = Quiet{},
+                                    .Stat = [this](int) { return std::pair<int64_t, int64_t>{100, Max}; },
+                                    .Holding = Quiet{},
+                                    .EndDrag = Quiet{},
                                     .Hidden = [this] { ++Saves; }});
     }
 
