@@ -54,7 +54,6 @@ private:
     TrainingFeature& _training;
     PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

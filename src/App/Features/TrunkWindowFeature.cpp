@@ -22,21 +22,21 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
                                        NpcFeature& npc)
     : _login(login), _windows(windows) {
     AppContext& app = _login.App;
-    _subscriptions += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
+    _login.Wiring += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
     // The storage reached through an item is opened without a keeper; a talk still open gives way to it.
-    _subscriptions += itemUse.NpcLinkOpened.Connect([this, &npc](const std::string& service) {
+    _login.Wiring += itemUse.NpcLinkOpened.Connect([this, &npc](const std::string& service) {
         if (service != "trunk" || !EnsureWindow()) return;
         npc.CloseDialog();
         Open(-1);
     });
     // The keeper's menu: the create board without a storage, the login board with one; the keeper stays the anchor.
-    _subscriptions += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
+    _login.Wiring += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
         const NpcAction action = ZqNpcMenu::ActionOf(code);
         if (action != NpcAction::TrunkCreate && action != NpcAction::TrunkOpen) return false;
         return Open(static_cast<int>(keeper->Serial));
     });
-    _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
-    _subscriptions +=
+    _login.Wiring += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
+    _login.Wiring +=
         app.Close.Add(CloseRank::Trunk, Closable{.Id = CloseId,
                                                  .Name = "trunk",
                                                  .IsOpen = [this] { return _window && _window->TrunkMode() >= 0; },
@@ -115,6 +115,8 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             },
     };
     _window = std::make_unique<ZqTrunkWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_window->Boxes);
     if (ZqWindows* windows = _windows.EnsureWindows())
         windows->TrunkOpen = [this] { return _window && _window->TrunkMode() >= 0; };
     // A Shift-press on a bag item puts it into the open storage.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Closers.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
@@ -30,6 +31,9 @@ struct SfDef;
 /// it goes. Owned by the windows' feature of the login.
 class ZqWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     enum class Kind : int { Inventory = 0, Skill = 1, Force = 2, Shop = 3, Party = 4, Guild = 5 };
     static constexpr int Kinds = ZqWindowLayout::Kinds;
     static constexpr int Bags = ZqWindowLayout::Bags;

@@ -452,8 +452,9 @@ bool InventoryWindow::IsBagLocked(const InvItem* it) const {
     if (!it) return false;
     if (BagLocked && BagLocked(*it)) return true;
     if (BagListed && BagListed(*it)) return true;
-    if (const HeldItem held = _model.Items.Find(it->Serial); held && _model.Store.Cart.Selling(held)) return true;
-    return std::ranges::any_of(BagLocks, [it](const auto& test) { return test && test(*it); });
+    // The sale cart and every rule that features keep on the character model: what the model holds in place is
+    // what the bag shows locked.
+    return _model.ItemLocked(*it);
 }
 
 bool InventoryWindow::FlushMoves(bool force) {

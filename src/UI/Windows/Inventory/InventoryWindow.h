@@ -97,7 +97,6 @@ public:
 
     // Hooks of other windows; each may be unset.
     std::function<bool(const InvItem&)> BagLocked, BagListed, ShiftBag, ShiftTrunk, ToUpgrade;
-    std::vector<std::function<bool(const InvItem&)>> BagLocks;
     std::function<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;
     std::function<void(const HeldItem&, const HeldItem&)> SwapWornHook;
     /// The shop's drop of a held good on a slot, and its taking back of a buy line; both answer whether they acted.
