@@ -61,9 +61,12 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumF
     _ticket = hud->Bind(Binding());
     // The HUD's pop-ups (the yes-or-no question, the menus beside characters and objects, the map-move list and the
     // NPC's dialog) act on this login's features; they close with it, not when the next login binds the HUD.
-    context.Owned.Add(nullptr, [hud] {
-        hud->Menus->CloseAll();
-        hud->NpcDialog->Forget();
+    // The screen is asked for when they close: it may have been made again, or taken down, meanwhile.
+    context.Owned.Add(nullptr, [&context] {
+        if (ZqHud* shown = context.Hud(); shown && shown->Root()) {
+            shown->Menus->CloseAll();
+            shown->NpcDialog->Forget();
+        }
     });
     CloseRegistry& close = context.App.Close;
     context.Wiring += close.Add(CloseRank::Map, Closable{.Id = MapId,

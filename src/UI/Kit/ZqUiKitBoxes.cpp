@@ -16,6 +16,20 @@ constexpr ZqSpriteRef BoxButton{1, 1, 0};
 constexpr ZqSpriteRef BoxButtonHover{1, 1, 1};
 constexpr ZqSpriteRef BoxButtonDown{1, 1, 2};
 
+/// The owner forgets a box once it has closed, and closes one still open without its answers.
+template <class Box>
+void Keep(Closers& owner, const std::shared_ptr<Box>& box) {
+    const std::weak_ptr<Box> held = box;
+    owner.Add(
+        [held] {
+            const auto shown = held.lock();
+            return shown && shown->Open();
+        },
+        [held] {
+            if (const auto shown = held.lock()) shown->Drop();
+        });
+}
+
 }  // namespace
 
 void MessageBox::Close() {
@@ -42,16 +56,7 @@ void MessageBox::Drop() {
 }
 
 std::shared_ptr<MessageBox> Own(Closers& owner, std::shared_ptr<MessageBox> box) {
-    if (!box) return box;
-    const std::weak_ptr<MessageBox> held = box;
-    owner.Add(
-        [held] {
-            const auto shown = held.lock();
-            return shown && shown->Open();
-        },
-        [held] {
-            if (const auto shown = held.lock()) shown->Drop();
-        });
+    if (box) Keep(owner, box);
     return box;
 }
 
@@ -188,15 +193,7 @@ std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Ve
            Hex("#E8E8E8"), [box] { box->Close(); });
     root.SetAsLastSibling();
     field.Activate();
-    const std::weak_ptr<NumInput> held = box;
-    owner.Add(
-        [held] {
-            const auto shown = held.lock();
-            return shown && shown->Open();
-        },
-        [held] {
-            if (const auto shown = held.lock()) shown->Drop();
-        });
+    Keep(owner, box);
     return box;
 }
 
