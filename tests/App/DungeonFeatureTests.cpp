@@ -4,6 +4,7 @@
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
@@ -13,6 +14,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 
 namespace zq {
 namespace {
@@ -239,7 +241,16 @@ protected:
         ASSERT_TRUE(Dungeon().GatePutKey(Logins.Login().Step3.Items.Find(40).get()));
         ASSERT_TRUE(Dungeon().GateOpen());
     }
-    bool KeyLocked() { return Logins.Login().Step3.ItemLocked(*Logins.Login().Step3.Items.Find(40)); }
+    /// Whether the character model holds the key in place; the bag window must show it and keep it the same way.
+    bool KeyLocked() {
+        const HeldItem key = Logins.Login().Step3.Items.Find(40);
+        WindowsFeature& windows = Logins.Feature<WindowsFeature>();
+        windows.EnsureWindows();
+        const InventoryWindow* bag = windows.Inventory();
+        const bool locked = Logins.Login().Step3.ItemLocked(*key);
+        EXPECT_TRUE(bag && bag->IsBagLocked(key.get()) == locked) << "the bag shows the lock that the model keeps";
+        return locked;
+    }
 };
 
 TEST_F(DungeonGateWindowTest, TheGateLocksItsKeyAndClosesAtThirtyUnitsOrWhenItsKeeperIsNoLongerThere) {

@@ -63,8 +63,8 @@ TEST_F(PremiumFeatureTest, TheCommandWaitsForTheServersSwitchAndThenTurnsTheWish
 
 TEST_F(PremiumFeatureTest, RequestsHaveNoGateButStayInTheWorld) {
     State(false);
-    // The options window's row reaches the login's model and request through the run.
-    EXPECT_EQ(_login.App.Premium, &Premium().Premium);
+    // The options window's row reaches the login's model through the login, and its request through the run.
+    EXPECT_EQ(_login.Login().Context.Premium, &Premium().Premium);
     EXPECT_TRUE(_login.App.Commands.Run(Command::RequestAutoLoot, 1));
     EXPECT_TRUE(Premium().RequestAutoLoot(true));
     EXPECT_EQ(_sent, (std::vector<Bytes>{Asked(true), Asked(true)}));

@@ -126,19 +126,23 @@ TEST_F(WindowsFeatureTest, TheSkillAndForceListsKeepTheirTabScrollAndSectionsThr
 namespace zq {
 namespace {
 
-TEST_F(WindowsFeatureTest, WhatABagWindowHoldsIsLockedForTheCharacterModelToo) {
+TEST_F(WindowsFeatureTest, TheBagWindowShowsAndHoldsWhatTheModelLocksForAsLongAsTheRuleLives) {
     Step3Model& step3 = Logins.Login().Step3;
     step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 11, 5);
     step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 12, 5);
     InventoryWindow* inventory = Logins.Feature<WindowsFeature>().Inventory();
     ASSERT_NE(inventory, nullptr);
     const HeldItem held = step3.Items.Find(11), free = step3.Items.Find(12);
-    ASSERT_TRUE(held && free && step3.ItemLocked);
-    EXPECT_FALSE(step3.ItemLocked(*held));
+    ASSERT_TRUE(held && free);
+    EXPECT_FALSE(step3.ItemLocked(*held) || inventory->IsBagLocked(held.get()));
 
-    inventory->BagLocks.push_back([](const InvItem& item) { return item.Serial == 11; });
-    EXPECT_TRUE(step3.ItemLocked(*held)) << "an item held in place by a window is not a stack to fill";
-    EXPECT_FALSE(step3.ItemLocked(*free));
+    {
+        const Subscription rule = step3.Locks.Add([](const InvItem& item) { return item.Serial == 11; });
+        EXPECT_TRUE(step3.ItemLocked(*held)) << "an item held in place is not a stack to fill";
+        EXPECT_TRUE(inventory->IsBagLocked(held.get())) << "and the bag shows it locked";
+        EXPECT_FALSE(inventory->IsBagLocked(free.get()));
+    }
+    EXPECT_FALSE(inventory->IsBagLocked(held.get())) << "the rule ends with whoever kept it";
 }
 
 TEST_F(WindowsFeatureTest, TheCharacterModelsCurrentBagIsTheOneTheInventoryShows) {

@@ -28,7 +28,6 @@ namespace zq {
 class InputSystem;
 class ZqInput;
 class ZqOptionWindow;
-class ZqPremium;
 class ZqUiWindow;
 
 /// Entries of a menu: the text and what choosing it does.
@@ -89,8 +88,6 @@ struct AppContext {
     Signal<ZqUiWindow&, uint32_t> PartyMemberHook;
     /// The options window of the run, once the in-world screen has one; the voice page of a login hangs on it.
     ZqOptionWindow* OptionWindow = nullptr;
-    /// The current login's premium account, which the options window's auto-loot row reads; null between logins.
-    const ZqPremium* Premium = nullptr;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;
@@ -101,11 +98,6 @@ struct AppContext {
     const bool TouchScheme = Settings.Phone || Launch::Current().HasArgument("-zqTouch");
     /// Fingers are on the glass, or the run plays by touch: the mouse steps stand aside.
     bool TouchActive = TouchScheme;
-    /// The pad's stick, and the touch overlay's; the avatar walks by their sum.
-    glm::vec2 TouchStick{0};
-    glm::vec2 StickTouch{0};
-    /// Whether a touch that began at a pixel in this frame belongs to the touch overlay rather than the world.
-    std::function<bool(glm::vec2)> TouchClaims;
     /// Frames a second, over the last half second.
     float Fps = 0;
     /// The password of the next login, as the player or the configuration gave it.

@@ -182,7 +182,7 @@ struct LoginFeatures {
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
     Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm, Loot, Cast};
     Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
-    Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
+    Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse, Loot};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};

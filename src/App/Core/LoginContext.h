@@ -4,10 +4,12 @@
 #include <string>
 #include <unordered_map>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "App/Core/AppContext.h"
 #include "Base/Bytes.h"
+#include "Base/Closers.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 
@@ -19,6 +21,7 @@ class Step3Model;
 class Step4Model;
 class WorldModel;
 class ZqHud;
+class ZqPremium;
 class ZqSession;
 class ZqWorldView;
 struct MapScope;
@@ -61,7 +64,9 @@ public:
           Step4(step4),
           MerchantPositions(merchants),
           Generation(generation),
-          _host(host) {}
+          _host(host) {
+        OwnEvents();
+    }
     LoginContext(const LoginContext&) = delete;
     LoginContext& operator=(const LoginContext&) = delete;
 
@@ -89,19 +94,33 @@ public:
     /// Puts a line on the message line of the interface.
     void Say(const std::string& text) const;
 
-    /// Stops every handler and task of the login's features; the scope itself goes a little later.
+    /// Stops every handler and task of the login's features and takes down what they left on the run's roots; the
+    /// scope itself goes a little later.
     void Retire() {
         Retired = true;
+        Owned.CloseAll();
         Wiring.Clear();
         Tasks.CancelAll();
     }
 
     bool Retired = false;
+    /// What the login's features put on what the run keeps: boxes and pop-ups on the in-world screen and the
+    /// events in the run's queue (every event added while the login lives is its own). Closed when it retires.
+    Closers Owned;
+    /// The login's premium account, which the run's options window reads; set by the feature that keeps it.
+    const ZqPremium* Premium = nullptr;
+    /// The pad's stick and the touch overlay's; the avatar walks by their sum.
+    glm::vec2 TouchStick{0};
+    glm::vec2 StickTouch{0};
+    /// Whether a touch that began at a pixel in this frame belongs to the touch overlay rather than the world.
+    std::function<bool(glm::vec2)> TouchClaims;
     /// Work of the login's features that spans frames.
     TaskScope Tasks;
     Subscriptions Wiring;  // last, so that it disconnects first
 
 private:
+    void OwnEvents();
+
     const ScopeHost& _host;
 };
 

@@ -22,10 +22,13 @@ public:
 
     void Retire() {
         Retired = true;
+        Owned.CloseAll();
         Wiring.Clear();
     }
 
     bool Retired = false;
+    /// What the entry's features put on what the login or the run keeps, closed when the entry is replaced.
+    Closers Owned;
     Subscriptions Wiring;  // last, so that it disconnects first
 };
 

@@ -28,6 +28,21 @@ bool LoginContext::Send(const Bytes& frame) const {
     return Session.Send(frame);
 }
 
+void LoginContext::OwnEvents() {
+    ZqEventQueue& events = App.Events;
+    Wiring += events.Added.Connect([this, &events](const GameEventPtr& event) {
+        const std::weak_ptr<ZqGameEvent> held = event;
+        Owned.Add(
+            [&events, held] {
+                const GameEventPtr queued = held.lock();
+                return queued && events.Contains(queued);
+            },
+            [&events, held] {
+                if (const GameEventPtr queued = held.lock()) events.Remove(queued);
+            });
+    });
+}
+
 void LoginContext::Say(const std::string& text) const {
     Combat.Message(text);
 }

@@ -55,6 +55,8 @@ AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUse
       _playWindows(windows),
       _npc(npc),
       _dungeon(dungeon) {
+    // A listed item stays where it is for the character model too, so that taking and stacking leave it alone.
+    _login.Wiring += login.Step3.Locks.Add([this](const InvItem& item) { return IsAuctionListed(item); });
     // A listed item stays in the bag, and the dungeon gate refuses it as a key.
     _dungeon.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
     // Nor is it sent away by mail.
@@ -85,11 +87,11 @@ AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUse
                                                           [this] {
                                                               if (_windows) _windows->CloseBuy();
                                                           }});
-    _subscriptions += itemUse.NpcLinkOpened.Connect([this](const std::string& service) {
+    _login.Wiring += itemUse.NpcLinkOpened.Connect([this](const std::string& service) {
         if (service == "auction") OpenAuctionRemote(true, true);
     });
-    _subscriptions += login.Step3.Changed.Connect([this] { SnapAuctionBag(); });
-    _subscriptions += _playWindows.Made.Connect([this](ZqWindows&) { Hook(); });
+    _login.Wiring += login.Step3.Changed.Connect([this] { SnapAuctionBag(); });
+    _login.Wiring += _playWindows.Made.Connect([this](ZqWindows&) { Hook(); });
     SnapAuctionBag();
     Hook();
 }
@@ -161,6 +163,8 @@ bool AuctionFeature::EnsureAuctionWindows() {
         .Buy = [this] { AuctionBuy(); }};
     _windows = std::make_unique<ZqAuctionWindows>(hud->Ui, *hud->Root(), _auction, _login.Step3, std::move(services),
                                                   std::move(ask));
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_windows->Boxes);
     return true;
 }
 
@@ -393,7 +397,7 @@ void AuctionFeature::Say(const std::string& text) const {
 
 void AuctionFeature::Box(const std::string& text) const {
     ZqHud* hud = _login.Hud();
-    if (hud && hud->Root()) ZqUiKit::Message(hud->Ui, *hud->Root(), text, 4);
+    if (hud && hud->Root()) ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), text, 4);
 }
 
 void AuctionFeature::SetRizazi(uint32_t rizazi) const {

@@ -139,7 +139,6 @@ private:
     std::unique_ptr<ZqAuctionWindows> _windows;
     std::map<uint16_t, Snapshot> _items;
     bool _hooked = false;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -438,14 +438,14 @@ void AutofarmFeature::HookAutofarmCombat() {
     if (_afHookedCombat) return;
     _afHookedCombat = true;
     CombatModel& combat = _context.Combat;
-    _hooks += combat.Attacked.Connect([this](CombatKind kind, uint32_t serial, const AttackResult& result) {
+    _context.Wiring += combat.Attacked.Connect([this](CombatKind kind, uint32_t serial, const AttackResult& result) {
         if (kind != CombatKind::Monster) return;
         const uint32_t self = _context.Combat.SelfSerial;
         const bool onMe = std::ranges::any_of(
             result.Targets, [self](const DamageEntry& e) { return e.Kind == CombatKind::Player && e.Serial == self; });
         if (onMe) _afAttackers[serial] = Now();
     });
-    _hooks += combat.EngagedRefused.Connect([this](const EntityRef& entity) {
+    _context.Wiring += combat.EngagedRefused.Connect([this](const EntityRef& entity) {
         if (!entity) return;
         _af.RefusedByError(entity->Index, entity->Serial);
         if (entity->Serial == _afTarget) DropAutofarmTarget();
@@ -455,7 +455,7 @@ void AutofarmFeature::HookAutofarmCombat() {
 void AutofarmFeature::HookAutofarmStep3() {
     if (_afHookedStep3) return;
     _afHookedStep3 = true;
-    _hooks += _context.Step3.SfOneResult.Connect([this](uint8_t type, uint8_t error) {
+    _context.Wiring += _context.Step3.SfOneResult.Connect([this](uint8_t type, uint8_t error) {
         const double now = Now();
         if (!_afPlaying || !_afInFlight || _afInFlight->Type != type || now - _afInFlightAt > InFlightWindow) return;
         const SfDef* sf = _afInFlight;

@@ -223,7 +223,6 @@ private:
     FarmBag _bag;
     std::vector<ZqFarmEntity> _world;
     std::vector<const SfDef*> _series;
-    Subscriptions _hooks;
 };
 
 }  // namespace zq

@@ -41,17 +41,17 @@ CashShopFeature::CashShopFeature(LoginContext& context, PremiumFeature& premium,
     _premium.CashShop = &Shop;
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::CashShop, this, &CashShopFeature::OnCashShopPacket);
-    _subscriptions += app.Commands.Add(Command::ToggleCashShop, [this](int) {
+    _context.Wiring += app.Commands.Add(Command::ToggleCashShop, [this](int) {
         ToggleCashShop();
         return true;
     });
-    _subscriptions += app.Close.Add(CloseRank::CashShop, Closable{.Id = CloseId,
-                                                                  .Name = "cashshop",
-                                                                  .IsOpen = [this] { return _view && _view->Open(); },
-                                                                  .Close =
-                                                                      [this] {
-                                                                          if (_view) _view->Close();
-                                                                      }});
+    _context.Wiring += app.Close.Add(CloseRank::CashShop, Closable{.Id = CloseId,
+                                                                   .Name = "cashshop",
+                                                                   .IsOpen = [this] { return _view && _view->Open(); },
+                                                                   .Close =
+                                                                       [this] {
+                                                                           if (_view) _view->Close();
+                                                                       }});
 }
 
 CashShopFeature::~CashShopFeature() {
@@ -89,7 +89,10 @@ bool CashShopFeature::EnsureCashShopWindow() {
     requests.Premium = [premium = &_premium] { return &premium->Premium; };
     requests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
     if (OldCashShop()) {
-        _view = std::make_unique<ZqCashShopWindow>(hud->Ui, *hud->Root(), Shop, std::move(requests));
+        auto window = std::make_unique<ZqCashShopWindow>(hud->Ui, *hud->Root(), Shop, std::move(requests));
+        // Its boxes go with the login, whose features answer them.
+        _context.Owned.Hold(window->Boxes);
+        _view = std::move(window);
     } else {
         _view = std::make_unique<ZqCashShopPanel>(hud->Ui, *hud->Root(), Shop, std::move(requests));
     }

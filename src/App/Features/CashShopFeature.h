@@ -55,7 +55,6 @@ private:
     LoginContext& _context;
     PremiumFeature& _premium;
     std::unique_ptr<IZqCashShopView> _view;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -31,9 +31,11 @@ CombineFeature::CombineFeature(LoginContext& login, PlayWindows& windows, NpcFea
     AppContext& app = login.App;
     _model.Send = [this](ByteView frame) { return _login.Send(Bytes(frame.begin(), frame.end())); };
     _model.Say = [this](int32_t text, bool box, int32_t code) { Say(text, box, code); };
-    _subscriptions += app.Router.Add(ZoneRank::Npc, this, &CombineFeature::OnCombinePacket);
-    _subscriptions += app.Frame.Add(TickRank::CombineTicker, "combine ticker", [this] { TickCombine(); });
-    _subscriptions += npc.AddMenuTopic(NpcMenuRank::Combine, [this, &npc](const EntityRef& talking, int code) {
+    _login.Wiring += app.Router.Add(ZoneRank::Npc, this, &CombineFeature::OnCombinePacket);
+    _login.Wiring += app.Frame.Add(TickRank::CombineTicker, "combine ticker", [this] { TickCombine(); });
+    // The materials stay in the bag until the server takes them, so the bag must not give them away meanwhile.
+    _login.Wiring += login.Step3.Locks.Add([this](const InvItem& item) { return _model.Open && _model.Holds(item); });
+    _login.Wiring += npc.AddMenuTopic(NpcMenuRank::Combine, [this, &npc](const EntityRef& talking, int code) {
         if (ZqNpcMenu::ActionOf(code) != NpcAction::ItemCombine) return false;
         // The NPC may be the dialog's own, which closing the dialog forgets, so it is kept first.
         const EntityRef who = talking;
@@ -41,11 +43,11 @@ CombineFeature::CombineFeature(LoginContext& login, PlayWindows& windows, NpcFea
         OpenCombine(who);
         return true;
     });
-    _subscriptions += app.Close.Add(CloseRank::ItemCombine,
-                                    Closable{.Id = CloseId,
-                                             .Name = "itemcombine",
-                                             .IsOpen = [this] { return _windows && _windows->CombineVisible(); },
-                                             .Close = [this] { CloseCombine(); }});
+    _login.Wiring += app.Close.Add(CloseRank::ItemCombine,
+                                   Closable{.Id = CloseId,
+                                            .Name = "itemcombine",
+                                            .IsOpen = [this] { return _windows && _windows->CombineVisible(); },
+                                            .Close = [this] { CloseCombine(); }});
 }
 
 CombineFeature::~CombineFeature() = default;
@@ -57,7 +59,7 @@ double CombineFeature::Now() const {
 void CombineFeature::Say(int32_t text, bool box, int32_t code) {
     const std::string said = ZqStep3Data::Text(text);
     if (ZqHud* hud = _login.Hud(); box && hud && hud->Root()) {
-        ZqUiKit::Message(hud->Ui, *hud->Root(), said, OkBox);
+        ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), said, OkBox);
         return;
     }
     const std::vector<TextTemplates::Argument> args = {std::to_string(code)};
@@ -97,11 +99,8 @@ void CombineFeature::EnsureCombine() {
                                         .Character = [this]() -> const Step3Model* { return &_login.Step3; },
                                         .Now = [this] { return Now(); }},
             std::move(ask));
-    }
-    if (InventoryWindow* inventory = _play.Inventory(); inventory && !_lockHooked) {
-        _lockHooked = true;
-        // The materials stay in the bag until the server takes them, so the bag must not give them away meanwhile.
-        inventory->BagLocks.push_back([this](const InvItem& item) { return _model.Open && _model.Holds(item); });
+        // Its boxes go with the login, whose features answer them.
+        _login.Owned.Hold(_windows->Boxes);
     }
 }
 
@@ -143,11 +142,11 @@ void CombineFeature::CombinePress() {
     const int64_t fee = _model.Search();
     if (!hud || !hud->Root()) return;
     if (fee < 0) {
-        ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(TextNoRecipe), OkBox);
+        ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), ZqStep3Data::Text(TextNoRecipe), OkBox);
         return;
     }
     const std::string text = ReplaceAll(ZqStep3Data::Text(TextFee), "%s", ZqUi::Money(fee));
-    ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkCancelBox, [this] {
+    ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), text, OkCancelBox, [this] {
         if (_model.Open && _model.Recipe >= 0) _model.StartAnim(Now());
     });
 }

@@ -66,8 +66,6 @@ private:
     EntityRef _npc;
     /// Results that came before the windows, each with the time it is taken without them.
     std::deque<std::pair<CombineResult, double>> _later;
-    bool _lockHooked = false;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -56,18 +56,13 @@ DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFe
                                                                      .IsOpen = [this] { return GateOpen(); },
                                                                      .Close = [this] { CloseGate(); }});
     // The key in the slot is locked in the bag while the gate shows it.
-    Step3Model& step3 = context.Step3;
-    _lockBefore = step3.ItemLocked;
-    step3.ItemLocked = [this](const InvItem& item) {
-        return (_lockBefore && _lockBefore(item)) || (GateOpen() && item.Serial == _gateKey);
-    };
+    context.Wiring +=
+        context.Step3.Locks.Add([this](const InvItem& item) { return GateOpen() && item.Serial == _gateKey; });
     DarkHole.Reset();
 }
 
 DungeonFeature::~DungeonFeature() {
     if (_missionWin) _missionWin->Destroy();
-    // The character model outlives the login's features: leave it the lock it had before.
-    _context.Step3.ItemLocked = std::move(_lockBefore);
 }
 
 double DungeonFeature::Now() const {

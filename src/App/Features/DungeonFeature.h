@@ -110,7 +110,6 @@ private:
 
     LoginContext& _context;
     WindowsFeature& _windows;
-    std::function<bool(const InvItem&)> _lockBefore;
     std::unique_ptr<ZqDungeonGateWindow> _gateWin;
     std::unique_ptr<ZqMissionStateWin> _missionWin;
     EntityRef _gateNpc;

@@ -37,6 +37,8 @@ bool ExchangeWindowFeature::OpenExchange(const EntityRef& npc) {
         };
         _window = std::make_unique<ZqExchangeWindow>(hud->Ui, *hud->Root(), _stubs.Exchange, money,
                                                      [this](ZqExchange::Kind kind, uint32_t n) { Send(kind, n); });
+        // Its boxes go with the login, whose features answer them.
+        _login.Owned.Hold(_window->Boxes);
     }
     _window->Show();
     return true;

@@ -35,7 +35,7 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
     Change.Box = [this](const std::string& text) {
         ZqHud* hud = _login.Hud();
         if (!hud || !hud->Root()) return _login.Combat.Message(text);
-        _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox));
+        _boxes.push_back(ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), text, OkBox));
     };
     Change.Log = [&login](const std::string& line) { FieldShared::Log(login, line); };
     Change.NowMs = [&login] { return FieldShared::NowMs(login); };
@@ -126,7 +126,8 @@ void FieldClass::Ask(int text, std::function<void()> ok) {
     ZqHud* hud = _login.Hud();
     if (!hud || !hud->Root()) return ok();
     std::erase_if(_boxes, [](const auto& box) { return !box || !box->Open(); });
-    _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(text), ConfirmBox, std::move(ok)));
+    _boxes.push_back(
+        ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), ZqStep3Data::Text(text), ConfirmBox, std::move(ok)));
 }
 
 void FieldClass::Confirm(const ClassDef& chosen) {

@@ -61,8 +61,8 @@ void FieldMiner::Ask(int text, std::function<void()> ok, std::string filled) {
     ZqHud* hud = _login.Hud();
     if (!hud || !hud->Root()) return ok();
     std::erase_if(_boxes, [](const auto& box) { return !box || !box->Open(); });
-    _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), filled.empty() ? ZqStep3Data::Text(text) : filled,
-                                      ConfirmBox, std::move(ok)));
+    _boxes.push_back(ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(),
+                                      filled.empty() ? ZqStep3Data::Text(text) : filled, ConfirmBox, std::move(ok)));
 }
 
 bool FieldMiner::UseItem(const ItemRef& item) {

@@ -76,7 +76,7 @@ GuildBoardFeature::GuildBoardFeature(LoginContext& login, PlayWindows& windows, 
     AppContext& app = login.App;
     login.Wiring += app.Router.Add(ZoneRank::GuildBoard, this, &GuildBoardFeature::OnGuildBoardPacket);
     login.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild board", [this] { TickGuildBoard(Now()); });
-    _subscriptions += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
+    _login.Wiring += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
     if (ZqWindows* made = windows.Windows()) Build(*made);
 }
 
@@ -233,6 +233,8 @@ void GuildBoardFeature::Build(ZqWindows& windows) {
     ZqHud* hud = _login.Hud();
     if (!frame || !hud || !hud->Root() || _window) return;
     _window = std::make_unique<ZqGuildWindow>(frame->Ui, *frame, *hud->Root());
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_window->Boxes);
     WireGuildWindow(*_window);
     windows.GuildOpened = [this, frame] {
         // The frame is tall: centred on a short screen its bottom would lie under the hot bar, so it goes above it.

@@ -72,7 +72,6 @@ private:
     double _guildDownloadAt = -1;
     double _guildLockAt = -1;
     std::unique_ptr<ZqGuildWindow> _window;
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

@@ -278,7 +278,7 @@ void GuildNpcFeature::TickGuildNpc(double now, float dt) {
 void GuildNpcFeature::Box(std::string text, int type, std::function<void()> ok, std::function<void()> cancel) {
     ZqHud* hud = _context.Hud();
     if (!hud || !hud->Root()) return;
-    ZqUiKit::Message(hud->Ui, *hud->Root(), std::move(text), type, std::move(ok), std::move(cancel));
+    ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), std::move(text), type, std::move(ok), std::move(cancel));
 }
 
 void GuildNpcFeature::GuildRoom() {

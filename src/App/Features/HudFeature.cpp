@@ -59,19 +59,28 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumF
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
+    // The HUD's pop-ups (the yes-or-no question, the menus beside characters and objects, the map-move list and the
+    // NPC's dialog) act on this login's features; they close with it, not when the next login binds the HUD.
+    // The screen is asked for when they close: it may have been made again, or taken down, meanwhile.
+    context.Owned.Add(nullptr, [&context] {
+        if (ZqHud* shown = context.Hud(); shown && shown->Root()) {
+            shown->Menus->CloseAll();
+            shown->NpcDialog->Forget();
+        }
+    });
     CloseRegistry& close = context.App.Close;
-    _closables += close.Add(CloseRank::Map, Closable{.Id = MapId,
-                                                     .Name = "map",
-                                                     .IsOpen = [hud] { return hud->Radar->MinimapOpen(); },
-                                                     .Close = [hud] { hud->Radar->CloseMinimap(); }});
-    _closables += close.Add(CloseRank::CharMenu, Closable{.Id = CharMenuId,
-                                                          .Name = "charmenu",
-                                                          .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
-                                                          .Close = [hud] { hud->Menus->CloseCharMenu(); }});
-    _closables += close.Add(CloseRank::Npc, Closable{.Id = NpcId,
-                                                     .Name = "npc",
-                                                     .IsOpen = [hud] { return hud->NpcDialog->DialogOpen(); },
-                                                     .Close = [hud] { hud->NpcDialog->CloseDialog(); }});
+    context.Wiring += close.Add(CloseRank::Map, Closable{.Id = MapId,
+                                                         .Name = "map",
+                                                         .IsOpen = [hud] { return hud->Radar->MinimapOpen(); },
+                                                         .Close = [hud] { hud->Radar->CloseMinimap(); }});
+    context.Wiring += close.Add(CloseRank::CharMenu, Closable{.Id = CharMenuId,
+                                                              .Name = "charmenu",
+                                                              .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
+                                                              .Close = [hud] { hud->Menus->CloseCharMenu(); }});
+    context.Wiring += close.Add(CloseRank::Npc, Closable{.Id = NpcId,
+                                                         .Name = "npc",
+                                                         .IsOpen = [hud] { return hud->NpcDialog->DialogOpen(); },
+                                                         .Close = [hud] { hud->NpcDialog->CloseDialog(); }});
 }
 
 HudFeature::~HudFeature() {

@@ -48,7 +48,6 @@ private:
     const AutofarmFeature& _autofarm;
     const TrainingFeature& _training;
     int _ticket = 0;
-    Subscriptions _closables;
 };
 
 }  // namespace zq

@@ -104,7 +104,7 @@ void ItemUseFeature::Box(int32_t id, const std::vector<std::string>& args, int t
         };
     }
     std::erase_if(_boxes, [](const auto& box) { return !box->Open(); });
-    _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), text, type, std::move(ok)));
+    _boxes.push_back(ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), text, type, std::move(ok)));
 }
 
 void ItemUseFeature::NextFrame(std::function<void()> action) {

@@ -32,6 +32,8 @@ MailFeature::MailFeature(LoginContext& context, PlayWindows& windows) : _context
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Mail, this, &MailFeature::OnMailPacket);
     context.Wiring += app.Frame.Add(TickRank::Mail, "mail", [this] { TickMail(); });
+    // The item attached to the mail being written is locked in the bag while the write window shows it.
+    context.Wiring += context.Step3.Locks.Add([this](const InvItem& item) { return AttachLocked(item); });
     context.Wiring += app.Commands.Add(Command::ToggleMail, [this](int) {
         ToggleMail();
         return true;
@@ -52,7 +54,6 @@ MailFeature::MailFeature(LoginContext& context, PlayWindows& windows) : _context
 }
 
 MailFeature::~MailFeature() {
-    *_alive = false;
     if (_windows) _windows->Destroy();
 }
 
@@ -116,6 +117,8 @@ bool MailFeature::EnsureMailWindows() {
         .Now = [this] { return Now(); },
     };
     _windows = std::make_unique<ZqMailWindows>(hud->Ui, *hud->Root(), Mail, std::move(requests));
+    // Its boxes go with the login, whose features answer them.
+    _context.Owned.Hold(_windows->Boxes);
     return true;
 }
 
@@ -131,13 +134,6 @@ void MailFeature::MailHotKey() {
 
 void MailFeature::TickMail() {
     if (_context.Retired) return;
-    // The item attached to the mail being written is locked in the bag while the write window shows it: one rule
-    // for each inventory window, which may outlive this feature.
-    if (InventoryWindow* inventory = _playWindows.Inventory(); inventory && inventory != _mailLocksHooked) {
-        _mailLocksHooked = inventory;
-        inventory->BagLocks.push_back(
-            [this, alive = _alive](const InvItem& item) { return *alive && AttachLocked(item); });
-    }
     // The mailbox is asked for once the character stands in the world, and once for each login.
     if (Mail.Requested || _context.Session.State != SessionState::InWorld || _context.Step3.SelfSerial == 0 ||
         !_context.MapReady()) {
@@ -172,7 +168,7 @@ bool MailFeature::GuardedTake(const MailContent& mail, const Bytes& frame, const
     if (!_windows || _windows->TakeBusyUntil > Now()) return false;
     if (ZqMail::TakeNeedsSlot(mail) && _context.Step3.Inventory.FreeBagSlot() < 0) {
         if (ZqHud* hud = _context.Hud(); hud && hud->Root())
-            ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(TextBagFull), 4);
+            ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), ZqStep3Data::Text(TextBagFull), 4);
         return false;
     }
     if (!SendMailFrame(frame, what)) return false;
@@ -214,7 +210,7 @@ void MailFeature::ConfirmReturnedMail(uint32_t serial) {
     if (!mail) return Say(ZqStep3Data::Text(TextReturnGone));
     if (ZqMail::ReturnOverCap(*mail, _context.Step3.Gold)) {
         if (ZqHud* hud = _context.Hud(); hud && hud->Root()) {
-            ZqUiKit::Message(hud->Ui, *hud->Root(),
+            ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(),
                              Fill(FillStyle::Bare, ZqStep3Data::Text(TextOverCap), int64_t{mail->Gold}), 4);
         }
         return;

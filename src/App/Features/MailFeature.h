@@ -91,8 +91,6 @@ private:
     LoginContext& _context;
     PlayWindows& _playWindows;
     std::unique_ptr<ZqMailWindows> _windows;
-    InventoryWindow* _mailLocksHooked = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     uint16_t _mailSentSerial = NoItem;
     int _mailSentAmount = 0;
     uint32_t _takeSerial = 0;

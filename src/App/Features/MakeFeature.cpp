@@ -19,11 +19,11 @@ namespace zq {
 MakeFeature::MakeFeature(LoginContext& login, PlayWindows& windows, ItemUseFeature& itemUse)
     : _login(login), _windows(windows) {
     AppContext& app = login.App;
-    _subscriptions += app.Router.Add(ZoneRank::Npc, this, &MakeFeature::OnMakePacket);
-    _subscriptions += app.Frame.Add(TickRank::MakeTicker, "make ticker", [this] { TickMake(); });
-    _subscriptions += itemUse.UseWindowRequested.Connect(
+    _login.Wiring += app.Router.Add(ZoneRank::Npc, this, &MakeFeature::OnMakePacket);
+    _login.Wiring += app.Frame.Add(TickRank::MakeTicker, "make ticker", [this] { TickMake(); });
+    _login.Wiring += itemUse.UseWindowRequested.Connect(
         [this](const ItemRef& item, const std::string& name) { OpenMakeForUse(item, name); });
-    _subscriptions +=
+    _login.Wiring +=
         app.Close.Add(CloseRank::ItemMake, Closable{.Id = ItemMakeCloseId,
                                                     .Name = "itemmake",
                                                     .IsOpen = [this] { return _window && _window->Visible(); },
@@ -31,7 +31,7 @@ MakeFeature::MakeFeature(LoginContext& login, PlayWindows& windows, ItemUseFeatu
                                                         [this] {
                                                             if (_make) _make->Close();
                                                         }});
-    _subscriptions +=
+    _login.Wiring +=
         app.Close.Add(CloseRank::Leon, Closable{.Id = LeonCloseId,
                                                 .Name = "leon",
                                                 .IsOpen = [this] { return _window && _window->LeonVisible(); },
@@ -67,11 +67,11 @@ MakeModel* MakeFeature::EnsureMake() {
             ZqMakeWindow::Providers{.Model = [this] { return _make.get(); },
                                     .Character = [this]() -> const Step3Model* { return &_login.Step3; },
                                     .Hud = [this] { return _login.Hud(); }});
-        _subscriptions += _window->MakePressed.Connect([this] { MakePress(); });
-        _subscriptions += _window->Closed.Connect([this] {
+        _login.Wiring += _window->MakePressed.Connect([this] { MakePress(); });
+        _login.Wiring += _window->Closed.Connect([this] {
             if (_make) _make->Close();
         });
-        _subscriptions += _window->LeonClosed.Connect([this] {
+        _login.Wiring += _window->LeonClosed.Connect([this] {
             if (_make) _make->LeonOpen = false;
         });
     }

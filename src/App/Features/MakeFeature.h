@@ -53,7 +53,6 @@ private:
     PlayWindows& _windows;
     std::unique_ptr<MakeModel> _make;
     std::unique_ptr<ZqMakeWindow> _window;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -110,7 +110,7 @@ void NpcStubsFeature::NpcRecipe(int n) {
     uint16_t overlap = 0xFFFF;
     const auto box = [this](int text) {
         if (ZqHud* hud = _context.Hud(); hud && hud->Root())
-            ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(text), OkBox);
+            ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), ZqStep3Data::Text(text), OkBox);
     };
     switch (ZqNpcMenu::Prepare(ZqTables::Recipe(n), &step3, &mats, overlap)) {
         case ZqNpcMenu::RecipeCheck::NoRecipe: return;

@@ -241,8 +241,8 @@ void NuclearFeature::Confirm() {
             if (const auto alive = self.lock()) act(**alive);
         };
     };
-    _confirm = ZqUiKit::Message(hud->Ui, *hud->Root(), TextTemplates::Fmt(ZqNuclear::TextConfirm, {}), OkCancel,
-                                with([](NuclearFeature& nuke) {
+    _confirm = ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), TextTemplates::Fmt(ZqNuclear::TextConfirm, {}),
+                                OkCancel, with([](NuclearFeature& nuke) {
                                     nuke.SyncNuke();
                                     nuke.Nuke.ConfirmDrop();
                                     nuke.ApplyNuke();

@@ -45,7 +45,10 @@ void OptionsFeature::MakeWindow() {
         if (SessionScope* login = _scopes.Login()) login->Combat.Message(text);
     };
     requests.SendBlock = [this](std::string_view id) { return SendBlock(id); };
-    requests.Premium = [this] { return _app.Premium; };
+    requests.Premium = [this]() -> const ZqPremium* {
+        const SessionScope* login = _scopes.Login();
+        return login ? login->Context.Premium : nullptr;
+    };
     requests.RequestAutoLoot = [this](bool on) { return _app.Commands.Run(Command::RequestAutoLoot, on ? 1 : 0); };
     requests.Logout = [this] {
         if (ZqSession* session = _scopes.Session()) session->Logout();

@@ -35,16 +35,21 @@ constexpr size_t IntoBagSize = 3, DisposeSize = 5;
 
 OreFeature::OreFeature(LoginContext& login, NpcStubsFeature& stubs, PlayWindows& windows)
     : _login(login), _stubs(stubs), _windows(windows) {
-    _subscriptions += stubs.AddWindow(NpcStubsFeature::Service::Ore,
-                                      {.Open = [this](const EntityRef& npc) { return OpenOreProc(npc); },
-                                       .IsOpen = [this] { return _window && _window->Open(); },
-                                       .Close = [this] { CloseOreProc(); },
-                                       .OnAnswer =
-                                           [this](ZqOp op, ByteView body) {
-                                               if (op == NpcStubsFeature::OreCutAnswer) OnOreCut(body);
-                                               if (op == NpcStubsFeature::OreIntoBagAnswer) OnOreIntoBag(body);
-                                               if (op == NpcStubsFeature::OreDisposeAnswer) OnOreDispose(body);
-                                           }});
+    // The ore in the slot stays in the bag until it is cut, so the bag must not give it away meanwhile.
+    _login.Wiring += login.Step3.Locks.Add([this](const InvItem& item) {
+        const ZqOreProc& ore = _stubs.OreProc;
+        return _window && _window->Open() && ore.HasOre() && item.Serial == ore.OreSerial;
+    });
+    _login.Wiring += stubs.AddWindow(NpcStubsFeature::Service::Ore,
+                                     {.Open = [this](const EntityRef& npc) { return OpenOreProc(npc); },
+                                      .IsOpen = [this] { return _window && _window->Open(); },
+                                      .Close = [this] { CloseOreProc(); },
+                                      .OnAnswer =
+                                          [this](ZqOp op, ByteView body) {
+                                              if (op == NpcStubsFeature::OreCutAnswer) OnOreCut(body);
+                                              if (op == NpcStubsFeature::OreIntoBagAnswer) OnOreIntoBag(body);
+                                              if (op == NpcStubsFeature::OreDisposeAnswer) OnOreDispose(body);
+                                          }});
 }
 
 OreFeature::~OreFeature() = default;
@@ -81,13 +86,6 @@ bool OreFeature::OpenOreProc(const EntityRef& npc) {
         };
         _window = std::make_unique<ZqOreProcWindow>(hud->Ui, *hud->Root(), ore, _login.Step3, std::move(ask));
     }
-    if (InventoryWindow* inventory = _windows.Inventory(); inventory && !_lockHooked) {
-        _lockHooked = true;
-        // The ore in the slot stays in the bag until it is cut, so the bag must not give it away meanwhile.
-        inventory->BagLocks.push_back([this, &ore](const InvItem& item) {
-            return _window && _window->Open() && ore.HasOre() && item.Serial == ore.OreSerial;
-        });
-    }
     _npc = npc;
     _window->Show();
     return true;
@@ -114,7 +112,7 @@ void OreFeature::OreDrop(const HeldItem& item) {
         _stubs.OreProc.PutOre(*item, static_cast<int32_t>(std::max<int64_t>(1, most)));
         return;
     }
-    ZqUiKit::Quantity(hud->Ui, *hud->Root(), ZqUiKit::MouseTopLeft(hud->Ui), most, most,
+    ZqUiKit::Quantity(_login.Owned, hud->Ui, *hud->Root(), ZqUiKit::MouseTopLeft(hud->Ui), most, most,
                       [this, item, most](int64_t chosen) {
                           _stubs.OreProc.PutOre(*item, static_cast<int32_t>(std::min(chosen, most)));
                       });
@@ -155,7 +153,7 @@ void OreFeature::OreTake(int index) {
     int32_t amount = 0;
     if (!ZqOreProc::IntoBagTarget(&_login.Step3, result.Res, result.Amount, serial, amount)) {
         if (ZqHud* hud = _login.Hud(); hud && hud->Root())
-            ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(TextBagFull), OkBox);
+            ZqUiKit::Message(_login.Owned, hud->Ui, *hud->Root(), ZqStep3Data::Text(TextBagFull), OkBox);
         return;
     }
     const std::string target = serial == 0xFFFF ? std::string("new slot") : Format("stack {0}", serial);

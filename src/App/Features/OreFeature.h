@@ -57,8 +57,6 @@ private:
     /// The ore that each cut still unanswered named, oldest first: the slot may be emptied or refilled before the
     /// answer comes, and a cut sent after the pending mark timed out is answered after the one before it.
     std::deque<uint16_t> _cutSerials;
-    bool _lockHooked = false;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

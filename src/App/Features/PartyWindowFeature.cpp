@@ -14,7 +14,7 @@ namespace zq {
 
 PartyWindowFeature::PartyWindowFeature(LoginContext& login, PlayWindows& windows, PartyExtrasFeature& party)
     : _login(login), _party(party) {
-    _subscriptions += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
+    _login.Wiring += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
     if (ZqWindows* made = windows.Windows()) Build(*made);
     login.Wiring += login.App.Frame.Add(TickRank::Windows, "party window", [this] { Tick(); });
 }

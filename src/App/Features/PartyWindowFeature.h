@@ -36,7 +36,6 @@ private:
     PartyExtrasFeature& _party;
     std::tuple<int, uint32_t, uint8_t> _seen{-1, 0, 0};
     std::unique_ptr<ZqPartyWindow> _window;
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

@@ -113,6 +113,16 @@ void PortalPrompts::ShowMapMove() {
     // The list answers through the command, so that a choice made after this entry has gone does nothing.
     AppContext& app = _context.App;
     hud->Menus->ShowMapMove(std::move(items), [&app](int index) { app.Commands.Run(Command::ChoosePortal, index); });
+    // The destinations are this entry's: the list goes with it.
+    const LoginContext& login = _context.Login;
+    _context.Owned.Add(
+        [&login] {
+            const ZqHud* shown = login.Hud();
+            return shown && shown->Root() && shown->Menus->MapMoveOpen();
+        },
+        [&login] {
+            if (ZqHud* shown = login.Hud(); shown && shown->Root()) shown->Menus->CloseMapMove();
+        });
 }
 
 void PortalPrompts::TickPortals() {

@@ -38,17 +38,17 @@ PremiumFeature::PremiumFeature(LoginContext& context)
       SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
       _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Premium, this, &PremiumFeature::OnPremiumPacket);
-    context.App.Premium = &Premium;
-    _subscriptions +=
+    context.Premium = &Premium;
+    _context.Wiring +=
         context.App.Commands.Add(Command::RequestAutoLoot, [this](int on) { return RequestAutoLoot(on != 0); });
-    _subscriptions += context.App.Commands.Add(Command::AutoLootCommand, [this](int argument) {
+    _context.Wiring += context.App.Commands.Add(Command::AutoLootCommand, [this](int argument) {
         AutoLootCommand(argument);
         return true;
     });
 }
 
 PremiumFeature::~PremiumFeature() {
-    if (_context.App.Premium == &Premium) _context.App.Premium = nullptr;
+    _context.Premium = nullptr;
 }
 
 void PremiumFeature::RefreshOptions() const {

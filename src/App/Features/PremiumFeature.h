@@ -42,7 +42,6 @@ private:
     void RefreshOptions() const;
 
     LoginContext& _context;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -74,6 +74,8 @@ bool RaceManagerFeature::EnsureRaceWindows() {
     if (!hud || !hud->Root()) return false;
     ZqRaceManager& model = EnsureRaceMgr();
     _windows = std::make_unique<ZqRaceManagerWindows>(hud->Ui, *hud->Root(), model);
+    // Its boxes go with the login, whose features answer them.
+    _context.Owned.Hold(_windows->Boxes);
     ZqRaceManagerWindows& w = *_windows;
     w.Me = [this] {
         const Step3Model& s = _context.Step3;

@@ -20,7 +20,6 @@ constexpr uint32_t GuildBattleFlag = 1u << 24;
 ReviveFeature::ReviveFeature(LoginContext& context)
     : Revival(&context.App.Events, [this] { return SendRevivalRequest(); }), _context(context) {
     AppContext& app = context.App;
-    app.Events.Clear();
     CombatModel& combat = context.Combat;
     Revival.Now = [this] { return UiNowMs(); };
     Revival.IsDead = [&combat] { return combat.Dead; };

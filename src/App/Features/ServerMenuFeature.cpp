@@ -38,14 +38,14 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
       _training(training),
       _premium(premium) {
     AppContext& app = context.App;
-    _subscriptions += app.Commands.Add(Command::OpenServerMenu, [this](int tab) { return OpenServerMenu(tab); });
-    _subscriptions += app.Commands.Add(Command::ToggleServerMenu, [this](int) { return ToggleServerMenu(); });
-    _subscriptions += app.Commands.Add(Command::ServerMenuKey, [this](int shift) {
+    _context.Wiring += app.Commands.Add(Command::OpenServerMenu, [this](int tab) { return OpenServerMenu(tab); });
+    _context.Wiring += app.Commands.Add(Command::ToggleServerMenu, [this](int) { return ToggleServerMenu(); });
+    _context.Wiring += app.Commands.Add(Command::ServerMenuKey, [this](int shift) {
         ServerMenuKey(shift != 0);
         return true;
     });
-    _subscriptions += app.Queries.Add(Query::ServerMenuKeyCaptured, [this] { return KeyCaptured(); });
-    _subscriptions +=
+    _context.Wiring += app.Queries.Add(Query::ServerMenuKeyCaptured, [this] { return KeyCaptured(); });
+    _context.Wiring +=
         app.Close.Add(CloseRank::ServerMenu, Closable{.Id = CloseId,
                                                       .Name = "servermenu",
                                                       .IsOpen = [this] { return _window && _window->Open(); },
@@ -56,11 +56,11 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
     const auto refresh = [this] {
         if (_window && _window->Open()) _window->Refresh();
     };
-    _subscriptions += _events.Changed.Connect(refresh);
-    _subscriptions += _autofarm.MenuRefresh.Connect(refresh);
-    _subscriptions += _training.MenuRefresh.Connect(refresh);
-    _subscriptions += _pass.Changed.Connect(refresh);
-    _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Hook(made); });
+    _context.Wiring += _events.Changed.Connect(refresh);
+    _context.Wiring += _autofarm.MenuRefresh.Connect(refresh);
+    _context.Wiring += _training.MenuRefresh.Connect(refresh);
+    _context.Wiring += _pass.Changed.Connect(refresh);
+    _context.Wiring += _windows.Made.Connect([this](ZqWindows& made) { Hook(made); });
     if (ZqWindows* made = _windows.Windows()) Hook(*made);
 }
 

@@ -55,7 +55,6 @@ private:
     PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
     Subscription _farmSlotReleased;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

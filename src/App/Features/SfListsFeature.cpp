@@ -21,7 +21,7 @@ constexpr size_t ForceKind = static_cast<size_t>(ZqWindows::Kind::Force);
 
 SfListsFeature::SfListsFeature(LoginContext& login, WindowsFeature& windows, CastEntry& cast, ItemUser& use)
     : _login(login), _windows(windows), _cast(cast), _use(use) {
-    _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
+    _login.Wiring += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
 }
 
 SfListsFeature::~SfListsFeature() {

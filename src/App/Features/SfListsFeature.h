@@ -34,7 +34,6 @@ private:
     ItemUser& _use;
     std::unique_ptr<ZqSfList> _skills;
     std::unique_ptr<ZqSfList> _forces;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

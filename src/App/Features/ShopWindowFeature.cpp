@@ -20,8 +20,8 @@ constexpr size_t ShopKind = static_cast<size_t>(ZqWindows::Kind::Shop);
 
 ShopWindowFeature::ShopWindowFeature(LoginContext& login, PlayWindows& windows, NpcFeature& npc)
     : _login(login), _windows(windows), _npc(npc) {
-    _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
-    _subscriptions += _login.Step3.Store.ShopOpened.Connect([this] {
+    _login.Wiring += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
+    _login.Wiring += _login.Step3.Store.ShopOpened.Connect([this] {
         if (!_window) _windows.EnsureWindows();
         if (_window) _window->OpenShop(_login.Step3.Store.ShopStore);
     });

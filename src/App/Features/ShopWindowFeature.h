@@ -32,7 +32,6 @@ private:
     PlayWindows& _windows;
     NpcFeature& _npc;
     std::unique_ptr<ZqShopWindow> _window;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -59,17 +59,17 @@ void Step3Feature::WireStep3() {
         ZqHud* hud = login.Hud();
         if (!hud || !hud->Root()) return combat.Message(text);
         if (Notice) Notice->Close();
-        Notice = ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox);
+        Notice = ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(), text, OkBox);
     };
     step3.LevelOfAvatar = [&combat] { return combat.Level; };
     step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };
     step3.RealNow = [&login] { return login.App.Clock.Real; };
     step3.Points = [&combat](int hp, int fp, int sp) { combat.OnSelfPoints(hp, fp, sp, -1); };
-    // The current bag is the inventory window's, which the play windows' feature answers for as long as it lives.
-    step3.ItemLocked = [&login](const InvItem& item) {
+    // What the trade window offers stays in the bag until the trade ends.
+    login.Wiring += step3.Locks.Add([&login](const InvItem& item) {
         const HeldItem held = login.Step3.Items.Find(item.Serial);
         return held && login.Step4.Trade.IsOffered(held);
-    };
+    });
     step3.Trading = [&login] { return login.Step4.Trade.Trading; };
     step3.Abilities.ClassIndexOf = [this] { return ClassIndex; };
     login.Wiring +=

@@ -47,7 +47,7 @@ TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& ca
     AppContext& app = context.App;
     if (!app.TouchScheme && !Launch::Current().HasArgument("-zqGamepad")) return;
     ZqPadCommands commands;
-    commands.StickPad = [this](Vec2 stick) { _context.App.TouchStick = stick; };
+    commands.StickPad = [this](Vec2 stick) { _context.TouchStick = stick; };
     commands.TouchInWorld = [this] { return TouchReady(); };
     commands.DragCamera = [this](Vec2 by) {
         ZqWorldView* world = _context.World();

@@ -103,7 +103,7 @@ void TouchFeature::MakeOverlay() {
     requests.SlotAt = [this](int slot) { TouchSlotAt(slot); };
     requests.SlotPickAt = [this](int slot) { TouchSlotPickAt(slot); };
     requests.DragCastAt = [this](int slot, Vec2 px) { TouchDragCastAt(slot, px); };
-    requests.Stick = [this](Vec2 v) { _context.App.StickTouch = v; };
+    requests.Stick = [this](Vec2 v) { _context.StickTouch = v; };
     requests.HintSlots = [this] { _overlay->HintSlots(); };
     requests.OpenMenu = [this] { _menu->Open(); };
     requests.MenuShown = [this] { return _menu->Shown(); };
@@ -132,7 +132,7 @@ void TouchFeature::MakeOverlay() {
     };
     _gestures = std::make_unique<ZqTouchGestures>(*_overlay, nullptr, std::move(requests));
     _ptrs.reserve(16);
-    app.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
+    _context.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
     MakeEditorAndTutorial();
     // The HUD's event column and the quest tracker keep clear of the top buttons; the tracker's head is as tall as
     // its handle.
@@ -290,10 +290,9 @@ bool TouchFeature::AvatarUnder(Vec2 px) const {
 }
 
 TouchFeature::~TouchFeature() {
-    AppContext& app = _context.App;
     if (_overlay) {
-        app.TouchClaims = nullptr;
-        app.StickTouch = glm::vec2(0);
+        _context.TouchClaims = nullptr;
+        _context.StickTouch = glm::vec2(0);
         ZqUiDrag::Locked = false;
         ZqUiDrag::LockedDragTried = nullptr;
         ZqCashSaleNotice::TouchTop = nullptr;

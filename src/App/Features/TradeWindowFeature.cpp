@@ -12,7 +12,7 @@
 namespace zq {
 
 TradeWindowFeature::TradeWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
-    _subscriptions += _login.App.Frame.Add(TickRank::Windows4, "trade", [this] { TickTrade(); });
+    _login.Wiring += _login.App.Frame.Add(TickRank::Windows4, "trade", [this] { TickTrade(); });
 }
 
 TradeWindowFeature::~TradeWindowFeature() {
@@ -65,6 +65,8 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
         .BarsTop = [hud] { return hud->BarsTop(); },
     };
     _window = std::make_unique<ZqTradeWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_window->Boxes);
     if (ZqWindows* windows = _windows.EnsureWindows())
         windows->TradeVisible = [this] { return _window && _window->TradeVisible(); };
     return _window.get();

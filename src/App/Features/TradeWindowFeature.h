@@ -29,7 +29,6 @@ private:
     LoginContext& _login;
     PlayWindows& _windows;
     std::unique_ptr<ZqTradeWindow> _window;
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

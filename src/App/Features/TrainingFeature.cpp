@@ -416,18 +416,20 @@ void TrainingFeature::TickTraining() {
 void TrainingFeature::HookTraining() {
     if (_trHooked) return;
     _trHooked = true;
-    _hooks += _context.Combat.Attacked.Connect([this](CombatKind kind, uint32_t serial, const AttackResult& result) {
-        if (!_trPlaying) return;
-        const uint32_t self = _context.Combat.SelfSerial;
-        const bool hostile = kind == CombatKind::Monster || (kind == CombatKind::Player && serial != self);
-        if (!hostile) return;
-        const bool onMe = std::ranges::any_of(
-            result.Targets, [self](const DamageEntry& e) { return e.Kind == CombatKind::Player && e.Serial == self; });
-        if (!onMe) return;
-        _context.App.Log.Info("training", "attacked by {0} {1}: the loop stops", KindName(kind), serial);
-        RequestTrainingStop(ZqTraining::LocalStop::Attacked);
-    });
-    _hooks += _context.Step3.SfOneResult.Connect([this](uint8_t type, uint8_t error) {
+    _context.Wiring +=
+        _context.Combat.Attacked.Connect([this](CombatKind kind, uint32_t serial, const AttackResult& result) {
+            if (!_trPlaying) return;
+            const uint32_t self = _context.Combat.SelfSerial;
+            const bool hostile = kind == CombatKind::Monster || (kind == CombatKind::Player && serial != self);
+            if (!hostile) return;
+            const bool onMe = std::ranges::any_of(result.Targets, [self](const DamageEntry& e) {
+                return e.Kind == CombatKind::Player && e.Serial == self;
+            });
+            if (!onMe) return;
+            _context.App.Log.Info("training", "attacked by {0} {1}: the loop stops", KindName(kind), serial);
+            RequestTrainingStop(ZqTraining::LocalStop::Attacked);
+        });
+    _context.Wiring += _context.Step3.SfOneResult.Connect([this](uint8_t type, uint8_t error) {
         const double now = Now();
         if (!_trPlaying || !_trInFlight || _trInFlight->Type != type || now - _trInFlightAt > InFlightWindow) return;
         const SfDef* sf = _trInFlight;

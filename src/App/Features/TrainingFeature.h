@@ -118,7 +118,6 @@ private:
     bool _nameSet = false;
     std::minstd_rand _trRandom{std::random_device{}()};
     FarmBag _bag;
-    Subscriptions _hooks;
 };
 
 }  // namespace zq

@@ -23,7 +23,7 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
     : _login(login), _windows(windows) {
     AppContext& app = _login.App;
     // The storage reached through an item is opened without a keeper; a talk still open gives way to it.
-    _subscriptions += app.Commands.Add(Command::OpenTrunk, [this, &npc](int keeper) {
+    _login.Wiring += app.Commands.Add(Command::OpenTrunk, [this, &npc](int keeper) {
         if (keeper < 0) {
             if (!EnsureWindow()) return false;
             npc.CloseDialog();
@@ -39,22 +39,22 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
                 return _window && _window->ShiftDeposit(_login.Step3.Items.Find(item.Serial));
             };
     };
-    _subscriptions += _windows.Made.Connect(hook);
+    _login.Wiring += _windows.Made.Connect(hook);
     if (ZqWindows* made = _windows.Windows()) hook(*made);
     // The keeper's menu: the create board without a storage, the login board with one; the keeper stays the anchor.
-    _subscriptions += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
+    _login.Wiring += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
         const NpcAction action = ZqNpcMenu::ActionOf(code);
         if (action != NpcAction::TrunkCreate && action != NpcAction::TrunkOpen) return false;
         return Open(static_cast<int>(keeper->Serial));
     });
-    _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
-    _subscriptions +=
+    _login.Wiring += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
+    _login.Wiring +=
         app.Close.Add(CloseRank::Trunk, Closable{.Id = CloseId,
                                                  .Name = "trunk",
                                                  .IsOpen = [this] { return _window && _window->TrunkMode() >= 0; },
                                                  .Close = [this] { _window->CloseTrunk(); }});
     // While the storage is open a press on the ground does not walk away from its keeper.
-    _subscriptions += app.Queries.Add(Query::NpcTradeOpen, [this] { return _window && _window->TrunkMode() >= 0; });
+    _login.Wiring += app.Queries.Add(Query::NpcTradeOpen, [this] { return _window && _window->TrunkMode() >= 0; });
 }
 
 TrunkWindowFeature::~TrunkWindowFeature() {
@@ -129,6 +129,8 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             },
     };
     _window = std::make_unique<ZqTrunkWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_window->Boxes);
     return _window.get();
 }
 

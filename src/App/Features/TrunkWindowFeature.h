@@ -44,7 +44,6 @@ private:
     std::unique_ptr<ZqTrunkWindow> _window;
     EntityRef _keeper;
     glm::vec3 _anchor{0};
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

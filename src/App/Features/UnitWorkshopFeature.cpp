@@ -47,6 +47,8 @@ UnitWorkshopFeature::UnitWorkshopFeature(LoginContext& context, UnitFeature& uni
     AppContext& app = context.App;
     // No unit is taken out aboard the transport ship.
     OnShipHook = [&context] { return ZqShip::Aboard(context.Session.Base.MapIndex); };
+    // The key in the tuning window stays in the bag while the window shows it.
+    context.Wiring += context.Step3.Locks.Add([this](const InvItem& item) { return KeyLocked(item); });
     Model.AvatarLevel = [&context] { return std::max(1, context.Combat.Level); };
     Model.MasteryOf = [&context](int code) {
         const Step3Model& step3 = context.Step3;
@@ -80,7 +82,6 @@ UnitWorkshopFeature::UnitWorkshopFeature(LoginContext& context, UnitFeature& uni
 }
 
 UnitWorkshopFeature::~UnitWorkshopFeature() {
-    *_alive = false;
     _npc.SplitUnitKeys = nullptr;
     _npc.BuyUnit = nullptr;
 }
@@ -145,16 +146,7 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
     _context.Wiring += step3->Changed.Connect([this] {
         if (_store && _store->StoreVisible()) _store->Refresh();
     });
-    HookBagLock();
     return true;
-}
-
-void UnitWorkshopFeature::HookBagLock() {
-    // One rule for each inventory window, which may outlive this feature.
-    InventoryWindow* inventory = _windows.Inventory();
-    if (!inventory || inventory == _lockHooked) return;
-    _lockHooked = inventory;
-    inventory->BagLocks.push_back([this, alive = _alive](const InvItem& item) { return *alive && KeyLocked(item); });
 }
 
 bool UnitWorkshopFeature::KeyLocked(const InvItem& item) const {
@@ -236,7 +228,6 @@ void UnitWorkshopFeature::TickUnitWindows() {
     Model.TaxRate = UnitTax;
     const bool tuning = _tuning && _tuning->TuningVisible();
     if (!tuning && (!_store || !_store->StoreVisible())) return;
-    HookBagLock();
     if (_tuning) _tuning->Tick();
     if (UnitNpcSerial != 0) {
         const EntityRef npc = _context.Model.TryGet(ObjKind::Npc, UnitNpcSerial);

@@ -81,7 +81,6 @@ private:
     void CloseAll();
     void RefreshAll();
     void MoneyOrError(int code, uint32_t rizazi, uint32_t gold, bool setGold);
-    void HookBagLock();
     bool Send(const Bytes& frame) const;
     void OnDelivered(ByteView body);
     void OnTax(ByteView body);
@@ -94,8 +93,6 @@ private:
     PlayWindows& _windows;
     std::unique_ptr<ZqUnitStoreWindow> _store;
     std::unique_ptr<ZqUnitTuningWindow> _tuning;
-    const void* _lockHooked = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace zq

@@ -13,13 +13,13 @@ namespace zq {
 UpgradeWindowFeature::UpgradeWindowFeature(LoginContext& login, PlayWindows& windows)
     : _login(login), _windows(windows) {
     AppContext& app = _login.App;
-    _subscriptions += app.Frame.Add(TickRank::Windows4, "upgrade", [this] { TickUpgrade(); });
-    _subscriptions +=
+    _login.Wiring += app.Frame.Add(TickRank::Windows4, "upgrade", [this] { TickUpgrade(); });
+    _login.Wiring +=
         app.Close.Add(CloseRank::Upgrade, Closable{.Id = CloseId,
                                                    .Name = "upgrade",
                                                    .IsOpen = [this] { return _window && _window->UpgradeVisible(); },
                                                    .Close = [this] { _window->CloseUpgrade(); }});
-    _subscriptions += _windows.Made.Connect([this](ZqWindows&) { HookBag(); });
+    _login.Wiring += _windows.Made.Connect([this](ZqWindows&) { HookBag(); });
 }
 
 UpgradeWindowFeature::~UpgradeWindowFeature() {

@@ -32,7 +32,6 @@ private:
     LoginContext& _login;
     PlayWindows& _windows;
     std::unique_ptr<ZqUpgradeWindow> _window;
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

@@ -105,25 +105,25 @@ const VoiceRunOptions& VoiceRunOptions::Current() {
 VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     : _context(context), _debugRelay(VoiceRunOptions::Current().DebugRelay) {
     if (VoiceRunOptions::Current().VoiceOn) VoiceSettings::Current().enabled = true;
-    _wiring += context.App.Router.Add(ZoneRank::Voice, this, &VoiceFeature::OnZonePacket);
-    _wiring += zone.TakeLines([this](std::string_view line) { return ChatLine(line); });
-    _wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
-    _wiring += context.App.Queries.Add(Query::PushToTalkKeyCaptured, [this] { return Rebinding || _rebindEnded; });
-    _wiring += context.App.Commands.Add(Command::OpenVoicePage, [this](int) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Voice, this, &VoiceFeature::OnZonePacket);
+    context.Wiring += zone.TakeLines([this](std::string_view line) { return ChatLine(line); });
+    context.Wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
+    context.Wiring += context.App.Queries.Add(Query::PushToTalkKeyCaptured, [this] { return Rebinding || _rebindEnded; });
+    context.Wiring += context.App.Commands.Add(Command::OpenVoicePage, [this](int) {
         EnsurePage();
         if (!_page) return false;
         _page->OpenVoicePage();
         return true;
     });
-    _wiring += VoiceSettings::Changed.Connect([this] { OnSettingsChanged(); });
+    context.Wiring += VoiceSettings::Changed.Connect([this] { OnSettingsChanged(); });
     OnSettingsChanged();
     if (!VoiceRunOptions::Current().TestDir.empty()) _test = std::make_unique<VoiceSelfTest>(context, *this);
-    _wiring += context.App.CharMenuExtra.Connect([this](const WorldEntity& entity, MenuEntries& entries) {
+    context.Wiring += context.App.CharMenuExtra.Connect([this](const WorldEntity& entity, MenuEntries& entries) {
         if (_context.Retired) return;
         for (auto& entry : CharMenuItems(entity))
             entries.push_back(std::move(entry));
     });
-    _wiring += context.App.PartyMemberHook.Connect([this](ZqUiWindow& panel, uint32_t serial) {
+    context.Wiring += context.App.PartyMemberHook.Connect([this](ZqUiWindow& panel, uint32_t serial) {
         if (!_context.Retired) _ui->PartyMember(panel, serial);
     });
     _ui =
@@ -151,7 +151,6 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
 }
 
 VoiceFeature::~VoiceFeature() {
-    _wiring.Clear();
     ResetSession();
     ThirdPersonCamera::MiddleTaken = false;
 }

@@ -142,7 +142,6 @@ private:
     std::unique_ptr<ZqVoiceHud> _ui;
     /// The voice page on the run's options window, made once that exists; it goes before what it reads.
     std::unique_ptr<ZqVoicePage> _page;
-    Subscriptions _wiring;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -36,65 +36,57 @@ constexpr CloseRank BagRanks[ZqWindows::Bags] = {CloseRank::Bag1, CloseRank::Bag
 
 }  // namespace
 
-WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUser& use)
-    : _login(login), _layout(layout), _step3(step3), _use(use) {
+WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUser& use,
+                               LootFeature& loot)
+    : _login(login), _layout(layout), _step3(step3), _use(use), _loot(loot) {
     AppContext& app = _login.App;
-    _subscriptions += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });
-    _subscriptions += app.Commands.Add(Command::OpenWindow, [this](int kind) {
+    _login.Wiring += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });
+    _login.Wiring += app.Commands.Add(Command::OpenWindow, [this](int kind) {
         if (kind < 0 || kind >= ZqWindows::Kinds) return false;
         ZqWindows* windows = EnsureWindows();
         if (!windows) return false;
         windows->SetOpen(static_cast<ZqWindows::Kind>(kind), true);
         return true;
     });
-    _subscriptions += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
+    _login.Wiring += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
     // Moves made just before leaving are not lost with the session.
-    _subscriptions += app.Life.BeforeLogout.Connect([this] {
+    _login.Wiring += app.Life.BeforeLogout.Connect([this] {
         if (_inventory) _inventory->FlushMoves(true);
     });
-    _subscriptions += app.Queries.Add(Query::Holding, [this] { return _windows && _windows->Holding(); });
+    _login.Wiring += app.Queries.Add(Query::Holding, [this] { return _windows && _windows->Holding(); });
     // A press on the world while something is held is the second click of a drag: the world takes the object.
-    _subscriptions += app.Interceptors.Add(
-        InterceptRank::Hud, [this] { return _windows && _windows->Holding() && _windows->ClickWorld(); });
-    _subscriptions += app.Commands.Add(Command::DropOnLink, [this](int slot) {
+    _login.Wiring += app.Interceptors.Add(InterceptRank::Hud,
+                                          [this] { return _windows && _windows->Holding() && _windows->ClickWorld(); });
+    _login.Wiring += app.Commands.Add(Command::DropOnLink, [this](int slot) {
         if (!_windows) return false;
         _windows->DropOnLink(slot);
         return true;
     });
-    _subscriptions += app.Commands.Add(Command::PickUpLink, [this](int arg) {
+    _login.Wiring += app.Commands.Add(Command::PickUpLink, [this](int arg) {
         if (!_windows) return false;
         _windows->PickUpLink(arg & ~LinkCopyFlag, (arg & LinkCopyFlag) != 0);
         return _windows->Holding();
     });
-    _subscriptions += app.Commands.Add(Command::CancelHold, [this](int) {
+    _login.Wiring += app.Commands.Add(Command::CancelHold, [this](int) {
         if (!_windows || !_windows->Holding()) return false;
         _windows->EndDrag("right click");
         return true;
     });
-    _subscriptions += app.Commands.Add(Command::DropHeld, [this](int) {
+    _login.Wiring += app.Commands.Add(Command::DropHeld, [this](int) {
         if (!_windows || !_windows->Holding()) return false;
         _windows->DropHeld();
         return true;
     });
     // Items that the character model puts away go to the bag that the inventory shows.
     login.Step3.CurrentBag = [this] { return _windows ? _windows->CurrentBag() : 0; };
-    // What a bag window holds in place (a slot of a work window, a sale, a listing) is locked for the character
-    // model too, so that taking, merging and stacking leave it alone.
-    _lockBefore = login.Step3.ItemLocked;
-    login.Step3.ItemLocked = [this](const InvItem& item) {
-        return (_lockBefore && _lockBefore(item)) || (_inventory && _inventory->IsBagLocked(&item));
-    };
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.
 }
 
 WindowsFeature::~WindowsFeature() {
-    // The character model outlives the login's features: leave it the lock it had before, and no current bag.
-    _login.Step3.ItemLocked = std::move(_lockBefore);
+    // The character model outlives the login's features: it keeps no current bag of theirs.
     _login.Step3.CurrentBag = nullptr;
     _inventory.reset();
-    // A question about this login's item must not be answered in the next one.
-    if (_throwBox) _throwBox->Close();
 }
 
 ZqWindows* WindowsFeature::EnsureWindows() {
@@ -102,6 +94,8 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     ZqHud* hud = _login.Hud();
     if (!hud || !hud->Root()) return nullptr;
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
+    // Its boxes go with the login, whose features answer them.
+    _login.Owned.Hold(_windows->Boxes);
     // Macro items and scenarios picked up from the quick-link bar carry the bar's icon of them.
     _windows->LinkIcon = [hud](uint16_t link) { return hud->LinkBar->LinkIcon(link); };
     _windows->BarsTop = [hud] { return hud->BarsTop(); };
@@ -116,7 +110,8 @@ ZqWindows* WindowsFeature::EnsureWindows() {
 void WindowsFeature::Fill(ZqWindows& windows) {
     ZqHud& hud = *_login.Hud();
     windows.Ask.Sound = [](int sound) { ZqSound::Play(sound, 1); };
-    windows.Ask.ConfirmThrow = [this](const HeldItem& item, int amount) { ConfirmThrow(item, amount); };
+    // A release over the world asks the one question that every throw asks.
+    windows.Ask.ConfirmThrow = [this](const HeldItem& item, int amount) { _loot.ConfirmThrow(item, amount); };
     windows.Ask.Learned = [this](const SfDef& sf) { return _login.Step3.Abilities.Learned(&sf); };
     windows.Tips.Show = [&hud](std::string_view key, std::string_view text, const Element& near, SpritePtr icon) {
         hud.ShowTip(key, text, near, std::move(icon));
@@ -124,21 +119,6 @@ void WindowsFeature::Fill(ZqWindows& windows) {
     windows.Tips.Hide = [&hud](std::string_view key) { hud.HideTip(key); };
     windows.Hold.HideTips = [&hud] { hud.HideTip(hud.TipKey()); };
     windows.Hold.OverHud = [&hud](Vec2 screen) { return hud.Over(screen); };
-}
-
-void WindowsFeature::ConfirmThrow(const HeldItem& item, int amount) {
-    ZqHud* hud = _login.Hud();
-    if (!item || !hud || !hud->Root()) return;
-    if (_throwBox) _throwBox->Close();
-    // The question keeps the serial, so that the answer throws that item or, once it is gone, nothing.
-    const uint16_t serial = item->Serial;
-    const ItemDef* def = item->Def();
-    const ZqTipText::Arg name[] = {def ? def->Name() : std::string("?")};
-    const std::string question = ZqTipText::CFormat(ZqStep3Data::Text(ZqDragState::TextThrowAsk), name);
-    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), question, 3, [this, serial, amount] {
-        if (_login.Retired) return;
-        if (const HeldItem now = _login.Step3.Items.Find(serial)) _login.Step3.Loot.Throw(now, amount);
-    });
 }
 
 HeldItem WindowsFeature::HeldBagItem() const {
@@ -190,14 +170,14 @@ void WindowsFeature::SignIn() {
     CloseRegistry& close = _login.App.Close;
     for (int k = 0; k < ZqWindows::Kinds; ++k) {
         const auto kind = static_cast<ZqWindows::Kind>(k);
-        _closables +=
+        _login.Wiring +=
             close.Add(Closables[k].Rank, Closable{.Id = WindowIdBase + k,
                                                   .Name = std::string(Closables[k].Name),
                                                   .IsOpen = [this, kind] { return _windows && _windows->IsOpen(kind); },
                                                   .Close = [this, kind] { _windows->SetOpen(kind, false); }});
     }
     for (int b = 0; b < ZqWindows::Bags; ++b) {
-        _closables +=
+        _login.Wiring +=
             close.Add(BagRanks[b], Closable{.Id = BagIdBase + b,
                                             .Name = "bag " + std::to_string(b + 1),
                                             .IsOpen = [this, b] { return _windows && _windows->BagVisible(b); },

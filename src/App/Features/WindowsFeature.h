@@ -13,6 +13,7 @@ namespace zq {
 class LoginContext;
 class Step3Feature;
 class ItemUser;
+class LootFeature;
 class InventoryWindow;
 
 /// The play windows of one login: makes their root on the in-world screen once there is one, signs every window in
@@ -24,7 +25,7 @@ public:
     static constexpr int32_t WindowIdBase = 1100;
     static constexpr int32_t BagIdBase = 1110;
 
-    WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUser& use);
+    WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUser& use, LootFeature& loot);
     ~WindowsFeature() override;
     WindowsFeature(const WindowsFeature&) = delete;
     WindowsFeature& operator=(const WindowsFeature&) = delete;
@@ -43,20 +44,16 @@ private:
     void SignIn();
     void Fill(ZqWindows& windows);
     void MakeInventory(ZqWindows& windows);
-    void ConfirmThrow(const HeldItem& item, int amount);
 
     LoginContext& _login;
     ZqWindowLayout& _layout;
     Step3Feature& _step3;
     ItemUser& _use;
+    LootFeature& _loot;
     std::unique_ptr<ZqWindows> _windows;
     std::unique_ptr<InventoryWindow> _inventory;  // after the windows, whose frames it fills
     Vec2 _screen{0};
     uint64_t _frames = 0;
-    std::shared_ptr<ZqUiKit::MessageBox> _throwBox;
-    std::function<bool(const InvItem&)> _lockBefore;
-    Subscriptions _closables;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -57,7 +57,7 @@ void LobbyLink::ExplainSecondLogin() {
     _secondLoginExplained = true;
     constexpr int32_t SecondLoginText = 900218;
     _secondLogin = ZqUiKit::Message(
-        *_ui, _ui->Screen,
+        _boxes, *_ui, _ui->Screen,
         ZqLang::F(SecondLoginText,
                   "Signed in as %s. The game server asks for the password of this account once more: the launcher "
                   "does not keep it.",

@@ -58,6 +58,7 @@ private:
     std::unique_ptr<ZqUiSkin> _skin;
     std::unique_ptr<ZqUi> _ui;
     std::unique_ptr<ZqLobby> _lobby;
+    Closers _boxes;
     std::shared_ptr<ZqUiKit::MessageBox> _secondLogin;
     bool _secondLoginExplained = false;
 };

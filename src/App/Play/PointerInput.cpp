@@ -38,7 +38,9 @@ PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& key
                            KeyActions& actions)
     : _app(app), _scopes(scopes), _keys(keys), _view(view), _actions(actions) {
     Touch.Claimed = [this](Vec2 at) {
-        return OverGui(at) || _app.Queries.Any(Query::PointerOverHud) || (_app.TouchClaims && _app.TouchClaims(at));
+        if (OverGui(at) || _app.Queries.Any(Query::PointerOverHud)) return true;
+        const SessionScope* login = _scopes.Login();
+        return login && login->Context.TouchClaims && login->Context.TouchClaims(at);
     };
     Touch.Tapped = [this](Vec2 at, bool longPress) {
         // In the world and ready for input, alive: a tap while the map loads or the loading gate holds does nothing.
@@ -217,7 +219,8 @@ void PointerInput::Movement(bool keyboardScheme) {
     const bool down = keys.KeyHeld(ZqAction::MoveDown) || (keyboardScheme && keys.VkHeld(VkDown));
     const bool left = keys.KeyHeld(ZqAction::MoveLeft);
     const bool right = keys.KeyHeld(ZqAction::MoveRight);
-    glm::vec2 stick = _app.TouchStick + _app.StickTouch;
+    const LoginContext* login = _scopes.Login() ? &_scopes.Login()->Context : nullptr;
+    glm::vec2 stick = login ? login->TouchStick + login->StickTouch : glm::vec2(0);
     if (const float length = glm::length(stick); length > 1) stick /= length;
     float forward = 0, side = 0;
     if (stick.x * stick.x + stick.y * stick.y > 0.0225f) {

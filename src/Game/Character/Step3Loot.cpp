@@ -183,7 +183,7 @@ GroundRef Step3Loot::NearestLoot(glm::vec3 self) const {
 HeldItem Step3Loot::StackFor(const GroundItem* g) const {
     if (g == nullptr || g->Sealed()) return nullptr;
     return ZqLootRules::ChooseStack(_m.Items, _m.CurrentBag ? _m.CurrentBag() : 0, _m.BagNum,
-                                    static_cast<int>(g->Box.Table), g->Box.ItemIndex, g->Box.Amount, _m.ItemLocked,
+                                    static_cast<int>(g->Box.Table), g->Box.ItemIndex, g->Box.Amount, Locked(),
                                     _m.Inventory.OverlapCap);
 }
 
@@ -196,7 +196,7 @@ TakePlan Step3Loot::PlanTake(const GroundItem& g, glm::vec3 self) const {
     bool serverMayStack = false;
     if (!stack && !freeSlot) {
         const int table = g.Sealed() ? -1 : static_cast<int>(g.Box.Table);
-        serverMayStack = ZqLootRules::StackRoomForServer(_m.Items, table, g.Box.ItemIndex, g.Box.Amount, _m.ItemLocked,
+        serverMayStack = ZqLootRules::StackRoomForServer(_m.Items, table, g.Box.ItemIndex, g.Box.Amount, Locked(),
                                                          _m.Inventory.OverlapCap);
     }
     return ZqLootRules::Plan(distance, trading, MayTake(&g), stack, freeSlot, serverMayStack);
@@ -287,6 +287,10 @@ void Step3Loot::OnThrow(uint8_t err) {
         item->Dur -= static_cast<uint32_t>(n);
         _m.Bump();
     }
+}
+
+ZqLootRules::LockTest Step3Loot::Locked() const {
+    return [&model = _m](const InvItem& item) { return model.ItemLocked(item); };
 }
 
 }  // namespace zq

@@ -105,6 +105,9 @@ public:
     Signal<uint16_t, bool> BoxChanged;
 
 private:
+    /// The model's one rule of what stays where it is.
+    ZqLootRules::LockTest Locked() const;
+
     Step3Model& _m;
     int64_t _lastTakeSend = LongAgoMs;
     uint16_t _throwSerial = 0xFFFF;

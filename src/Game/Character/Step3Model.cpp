@@ -132,4 +132,8 @@ void Step3Model::OnMoney(uint32_t gold, uint32_t rizazi) {
     Bump();
 }
 
+bool Step3Model::ItemLocked(const InvItem& item) const {
+    return Store.Cart.Selling(item.Serial) || Locks.Locked(item);
+}
+
 }  // namespace zq

@@ -11,6 +11,7 @@
 #include "Base/Clock.h"
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
+#include "Game/Character/ItemLocks.h"
 #include "Game/Character/SfCooldowns.h"
 #include "Game/Character/Step3Abilities.h"
 #include "Game/Character/Step3Casting.h"
@@ -160,7 +161,11 @@ public:
     std::function<void(const std::string&)> Box;
     std::function<void(int hp, int fp, int sp)> Points;
     std::function<int()> CurrentBag;
-    std::function<bool(const InvItem&)> ItemLocked;
+    /// What holds items of the bag in place, besides a sale in the shop's cart.
+    ItemLocks Locks;
+    /// Whether the item stays where it is: up for sale in the shop's cart, or held by a rule of `Locks`. Taking,
+    /// merging and stacking leave it alone, and the bag windows show it locked.
+    bool ItemLocked(const InvItem& item) const;
     std::function<bool()> Trading;
     std::function<ZqItemCooldown(const InvItem&)> ItemCooldown;
     std::function<int64_t()> CooldownNowMs;

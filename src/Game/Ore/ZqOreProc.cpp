@@ -66,7 +66,7 @@ bool ZqOreProc::IntoBagTarget(const Step3Model* step3, int32_t res, int32_t amou
     std::vector<const InvItem*> candidates;
     step3->Items.ForEach([&](const auto& item) {
         if (item->Storage == StorageCode::Bag && static_cast<uint8_t>(item->Table) == TableResource &&
-            item->Index == res && !(step3->ItemLocked && step3->ItemLocked(*item))) {
+            item->Index == res && !step3->ItemLocked(*item)) {
             candidates.push_back(item.get());
         }
     });

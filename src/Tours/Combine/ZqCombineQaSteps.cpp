@@ -102,7 +102,7 @@ Task<> ZqCombineQa::Refused() {
     co_await Tour.Shot("03_combine_empty");
     const HeldItem talic = BagItem(co_await Give("irtal01", 1));
     co_await Put(0, talic, 1);
-    const bool locked = talic && St().ItemLocked && St().ItemLocked(*talic);
+    const bool locked = talic && St().ItemLocked(*talic);
     Tour.Check("the talic lies in slot 0 and is locked in the bag", C().Slots[0].has_value() && locked);
     const int requests = C().Requests;
     Combining().CombinePress();

@@ -126,7 +126,7 @@ void ZqCashShopWindow::AskCount() {
     anchor->UpdateLayout();
     const Rect screen = anchor->ScreenRect();
     const Vec2 corner = ZqUiKit::ToTopLeft(&_ui, {screen.X + screen.Width, screen.Y + screen.Height});
-    ZqUiKit::Quantity(_ui, _root, corner + Vec2(QuantityW, QuantityH), most, std::max(1, Shop.Count),
+    ZqUiKit::Quantity(Boxes, _ui, _root, corner + Vec2(QuantityW, QuantityH), most, std::max(1, Shop.Count),
                       [this, most](int64_t amount) {
                           Shop.Count = int32_t(std::clamp<int64_t>(amount, 1, std::max(1, most)));
                           Refresh();
@@ -138,7 +138,7 @@ void ZqCashShopWindow::Settle(ZqCashShop::BuyCheck check, const Bytes& frame, in
         // What cannot be sent waits for nothing, so that it can be tried again at once.
         if (!_requests.SendFrame || !_requests.SendFrame(frame)) Shop.BusyUntil = -1;
     } else if (check == ZqCashShop::BuyCheck::NoCredits) {
-        _message = ZqUiKit::Message(_ui, _root, T(noCredits), 4);
+        _message = ZqUiKit::Message(Boxes, _ui, _root, T(noCredits), 4);
     }
     Refresh();
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Signal.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "UI/CashShop/IZqCashShopView.h"
@@ -27,6 +28,9 @@ struct ItemDef;
 /// drives the login's cash shop model and repaints on its `Changed`; its feature makes it and owns it.
 class ZqCashShopWindow final : public IZqCashShopView {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr float W = 706, H = 674, SetW = 309, SetH = 344;
     static constexpr int32_t Cells = ZqCashShop::PerPage;
     static constexpr const char* MainClass = "CGUICashShopWindow";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Engine/Canvas/InputField.h"
 #include "UI/Kit/ZqUi.h"
 
@@ -38,6 +39,8 @@ struct MessageBox {
     void Close();
     void PressOk();
     void PressCancel();
+    /// Closes the box and forgets its answers, as when the one who asked has gone.
+    void Drop();
 };
 
 /// One quantity box: an amount from 0 to `Max`.
@@ -53,6 +56,8 @@ struct NumInput {
     /// Clamped, and shown with thousands separators without telling the field's listeners.
     void Set(int64_t value);
     void PressOk();
+    /// Closes the box and forgets its answer.
+    void Drop();
 };
 
 inline std::shared_ptr<MessageBox> LastMessage;
@@ -66,10 +71,14 @@ Element& Button(ZqUi& ui, Element& parent, ZqSpriteRef n, ZqSpriteRef h, ZqSprit
 /// A one-line field, limited to `max` characters (0 for none).
 InputField& Edit(ZqUi& ui, Element& parent, float x, float y, float w, float h, size_t max, bool password, bool boxed,
                  std::optional<Color> color = std::nullopt);
-std::shared_ptr<MessageBox> Message(ZqUi& ui, Element& parent, std::string text, int32_t type,
+/// A box belongs to `owner`, the scope of whoever asks: when it closes, the box goes without an answer, so that no
+/// answer reaches an asker that has gone, however long the parent lives.
+std::shared_ptr<MessageBox> Message(Closers& owner, ZqUi& ui, Element& parent, std::string text, int32_t type,
                                     std::function<void()> ok = nullptr, std::function<void()> cancel = nullptr);
-std::shared_ptr<NumInput> Quantity(ZqUi& ui, Element& parent, Vec2 mouseTopLeft, int64_t max, int64_t preset,
-                                   std::function<void(int64_t)> ok);
+std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Vec2 mouseTopLeft, int64_t max,
+                                   int64_t preset, std::function<void(int64_t)> ok);
+/// Puts a box made elsewhere in `owner`'s keeping; the box itself.
+std::shared_ptr<MessageBox> Own(Closers& owner, std::shared_ptr<MessageBox> box);
 /// Whether a modal box is open, which keeps the world's input away.
 bool ModalOpen();
 /// The mouse in UI units from the top left; (0, 0) of the screen without a mouse.

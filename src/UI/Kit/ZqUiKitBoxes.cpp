@@ -16,6 +16,20 @@ constexpr ZqSpriteRef BoxButton{1, 1, 0};
 constexpr ZqSpriteRef BoxButtonHover{1, 1, 1};
 constexpr ZqSpriteRef BoxButtonDown{1, 1, 2};
 
+/// The owner forgets a box once it has closed, and closes one still open without its answers.
+template <class Box>
+void Keep(Closers& owner, const std::shared_ptr<Box>& box) {
+    const std::weak_ptr<Box> held = box;
+    owner.Add(
+        [held] {
+            const auto shown = held.lock();
+            return shown && shown->Open();
+        },
+        [held] {
+            if (const auto shown = held.lock()) shown->Drop();
+        });
+}
+
 }  // namespace
 
 void MessageBox::Close() {
@@ -35,8 +49,19 @@ void MessageBox::PressCancel() {
     if (action) action();
 }
 
-std::shared_ptr<MessageBox> Message(ZqUi& ui, Element& parent, std::string text, int32_t type, std::function<void()> ok,
-                                    std::function<void()> cancel) {
+void MessageBox::Drop() {
+    Ok = nullptr;
+    Cancel = nullptr;
+    Close();
+}
+
+std::shared_ptr<MessageBox> Own(Closers& owner, std::shared_ptr<MessageBox> box) {
+    if (box) Keep(owner, box);
+    return box;
+}
+
+std::shared_ptr<MessageBox> Message(Closers& owner, ZqUi& ui, Element& parent, std::string text, int32_t type,
+                                    std::function<void()> ok, std::function<void()> cancel) {
     auto box = std::make_shared<MessageBox>();
     box->Text = text;
     box->Type = type;
@@ -82,7 +107,7 @@ std::shared_ptr<MessageBox> Message(ZqUi& ui, Element& parent, std::string text,
     }
     if (type != 5) ZqSound::Play(OpenSound, 1);
     root.SetAsLastSibling();
-    return box;
+    return Own(owner, std::move(box));
 }
 
 void NumInput::Close() {
@@ -100,6 +125,11 @@ void NumInput::Set(int64_t value) {
     }
 }
 
+void NumInput::Drop() {
+    Ok = nullptr;
+    Close();
+}
+
 void NumInput::PressOk() {
     if (!Open()) return;
     const int64_t value = Value;
@@ -108,8 +138,8 @@ void NumInput::PressOk() {
     if (value > 0 && action) action(value);
 }
 
-std::shared_ptr<NumInput> Quantity(ZqUi& ui, Element& parent, Vec2 mouseTopLeft, int64_t max, int64_t preset,
-                                   std::function<void(int64_t)> ok) {
+std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Vec2 mouseTopLeft, int64_t max,
+                                   int64_t preset, std::function<void(int64_t)> ok) {
     auto box = std::make_shared<NumInput>();
     box->Ok = std::move(ok);
     box->Max = std::max<int64_t>(0, max);
@@ -163,6 +193,7 @@ std::shared_ptr<NumInput> Quantity(ZqUi& ui, Element& parent, Vec2 mouseTopLeft,
            Hex("#E8E8E8"), [box] { box->Close(); });
     root.SetAsLastSibling();
     field.Activate();
+    Keep(owner, box);
     return box;
 }
 

@@ -275,7 +275,7 @@ std::string ZqLobby::KindText(uint8_t raceSex, std::string_view classCode) {
 void ZqLobby::Message(std::string text, BoxType type, std::function<void()> ok, std::function<void()> cancel) {
     CloseBox();
     _boxType = type;
-    _box = ZqUiKit::Message(_ui, *_root, std::move(text), int32_t(type), std::move(ok), std::move(cancel));
+    _box = ZqUiKit::Message(_boxes, _ui, *_root, std::move(text), int32_t(type), std::move(ok), std::move(cancel));
 }
 
 void ZqLobby::CloseBox() {

@@ -240,6 +240,7 @@ private:
     Label* _goldText = nullptr;
     Label* _kindText = nullptr;
     Label* _mapText = nullptr;
+    Closers _boxes;
     std::shared_ptr<ZqUiKit::MessageBox> _box;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.

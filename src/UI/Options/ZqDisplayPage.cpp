@@ -140,7 +140,7 @@ void ZqDisplayPage::ApplyPending() {
     if (_confirm) _confirm->Close();
     // Nothing is saved until the player keeps it.
     _confirm = ZqUiKit::Message(
-        _ui, *root, ConfirmText(ConfirmSeconds), 3,
+        _boxes, _ui, *root, ConfirmText(ConfirmSeconds), 3,
         [this, chosen] {
             ZqDisplay::Save(chosen);
             _confirm.reset();

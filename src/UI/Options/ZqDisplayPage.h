@@ -77,6 +77,7 @@ private:
     std::vector<Resolution> _res;
     int _resIndex = 0;
     std::optional<DisplaySettings> _pending;
+    Closers _boxes;
     std::shared_ptr<ZqUiKit::MessageBox> _confirm;
     std::optional<DisplaySettings> _revertTo;
     double _confirmUntil = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Presentation/ZqHudRules.h"
@@ -32,6 +33,9 @@ struct SfDef;
 /// it goes. Owned by the windows' feature of the login.
 class ZqWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     enum class Kind : int { Inventory = 0, Skill = 1, Force = 2, Shop = 3, Party = 4, Guild = 5 };
     static constexpr int Kinds = ZqWindowLayout::Kinds;
     static constexpr int Bags = ZqWindowLayout::Bags;

@@ -145,7 +145,7 @@ bool ZqWindows::ClickWorld() {
 
 void ZqWindows::AskQuantity(int64_t max, int64_t preset, std::function<void(int64_t)> ok) {
     if (Quantity) Quantity->Close();
-    Quantity = ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), max, preset, std::move(ok));
+    Quantity = ZqUiKit::Quantity(Boxes, _ui, _root, ZqUiKit::MouseTopLeft(_ui), max, preset, std::move(ok));
 }
 
 void ZqWindows::Refuse(int text) {

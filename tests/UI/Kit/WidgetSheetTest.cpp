@@ -103,8 +103,9 @@ TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
     auto dropdown = ZqUiKit::DropDown(
         ui, sheet, 330, 8, 140, 20, [&] { return languages; }, [&] { return chosen; }, [&](int i) { chosen = i; });
     dropdown->Open();
-    ZqUiKit::Message(ui, sheet, "Delete this item? / Удалить предмет?", 3);
-    ZqUiKit::Quantity(ui, sheet, {630, 390}, 99999, 1250, nullptr);
+    Closers owner;
+    ZqUiKit::Message(owner, ui, sheet, "Delete this item? / Удалить предмет?", 3);
+    ZqUiKit::Quantity(owner, ui, sheet, {630, 390}, 99999, 1250, nullptr);
 
     // The modern look, below.
     ZqBrand::Box(sheet, "panel", 10, 410, 620, 140, ZqBrand::Panel(), 8, ZqBrand::Line2());

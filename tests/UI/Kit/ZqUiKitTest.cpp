@@ -31,7 +31,8 @@ TEST(ZqUiKit, HexColours) {
 
 TEST(ZqUiKit, MessageBoxesSizeThemselvesAndCloseByTheirButtons) {
     UiFixture ui;
-    auto box = ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, "Hi", 3);
+    Closers owner;
+    auto box = ZqUiKit::Message(owner, *ui.Ui, ui.Ui->Screen, "Hi", 3);
     ui.Frame();
     Element& root = *box->Root;
     EXPECT_EQ(root.Layout().SizeDelta, Vec2(200, 115));
@@ -45,7 +46,7 @@ TEST(ZqUiKit, MessageBoxesSizeThemselvesAndCloseByTheirButtons) {
     EXPECT_FALSE(ZqUiKit::ModalOpen());
 
     const std::string longText(400, 'w');
-    auto wide = ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, longText + " " + longText, 5);
+    auto wide = ZqUiKit::Message(owner, *ui.Ui, ui.Ui->Screen, longText + " " + longText, 5);
     EXPECT_EQ(wide->Root->Layout().SizeDelta.x, 330);
     EXPECT_FALSE(ZqUiKit::ModalOpen());
     wide->Close();
@@ -93,10 +94,12 @@ TEST(ZqUiKit, ASpriteShowsAtItsAlphaOnlyWhenAskedForAndInTheSkin) {
 
 TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
     UiFixture ui;
+    Closers owner;
     EXPECT_EQ(ZqUiKit::QuantityPlace({50, 30}, 1280, 720), Vec2(0, 0));
     EXPECT_EQ(ZqUiKit::QuantityPlace({1280, 720}, 1280, 720), Vec2(1171, 650));
     int64_t taken = -1;
-    auto box = ZqUiKit::Quantity(*ui.Ui, ui.Ui->Screen, {400, 300}, 1234567, 5, [&](int64_t value) { taken = value; });
+    auto box =
+        ZqUiKit::Quantity(owner, *ui.Ui, ui.Ui->Screen, {400, 300}, 1234567, 5, [&](int64_t value) { taken = value; });
     ui.Frame();
     EXPECT_EQ(box->Field->Text(), "5");
     ui.Input.TapKey(Key::Backspace);
@@ -122,7 +125,8 @@ TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
     EXPECT_EQ(taken, 2);
     EXPECT_FALSE(box->Open());
 
-    auto zero = ZqUiKit::Quantity(*ui.Ui, ui.Ui->Screen, {400, 300}, 10, 0, [&](int64_t value) { taken = value; });
+    auto zero =
+        ZqUiKit::Quantity(owner, *ui.Ui, ui.Ui->Screen, {400, 300}, 10, 0, [&](int64_t value) { taken = value; });
     zero->PressOk();
     EXPECT_EQ(taken, 2);
     EXPECT_FALSE(zero->Open());
@@ -130,10 +134,11 @@ TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
 
 TEST(ZqUiKit, AnOlderBoxStillWorksAndAWindowMayTakeItsBoxDown) {
     UiFixture ui;
+    Closers owner;
     int ok = 0;
-    ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, "First", 4, [&] { ++ok; });
+    ZqUiKit::Message(owner, *ui.Ui, ui.Ui->Screen, "First", 4, [&] { ++ok; });
     Element* first = ZqUiKit::LastMessage->Root.Get();
-    ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, "Second", 5)->Close();
+    ZqUiKit::Message(owner, *ui.Ui, ui.Ui->Screen, "Second", 5)->Close();
     ui.Frame();
     ui.Canvases.Events().Click(*first->Find("1/1/0"));
     EXPECT_EQ(ok, 1);
@@ -141,22 +146,56 @@ TEST(ZqUiKit, AnOlderBoxStillWorksAndAWindowMayTakeItsBoxDown) {
 
     int64_t taken = -1;
     Element& window = ZqUi::NewRect("window", ui.Ui->Screen, 0, 0, 400, 300);
-    ZqUiKit::Quantity(*ui.Ui, window, {300, 200}, 50, 7, [&](int64_t value) { taken = value; });
+    ZqUiKit::Quantity(owner, *ui.Ui, window, {300, 200}, 50, 7, [&](int64_t value) { taken = value; });
     Element* older = ZqUiKit::LastQuantity->Root.Get();
-    ZqUiKit::Quantity(*ui.Ui, ui.Ui->Screen, {600, 500}, 5, 1, nullptr);
+    ZqUiKit::Quantity(owner, *ui.Ui, ui.Ui->Screen, {600, 500}, 5, 1, nullptr);
     ui.Frame();
     ui.Canvases.Events().Click(*older->Find("1/2/0"));
     ui.Canvases.Events().Click(*older->Find("1/3/2"));
     EXPECT_EQ(taken, 8);
 
     // A window that closes with its box open leaves a box that code may still set.
-    auto kept = ZqUiKit::Quantity(*ui.Ui, window, {300, 200}, 50, 7, nullptr);
+    auto kept = ZqUiKit::Quantity(owner, *ui.Ui, window, {300, 200}, 50, 7, nullptr);
     window.Destroy();
     ui.Frame();
     EXPECT_FALSE(kept->Open());
     kept->Set(9);
     kept->PressOk();
     EXPECT_EQ(kept->Value, 9);
+}
+
+// A box belongs to whoever asked: when that scope ends, its boxes go without an answer, also those of a scope that
+// it holds and those that it opens afterwards, and a late Enter on the last box answers nothing.
+TEST(ZqUiKit, BoxesCloseWithTheirOwnerWithoutAnswering) {
+    UiFixture ui;
+    Closers login;
+    Closers window;
+    login.Hold(window);
+    int answers = 0;
+    int64_t taken = -1;
+    auto asked = ZqUiKit::Message(login, *ui.Ui, ui.Ui->Screen, "Leave?", 3, [&] { ++answers; }, [&] { ++answers; });
+    auto amount = ZqUiKit::Quantity(login, *ui.Ui, ui.Ui->Screen, {400, 300}, 50, 7, [&](int64_t n) { taken = n; });
+    auto inner = ZqUiKit::Message(window, *ui.Ui, ui.Ui->Screen, "Buy?", 3, [&] { ++answers; });
+    // An answered box is no longer the owner's.
+    ZqUiKit::Message(login, *ui.Ui, ui.Ui->Screen, "Done", 4)->PressOk();
+    EXPECT_EQ(login.OpenCount(), 3);
+
+    login.CloseAll();
+    ui.Frame();
+    EXPECT_FALSE(asked->Open());
+    EXPECT_FALSE(amount->Open());
+    EXPECT_FALSE(inner->Open());
+    EXPECT_EQ(ui.Ui->Screen.Find("Messagebox"), nullptr);
+    EXPECT_EQ(ui.Ui->Screen.Find("NumInputDlg"), nullptr);
+    ZqUiKit::LastMessage->PressOk();
+    asked->PressCancel();
+    amount->PressOk();
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(taken, -1);
+    EXPECT_FALSE(ZqUiKit::ModalOpen());
+
+    EXPECT_FALSE(ZqUiKit::Message(window, *ui.Ui, ui.Ui->Screen, "Late", 3, [&] { ++answers; })->Open());
+    EXPECT_EQ(login.OpenCount(), 0);
 }
 
 TEST(ZqDropdown, PickFromTwentyFiveEntries) {

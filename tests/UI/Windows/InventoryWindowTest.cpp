@@ -205,7 +205,7 @@ TEST_F(InventoryTest, EquipmentGoesOnByDragCtrlAndRightPressAndComesOffWithCtrl)
 
     Click(Bag(2), 1);
     EXPECT_EQ(Used, std::vector<uint16_t>{11});
-    Inventory->BagLocks.push_back([](const InvItem& it) { return it.Serial == 11; });
+    const Subscription lock = Model.Locks.Add([](const InvItem& it) { return it.Serial == 11; });
     Click(Bag(2), 1);
     Click(Bag(2));
     EXPECT_EQ(Used.size(), 1u) << "a locked item is not used";

@@ -81,15 +81,15 @@ TEST(GamepadRoad, APadWalksFiresSlotsUsesPotionsAndTargets) {
         .Then("walk forwards with the left stick",
               [&](ZqGameApp& app) {
                   pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);
-                  state =
-                      Format("stick {0}, moved {1}", app.App.TouchStick.y, ZqCoords::DistXZ(app.Local()->Pos, start));
+                  state = Format("stick {0}, moved {1}", app.Login()->Context.TouchStick.y,
+                                 ZqCoords::DistXZ(app.Local()->Pos, start));
                   return ZqCoords::DistXZ(app.Local()->Pos, start) > 15;
               })
         .Then("let the stick go",
               [&](ZqGameApp& app) {
                   pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
                   PlayRoad::Shot(Format("gamepad-walk-{0}.png", size ? size : "1280x720"));
-                  return app.App.TouchStick == glm::vec2(0);
+                  return app.Login()->Context.TouchStick == glm::vec2(0);
               })
         .Then("X fires slot 1", press({SDL_CONTROLLER_BUTTON_X}, "Touch:slot1"))
         .Then("Y fires slot 2", press({SDL_CONTROLLER_BUTTON_Y}, "Touch:slot2"))

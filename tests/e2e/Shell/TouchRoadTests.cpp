@@ -127,9 +127,9 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (frame == 1) Fingers().TouchDown(1, left);
                   if (frame > 1 && frame <= 10) Fingers().TouchMove(1, left + Vec2(0, float(frame) * 1.2f * ppm));
                   const float moved = ZqCoords::DistXZ(app.Local()->Pos, start);
-                  state = Format("stick {0}, moved {1}", app.App.StickTouch.y, moved);
+                  state = Format("stick {0}, moved {1}", app.Login()->Context.StickTouch.y, moved);
                   if (frame == 10) PlayRoad::Shot(Format("touch-stick-{0}.png", screen));
-                  return frame > 10 && moved > 15 && app.App.StickTouch.y > 0.9f;
+                  return frame > 10 && moved > 15 && app.Login()->Context.StickTouch.y > 0.9f;
               })
         .Then("three fingers: the stick, the attack button and a camera drag",
               [&, frame = 0](ZqGameApp& app) mutable {
@@ -144,9 +144,9 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   }
                   const bool pressed = View(app).Buttons()[size_t(View(app).IndexOf("attack"))].Pressed;
                   state = Format("drags {0}, attack {1}, stick {2}", app.Pointer.Touch.Drags - drags,
-                                 Notes(app, "Touch:attack"), app.App.StickTouch.y);
+                                 Notes(app, "Touch:attack"), app.Login()->Context.StickTouch.y);
                   return frame > 12 && pressed && app.Pointer.Touch.Drags > drags && Notes(app, "Touch:attack") > 0 &&
-                         app.App.StickTouch.y > 0.9f;
+                         app.Login()->Context.StickTouch.y > 0.9f;
               })
         .Then("the fingers lift and the stick lets go",
               [&, frame = 0](ZqGameApp& app) mutable {
@@ -155,7 +155,7 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                       Fingers().TouchUp(2, ButtonPx(app, "attack"));
                       Fingers().TouchUp(3, right);
                   }
-                  return frame > 2 && app.App.StickTouch == glm::vec2(0) && !View(app).StickShown();
+                  return frame > 2 && app.Login()->Context.StickTouch == glm::vec2(0) && !View(app).StickShown();
               })
         .Then("a pinch zooms without tapping",
               [&, frame = 0](ZqGameApp& app) mutable {

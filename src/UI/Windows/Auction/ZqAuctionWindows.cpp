@@ -230,7 +230,7 @@ Element& ZqAuctionWindows::Window(const Frame& frame, Label** title) {
 }
 
 void ZqAuctionWindows::Message(const std::string& text, std::function<void()> ok, bool question) {
-    ZqUiKit::Message(_ui, _root, text, question ? 3 : 4, std::move(ok));
+    ZqUiKit::Message(Boxes, _ui, _root, text, question ? 3 : 4, std::move(ok));
 }
 
 }  // namespace zq

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Events.h"
@@ -37,6 +38,9 @@ struct ItemDef;
 /// auction feature.
 class ZqAuctionWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr float RegW = 228, RegPitch = 42, RegTop = 55;
     static constexpr float BuyW = 531, BuyBaseH = 544, PortRowH = 28;
     static constexpr float DialogW = 275, TaxW = 320, TaxH = 295;

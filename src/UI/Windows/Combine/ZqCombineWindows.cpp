@@ -271,12 +271,13 @@ void ZqCombineWindows::PutHeld(int k, const HeldItem& item, double now) {
     if (Quantity) Quantity->Close();
     // The box keeps the serial and finds the item again on OK: a stack used up meanwhile is put in no more.
     const uint16_t serial = item->Serial;
-    Quantity = ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, k, serial](int64_t n) {
-        const Step3Model* character = _providers.Character ? _providers.Character() : nullptr;
-        const HeldItem now = character ? character->Items.Find(serial) : nullptr;
-        CombineModel* model = M();
-        if (now && model && model->Open) model->Put(k, now, static_cast<int32_t>(n), Now());
-    });
+    Quantity =
+        ZqUiKit::Quantity(Boxes, _ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, k, serial](int64_t n) {
+            const Step3Model* character = _providers.Character ? _providers.Character() : nullptr;
+            const HeldItem now = character ? character->Items.Find(serial) : nullptr;
+            CombineModel* model = M();
+            if (now && model && model->Open) model->Put(k, now, static_cast<int32_t>(n), Now());
+        });
 }
 
 void ZqCombineWindows::ClickItem(int k) {

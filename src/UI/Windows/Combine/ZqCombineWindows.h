@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Game/Character/ItemBag.h"
@@ -29,6 +30,9 @@ struct InvItem;
 /// the login, built once.
 class ZqCombineWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr int Pack = 27;
     static constexpr float AnimFps = 5;
     static constexpr int AnimFrames = 7;

@@ -226,7 +226,7 @@ void ZqExchangeWindow::PressExchange() {
     CloseConfirm();
     ++ConfirmsShown;
     _confirm = ZqUiKit::Message(
-        _ui, _root, ZqLang::Printf(T(TextConfirm), what), 3,
+        Boxes, _ui, _root, ZqLang::Printf(T(TextConfirm), what), 3,
         [this] {
             _confirm.reset();
             const Purse now = Read();
@@ -255,7 +255,7 @@ bool ZqExchangeWindow::ConfirmYes() {
 
 void ZqExchangeWindow::OnResult(bool ok) {
     _model.Waiting = false;
-    if (!ok) ZqUiKit::Message(_ui, _root, T(TextFailed), 4);
+    if (!ok) ZqUiKit::Message(Boxes, _ui, _root, T(TextFailed), 4);
     Restore();
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/Exchange/ZqExchange.h"
@@ -24,6 +25,9 @@ class ZqUi;
 /// `Money` and asks `Send` to carry the exchange out. Owned by the exchange topic of the login, built on first show.
 class ZqExchangeWindow {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr float W = 228, H = 571;
     static constexpr float GraphW = 180, GraphH = 45;
     static constexpr ZqSpriteRef Background{12, 0, 0};

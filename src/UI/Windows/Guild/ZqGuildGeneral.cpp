@@ -219,7 +219,7 @@ void ZqGuildWindow::BuildLeave() {
 }
 
 void ZqGuildWindow::AskLeave() {
-    ZqUiKit::Message(_ui, _root, T(TextLeaveConfirm), 3, [this] {
+    ZqUiKit::Message(Boxes, _ui, _root, T(TextLeaveConfirm), 3, [this] {
         if (Leave) Leave();
     });
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "UI/Kit/ZqUi.h"
@@ -28,6 +29,9 @@ class ZqUiWindow;
 /// frame is the play windows' guild frame.
 class ZqGuildWindow {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr uint32_t NoPick = 0xFFFFFFFF;
     static constexpr int General = 0, Management = 1, NoTab = 255, Menu = 255;
 

@@ -453,8 +453,9 @@ HeldItem InventoryWindow::EquipItem(std::string_view id) const {
 bool InventoryWindow::IsBagLocked(const InvItem* it) const {
     if (!it) return false;
     if (BagListed && BagListed(*it)) return true;
-    if (const HeldItem held = _model.Items.Find(it->Serial); held && _model.Store.Cart.Selling(held)) return true;
-    return std::ranges::any_of(BagLocks, [it](const auto& test) { return test && test(*it); });
+    // The sale cart and every rule that features keep on the character model: what the model holds in place is
+    // what the bag shows locked.
+    return _model.ItemLocked(*it);
 }
 
 bool InventoryWindow::FlushMoves(bool force) {

@@ -102,9 +102,6 @@ public:
     Hook<bool(const InvItem&)> ShiftBag{"InventoryWindow.ShiftBag"};
     Hook<bool(const InvItem&)> ShiftTrunk{"InventoryWindow.ShiftTrunk"};
     Hook<bool(const InvItem&)> ToUpgrade{"InventoryWindow.ToUpgrade"};
-    /// Every window that holds a bag item adds its test here (the unit workshop, combining, the dungeon gate, mail,
-    /// ore processing).
-    std::vector<std::function<bool(const InvItem&)>> BagLocks;
     /// Optional by design: each replaces the sending of the requests' `SendDecided` and `SwapWorn`, for a window that
     /// handles an embellishment drop or a swap of worn items itself; none does, so the requests send.
     OptionalHook<void(const HeldItem&, const UseDecision&)> EmbellishDropHook;

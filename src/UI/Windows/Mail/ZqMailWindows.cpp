@@ -99,7 +99,7 @@ void ZqMailWindows::Say(int text) const {
 }
 
 void ZqMailWindows::Box(int text, bool cancel, std::function<void()> ok, std::function<void()> no) {
-    ZqUiKit::Message(_ui, _root, T(text), cancel ? 3 : 4, std::move(ok), std::move(no));
+    ZqUiKit::Message(Boxes, _ui, _root, T(text), cancel ? 3 : 4, std::move(ok), std::move(no));
 }
 
 std::unique_ptr<ZqUiWindow> ZqMailWindows::Frame(std::string_view windowClass, int titleText, float w, float h,

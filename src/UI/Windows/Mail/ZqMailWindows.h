@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Sprite.h"
@@ -33,6 +34,9 @@ struct ItemDef;
 /// `OnTaken`, `OnDeletedCurrent`, `OnReturnConfirmed` and `OnSent`. One per login, owned by its mail feature.
 class ZqMailWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr int ListId = 213, ReadId = 214, WriteId = 215;
     static constexpr int Rows = ZqMail::PageRows;
     static constexpr float ListW = 320, ListH = 447, ReadW = 320, ReadH = 358, WriteW = 320, WriteH = 358;

@@ -165,12 +165,12 @@ bool ZqMailWindows::TryAttach(const HeldItem& item) {
     CloseAttachBox();
     // The box keeps the serial and finds the item again on OK: a stack used up meanwhile is attached no more.
     const uint16_t serial = item->Serial;
-    _attachBox =
-        ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, serial, most](int64_t amount) {
-            const HeldItem now = _requests.ItemOf ? _requests.ItemOf(serial) : nullptr;
-            if (amount <= 0 || !now || !WriteOpen()) return;
-            SetAttach(now, static_cast<int>(std::min(amount, most)));
-        });
+    _attachBox = ZqUiKit::Quantity(Boxes, _ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most,
+                                   [this, serial, most](int64_t amount) {
+                                       const HeldItem now = _requests.ItemOf ? _requests.ItemOf(serial) : nullptr;
+                                       if (amount <= 0 || !now || !WriteOpen()) return;
+                                       SetAttach(now, static_cast<int>(std::min(amount, most)));
+                                   });
     return true;
 }
 
@@ -201,7 +201,7 @@ void ZqMailWindows::SendPressed() {
             return;
         default: break;
     }
-    ZqUiKit::Message(_ui, _root, Postage(TextConfirmPostage), 3, [this, gold] {
+    ZqUiKit::Message(Boxes, _ui, _root, Postage(TextConfirmPostage), 3, [this, gold] {
         const int64_t nowOwn = _requests.Gold ? _requests.Gold() : 0;
         const ZqMail::SendCheck again = ZqMail::CheckSend(Receiver(), Title(), Content(), gold, nowOwn);
         if (again == ZqMail::SendCheck::TooLong) {

@@ -157,7 +157,7 @@ void ZqRaceManagerWindows::OnRewardResult(bool ok) {
     _m.RewardWaiting = false;
     if (!ok) {
         ++RewardFailures;
-        ZqUiKit::Message(_ui, _root, T(TextFailed), 4);
+        ZqUiKit::Message(Boxes, _ui, _root, T(TextFailed), 4);
     }
     RefreshReward(true);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
@@ -29,6 +30,9 @@ class ZqUi;
 /// themselves. Each window is built on its first opening and kept, hidden, until the object goes with its session.
 class ZqRaceManagerWindows {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     /// The player as the windows need them.
     struct Player {
         int64_t Gold = 0;

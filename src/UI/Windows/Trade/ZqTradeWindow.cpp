@@ -195,10 +195,11 @@ void ZqTradeWindow::OfferHeld(const HeldItem& item) {
     if (_quantity) _quantity->Close();
     // The box keeps the serial and finds the item again on OK: one used up or sold meanwhile is offered no more.
     const uint16_t serial = item->Serial;
-    _quantity = ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), most, most, [this, serial](int64_t n) {
-        const HeldItem now = _character.Items.Find(serial);
-        if (now && n > 0 && _requests.Offer) _requests.Offer(now, static_cast<int>(n));
-    });
+    _quantity =
+        ZqUiKit::Quantity(Boxes, _ui, *parent, ZqUiKit::MouseTopLeft(_ui), most, most, [this, serial](int64_t n) {
+            const HeldItem now = _character.Items.Find(serial);
+            if (now && n > 0 && _requests.Offer) _requests.Offer(now, static_cast<int>(n));
+        });
 }
 
 uint32_t ZqTradeWindow::Bet(std::string_view text) {

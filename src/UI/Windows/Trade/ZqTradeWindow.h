@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/InputField.h"
@@ -26,6 +27,9 @@ class Step4Model;
 /// trade feature of a login, made on first use.
 class ZqTradeWindow {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     static constexpr Vec2 Size{228, 571};
     static constexpr int Slots = Step4Trade::TradeSlots;
     static constexpr int64_t MaxOfferAmount = 255;

@@ -281,7 +281,7 @@ void ZqTrunkWindow::MoneyDialog(bool deposit, bool rizazi) {
     Element* parent = _frame->Root.Parent();
     if (!parent) return;
     if (_money) _money->Close();
-    _money = ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), MoneyLimit(deposit, rizazi), 0,
+    _money = ZqUiKit::Quantity(Boxes, _ui, *parent, ZqUiKit::MouseTopLeft(_ui), MoneyLimit(deposit, rizazi), 0,
                                [this, deposit, rizazi](int64_t n) {
                                    if (n <= 0 || !_requests.Money) return;
                                    const auto amount = static_cast<uint32_t>(std::min<int64_t>(n, UINT32_MAX));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Closers.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
@@ -27,6 +28,9 @@ class Step4Model;
 /// a login, made on first use.
 class ZqTrunkWindow {
 public:
+    /// The boxes that the window opens on its parent: they close with the window, and with the scope that holds them.
+    Closers Boxes;
+
     enum Mode : int { Hidden = -1, Create = 0, Login = 1, Forget = 2, Items = 3, ChangePw = 5 };
     static constexpr Vec2 Size{228, 395};
     static constexpr int64_t FeeRizazi = 100000;
