@@ -10,9 +10,15 @@
 namespace zq {
 
 LocalServer::LocalServer(const Path& stateFolder, int stackCap)
+    : LocalServer([stackCap](ServerOptions& options) { options.StackCap = stackCap; }, stateFolder) {}
+
+LocalServer::LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder)
     : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
-    options.StackCap = stackCap;
+    options.StartMoney = 0;
+    // The tests move the airship with the console, step by step.
+    options.ShipPace = 0;
+    if (tune) tune(options);
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }

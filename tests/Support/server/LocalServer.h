@@ -19,6 +19,9 @@ public:
     /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own, and lets a bag entry hold up
     /// to `stackCap`.
     explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap);
+    /// A server whose options the test sets on top of the tests' own. New characters start with an empty purse
+    /// unless `tune` gives them money, so that the tests can count every coin from 0.
+    explicit LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder = {});
     ~LocalServer() override;
 
     /// Stops the server, as a kill would leave it, or as a clean shutdown does.
@@ -43,6 +46,9 @@ public:
     /// The state database's files as bytes, the log of recent commits included, to look for what must not be there.
     std::string StoredBytes() const;
 
+    const ServerOptions& Options() {
+        return *With([](ServerContext& context, ServerFeatures&) { return &context.Options; });
+    }
     int LoginPort() override { return Server->LoginPort(); }
     std::string Command(const std::string& line) override { return Server->Command(line); }
     std::string LogText() override { return Log.Text(); }
