@@ -172,14 +172,18 @@ TEST_F(SampleGameData, ItemTablesMeanWhatTheUseRulesAndTheMailReadInThem) {
         int MailRefusal;  ///< What attaching one to a mail answers: 0 allows it.
     };
     constexpr Section Sections[] = {
-        {"WEAPON", UseKind::Equip, 0},        {"RING", UseKind::Embellish, 0},      {"BULLET", UseKind::Embellish, 0},
-        {"TOOL", UseKind::MakeTool, 0},       {"BAG", UseKind::Bag, 0},             {"POTION", UseKind::Potion, 0},
-        {"FORCE", UseKind::Force, 0},         {"ORE", UseKind::None, 0},            {"RESOURCE", UseKind::None, 0},
-        {"UNITKEY", UseKind::UnitKey, 2768},  {"MAP", UseKind::Map, 2770},          {"TOWN", UseKind::Town, 0},
-        {"ANIMUS", UseKind::Animus, 0},       {"TOWER", UseKind::GuardTower, 0},    {"TRAP", UseKind::Trap, 0},
-        {"SIEGEKIT", UseKind::SiegeKit, 0},   {"TICKET", UseKind::None, 2769},      {"RECOVERY", UseKind::Recovery, 0},
-        {"MATERIAL", UseKind::Box, 0},        {"FIRECRACKER", UseKind::Firecracker, 0},
-        {"MINER", UseKind::Miner, 0},         {"RADAR", UseKind::Radar, 0},         {"NPCLINK", UseKind::NpcLink, 0},
+        {"WEAPON", UseKind::Equip, 0},     {"RING", UseKind::Embellish, 0},
+        {"BULLET", UseKind::Embellish, 0}, {"TOOL", UseKind::MakeTool, 0},
+        {"BAG", UseKind::Bag, 0},          {"POTION", UseKind::Potion, 0},
+        {"FORCE", UseKind::Force, 0},      {"ORE", UseKind::None, 0},
+        {"RESOURCE", UseKind::None, 0},    {"UNITKEY", UseKind::UnitKey, 2768},
+        {"MAP", UseKind::Map, 2770},       {"TOWN", UseKind::Town, 0},
+        {"ANIMUS", UseKind::Animus, 0},    {"TOWER", UseKind::GuardTower, 0},
+        {"TRAP", UseKind::Trap, 0},        {"SIEGEKIT", UseKind::SiegeKit, 0},
+        {"TICKET", UseKind::None, 2769},   {"RECOVERY", UseKind::Recovery, 0},
+        {"MATERIAL", UseKind::Box, 0},     {"FIRECRACKER", UseKind::Firecracker, 0},
+        {"MINER", UseKind::Miner, 0},      {"RADAR", UseKind::Radar, 0},
+        {"NPCLINK", UseKind::NpcLink, 0},
     };
     std::set<UseKind> kinds;
     const Json items = ReadJson(Data() / "itemdb.json");
