@@ -300,7 +300,10 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         peer.Send(TakeNewResult, out.View());
     }
     _context.Accounts.Changed(*client.Login);
+    const StoredItem taken = box.Item;
     Remove(index);
+    for (const auto& told : Taken)
+        told(client, taken, taken.Dur);
 }
 
 void ItemFeature::OnThrow(Peer& peer, ByteView body) {

@@ -80,6 +80,8 @@ public:
     /// The bag slots that hold nothing.
     int FreeBagSlots(const CharacterRecord& character) const;
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
+    /// Told of every item that a player picks up from the ground, with the amount taken.
+    std::vector<std::function<void(ZoneClient&, const StoredItem&, uint32_t amount)>> Taken;
     LootBox* FindBox(uint16_t index) {
         const auto found = _boxes.find(index);
         return found == _boxes.end() ? nullptr : &found->second;
