@@ -97,16 +97,16 @@ TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
     ada.EnterWorld("ada", "pw", "Ada");
     ada.PumpUntil([&] { return ada.Received(DailyState) >= 1 && ada.Received(ChainState) >= 2; }, "the first states");
     const auto onServer = [&](auto work) {
-        return server.With([&](ServerContext&, ServerFeatures& features) {
-            return work(features, *features.Clients.ByName("Ada"));
-        });
+        return server.With(
+            [&](ServerContext&, ServerFeatures& features) { return work(features, *features.Clients.ByName("Ada")); });
     };
-    const uint32_t points = onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; });
+    const uint32_t points =
+        onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; });
     for (int kill = 0; kill < 3; ++kill) {
         onServer([&](ServerFeatures& f, ZoneClient& c) {
             const BaseInfo& base = ada.Session.Base;
-            Monster& monster = f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex,
-                                                {base.X + 5, base.Y, base.Z}, 0);
+            Monster& monster =
+                f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0);
             f.Combat.KilledBy(monster, c);
             return 0;
         });
@@ -124,7 +124,8 @@ TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
 
     // Two draughts of the gathering task's kind and a knife lie at the player's feet; the knife counts for nothing.
     const auto drop = [&](uint8_t table, uint16_t index, uint32_t amount) {
-        return onServer([&](ServerFeatures& f, ZoneClient& c) { return f.Items.DropAt(c, table, index, amount).Index; });
+        return onServer(
+            [&](ServerFeatures& f, ZoneClient& c) { return f.Items.DropAt(c, table, index, amount).Index; });
     };
     const uint16_t knife = drop(6, 0, 1), draughts = drop(13, 0, 2);
     for (const uint16_t box : {knife, draughts})

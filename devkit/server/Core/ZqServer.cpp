@@ -82,6 +82,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     // Progress that play brings: daily tasks, event chains, season pass points and PvP standing.
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) {
         Daily.OnKill(client);
+        Guilds.OnMemberKill(client);
         Pass.AddPoints(client, BattlePassFeature::PointsPerKill);
     });
     Mining.Mined.push_back([this](ZoneClient& client, uint16_t) { Daily.OnMined(client); });
