@@ -64,6 +64,8 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.VoiceLoss = ReadNumber(name, value, 0, 50);
         } else if (name == "--command") {
             options.Commands.push_back(value);
+        } else if (name == "--settings") {
+            options.Settings = value;
         } else if (name == "--start-money") {
             options.StartMoney = ReadNumber<uint32_t>(name, value, 0, 2'000'000'000);
         } else if (name == "--ship-time") {

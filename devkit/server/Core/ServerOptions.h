@@ -15,7 +15,7 @@ struct ServerOptions {
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--start-money N]\n"
-        "                [--ship-time MINUTE] [--ship-pace N]\n"
+        "                [--ship-time MINUTE] [--ship-pace N] [--settings FILE]\n"
         "                [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
@@ -39,6 +39,9 @@ struct ServerOptions {
     /// The field works other than class change: mining, miners, towers and traps. On unless ZQ_FEATURE_FIELD is "0";
     /// the last of -zqField and -zqNoField decides over that.
     bool Field = true;
+    /// The operators' settings: streamers and badges by character name. Empty: settings.json in the state folder,
+    /// which need not exist.
+    Path Settings;
     /// The race currency that a new character starts with.
     uint32_t StartMoney = 1000;
     /// The minute of the day at which the airship's timetable stands when the server starts; -1 follows the local
