@@ -8,6 +8,7 @@
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ShipNotices.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
@@ -19,6 +20,7 @@
 #include "PlayRoad.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/StoreFeature.h"
+#include "server/World/ShipFeature.h"
 
 namespace zq {
 namespace {
@@ -101,6 +103,69 @@ private:
     EntityRef _prey;
 };
 
+/// Walks the avatar to an NPC whose shop sells the item and buys one there through the client's shop, as the
+/// steps that follow on from the returned ones do; `held` counts the bag before.
+struct Purchase {
+    ServerContent::ItemName Item;
+    EntityRef Npc;
+    int Number = -1;
+    size_t Held = 0;
+
+    /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
+    bool FindAndWalk(ZqGameApp& app) {
+        const glm::vec3 at = app.Local()->Pos;
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
+            if (!store || MenuCode(*store, NpcAction::Shop) < 0) continue;
+            for (uint32_t number = 0; number < store->goods.size() / 2; ++number) {
+                const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
+                if (!good.Def || TableNumber(good.Table) != Item.Table || good.Def->Index != Item.Index) continue;
+                if (!Npc || Flat(entity->Pos, at) < Flat(Npc->Pos, at)) Npc = entity, Number = int(number);
+            }
+        }
+        if (!Npc) return false;
+        Held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+        return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
+    }
+    bool Talking(ZqGameApp& app) const {
+        return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == Npc &&
+               app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(Npc->StoreIndex), NpcAction::Shop));
+    }
+    bool Buy(ZqGameApp& app) const {
+        ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+        if (!windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
+        return app.Login()->Step3.Store.Buy(Npc->StoreIndex, static_cast<uint32_t>(Number), ServerItemTable{Item.Table},
+                                            Item.Index, 1);
+    }
+    bool Bought(ZqGameApp& app) const {
+        return app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size() == Held + 1;
+    }
+};
+
+ServerContent::ItemName ItemCoded(LocalServer& server, std::string_view code) {
+    return server.With([code](ServerContext& context, ServerFeatures&) { return context.Content.ItemByCode(code); })
+        .value();
+}
+
+/// Walks into the portal of this map whose code ends in `suffix`; false while there is none.
+bool WalkIntoPortal(ZqGameApp& app, std::string_view suffix) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    for (const ZqPortal& portal : portals.Portals) {
+        if (!portal.Usable(app.Local()->RaceSex) || !portal.Code.ends_with(suffix)) continue;
+        const auto centre = portals.PortalCentre(portal.Index);
+        if (!centre) continue;
+        app.Local()->MoveTo(*centre);
+        return true;
+    }
+    return false;
+}
+
+/// Chooses the first destination of the map-move prompt once it shows.
+bool ChooseTheMove(ZqGameApp& app) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    return !portals.Prompt.empty() && app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+}
+
 /// Two monsters of the field near the home town fall to the client's attack: the first leaves an item, the second a
 /// pouch of money, both taken by the loot key's command. The purse grows by the pouch and agrees with the server's,
 /// and the daily hunt task and the weekly chain's hunting stage count both kills in the server menu's models.
@@ -124,7 +189,8 @@ TEST(Playable, FightingEarnsMoneyAndMovesTheDailyHunt) {
         .Then("an item and money in hand, as the server has them",
               [&](ZqGameApp& app) {
                   const Step3Model& step3 = app.Login()->Step3;
-                  if (step3.Rizazi <= before || step3.Inventory.InStorage(StorageCode::Bag).size() <= held) return false;
+                  if (step3.Rizazi <= before || step3.Inventory.InStorage(StorageCode::Bag).size() <= held)
+                      return false;
                   return ClientPurse(app) == ServerPurse(server, app);
               })
         .Then("the hunt task and the hunting stage count the kills", [&](ZqGameApp& app) {
@@ -134,6 +200,61 @@ TEST(Playable, FightingEarnsMoneyAndMovesTheDailyHunt) {
                    weekly->StageAt(1)->Progress == 2;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The airship keeps its own timetable, which the test runs faster: the ship lies at the home town's quay when the
+/// player comes in. A pass bought from the pedlar with the starting money, a walk through the quay's portal onto the
+/// deck, and the ship sails at its hour, taking the pass; it lies at the far port five timetable minutes later, and
+/// the deck's portal there leads onto Ether.
+TEST(Playable, TheAirshipSailsAtItsOwnTimeWithAPassFromThePedlar) {
+    LocalServer server([](ServerOptions& options) {
+        AsPlayed(options);
+        options.ShipMinute = 21;
+        options.ShipPace = 12;
+    });
+    PlayRoad road(server, "sailor", "1024x640");
+    Purchase pass{.Item = ItemCoded(server, ShipFeature::OutTickets[0])};
+    const auto ship = [](ZqGameApp& app) -> const ZqShip& { return FeatureOf<ShipNotices>(*app.OfLogin()).Ship; };
+    const auto passes = [&pass](ZqGameApp& app) {
+        int count = 0;
+        for (const HeldItem& item : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            count += TableNumber(item->Table) == pass.Item.Table && item->Index == pass.Item.Index ? 1 : 0;
+        return count;
+    };
+    road.Then("the ship lies at the quay; to the pedlar",
+              [&](ZqGameApp& app) {
+                  if (!ship(app).Known) return false;
+                  EXPECT_FALSE(ship(app).Sailing);
+                  EXPECT_EQ(ship(app).Direct, 0) << "at the headquarters";
+                  return pass.FindAndWalk(app);
+              })
+        .Then("his shop", [&](ZqGameApp& app) { return pass.Talking(app); })
+        .Then("the pass bought", [&](ZqGameApp& app) { return pass.Buy(app); })
+        .Then(
+            "the pass in the bag; to the quay's portal",
+            [&](ZqGameApp& app) { return pass.Bought(app) && passes(app) == 1 && WalkIntoPortal(app, "transport01"); })
+        .Then("aboard", ChooseTheMove)
+        .Then("on the deck, still at the quay",
+              [&](ZqGameApp& app) {
+                  if (app.Session()->Base.MapIndex != ShipFeature::ShipMap || !app.MapReady()) return false;
+                  EXPECT_FALSE(ship(app).Sailing) << "the ship waited for its hour";
+                  return app.Session()->State == SessionState::InWorld;
+              })
+        .Then("the ship sails at its hour and the crew takes the pass",
+              [&](ZqGameApp& app) { return ship(app).Sailing && ship(app).Direct == 1 && passes(app) == 0; })
+        .Then("it lies at the far port; down the deck's portal",
+              [&](ZqGameApp& app) {
+                  return !ship(app).Sailing && ship(app).Direct == 1 &&
+                         app.Session()->Base.MapIndex == ShipFeature::ShipMap && WalkIntoPortal(app, "ether");
+              })
+        .Then("ashore", ChooseTheMove)
+        .Then("on Ether", [&](ZqGameApp& app) {
+            return app.Session()->Base.MapIndex == ShipFeature::FarPortMap && app.MapReady() &&
+                   app.Session()->State == SessionState::InWorld;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Ship.TicketsTaken; }), 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
