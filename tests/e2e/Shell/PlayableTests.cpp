@@ -4,20 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/MakeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Features/OreFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ServerEventsFeature.h"
 #include "App/Features/ShipNotices.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Make/MakeModel.h"
+#include "Game/Ore/ZqOreProc.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Make/ZqMakeWindow.h"
+#include "UI/Windows/Ore/ZqOreProcWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/StoreFeature.h"
 #include "server/World/ShipFeature.h"
@@ -109,6 +119,9 @@ struct Purchase {
     ServerContent::ItemName Item;
     EntityRef Npc;
     int Number = -1;
+    uint8_t Amount = 1;
+    /// What else the seller must offer, such as the smelter's ore processing.
+    NpcAction Also = NpcAction::Shop;
     size_t Held = 0;
 
     /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
@@ -116,7 +129,7 @@ struct Purchase {
         const glm::vec3 at = app.Local()->Pos;
         for (const EntityRef& entity : app.Login()->Model.Entities()) {
             const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
-            if (!store || MenuCode(*store, NpcAction::Shop) < 0) continue;
+            if (!store || MenuCode(*store, NpcAction::Shop) < 0 || MenuCode(*store, Also) < 0) continue;
             for (uint32_t number = 0; number < store->goods.size() / 2; ++number) {
                 const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
                 if (!good.Def || TableNumber(good.Table) != Item.Table || good.Def->Index != Item.Index) continue;
@@ -135,7 +148,7 @@ struct Purchase {
         ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
         if (!windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
         return app.Login()->Step3.Store.Buy(Npc->StoreIndex, static_cast<uint32_t>(Number), ServerItemTable{Item.Table},
-                                            Item.Index, 1);
+                                            Item.Index, Amount);
     }
     bool Bought(ZqGameApp& app) const {
         return app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size() == Held + 1;
@@ -164,6 +177,30 @@ bool WalkIntoPortal(ZqGameApp& app, std::string_view suffix) {
 bool ChooseTheMove(ZqGameApp& app) {
     PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
     return !portals.Prompt.empty() && app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+}
+
+/// The bag's item of that table and index, or null; and the amount that the bag holds of it.
+HeldItem InBag(ZqGameApp& app, ServerContent::ItemName item) {
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        if (TableNumber(held->Table) == item.Table && held->Index == item.Index) return held;
+    return nullptr;
+}
+uint32_t AmountInBag(ZqGameApp& app, ServerContent::ItemName item) {
+    uint32_t sum = 0;
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        sum += TableNumber(held->Table) == item.Table && held->Index == item.Index ? held->Dur : 0;
+    return sum;
+}
+
+/// A step that has the hand right-click the bag's item of `item` in the open inventory, as a player uses it.
+auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
+    return [&hand, item](ZqGameApp& app) {
+        InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+        const HeldItem held = InBag(app, item);
+        if (!inventory || !inventory->BagSlotRect(0) || !held) return false;
+        hand.Click([inventory, slot = held->Slot] { return inventory->BagSlotRect(slot); }, 1);
+        return true;
+    };
 }
 
 /// Two monsters of the field near the home town fall to the client's attack: the first leaves an item, the second a
@@ -255,6 +292,121 @@ TEST(Playable, TheAirshipSailsAtItsOwnTimeWithAPassFromThePedlar) {
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Ship.TicketsTaken; }), 1);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// With the starting money alone: raw ironstone bought at the ore smelter, one of them cut by his ore processing and
+/// the first kind of what it gave taken into the bag; an iron ingot smelted from five more by his recipe; and a
+/// smith's hammer from the weaponsmith, used from the bag, makes a hunting knife of two ingots and the last
+/// ironstone. The purse agrees with the server's at the end.
+TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "smith", "1024x640");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const ServerContent::ItemName ironstone = ItemCoded(server, "ioore01"), ingot = ItemCoded(server, "irres01"),
+                                  knife = ItemCoded(server, "iwkna01");
+    Purchase ore{.Item = ironstone, .Amount = 7, .Also = NpcAction::OreProcess},
+        hammer{.Item = ItemCoded(server, "itmkw01")};
+    const auto cutter = [](ZqGameApp& app) { return FeatureOf<OreFeature>(*app.OfLogin()).Window(); };
+    const auto cutting = [](ZqGameApp& app) -> ZqOreProc& {
+        return FeatureOf<NpcStubsFeature>(*app.OfLogin()).OreProc;
+    };
+    const auto maker = [](ZqGameApp& app) { return FeatureOf<MakeFeature>(*app.OfLogin()).Window(); };
+    // Talks to the smelter again, once, and chooses the action from his dialog when it is open.
+    bool asked = false;
+    const auto smelter = [&ore, &asked](ZqGameApp& app, NpcAction action) {
+        if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != ore.Npc) {
+            if (!std::exchange(asked, true)) app.App.Commands.Run(Command::ClickNpc, static_cast<int>(ore.Npc->Serial));
+            return false;
+        }
+        asked = false;
+        return app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(ore.Npc->StoreIndex), action));
+    };
+    size_t resources = 0;
+    uint32_t ingots = 0;
+    road.Then("to the ore smelter", [&](ZqGameApp& app) { return ore.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return ore.Talking(app); })
+        .Then("seven ironstones bought", [&](ZqGameApp& app) { return ore.Buy(app); })
+        .Then("in the bag; his ore processing",
+              [&](ZqGameApp& app) { return AmountInBag(app, ironstone) == 7 && smelter(app, NpcAction::OreProcess); })
+        .Then("an ironstone put in and processed",
+              [&](ZqGameApp& app) {
+                  if (!cutter(app) || !cutter(app)->Open()) return false;
+                  cutting(app).PutOre(*InBag(app, ironstone), 1);
+                  hand.Click([w = cutter(app)] { return w->ProcessButton(); });
+                  return true;
+              })
+        .Then("processed", played)
+        .Then("what they gave waits at the smelter; its first kind is taken",
+              [&](ZqGameApp& app) {
+                  if (cutting(app).Results.empty() || cutting(app).Waiting != 0) return false;
+                  resources = cutting(app).Results.size();
+                  hand.Click([w = cutter(app)] { return w->ResultCell(0); });
+                  return true;
+              })
+        .Then("taken", played)
+        .Then("it lies in the bag; an ingot is smelted",
+              [&](ZqGameApp& app) {
+                  if (cutting(app).Results.size() != resources - 1 || cutting(app).Waiting != 0) return false;
+                  EXPECT_EQ(AmountInBag(app, ironstone), 6u);
+                  ingots = AmountInBag(app, ingot);
+                  return smelter(app, NpcAction::Recipe);
+              })
+        .Then("one ingot more of five ironstones; to the weaponsmith",
+              [&](ZqGameApp& app) {
+                  if (AmountInBag(app, ingot) != ingots + 1) return false;
+                  ingots += 1;
+                  EXPECT_GE(ingots, 2u);
+                  EXPECT_EQ(AmountInBag(app, ironstone), 1u);
+                  return hammer.FindAndWalk(app);
+              })
+        .Then("his shop", [&](ZqGameApp& app) { return hammer.Talking(app); })
+        .Then("a hammer bought", [&](ZqGameApp& app) { return hammer.Buy(app); })
+        .Then("the hammer in the bag; the bag opens",
+              [&](ZqGameApp& app) {
+                  if (!InBag(app, hammer.Item)) return false;
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("the hammer is used from the bag", UseFromBag(hand, hammer.Item))
+        .Then("used", played)
+        .Then("the crafting window opens; the blade tab",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (!w || !w->Visible()) return false;
+                  hand.Click([w] { return w->TabRect(1); });
+                  return true;
+              })
+        .Then("chosen", played)
+        .Then("the knife's recipe",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (w->M()->Tab != 1 || !w->SlotIcon(0)) return false;
+                  hand.Click([w] { return w->SlotRect(0); });
+                  return true;
+              })
+        .Then("picked", played)
+        .Then("the bag holds enough; produce",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (w->M()->Selected != 0 || !w->ProduceEnabled()) return false;
+                  hand.Click([w] { return w->ProduceButton(); });
+                  return true;
+              })
+        .Then("produced", played)
+        .Then("a knife made of the ingots and the last ironstone; the purse agrees with the server's",
+              [&](ZqGameApp& app) {
+                  if (AmountInBag(app, ingot) != ingots - 2 || AmountInBag(app, ironstone) != 0) return false;
+                  const auto held = [&](const HeldItem& item) {
+                      return TableNumber(item->Table) == knife.Table && item->Index == knife.Index;
+                  };
+                  const auto bag = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag);
+                  // The starter's worn knife is no bag item; the new one is.
+                  return std::ranges::any_of(bag, held) && ClientPurse(app) == ServerPurse(server, app);
+              });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
