@@ -1348,7 +1348,7 @@ def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
     server_args = run.tour.server_args(bin_dir) if callable(run.tour.server_args) else run.tour.server_args
     ready.write_text("")
     command = [str(bin_dir / "zqserver"), "--state", str(run.folder / "ServerState"), "--port", "0",
-               "--admin-port", "0", *server_args]
+               "--admin-port", "0", "--ship-pace", "0", *server_args]
     with open(ready, "w") as out, open(run.folder / "zqserver.log", "w") as err:
         server = PROGRAMS.start(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
     deadline = time.monotonic() + 30

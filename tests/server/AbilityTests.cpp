@@ -142,6 +142,15 @@ TEST(ServerAbilities, PlayersOfOtherRacesFightOutsideTheTowns) {
             "the next swing");
     }
     EXPECT_EQ(bob.Combat.Hp, 0);
+    // The fall wins Ada PvP points and cash of Bob's level; Cyd, of her race, won nothing.
+    const auto standing = [&](const char* name) {
+        return server.With([&](ServerContext&, ServerFeatures& f) {
+            const RaceOfficeFeature::Pvp pvp = f.RaceOffice.Of(*f.Clients.ByName(name)->Character);
+            return std::pair{pvp.Points, pvp.Cash};
+        });
+    };
+    EXPECT_EQ(standing("Ada"), std::pair(1.0, 1.0));
+    EXPECT_EQ(standing("Cyd"), std::pair(0.0, 0.0));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Net/Connection/ZqConnection.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/ServiceMessages.h"
@@ -85,6 +86,52 @@ TEST(ServerDailyEvents, StatesComeUnaskedAndClaimsFollowTheConsolesProgress) {
         EXPECT_EQ(chains.Find(1)->StageAt(2)->St(), state) << "NPC " << npc;
     }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Play moves the board on by itself: each kill counts towards the hunt task and the hunting stage of the weekly
+/// chain and adds to the season pass, and healing draughts picked up from the ground count towards the gathering
+/// task by their amount, while other items count for nothing.
+TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Received(DailyState) >= 1 && ada.Received(ChainState) >= 2; }, "the first states");
+    const auto onServer = [&](auto work) {
+        return server.With(
+            [&](ServerContext&, ServerFeatures& features) { return work(features, *features.Clients.ByName("Ada")); });
+    };
+    const uint32_t points =
+        onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; });
+    for (int kill = 0; kill < 3; ++kill) {
+        onServer([&](ServerFeatures& f, ZoneClient& c) {
+            const BaseInfo& base = ada.Session.Base;
+            Monster& monster =
+                f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0);
+            f.Combat.KilledBy(monster, c);
+            return 0;
+        });
+    }
+    ZqDaily daily;
+    ZqChain chains;
+    ada.PumpUntil(
+        [&] {
+            return LastState(ada, DailyState, daily), LastState(ada, ChainState, chains),
+                   daily.Entries[0].Progress == 3 && chains.Find(1)->StageAt(1)->Progress == 3;
+        },
+        "three kills on the hunt and its stage");
+    EXPECT_EQ(onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; }),
+              points + 3 * BattlePassFeature::PointsPerKill);
+
+    // Two draughts of the gathering task's kind and a knife lie at the player's feet; the knife counts for nothing.
+    const auto drop = [&](uint8_t table, uint16_t index, uint32_t amount) {
+        return onServer(
+            [&](ServerFeatures& f, ZoneClient& c) { return f.Items.DropAt(c, table, index, amount).Index; });
+    };
+    const uint16_t knife = drop(6, 0, 1), draughts = drop(13, 0, 2);
+    for (const uint16_t box : {knife, draughts})
+        ada.Session.Send(ZqStep3Feed::BuildTake(box, NoItemSerial));
+    ada.PumpUntil([&] { return LastState(ada, DailyState, daily), daily.Entries[4].Progress == 2; }, "the gathering");
+    EXPECT_EQ(daily.Entries[4].Progress, 2) << "the knife counts for nothing";
 }
 
 }  // namespace

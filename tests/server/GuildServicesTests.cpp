@@ -124,6 +124,42 @@ TEST_F(ServerGuildServices, RankingsScheduleAndScoreReadBackByTheModel) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The guild's hunting raises its grade, a grade a hundred monsters, and its members read the new grade from a fresh
+/// download; a kill by a player outside any guild raises nothing.
+TEST_F(ServerGuildServices, TheMembersHuntingRaisesTheGrade) {
+    PlayedClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    server.Server->Command("/guild found Oaks 1");
+    server.Server->Command("/guild join Oaks " + Index());
+    const auto hunt = [&](const char* name, uint32_t kills) {
+        server.Server->Call([&](ServerContext&, ServerFeatures& features) {
+            ZoneClient& hunter = *features.Clients.ByName(name);
+            for (uint32_t kill = 0; kill < kills; ++kill) {
+                Monster& monster = features.Monsters.Spawn(*features.Monsters.All().front()->Kind,
+                                                           hunter.Character->Map, hunter.Character->Pos, 0);
+                features.Combat.KilledBy(monster, hunter);
+            }
+        });
+    };
+    const auto grade = [&] {
+        uint8_t now = 0;
+        OnGuild("Oaks", [&](GuildFeature::Guild& g) { now = g.Grade; });
+        return now;
+    };
+    hunt("Bob", GuildFeature::HuntsPerGrade);
+    hunt("Ada", GuildFeature::HuntsPerGrade - 1);
+    EXPECT_EQ(grade(), 1);
+    hunt("Ada", 1);
+    EXPECT_EQ(grade(), 2);
+    ZqGuildNpc::Download head;
+    ada.FramesUntil(
+        [&] {
+            const auto last = LastOf(ada, {27, 3});
+            return last && ZqGuildNpc::ParseDownload(*last, head) && head.Grade == 2;
+        },
+        "the download of the new grade");
+}
+
 TEST_F(ServerGuildServices, ARoomNeedsItsGradeAndFundsAndOnlyItsGuildGoesIn) {
     server.Server->Command("/guild found Oaks 1");
     server.Server->Command("/guild join Oaks " + Index());

@@ -48,12 +48,16 @@ TEST_F(Holding, LootIsTakenAndCountedOnFromTheDownload) {
     const Bytes takenBody = Await({7, 3});
     ByteReader taken(takenBody);
     EXPECT_EQ(taken.U8(), ItemFeature::Ok);
-    EXPECT_EQ(taken.U8(), ItemFeature::LootTable);
+    const ServerContent::ItemName first = server.With(
+        [](ServerContext&, ServerFeatures& features) { return features.Items.Loot().ListFor(1).front().Item; });
+    EXPECT_EQ(taken.U8(), first.Table);
     taken.Skip(10);
     // The worn weapon and the return items were counted 0 and 1 by the download.
     EXPECT_EQ(taken.U16(), 2);
     Await({3, 28});
-    EXPECT_NE(Inventory().find("slot 1 serial 2 item 18:1 amount 1"), std::string::npos) << Inventory();
+    EXPECT_NE(Inventory().find(Format("slot 1 serial 2 item {0}:{1} amount 1", first.Table, first.Index)),
+              std::string::npos)
+        << Inventory();
 
     // The same box cannot be taken twice.
     ada.Session.Send(ZqStep3Feed::BuildTake(box.Index, NoItemSerial));

@@ -134,7 +134,7 @@ TEST(ServerState, EveryConfirmedChangeIsInTheDatabaseBeforeItsAnswer) {
 
     // The console answers after the commit.
     server.Server->Command("/gm as Ada show me the rizazi 1000");
-    EXPECT_EQ(stored(), LobbyFeature::StartRizazi + 1000);
+    EXPECT_EQ(stored(), int64_t{server.Options().StartMoney} + 1000);
 
     // So does the client's request: the trunk's answer comes once its row is there.
     const auto commits = [&] {
@@ -190,7 +190,7 @@ TEST(ServerState, AFailedCommitIsNotReportedAsDoneAndTheNextOneKeepsTheChange) {
     ada.PumpUntil(SessionState::Closed);
     // The change stayed in memory, and the commit that followed kept it.
     server.Server->Command("/players");
-    EXPECT_EQ(stored(), LobbyFeature::StartRizazi + 1000);
+    EXPECT_EQ(stored(), int64_t{server.Options().StartMoney} + 1000);
     server.With([&](ServerContext& context, ServerFeatures&) { context.State.Remove(full); });
 }
 

@@ -120,6 +120,55 @@ TEST(ServerTravel, TheShipSailsItsScheduleAtTheConsolesWord) {
     }
 }
 
+/// Left to itself the ship keeps the timetable of the client's ship scene: where it stands at each minute of the
+/// hour, and, started a minute before a departure with a minute of the timetable to the second, the voyage that
+/// follows.
+TEST(ServerTravel, TheShipSailsTheSceneTimetableOnItsOwn) {
+    LocalServer server([](ServerOptions& options) {
+        options.ShipMinute = 29;
+        options.ShipPace = 60;
+    });
+    server.With([&](ServerContext&, ServerFeatures& features) {
+        struct Case {
+            double Seconds;
+            int Phase;
+        };
+        // Out at :00 and :30, at the far port at :05 and :35, home at :15 and :45, at the quay from :20 and :50.
+        constexpr Case Cases[] = {{0, 1},
+                                  {4 * 60 + 59, 1},
+                                  {5 * 60, 2},
+                                  {15 * 60, 3},
+                                  {20 * 60, 0},
+                                  {29 * 60, 0},
+                                  {30 * 60, 1},
+                                  {23 * 3600 + 55 * 60, 0},
+                                  {13 * 3600 + 47 * 60, 3}};
+        for (const Case& c : Cases) {
+            const auto phase = features.Ship.PhaseAt(c.Seconds);
+            ASSERT_TRUE(phase);
+            EXPECT_EQ(phase->first, c.Phase) << c.Seconds;
+        }
+        EXPECT_DOUBLE_EQ(features.Ship.PhaseAt(29 * 60 + 30)->second, 9 * 60 + 30) << "at the quay since :20";
+    });
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ZqShip ship;
+    size_t read = 0;
+    std::vector<std::pair<bool, int>> seen;
+    const auto follow = [&] {
+        for (; read < ada.Client.Packets.size(); ++read) {
+            if (ada.Client.Packets[read].first != ZqOp{33, 1}) continue;
+            ship.OnState(ada.Client.Packets[read].second, false, {});
+            seen.emplace_back(ship.Sailing, ship.Direct);
+        }
+        return seen.size();
+    };
+    ada.PumpUntil([&] { return follow() >= 3; }, "a departure and an arrival by the timetable");
+    EXPECT_EQ(seen[0], std::pair(false, 0)) << "at the quay of the headquarters at login";
+    EXPECT_EQ(seen[1], std::pair(true, 1)) << "out at half past";
+    EXPECT_EQ(seen[2], std::pair(false, 1)) << "at the far port five minutes on";
+}
+
 /// The docks and the deck take a player only while the ship is anchored on their side; the console can lift the
 /// rule, which the ship tour must then catch.
 TEST(ServerTravel, ShipPortalsPassOnlyWhileTheShipLiesAtTheirDock) {

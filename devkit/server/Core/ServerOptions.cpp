@@ -66,6 +66,14 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.ElectionEvery = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--command") {
             options.Commands.push_back(value);
+        } else if (name == "--settings") {
+            options.Settings = value;
+        } else if (name == "--start-money") {
+            options.StartMoney = ReadNumber<uint32_t>(name, value, 0, 2'000'000'000);
+        } else if (name == "--ship-time") {
+            options.ShipMinute = ReadNumber(name, value, 0, 24 * 60 - 1);
+        } else if (name == "--ship-pace") {
+            options.ShipPace = ReadNumber(name, value, 0, 3600);
         } else if (name == "--stack-cap") {
             options.StackCap = ReadNumber(name, value, 1, 65535);
         } else {

@@ -15,6 +15,7 @@ struct ServerOptions {
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
+        "                [--start-money N] [--ship-time MINUTE] [--ship-pace N] [--settings FILE]\n"
         "                [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
@@ -38,6 +39,17 @@ struct ServerOptions {
     /// The field works other than class change: mining, miners, towers and traps. On unless ZQ_FEATURE_FIELD is "0";
     /// the last of -zqField and -zqNoField decides over that.
     bool Field = true;
+    /// The operators' settings: streamers and badges by character name. Empty: settings.json in the state folder,
+    /// which need not exist.
+    Path Settings;
+    /// The race currency that a new character starts with.
+    uint32_t StartMoney = 1000;
+    /// The minute of the day at which the airship's timetable stands when the server starts; -1 follows the local
+    /// time of day, as the client's picture of the ship does.
+    int ShipMinute = -1;
+    /// Timetable seconds that pass in one second; 0 leaves the ship to the console's `/ship step`. Anything but 1 is
+    /// for tests and tours: the client's picture of the ship then no longer matches where the server has it.
+    int ShipPace = 1;
     /// Summoning animus companions. On unless ZQ_FEATURE_ANIMUS is "0" or -zqNoAnimus is given, as the client does.
     bool Animus = true;
     /// How often the race leader election runs, in seconds: a day unless told otherwise; 0 leaves it to the console.

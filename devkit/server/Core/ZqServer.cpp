@@ -82,6 +82,17 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Admin(context, *this) {
     // The dark hole opens before combat: its hunt job hears the kills from here.
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) { DarkHole.OnKill(client); });
+    // Progress that play brings: daily tasks, event chains, season pass points and PvP standing.
+    Combat.Killed.push_back([this](const Monster&, ZoneClient& client) {
+        Daily.OnKill(client);
+        Guilds.OnMemberKill(client);
+        Pass.AddPoints(client, BattlePassFeature::PointsPerKill);
+    });
+    Mining.Mined.push_back([this](ZoneClient& client, uint16_t) { Daily.OnMined(client); });
+    Items.Taken.push_back([this](ZoneClient& client, const StoredItem& item, uint32_t amount) {
+        Daily.OnGathered(client, item.Table, item.Index, amount);
+    });
+    Combat.PlayerKilled.push_back([this](ZoneClient& winner, ZoneClient& fallen) { RaceOffice.Won(winner, fallen); });
     // What the console seeded for a character is given when the character is made.
     context.CreatedHandlers.push_back([this](Account&, CharacterRecord& character) { Entry.Plant(character); });
     RaceOffice.GuildName = [this](uint32_t character) {

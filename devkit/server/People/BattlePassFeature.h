@@ -23,6 +23,8 @@ class BattlePassFeature {
 public:
     static constexpr uint8_t Levels = 30, OverflowMax = 3, ClaimMinLevel = 1;
     static constexpr uint16_t PointsPerLevel = 100, OverflowPoints = 500;
+    /// What each monster felled adds to the season's points: a pass level every ten kills.
+    static constexpr uint32_t PointsPerKill = 10;
     static constexpr uint32_t TicketPrice = 500;
     static constexpr uint32_t CurrentId = 7, PreviousId = 6;
     /// The points that a new character holds in each season, so that both have something to take.

@@ -283,6 +283,36 @@ bool DailyEventsFeature::AddStageProgress(ZoneClient& client, int id, int n, int
     return true;
 }
 
+template <class Matches>
+void DailyEventsFeature::Count(ZoneClient& client, uint8_t task, uint8_t stage, int amount, Matches matches) {
+    if (!client.InWorld()) return;
+    Board& board = BoardOf(client);
+    for (size_t slot = 0; slot < board.Tasks.size(); ++slot) {
+        const Task& t = board.Tasks[slot];
+        if (t.Kind == task && t.State == InProgress && matches(t)) AddTaskProgress(client, int(slot) + 1, amount);
+    }
+    if (stage == 0) return;
+    for (const Chain& chain : std::vector<Chain>(board.Chains)) {
+        for (size_t n = 0; n < chain.Stages.size(); ++n) {
+            if (chain.Stages[n].Kind == stage && chain.Stages[n].State == InProgress)
+                AddStageProgress(client, chain.Id, int(n) + 1, amount);
+        }
+    }
+}
+
+void DailyEventsFeature::OnKill(ZoneClient& client) {
+    Count(client, Hunt, StageHunt, 1, [](const Task&) { return true; });
+}
+
+void DailyEventsFeature::OnMined(ZoneClient& client) {
+    Count(client, Mining, StageMining, 1, [](const Task&) { return true; });
+}
+
+void DailyEventsFeature::OnGathered(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+    Count(client, Gathering, 0, static_cast<int>(std::min<uint32_t>(amount, UINT16_MAX)),
+          [&](const Task& t) { return t.ArgTable == table && t.Arg == index; });
+}
+
 void DailyEventsFeature::SetDaily(ZoneClient& client, bool on) {
     BoardOf(client).DailyOn = on;
     SendDaily(client, StateEvent, 0, 0);

@@ -61,6 +61,11 @@ public:
     /// Moves a task on; a task that reaches its target is done and the client told so. False for no such task.
     bool AddTaskProgress(ZoneClient& client, int slot, int amount);
     bool AddStageProgress(ZoneClient& client, int chain, int stage, int amount);
+    /// Play that moves tasks and stages on: a kill counts towards every hunt, an ore mined towards every mining
+    /// task and stage, and an item picked up towards the gathering tasks that ask for it, by its amount.
+    void OnKill(ZoneClient& client);
+    void OnMined(ZoneClient& client);
+    void OnGathered(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     void SetDaily(ZoneClient& client, bool on);
 
     Bytes DailyState(const Board& board, uint8_t event, uint8_t result, uint8_t task) const;
@@ -75,6 +80,9 @@ private:
     void OnChainClaim(Peer& peer, ByteView body);
     void OnChainNpc(Peer& peer, ByteView body);
     static void UpdateBonus(Board& board);
+    /// Moves on the running tasks of `task` kind that `matches` accepts, and the running stages of `stage` kind.
+    template <class Matches>
+    void Count(ZoneClient& client, uint8_t task, uint8_t stage, int amount, Matches matches);
 
     ZoneClients& _clients;
     std::map<uint32_t, Board> _boards;  ///< By character record.

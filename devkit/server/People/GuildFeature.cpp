@@ -93,10 +93,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
     commands.Add("/guild grade", "NAME GRADE", [this](auto words) {
         Guild* guild = Named(AdminArguments::Word(words, 0));
         if (!guild) throw std::invalid_argument("no such guild");
-        guild->Grade = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7));
-        // The members online read the new grade, and the bank as it stands, from a fresh download.
-        ToMembers(*guild, MemberDownload, Download(*guild, 1));
-        InfoUpdate(*guild);
+        SetGrade(*guild, static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, int{TopGrade})));
         return Format("{0} has grade {1}", guild->Name, guild->Grade);
     });
     commands.Add("/guild join", "NAME INDEX", [this](auto words) {
@@ -418,6 +415,21 @@ void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
         guild.Vote->Against.erase(character);
         Settle(guild);
     }
+}
+
+void GuildFeature::SetGrade(Guild& guild, uint8_t grade) {
+    guild.Grade = grade;
+    // The members online read the new grade, and the bank as it stands, from a fresh download.
+    ToMembers(guild, MemberDownload, Download(guild, 1));
+    InfoUpdate(guild);
+}
+
+void GuildFeature::OnMemberKill(const ZoneClient& client) {
+    Guild* guild = client.Character ? GuildOfMutable(client.Character->Serial) : nullptr;
+    if (!guild || guild->Grade >= TopGrade) return;
+    if (++guild->Hunted < HuntsPerGrade) return;
+    guild->Hunted = 0;
+    SetGrade(*guild, static_cast<uint8_t>(guild->Grade + 1));
 }
 
 }  // namespace zq

@@ -95,6 +95,8 @@ public:
         uint32_t Win = 0, Lose = 0, Draw = 0, Score = 0;
         /// Battle points won this week.
         uint32_t WeekScore = 0;
+        /// Monsters felled by its members since its grade last rose.
+        uint32_t Hunted = 0;
     };
     /// A guild battle booked for today (day 0) or tomorrow (day 1).
     struct Booking {
@@ -125,6 +127,12 @@ public:
     GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks, EntryFeature& entry,
                  ItemFeature& items, PartyFeature& party);
 
+    /// The guild's grade rises by one, up to `TopGrade`, for every `HuntsPerGrade` monsters that its members fell.
+    static constexpr uint32_t HuntsPerGrade = 100;
+    static constexpr uint8_t TopGrade = 7;
+    /// Counts a member's kill towards the guild's grade; a player outside a guild counts for nothing.
+    void OnMemberKill(const ZoneClient& client);
+
     /// Founds a guild; throws when the name is taken, empty or too long.
     Guild& Found(std::string_view name, uint8_t grade);
     /// Puts the player into the guild and shows it to those who see the player; the first member is its master.
@@ -140,6 +148,7 @@ public:
 
 private:
     Guild* GuildOfMutable(uint32_t character);
+    void SetGrade(Guild& guild, uint8_t grade);
     Member* MemberOf(Guild& guild, uint32_t character);
     static bool IsSenior(const Member& member) { return member.Class != Plain; }
     void OnQuery(Peer& peer, ByteView body);

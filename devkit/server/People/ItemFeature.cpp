@@ -43,7 +43,7 @@ Bytes BoxCreate(const LootBox& box) {
 }  // namespace
 
 ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
-    : _context(context), _clients(*context.Clients), _looks(looks) {
+    : _context(context), _clients(*context.Clients), _looks(looks), _loot(context.Content) {
     Router& router = context.ZoneRouter;
     router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
     router.Exact(ThrowRequest, 4, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
@@ -51,6 +51,8 @@ ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
     router.Exact(UnequipRequest, 4, [this](Peer& peer, ByteView body) { OnUnequip(peer, body); });
     router.Exact(PotionRequest, 11, [this](Peer& peer, ByteView body) { OnPotion(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    // The character list told the client of the purse, but not of one that a creation in this session filled.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { AddMoney(client, 0, 0); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         std::erase_if(_drunkMs, [&](const auto& drunk) { return drunk.first.first == peer.Id; });
     });
@@ -137,15 +139,20 @@ void ItemFeature::ToViewers(const LootBox& box, const Bytes& frame) {
 }
 
 LootBox& ItemFeature::DropPouch(const ZoneClient& client, uint8_t tier, uint8_t currency, uint32_t amount) {
-    LootBox& box = Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, client.Character->Map,
+    const ServerContent::ItemName pouch = _loot.PouchItem;
+    LootBox& box = Place({.Table = pouch.Table, .Index = pouch.Index, .Dur = 1}, client.Character->Map,
                          client.Character->Pos, 0, LootBox::AnyRace);
+    FillPouch(box, tier, currency, amount);
+    return box;
+}
+
+void ItemFeature::FillPouch(LootBox& box, uint8_t tier, uint8_t currency, uint32_t amount) {
     box.PouchTier = tier;
     box.PouchCurrency = currency;
     box.PouchAmount = amount;
     ByteWriter out;
     out.U16(box.Index).U8(tier).U8(currency).U32(amount).U8(0);
     ToViewers(box, ZqWire::Build(PouchOp, out.View()));
-    return box;
 }
 
 void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
@@ -165,8 +172,11 @@ void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
 }
 
 LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer) {
-    return Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, monster.Map, monster.Pos, killer.AvatarSerial,
-                 LootBox::AnyRace);
+    const LootTable::Drop drop = _loot.Next(monster.Kind ? monster.Kind->Level : 1, killer.Character->Serial);
+    LootBox& box = Place({.Table = drop.Item.Table, .Index = drop.Item.Index, .Dur = drop.Amount}, monster.Map,
+                         monster.Pos, killer.AvatarSerial, LootBox::AnyRace);
+    if (drop.PouchAmount > 0) FillPouch(box, drop.PouchTier, drop.PouchCurrency, drop.PouchAmount);
+    return box;
 }
 
 LootBox& ItemFeature::DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
@@ -290,7 +300,10 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         peer.Send(TakeNewResult, out.View());
     }
     _context.Accounts.Changed(*client.Login);
+    const StoredItem taken = box.Item;
     Remove(index);
+    for (const auto& told : Taken)
+        told(client, taken, taken.Dur);
 }
 
 void ItemFeature::OnThrow(Peer& peer, ByteView body) {

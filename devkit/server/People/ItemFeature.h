@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server/People/LooksFeature.h"
+#include "server/People/LootTable.h"
 #include "server/World/MonsterHerds.h"
 
 namespace zq {
@@ -42,8 +43,6 @@ public:
     static constexpr int PotionHeal = 50;
     /// The potion kind of the class refine capsule, which mends nothing and resets the drinker's class.
     static constexpr int RefineKind = 13;
-    static constexpr uint8_t LootTable = 18;
-    static constexpr uint16_t LootIndex = 1;
     static constexpr ZqOp PouchOp{90, 20}, PouchTakeOp{90, 21};
     enum PouchResult : uint8_t { PouchTaken = 0, WalletFull = 1 };
 
@@ -66,8 +65,10 @@ public:
     LootBox& DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     /// Drops a money pouch that anybody may take where the player stands, and tells those who see it what it holds.
     LootBox& DropPouch(const ZoneClient& client, uint8_t tier, uint8_t currency, uint32_t amount);
-    /// Drops a box owned by the killer where the monster fell.
+    /// Drops a box owned by the killer where the monster fell, with the next entry of the loot list for the
+    /// monster's level: an item, or a money pouch.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
+    const LootTable& Loot() const { return _loot; }
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
     StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt = 0);
     StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
@@ -79,6 +80,8 @@ public:
     /// The bag slots that hold nothing.
     int FreeBagSlots(const CharacterRecord& character) const;
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
+    /// Told of every item that a player picks up from the ground, with the amount taken.
+    std::vector<std::function<void(ZoneClient&, const StoredItem&, uint32_t amount)>> Taken;
     LootBox* FindBox(uint16_t index) {
         const auto found = _boxes.find(index);
         return found == _boxes.end() ? nullptr : &found->second;
@@ -102,6 +105,8 @@ private:
     /// Sends a frame to every player on the box's map who can see it.
     void ToViewers(const LootBox& box, const Bytes& frame);
     void TakePouch(ZoneClient& client, LootBox& box);
+    /// Puts money into a box and tells those who see it what it holds.
+    void FillPouch(LootBox& box, uint8_t tier, uint8_t currency, uint32_t amount);
     std::optional<int> FreeBagSlot(const CharacterRecord& character) const;
     std::optional<uint16_t> NextSerial(ZoneClient& client);
     ZoneClient& Living(Peer& peer);
@@ -109,6 +114,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     LooksFeature& _looks;
+    LootTable _loot;
     std::map<uint16_t, LootBox> _boxes;
     uint16_t _nextBox = 1;
     /// When each connection last drank each kind of potion.

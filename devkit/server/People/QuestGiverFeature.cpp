@@ -142,6 +142,7 @@ void QuestGiverFeature::OnTalk(ZoneClient& client, int store) {
 void QuestGiverFeature::OnKill(const Monster& monster, ZoneClient& client) {
     Count(client, KillAct, 1,
           [&](const Entry&, const QuestAct& act) { return act.Monster < 0 || act.Monster == monster.Kind->Index; });
+    Count(client, GatherAct, 1, [](const Entry&, const QuestAct&) { return true; });
 }
 
 void QuestGiverFeature::OnBriefPass(Peer& peer, ByteView body) {

@@ -15,7 +15,8 @@ struct QuestDef;
 /// The quests of the sample game as the stand-in runs them. No NPC menu offers a quest, so talking to the hero of a
 /// town offers the next quest of the race's quest book: the server tells of it as a waited event (24,2) and inserts it
 /// (24,1). The server counts the steps it knows: monsters of the act's kind killed by the player (type 0), the
-/// briefing read (type 15, acknowledged by (24,14)) and a talk to the act's store (type 2), each reported by (24,6).
+/// briefing read (type 15, acknowledged by (24,14)), a talk to the act's store (type 2) and the quest items gathered
+/// (type 1), one from each monster that the player fells, each reported by (24,6).
 /// A quest whose steps are all done asks for the choice of a reward (24,8) when it has several reward items, else
 /// hands out its reward at once. The choice (24,9) names the reward by its place in the quest's reward item list,
 /// counted from 0; its third byte is not read. Rewards arrive as (11,9) with reason 1, with the quest's experience (a
@@ -36,6 +37,8 @@ public:
     static constexpr uint8_t RewardReason = 1;
     static constexpr int Slots = 15;
     static constexpr int KillAct = 0;
+    /// Gathering a quest item: every monster felled while the step runs yields one.
+    static constexpr int GatherAct = 1;
     static constexpr int TalkAct = 2;
     static constexpr int BriefAct = 15;
     enum class State : int { Running = 0, Choosing = 1, Done = 2 };

@@ -433,4 +433,13 @@ void RaceOfficeFeature::AddCommands() {
     });
 }
 
+void RaceOfficeFeature::Won(ZoneClient& winner, const ZoneClient& fallen) {
+    Pvp& pvp = Of(*winner.Character);
+    const double gain = std::max(fallen.Character->Level, 1);
+    pvp.Points += gain;
+    pvp.Cash += gain;
+    Keep(*winner.Character);
+    SendPvp(winner, true);
+}
+
 }  // namespace zq

@@ -82,6 +82,8 @@ public:
     /// The ranking place of a character among the in-world players of its race with PvP points, from 1; 0 without.
     uint32_t RankOf(const CharacterRecord& character);
     void FillBase(const CharacterRecord& character, _base_download_result_zocl& base);
+    /// A player who fells a player of another race wins PvP points and as much cash, both the fallen one's level.
+    void Won(ZoneClient& winner, const ZoneClient& fallen);
 
     /// The election's steps, which the schedule and the console share.
     void OpenElection();

@@ -78,6 +78,8 @@ public:
 
     /// Told of every monster that a player killed, after its loot and experience.
     std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
+    /// Told when a blow fells a player of another race: the winner, then the fallen.
+    std::vector<std::function<void(ZoneClient&, ZoneClient&)>> PlayerKilled;
     /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
     std::function<bool(ZoneClient&, Monster&)> RefuseStrike;
     /// Takes a blow meant for the player, as the unit that the player rides does; true when it took the blow.

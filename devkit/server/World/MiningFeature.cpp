@@ -121,6 +121,8 @@ void MiningFeature::Complete(ZoneClient& client, const Cycle& cycle) {
     ++Completed;
     _context.Accounts.Changed(*client.Login);
     answer(Ok, left, serial, amount);
+    for (const auto& told : Mined)
+        told(client, cycle.Ore);
 }
 
 }  // namespace zq

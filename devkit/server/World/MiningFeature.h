@@ -24,6 +24,8 @@ public:
     MiningFeature(ServerContext& context, ItemFeature& items);
 
     int Started = 0, Completed = 0, Cancelled = 0;
+    /// Told of each ore that mining by hand brings in: its index in the ore table.
+    std::vector<std::function<void(ZoneClient&, uint16_t ore)>> Mined;
 
 private:
     struct Cycle {

@@ -40,6 +40,10 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bul
     if (!missed) {
         GrowMastery(client);
         Hurt(*foe, damage);
+        if (foe->Dead) {
+            for (const auto& told : PlayerKilled)
+                told(client, *foe);
+        }
     }
 }
 

@@ -19,6 +19,7 @@ constexpr std::string_view ClientFolder = "Assets/client";
 constexpr std::string_view SkillsFile = "ZqData/skills.json";
 constexpr std::string_view ItemsFile = "ZqData/itemdb.json";
 constexpr std::string_view ItemUseFile = "ZqData/ui/item_use.json";
+constexpr std::string_view ShipSceneFile = "ZqData/ship_scene.json";
 
 Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
     const Path path = gameFolder / relative;
@@ -131,6 +132,15 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
         for (const JsonMember& trap : uses["trap"].Members()) {
             const std::optional<uint16_t> index = ParseInt<uint16_t>(trap.Key);
             if (index && trap.Value.ToInt<int>() == ZqNuclear::ControlType) content.StrikeControls.insert(*index);
+        }
+    }
+    if (Files::IsFile(gameFolder / ShipSceneFile)) {
+        const Json scene = ReadJsonFile(gameFolder, ShipSceneFile);
+        const std::span<const Json> values = scene["schedule"].Items();
+        for (size_t row = 0; row + 3 < values.size(); row += 4) {
+            content.ShipTimetable.push_back({.Minute = values[row].ToInt() * 60 + values[row + 1].ToInt(),
+                                             .Direct = static_cast<uint8_t>(values[row + 2].ToInt() != 0 ? 1 : 0),
+                                             .Sailing = values[row + 3].ToInt() != 0});
         }
     }
     for (const MapPlace& map : content.Maps) {

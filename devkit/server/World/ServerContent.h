@@ -118,6 +118,14 @@ public:
     std::map<uint16_t, std::string> TownTargets;
     /// The indexes of the trap items that are a race leader's strike control.
     std::set<uint16_t> StrikeControls;
+    /// The airship's timetable, as the client's ship scene reads it: a row for each change of its state, at an hour
+    /// and minute of the day, with the direction and whether it sails from then on. Empty without the scene file.
+    struct ShipRow {
+        int Minute = 0;  ///< Of the day.
+        uint8_t Direct = 0;
+        bool Sailing = false;
+    };
+    std::vector<ShipRow> ShipTimetable;
     /// By map index; a map without a wall file has none.
     std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };

@@ -1,6 +1,8 @@
 #include "server/World/ShipFeature.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 
 #include "Net/Feeds/Common/ItemCodes.h"
 
@@ -14,6 +16,20 @@ constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 constexpr uint8_t SailingCode = 0;
 constexpr uint8_t DockedCode = 1;
+constexpr double Day = 86400;
+
+/// The phase of a timetable row: 0 anchored at the headquarters, 1 sailing out, 2 anchored at the far port, 3 home.
+int PhaseOf(const ServerContent::ShipRow& row) {
+    if (row.Direct == 1) return row.Sailing ? 1 : 2;
+    return row.Sailing ? 3 : 0;
+}
+
+double LocalSecondsOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
 
 }  // namespace
 
@@ -21,6 +37,41 @@ ShipFeature::ShipFeature(ServerContext& context, PortalFeature& portals)
     : _context(context), _clients(*context.Clients), _portals(portals) {
     context.EnteredHandlers.push_back([this](ZoneClient& client) { client.Link.Send(State()); });
     portals.Guard = [this](int from, int to) { return Refusal(from, to); };
+    if (context.Options.ShipPace <= 0 || context.Content.ShipTimetable.empty()) return;
+    _startMs = context.NowMs();
+    _timetableStart = context.Options.ShipMinute >= 0 ? context.Options.ShipMinute * 60.0 : LocalSecondsOfDay();
+    // The ship starts where the timetable has it, without a departure: nobody is aboard yet.
+    if (const auto now = PhaseAt(_timetableStart)) {
+        _phase = now->first;
+        _phaseStartMs = _startMs - static_cast<int64_t>(now->second * 1000.0 / context.Options.ShipPace);
+    }
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+double ShipFeature::TimetableSeconds(int64_t nowMs) const {
+    return _timetableStart + static_cast<double>(nowMs - _startMs) / 1000.0 * _context.Options.ShipPace;
+}
+
+std::optional<std::pair<int, double>> ShipFeature::PhaseAt(double secondsOfDay) const {
+    const std::vector<ServerContent::ShipRow>& rows = _context.Content.ShipTimetable;
+    if (rows.empty()) return std::nullopt;
+    const double now = std::fmod(std::fmod(secondsOfDay, Day) + Day, Day);
+    // The latest row at or before now; before the day's first row, the day before's last.
+    const ServerContent::ShipRow* latest = nullptr;
+    double since = Day;
+    for (const ServerContent::ShipRow& row : rows) {
+        const double back = std::fmod(now - row.Minute * 60.0 + Day, Day);
+        if (back < since) since = back, latest = &row;
+    }
+    return std::pair{PhaseOf(*latest), since};
+}
+
+void ShipFeature::Tick(int64_t nowMs) {
+    const auto due = PhaseAt(TimetableSeconds(nowMs));
+    if (!due) return;
+    // A server that stood still for longer than a phase makes up the phases in between, tickets and all.
+    for (int steps = 0; _phase != due->first && steps < Phases; ++steps)
+        Step();
 }
 
 std::optional<uint8_t> ShipFeature::Refusal(int from, int to) const {

@@ -13,8 +13,10 @@ namespace zq {
 /// The transport ship between the headquarters and the far port. Its schedule runs in four phases: anchored at the
 /// headquarters, sailing out, anchored at the far port, sailing home; the direction is that of the voyage being made
 /// or just made (1 from the headquarters to the far port). Every player hears its state on entering the world and
-/// whenever it changes; only the console moves it on. The portals of the docks and of the deck take a player only
-/// while the ship is anchored at their side, and every passenger gives up a ticket of the voyage when it departs.
+/// whenever it changes. It keeps the timetable of the client's ship scene by the local time of day (or the options'
+/// minute and pace), unless the options leave it to the console's steps. The portals of the docks and of the deck take
+/// a player only while the ship is anchored at their side, and every passenger gives up a ticket of the voyage when it
+/// departs.
 class ShipFeature {
 public:
     static constexpr int Phases = 4;
@@ -30,6 +32,9 @@ public:
 
     /// Moves to the next phase, takes the tickets of a departure and tells everybody in the world.
     void Step();
+    /// The phase that the timetable gives for a minute of the day (with its seconds), and the seconds since that
+    /// phase began; none without a timetable.
+    std::optional<std::pair<int, double>> PhaseAt(double secondsOfDay) const;
     int Phase() const { return _phase; }
     bool Sailing() const { return _phase % 2 == 1; }
     uint8_t Direct() const { return _phase == 1 || _phase == 2 ? 1 : 0; }
@@ -44,6 +49,9 @@ public:
 
 private:
     Bytes State() const;
+    /// Follows the timetable: steps the ship on to the phase that the time of day gives.
+    void Tick(int64_t nowMs);
+    double TimetableSeconds(int64_t nowMs) const;
     /// Takes one ticket of the voyage from a passenger; false when it has none.
     bool TakeTicket(ZoneClient& client);
 
@@ -52,6 +60,9 @@ private:
     PortalFeature& _portals;
     int _phase = 0;
     int64_t _phaseStartMs = 0;
+    /// The timetable's second of the day when the server started, and the server's clock then.
+    double _timetableStart = 0;
+    int64_t _startMs = 0;
 };
 
 }  // namespace zq

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Base/Json.h"
+#include "Platform/Files.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -10,12 +12,63 @@ namespace {
 
 constexpr ZqOp StreamerList{90, 41};
 constexpr uint8_t ListVersion = 1;
+constexpr ZqOp BadgeListOp{90, 42};
+constexpr std::string_view SettingsName = "settings.json";
 
 }  // namespace
 
 StreamerRoster::StreamerRoster(ServerContext& context) : _clients(*context.Clients) {
-    context.EnteredHandlers.push_back([this](ZoneClient& client) { client.Link.Send(List()); });
+    ReadSettings(context.Options.Settings.empty() ? context.Options.State / SettingsName : context.Options.Settings);
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
     AddCommands(context);
+}
+
+void StreamerRoster::ReadSettings(const Path& file) {
+    if (!Files::IsFile(file)) return;
+    Json settings;
+    try {
+        settings = MiniJson::Parse(Files::ReadText(file));
+    } catch (const std::exception& error) {
+        throw std::runtime_error(Format("{0}: {1}", file.string(), error.what()));
+    }
+    for (const Json& name : settings["streamers"].Items())
+        Streaming.insert(name.ToStr());
+    _switches = static_cast<uint8_t>(settings.Int("streamer_switches", Title | ChatTag) & (Title | ChatTag));
+    for (const JsonMember& badge : settings["badges"].Members())
+        Badges[badge.Key] = static_cast<uint8_t>(std::clamp(badge.Value.ToInt(), 0, 255));
+}
+
+Bytes StreamerRoster::BadgeList(const std::vector<std::pair<uint32_t, uint8_t>>& worn) {
+    ByteWriter out;
+    out.U8(1).U16(static_cast<uint16_t>(worn.size()));
+    for (const auto& [avatar, bits] : worn)
+        out.U32(avatar).U8(bits);
+    return ZqWire::Build(BadgeListOp, out.View());
+}
+
+void StreamerRoster::OnEntered(ZoneClient& client) {
+    const std::string& name = client.Character->Name;
+    if (Streaming.contains(name) && !std::ranges::binary_search(_serials, client.AvatarSerial)) {
+        std::vector<uint32_t> serials = _serials;
+        serials.push_back(client.AvatarSerial);
+        // Everybody else hears the longer list; the one entering hears it below with the world's other news.
+        if (serials.size() <= Max) Set(std::move(serials), _switches);
+    }
+    client.Link.Send(List());
+    // A badge list is whole: the one entering hears every badge in the world, and when it wears one of its own,
+    // so does everybody else.
+    std::vector<std::pair<uint32_t, uint8_t>> worn;
+    _clients.ForEach([&](ZoneClient& other) {
+        if (!other.InWorld() && &other != &client) return;
+        if (const auto badge = Badges.find(other.Character->Name); badge != Badges.end())
+            worn.emplace_back(other.AvatarSerial, badge->second);
+    });
+    if (worn.empty()) return;
+    const Bytes list = BadgeList(worn);
+    const bool wears = Badges.contains(name);
+    _clients.ForEach([&](ZoneClient& other) {
+        if (&other == &client || (wears && other.InWorld())) other.Link.Send(list);
+    });
 }
 
 Bytes StreamerRoster::List() const {

@@ -64,7 +64,9 @@ CharacterRecord LobbyFeature::NewCharacter(const _add_char_request_zone& request
         .Hp = StartPoints,
         .Fp = StartPoints,
         .Sp = StartPoints,
-        .Rizazi = StartRizazi,
+        // The client does not fetch the character list again after a creation, so the item feature tells the purse
+        // at every world entry.
+        .Rizazi = _context.Options.StartMoney,
     };
     character.Items.push_back({.Storage = StorageCode::Worn,
                                .Table = StarterKit::WeaponTable,

@@ -14,9 +14,6 @@ class LobbyFeature {
 public:
     static constexpr uint8_t RefusedCode = 1;
     static constexpr uint8_t NameTakenCode = 2;
-    /// A new character has no money: the client learns a character's money from the character list alone, which it
-    /// does not fetch again after a creation, so any other sum would differ from the client's until the next login.
-    static constexpr int StartRizazi = 0;
 
     explicit LobbyFeature(ServerContext& context);
 

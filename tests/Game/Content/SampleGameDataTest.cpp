@@ -14,6 +14,7 @@
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
+#include "Game/Mail/ZqMail.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Navigation/ZqWidths.h"
@@ -161,6 +162,56 @@ TEST_F(SampleGameData, StoresSellAndCraftWhatTheItemTableHolds) {
     }
     EXPECT_EQ(ZqTables::Recipe(7)->mats, (std::vector<int32_t>{20, 362, 1}));
     EXPECT_EQ(ZqTables::Recipe(7)->table, 31);
+}
+
+// Every item's table is read in the server's numbering by the use rules and the mail's refusals; the item data numbers
+// the tables its own way below 19, so each section is checked through the conversion that the client applies.
+TEST_F(SampleGameData, ItemTablesMeanWhatTheUseRulesAndTheMailReadInThem) {
+    struct Section {
+        std::string_view Name;
+        UseKind Kind;
+        int MailRefusal;  ///< What attaching one to a mail answers: 0 allows it.
+    };
+    constexpr Section Sections[] = {
+        {"WEAPON", UseKind::Equip, 0},     {"RING", UseKind::Embellish, 0},
+        {"BULLET", UseKind::Embellish, 0}, {"TOOL", UseKind::MakeTool, 0},
+        {"BAG", UseKind::Bag, 0},          {"POTION", UseKind::Potion, 0},
+        {"FORCE", UseKind::Force, 0},      {"ORE", UseKind::None, 0},
+        {"RESOURCE", UseKind::None, 0},    {"UNITKEY", UseKind::UnitKey, 2768},
+        {"MAP", UseKind::Map, 2770},       {"TOWN", UseKind::Town, 0},
+        {"ANIMUS", UseKind::Animus, 0},    {"TOWER", UseKind::GuardTower, 0},
+        {"TRAP", UseKind::Trap, 0},        {"SIEGEKIT", UseKind::SiegeKit, 0},
+        {"TICKET", UseKind::None, 2769},   {"RECOVERY", UseKind::Recovery, 0},
+        {"MATERIAL", UseKind::Box, 0},     {"FIRECRACKER", UseKind::Firecracker, 0},
+        {"MINER", UseKind::Miner, 0},      {"RADAR", UseKind::Radar, 0},
+        {"NPCLINK", UseKind::NpcLink, 0},
+    };
+    std::set<UseKind> kinds;
+    const Json items = ReadJson(Data() / "itemdb.json");
+    for (const Json& table : items["tables"].Items()) {
+        const std::string name = table.Str("section");
+        SCOPED_TRACE(name);
+        const auto expected = std::ranges::find(Sections, std::string_view(name), &Section::Name);
+        for (const Json& entry : table["items"].Items()) {
+            const ItemDef* def = ZqStep3Data::Item(static_cast<ClientItemTable>(table.Int("table")), entry.Int("i"));
+            ASSERT_NE(def, nullptr) << entry.Str("code");
+            const ServerItemTable server = ZqStep3Data::ServerTable(def->Table);
+            const UseKind kind = ZqItemUse::Classify(server);
+            kinds.insert(kind);
+            if (expected == std::end(Sections)) continue;
+            EXPECT_EQ(kind, expected->Kind) << entry.Str("code") << " in server table " << TableNumber(server);
+            // The unit key's table is refused before the item's own trade flag is read, the others after it.
+            const InvItem held{.Table = server, .Index = static_cast<uint16_t>(entry.Int("i")), .Serial = 1};
+            const int refusal = expected->MailRefusal == 2768 || def->Tradable ? expected->MailRefusal : 2767;
+            EXPECT_EQ(ZqMail::AttachCheck(&held, false, false), refusal) << entry.Str("code");
+        }
+    }
+    EXPECT_EQ(TableNumber(ZqStep3Data::ServerTable(ZqStep3Data::ItemOf(ServerItemTable{ZqMail::TblTicket}, 0)->Table)),
+              ZqMail::TblTicket)
+        << "the airship passes lie where the mail looks for tickets";
+    for (int kind = static_cast<int>(UseKind::Equip); kind < static_cast<int>(UseKind::Unequip); ++kind) {
+        EXPECT_TRUE(kinds.contains(static_cast<UseKind>(kind))) << "no item of use kind " << kind;
+    }
 }
 
 TEST_F(SampleGameData, ItemsSkillsAndClassesReferToEachOther) {

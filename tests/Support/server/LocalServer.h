@@ -19,7 +19,8 @@ public:
     /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own, and lets a bag entry hold up
     /// to `stackCap`; `voiceMock` opens the voice relay's mock control, as `--voice-mock 1` does.
     explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap, bool voiceMock = false);
-    /// A server whose options the test sets on top of the tests' own, such as a short schedule.
+    /// A server whose options the test sets on top of the tests' own, such as a short schedule. New characters start
+    /// with an empty purse unless `tune` gives them money, so that the tests can count every coin from 0.
     explicit LocalServer(const std::function<void(ServerOptions&)>& tune, const Path& stateFolder = {});
     ~LocalServer() override;
 
@@ -45,6 +46,9 @@ public:
     /// The state database's files as bytes, the log of recent commits included, to look for what must not be there.
     std::string StoredBytes() const;
 
+    const ServerOptions& Options() {
+        return *With([](ServerContext& context, ServerFeatures&) { return &context.Options; });
+    }
     int LoginPort() override { return Server->LoginPort(); }
     std::string Command(const std::string& line) override { return Server->Command(line); }
     std::string LogText() override { return Log.Text(); }

@@ -1,0 +1,414 @@
+// A new character of the sample game reaches each feature by play alone: what it needs is bought with money won in
+// the field, and the server's own rules and timetable move it on. No console line is given.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "App/Features/MakeFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Features/OreFeature.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ShipNotices.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Make/MakeModel.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Ship/ZqShip.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
+#include "Hand.h"
+#include "NpcVisit.h"
+#include "PlayRoad.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Make/ZqMakeWindow.h"
+#include "UI/Windows/Ore/ZqOreProcWindow.h"
+#include "UI/Windows/ZqWindows.h"
+#include "server/People/StoreFeature.h"
+#include "server/World/ShipFeature.h"
+
+namespace zq {
+namespace {
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/// The stand-in as `zqserver` starts by default, with the starting money of a new character.
+void AsPlayed(ServerOptions& options) {
+    options.StartMoney = ServerOptions{}.StartMoney;
+}
+
+/// The purse as the client and as the server have it, as "rizazi N gold M".
+std::string ClientPurse(ZqGameApp& app) {
+    return Format("rizazi {0} gold {1}", app.Login()->Step3.Rizazi, app.Login()->Step3.Gold);
+}
+std::string ServerPurse(LocalServer& server, ZqGameApp& app) {
+    const uint32_t avatar = app.Session()->AvatarSerial;
+    return server.With([avatar](ServerContext&, ServerFeatures& features) {
+        const ZoneClient* client = features.Clients.ByAvatar(avatar);
+        return client ? Format("rizazi {0} gold {1}", client->Character->Rizazi, client->Character->Gold)
+                      : std::string("gone");
+    });
+}
+
+/// Where the first herd of the player's map grazes, as the sample game places it.
+std::optional<glm::vec3> HerdOf(LocalServer& server, ZqGameApp& app) {
+    const int map = app.Session()->Base.MapIndex;
+    return server.With([map](ServerContext& context, ServerFeatures&) -> std::optional<glm::vec3> {
+        const MapPlace* place = context.Content.Map(map);
+        if (!place || place->Fields.empty()) return std::nullopt;
+        const Point3& at = place->Fields.front().At;
+        return glm::vec3(at[0], at[1], at[2]);
+    });
+}
+
+/// The living monster nearest the avatar, or null.
+EntityRef NearestMonster(ZqGameApp& app) {
+    EntityRef nearest;
+    const glm::vec3 at = app.Local()->Pos;
+    for (const EntityRef& entity : app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster || entity->Dead) continue;
+        if (!nearest || Flat(entity->Pos, at) < Flat(nearest->Pos, at)) nearest = entity;
+    }
+    return nearest;
+}
+
+/// Fells monsters of the field one after another with the client's attack and takes each one's loot, until `kills`
+/// have fallen and their boxes are taken.
+class Hunt {
+public:
+    explicit Hunt(int kills) : _kills(kills) {}
+
+    bool operator()(ZqGameApp& app) {
+        SessionScope& login = *app.Login();
+        if (_taken == _kills) return true;
+        if (_prey && !_prey->Dead && login.Model.TryGet(ObjKind::Monster, _prey->Serial)) {
+            if (!login.Combat.Attacking) {
+                login.Combat.Select(_prey);
+                login.Combat.AutoAttack = true;
+                login.Combat.StartAttack();
+            }
+            return false;
+        }
+        if (_prey) {
+            // The prey fell: its box is taken once it lies on the ground.
+            if (!app.App.Commands.Run(Command::LootNearest, 0)) return false;
+            _prey = nullptr;
+            ++_taken;
+            return false;
+        }
+        _prey = NearestMonster(app);
+        return false;
+    }
+
+private:
+    int _kills;
+    int _taken = 0;
+    EntityRef _prey;
+};
+
+/// Walks the avatar to an NPC whose shop sells the item and buys one there through the client's shop, as the
+/// steps that follow on from the returned ones do; `held` counts the bag before.
+struct Purchase {
+    ServerContent::ItemName Item;
+    EntityRef Npc;
+    int Number = -1;
+    uint8_t Amount = 1;
+    /// What else the seller must offer, such as the smelter's ore processing.
+    NpcAction Also = NpcAction::Shop;
+    size_t Held = 0;
+
+    /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
+    bool FindAndWalk(ZqGameApp& app) {
+        const glm::vec3 at = app.Local()->Pos;
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
+            if (!store || MenuCode(*store, NpcAction::Shop) < 0 || MenuCode(*store, Also) < 0) continue;
+            for (uint32_t number = 0; number < store->goods.size() / 2; ++number) {
+                const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
+                if (!good.Def || TableNumber(good.Table) != Item.Table || good.Def->Index != Item.Index) continue;
+                if (!Npc || Flat(entity->Pos, at) < Flat(Npc->Pos, at)) Npc = entity, Number = int(number);
+            }
+        }
+        if (!Npc) return false;
+        Held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+        return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
+    }
+    bool Talking(ZqGameApp& app) const {
+        return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == Npc &&
+               app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(Npc->StoreIndex), NpcAction::Shop));
+    }
+    bool Buy(ZqGameApp& app) const {
+        ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+        if (!windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
+        return app.Login()->Step3.Store.Buy(Npc->StoreIndex, static_cast<uint32_t>(Number), ServerItemTable{Item.Table},
+                                            Item.Index, Amount);
+    }
+    bool Bought(ZqGameApp& app) const {
+        return app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size() == Held + 1;
+    }
+};
+
+ServerContent::ItemName ItemCoded(LocalServer& server, std::string_view code) {
+    return server.With([code](ServerContext& context, ServerFeatures&) { return context.Content.ItemByCode(code); })
+        .value();
+}
+
+/// Walks into the portal of this map whose code ends in `suffix`; false while there is none.
+bool WalkIntoPortal(ZqGameApp& app, std::string_view suffix) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    for (const ZqPortal& portal : portals.Portals) {
+        if (!portal.Usable(app.Local()->RaceSex) || !portal.Code.ends_with(suffix)) continue;
+        const auto centre = portals.PortalCentre(portal.Index);
+        if (!centre) continue;
+        app.Local()->MoveTo(*centre);
+        return true;
+    }
+    return false;
+}
+
+/// Chooses the first destination of the map-move prompt once it shows.
+bool ChooseTheMove(ZqGameApp& app) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    return !portals.Prompt.empty() && app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+}
+
+/// The bag's item of that table and index, or null; and the amount that the bag holds of it.
+HeldItem InBag(ZqGameApp& app, ServerContent::ItemName item) {
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        if (TableNumber(held->Table) == item.Table && held->Index == item.Index) return held;
+    return nullptr;
+}
+uint32_t AmountInBag(ZqGameApp& app, ServerContent::ItemName item) {
+    uint32_t sum = 0;
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        sum += TableNumber(held->Table) == item.Table && held->Index == item.Index ? held->Dur : 0;
+    return sum;
+}
+
+/// A step that has the hand right-click the bag's item of `item` in the open inventory, as a player uses it.
+auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
+    return [&hand, item](ZqGameApp& app) {
+        InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+        const HeldItem held = InBag(app, item);
+        if (!inventory || !inventory->BagSlotRect(0) || !held) return false;
+        hand.Click([inventory, slot = held->Slot] { return inventory->BagSlotRect(slot); }, 1);
+        return true;
+    };
+}
+
+/// Two monsters of the field near the home town fall to the client's attack: the first leaves an item, the second a
+/// pouch of money, both taken by the loot key's command. The purse grows by the pouch and agrees with the server's,
+/// and the daily hunt task and the weekly chain's hunting stage count both kills in the server menu's models.
+TEST(Playable, FightingEarnsMoneyAndMovesTheDailyHunt) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "hunter", "1024x640");
+    uint32_t before = 0;
+    size_t held = 0;
+    road.Then("to the herd",
+              [&](ZqGameApp& app) {
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
+                  before = app.Login()->Step3.Rizazi;
+                  EXPECT_EQ(before, ServerOptions{}.StartMoney) << "a new character's money";
+                  held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+                  return true;
+              })
+        .Then("near the herd", [&](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
+        .Then("two monsters felled and their loot taken", Hunt(2))
+        .Then("an item and money in hand, as the server has them",
+              [&](ZqGameApp& app) {
+                  const Step3Model& step3 = app.Login()->Step3;
+                  if (step3.Rizazi <= before || step3.Inventory.InStorage(StorageCode::Bag).size() <= held)
+                      return false;
+                  return ClientPurse(app) == ServerPurse(server, app);
+              })
+        .Then("the hunt task and the hunting stage count the kills", [&](ZqGameApp& app) {
+            const ServerEventsFeature& events = FeatureOf<ServerEventsFeature>(*app.OfLogin());
+            const auto weekly = events.Chains.Find(1);
+            return events.Daily.Entries[0].Progress == 2 && weekly && weekly->StageAt(1) &&
+                   weekly->StageAt(1)->Progress == 2;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The airship keeps its own timetable, which the test runs faster: the ship lies at the home town's quay when the
+/// player comes in. A pass bought from the pedlar with the starting money, a walk through the quay's portal onto the
+/// deck, and the ship sails at its hour, taking the pass; it lies at the far port five timetable minutes later, and
+/// the deck's portal there leads onto Ether.
+TEST(Playable, TheAirshipSailsAtItsOwnTimeWithAPassFromThePedlar) {
+    LocalServer server([](ServerOptions& options) {
+        AsPlayed(options);
+        options.ShipMinute = 21;
+        options.ShipPace = 12;
+    });
+    PlayRoad road(server, "sailor", "1024x640");
+    Purchase pass{.Item = ItemCoded(server, ShipFeature::OutTickets[0])};
+    const auto ship = [](ZqGameApp& app) -> const ZqShip& { return FeatureOf<ShipNotices>(*app.OfLogin()).Ship; };
+    const auto passes = [&pass](ZqGameApp& app) {
+        int count = 0;
+        for (const HeldItem& item : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            count += TableNumber(item->Table) == pass.Item.Table && item->Index == pass.Item.Index ? 1 : 0;
+        return count;
+    };
+    road.Then("the ship lies at the quay; to the pedlar",
+              [&](ZqGameApp& app) {
+                  if (!ship(app).Known) return false;
+                  EXPECT_FALSE(ship(app).Sailing);
+                  EXPECT_EQ(ship(app).Direct, 0) << "at the headquarters";
+                  return pass.FindAndWalk(app);
+              })
+        .Then("his shop", [&](ZqGameApp& app) { return pass.Talking(app); })
+        .Then("the pass bought", [&](ZqGameApp& app) { return pass.Buy(app); })
+        .Then(
+            "the pass in the bag; to the quay's portal",
+            [&](ZqGameApp& app) { return pass.Bought(app) && passes(app) == 1 && WalkIntoPortal(app, "transport01"); })
+        .Then("aboard", ChooseTheMove)
+        .Then("on the deck, still at the quay",
+              [&](ZqGameApp& app) {
+                  if (app.Session()->Base.MapIndex != ShipFeature::ShipMap || !app.MapReady()) return false;
+                  EXPECT_FALSE(ship(app).Sailing) << "the ship waited for its hour";
+                  return app.Session()->State == SessionState::InWorld;
+              })
+        .Then("the ship sails at its hour and the crew takes the pass",
+              [&](ZqGameApp& app) { return ship(app).Sailing && ship(app).Direct == 1 && passes(app) == 0; })
+        .Then("it lies at the far port; down the deck's portal",
+              [&](ZqGameApp& app) {
+                  return !ship(app).Sailing && ship(app).Direct == 1 &&
+                         app.Session()->Base.MapIndex == ShipFeature::ShipMap && WalkIntoPortal(app, "ether");
+              })
+        .Then("ashore", ChooseTheMove)
+        .Then("on Ether", [&](ZqGameApp& app) {
+            return app.Session()->Base.MapIndex == ShipFeature::FarPortMap && app.MapReady() &&
+                   app.Session()->State == SessionState::InWorld;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Ship.TicketsTaken; }), 1);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// With the starting money alone: raw ironstone bought at the ore smelter, one of them cut by his ore processing and
+/// the first kind of what it gave taken into the bag; an iron ingot smelted from five more by his recipe; and a
+/// smith's hammer from the weaponsmith, used from the bag, makes a hunting knife of two ingots and the last
+/// ironstone. The purse agrees with the server's at the end.
+TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "smith", "1024x640");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const ServerContent::ItemName ironstone = ItemCoded(server, "ioore01"), ingot = ItemCoded(server, "irres01"),
+                                  knife = ItemCoded(server, "iwkna01");
+    Purchase ore{.Item = ironstone, .Amount = 7, .Also = NpcAction::OreProcess},
+        hammer{.Item = ItemCoded(server, "itmkw01")};
+    const auto cutter = [](ZqGameApp& app) { return FeatureOf<OreFeature>(*app.OfLogin()).Window(); };
+    const auto cutting = [](ZqGameApp& app) -> ZqOreProc& {
+        return FeatureOf<NpcStubsFeature>(*app.OfLogin()).OreProc;
+    };
+    const auto maker = [](ZqGameApp& app) { return FeatureOf<MakeFeature>(*app.OfLogin()).Window(); };
+    // Talks to the smelter again, once, and chooses the action from his dialog when it is open.
+    bool asked = false;
+    const auto smelter = [&ore, &asked](ZqGameApp& app, NpcAction action) {
+        if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != ore.Npc) {
+            if (!std::exchange(asked, true)) app.App.Commands.Run(Command::ClickNpc, static_cast<int>(ore.Npc->Serial));
+            return false;
+        }
+        asked = false;
+        return app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(ore.Npc->StoreIndex), action));
+    };
+    size_t resources = 0;
+    uint32_t ingots = 0;
+    road.Then("to the ore smelter", [&](ZqGameApp& app) { return ore.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return ore.Talking(app); })
+        .Then("seven ironstones bought", [&](ZqGameApp& app) { return ore.Buy(app); })
+        .Then("in the bag; his ore processing",
+              [&](ZqGameApp& app) { return AmountInBag(app, ironstone) == 7 && smelter(app, NpcAction::OreProcess); })
+        .Then("an ironstone put in and processed",
+              [&](ZqGameApp& app) {
+                  if (!cutter(app) || !cutter(app)->Open()) return false;
+                  cutting(app).PutOre(*InBag(app, ironstone), 1);
+                  hand.Click([w = cutter(app)] { return w->ProcessButton(); });
+                  return true;
+              })
+        .Then("processed", played)
+        .Then("what they gave waits at the smelter; its first kind is taken",
+              [&](ZqGameApp& app) {
+                  if (cutting(app).Results.empty() || cutting(app).Waiting != 0) return false;
+                  resources = cutting(app).Results.size();
+                  hand.Click([w = cutter(app)] { return w->ResultCell(0); });
+                  return true;
+              })
+        .Then("taken", played)
+        .Then("it lies in the bag; an ingot is smelted",
+              [&](ZqGameApp& app) {
+                  if (cutting(app).Results.size() != resources - 1 || cutting(app).Waiting != 0) return false;
+                  EXPECT_EQ(AmountInBag(app, ironstone), 6u);
+                  ingots = AmountInBag(app, ingot);
+                  return smelter(app, NpcAction::Recipe);
+              })
+        .Then("one ingot more of five ironstones; to the weaponsmith",
+              [&](ZqGameApp& app) {
+                  if (AmountInBag(app, ingot) != ingots + 1) return false;
+                  ingots += 1;
+                  EXPECT_GE(ingots, 2u);
+                  EXPECT_EQ(AmountInBag(app, ironstone), 1u);
+                  return hammer.FindAndWalk(app);
+              })
+        .Then("his shop", [&](ZqGameApp& app) { return hammer.Talking(app); })
+        .Then("a hammer bought", [&](ZqGameApp& app) { return hammer.Buy(app); })
+        .Then("the hammer in the bag; the bag opens",
+              [&](ZqGameApp& app) {
+                  if (!InBag(app, hammer.Item)) return false;
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("the hammer is used from the bag", UseFromBag(hand, hammer.Item))
+        .Then("used", played)
+        .Then("the crafting window opens; the blade tab",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (!w || !w->Visible()) return false;
+                  hand.Click([w] { return w->TabRect(1); });
+                  return true;
+              })
+        .Then("chosen", played)
+        .Then("the knife's recipe",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (w->M()->Tab != 1 || !w->SlotIcon(0)) return false;
+                  hand.Click([w] { return w->SlotRect(0); });
+                  return true;
+              })
+        .Then("picked", played)
+        .Then("the bag holds enough; produce",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (w->M()->Selected != 0 || !w->ProduceEnabled()) return false;
+                  hand.Click([w] { return w->ProduceButton(); });
+                  return true;
+              })
+        .Then("produced", played)
+        .Then("a knife made of the ingots and the last ironstone; the purse agrees with the server's",
+              [&](ZqGameApp& app) {
+                  if (AmountInBag(app, ingot) != ingots - 2 || AmountInBag(app, ironstone) != 0) return false;
+                  const auto held = [&](const HeldItem& item) {
+                      return TableNumber(item->Table) == knife.Table && item->Index == knife.Index;
+                  };
+                  const auto bag = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag);
+                  // The starter's worn knife is no bag item; the new one is.
+                  return std::ranges::any_of(bag, held) && ClientPurse(app) == ServerPurse(server, app);
+              });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
