@@ -108,7 +108,8 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     context.Wiring += context.App.Router.Add(ZoneRank::Voice, this, &VoiceFeature::OnZonePacket);
     context.Wiring += zone.TakeLines([this](std::string_view line) { return ChatLine(line); });
     context.Wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
-    context.Wiring += context.App.Queries.Add(Query::PushToTalkKeyCaptured, [this] { return Rebinding || _rebindEnded; });
+    context.Wiring +=
+        context.App.Queries.Add(Query::PushToTalkKeyCaptured, [this] { return Rebinding || _rebindEnded; });
     context.Wiring += context.App.Commands.Add(Command::OpenVoicePage, [this](int) {
         EnsurePage();
         if (!_page) return false;
