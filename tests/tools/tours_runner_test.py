@@ -22,7 +22,13 @@ import tours  # noqa: E402
 STAND_IN = '#!/bin/bash\nexec -a "$0" {python} -c {code} "$@"\n'
 
 SERVER = textwrap.dedent("""
-    import sys, time
+    import os, sys, time
+    # As the real server does, it keeps its console's secret in its state folder before it says it is ready.
+    if "--state" in sys.argv:
+        state = sys.argv[sys.argv.index("--state") + 1]
+        os.makedirs(state, exist_ok=True)
+        with open(os.path.join(state, "console-secret"), "w") as out:
+            out.write("secret\\n")
     print("zqserver ready: login 4000 zone 4001 admin 4002", flush=True)
     time.sleep(600)
 """)

@@ -23,7 +23,7 @@ constexpr ZqOp BuyOp{12, 1};
 constexpr ZqOp SellOp{12, 4};
 // The sample game's first alchemist: nine ordinary goods (eight draughts, then a satchel) and a limited bag.
 constexpr uint16_t Alchemist = 0;
-constexpr uint32_t LimitedBag = 9;
+constexpr uint32_t LimitedBag = 11;  // numbered after the alchemist's eleven ordinary goods
 constexpr uint32_t SmallDraught = 0;
 constexpr uint32_t Satchel = 8;
 
@@ -109,13 +109,13 @@ protected:
 TEST_F(ShopTest, TheGoodsOfBothListsShowAndTheLimitedOnesAreNumberedAfterTheOrdinaryOnes) {
     const StoreEntry* store = ZqTables::Store(Alchemist);
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(ZqShopWindow::OrdinaryCount(*store), 9u);
-    ASSERT_EQ(Shop->Goods().size(), 10u) << "no good of one list hides a good of the other";
+    ASSERT_EQ(ZqShopWindow::OrdinaryCount(*store), 11u);
+    ASSERT_EQ(Shop->Goods().size(), 12u) << "no good of one list hides a good of the other";
     EXPECT_TRUE(Shop->Goods()[0].Limited);
     EXPECT_EQ(Shop->Goods()[0].Serial, LimitedBag);
     EXPECT_EQ(Shop->Goods()[1].Serial, SmallDraught);
     EXPECT_NE(Shop->Cell(0)->IconShown(), nullptr);
-    EXPECT_EQ(Shop->Cell(10)->IconShown(), nullptr);
+    EXPECT_EQ(Shop->Cell(12)->IconShown(), nullptr);
     EXPECT_TRUE(Windows.InventoryVisible()) << "the shop opens the inventory beside it";
 
     // One page; the next page stays on it, and an empty sale list says 0 / 0.

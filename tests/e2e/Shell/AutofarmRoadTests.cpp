@@ -48,6 +48,16 @@ uint32_t PotionsIn(const Step3Model& step3) {
     return count;
 }
 
+/// The healing draughts in the bag, the potions that the farm drinks against its HP threshold; the monsters' loot
+/// brings other potions too.
+uint32_t HealingDraughtsIn(const Step3Model& step3) {
+    uint32_t count = 0;
+    for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item->Table == ServerItemTable(Potions) && item->Index == 0) count += item->Amount();
+    }
+    return count;
+}
+
 /// The farm zone of a map, or none.
 FarmFeature::Zone FarmZoneOf(LocalServer& server, int map) {
     return server.With([map](ServerContext&, ServerFeatures& features) {
@@ -345,7 +355,7 @@ TEST(AutofarmRoad, FiveMinutesUnattendedAndTheLastPotionStopsIt) {
             const AutofarmFeature& played = farm(app);
             const Step3Model& step3 = app.Login()->Step3;
             EXPECT_FALSE(app.Login()->Combat.Dead);
-            EXPECT_EQ(PotionsIn(step3), 0u) << "the last potion was drunk";
+            EXPECT_EQ(HealingDraughtsIn(step3), 0u) << "the last healing draught was drunk";
             EXPECT_GE(played.PotionsUsed, 40);
             EXPECT_GE(kills(), 10) << "monsters died over the five minutes";
             EXPECT_GE(played.TargetsTaken, 10);
