@@ -10,6 +10,7 @@
 #include "Platform/Files.h"
 #include "Platform/Launch.h"
 #include "server/Core/ZqServer.h"
+#include "server/Web/ServerAccounts.h"
 #include "server/Web/WebServer.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         zq::Launch::Current() = zq::Launch({"--data", options.Data.string()});
         zq::ZqServer server(options, log);
         server.Start();
+        zq::ServerAccounts accounts(server);
         std::unique_ptr<zq::WebServer> web;
         if (options.WebPort >= 0) {
             web = std::make_unique<zq::WebServer>(zq::WebOptions{.Port = options.WebPort,
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
                                                                  .LoginPort = server.LoginPort(),
                                                                  .ZonePort = server.ZonePort(),
                                                                  .VoicePort = server.VoicePort(),
-                                                                 .Origins = &server.Origins()},
+                                                                 .Origins = &server.Origins(),
+                                                                 .Accounts = &accounts},
                                                   log);
             web->Start();
             // Clients of the TLS mode trust this certificate, made for this run.

@@ -10,11 +10,11 @@ namespace {
 constexpr size_t PushCloseSize = 30;
 constexpr uint32_t LoopbackGate = 0x0100007F;  // 127.0.0.1 with its first number in the low byte
 
-bool IsAccountName(std::string_view name) {
+}  // namespace
+
+bool LoginFeature::IsAccountName(std::string_view name) {
     return !name.empty() && std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<uint8_t>(c)); });
 }
-
-}  // namespace
 
 LoginFeature::LoginFeature(ServerContext& context) : _context(context) {
     Router& router = context.LoginRouter;

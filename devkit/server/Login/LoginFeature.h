@@ -15,6 +15,8 @@ public:
     static constexpr uint8_t WrongPasswordCode = 1;
     static constexpr uint8_t BadAccountCode = 3;
     static constexpr std::string_view WorldName = "Zivar";
+    /// What an account may be called: letters and digits.
+    static bool IsAccountName(std::string_view name);
 
     explicit LoginFeature(ServerContext& context);
 

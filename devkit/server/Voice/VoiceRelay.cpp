@@ -64,7 +64,8 @@ struct VoiceRelay::Impl {
         uint8_t RecvMask = 0x3E;
         std::vector<uint32_t> Blocked;
         uint8_t BaseMask = BaseSpeakMask;
-        uint8_t SentMask = 0;  ///< The speak mask that the player was last told.
+        bool Commanded = false;  ///< the mock control set the mask, which then stands as it is
+        uint8_t SentMask = 0;    ///< The speak mask that the player was last told.
         int64_t MutedUntilMs = 0;
         VoiceReliable Rel;
         VoiceDedupe Dedupe;
@@ -203,10 +204,11 @@ struct VoiceRelay::Impl {
     }
 
     uint8_t SpeakMask(const Session& session) const {
-        // The zone grants the channels of the player's party, guild and rank; the mock can only take rights away.
+        // The zone grants the channels of the player's party, guild and rank, unless the mock control, which tests
+        // the client's handling of every mask, has named the rights itself.
         const auto player = Owner._directory.Get(session.Serial);
         const uint8_t granted = player ? player->Grants : VoiceProto::ChannelBit(VoiceChannel::Nearby);
-        uint8_t mask = session.BaseMask & granted;
+        uint8_t mask = session.Commanded ? session.BaseMask : session.BaseMask & granted;
         for (const auto& [id, call] : Calls) {
             if (call.Active && (call.Caller == session.Serial || call.Callee == session.Serial))
                 mask |= VoiceProto::ChannelBit(VoiceChannel::Private);
@@ -566,6 +568,7 @@ struct VoiceRelay::Impl {
             const int64_t muted = int64_t(number(2));
             for (auto& [from, session] : Sessions) {
                 session.BaseMask = mask;
+                session.Commanded = true;
                 session.MutedUntilMs = muted > 0 ? Now() + muted * 1000 : 0;
                 SendRights(session);
             }

@@ -6,6 +6,7 @@
 
 namespace zq {
 
+class PortalAccounts;
 class RelayOrigins;
 
 /// How the web side of the local server runs: the distribution site, the portal and the relay, on loopback.
@@ -33,6 +34,8 @@ struct WebOptions {
     int WriteMs = 30'000;          ///< each piece of an answer that the peer must take
     /// Where the relay names the real peers of its channels to the game side; none leaves them counted as loopback.
     RelayOrigins* Origins = nullptr;
+    /// Where the sign-in keeps its accounts; none keeps them in the portal's memory.
+    PortalAccounts* Accounts = nullptr;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

@@ -61,8 +61,8 @@ std::vector<FeedbackReport::Attachment> FormParts(std::string_view contentType, 
 
 }  // namespace
 
-WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder)
-    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)) {
+WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAccounts* accounts)
+    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)), _store(accounts) {
     // The folder outlives the server: numbers go on after the reports of earlier runs, whose folders stay as they are.
     std::error_code error;
     for (std::filesystem::directory_iterator entry(_reportFolder, error), end; !error && entry != end;
@@ -84,25 +84,35 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
     }
     const std::string login = std::string(Trim(request.Str("login")));
     const std::string password = request.Str("password");
-    if (login.empty() || password.empty()) return {400, Code("bad_login")};
-    // The slow digest runs without the lock, so that other sign-ins and every ticket check go on meanwhile.
-    std::optional<PasswordHash> known;
-    {
-        const std::lock_guard lock(_lock);
-        if (const auto account = _accounts.find(login); account != _accounts.end()) known = account->second;
-    }
-    if (!known) {
-        PasswordHash made = PasswordHash::ForAccount(password);
-        const std::lock_guard lock(_lock);
-        // Another sign-in may have made the account meanwhile; this one is then checked against it.
-        if (const auto [account, added] = _accounts.emplace(login, std::move(made)); !added) known = account->second;
-    }
-    if (known && !known->Matches(password)) return {401, Code("bad_login")};
+    if (login.empty() || password.empty() || (_store && !_store->Accepts(login))) return {400, Code("bad_login")};
+    if (!Account(login, password).Matches(password)) return {401, Code("bad_login")};
     std::string token = UrlSafe(33, 43);
     const std::lock_guard lock(_lock);
     DropExpired();
     _tokens[token] = {login, _now() + TokenMs};
     return {200, MiniJson::Write(Json::Object({{"token", token}, {"state", "approved"}}))};
+}
+
+PasswordHash WebPortal::Account(const std::string& login, std::string_view password) {
+    // The slow digest runs without the lock, so that other sign-ins and every ticket check go on meanwhile.
+    while (true) {
+        std::optional<PasswordHash> known;
+        if (_store) {
+            known = _store->Find(login);
+        } else {
+            const std::lock_guard lock(_lock);
+            if (const auto account = _accounts.find(login); account != _accounts.end()) known = account->second;
+        }
+        if (known) return *known;
+        PasswordHash made = PasswordHash::ForAccount(password);
+        // Another sign-in may have made the account meanwhile; this one is then checked against that one.
+        if (_store) {
+            if (_store->Create(login, made)) return made;
+        } else {
+            const std::lock_guard lock(_lock);
+            return _accounts.emplace(login, std::move(made)).first->second;
+        }
+    }
 }
 
 std::optional<std::string> WebPortal::BearerOf(std::string_view authorization) {

@@ -33,12 +33,25 @@ struct FeedbackReport {
     std::vector<Attachment> Files;
 };
 
+/// Where the portal's accounts live. The local server's keeps them in its state, beside those of its game side;
+/// without one the portal holds them in its own memory, as a test's does.
+class PortalAccounts {
+public:
+    virtual ~PortalAccounts() = default;
+    /// Whether an account may have this name.
+    virtual bool Accepts(const std::string& login) = 0;
+    /// The password of the account of this name, if there is one.
+    virtual std::optional<PasswordHash> Find(const std::string& login) = 0;
+    /// Makes the account; false when another has taken the name meanwhile.
+    virtual bool Create(const std::string& login, PasswordHash password) = 0;
+};
+
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
 /// tokens and play tickets held in memory until their time is up, and reports kept in the report folder, numbered on
 /// from those of earlier runs. Safe for the server's connection threads.
 class WebPortal {
 public:
-    explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {});
+    explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr);
 
     WebAnswer SignIn(std::string_view body);
     WebAnswer Ticket(std::string_view authorization);
@@ -66,11 +79,15 @@ private:
     /// Writes a report's texts and files below the report folder; file errors throw.
     void Keep(const FeedbackReport& report) const;
 
+    /// The password of an account, made with `password` when there is none yet; runs without the lock.
+    PasswordHash Account(const std::string& login, std::string_view password);
+
     MsClock _now;
     int _ticketSeconds;
     Path _reportFolder;
+    PortalAccounts* _store;
     mutable std::mutex _lock;
-    std::map<std::string, PasswordHash> _accounts;
+    std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry
     std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
     std::vector<FeedbackReport> _reports;

@@ -118,7 +118,7 @@ struct WebServer::Impl {
         : Owner(owner),
           Options(std::move(options)),
           Log(log),
-          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder) {}
+          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts) {}
 
     std::shared_ptr<Slot> Enter(const asio::ip::address& address) {
         const std::lock_guard lock(Lock);

@@ -209,6 +209,24 @@ TEST(VoiceRelay, TheGuildChannelReachesTheGuildAndOnlyGrantedChannelsCarry) {
     EXPECT_FALSE(bob.Next(P::TVoiceOut, 300)) << "Guild taken away";
 }
 
+/// The mock control names the rights outright, as the client's self-test needs to see each mask arrive, whatever the
+/// zone grants.
+TEST(VoiceRelay, TheMockControlsRightsStandOverTheZonesGrants) {
+    Relay r;
+    Player& ann = r.Add(11, "Ann", 0, 0);
+    ann.who.Grants = P::ChannelBit(VoiceChannel::Nearby);
+    r.directory.Put(ann.who);
+    ann.Join();
+    for (const auto& [command, mask, muted] : {std::tuple{"rights 18 0", 18, 0u}, std::tuple{"rights 18 120", 18, 120u},
+                                               std::tuple{"rights 62 0", 0x3E, 0u}}) {
+        r.relay.Control(command);
+        const auto rights = ann.Next(P::TRights);
+        ASSERT_TRUE(rights) << command;
+        EXPECT_EQ(rights->SpeakMask, mask) << command;
+        EXPECT_EQ(rights->MutedSec, muted) << command;
+    }
+}
+
 TEST(VoiceRelay, RunsACallFromRingingToItsEnd) {
     Relay r({.RingMs = 200});
     Player& ann = r.Add(11, "Ann", 0, 0);

@@ -15,6 +15,7 @@
 #include "Support/server/ChildServer.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/StrangerSocket.h"
+#include "server/Web/ServerAccounts.h"
 #include "server/Web/WebServer.h"
 
 namespace zq {
@@ -193,6 +194,41 @@ TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndE
     held.clear();
     ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
     EXPECT_NO_THROW(held.push_back(ZqWsStream::Open("login", 5000))) << "the ticket's places are free again";
+}
+
+/// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs
+/// the server no memory, and a name and password hold alike on the site and in the game.
+TEST(HostileWebAccounts, SignUpsAreKeptInTheServersStateAndNotInMemory) {
+    LocalServer server;
+    ServerAccounts accounts(*server.Server);
+    WebPortal portal(SteadyNowMs, 600, {}, &accounts);
+    const auto signIn = [&](std::string_view login, std::string_view password) {
+        return portal.SignIn(Format(R"({{"login": "{0}", "password": "{1}"}})", login, password)).Status;
+    };
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(signIn(Format("crowd{0}", i), "pw"), 200) << i;
+    EXPECT_EQ(server.With([](ServerContext& context, ServerFeatures&) { return context.Accounts.Loaded(); }), 0u)
+        << "each sign-up written and let go";
+
+    const struct {
+        std::string Login, Password;
+        int Status;
+    } cases[] = {
+        {"crowd7", "pw", 200},
+        {"crowd7", "other", 401},
+        {"has space", "pw", 400},  // no account could be called so in the game
+    };
+    for (const auto& [login, password, status] : cases)
+        EXPECT_EQ(signIn(login, password), status) << login << " " << password;
+
+    // The game signs in the site's account, and the site the game's.
+    HeadlessClient crowd(server);
+    crowd.EnterWorld("crowd7", "pw", "Crowd");
+    EXPECT_EQ(crowd.Session.State, SessionState::InWorld);
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(signIn("ada", "wrong"), 401);
+    EXPECT_EQ(signIn("ada", "pw"), 200);
 }
 
 TEST(HostileWebProcess, RunningOutOfFileHandlesRefusesConnectionsUntilTheyFree) {
