@@ -57,7 +57,10 @@ RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& d
         client.Link.Send(RankVersion, version);
         SendPvp(client, false);
         ShowRank(client);
-        client.Link.Send(LeadersOp, LeadersMessage(RaceOf(*client.Character)));
+        // A race that has leaders names them to each player who comes in; a race without any has nothing to say.
+        if (const auto found = Leaders.find(RaceOf(*client.Character));
+            found != Leaders.end() && !found->second.empty())
+            client.Link.Send(LeadersOp, LeadersMessage(found->first));
     });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     AddCommands();
