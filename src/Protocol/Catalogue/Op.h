@@ -572,7 +572,6 @@ constexpr ZqOp nuclear_bomb_explosion_result_zocl{60, 6};
 constexpr ZqOp nuclear_bomb_position_inform_zocl{60, 7};
 constexpr ZqOp nuclear_explosion_success_zocl{60, 8};
 
-
 /// The other messages that this system speaks, by the names of their entries in `ZqMessages`: the login server's,
 /// the extension messages, the connection layer's and those for which the servers' vocabulary names no record.
 constexpr ZqOp moveout_user_request_zone{1, 6};
