@@ -1,0 +1,97 @@
+#include "Protocol/Catalogue/Messages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/LobbyRecords.h"
+#include "Protocol/Records/LoginRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+
+namespace zq {
+
+std::span<const ZqMessage> MessageRows();
+
+namespace {
+
+/// The record that lays out one message.
+struct RecordLink {
+    ZqOp Op;
+    bool ToServer = false;
+    size_t Size = 0;
+};
+
+template <WireMessage T>
+constexpr RecordLink To() {
+    return {T::Op, true, WireSize<T>};
+}
+
+template <WireMessage T>
+constexpr RecordLink From() {
+    return {T::Op, false, WireSize<T>};
+}
+
+constexpr RecordLink Records[] = {
+    To<_join_account_request_cllo>(),  From<_join_account_result_locl>(),
+    To<_login_account_request_cllo>(), From<_login_account_result_locl>(),
+    To<_world_list_request_cllo>(),    From<_world_list_result_locl>(),
+    To<_select_world_request_cllo>(),  From<_select_world_result_locl>(),
+    From<_push_close_result_locl>(),   From<_server_notify_inform_locl>(),
+    From<_crypty_key_inform_locl>(),   From<_world_user_inform_locl>(),
+    From<_free_server_inform_locl>(),  To<_enter_world_request_zone>(),
+    From<_enter_world_result_zone>(),  From<_reged_char_result_zone>(),
+    To<_add_char_request_zone>(),      From<_add_char_result_zone>(),
+    To<_del_char_request_zone>(),      From<_del_char_result_zone>(),
+    To<_sel_char_request_zone>(),      From<_sel_char_result_zone>(),
+    To<_new_pos_start_request_clzo>(), From<_base_download_result_zocl>(),
+    To<_move_request_clzo>(),          To<_real_movpos_request_clzo>(),
+    To<_player_stop_clzo>(),           To<_set_target_object_request_clzo>(),
+};
+
+bool Earlier(const ZqMessage& a, const ZqMessage& b) {
+    return std::pair(a.Op, !a.ToServer) < std::pair(b.Op, !b.ToServer);
+}
+
+std::vector<ZqMessage> LinkRecords() {
+    std::vector<ZqMessage> all(MessageRows().begin(), MessageRows().end());
+    for (const RecordLink& link : Records) {
+        const ZqMessage key{.Op = link.Op, .ToServer = link.ToServer};
+        const auto found = std::lower_bound(all.begin(), all.end(), key, Earlier);
+        if (found != all.end() && found->Op == link.Op && found->ToServer == link.ToServer) {
+            found->RecordSize = static_cast<uint32_t>(link.Size);
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+bool SizeRule::Fits(ByteView body) const {
+    if (!FitsLength(body.size())) return false;
+    if (Of != Kind::Counted || CountAt == CountByLength) return true;
+    if (body.size() < size_t{CountAt} + CountBytes) return false;
+    const size_t count = CountBytes == 2 ? body[CountAt] | body[CountAt + 1] << 8 : body[CountAt];
+    return count <= Limit && body.size() == Min + count * Entry;
+}
+
+namespace ZqMessages {
+
+std::span<const ZqMessage> All() {
+    static const std::vector<ZqMessage> all = LinkRecords();
+    return all;
+}
+
+const ZqMessage* Find(ZqOp op, bool toServer) {
+    const auto all = All();
+    const ZqMessage key{.Op = op, .ToServer = toServer};
+    const auto found = std::lower_bound(all.begin(), all.end(), key, Earlier);
+    return found != all.end() && found->Op == op && found->ToServer == toServer ? &*found : nullptr;
+}
+
+bool Fits(ZqOp op, bool toServer, ByteView body) {
+    const ZqMessage* message = Find(op, toServer);
+    return message != nullptr && message->Size.Fits(body);
+}
+
+}  // namespace ZqMessages
+}  // namespace zq
