@@ -21,9 +21,10 @@ struct Loaded {
     std::shared_ptr<const ZqGroundModels::Data> Table;
 };
 
+/// Never destroyed: a read ahead may still run on a worker while the program exits.
 Loaded& Held() {
-    static Loaded loaded;
-    return loaded;
+    static Loaded* const loaded = new Loaded;
+    return *loaded;
 }
 
 std::optional<uint32_t> TryHex(std::string_view text) {
