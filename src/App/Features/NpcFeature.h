@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "App/Registry/RankedChain.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/World/WorldEntity.h"
@@ -69,7 +70,7 @@ public:
                                    std::vector<ZqStep3Feed::BuyLine>& lines)>
         SplitUnitKeys;
     /// Buys a unit of a frame from the workshop's keys; set with `SplitUnitKeys`.
-    std::function<void(int frame)> BuyUnit;
+    Hook<void(int frame)> BuyUnit{"NpcFeature.BuyUnit"};
     Subscription AddMenuTopic(NpcMenuRank rank, MenuTopic topic) { return _topics.Add(rank, std::move(topic)); }
 
     /// The NPC whose dialog is open, or null.

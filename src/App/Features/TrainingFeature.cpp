@@ -44,14 +44,14 @@ std::string_view KindName(CombatKind kind) {
 
 TrainingFeature::TrainingFeature(LoginContext& context, AutofarmFeature& autofarm, CastEntry& cast,
                                  ItemUseFeature& items, MutantFeature& mutant, ScenarioFeature& scenarios)
-    : _context(context),
+    : Link(FarmLink::Of(context)),
+      _context(context),
       _autofarm(autofarm),
       _cast(cast),
       _items(items),
       _mutant(mutant),
       _scenarios(scenarios),
       _tr([&clock = context.App.Clock] { return double(clock.Real); }) {
-    Link = FarmLink::Of(context);
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Training, this, &TrainingFeature::OnTrainingPacket);
     context.Wiring += app.Frame.Add(TickRank::Training, "training", [this] { TickTraining(); });
