@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "App/Features/TouchFeature.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Shell/FrameClock.h"
+#include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Race/ZqRaceManager.h"
@@ -162,13 +164,18 @@ TEST_F(ControllerSeamTest, TheJumpWaitsWhileTheLoadingGateHoldsTheInput) {
     EXPECT_NE(ZqProf::Totals(100).find("jump"), std::string::npos) << "free: " << ZqProf::Totals(100);
 }
 
-TEST_F(ControllerSeamTest, WhatTheTouchButtonsBoundOnTheInterfaceEndsWithTheirLogin) {
+TEST_F(ControllerSeamTest, TheTouchButtonsAreWiredAndWhatTheyBindOnTheInterfaceEndsWithTheirLogin) {
     ZqGameApp& app = Start({.Phone = true});
     InputSystem fingers;
     app.App.Devices = &fingers;
     Frames(2);
     TouchFeature& first = FeatureOf<TouchFeature>(*app.OfLogin());
     ASSERT_TRUE(first.Overlay()) << "the phone's login shows the buttons";
+    // Only a run by touch makes the pad, the buttons, their tutorial and quick menu: the controller binds them all.
+    std::vector<std::string> touchUnbound;
+    for (const std::string& name : HookRegistry::Current().Unbound())
+        if (name.starts_with("ZqTouch") || name.starts_with("ZqPadCommands")) touchUnbound.push_back(name);
+    EXPECT_TRUE(touchUnbound.empty()) << testing::PrintToString(touchUnbound);
     ASSERT_TRUE(ZqUiDrag::LockedDragTried);
     ASSERT_TRUE(ZqCashSaleNotice::TouchTop);
     ASSERT_TRUE(app.Hud->EventWin->TouchTopRightBottom);
