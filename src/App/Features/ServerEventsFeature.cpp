@@ -37,7 +37,7 @@ double ServerEventsFeature::Now() const {
 }
 
 bool ServerEventsFeature::Send(ZqOp op, const Bytes& body) {
-    return SendFrame && SendFrame(ZqWire::Build(op, body));
+    return SendFrame(ZqWire::Build(op, body));
 }
 
 bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {
