@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/SocialRecords.h"
 
 namespace zq {
 
@@ -32,20 +34,46 @@ constexpr RecordLink From() {
 }
 
 constexpr RecordLink Records[] = {
-    To<_join_account_request_cllo>(),  From<_join_account_result_locl>(),
-    To<_login_account_request_cllo>(), From<_login_account_result_locl>(),
-    To<_world_list_request_cllo>(),    From<_world_list_result_locl>(),
-    To<_select_world_request_cllo>(),  From<_select_world_result_locl>(),
-    From<_push_close_result_locl>(),   From<_server_notify_inform_locl>(),
-    From<_crypty_key_inform_locl>(),   From<_world_user_inform_locl>(),
-    From<_free_server_inform_locl>(),  To<_enter_world_request_zone>(),
-    From<_enter_world_result_zone>(),  From<_reged_char_result_zone>(),
-    To<_add_char_request_zone>(),      From<_add_char_result_zone>(),
-    To<_del_char_request_zone>(),      From<_del_char_result_zone>(),
-    To<_sel_char_request_zone>(),      From<_sel_char_result_zone>(),
-    To<_new_pos_start_request_clzo>(), From<_base_download_result_zocl>(),
-    To<_move_request_clzo>(),          To<_real_movpos_request_clzo>(),
-    To<_player_stop_clzo>(),           To<_set_target_object_request_clzo>(),
+    To<_join_account_request_cllo>(),
+    From<_join_account_result_locl>(),
+    To<_login_account_request_cllo>(),
+    From<_login_account_result_locl>(),
+    To<_world_list_request_cllo>(),
+    From<_world_list_result_locl>(),
+    To<_select_world_request_cllo>(),
+    From<_select_world_result_locl>(),
+    From<_push_close_result_locl>(),
+    From<_server_notify_inform_locl>(),
+    From<_crypty_key_inform_locl>(),
+    From<_world_user_inform_locl>(),
+    From<_free_server_inform_locl>(),
+    To<_enter_world_request_zone>(),
+    From<_enter_world_result_zone>(),
+    From<_reged_char_result_zone>(),
+    To<_add_char_request_zone>(),
+    From<_add_char_result_zone>(),
+    To<_del_char_request_zone>(),
+    From<_del_char_result_zone>(),
+    To<_sel_char_request_zone>(),
+    From<_sel_char_result_zone>(),
+    To<_new_pos_start_request_clzo>(),
+    From<_base_download_result_zocl>(),
+    To<_move_request_clzo>(),
+    To<_real_movpos_request_clzo>(),
+    To<_player_stop_clzo>(),
+    To<_set_target_object_request_clzo>(),
+    // The guild and the social messages.
+    From<_guild_join_apply_result_zocl>(),
+    From<_guild_query_info_result_zocl>(),
+    From<_guild_push_money_result_zocl>(),
+    From<player_guild>(),
+    From<_other_shape_all_zocl>(),
+    From<_other_shape_part_zocl>(),
+    From<chat_multi_far_failure>(),
+    To<away_party_invitation>(),
+    From<_away_party_invitation_result_zocl>(),
+    From<away_party_join_invitation_question>(),
+    To<_away_party_join_invitation_answer_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
