@@ -8,6 +8,7 @@
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 
 namespace zq {
@@ -74,6 +75,22 @@ constexpr RecordLink Records[] = {
     From<_away_party_invitation_result_zocl>(),
     From<away_party_join_invitation_question>(),
     To<_away_party_join_invitation_answer_clzo>(),
+    // The party, the moves and the revival.
+    From<_party_leave_self_result_zocl>(),
+    From<_party_leave_compulsion_result_zocl>(),
+    From<_party_disjoint_result_zocl>(),
+    From<_party_succession_result_zocl>(),
+    From<_party_lock_result_zocl>(),
+    From<party_member_pos_upd>(),
+    From<party_member_effect_upd>(),
+    From<_alter_party_loot_share_result_zocl>(),
+    From<_party_mode_monsterkillexp_inform_zocl>(),
+    From<move_portal_result>(),
+    From<recall_result>(),
+    From<player_revival>(),
+    From<player_resurrect>(),
+    From<merchant_position>(),
+    From<_object_id>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
