@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
@@ -10,6 +11,7 @@
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/WarRecords.h"
 
 namespace zq {
 
@@ -91,6 +93,27 @@ constexpr RecordLink Records[] = {
     From<player_resurrect>(),
     From<merchant_position>(),
     From<_object_id>(),
+    // The holy war.
+    From<holystone_inform_1>(),
+    From<_stone_exit_inform_zocl>(),
+    From<holystone_inform_3>(),
+    From<holystone_inform_10>(),
+    From<_create_holy_master_zocl>(),
+    From<holystone_inform_15>(),
+    From<holystone_inform_16>(),
+    From<holystone_inform_17>(),
+    From<holystone_inform_19>(),
+    From<_move_to_own_stonemap_result_zocl>(),
+    From<_move_to_own_stonemap_inform_zocl>(),
+    From<holystone_inform_44>(),
+    // The buddy list.
+    From<buddy_login_inform>(),
+    From<_buddy_off_reged_player_inform_zocl>(),
+    From<_buddy_pos_inform_zocl>(),
+    From<_buddy_add_fail_zocl>(),
+    From<_buddy_add_ask_zocl>(),
+    From<buddy_add_result>(),
+    From<buddy_del_result>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
