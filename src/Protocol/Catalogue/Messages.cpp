@@ -10,6 +10,7 @@
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
@@ -114,6 +115,11 @@ constexpr RecordLink Records[] = {
     From<_buddy_add_ask_zocl>(),
     From<buddy_add_result>(),
     From<buddy_del_result>(),
+    // The quests.
+    From<_quest_download_result_zocl>(),
+    From<_town_or_field_inform_zocl>(),
+    From<_quest_complete_inform_zocl>(),
+    From<_quest_select_reward_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
