@@ -5,6 +5,7 @@
 
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
@@ -120,6 +121,18 @@ constexpr RecordLink Records[] = {
     From<_town_or_field_inform_zocl>(),
     From<_quest_complete_inform_zocl>(),
     From<_quest_select_reward_inform_zocl>(),
+    // The towers and the traps.
+    From<tower_destroy>(),
+    From<trap_destroy>(),
+    From<trap_alter_transpar_inform>(),
+    From<make_tower_result>(),
+    From<make_trap_result>(),
+    From<_back_tower_result_zocl>(),
+    From<_alter_tower_hp_zocl>(),
+    From<tower_complete_inform>(),
+    From<continue_tower_inform>(),
+    From<_back_trap_result_zocl>(),
+    From<trap_complete_inform>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
