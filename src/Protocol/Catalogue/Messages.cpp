@@ -13,6 +13,7 @@
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
 namespace zq {
@@ -133,6 +134,10 @@ constexpr RecordLink Records[] = {
     From<continue_tower_inform>(),
     From<_back_trap_result_zocl>(),
     From<trap_complete_inform>(),
+    // The units' workshop.
+    From<_unit_frame_buy_result_zocl>(),
+    From<_unit_delivery_result_zocl>(),
+    From<_economy_rate_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
