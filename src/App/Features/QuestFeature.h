@@ -27,8 +27,6 @@ class ZqQuestWindows;
 /// screen lets the input through. A feature of the login, so a new login starts with an empty book.
 class QuestFeature {
 public:
-    static constexpr ZqOp QuestList{3, 12};
-    static constexpr ZqOp TownOrField{4, 34};
     static constexpr uint8_t QuestType = 24;
 
     static constexpr int32_t JournalCloseId = 37;
