@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/UnitFeature.h"
 #include "App/Features/UnitWorkshopFeature.h"
-#include "App/Features/ItemUseFeature.h"
 #include "App/Play/VehiclePolicy.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Nuclear/ZqNuclear.h"
@@ -49,9 +49,14 @@ void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_
               })
         .Then("near the herd", [](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
         .Then(Format("the purse at {0} by hunting", rizazi), Earn(rizazi))
-        .Then("back in town", [&home, walking = false](ZqGameApp& app) mutable {
-            if (!std::exchange(walking, true)) app.Local()->MoveTo(home);
-            return Flat(app.Local()->Pos, home) < 8;
+        .Then("back in town", [&home](ZqGameApp& app) {
+            // A monster of the herd may still be after her: she leaves it be and walks on.
+            CombatModel& combat = app.Login()->Combat;
+            combat.AutoAttack = false;
+            if (combat.Attacking) combat.StopAttack();
+            if (Flat(app.Local()->Pos, home) < 8) return true;
+            if (!app.Local()->Moving()) app.Local()->MoveTo(home);
+            return false;
         });
 }
 
@@ -61,9 +66,8 @@ void BuyFromTheMerchant(PlayRoad& road, Purchase& good, Hand& hand) {
     const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     road.Then("to the merchant", [&good](ZqGameApp& app) { return good.FindAndWalk(app); })
         .Then("his shop", [&good](ZqGameApp& app) { return good.Talking(app); })
-        .Then("the good put in the cart and OK pressed", [&good, &hand](ZqGameApp& app) {
-            return good.BuyByHand(app, hand);
-        })
+        .Then("the good put in the cart and OK pressed",
+              [&good, &hand](ZqGameApp& app) { return good.BuyByHand(app, hand); })
         .Then("pressed", played);
 }
 
@@ -137,7 +141,6 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
-
 
 /// The new character hunts for twice a Goliath key's price, buys the key from the mechanic's shop (which buys the
 /// unit), takes the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it, and

@@ -175,6 +175,8 @@ struct Purchase {
         const int k = static_cast<int>(good - goods.begin());
         if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
         hand.Click([shop, k] { return shop->SlotRect(k); }, 0, Key::LeftShift);
+        // A good that stacks asks how many first.
+        if (good->Def && good->Def->Overlap()) hand.Click([] { return BoxOk(); });
         hand.Click([shop] { return &shop->Frame().Rect("ok_button"); });
         return true;
     }
