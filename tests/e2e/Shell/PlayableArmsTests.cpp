@@ -68,7 +68,13 @@ void BuyFromTheMerchant(PlayRoad& road, Purchase& good, Hand& hand) {
         .Then("his shop", [&good](ZqGameApp& app) { return good.Talking(app); })
         .Then("the good put in the cart and OK pressed",
               [&good, &hand](ZqGameApp& app) { return good.BuyByHand(app, hand); })
-        .Then("pressed", played);
+        .Then("pressed", played)
+        .Then("bought; Esc until the shop is shut", [&good, &hand](ZqGameApp& app) {
+            if (!good.Bought(app) || !hand.Frame(*CanvasSystem::Current().Input())) return false;
+            if (!FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window()->ShopVisible()) return true;
+            hand.Tap(Key::Escape);
+            return false;
+        });
 }
 
 HeldItem ControlInBag(const Step3Model& model) {
@@ -100,8 +106,7 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
                   if (!ControlInBag(app.Login()->Step3) || !nuke(app).Nuke.Leader()) return false;
                   EXPECT_EQ(ZqNuclear::UseClass(ZqNuclear::BossCode(app.Login()->Model.SelfStateFlag)), 0);
                   EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
-                  hand.Tap(Key::I);
-                  return true;
+                  return OpenTheBag(app, hand);
               })
         .Then("opened", played)
         .Then("a right press on the control puts the picker under the mouse",
@@ -270,8 +275,7 @@ TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
         .Then("at the herd; the bag opens",
               [&](ZqGameApp& app) {
                   if (app.Local()->Moving() || !NearestMonster(app)) return false;
-                  hand.Tap(Key::I);
-                  return true;
+                  return OpenTheBag(app, hand);
               })
         .Then("opened", played)
         .Then("the kit put on from the bag", UseFromBag(hand, kit.Item))

@@ -78,8 +78,7 @@ TEST(Playable, EightFoundAGuildAndItsVoiceChannelIsTheirsAlone) {
                   return ui.ConsentBoxOpen() && click(ui.ConsentBox()->Find("consent_enable"));
               }))
         .Then("accepted", along(played))
-        .Then("connected, not yet granted the guild channel; the channel popup opened",
-              along([&](ZqGameApp& app) {
+        .Then("connected, not yet granted the guild channel; the channel popup opened", along([&](ZqGameApp& app) {
                   const VoiceClient* mine = voice(app).Client();
                   if (!mine || mine->State() != VoiceClient::Status::Connected || !mine->Rights(VoiceChannel::Nearby))
                       return false;
@@ -87,8 +86,7 @@ TEST(Playable, EightFoundAGuildAndItsVoiceChannelIsTheirsAlone) {
                   return click(voice(app).Ui().Widget());
               }))
         .Then("opened", along(played))
-        .Then("the popup offers her no guild channel; closed again",
-              along([&](ZqGameApp& app) {
+        .Then("the popup offers her no guild channel; closed again", along([&](ZqGameApp& app) {
                   ZqVoiceHud& ui = voice(app).Ui();
                   if (!ui.PopupOpen()) return false;
                   EXPECT_FALSE(ZqUiKit::Enabled(ui.Popup()->Find("channel_Guild"))) << "refused to a non-member";
@@ -142,8 +140,7 @@ TEST(Playable, EightFoundAGuildAndItsVoiceChannelIsTheirsAlone) {
         .Then("the popup opened again",
               along([&](ZqGameApp& app) { return !voice(app).Ui().PopupOpen() && click(voice(app).Ui().Widget()); }))
         .Then("opened again", along(played))
-        .Then("it offers her the guild channel now, which she picks",
-              along([&](ZqGameApp& app) {
+        .Then("it offers her the guild channel now, which she picks", along([&](ZqGameApp& app) {
                   ZqVoiceHud& ui = voice(app).Ui();
                   if (!ui.PopupOpen() || !ZqUiKit::Enabled(ui.Popup()->Find("channel_Guild"))) return false;
                   return click(ui.Popup()->Find("channel_Guild"));

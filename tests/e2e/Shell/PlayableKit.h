@@ -21,6 +21,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
@@ -129,7 +130,7 @@ private:
 };
 
 /// Walks the avatar to an NPC whose shop sells the item and buys one there through the client's shop, as the
-/// steps that follow on from the returned ones do; `held` counts the bag before.
+/// steps that follow on from the returned ones do; `Held` counts the item's pieces in the bag before.
 struct Purchase {
     ServerContent::ItemName Item;
     EntityRef Npc;
@@ -152,7 +153,7 @@ struct Purchase {
             }
         }
         if (!Npc) return false;
-        Held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+        Held = Pieces(app);
         return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
     }
     bool Talking(ZqGameApp& app) const {
@@ -175,13 +176,21 @@ struct Purchase {
         const int k = static_cast<int>(good - goods.begin());
         if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
         hand.Click([shop, k] { return shop->SlotRect(k); }, 0, Key::LeftShift);
-        // A good that stacks asks how many first.
-        if (good->Def && good->Def->Overlap()) hand.Click([] { return BoxOk(); });
+        // A good that stacks asks how many first, offering what the purse buys; Enter takes that.
+        if (good->Def && good->Def->Overlap()) {
+            hand.Do([] { return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open(); });
+            hand.Tap(Key::Return);
+        }
         hand.Click([shop] { return &shop->Frame().Rect("ok_button"); });
         return true;
     }
-    bool Bought(ZqGameApp& app) const {
-        return app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size() == Held + 1;
+    /// The bag holds more of the item than before: loot that comes in meanwhile does not count.
+    bool Bought(ZqGameApp& app) const { return Pieces(app) > Held; }
+    size_t Pieces(ZqGameApp& app) const {
+        size_t pieces = 0;
+        for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            pieces += TableNumber(held->Table) == Item.Table && held->Index == Item.Index ? held->Amount() : 0;
+        return pieces;
     }
 };
 
@@ -220,6 +229,13 @@ inline uint32_t AmountInBag(ZqGameApp& app, ServerContent::ItemName item) {
     for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
         sum += TableNumber(held->Table) == item.Table && held->Index == item.Index ? held->Dur : 0;
     return sum;
+}
+
+/// Opens the bag unless it is open already (a shop opens it beside itself); true at once.
+inline bool OpenTheBag(ZqGameApp& app, Hand& hand) {
+    ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
+    if (!windows->InventoryVisible()) hand.Tap(Key::I);
+    return true;
 }
 
 /// A step that has the hand right-click the bag's item of `item` in the open inventory, as a player uses it.
