@@ -15,6 +15,7 @@
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Units/ZqUnitState.h"
+#include "Game/Units/ZqUnitTuning.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
@@ -23,6 +24,7 @@
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Units/ZqUnitBoard.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
+#include "UI/Windows/Units/ZqUnitTuningWindow.h"
 #include "server/World/BattleUnitFeature.h"
 
 namespace zq {
@@ -30,6 +32,10 @@ namespace {
 
 /// Twenty thousand in a pouch of the home herds: two pouches buy a unit key and the fee to take the unit out.
 constexpr uint32_t LootMoney = 400;
+
+/// Three kills of the home herds at this many times their experience reach level 25, where the units' rounds are
+/// sold.
+constexpr int RoundsKillExp = 1000;
 
 /// The stand-in as the sample game plays, with the hunt's pouches fuller.
 void Hunting(ServerOptions& options) {
@@ -147,11 +153,15 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The new character hunts for twice a Goliath key's price, buys the key from the mechanic's shop (which buys the
-/// unit), takes the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it, and
-/// leaves it by its board's button. The purse and the unit agree with the server's.
-TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedAndLeft) {
-    LocalServer server(Hunting);
+/// The new character hunts for three times a Goliath key's price (and, with the hunt's experience, for the level of
+/// its rounds), buys the key from the mechanic's shop (which buys the unit), fills its arm gun in his workshop, takes
+/// the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it to the herd and fires
+/// on a monster, and leaves it by its board's button. The purse and the unit agree with the server's.
+TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft) {
+    LocalServer server([](ServerOptions& options) {
+        Hunting(options);
+        options.KillExp = RoundsKillExp;
+    });
     PlayRoad road(server, "walker", "1280x720");
     Hand hand;
     glm::vec3 home{0};
@@ -159,14 +169,16 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedAndLeft) {
     const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable::UnitKey, key.Item.Index);
     ASSERT_TRUE(def) << "the Goliath key in the item table";
     float footSpeed = 0;
-    int delivery = -1;
+    int delivery = -1, tuning = -1;
+    uint32_t monsterSerial = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto units = [](ZqGameApp& app) -> UnitFeature& { return FeatureOf<UnitFeature>(*app.OfLogin()); };
     const auto store = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Store(); };
     const auto parked = [&](ZqGameApp& app) {
         return app.Login()->Model.TryGet(ObjKind::Unit, units(app).Units.ParkedSerial);
     };
-    EarnAtTheHerd(road, server, home, uint32_t(2 * def->Price));
+    const auto workshop = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Tuning(); };
+    EarnAtTheHerd(road, server, home, uint32_t(3 * def->Price));
     BuyFromTheMerchant(road, key, hand);
     road.Then("the unit in slot 0 and its key in the bag; the mechanic talked to again",
               [&](ZqGameApp& app) {
@@ -174,13 +186,66 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedAndLeft) {
                   if (!units(app).Units.Slots[0].Exists() || !held) return false;
                   EXPECT_EQ(held->Upt & 0xFF, 0u) << "the key names its unit's slot";
                   EXPECT_EQ(units(app).Units.Slots[0].Frame, key.Item.Index);
+                  EXPECT_FALSE(ZqUnitSlot::BulletFilled(units(app).Units.Slots[0].Bullet[0])) << "a new unit is empty";
+                  EXPECT_GE(app.Login()->Combat.Level, 25) << "the hunt's experience";
                   EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
                   footSpeed = app.Local()->Speed();
-                  delivery = MenuCode(*ZqTables::Store(key.Npc->StoreIndex), NpcAction::UnitDelivery);
+                  const StoreEntry& store = *ZqTables::Store(key.Npc->StoreIndex);
+                  delivery = MenuCode(store, NpcAction::UnitDelivery);
+                  tuning = MenuCode(store, NpcAction::UnitTuning);
                   hand.ClickPoint([&app, &key] { return OnScreen(app, key.Npc); });
-                  return delivery >= 0;
+                  return delivery >= 0 && tuning >= 0;
               })
         .Then("clicked", played)
+        .Then("his workshop button", PressDialogButtonAfterClick(hand, key.Npc, tuning))
+        .Then("pressed", played)
+        .Then("the key dragged from the bag onto the workshop's frame slot",
+              [&](ZqGameApp& app) {
+                  InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                  ZqUnitTuningWindow* window = workshop(app);
+                  const HeldItem held = InBag(app, key.Item);
+                  if (!inventory || !window || !window->TuningVisible() || !held) return false;
+                  OpenTheBag(app, hand);
+                  hand.Drag([inventory, slot = held->Slot] { return inventory->BagSlotRect(slot); },
+                            [window] { return window->FrameSlot(); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the unit loaded; its arm gun's magazine filled from the ammunition tab",
+              [&](ZqGameApp& app) {
+                  ZqUnitTuningWindow* window = workshop(app);
+                  if (!window->Tuning.Loaded()) return false;
+                  hand.Click([window] { return window->TabImage(1); });
+                  hand.Click([window] { return window->CandidateSlot(0); });
+                  return true;
+              })
+        .Then("filled", played)
+        .Then("the fill pending; confirm pressed",
+              [&](ZqGameApp& app) {
+                  ZqUnitTuningWindow* window = workshop(app);
+                  if (!window->Tuning.Pending(ZqUnitTuning::MagCode) || !window->ConfirmEnabled()) return false;
+                  hand.Click([window] { return window->ConfirmButton(); });
+                  return true;
+              })
+        .Then("confirmed", played)
+        .Then("the gun loaded as on the server; Esc closes the workshop",
+              [&](ZqGameApp& app) {
+                  if (!ZqUnitSlot::BulletFilled(units(app).Units.Slots[0].Bullet[0]) || workshop(app)->Tuning.Step != 0)
+                      return false;
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("the mechanic clicked again",
+              [&](ZqGameApp& app) {
+                  // Esc shuts the open windows one at a time, the bag beside the workshop among them.
+                  if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
+                  if (workshop(app)->TuningVisible()) return hand.Tap(Key::Escape), false;
+                  hand.ClickPoint([&app, &key] { return OnScreen(app, key.Npc); });
+                  return true;
+              })
+        .Then("clicked again", played)
         .Then("his storehouse button", PressDialogButtonAfterClick(hand, key.Npc, delivery))
         .Then("pressed", played)
         .Then("the unit's row chosen",
@@ -219,19 +284,37 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedAndLeft) {
                   return true;
               })
         .Then("pressed", played)
-        .Then("riding at the unit's pace with its board; a walk on it",
+        .Then("riding at the unit's pace with its board; off to the herd",
               [&](ZqGameApp& app) {
                   UnitFeature& feature = units(app);
                   if (!feature.Units.Riding || feature.RidingClip() || !feature.Board()) return false;
                   EXPECT_TRUE(feature.Board()->Visible());
                   EXPECT_NE(app.Local()->Speed(), footSpeed) << "the unit walks at its own pace";
-                  app.Local()->MoveTo(app.Local()->Pos + glm::vec3(20, 0, 0));
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
                   return true;
               })
-        .Then("walked; the leave button pressed",
+        .Then("at the herd, a monster on the screen: clicked, then automatic attack and Space",
               [&](ZqGameApp& app) {
-                  if (app.Local()->Moving()) return false;
+                  const EntityRef monster = NearestMonster(app);
+                  if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
+                  monsterSerial = monster->Serial;
+                  hand.ClickPoint([&app, &monsterSerial] {
+                      const EntityRef prey = app.Login()->Model.TryGet(ObjKind::Monster, monsterSerial);
+                      return prey ? OnScreen(app, prey) : std::nullopt;
+                  });
+                  hand.Tap(Key::Z);
+                  hand.Tap(Key::Space);
+                  return true;
+              })
+        .Then("clicked and pressed", played)
+        .Then("the gun fires and the server answers; the attack stopped and the leave button pressed",
+              [&](ZqGameApp& app) {
                   UnitFeature& feature = units(app);
+                  if (feature.UnitAttacksSent < 1 || feature.UnitResults < 1) return false;
+                  EXPECT_GE(server.With([](ServerContext&, ServerFeatures& f) { return f.Units.Attacks; }), 1);
+                  app.Login()->Combat.AutoAttack = false;
+                  app.Login()->Combat.StopAttack();
                   hand.Click([&feature] { return feature.Board()->LeaveButton(); });
                   return true;
               })
