@@ -83,6 +83,12 @@ void BuyFromTheMerchant(PlayRoad& road, Purchase& good, Hand& hand) {
         });
 }
 
+/// The item's price in the client's item table; 0 for an item that it lacks.
+uint32_t PriceOf(ServerContent::ItemName item) {
+    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable(item.Table), item.Index);
+    return def ? uint32_t(def->Price) : 0;
+}
+
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
         [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == StorageCode::Bag; });
@@ -100,11 +106,11 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     Hand hand;
     glm::vec3 home{0};
     Purchase control{.Item = ItemCoded(server, "itnuk01")};
-    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable::Trap, control.Item.Index);
-    ASSERT_TRUE(def) << "the strike control in the item table";
+    const uint32_t price = PriceOf(control.Item);
+    ASSERT_GT(price, 0u) << "the strike control in the item table";
     const auto nuke = [](ZqGameApp& app) -> NuclearFeature& { return FeatureOf<NuclearFeature>(*app.OfLogin()); };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
-    EarnAtTheHerd(road, server, home, uint32_t(def->Price));
+    EarnAtTheHerd(road, server, home, price);
     BuyFromTheMerchant(road, control, hand);
     road.Then("the control in the bag; she leads her race; the bag opens",
               [&](ZqGameApp& app) {
@@ -166,8 +172,8 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
     Hand hand;
     glm::vec3 home{0};
     Purchase key{.Item = ItemCoded(server, "iukey00")};
-    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable::UnitKey, key.Item.Index);
-    ASSERT_TRUE(def) << "the Goliath key in the item table";
+    const uint32_t price = PriceOf(key.Item);
+    ASSERT_GT(price, 0u) << "the Goliath key in the item table";
     float footSpeed = 0;
     int delivery = -1, tuning = -1;
     uint32_t monsterSerial = 0;
@@ -178,7 +184,7 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
         return app.Login()->Model.TryGet(ObjKind::Unit, units(app).Units.ParkedSerial);
     };
     const auto workshop = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Tuning(); };
-    EarnAtTheHerd(road, server, home, uint32_t(3 * def->Price));
+    EarnAtTheHerd(road, server, home, 3 * price);
     BuyFromTheMerchant(road, key, hand);
     road.Then("the unit in slot 0 and its key in the bag; the mechanic talked to again",
               [&](ZqGameApp& app) {
@@ -338,14 +344,14 @@ TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
     Hand hand;
     glm::vec3 home{0};
     Purchase kit{.Item = ItemCoded(server, "isgkt01")};
-    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable(kit.Item.Table), kit.Item.Index);
-    ASSERT_TRUE(def) << "the siege kit in the item table";
+    const uint32_t price = PriceOf(kit.Item);
+    ASSERT_GT(price, 0u) << "the siege kit in the item table";
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto siege = [](ZqGameApp& app) -> ZqSiegeState& { return FeatureOf<VehiclePolicy>(*app.OfLogin()).Siege; };
     const auto sieges = [&server](auto what) {
         return server.With([what](ServerContext&, ServerFeatures& features) { return what(features.Sieges); });
     };
-    EarnAtTheHerd(road, server, home, uint32_t(def->Price));
+    EarnAtTheHerd(road, server, home, price);
     BuyFromTheMerchant(road, kit, hand);
     road.Then("the kit in the bag; back to the herd",
               [&](ZqGameApp& app) {
