@@ -29,6 +29,12 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
     EXPECT_EQ(defaults.Port, 10791);
     EXPECT_EQ(defaults.AdminPort, 28790);
     EXPECT_EQ(defaults.State, folder / "ServerState");
+    EXPECT_EQ(defaults.LootMoney, 1u) << "pouches as the sample game deals them";
+    EXPECT_EQ(defaults.KillExp, 1);
+    const ServerOptions hunting =
+        ServerOptions::Parse(std::vector<std::string>{"--loot-money", "400", "--kill-exp", "1000"}, folder);
+    EXPECT_EQ(hunting.LootMoney, 400u);
+    EXPECT_EQ(hunting.KillExp, 1000);
     EXPECT_FALSE(ServerOptions::Parse(std::vector<std::string>{"-zqNoField"}, folder).Field);
     EXPECT_TRUE(ServerOptions::Parse(std::vector<std::string>{"-zqNoField", "-zqField"}, folder).Field);
 
@@ -45,6 +51,9 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
         {{"--seed", "-1"}, "--seed: not a number"},
         {{"--port", "10791x"}, "--port: not a number"},
         {{"--colour", "red"}, "unknown option --colour"},
+        // A pouch or a kill worth nothing would take the money and the levels out of play.
+        {{"--loot-money", "0"}, "--loot-money: not a number from 1"},
+        {{"--kill-exp", "0"}, "--kill-exp: not a number from 1"},
     };
     for (const Case& each : bad) {
         const std::string said = FailureOf([&] { ServerOptions::Parse(each.Arguments, folder); });

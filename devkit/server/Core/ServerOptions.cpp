@@ -70,6 +70,10 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.Settings = value;
         } else if (name == "--start-money") {
             options.StartMoney = ReadNumber<uint32_t>(name, value, 0, 2'000'000'000);
+        } else if (name == "--loot-money") {
+            options.LootMoney = ReadNumber<uint32_t>(name, value, 1, 10'000);
+        } else if (name == "--kill-exp") {
+            options.KillExp = ReadNumber(name, value, 1, 10'000);
         } else if (name == "--ship-time") {
             options.ShipMinute = ReadNumber(name, value, 0, 24 * 60 - 1);
         } else if (name == "--ship-pace") {

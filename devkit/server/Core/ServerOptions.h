@@ -15,8 +15,8 @@ struct ServerOptions {
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
-        "                [--start-money N] [--ship-time MINUTE] [--ship-pace N] [--settings FILE]\n"
-        "                [--command CONSOLE_LINE]...";
+        "                [--start-money N] [--loot-money N] [--kill-exp N] [--ship-time MINUTE]\n"
+        "                [--ship-pace N] [--settings FILE] [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -44,6 +44,12 @@ struct ServerOptions {
     Path Settings;
     /// The race currency that a new character starts with.
     uint32_t StartMoney = 1000;
+    /// How many times its worth a monster's pouch of money holds: 1 as the sample game plays. More lets a test or a
+    /// tour earn the dear goods by hunting in a short run, as the ship's pace shortens its timetable.
+    uint32_t LootMoney = 1;
+    /// How many times its experience a kill brings: 1 as the sample game plays. More lets a test or a tour reach the
+    /// level of the dear goods (a battle unit's rounds) by hunting in a short run.
+    int KillExp = 1;
     /// The minute of the day at which the airship's timetable stands when the server starts; -1 follows the local
     /// time of day, as the client's picture of the ship does.
     int ShipMinute = -1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Base/Numbers.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -175,7 +176,9 @@ LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer)
     const LootTable::Drop drop = _loot.Next(monster.Kind ? monster.Kind->Level : 1, killer.Character->Serial);
     LootBox& box = Place({.Table = drop.Item.Table, .Index = drop.Item.Index, .Dur = drop.Amount}, monster.Map,
                          monster.Pos, killer.AvatarSerial, LootBox::AnyRace);
-    if (drop.PouchAmount > 0) FillPouch(box, drop.PouchTier, drop.PouchCurrency, drop.PouchAmount);
+    if (drop.PouchAmount > 0)
+        FillPouch(box, drop.PouchTier, drop.PouchCurrency,
+                  Saturate<uint32_t>(uint64_t{drop.PouchAmount} * _context.Options.LootMoney));
     return box;
 }
 

@@ -154,7 +154,7 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
 void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
-    GiveExp(client, 10.0 * monster.Kind->Level);
+    GiveExp(client, 10.0 * monster.Kind->Level * _context.Options.KillExp);
     for (const auto& killed : Killed)
         killed(monster, client);
 }

@@ -1,0 +1,405 @@
+// A new character of the sample game earns the price of the war's dear tools by hunting, buys them from the
+// merchants of her home town and uses them: no console line is given. The pouches of the hunt hold more than they
+// do in play (the server's `LootMoney`), so that the road is short; everything else is as a player meets it.
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/NuclearFeature.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/UnitFeature.h"
+#include "App/Features/UnitWorkshopFeature.h"
+#include "App/Play/VehiclePolicy.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Nuclear/ZqNuclear.h"
+#include "Game/Siege/ZqSiegeState.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Units/ZqUnitState.h"
+#include "Game/Units/ZqUnitTuning.h"
+#include "Hand.h"
+#include "PlayRoad.h"
+#include "PlayableKit.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Units/ZqUnitBoard.h"
+#include "UI/Windows/Units/ZqUnitStoreWindow.h"
+#include "UI/Windows/Units/ZqUnitTuningWindow.h"
+#include "server/World/BattleUnitFeature.h"
+
+namespace zq {
+namespace {
+
+/// Twenty thousand in a pouch of the home herds: two pouches buy a unit key and the fee to take the unit out.
+constexpr uint32_t LootMoney = 400;
+
+/// Three kills of the home herds at this many times their experience reach level 25, where the units' rounds are
+/// sold.
+constexpr int RoundsKillExp = 1000;
+
+/// The stand-in as the sample game plays, with the hunt's pouches fuller.
+void Hunting(ServerOptions& options) {
+    AsPlayed(options);
+    options.LootMoney = LootMoney;
+}
+
+/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi`, and the walk back.
+void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi) {
+    road.Then("to the herd",
+              [&server, &home](ZqGameApp& app) {
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
+                  home = app.Local()->Pos;
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+                  return true;
+              })
+        .Then("near the herd", [](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
+        .Then(Format("the purse at {0} by hunting", rizazi), Earn(rizazi))
+        .Then("back in town", [&home](ZqGameApp& app) {
+            // A monster of the herd may still be after her: she leaves it be and walks on.
+            CombatModel& combat = app.Login()->Combat;
+            combat.AutoAttack = false;
+            if (combat.Attacking) combat.StopAttack();
+            if (Flat(app.Local()->Pos, home) < 8) return true;
+            if (!app.Local()->Moving()) app.Local()->MoveTo(home);
+            return false;
+        });
+}
+
+/// The merchant of the purchase, seen again once the avatar is back, is talked to and his shop opened; the good is
+/// bought by hand from the shop window.
+void BuyFromTheMerchant(PlayRoad& road, Purchase& good, Hand& hand) {
+    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    road.Then("to the merchant", [&good](ZqGameApp& app) { return good.FindAndWalk(app); })
+        .Then("his shop", [&good](ZqGameApp& app) { return good.Talking(app); })
+        .Then("the good put in the cart and OK pressed",
+              [&good, &hand](ZqGameApp& app) { return good.BuyByHand(app, hand); })
+        .Then("pressed", played)
+        .Then("bought; Esc until the shop is shut", [&good, &hand](ZqGameApp& app) {
+            if (!good.Bought(app) || !hand.Frame(*CanvasSystem::Current().Input())) return false;
+            if (!FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window()->ShopVisible()) return true;
+            hand.Tap(Key::Escape);
+            return false;
+        });
+}
+
+/// The item's price in the client's item table; 0 for an item that it lacks.
+uint32_t PriceOf(ServerContent::ItemName item) {
+    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable(item.Table), item.Index);
+    return def ? uint32_t(def->Price) : 0;
+}
+
+HeldItem ControlInBag(const Step3Model& model) {
+    return model.Items.FindIf(
+        [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == StorageCode::Bag; });
+}
+
+/// The stand-in's election, on a short schedule, makes the new character her race's archon. She hunts for the price
+/// of the strike control, buys it from the race manager, and fires the strike from her bag: the server takes the
+/// point, the missile falls, the blast goes off and the strike ends, its marker gone and no bomb left in the state.
+TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
+    LocalServer server([](ServerOptions& options) {
+        Hunting(options);
+        options.ElectionEvery = 2;
+    });
+    PlayRoad road(server, "striker", "1280x720");
+    Hand hand;
+    glm::vec3 home{0};
+    Purchase control{.Item = ItemCoded(server, "itnuk01")};
+    const uint32_t price = PriceOf(control.Item);
+    ASSERT_GT(price, 0u) << "the strike control in the item table";
+    const auto nuke = [](ZqGameApp& app) -> NuclearFeature& { return FeatureOf<NuclearFeature>(*app.OfLogin()); };
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    EarnAtTheHerd(road, server, home, price);
+    BuyFromTheMerchant(road, control, hand);
+    road.Then("the control in the bag; she leads her race; the bag opens",
+              [&](ZqGameApp& app) {
+                  nuke(app).SyncNuke();
+                  if (!ControlInBag(app.Login()->Step3) || !nuke(app).Nuke.Leader()) return false;
+                  EXPECT_EQ(ZqNuclear::UseClass(ZqNuclear::BossCode(app.Login()->Model.SelfStateFlag)), 0);
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened", played)
+        .Then("a right press on the control puts the picker under the mouse",
+              [&, pressed = false](ZqGameApp& app) mutable {
+                  if (!pressed) {
+                      pressed = true;
+                      InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                      const Step3Model* step3 = &app.Login()->Step3;
+                      hand.Click(
+                          [inventory, step3]() -> const Element* {
+                              const HeldItem held = ControlInBag(*step3);
+                              return held && inventory ? inventory->BagSlotRect(held->Slot) : nullptr;
+                          },
+                          1);
+                      hand.Do([&app, nuke] { return nuke(app).Nuke.Picking && nuke(app).PickerShown(); });
+                      hand.Tap(Key::I);
+                  }
+                  return played(app);
+              })
+        .Then("a click on the ground beside her chooses the point and OK confirms it",
+              [&, clicked = false](ZqGameApp& app) mutable {
+                  if (!clicked) {
+                      clicked = true;
+                      hand.ClickPoint([] { return std::optional<Vec2>(Vec2{1280 * 0.72f, 720 * 0.55f}); });
+                      hand.Do([&app, nuke] { return nuke(app).ConfirmOpen(); });
+                      hand.Click([] { return BoxOk(); });
+                      hand.Do([&app, nuke] { return !nuke(app).ConfirmOpen(); });
+                  }
+                  return played(app);
+              })
+        .Then("the missile falls and the blast goes off",
+              [&](ZqGameApp& app) { return nuke(app).NukeExplosions == 1 && nuke(app).NukeMissiles == 1; })
+        .Then("the strike is over: no marker, no picker, no bomb", [&](ZqGameApp& app) {
+            return nuke(app).MarkersShown() == 0 && !nuke(app).PickerShown() && !nuke(app).MarkerSoundOn() &&
+                   nuke(app).Nuke.Bombs.empty();
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The new character hunts for three times a Goliath key's price (and, with the hunt's experience, for the level of
+/// its rounds), buys the key from the mechanic's shop (which buys the unit), fills its arm gun in his workshop, takes
+/// the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it to the herd and fires
+/// on a monster, and leaves it by its board's button. The purse and the unit agree with the server's.
+TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft) {
+    LocalServer server([](ServerOptions& options) {
+        Hunting(options);
+        options.KillExp = RoundsKillExp;
+    });
+    PlayRoad road(server, "walker", "1280x720");
+    Hand hand;
+    glm::vec3 home{0};
+    Purchase key{.Item = ItemCoded(server, "iukey00")};
+    const uint32_t price = PriceOf(key.Item);
+    ASSERT_GT(price, 0u) << "the Goliath key in the item table";
+    float footSpeed = 0;
+    int delivery = -1, tuning = -1;
+    uint32_t monsterSerial = 0;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto units = [](ZqGameApp& app) -> UnitFeature& { return FeatureOf<UnitFeature>(*app.OfLogin()); };
+    const auto store = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Store(); };
+    const auto parked = [&](ZqGameApp& app) {
+        return app.Login()->Model.TryGet(ObjKind::Unit, units(app).Units.ParkedSerial);
+    };
+    const auto workshop = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Tuning(); };
+    EarnAtTheHerd(road, server, home, 3 * price);
+    BuyFromTheMerchant(road, key, hand);
+    road.Then("the unit in slot 0 and its key in the bag; the mechanic talked to again",
+              [&](ZqGameApp& app) {
+                  const HeldItem held = InBag(app, key.Item);
+                  if (!units(app).Units.Slots[0].Exists() || !held) return false;
+                  EXPECT_EQ(held->Upt & 0xFF, 0u) << "the key names its unit's slot";
+                  EXPECT_EQ(units(app).Units.Slots[0].Frame, key.Item.Index);
+                  EXPECT_FALSE(ZqUnitSlot::BulletFilled(units(app).Units.Slots[0].Bullet[0])) << "a new unit is empty";
+                  EXPECT_GE(app.Login()->Combat.Level, 25) << "the hunt's experience";
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+                  footSpeed = app.Local()->Speed();
+                  const StoreEntry& store = *ZqTables::Store(key.Npc->StoreIndex);
+                  delivery = MenuCode(store, NpcAction::UnitDelivery);
+                  tuning = MenuCode(store, NpcAction::UnitTuning);
+                  hand.ClickPoint([&app, &key] { return OnScreen(app, key.Npc); });
+                  return delivery >= 0 && tuning >= 0;
+              })
+        .Then("clicked", played)
+        .Then("his workshop button", PressDialogButtonAfterClick(hand, key.Npc, tuning))
+        .Then("pressed", played)
+        .Then("the key dragged from the bag onto the workshop's frame slot",
+              [&](ZqGameApp& app) {
+                  InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                  ZqUnitTuningWindow* window = workshop(app);
+                  const HeldItem held = InBag(app, key.Item);
+                  if (!inventory || !window || !window->TuningVisible() || !held) return false;
+                  OpenTheBag(app, hand);
+                  hand.Drag([inventory, slot = held->Slot] { return inventory->BagSlotRect(slot); },
+                            [window] { return window->FrameSlot(); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the unit loaded; its arm gun's magazine filled from the ammunition tab",
+              [&](ZqGameApp& app) {
+                  ZqUnitTuningWindow* window = workshop(app);
+                  if (!window->Tuning.Loaded()) return false;
+                  hand.Click([window] { return window->TabImage(1); });
+                  hand.Click([window] { return window->CandidateSlot(0); });
+                  return true;
+              })
+        .Then("filled", played)
+        .Then("the fill pending; confirm pressed",
+              [&](ZqGameApp& app) {
+                  ZqUnitTuningWindow* window = workshop(app);
+                  if (!window->Tuning.Pending(ZqUnitTuning::MagCode) || !window->ConfirmEnabled()) return false;
+                  hand.Click([window] { return window->ConfirmButton(); });
+                  return true;
+              })
+        .Then("confirmed", played)
+        .Then("the gun loaded as on the server; Esc closes the workshop",
+              [&](ZqGameApp& app) {
+                  if (!ZqUnitSlot::BulletFilled(units(app).Units.Slots[0].Bullet[0]) || workshop(app)->Tuning.Step != 0)
+                      return false;
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("the mechanic clicked again",
+              [&](ZqGameApp& app) {
+                  // Esc shuts the open windows one at a time, the bag beside the workshop among them.
+                  if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
+                  if (workshop(app)->TuningVisible()) return hand.Tap(Key::Escape), false;
+                  hand.ClickPoint([&app, &key] { return OnScreen(app, key.Npc); });
+                  return true;
+              })
+        .Then("clicked again", played)
+        .Then("his storehouse button", PressDialogButtonAfterClick(hand, key.Npc, delivery))
+        .Then("pressed", played)
+        .Then("the unit's row chosen",
+              [&](ZqGameApp& app) {
+                  ZqUnitStoreWindow* window = store(app);
+                  if (!window || !window->StoreVisible()) return false;
+                  hand.Click([window] { return window->Row(0).Root.Get(); });
+                  return true;
+              })
+        .Then("chosen", played)
+        .Then("take-out pressed",
+              [&](ZqGameApp& app) {
+                  ZqUnitStoreWindow* window = store(app);
+                  if (window->Selected != 0 || !window->TakeOutEnabled()) return false;
+                  hand.Click([window] { return window->TakeOutButton(); });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("the unit parked beside the avatar, the fee paid; Ctrl-clicked",
+              [&](ZqGameApp& app) {
+                  const EntityRef unit = parked(app);
+                  if (!unit || !OnScreen(app, unit) || ClientPurse(app) != ServerPurse(server, app)) return false;
+                  EXPECT_EQ(units(app).Units.DeliveredSlot, 0);
+                  store(app)->CloseStore();
+                  hand.ClickPoint([&app, unit] { return OnScreen(app, unit); }, Key::LeftCtrl);
+                  return true;
+              })
+        .Then("Ctrl-clicked", played)
+        .Then("the unit's menu; its first entry boards it",
+              [&](ZqGameApp& app) {
+                  if (!app.Hud->Menus->MenuRoot()) return false;
+                  hand.Click([&app] {
+                      Element* root = app.Hud->Menus->MenuRoot();
+                      return root ? root->Find("entry0") : nullptr;
+                  });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("riding at the unit's pace with its board; off to the herd",
+              [&](ZqGameApp& app) {
+                  UnitFeature& feature = units(app);
+                  if (!feature.Units.Riding || feature.RidingClip() || !feature.Board()) return false;
+                  EXPECT_TRUE(feature.Board()->Visible());
+                  EXPECT_NE(app.Local()->Speed(), footSpeed) << "the unit walks at its own pace";
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+                  return true;
+              })
+        .Then("at the herd, a monster on the screen: clicked, then automatic attack and Space",
+              [&](ZqGameApp& app) {
+                  const EntityRef monster = NearestMonster(app);
+                  if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
+                  monsterSerial = monster->Serial;
+                  hand.ClickPoint([&app, &monsterSerial] {
+                      const EntityRef prey = app.Login()->Model.TryGet(ObjKind::Monster, monsterSerial);
+                      return prey ? OnScreen(app, prey) : std::nullopt;
+                  });
+                  hand.Tap(Key::Z);
+                  hand.Tap(Key::Space);
+                  return true;
+              })
+        .Then("clicked and pressed", played)
+        .Then("the gun fires and the server answers; the attack stopped and the leave button pressed",
+              [&](ZqGameApp& app) {
+                  UnitFeature& feature = units(app);
+                  if (feature.UnitAttacksSent < 1 || feature.UnitResults < 1) return false;
+                  EXPECT_GE(server.With([](ServerContext&, ServerFeatures& f) { return f.Units.Attacks; }), 1);
+                  app.Login()->Combat.AutoAttack = false;
+                  app.Login()->Combat.StopAttack();
+                  hand.Click([&feature] { return feature.Board()->LeaveButton(); });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("on foot beside the parked unit again", [&](ZqGameApp& app) {
+            UnitFeature& feature = units(app);
+            if (feature.Units.Riding || !parked(app)) return false;
+            EXPECT_EQ(app.Local()->Speed(), footSpeed);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The new character hunts for a siege kit's price, buys it from the weaponsmith, goes back to the herd and puts the
+/// kit on by a right press in the bag: the server lets it stand, and the avatar's attack on a monster goes out as a
+/// siege attack and is answered. A second right press takes the kit off, and she walks again.
+TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
+    LocalServer server(Hunting);
+    PlayRoad road(server, "sieger", "1280x720");
+    Hand hand;
+    glm::vec3 home{0};
+    Purchase kit{.Item = ItemCoded(server, "isgkt01")};
+    const uint32_t price = PriceOf(kit.Item);
+    ASSERT_GT(price, 0u) << "the siege kit in the item table";
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto siege = [](ZqGameApp& app) -> ZqSiegeState& { return FeatureOf<VehiclePolicy>(*app.OfLogin()).Siege; };
+    const auto sieges = [&server](auto what) {
+        return server.With([what](ServerContext&, ServerFeatures& features) { return what(features.Sieges); });
+    };
+    EarnAtTheHerd(road, server, home, price);
+    BuyFromTheMerchant(road, kit, hand);
+    road.Then("the kit in the bag; back to the herd",
+              [&](ZqGameApp& app) {
+                  if (!InBag(app, kit.Item)) return false;
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+                  return true;
+              })
+        .Then("at the herd; the bag opens",
+              [&](ZqGameApp& app) {
+                  if (app.Local()->Moving() || !NearestMonster(app)) return false;
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened", played)
+        .Then("the kit put on from the bag", UseFromBag(hand, kit.Item))
+        .Then("pressed", played)
+        .Then("the kit stands; the nearest monster attacked",
+              [&](ZqGameApp& app) {
+                  if (siege(app).Phase != SiegePhase::Deployed || !siege(app).CanSiegeAttack(app.App.Clock.Real))
+                      return false;
+                  EXPECT_EQ(sieges([](auto& f) { return f.Deploys; }), 1);
+                  EXPECT_FALSE(siege(app).CanMove());
+                  const EntityRef prey = NearestMonster(app);
+                  if (!prey) return false;
+                  app.Login()->Combat.Select(prey);
+                  app.Login()->Combat.AutoAttack = true;
+                  app.Login()->Combat.StartAttack();
+                  return true;
+              })
+        .Then("the siege attack answered; the kit taken off from the bag",
+              [&](ZqGameApp& app) {
+                  if (sieges([](auto& f) { return f.Attacks; }) < 1) return false;
+                  app.Login()->Combat.AutoAttack = false;
+                  app.Login()->Combat.StopAttack();
+                  return UseFromBag(hand, kit.Item)(app);
+              })
+        .Then("pressed", played)
+        .Then("the kit is off and she walks again", [&](ZqGameApp& app) {
+            if (siege(app).Phase != SiegePhase::Off) return false;
+            EXPECT_EQ(sieges([](auto& f) { return f.Releases; }), 1);
+            EXPECT_EQ(FeatureOf<ItemUseFeature>(*app.OfLogin()).SiegeKitSerial, -1);
+            EXPECT_TRUE(InBag(app, kit.Item)) << "the kit stays in the bag";
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq

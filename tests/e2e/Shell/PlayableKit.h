@@ -1,0 +1,252 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/ShopWindowFeature.h"
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
+#include "Hand.h"
+#include "NpcVisit.h"
+#include "PlayRoad.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/ZqWindows.h"
+#include "server/People/StoreFeature.h"
+
+// What the roads of a new character share: the hunt that earns her money, the walk to a merchant and the purchase
+// there, and the bag as she sees it.
+namespace zq {
+
+inline float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/// The stand-in as `zqserver` starts by default, with the starting money of a new character.
+inline void AsPlayed(ServerOptions& options) {
+    options.StartMoney = ServerOptions{}.StartMoney;
+}
+
+/// The purse as the client and as the server have it, as "rizazi N gold M".
+inline std::string ClientPurse(ZqGameApp& app) {
+    return Format("rizazi {0} gold {1}", app.Login()->Step3.Rizazi, app.Login()->Step3.Gold);
+}
+inline std::string ServerPurse(LocalServer& server, ZqGameApp& app) {
+    const uint32_t avatar = app.Session()->AvatarSerial;
+    return server.With([avatar](ServerContext&, ServerFeatures& features) {
+        const ZoneClient* client = features.Clients.ByAvatar(avatar);
+        return client ? Format("rizazi {0} gold {1}", client->Character->Rizazi, client->Character->Gold)
+                      : std::string("gone");
+    });
+}
+
+/// Where the first herd of the player's map grazes, as the sample game places it.
+inline std::optional<glm::vec3> HerdOf(LocalServer& server, ZqGameApp& app) {
+    const int map = app.Session()->Base.MapIndex;
+    return server.With([map](ServerContext& context, ServerFeatures&) -> std::optional<glm::vec3> {
+        const MapPlace* place = context.Content.Map(map);
+        if (!place || place->Fields.empty()) return std::nullopt;
+        const Point3& at = place->Fields.front().At;
+        return glm::vec3(at[0], at[1], at[2]);
+    });
+}
+
+/// The living monster nearest the avatar, or null.
+inline EntityRef NearestMonster(ZqGameApp& app) {
+    EntityRef nearest;
+    const glm::vec3 at = app.Local()->Pos;
+    for (const EntityRef& entity : app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster || entity->Dead) continue;
+        if (!nearest || Flat(entity->Pos, at) < Flat(nearest->Pos, at)) nearest = entity;
+    }
+    return nearest;
+}
+
+/// Fells monsters of the field one after another with the client's attack and takes each one's loot, until `kills`
+/// have fallen and their boxes are taken.
+class Hunt {
+public:
+    explicit Hunt(int kills) : _kills(kills) {}
+
+    bool operator()(ZqGameApp& app) {
+        SessionScope& login = *app.Login();
+        if (_taken == _kills) return true;
+        if (_prey && !_prey->Dead && login.Model.TryGet(ObjKind::Monster, _prey->Serial)) {
+            if (!login.Combat.Attacking) {
+                login.Combat.Select(_prey);
+                login.Combat.AutoAttack = true;
+                login.Combat.StartAttack();
+            }
+            return false;
+        }
+        if (_prey) {
+            // The prey fell: its box is taken once it lies on the ground.
+            if (!app.App.Commands.Run(Command::LootNearest, 0)) return false;
+            _prey = nullptr;
+            ++_taken;
+            return false;
+        }
+        _prey = NearestMonster(app);
+        return false;
+    }
+
+    /// No prey is chosen: the last one's loot is taken.
+    bool Idle() const { return !_prey; }
+
+private:
+    int _kills;
+    int _taken = 0;
+    EntityRef _prey;
+};
+
+/// Hunts as `Hunt` does until the purse holds `rizazi` of the race currency, the loot of the last kill taken.
+class Earn {
+public:
+    explicit Earn(uint32_t rizazi) : _rizazi(rizazi) {}
+
+    bool operator()(ZqGameApp& app) {
+        if (app.Login()->Step3.Rizazi >= _rizazi && _hunt.Idle()) return true;
+        _hunt(app);
+        return false;
+    }
+
+private:
+    uint32_t _rizazi;
+    Hunt _hunt{std::numeric_limits<int>::max()};
+};
+
+/// Walks the avatar to an NPC whose shop sells the item and buys one there through the client's shop, as the
+/// steps that follow on from the returned ones do; `Held` counts the item's pieces in the bag before.
+struct Purchase {
+    ServerContent::ItemName Item;
+    EntityRef Npc;
+    int Number = -1;
+    uint8_t Amount = 1;
+    /// What else the seller must offer, such as the smelter's ore processing.
+    NpcAction Also = NpcAction::Shop;
+    size_t Held = 0;
+
+    /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
+    bool FindAndWalk(ZqGameApp& app) {
+        const glm::vec3 at = app.Local()->Pos;
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
+            if (!store || MenuCode(*store, NpcAction::Shop) < 0 || MenuCode(*store, Also) < 0) continue;
+            for (uint32_t number = 0; number < store->goods.size() / 2; ++number) {
+                const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
+                if (!good.Def || TableNumber(good.Table) != Item.Table || good.Def->Index != Item.Index) continue;
+                if (!Npc || Flat(entity->Pos, at) < Flat(Npc->Pos, at)) Npc = entity, Number = int(number);
+            }
+        }
+        if (!Npc) return false;
+        Held = Pieces(app);
+        return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
+    }
+    bool Talking(ZqGameApp& app) const {
+        return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == Npc &&
+               app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(Npc->StoreIndex), NpcAction::Shop));
+    }
+    bool Buy(ZqGameApp& app) const {
+        ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+        if (!windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
+        return app.Login()->Step3.Store.Buy(Npc->StoreIndex, static_cast<uint32_t>(Number), ServerItemTable{Item.Table},
+                                            Item.Index, Amount);
+    }
+    /// Has the hand put the good into the open shop's cart with a Shift-press and press OK, as a player buys a
+    /// thing that does not stack; false while the shop is not up.
+    bool BuyByHand(ZqGameApp& app, Hand& hand) const {
+        ZqShopWindow* shop = FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window();
+        if (!shop || !shop->ShopVisible() || shop->ShopStore() != Npc->StoreIndex) return false;
+        const auto& goods = shop->Goods();
+        const auto good = std::ranges::find(goods, static_cast<uint32_t>(Number), &ZqShopWindow::Good::Serial);
+        const int k = static_cast<int>(good - goods.begin());
+        if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
+        hand.Click([shop, k] { return shop->SlotRect(k); }, 0, Key::LeftShift);
+        // A good that stacks asks how many first, offering what the purse buys; Enter takes that.
+        if (good->Def && good->Def->Overlap()) {
+            hand.Do([] { return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open(); });
+            hand.Tap(Key::Return);
+        }
+        hand.Click([shop] { return &shop->Frame().Rect("ok_button"); });
+        return true;
+    }
+    /// The bag holds more of the item than before: loot that comes in meanwhile does not count.
+    bool Bought(ZqGameApp& app) const { return Pieces(app) > Held; }
+    size_t Pieces(ZqGameApp& app) const {
+        size_t pieces = 0;
+        for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            pieces += TableNumber(held->Table) == Item.Table && held->Index == Item.Index ? held->Amount() : 0;
+        return pieces;
+    }
+};
+
+inline ServerContent::ItemName ItemCoded(LocalServer& server, std::string_view code) {
+    return server.With([code](ServerContext& context, ServerFeatures&) { return context.Content.ItemByCode(code); })
+        .value();
+}
+
+/// Walks into the portal of this map whose code ends in `suffix`; false while there is none.
+inline bool WalkIntoPortal(ZqGameApp& app, std::string_view suffix) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    for (const ZqPortal& portal : portals.Portals) {
+        if (!portal.Usable(app.Local()->RaceSex) || !portal.Code.ends_with(suffix)) continue;
+        const auto centre = portals.PortalCentre(portal.Index);
+        if (!centre) continue;
+        app.Local()->MoveTo(*centre);
+        return true;
+    }
+    return false;
+}
+
+/// Chooses the first destination of the map-move prompt once it shows.
+inline bool ChooseTheMove(ZqGameApp& app) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    return !portals.Prompt.empty() && app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+}
+
+/// The bag's item of that table and index, or null; and the amount that the bag holds of it.
+inline HeldItem InBag(ZqGameApp& app, ServerContent::ItemName item) {
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        if (TableNumber(held->Table) == item.Table && held->Index == item.Index) return held;
+    return nullptr;
+}
+inline uint32_t AmountInBag(ZqGameApp& app, ServerContent::ItemName item) {
+    uint32_t sum = 0;
+    for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+        sum += TableNumber(held->Table) == item.Table && held->Index == item.Index ? held->Dur : 0;
+    return sum;
+}
+
+/// Opens the bag unless it is open already (a shop opens it beside itself); true at once.
+inline bool OpenTheBag(ZqGameApp& app, Hand& hand) {
+    ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
+    if (!windows->InventoryVisible()) hand.Tap(Key::I);
+    return true;
+}
+
+/// A step that has the hand right-click the bag's item of `item` in the open inventory, as a player uses it.
+inline auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
+    return [&hand, item](ZqGameApp& app) {
+        InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+        const HeldItem held = InBag(app, item);
+        if (!inventory || !inventory->BagSlotRect(0) || !held) return false;
+        hand.Click([inventory, slot = held->Slot] { return inventory->BagSlotRect(slot); }, 1);
+        return true;
+    };
+}
+
+}  // namespace zq
