@@ -266,10 +266,15 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
         max.U16(top).U16(top).U16(top);
         client.Link.Send(MaxPointsOp, max.View());
     }
+    TellExp(client);
+    _context.Accounts.Changed(*client.Login);
+}
+
+void CombatFeature::TellExp(ZoneClient& client) {
+    const CharacterRecord& character = *client.Character;
     ByteWriter rate;
     rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
     client.Link.Send(ExpOp, rate.View());
-    _context.Accounts.Changed(*client.Login);
 }
 
 void CombatFeature::Kill(ZoneClient& client) {
@@ -302,6 +307,12 @@ void CombatFeature::Hurt(ZoneClient& client, int damage) {
 void CombatFeature::Die(ZoneClient& client) {
     client.Dead = true;
     client.Moving = false;
+    CharacterRecord& character = *client.Character;
+    const double lost = std::min(character.Exp, ExpToNext(character.Level) * DeathLoss);
+    if (lost > 0) {
+        character.Exp -= lost;
+        TellExp(client);
+    }
     ByteWriter out;
     out.U16(client.Index).U32(client.AvatarSerial);
     const Bytes frame = ZqWire::Build(PlayerDieOp, out.View());
@@ -310,6 +321,8 @@ void CombatFeature::Die(ZoneClient& client) {
         if (monster->Foe == client.AvatarSerial) _monsters.SetFoe(*monster, 0);
     }
     _context.Accounts.Changed(*client.Login);
+    for (const auto& told : Died)
+        told(client, lost);
 }
 
 void CombatFeature::OnRevival(Peer& peer) {

@@ -35,6 +35,8 @@ public:
     static double ExpToNext(int level);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
+    /// What a fall costs, as a share of the experience that the level needs; it never takes a level away.
+    static constexpr double DeathLoss = 0.05;
     static constexpr uint8_t MeleeMastery = 0;
     /// How far from a home map's spawn its town reaches, in which masteries do not grow.
     static constexpr float TownRadius = 250;
@@ -78,6 +80,8 @@ public:
 
     /// Told of every monster that a player killed, after its loot and experience.
     std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
+    /// Told of every fall of a player, with the experience that it cost.
+    std::vector<std::function<void(ZoneClient&, double lost)>> Died;
     /// Told when a blow fells a player of another race: the winner, then the fallen.
     std::vector<std::function<void(ZoneClient&, ZoneClient&)>> PlayerKilled;
     /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
@@ -90,6 +94,8 @@ public:
     int PlayerHits = 0;
 
 private:
+    /// Tells the client how far the character stands towards the next level.
+    void TellExp(ZoneClient& client);
     void OnAttack(Peer& peer, ByteView body);
     void OnSkill(Peer& peer, ByteView body);
     /// Lands a blow that was already told to everyone.
