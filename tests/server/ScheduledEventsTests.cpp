@@ -92,8 +92,17 @@ TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     ada.Session.Send(ZqGuildNpc::BuildScore());
     EXPECT_EQ(Await(ada, {27, 63}), Bytes{1}) << "nothing is fought before the booked time";
 
+    // What everyone is told of a player's state flags, latest last.
+    const auto battleFlag = [](const HeadlessClient& watcher, const HeadlessClient& of) {
+        std::optional<bool> flag;
+        for (const Bytes& body : All(watcher, {4, 25}))
+            if (ByteReader(body).U32At(0) == of.Session.AvatarSerial)
+                flag = (ByteReader(body).U64At(4) & GuildFeature::BattleFlag) != 0;
+        return flag;
+    };
     clock.Set(booked->StartMs, ada);
     ASSERT_TRUE(server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Fought(); }));
+    ada.PumpUntil([&] { return battleFlag(ada, bob) == true && battleFlag(ada, ada) == true; }, "the fighters' flag");
     // Ada fells a monster and then Bob: a point for the monster, five and a goal for the foe.
     server.With([](ServerContext&, ServerFeatures& features) {
         ZoneClient& winner = *features.Clients.ByName("Ada");
@@ -112,6 +121,9 @@ TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     EXPECT_EQ(npc.BlueScore, 0u);
     EXPECT_EQ(npc.RedGoals, 1u);
     EXPECT_LE(npc.TimeLeft, 1.0f);
+    // Bob falls in the battle: he rises by himself, later.
+    server.Command("/player kill " + ZoneIndex(bob));
+    bob.PumpUntil([&] { return bob.Received({3, 23}) == 1; }, "Bob's fall");
 
     const int updates = bob.Received({27, 40});
     clock.Set(booked->EndMs, ada);
@@ -126,6 +138,15 @@ TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     EXPECT_EQ(npc.BattleRanks[1].Lose, 1u);
     ada.Session.Send(npc.AskSchedule(booked->Day, 0));
     Await(ada, {27, 60});
+    ada.PumpUntil([&] { return battleFlag(ada, bob) == false; }, "the flag off after the battle");
+
+    // He fell while the clock stood at the battle's start.
+    clock.Set(booked->StartMs + GuildFeature::BattleReviveMs - 1, bob);
+    EXPECT_TRUE(
+        server.With([](ServerContext&, ServerFeatures& features) { return features.Clients.ByName("Bob")->Dead; }));
+    clock.Set(booked->StartMs + GuildFeature::BattleReviveMs, bob);
+    bob.PumpUntil([&] { return bob.Session.MapInMode == 2 && bob.Session.State == SessionState::InWorld; },
+                  "Bob's revival");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -94,6 +94,9 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     Items.Taken.push_back([this](ZoneClient& client, const StoredItem& item, uint32_t amount) {
         Daily.OnGathered(client, item.Table, item.Index, amount);
     });
+    // A guild battle's fighter rises by himself.
+    Combat.Died.push_back([this](ZoneClient& client, double) { Guilds.OnFall(client); });
+    Guilds.Revive = [this](ZoneClient& client) { Combat.Revive(client); };
     Combat.PlayerKilled.push_back([this](ZoneClient& winner, ZoneClient& fallen) {
         RaceOffice.Won(winner, fallen);
         Guilds.OnPlayerKill(winner, fallen);

@@ -9,6 +9,7 @@ namespace zq {
 namespace {
 
 constexpr int64_t DaySeconds = 86400;
+constexpr ZqOp StateOp{4, 25};
 
 std::tm UtcOf(int64_t epochSeconds) {
     const auto at = static_cast<std::time_t>(epochSeconds);
@@ -28,6 +29,21 @@ void GuildFeature::BattleTick(int64_t nowMs) {
     if (_battle && _battle->EndsMs <= nowMs) {
         _context.Log.Info("guild", "the battle ends: {0}", EndBattle());
     }
+    // A fighter who fell rises by himself, as his client has told him, even when the battle ended meanwhile.
+    for (auto it = _revivals.begin(); it != _revivals.end();) {
+        if (it->second > nowMs) {
+            ++it;
+            continue;
+        }
+        ZoneClient* fallen = Online(it->first);
+        if (fallen && fallen->InWorld() && fallen->Dead && Revive) Revive(*fallen);
+        it = _revivals.erase(it);
+    }
+    FollowSchedule(nowMs);
+    MarkFighters();
+}
+
+void GuildFeature::FollowSchedule(int64_t nowMs) {
     const int64_t period = int64_t{_context.Options.GuildBattleEvery} * 1000;
     if (period <= 0) return;
     if (_battleCycleMs < 0) _battleCycleMs = nowMs;
@@ -56,6 +72,28 @@ void GuildFeature::BattleTick(int64_t nowMs) {
         // A server that stood still for more than a period starts its schedule again from now.
         _battleCycleMs = at >= 2 * period ? nowMs : _battleCycleMs + period;
     }
+}
+
+bool GuildFeature::Fights(const ZoneClient& client) const {
+    const Guild* guild = _battle && client.Character ? GuildOf(client.Character->Serial) : nullptr;
+    return guild && (guild->Serial == _battle->Red || guild->Serial == _battle->Blue);
+}
+
+void GuildFeature::MarkFighters() {
+    _clients.ForEach([&](ZoneClient& client) {
+        if (!client.InWorld()) return;
+        const uint64_t flags = Fights(client) ? client.StateFlags | BattleFlag : client.StateFlags & ~BattleFlag;
+        if (flags == client.StateFlags) return;
+        client.StateFlags = flags;
+        const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
+        _clients.ForEach([&](ZoneClient& other) {
+            if (other.InWorld()) other.Link.Send(StateOp, body);
+        });
+    });
+}
+
+void GuildFeature::OnFall(const ZoneClient& client) {
+    if (Fights(client)) _revivals[client.Character->Serial] = _context.NowMs() + BattleReviveMs;
 }
 
 bool GuildFeature::BookBattle(int64_t startMs, int64_t endMs) {

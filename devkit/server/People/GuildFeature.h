@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -141,6 +142,14 @@ public:
     void OnPlayerKill(const ZoneClient& winner, const ZoneClient& fallen);
     /// The battle points of a monster felled, and of a member of the other guild felled, which is also a goal.
     static constexpr uint32_t HuntPoints = 1, FoePoints = 5;
+    /// The state flag that everyone sees on a member of a guild being fought, whom the server raises by itself
+    /// `BattleReviveMs` after a fall, as the client tells its player.
+    static constexpr uint64_t BattleFlag = uint64_t{1} << 24;
+    static constexpr int64_t BattleReviveMs = 15'000;
+    /// A fall of a player: one who fights for a guild in the battle is raised after `BattleReviveMs`.
+    void OnFall(const ZoneClient& client);
+    /// Raises a fallen player where the fallen rise; set by the server.
+    std::function<void(ZoneClient&)> Revive;
     const std::vector<Booking>& Bookings() const { return _bookings; }
     const std::optional<Battle>& Fought() const { return _battle; }
 
@@ -199,12 +208,16 @@ private:
     /// The battles of the server's own schedule: booked in the first half of each period, fought for its third
     /// quarter; and the end of any battle whose time is up.
     void BattleTick(int64_t nowMs);
+    void FollowSchedule(int64_t nowMs);
     /// Books the period's battle between the two guilds with the most members in the world; false without two.
     bool BookBattle(int64_t startMs, int64_t endMs);
     /// Ends the battle being fought: its record and points go to both guilds.
     std::string EndBattle();
     /// The day, 0 today or 1 tomorrow, under which a booking is shown; another for one already past.
     uint8_t DayOf(const Booking& booking) const;
+    /// Puts the battle's state flag on the fighters in the world and takes it off the others, telling everyone.
+    void MarkFighters();
+    bool Fights(const ZoneClient& client) const;
 
     /// The guild's data and roster for one of its members; `kind` 0 greets a new member.
     Bytes Download(const Guild& guild, uint8_t kind) const;
@@ -256,6 +269,8 @@ private:
     /// found, 2 fought).
     int64_t _battleCycleMs = -1;
     int _battleStep = 0;
+    /// By character serial, when a fighter who fell is raised.
+    std::map<uint32_t, int64_t> _revivals;
 };
 
 }  // namespace zq

@@ -328,6 +328,10 @@ void CombatFeature::Die(ZoneClient& client) {
 void CombatFeature::OnRevival(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || !client.Dead) throw std::runtime_error("a revival of the living");
+    Revive(client);
+}
+
+void CombatFeature::Revive(ZoneClient& client) {
     CharacterRecord& character = *client.Character;
     const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
     const auto top = static_cast<uint16_t>(EntryFeature::MaxPoints(character.Level));
@@ -343,7 +347,7 @@ void CombatFeature::OnRevival(Peer& peer) {
     for (const float axis : home.Spawn)
         out.I16(static_cast<int16_t>(std::lround(axis)));
     out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
-    peer.Send(RevivalResult, out.View());
+    client.Link.Send(RevivalResult, out.View());
     _context.Accounts.Changed(*client.Login);
 }
 

@@ -55,6 +55,8 @@ public:
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
+    /// Raises a fallen player in the home town with full points, as the revival request does.
+    void Revive(ZoneClient& client);
     /// The monster dies as if the player had struck the last blow: the loot is the player's, and the experience.
     void KilledBy(Monster& monster, ZoneClient& client);
     void SetLevel(ZoneClient& client, int level);
