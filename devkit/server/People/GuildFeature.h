@@ -152,6 +152,8 @@ public:
     std::function<void(ZoneClient&)> Revive;
     const std::vector<Booking>& Bookings() const { return _bookings; }
     const std::optional<Battle>& Fought() const { return _battle; }
+    /// When the battles' own schedule began its current period on the server's clock; -1 before its first tick.
+    int64_t BattlePeriodStartMs() const { return _battleCycleMs; }
 
     /// Founds a guild; throws when the name is taken, empty or too long.
     Guild& Found(std::string_view name, uint8_t grade);
