@@ -36,7 +36,14 @@ TEST_P(GuildBattleRoad, TheServersOwnBookingIsShownFoughtAndRanked) {
         return server.With([](ServerContext& context, ServerFeatures&) { return context.NowMs(); });
     };
     const auto moveTo = [&](int64_t at) {
-        if (const int64_t by = at - nowMs(); by > 0) *ahead += by;
+        // A jump while a speed check waits for its answer would let its time run out: such a move waits.
+        return server.With([&](ServerContext& context, ServerFeatures& features) {
+            bool waiting = false;
+            features.Clients.ForEach([&](ZoneClient& client) { waiting = waiting || client.ChallengeSentMs >= 0; });
+            if (waiting) return false;
+            if (const int64_t by = at - context.NowMs(); by > 0) *ahead += by;
+            return true;
+        });
     };
     HeadlessClient bob(server);
     bob.EnterWorld("bob", "pw", "Bob");
@@ -115,8 +122,7 @@ TEST_P(GuildBattleRoad, TheServersOwnBookingIsShownFoughtAndRanked) {
                   EXPECT_EQ(w->NpcText("sched0.s"), Format("{0:00}:{1:00}", booked->SH, booked->SM));
                   EXPECT_EQ(w->NpcText("own.n2"), "Bears");
                   PlayRoad::Shot("guild-battle-booked-" + size + ".png");
-                  moveTo(booked->StartMs);
-                  return true;
+                  return moveTo(booked->StartMs);
               })
         .Then("the battle begins at its time; the score tab is clicked",
               [&](ZqGameApp& app) { return fought().has_value() && tab(2)(app); })
@@ -129,8 +135,7 @@ TEST_P(GuildBattleRoad, TheServersOwnBookingIsShownFoughtAndRanked) {
                   EXPECT_EQ(w->NpcText("red_score"), "0(0%)");
                   EXPECT_TRUE(w->NpcText("time").value_or("").starts_with("00 : 0")) << *w->NpcText("time");
                   PlayRoad::Shot("guild-battle-score-" + size + ".png");
-                  moveTo(booked->EndMs);
-                  return true;
+                  return moveTo(booked->EndMs);
               })
         .Then("the battle ends at its time; the ranking tab is clicked",
               [&](ZqGameApp& app) { return !fought().has_value() && tab(0)(app); })
