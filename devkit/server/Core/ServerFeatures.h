@@ -4,6 +4,7 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/AuctionHouse.h"
+#include "server/People/BagCharmsFeature.h"
 #include "server/People/BagFeature.h"
 #include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
@@ -43,6 +44,7 @@
 #include "server/World/ForceFeature.h"
 #include "server/World/GestureFeature.h"
 #include "server/World/HolyWarFeature.h"
+#include "server/World/HqDefenceFeature.h"
 #include "server/World/MachineFeature.h"
 #include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
@@ -104,6 +106,7 @@ struct ServerFeatures {
     RaceOfficeFeature RaceOffice;
     /// The one credit balance of each account, which the auction, the cash shop and the season pass spend.
     CreditsFeature Credits;
+    HqDefenceFeature HqDefence;
     AuctionHouse Auction;
     QuestGiverFeature Quests;
     TrunkFeature Trunk;
@@ -122,6 +125,7 @@ struct ServerFeatures {
     BagFeature Bags;
     BoxFeature Boxes;
     EmbellishFeature Embellishments;
+    BagCharmsFeature Charms;
     HotBarFeature HotBar;
     MacroStoreFeature Macros;
     GuildFeature Guilds;

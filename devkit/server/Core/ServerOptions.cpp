@@ -64,6 +64,10 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.VoiceLoss = ReadNumber(name, value, 0, 50);
         } else if (name == "--election-every") {
             options.ElectionEvery = ReadNumber(name, value, 0, 31 * 86400);
+        } else if (name == "--guild-battle-every") {
+            options.GuildBattleEvery = ReadNumber(name, value, 0, 31 * 86400);
+        } else if (name == "--hq-defence-every") {
+            options.HqDefenceEvery = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--command") {
             options.Commands.push_back(value);
         } else if (name == "--settings") {

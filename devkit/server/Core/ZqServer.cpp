@@ -51,6 +51,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       MoneyDesk(context),
       RaceOffice(context, MoneyDesk, Entry),
       Credits(context.State),
+      HqDefence(context, Combat, Credits),
       Auction(context, Items, Credits),
       Quests(context, Stores, Combat, Items),
       Trunk(context),
@@ -69,6 +70,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       Boxes(context, Items),
       Embellishments(context),
+      Charms(context, Items, Combat),
       HotBar(context),
       Macros(context),
       Guilds(context, World, Looks, Entry, Items, Party),
@@ -92,7 +94,13 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     Items.Taken.push_back([this](ZoneClient& client, const StoredItem& item, uint32_t amount) {
         Daily.OnGathered(client, item.Table, item.Index, amount);
     });
-    Combat.PlayerKilled.push_back([this](ZoneClient& winner, ZoneClient& fallen) { RaceOffice.Won(winner, fallen); });
+    // A guild battle's fighter rises by himself.
+    Combat.Died.push_back([this](ZoneClient& client, double) { Guilds.OnFall(client); });
+    Guilds.Revive = [this](ZoneClient& client) { Combat.Revive(client); };
+    Combat.PlayerKilled.push_back([this](ZoneClient& winner, ZoneClient& fallen) {
+        RaceOffice.Won(winner, fallen);
+        Guilds.OnPlayerKill(winner, fallen);
+    });
     // What the console seeded for a character is given when the character is made.
     context.CreatedHandlers.push_back([this](Account&, CharacterRecord& character) { Entry.Plant(character); });
     RaceOffice.GuildName = [this](uint32_t character) {

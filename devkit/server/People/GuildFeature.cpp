@@ -426,6 +426,10 @@ void GuildFeature::SetGrade(Guild& guild, uint8_t grade) {
 
 void GuildFeature::OnMemberKill(const ZoneClient& client) {
     Guild* guild = client.Character ? GuildOfMutable(client.Character->Serial) : nullptr;
+    if (guild && _battle) {
+        if (guild->Serial == _battle->Red) _battle->RedScore += HuntPoints;
+        if (guild->Serial == _battle->Blue) _battle->BlueScore += HuntPoints;
+    }
     if (!guild || guild->Grade >= TopGrade) return;
     if (++guild->Hunted < HuntsPerGrade) return;
     guild->Hunted = 0;

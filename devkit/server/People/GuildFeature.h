@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -98,11 +99,15 @@ public:
         /// Monsters felled by its members since its grade last rose.
         uint32_t Hunted = 0;
     };
-    /// A guild battle booked for today (day 0) or tomorrow (day 1).
+    /// A guild battle booked for today (day 0) or tomorrow (day 1). One that the server booked itself also knows
+    /// when it is fought, on the server's clock and by the date.
     struct Booking {
         uint32_t Red = 0, Blue = 0;
         uint8_t Day = 0;
         uint8_t SH = 0, SM = 0, EH = 0, EM = 0;
+        int64_t StartMs = 0, EndMs = 0;
+        int64_t StartDate = 0;
+        bool Scheduled() const { return EndMs > 0; }
     };
     /// The battle being fought.
     struct Battle {
@@ -130,8 +135,25 @@ public:
     /// The guild's grade rises by one, up to `TopGrade`, for every `HuntsPerGrade` monsters that its members fell.
     static constexpr uint32_t HuntsPerGrade = 100;
     static constexpr uint8_t TopGrade = 7;
-    /// Counts a member's kill towards the guild's grade; a player outside a guild counts for nothing.
+    /// Counts a member's kill towards the guild's grade, and a point for the guild in a battle being fought; a player
+    /// outside a guild counts for nothing.
     void OnMemberKill(const ZoneClient& client);
+    /// In a battle being fought, a member who fells a member of the other guild scores its points and a goal.
+    void OnPlayerKill(const ZoneClient& winner, const ZoneClient& fallen);
+    /// The battle points of a monster felled, and of a member of the other guild felled, which is also a goal.
+    static constexpr uint32_t HuntPoints = 1, FoePoints = 5;
+    /// The state flag that everyone sees on a member of a guild being fought, whom the server raises by itself
+    /// `BattleReviveMs` after a fall, as the client tells its player.
+    static constexpr uint64_t BattleFlag = uint64_t{1} << 24;
+    static constexpr int64_t BattleReviveMs = 15'000;
+    /// A fall of a player: one who fights for a guild in the battle is raised after `BattleReviveMs`.
+    void OnFall(const ZoneClient& client);
+    /// Raises a fallen player where the fallen rise; set by the server.
+    std::function<void(ZoneClient&)> Revive;
+    const std::vector<Booking>& Bookings() const { return _bookings; }
+    const std::optional<Battle>& Fought() const { return _battle; }
+    /// When the battles' own schedule began its current period on the server's clock; -1 before its first tick.
+    int64_t BattlePeriodStartMs() const { return _battleCycleMs; }
 
     /// Founds a guild; throws when the name is taken, empty or too long.
     Guild& Found(std::string_view name, uint8_t grade);
@@ -185,6 +207,19 @@ private:
     void EndRoom(Guild& guild);
     /// Starts a new week of battle points once the week has turned.
     void NewWeek();
+    /// The battles of the server's own schedule: booked in the first half of each period, fought for its third
+    /// quarter; and the end of any battle whose time is up.
+    void BattleTick(int64_t nowMs);
+    void FollowSchedule(int64_t nowMs);
+    /// Books the period's battle between the two guilds with the most members in the world; false without two.
+    bool BookBattle(int64_t startMs, int64_t endMs);
+    /// Ends the battle being fought: its record and points go to both guilds.
+    std::string EndBattle();
+    /// The day, 0 today or 1 tomorrow, under which a booking is shown; another for one already past.
+    uint8_t DayOf(const Booking& booking) const;
+    /// Puts the battle's state flag on the fighters in the world and takes it off the others, telling everyone.
+    void MarkFighters();
+    bool Fights(const ZoneClient& client) const;
 
     /// The guild's data and roster for one of its members; `kind` 0 greets a new member.
     Bytes Download(const Guild& guild, uint8_t kind) const;
@@ -232,6 +267,12 @@ private:
     std::map<uint32_t, uint8_t> _online;
     /// The week, counted from the epoch's, whose battle points the weekly ranking shows.
     int64_t _week = 0;
+    /// Where the battles' own schedule stands: when its period began, and its step (0 booking, 1 booked or none
+    /// found, 2 fought).
+    int64_t _battleCycleMs = -1;
+    int _battleStep = 0;
+    /// By character serial, when a fighter who fell is raised.
+    std::map<uint32_t, int64_t> _revivals;
 };
 
 }  // namespace zq

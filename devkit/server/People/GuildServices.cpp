@@ -71,7 +71,10 @@ void GuildFeature::AddServiceRoutes() {
     AddBattleCommands(*_context.Admin);
     AddPresence();
     _week = WeekOf(Now());
-    _context.Ticks.push_back([this](int64_t) { Tick(); });
+    _context.Ticks.push_back([this](int64_t nowMs) {
+        Tick();
+        BattleTick(nowMs);
+    });
 }
 
 int64_t GuildFeature::WeekOf(int64_t epochSeconds) {
@@ -304,7 +307,7 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     const uint8_t tomorrow = static_cast<uint8_t>(Today(1).tm_mday);
     std::vector<const Booking*> list;
     for (const Booking& b : _bookings) {
-        if (b.Day == day) list.push_back(&b);
+        if (DayOf(b) == day) list.push_back(&b);
     }
     if (list.empty()) {
         peer.Send(ScheduleNoData, Bytes{today, tomorrow, day});
@@ -414,30 +417,7 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
     });
     commands.Add("/guildbattle end", "", [this](auto) {
         if (!_battle) throw std::invalid_argument("no battle is being fought");
-        const Battle b = *_battle;
-        _battle.reset();
-        const auto find = [this](uint32_t serial) {
-            const auto found = _guilds.find(serial);
-            return found == _guilds.end() ? nullptr : &found->second;
-        };
-        Guild* red = find(b.Red);
-        Guild* blue = find(b.Blue);
-        if (!red || !blue) return std::string("the battle ends without its guilds");
-        if (b.RedScore == b.BlueScore) {
-            ++red->Draw;
-            ++blue->Draw;
-        } else {
-            ++(b.RedScore > b.BlueScore ? red->Win : red->Lose);
-            ++(b.BlueScore > b.RedScore ? blue->Win : blue->Lose);
-        }
-        red->Score += b.RedScore;
-        blue->Score += b.BlueScore;
-        red->WeekScore += b.RedScore;
-        blue->WeekScore += b.BlueScore;
-        Changed();
-        InfoUpdate(*red);
-        InfoUpdate(*blue);
-        return Format("{0} {1} : {2} {3}", red->Name, b.RedScore, b.BlueScore, blue->Name);
+        return EndBattle();
     });
 }
 

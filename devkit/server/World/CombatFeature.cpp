@@ -266,10 +266,15 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
         max.U16(top).U16(top).U16(top);
         client.Link.Send(MaxPointsOp, max.View());
     }
+    TellExp(client);
+    _context.Accounts.Changed(*client.Login);
+}
+
+void CombatFeature::TellExp(ZoneClient& client) {
+    const CharacterRecord& character = *client.Character;
     ByteWriter rate;
     rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
     client.Link.Send(ExpOp, rate.View());
-    _context.Accounts.Changed(*client.Login);
 }
 
 void CombatFeature::Kill(ZoneClient& client) {
@@ -302,6 +307,12 @@ void CombatFeature::Hurt(ZoneClient& client, int damage) {
 void CombatFeature::Die(ZoneClient& client) {
     client.Dead = true;
     client.Moving = false;
+    CharacterRecord& character = *client.Character;
+    const double lost = std::min(character.Exp, ExpToNext(character.Level) * DeathLoss);
+    if (lost > 0) {
+        character.Exp -= lost;
+        TellExp(client);
+    }
     ByteWriter out;
     out.U16(client.Index).U32(client.AvatarSerial);
     const Bytes frame = ZqWire::Build(PlayerDieOp, out.View());
@@ -310,11 +321,17 @@ void CombatFeature::Die(ZoneClient& client) {
         if (monster->Foe == client.AvatarSerial) _monsters.SetFoe(*monster, 0);
     }
     _context.Accounts.Changed(*client.Login);
+    for (const auto& told : Died)
+        told(client, lost);
 }
 
 void CombatFeature::OnRevival(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || !client.Dead) throw std::runtime_error("a revival of the living");
+    Revive(client);
+}
+
+void CombatFeature::Revive(ZoneClient& client) {
     CharacterRecord& character = *client.Character;
     const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
     const auto top = static_cast<uint16_t>(EntryFeature::MaxPoints(character.Level));
@@ -330,7 +347,7 @@ void CombatFeature::OnRevival(Peer& peer) {
     for (const float axis : home.Spawn)
         out.I16(static_cast<int16_t>(std::lround(axis)));
     out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
-    peer.Send(RevivalResult, out.View());
+    client.Link.Send(RevivalResult, out.View());
     _context.Accounts.Changed(*client.Login);
 }
 

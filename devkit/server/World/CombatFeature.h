@@ -35,6 +35,8 @@ public:
     static double ExpToNext(int level);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
+    /// What a fall costs, as a share of the experience that the level needs; it never takes a level away.
+    static constexpr double DeathLoss = 0.05;
     static constexpr uint8_t MeleeMastery = 0;
     /// How far from a home map's spawn its town reaches, in which masteries do not grow.
     static constexpr float TownRadius = 250;
@@ -53,6 +55,8 @@ public:
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
+    /// Raises a fallen player in the home town with full points, as the revival request does.
+    void Revive(ZoneClient& client);
     /// The monster dies as if the player had struck the last blow: the loot is the player's, and the experience.
     void KilledBy(Monster& monster, ZoneClient& client);
     void SetLevel(ZoneClient& client, int level);
@@ -78,6 +82,8 @@ public:
 
     /// Told of every monster that a player killed, after its loot and experience.
     std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
+    /// Told of every fall of a player, with the experience that it cost.
+    std::vector<std::function<void(ZoneClient&, double lost)>> Died;
     /// Told when a blow fells a player of another race: the winner, then the fallen.
     std::vector<std::function<void(ZoneClient&, ZoneClient&)>> PlayerKilled;
     /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
@@ -90,6 +96,8 @@ public:
     int PlayerHits = 0;
 
 private:
+    /// Tells the client how far the character stands towards the next level.
+    void TellExp(ZoneClient& client);
     void OnAttack(Peer& peer, ByteView body);
     void OnSkill(Peer& peer, ByteView body);
     /// Lands a blow that was already told to everyone.

@@ -133,6 +133,20 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
             const std::optional<uint16_t> index = ParseInt<uint16_t>(trap.Key);
             if (index && trap.Value.ToInt<int>() == ZqNuclear::ControlType) content.StrikeControls.insert(*index);
         }
+        // Read as the client reads them: a recovery entry is two numbers, a link reusable only when it says 1.
+        for (const JsonMember& recovery : uses["recovery"].Members()) {
+            const std::optional<uint16_t> index = ParseInt<uint16_t>(recovery.Key);
+            if (index && recovery.Value.IsArray() && recovery.Value.Size() == 2)
+                content.RecoveryShares[*index] = recovery.Value[0].ToInt<int>();
+        }
+        for (const JsonMember& link : uses["npclink_svc"].Members()) {
+            const std::optional<uint16_t> index = ParseInt<uint16_t>(link.Key);
+            if (index && link.Value.IsString()) content.LinkServices[*index] = link.Value.ToStr();
+        }
+        for (const JsonMember& link : uses["npclink"].Members()) {
+            const std::optional<uint16_t> index = ParseInt<uint16_t>(link.Key);
+            if (index && link.Value.ToInt<int>() == 1) content.ReusableLinks.insert(*index);
+        }
     }
     if (Files::IsFile(gameFolder / ShipSceneFile)) {
         const Json scene = ReadJsonFile(gameFolder, ShipSceneFile);

@@ -118,6 +118,11 @@ public:
     std::map<uint16_t, std::string> TownTargets;
     /// The indexes of the trap items that are a race leader's strike control.
     std::set<uint16_t> StrikeControls;
+    /// The percent of the last fall's experience that each recovery item (table 30) wins back, by its index.
+    std::map<uint16_t, int> RecoveryShares;
+    /// The service that each NPC link item (table 35) opens, by its index, and those that are not used up.
+    std::map<uint16_t, std::string> LinkServices;
+    std::set<uint16_t> ReusableLinks;
     /// The airship's timetable, as the client's ship scene reads it: a row for each change of its state, at an hour
     /// and minute of the day, with the direction and whether it sails from then on. Empty without the scene file.
     struct ShipRow {

@@ -1,0 +1,120 @@
+#include "server/People/BagCharmsFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Tables/ZqStep3Data.h"
+#include "server/People/ItemFeature.h"
+#include "server/World/CombatFeature.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp DeleteOp{7, 23}, AmountOp{20, 3};
+
+}  // namespace
+
+BagCharmsFeature::BagCharmsFeature(ServerContext& context, ItemFeature& items, CombatFeature& combat)
+    : _context(context), _items(items), _combat(combat) {
+    context.ZoneRouter.Exact(FirecrackerAsk, 4, [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
+    context.ZoneRouter.Exact(RecoveryAsk, 2, [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
+    context.ZoneRouter.Exact(LinkAsk, 4, [this](Peer& peer, ByteView body) { OnLink(peer, body); });
+    combat.Died.push_back([this](ZoneClient& client, double lost) {
+        // Only the last fall can be won back.
+        if (lost > 0)
+            _lost[client.Character->Serial] = lost;
+        else
+            _lost.erase(client.Character->Serial);
+    });
+}
+
+double BagCharmsFeature::Recoverable(uint32_t character) const {
+    const auto found = _lost.find(character);
+    return found == _lost.end() ? 0 : found->second;
+}
+
+ZoneClient& BagCharmsFeature::InWorld(Peer& peer, const char* what) {
+    ZoneClient& client = _context.Clients->Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error(std::string(what) + " outside the world");
+    return client;
+}
+
+StoredItem* BagCharmsFeature::BagItem(ZoneClient& client, uint16_t serial, uint8_t table) {
+    StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+    return item && item->Table == table ? item : nullptr;
+}
+
+void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
+    CharacterRecord& character = *client.Character;
+    const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item.Table), item.Index);
+    ByteWriter left;
+    left.U8(StorageCode::Bag).U16(item.Serial);
+    if (def && def->Stackable() && item.Dur > 1) {
+        left.U32(--item.Dur);
+        client.Link.Send(AmountOp, left.View());
+    } else {
+        std::erase_if(character.Items, [&](const StoredItem& held) { return &held == &item; });
+        client.Link.Send(DeleteOp, left.View());
+    }
+    _context.Accounts.Changed(*client.Login);
+}
+
+void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a firecracker");
+    const uint16_t serial = ByteReader(body).U16At(0);
+    const auto answer = [&](uint8_t code) {
+        ByteWriter out;
+        out.U8(code).U16(serial);
+        peer.Send(FirecrackerResult, out.View());
+    };
+    if (client.Dead) return answer(FirecrackerDead);
+    StoredItem* item = BagItem(client, serial, FirecrackerTable);
+    if (!item) return answer(NoFirecracker);
+    UseOne(client, *item);
+    ++Bursts;
+    _context.Log.Info("item", "{0} lets a firecracker burst", client.Character->Name);
+    answer(Burst);
+}
+
+void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a recovery item");
+    const uint16_t serial = ByteReader(body).U16At(0);
+    const auto answer = [&](uint8_t code) {
+        const uint8_t result[] = {code};
+        peer.Send(RecoveryResult, result);
+    };
+    if (client.Dead) return answer(RecoveryDead);
+    StoredItem* item = BagItem(client, serial, RecoveryTable);
+    const auto share = item ? _context.Content.RecoveryShares.find(item->Index) : _context.Content.RecoveryShares.end();
+    if (!item || share == _context.Content.RecoveryShares.end()) return answer(NoRecoveryItem);
+    const auto lost = _lost.find(client.Character->Serial);
+    if (lost == _lost.end()) return answer(NothingLost);
+    const double back = std::floor(lost->second * std::clamp(share->second, 0, 100) / 100.0);
+    _lost.erase(lost);
+    UseOne(client, *item);
+    _combat.GiveExp(client, back);
+    _context.Log.Info("item", "{0} wins back {1} experience", client.Character->Name, back);
+    answer(Recovered);
+}
+
+void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "an NPC link");
+    const ByteReader in(body);
+    const uint16_t serial = in.U16At(1);
+    const auto answer = [&](uint8_t code) {
+        ByteWriter out;
+        out.U8(code).U16(serial).U16(0);
+        peer.Send(LinkResult, out.View());
+    };
+    if (client.Dead) return answer(LinkDead);
+    StoredItem* item = in.U8At(0) == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
+    if (!item) return answer(NotLinkItem);
+    const auto service = _context.Content.LinkServices.find(item->Index);
+    if (service == _context.Content.LinkServices.end()) return answer(NoService);
+    _context.Log.Info("item", "{0} links to the {1} from afar", client.Character->Name, service->second);
+    if (!_context.Content.ReusableLinks.contains(item->Index)) UseOne(client, *item);
+    answer(Linked);
+}
+
+}  // namespace zq

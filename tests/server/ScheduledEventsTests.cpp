@@ -1,0 +1,248 @@
+// The stand-in's own schedules, read back by the client's models: a guild battle booked, fought and recorded with
+// no console line, and the mutants' march on a race's headquarters with its waves, its outcome, its reward and the
+// race's penalty.
+#include <algorithm>
+#include <atomic>
+#include <ranges>
+
+#include <gtest/gtest.h>
+
+#include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Mutant/ZqMutant.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+/// The server's clock, held by the test: each move waits until the server has ticked at the new time.
+class HeldClock {
+public:
+    explicit HeldClock(LocalServer& server) {
+        server.With([this](ServerContext& context, ServerFeatures&) {
+            *_now = context.NowMs();
+            context.NowMs = [now = _now] { return now->load(); };
+            context.Ticks.push_back([seen = _seen](int64_t nowMs) { *seen = nowMs; });
+        });
+    }
+    int64_t Now() const { return _now->load(); }
+    void Set(int64_t nowMs, HeadlessClient& pump) {
+        *_now = nowMs;
+        pump.PumpUntil([&] { return _seen->load() == nowMs; }, "a tick at the new time");
+    }
+    void Add(int64_t ms, HeadlessClient& pump) { Set(Now() + ms, pump); }
+
+private:
+    std::shared_ptr<std::atomic<int64_t>> _now = std::make_shared<std::atomic<int64_t>>(0);
+    std::shared_ptr<std::atomic<int64_t>> _seen = std::make_shared<std::atomic<int64_t>>(-1);
+};
+
+std::vector<Bytes> All(const HeadlessClient& client, ZqOp op) {
+    std::vector<Bytes> found;
+    for (const auto& [got, body] : client.Packets)
+        if (got == op) found.push_back(body);
+    return found;
+}
+
+Bytes Await(HeadlessClient& client, ZqOp op, int count = 1) {
+    client.PumpUntil([&] { return client.Received(op) >= count; }, op.ToString());
+    return All(client, op).back();
+}
+
+std::string ZoneIndex(const HeadlessClient& client) {
+    return std::to_string(client.Session.Base.ZoneIndex);
+}
+
+/// Two guilds with a member each in the world are booked for the period's third quarter; the battle is fought by
+/// itself, scored from the members' kills, ended when its time is up and recorded in the battle ranking, and the
+/// schedule then holds it no more.
+TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
+    constexpr int Period = 4;
+    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = Period; });
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    HeldClock clock(server);
+    server.Command("/guild found Oaks 2");
+    server.Command("/guild found Elms 2");
+    server.Command("/guild join Oaks " + ZoneIndex(ada));
+    server.Command("/guild join Elms " + ZoneIndex(bob));
+
+    using Booking = GuildFeature::Booking;
+    const auto booking = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) -> std::optional<Booking> {
+            const auto& list = features.Guilds.Bookings();
+            return list.empty() ? std::nullopt : std::optional<Booking>(list.front());
+        });
+    };
+    for (int step = 0; step < 2 * Period && !booking(); ++step)
+        clock.Add(500, ada);
+    const std::optional<Booking> booked = booking();
+    ASSERT_TRUE(booked) << "a booking within a period";
+    EXPECT_EQ(booked->EndMs - booked->StartMs, Period * 1000 / 4);
+
+    ZqGuildNpc npc;
+    ada.Session.Send(npc.AskSchedule(booked->Day, 0));
+    ASSERT_TRUE(npc.OnSchedule(Await(ada, {27, 61})));
+    ASSERT_EQ(npc.Schedule.size(), 1u);
+    EXPECT_EQ(npc.Schedule[0].Name1, "Oaks") << "the older guild first when both have as many in the world";
+    EXPECT_EQ(npc.Schedule[0].Name2, "Elms");
+    ASSERT_TRUE(npc.OwnReservation);
+    EXPECT_EQ(npc.OwnReservation->Name2, "Elms");
+
+    ada.Session.Send(ZqGuildNpc::BuildScore());
+    EXPECT_EQ(Await(ada, {27, 63}), Bytes{1}) << "nothing is fought before the booked time";
+
+    // What everyone is told of a player's state flags, latest last.
+    const auto battleFlag = [](const HeadlessClient& watcher, const HeadlessClient& of) {
+        std::optional<bool> flag;
+        for (const Bytes& body : All(watcher, {4, 25}))
+            if (ByteReader(body).U32At(0) == of.Session.AvatarSerial)
+                flag = (ByteReader(body).U64At(4) & GuildFeature::BattleFlag) != 0;
+        return flag;
+    };
+    clock.Set(booked->StartMs, ada);
+    ASSERT_TRUE(server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Fought(); }));
+    ada.PumpUntil([&] { return battleFlag(ada, bob) == true && battleFlag(ada, ada) == true; }, "the fighters' flag");
+    // Ada fells a monster and then Bob: a point for the monster, five and a goal for the foe.
+    server.With([](ServerContext&, ServerFeatures& features) {
+        ZoneClient& winner = *features.Clients.ByName("Ada");
+        ZoneClient& fallen = *features.Clients.ByName("Bob");
+        const auto alive = std::ranges::find_if(features.Monsters.All(), [](const auto& m) { return m->Alive; });
+        features.Combat.KilledBy(**alive, winner);
+        for (const auto& told : features.Combat.PlayerKilled)
+            told(winner, fallen);
+    });
+    ada.Session.Send(ZqGuildNpc::BuildScore());
+    ASSERT_TRUE(npc.OnScore(Await(ada, {27, 64})));
+    EXPECT_TRUE(npc.BattleRunning);
+    EXPECT_EQ(npc.RedName, "Oaks");
+    EXPECT_EQ(npc.BlueName, "Elms");
+    EXPECT_EQ(npc.RedScore, GuildFeature::HuntPoints + GuildFeature::FoePoints);
+    EXPECT_EQ(npc.BlueScore, 0u);
+    EXPECT_EQ(npc.RedGoals, 1u);
+    EXPECT_LE(npc.TimeLeft, 1.0f);
+    // Bob falls in the battle: he rises by himself, later.
+    server.Command("/player kill " + ZoneIndex(bob));
+    bob.PumpUntil([&] { return bob.Received({3, 23}) == 1; }, "Bob's fall");
+
+    const int updates = bob.Received({27, 40});
+    clock.Set(booked->EndMs, ada);
+    EXPECT_FALSE(server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Fought(); }));
+    Await(bob, {27, 40}, updates + 1);
+    ada.Session.Send(ZqGuildNpc::BuildBattleRank(0, 0));
+    ASSERT_TRUE(npc.OnBattleRank(Await(ada, {27, 52})));
+    ASSERT_EQ(npc.BattleRanks.size(), 2u);
+    EXPECT_EQ(npc.BattleRanks[0].Name, "Oaks");
+    EXPECT_EQ(npc.BattleRanks[0].Win, 1u);
+    EXPECT_EQ(npc.BattleRanks[0].Score, 6u);
+    EXPECT_EQ(npc.BattleRanks[1].Lose, 1u);
+    ada.Session.Send(npc.AskSchedule(booked->Day, 0));
+    Await(ada, {27, 60});
+    ada.PumpUntil([&] { return battleFlag(ada, bob) == false; }, "the flag off after the battle");
+
+    // He fell while the clock stood at the battle's start.
+    clock.Set(booked->StartMs + GuildFeature::BattleReviveMs - 1, bob);
+    EXPECT_TRUE(
+        server.With([](ServerContext&, ServerFeatures& features) { return features.Clients.ByName("Bob")->Dead; }));
+    clock.Set(booked->StartMs + GuildFeature::BattleReviveMs, bob);
+    bob.PumpUntil([&] { return bob.Session.MapInMode == 2 && bob.Session.State == SessionState::InWorld; },
+                  "Bob's revival");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+using Hq = HqDefenceFeature;
+
+ZqMutant::StateMsg StateOf(const Bytes& body) {
+    ZqMutant::StateMsg m;
+    EXPECT_TRUE(ZqMutant::ParseState(body, m)) << body.size();
+    return m;
+}
+
+/// The first event strikes race 0: it is announced, its waves come, and the monsters that Ada fells in her
+/// headquarters shield the terminal, which holds, so that she is paid; the second strikes race 1, whom nobody
+/// defends: the terminal falls and the race is weakened, a newcomer of the race is told so, and the penalty ends.
+TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
+    constexpr int Period = 8;
+    constexpr int64_t P = Period * 1000;
+    LocalServer server([](ServerOptions& options) { options.HqDefenceEvery = Period; });
+    HeadlessClient ada(server), cyd(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    cyd.EnterWorld("cyd", "pw", "Cyd", 2);
+    HeldClock clock(server);
+    clock.Add(1, ada);
+    const int64_t start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
+    ASSERT_GE(start, 0);
+    const uint32_t creditsBefore =
+        server.With([](ServerContext&, ServerFeatures& f) { return f.Credits.Balance(*f.Clients.ByName("Ada")); });
+
+    clock.Set(start + P / 2, ada);
+    const ZqMutant::StateMsg soon = StateOf(Await(ada, Hq::StateOp));
+    EXPECT_EQ(soon.Phase, Hq::Soon);
+    EXPECT_EQ(soon.Race, 0);
+    EXPECT_EQ(soon.EventId, 1u);
+    EXPECT_EQ(soon.Seconds, Period / 8);
+
+    // Two monsters felled in each wave take 10 of its 40 percent; the rest of the terminal is what holds.
+    const auto fellTwo = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) {
+            ZoneClient& ada = *features.Clients.ByName("Ada");
+            int felled = 0;
+            for (const auto& monster : features.Monsters.All()) {
+                if (felled == 2 || !monster->Alive || monster->Map != ada.Character->Map) continue;
+                features.Combat.KilledBy(*monster, ada);
+                ++felled;
+            }
+            return felled;
+        });
+    };
+    // The waves end where the server's integer thirds of the attack put them.
+    const auto waveEnd = [&](int64_t attack, int w) { return attack + P / 8 * w / Hq::Waves; };
+    const int64_t attack = start + P / 2 + P / 8;
+    std::vector<int> percents;
+    for (int w = 0; w < Hq::Waves; ++w) {
+        clock.Set(waveEnd(attack, w), ada);
+        const ZqMutant::StateMsg running = StateOf(Await(ada, Hq::StateOp, 2 + w));
+        EXPECT_EQ(running.Phase, Hq::Running);
+        EXPECT_EQ(running.Wave, w + 1);
+        EXPECT_EQ(running.Reward, Hq::Reward);
+        percents.push_back(running.Pct);
+        ASSERT_EQ(fellTwo(), 2) << "monsters in Ada's headquarters";
+    }
+    EXPECT_EQ(percents, (std::vector<int>{100, 70, 40}));
+    clock.Set(waveEnd(attack, Hq::Waves), ada);
+    const std::vector<Bytes> states = (Await(ada, Hq::StateOp, 6), All(ada, Hq::StateOp));
+    const ZqMutant::StateMsg held = StateOf(states[4]), reward = StateOf(states[5]);
+    EXPECT_EQ(held.Phase, Hq::Held);
+    EXPECT_EQ(held.Pct, 10);
+    EXPECT_EQ(reward.Phase, Hq::Rewarded);
+    EXPECT_EQ(
+        server.With([](ServerContext&, ServerFeatures& f) { return f.Credits.Balance(*f.Clients.ByName("Ada")); }),
+        creditsBefore + Hq::Reward);
+    EXPECT_EQ(cyd.Received(Hq::StateOp), 0) << "the other races hear nothing of it";
+
+    // Nobody defends race 1: 100, 60, 20 and then nothing is left.
+    clock.Set(start + P + P / 2, cyd);
+    EXPECT_EQ(StateOf(Await(cyd, Hq::StateOp)).Race, 1);
+    for (int w = 0; w <= Hq::Waves; ++w)
+        clock.Set(waveEnd(attack + P, w), cyd);
+    const ZqMutant::StateMsg fell = StateOf(Await(cyd, Hq::StateOp, 5));
+    EXPECT_EQ(fell.Phase, Hq::Fell);
+    EXPECT_EQ(fell.Pct, 0);
+    ZqMutant::DebuffMsg penalty;
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Hq::PenaltyOp), penalty));
+    EXPECT_TRUE(penalty.On);
+    EXPECT_EQ(penalty.SecondsLeft, static_cast<uint32_t>(Period / 4));
+    EXPECT_EQ(ada.Received(Hq::PenaltyOp), 0);
+
+    HeadlessClient dan(server);
+    dan.EnterWorld("dan", "pw", "Dan", 3);
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(dan, Hq::PenaltyOp), penalty));
+    EXPECT_TRUE(penalty.On) << "a newcomer of the weakened race is told of it";
+    clock.Add(P / 4, cyd);
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Hq::PenaltyOp, 2), penalty));
+    EXPECT_FALSE(penalty.On);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
