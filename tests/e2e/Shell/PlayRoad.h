@@ -11,9 +11,14 @@
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
+#include "Base/Text.h"
 #include "ClientRun.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Graphic.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -26,10 +31,12 @@ class PlayRoad {
 public:
     using Step = std::function<bool(ZqGameApp&)>;
 
-    /// `more` goes on the command line after the road's own options; `environment` is the run's environment.
+    /// `more` goes on the command line after the road's own options; `environment` is the run's environment. A road
+    /// given -zqLang fails when the client shows another language, or English where the language has its own text.
     PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
              const std::vector<std::string>& more = {}, Launch::Variables environment = {})
-        : _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
+        : _language(OptionValue(more, "-zqLang")),
+          _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
                                "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
                                "-zqAccount", account, "-zqPassword", "pw", "-zqChar", "Marta"},
                               more),
@@ -51,12 +58,37 @@ public:
             // ten.
             if (app.App.Clock.Real > Patience) return app.App.Quit(1);
             if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
-            if (at < _steps.size() && _steps[at].Run(app)) ++at;
+            if (at == 0) CheckLanguage();
+            if (at < _steps.size() && _steps[at].Run(app)) {
+                ++at;
+                CheckLanguage();
+            }
             if (at == _steps.size()) app.App.Quit(0);
         };
+        _languageFault.clear();
         const int code = RunClient(hooks);
         if (at < _steps.size()) return _steps[at].Name;
+        if (!_languageFault.empty()) return _languageFault;
         return code == 0 ? std::string() : "the client's exit";
+    }
+
+    /// The texts on screen that are English although the current language words them otherwise.
+    static std::vector<std::string> EnglishOnScreen() {
+        std::vector<std::string> english;
+        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return english;
+        std::function<void(const Element&)> visit = [&](const Element& element) {
+            if (!element.IsActive()) return;
+            if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
+                const std::string text(graphic->ShownText());
+                const std::optional<std::string> own = text.empty() ? std::nullopt : ZqLang::Retranslate(text, "en");
+                if (own && *own != text && std::ranges::find(english, text) == english.end()) english.push_back(text);
+            }
+            for (size_t i = 0; i < element.ChildCount(); ++i)
+                visit(element.Child(i));
+        };
+        for (const Canvas* canvas : CanvasSystem::Current().Canvases())
+            visit(canvas->Root());
+        return english;
     }
 
     /// Plays with the player's default look rather than the plainest (see `ChooseThePlainestLook`); before `Play`.
@@ -81,11 +113,28 @@ private:
         Step Run;
     };
 
+    std::string _language;       ///< What the road's -zqLang asks for; empty when it lets the client choose.
+    std::string _languageFault;  ///< The first time the screen showed otherwise.
     GameFolder _game;
     TempDir _home;
     bool _listed = (SetUp(), true);
     ScopedPlatform _platform;
     std::vector<Named> _steps;
+
+    static std::string OptionValue(const std::vector<std::string>& options, std::string_view name) {
+        const auto found = std::ranges::find(options, name);
+        return found != options.end() && found + 1 != options.end() ? *(found + 1) : std::string();
+    }
+
+    /// Notes the first moment the client shows another language than the road asked for.
+    void CheckLanguage() {
+        if (_language.empty() || !_languageFault.empty()) return;
+        if (ZqLang::Code() != _language) {
+            _languageFault = Format("the screen is in {0}, not {1}", ZqLang::Code(), _language);
+        } else if (const std::vector<std::string> english = EnglishOnScreen(); !english.empty()) {
+            _languageFault = Format("English on a screen in {0}: {1}", _language, Join(english, " | "));
+        }
+    }
 
     static std::vector<std::string> Arguments(std::vector<std::string> own, const std::vector<std::string>& more) {
         own.insert(own.end(), more.begin(), more.end());
