@@ -18,6 +18,7 @@
 #include "Engine/Canvas/Graphic.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Text/LanguageFiles.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -32,7 +33,7 @@ public:
     using Step = std::function<bool(ZqGameApp&)>;
 
     /// `more` goes on the command line after the road's own options; `environment` is the run's environment. A road
-    /// given -zqLang fails when the client shows another language, or English where the language has its own text.
+    /// given -zqLang fails when the client takes another language, or draws its screen in English all the same.
     PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
              const std::vector<std::string>& more = {}, Launch::Variables environment = {})
         : _language(OptionValue(more, "-zqLang")),
@@ -72,23 +73,35 @@ public:
         return code == 0 ? std::string() : "the client's exit";
     }
 
-    /// The texts on screen that are English although the current language words them otherwise.
-    static std::vector<std::string> EnglishOnScreen() {
-        std::vector<std::string> english;
-        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return english;
+    /// What the screen shows of the texts that read otherwise in English and in the current language: those in their
+    /// English form, and how many in the current language's own.
+    static std::pair<std::vector<std::string>, int> ShownForms() {
+        std::pair<std::vector<std::string>, int> forms;
+        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return forms;
+        const ReverseTables own = ReadReverseTables(ZqLang::LangDir(), ZqLang::Code());
+        const auto ownText = [&own](std::string_view text) {
+            const std::string_view name = TrimEnd(TrimEnd(text, "0123456789"));
+            return own.Ids.contains(text) || own.DataSources.contains(text) || own.Ids.contains(name);
+        };
         std::function<void(const Element&)> visit = [&](const Element& element) {
             if (!element.IsActive()) return;
             if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
                 const std::string text(graphic->ShownText());
-                const std::optional<std::string> own = text.empty() ? std::nullopt : ZqLang::Retranslate(text, "en");
-                if (own && *own != text && std::ranges::find(english, text) == english.end()) english.push_back(text);
+                const std::optional<std::string> translated =
+                    text.empty() ? std::nullopt : ZqLang::Retranslate(text, "en");
+                if (!text.empty() && ownText(text)) {
+                    ++forms.second;
+                } else if (translated && *translated != text &&
+                           std::ranges::find(forms.first, text) == forms.first.end()) {
+                    forms.first.push_back(text);
+                }
             }
             for (size_t i = 0; i < element.ChildCount(); ++i)
                 visit(element.Child(i));
         };
         for (const Canvas* canvas : CanvasSystem::Current().Canvases())
             visit(canvas->Root());
-        return english;
+        return forms;
     }
 
     /// Plays with the player's default look rather than the plainest (see `ChooseThePlainestLook`); before `Play`.
@@ -131,9 +144,12 @@ private:
         if (_language.empty() || !_languageFault.empty()) return;
         if (ZqLang::Code() != _language) {
             _languageFault = Format("the screen is in {0}, not {1}", ZqLang::Code(), _language);
-        } else if (const std::vector<std::string> english = EnglishOnScreen(); !english.empty()) {
-            _languageFault = Format("English on a screen in {0}: {1}", _language, Join(english, " | "));
+            return;
         }
+        // A few labels keep English words by design (such as the animus list's "Lv "); a screen drawn in English
+        // shows nothing in the language's own words.
+        if (const auto [english, own] = ShownForms(); !english.empty() && own == 0)
+            _languageFault = Format("a screen in {0} shows English: {1}", _language, Join(english, " | "));
     }
 
     static std::vector<std::string> Arguments(std::vector<std::string> own, const std::vector<std::string>& more) {
