@@ -33,7 +33,8 @@ public:
     using Step = std::function<bool(ZqGameApp&)>;
 
     /// `more` goes on the command line after the road's own options; `environment` is the run's environment. A road
-    /// given -zqLang fails when the client takes another language, or draws its screen in English all the same.
+    /// given -zqLang fails when the client takes another language, or draws English where the language has its own
+    /// words.
     PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
              const std::vector<std::string>& more = {}, Launch::Variables environment = {})
         : _language(OptionValue(more, "-zqLang")),
@@ -73,35 +74,44 @@ public:
         return code == 0 ? std::string() : "the client's exit";
     }
 
-    /// What the screen shows of the texts that read otherwise in English and in the current language: those in their
-    /// English form, and how many in the current language's own.
-    static std::pair<std::vector<std::string>, int> ShownForms() {
-        std::pair<std::vector<std::string>, int> forms;
-        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return forms;
+    /// Where a text stands, by the names of its parent and of the window above it.
+    static std::string ReportPlace(const Element& element) {
+        std::string place = element.Name;
+        for (const Element* above = element.Parent(); above; above = above->Parent()) {
+            place = above->Name + "/" + place;
+            if (above->Name.starts_with("CGUI")) break;
+        }
+        return place;
+    }
+
+    /// The texts on screen, with their places, in their English form although the current language words them
+    /// otherwise. A text that the language has too (its "HP" may be kept as it is) is not English, nor the animus
+    /// list's level, which reads "Lv " and the number in every language.
+    static std::vector<std::string> ShownEnglish() {
+        std::vector<std::string> english;
+        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return english;
         const ReverseTables own = ReadReverseTables(ZqLang::LangDir(), ZqLang::Code());
-        const auto ownText = [&own](std::string_view text) {
+        const auto kept = [&own](std::string_view text) {
             const std::string_view name = TrimEnd(TrimEnd(text, "0123456789"));
-            return own.Ids.contains(text) || own.DataSources.contains(text) || own.Ids.contains(name);
+            return own.Ids.contains(text) || own.DataSources.contains(text) || own.Ids.contains(name) ||
+                   (name == "Lv" && name.size() < text.size());
         };
         std::function<void(const Element&)> visit = [&](const Element& element) {
             if (!element.IsActive()) return;
             if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
                 const std::string text(graphic->ShownText());
                 const std::optional<std::string> translated =
-                    text.empty() ? std::nullopt : ZqLang::Retranslate(text, "en");
-                if (!text.empty() && ownText(text)) {
-                    ++forms.second;
-                } else if (translated && *translated != text &&
-                           std::ranges::find(forms.first, text) == forms.first.end()) {
-                    forms.first.push_back(text);
-                }
+                    text.empty() || kept(text) ? std::nullopt : ZqLang::Retranslate(text, "en");
+                const std::string shown = Format("\"{0}\" ({1})", text, ReportPlace(element));
+                if (translated && *translated != text && std::ranges::find(english, shown) == english.end())
+                    english.push_back(shown);
             }
             for (size_t i = 0; i < element.ChildCount(); ++i)
                 visit(element.Child(i));
         };
         for (const Canvas* canvas : CanvasSystem::Current().Canvases())
             visit(canvas->Root());
-        return forms;
+        return english;
     }
 
     /// Plays with the player's default look rather than the plainest (see `ChooseThePlainestLook`); before `Play`.
@@ -146,9 +156,7 @@ private:
             _languageFault = Format("the screen is in {0}, not {1}", ZqLang::Code(), _language);
             return;
         }
-        // A few labels keep English words by design (such as the animus list's "Lv "); a screen drawn in English
-        // shows nothing in the language's own words.
-        if (const auto [english, own] = ShownForms(); !english.empty() && own == 0)
+        if (const std::vector<std::string> english = ShownEnglish(); !english.empty())
             _languageFault = Format("a screen in {0} shows English: {1}", _language, Join(english, " | "));
     }
 
