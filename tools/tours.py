@@ -357,6 +357,11 @@ def game_with(run: Run, files: dict[str, str]) -> Path:
     return game
 
 
+def keys_outside_args(run: Run) -> list[str]:
+    """The planted break of the display check: one HUD window left where the large window had it."""
+    return [*keys_args(run), "-zqKeyCheckPlant", "outside"]
+
+
 def keys_remapped_args(run: Run) -> list[str]:
     """The planted break of the key check: a key map that moves the inventory onto Q, which the check's own
     presses of I must notice."""
@@ -829,9 +834,10 @@ def ground_at(bin_dir: Path, code: str, x: float, z: float) -> float:
     return top * (1 - tz) + bottom * tz
 
 
-def mastery_args(name: str, phase: str) -> Callable[[Run], list[str]]:
+def mastery_args(name: str, phase: str, *extra: str) -> Callable[[Run], list[str]]:
     return lambda run: ["-zqMasteryQa", str(run.out), "-zqMasteryQaAdmin", str(run.admin_port), "-zqAccount",
-                        name.lower(), "-zqPassword", "mastery-pw", "-zqChar", name, "-zqMasteryQaPhase", phase]
+                        name.lower(), "-zqPassword", "mastery-pw", "-zqChar", name, "-zqMasteryQaPhase", phase,
+                        *extra]
 
 
 # The sample game's second-tier skills open at level 50 of the first two masteries: blades (skills 0, 1, 5) and
@@ -841,13 +847,16 @@ MASTERY_SKILLS = [("0", "625000"), ("2", "625000")]
 
 def mastery_tour(name: str, character: str, phase: str,
                  server_args: list[str] | Callable[[Path], list[str]] | None = None, exit_code: int = 0,
-                 long_only: bool = False, make_first: bool = False, planted: Break | None = None) -> Tour:
+                 long_only: bool = False, make_first: bool = False, planted: Break | None = None,
+                 client_args: tuple[str, ...] = ()) -> Tour:
     """`make_first` lets a client that checks nothing make the character before the one that runs the phase, so
-    that what the console seeded at its making is in the character list of the phase's login."""
+    that what the console seeded at its making is in the character list of the phase's login; `client_args` go to
+    the phase's client."""
     skills = [arg for skill, uses in MASTERY_SKILLS for arg in ("--command", f"/player skill {character} {skill} {uses}")]
     given = server_args or []
     server = (lambda bin_dir: [*skills, *given(bin_dir)]) if callable(given) else [*skills, *given]
-    clients = [Client("main", mastery_args(character, phase), picture=True, exit_code=exit_code, home="mastery")]
+    clients = [Client("main", mastery_args(character, phase, *client_args), picture=True, exit_code=exit_code,
+                      home="mastery")]
     if make_first:
         clients.insert(0, Client("make", mastery_args(character, "none"), home="mastery"))
     return Tour(name=name, clients=clients, timeout=300, server_args=server,
@@ -1113,6 +1122,10 @@ TOURS = {
         keys_tour("keys", keys_args),
         # The planted break: a key map that opens the inventory with Q must fail the checks of I.
         keys_tour("keys-remap", keys_remapped_args, Break("the inventory opens with I (INVENTORY=Q in the key map)")),
+        # The planted break: a HUD window left outside the smaller window must fail the display check.
+        keys_tour("keys-outside", keys_outside_args,
+                  Break("the HUD keeps inside a smaller window (-zqKeyCheckPlant outside)",
+                        caught_by="^display: every HUD window inside")),
         # The soak's short forms still run every step and check; `--long` runs its own defaults.
         soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
         # Twenty minutes of play, by `--long` or by name: long enough for a walk that gets stuck to show.
@@ -1228,6 +1241,11 @@ TOURS = {
         mastery_tour("mastery-hq", "MasteryHq", "hq"),
         mastery_tour("mastery-field", "MasteryField", "field", field_seed("MasteryField")),
         mastery_tour("mastery-exp", "MasteryExp", "exp", ["--command", "/player level MasteryExp 10"], make_first=True),
+        # The planted break: a gauge drawn from half the experience must fail its check against the server's.
+        mastery_tour("mastery-exp-half", "MasteryExp", "exp", ["--command", "/player level MasteryExp 10"],
+                     make_first=True, exit_code=1, client_args=("-zqMasteryQaPlant", "half"),
+                     planted=Break("the gauge shows the experience that the server holds (-zqMasteryQaPlant half)",
+                                   caught_by="^exp gauge")),
         # The planted break: with learning allowed in towns the headquarters phase must fail.
         mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1, planted=Break("no mastery is learned in towns (/mastery town off)")),
         # The mail and auction tour's three runs; the planted break lets a second take of an emptied mail through.

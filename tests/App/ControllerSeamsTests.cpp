@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -6,8 +7,10 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/RaceManagerFeature.h"
+#include "App/Features/TouchFeature.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Shell/FrameClock.h"
+#include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Race/ZqRaceManager.h"
@@ -16,9 +19,12 @@
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Common/ZqTooltip.h"
+#include "UI/Hud/HudEvents.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/ZqLoading.h"
@@ -156,6 +162,40 @@ TEST_F(ControllerSeamTest, TheJumpWaitsWhileTheLoadingGateHoldsTheInput) {
     app.App.Frame.Run(TickRank::Pad, TickRank::Cursor, false);
     clock.EndFrame(10);
     EXPECT_NE(ZqProf::Totals(100).find("jump"), std::string::npos) << "free: " << ZqProf::Totals(100);
+}
+
+TEST_F(ControllerSeamTest, TheTouchButtonsAreWiredAndWhatTheyBindOnTheInterfaceEndsWithTheirLogin) {
+    ZqGameApp& app = Start({.Phone = true});
+    InputSystem fingers;
+    app.App.Devices = &fingers;
+    Frames(2);
+    TouchFeature& first = FeatureOf<TouchFeature>(*app.OfLogin());
+    ASSERT_TRUE(first.Overlay()) << "the phone's login shows the buttons";
+    // Only a run by touch makes the pad, the buttons, their tutorial and quick menu: the controller binds them all.
+    std::vector<std::string> touchUnbound;
+    for (const std::string& name : HookRegistry::Current().Unbound())
+        if (name.starts_with("ZqTouch") || name.starts_with("ZqPadCommands")) touchUnbound.push_back(name);
+    EXPECT_TRUE(touchUnbound.empty()) << testing::PrintToString(touchUnbound);
+    ASSERT_TRUE(ZqUiDrag::LockedDragTried);
+    ASSERT_TRUE(ZqCashSaleNotice::TouchTop);
+    ASSERT_TRUE(app.Hud->EventWin->TouchTopRightBottom);
+    EXPECT_TRUE(ZqUiDrag::Locked);
+
+    // The old login lives on until the next frame; none of it may answer for the run's interface meanwhile.
+    app.ReplaceLogin();
+    app.StartLogin();
+    EXPECT_FALSE(ZqUiDrag::Locked) << "windows move again while no login has buttons";
+    EXPECT_FALSE(ZqUiDrag::LockedDragTried);
+    EXPECT_FALSE(ZqCashSaleNotice::TouchTop);
+    EXPECT_FALSE(app.Hud->EventWin->TouchTopRightBottom);
+
+    Frames(2);
+    TouchFeature& second = FeatureOf<TouchFeature>(*app.OfLogin());
+    ASSERT_TRUE(second.Overlay());
+    ASSERT_TRUE(ZqUiDrag::LockedDragTried) << "the next login binds its own";
+    ZqUiDrag::LockedDragTried();
+    EXPECT_EQ(second.LockedDragTried, 1);
+    app.App.Devices = nullptr;
 }
 
 }  // namespace

@@ -168,10 +168,15 @@ TEST_F(NpcStubsFeatureTest, TheMoneyAnswerGoesToTheWaitingRewardFirstThenToTheWa
         rewardWaits = false;
         return true;
     });
-    const Subscription window = Stubs().AddWindow(NpcStubsFeature::Service::Exchange, {.OnResult = [&](bool ok) {
-                                                      results.push_back(ok);
-                                                      Stubs().Exchange.Waiting = false;
-                                                  }});
+    const Subscription window =
+        Stubs().AddWindow(NpcStubsFeature::Service::Exchange, {.Open = [](const EntityRef&) { return true; },
+                                                               .IsOpen = [] { return true; },
+                                                               .Close = [] {},
+                                                               .OnResult =
+                                                                   [&](bool ok) {
+                                                                       results.push_back(ok);
+                                                                       Stubs().Exchange.Waiting = false;
+                                                                   }});
     EXPECT_FALSE(Stubs().OnNpcStubPacket(NpcStubsFeature::MoneyAnswer, Bytes(8, 0))) << "too short";
 
     Stubs().Exchange.Waiting = true;
@@ -206,7 +211,11 @@ TEST_F(NpcStubsFeatureTest, RatesAndDownloadsAreReadButPassedOnAndOreRatesRideOn
 
 TEST_F(NpcStubsFeatureTest, AnUnansweredExchangeIsRestoredAfterTenSecondsAndOreIsGivenUp) {
     int restored = 0;
-    const Subscription window = Stubs().AddWindow(NpcStubsFeature::Service::Exchange, {.Restore = [&] { ++restored; }});
+    const Subscription window =
+        Stubs().AddWindow(NpcStubsFeature::Service::Exchange, {.Open = [](const EntityRef&) { return true; },
+                                                               .IsOpen = [] { return true; },
+                                                               .Close = [] {},
+                                                               .Restore = [&] { ++restored; }});
     At(50);
     Stubs().Exchange.Waiting = true;
     Stubs().ExchangeSent();
@@ -268,8 +277,11 @@ TEST_F(NpcStubsFeatureTest, TheExchangeOpensFromTheDialogAndClosesAwayFromItsNpc
 }
 
 TEST_F(NpcStubsFeatureTest, AServiceWithoutItsWindowSaysItIsNotAvailable) {
-    // A sign-in without an opener stands for a client that has no such window.
-    const Subscription none = Stubs().AddWindow(NpcStubsFeature::Service::Ore, {});
+    // The newest sign-in serves; one whose opener is unbound stands for a client that has no such window.
+    NpcStubsFeature::ServiceWindow none{
+        .Open = [](const EntityRef&) { return true; }, .IsOpen = [] { return false; }, .Close = [] {}};
+    none.Open = nullptr;
+    const Subscription signedIn = Stubs().AddWindow(NpcStubsFeature::Service::Ore, std::move(none));
     Npc().Talking = _npc;
     Npc().NpcMenu(_npc, OreCode);
     EXPECT_EQ(Npc().NpcMenuMissing, 1);

@@ -5,6 +5,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
 #include "UI/Hud/ZqHud.h"
@@ -78,8 +79,8 @@ protected:
 
 TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTheLoadingScreenLetsGo) {
     _loading = true;
-    EXPECT_FALSE(Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
-                                                              SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
+    EXPECT_FALSE(Offer(Op::quest_download_result_zocl, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
+                                                                     SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
         << "the list is read and passed on";
     EXPECT_TRUE(Log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
     Tick();
@@ -105,8 +106,8 @@ TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTh
 
 TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBriefings) {
     _loading = true;
-    Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5)}));
-    Offer(QuestFeature::QuestList, Bytes{1});
+    Offer(Op::quest_download_result_zocl, QuestList(0, {SlotRecord(2, 0, 5)}));
+    Offer(Op::quest_download_result_zocl, Bytes{1});
     EXPECT_TRUE(Log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
     _loading = false;
     Tick();

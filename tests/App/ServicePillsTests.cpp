@@ -6,6 +6,7 @@
 #include "Base/Bytes.h"
 #include "Base/Format.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Training/ZqTraining.h"
 #include "Game/World/WorldModel.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
@@ -65,6 +66,29 @@ TEST_F(ServicePillsTest, APremiumStatusShowsThePillAndAMalformedOneIsTakenAndLog
     EXPECT_FALSE(Hud.Pills->Premium->Visible()) << "a new login starts without premium";
 }
 
+TEST_F(ServicePillsTest, TheTerminalAndTheTrainingDummiesKeepTheirNamesWhicheverTopicNamesFirst) {
+    ByteWriter dummies;
+    dummies.U8(1).U8(1).U32(0x22);
+    dummies.U16(2).U16(0).F32(20).F32(0).F32(0).U16(60).U8(255).U16(0).U16(30).U32(3000);
+    const Bytes dummyList = dummies.Take();
+    const Bytes terminal = MutantState(2, 80, 40, 900);
+    for (const bool mutantFirst : {true, false}) {
+        SCOPED_TRACE(mutantFirst ? "the event first" : "the training first");
+        Logins.NewLogin();
+        const std::pair<ZqOp, const Bytes*> order[] = {{{90, 48}, &terminal}, {{90, 24}, &dummyList}};
+        for (int k = 0; k < 2; ++k) {
+            const auto& [op, body] = order[mutantFirst ? k : 1 - k];
+            ASSERT_TRUE(Route(op, *body));
+        }
+        WorldModel& world = Logins.Login().Model;
+        world.OnAppear({.Kind = ObjKind::Monster, .Index = 30, .Serial = 3000, .X = 20});
+        world.OnAppear({.Kind = ObjKind::Monster, .Index = 40, .Serial = 900, .X = 10, .Z = 10});
+        EXPECT_EQ(world.TryGet(ObjKind::Monster, 3000)->Name, ZqTraining::DummyName());
+        EXPECT_EQ(world.TryGet(ObjKind::Monster, 900)->Name, ZqMutant::TerminalName());
+        EXPECT_EQ(world.MonsterName(41, 901), std::nullopt) << "another monster keeps its table's name";
+    }
+}
+
 TEST_F(ServicePillsTest, TheMutantEventShowsItsPillNamesTheTerminalAndTellsThePenalty) {
     WorldModel& world = Logins.Login().Model;
     world.OnAppear({.Kind = ObjKind::Monster, .Index = 40, .Serial = 900, .X = 10, .Z = 10, .Arriving = true});
@@ -73,8 +97,7 @@ TEST_F(ServicePillsTest, TheMutantEventShowsItsPillNamesTheTerminalAndTellsThePe
     EXPECT_TRUE(Hud.Pills->Mutant->Visible());
     EXPECT_EQ(Hud.Pills->Mutant->ShownText(), Logins.Feature<MutantFeature>().Mutant.IndicatorText());
     EXPECT_EQ(world.TryGet(ObjKind::Monster, 900)->Name, ZqMutant::TerminalName());
-    ASSERT_TRUE(world.MonsterNameOverride);
-    EXPECT_EQ(world.MonsterNameOverride(40, 900), ZqMutant::TerminalName()) << "for monsters that appear later too";
+    EXPECT_EQ(world.MonsterName(40, 900), ZqMutant::TerminalName()) << "for monsters that appear later too";
 
     CombatModel& combat = Logins.Login().Combat;
     const size_t chat = combat.Chat.size();

@@ -122,7 +122,7 @@ TEST_F(TrainingFeatureTest, TheDummyIsNamedAndTheStartRefusesWhatCannotTrain) {
     EXPECT_EQ(Training().TrainingStartBlock(dummy), "This server has no training");
     Route(Dummies, DummiesBody());
     EXPECT_EQ(_dummy->Name, "Training dummy");
-    EXPECT_EQ(_app.Login()->Model.MonsterNameOverride(DummyIndex, DummySerial), "Training dummy");
+    EXPECT_EQ(_app.Login()->Model.MonsterName(DummyIndex, DummySerial), "Training dummy");
     _app.Local()->Pos = {200, 0, 0};
     EXPECT_EQ(Training().TrainingStartBlock(dummy), "Walk up to a training dummy of your race to start");
     _app.Local()->Pos = {0, 0, 0};

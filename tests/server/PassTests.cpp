@@ -4,6 +4,7 @@
 #include "Net/Connection/ZqConnection.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/PlayedClient.h"
 
 namespace zq {
 namespace {
@@ -83,6 +84,22 @@ TEST(ServerPass, TheTableComesOnAskingAndClaimsFollowPointsPassAndCredits) {
     EXPECT_EQ(last.Event, 2);
     EXPECT_EQ(last.Level, 3);
     EXPECT_EQ(pass.CellOf(&pass.Current, 3, 0, 30), ZqPass::Cell::Claimable);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The client asks for the table in answer to a state, so the query can reach the server after it has moved the
+/// player to another map: it is dropped without blame, and the state comes again on the new map.
+TEST(ServerPass, AQueryThatCrossesAMapMoveIsDroppedWithoutBlame) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Client.Received(PassState) >= 1; }, "the first state");
+    server.Server->Command("/gm as Ada jump NeutralBS1 10.0 0.0 20.0");
+    ASSERT_TRUE(ada.Session.Zone->Send(ZqWire::Build(PassQuery, ZqPass::QueryBody(0))));
+    const int states = ada.Client.Received(PassState);
+    ada.FramesUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                    "the other map");
+    ada.PumpUntil([&] { return ada.Client.Received(PassState) > states; }, "the state on the new map");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

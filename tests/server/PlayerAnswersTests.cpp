@@ -195,11 +195,13 @@ TEST(ServerElection, TheScheduleElectsALeaderWhoseRankEveryoneSeesAndWhoMayStrik
     HeadlessClient ada(server), cyd(server);
     ada.EnterWorld("ada", "pw", "Ada");
     cyd.EnterWorld("cyd", "pw", "Cyd", 2);
+    const Bytes first = Await(ada, RaceOfficeFeature::LeadersOp);
+    ASSERT_EQ(first.size(), 222u);
+    EXPECT_EQ(first[0], 0) << "nobody leads before the first election";
+
     const Bytes final = Await(ada, RaceOfficeFeature::FinalOp);
     EXPECT_EQ(AsText(ByteView(final).subspan(0, 3)), "Ada");
-    // Nobody led before the first election, so the first leaders' message is the election's.
-    const Bytes leaders = Await(ada, RaceOfficeFeature::LeadersOp);
-    ASSERT_EQ(leaders.size(), 222u);
+    const Bytes leaders = Await(ada, RaceOfficeFeature::LeadersOp, 2);
     EXPECT_EQ(AsText(ByteView(leaders).subspan(0, 4)), std::string("Ada") + '\0');
     EXPECT_EQ(AsText(ByteView(Await(cyd, RaceOfficeFeature::FinalOp)).subspan(0, 3)), "Cyd") << "each race its own";
     cyd.PumpUntil(

@@ -171,6 +171,9 @@ void BattlePassFeature::Send(ZoneClient& client, uint8_t event, uint8_t result, 
 
 void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
+    // The client asks in answer to a state it was sent, so its query can cross a map move on the wire; the state
+    // comes again when the new map is entered.
+    if (client.Stage == ClientStage::MapLoading) return;
     Send(client, StateEvent, Ok, 0, 0);
     if (ByteReader(body).U32At(1) == Hash(CurrentId)) return;
     // A table that the client lacks, or holds from before, comes whole, with the previous season's.

@@ -57,10 +57,8 @@ RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& d
         client.Link.Send(RankVersion, version);
         SendPvp(client, false);
         ShowRank(client);
-        // A race that has leaders names them to each player who comes in; a race without any has nothing to say.
-        if (const auto found = Leaders.find(RaceOf(*client.Character));
-            found != Leaders.end() && !found->second.empty())
-            client.Link.Send(LeadersOp, LeadersMessage(found->first));
+        // Each player who comes in learns the race's leaders, an empty list while nobody leads.
+        client.Link.Send(LeadersOp, LeadersMessage(RaceOf(*client.Character)));
     });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     AddCommands();

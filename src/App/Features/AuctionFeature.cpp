@@ -232,7 +232,7 @@ void AuctionFeature::OpenAuctionRemote(bool buy, bool npcLink) {
 }
 
 bool AuctionFeature::SendAuction(const Bytes& frame, const std::string& text) {
-    if (!SendFrame || !SendFrame(frame)) return false;
+    if (!SendFrame(frame)) return false;
     ++AuctionRequests;
     _login.App.Log.Info("auction", text);
     return true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Auction/ZqAuction.h"
 #include "Game/World/WorldEntity.h"
@@ -98,7 +99,7 @@ public:
     int64_t NowMs() const;
 
     /// Hands a finished request to the zone connection; false when it did not go out.
-    std::function<bool(const Bytes&)> SendFrame;
+    Seam<bool(const Bytes&)> SendFrame;
     int AuctionRequests = 0;
     int AuctionAnswers = 0;
     uint8_t LastAuctionCode = 0;

@@ -39,14 +39,14 @@ std::string_view LocalStopName(ZqAutofarm::LocalStop why) {
 
 AutofarmFeature::AutofarmFeature(LoginContext& context, CastEntry& cast, ItemUseFeature& items, LootFeature& loot,
                                  PremiumFeature& premium)
-    : _context(context),
+    : Link(FarmLink::Of(context)),
+      _context(context),
       _cast(cast),
       _items(items),
       _loot(loot),
       _premium(premium),
       _af([&clock = context.App.Clock] { return double(clock.Real); }),
       _farmSfs([&clock = context.App.Clock] { return double(clock.Real); }) {
-    Link = FarmLink::Of(context);
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Autofarm, this, &AutofarmFeature::OnAutofarmPacket);
     context.Wiring += app.Frame.Add(TickRank::Autofarm, "autofarm", [this] { TickAutofarm(); });

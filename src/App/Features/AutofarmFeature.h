@@ -12,6 +12,7 @@
 
 #include "App/Features/FarmPlay.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
@@ -110,13 +111,13 @@ public:
     /// The machine identity has gone out in this map entry; the training shares it.
     bool MachineSent = false;
     /// The training's side of the start rules and of the machine identity; set by the training topic.
-    std::function<bool()> TrainingBusy;
-    std::function<bool()> TrainingCanSend;
-    /// The vehicle's side: riding a battle unit, out of rounds while riding, and the own siege kit's state machine.
-    /// Unset while nobody drives units or kits, which then count as never ridden and never deployed.
-    std::function<bool()> Riding;
-    std::function<bool()> UnitNoRounds;
-    std::function<ZqSiegeState*()> SiegeState;
+    Hook<bool()> TrainingBusy{"AutofarmFeature.TrainingBusy"};
+    Hook<bool()> TrainingCanSend{"AutofarmFeature.TrainingCanSend"};
+    /// The vehicle's side: riding a battle unit, out of rounds while riding, and the own siege kit's state machine;
+    /// set by the vehicle rules.
+    Hook<bool()> Riding{"AutofarmFeature.Riding"};
+    Hook<bool()> UnitNoRounds{"AutofarmFeature.UnitNoRounds"};
+    Hook<ZqSiegeState*()> SiegeState{"AutofarmFeature.SiegeState"};
     /// The way to the zone server.
     FarmLink Link;
     /// Said when the server menu is to repaint after a message or a request.

@@ -13,6 +13,9 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BuddyRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Buddy/ZqBuddyWindow.h"
 
@@ -22,8 +25,8 @@ namespace {
 constexpr uint16_t NoIndex = 0xFFFF;
 constexpr uint32_t NoSerial = 0xFFFFFFFF;
 
-std::string NameAt(ByteView body, size_t at) {
-    return ZqText::CStr(body.subspan(at, std::min(ZqBuddyList::NameField, body.size() - at)));
+std::string NameOf(const TextField<ZqBuddyList::NameField>& field) {
+    return ZqText::CStr(ByteView(field));
 }
 
 }  // namespace
@@ -171,23 +174,24 @@ void BuddiesFeature::TickBuddies() {
 }
 
 bool BuddiesFeature::OnBuddyPacket(ZqOp op, ByteView body) {
-    if (op.Type != ZqBuddyList::Download.Type) return false;
-    const ByteReader in(body);
-    if (op == ZqBuddyList::DownloadResult) {
+    if (op.Type != Op::buddy_download_request_clzo.Type) return false;
+    if (op == Op::buddy_download_result_zocl) {
         List.States.clear();
         List.Buddies = ZqBuddyList::Parse(body, &List.States);
         List.Changed.Emit();
-    } else if ((op == ZqBuddyList::LoggedIn || op == ZqBuddyList::Position) && body.size() >= 6) {
-        const uint32_t serial = in.U32At(0);
-        List.States[serial] = {true, body[4], body[5]};
+    } else if ((op == Op::buddy_login_inform || op == Op::buddy_pos_inform_zocl) && ZqMessages::Fits(op, false, body)) {
+        // Both messages lay the buddy's place out alike.
+        const auto at = DecodeRecord<buddy_login_inform>(body);
+        const uint32_t serial = at.dwSerial;
+        List.States[serial] = {true, at.byMapCode, at.byRegion};
         const ZqBuddyList::Entry* buddy = List.Find(serial);
-        if (op == ZqBuddyList::LoggedIn && buddy && !InOwnGuild(buddy->Name)) {
+        if (op == Op::buddy_login_inform && buddy && !InOwnGuild(buddy->Name)) {
             Say(ZqLang::Printf(ZqStep3Data::Text(TextLoggedIn), buddy->Name));
             ++Notices;
         }
         List.Changed.Emit();
-    } else if (op == ZqBuddyList::LoggedOff && body.size() >= 4) {
-        const uint32_t serial = in.U32At(0);
+    } else if (op == Op::buddy_off_reged_player_inform_zocl && ZqMessages::Fits(op, false, body)) {
+        const uint32_t serial = DecodeRecord<_buddy_off_reged_player_inform_zocl>(body).dwSerial;
         List.States[serial] = {};
         const ZqBuddyList::Entry* buddy = List.Find(serial);
         if (buddy && !InOwnGuild(buddy->Name)) {
@@ -195,17 +199,20 @@ bool BuddiesFeature::OnBuddyPacket(ZqOp op, ByteView body) {
             ++Notices;
         }
         List.Changed.Emit();
-    } else if (op == ZqBuddyList::AddFail && !body.empty()) {
-        if (body[0] != 0) Say(BuddyErrorText(body[0]));
-    } else if (op == ZqBuddyList::AddAsk && body.size() >= 23) {
+    } else if (op == Op::buddy_add_fail_zocl && Holds(body, &_buddy_add_fail_zocl::byRetCode)) {
+        // The code alone is the answer; the name behind it is not read.
+        const uint8_t code = DecodeRecord<_buddy_add_fail_zocl>(body).byRetCode;
+        if (code != 0) Say(BuddyErrorText(code));
+    } else if (op == Op::buddy_add_ask_zocl && ZqMessages::Fits(op, false, body)) {
         OnAsk(body);
-    } else if (op == ZqBuddyList::AnswerResult && body.size() >= 29) {
+    } else if (op == Op::buddy_add_result && ZqMessages::Fits(op, false, body)) {
         OnAnswerResult(body);
-    } else if (op == ZqBuddyList::DeleteResult && body.size() >= 5) {
-        if (body[0] != 0) {
-            Say(BuddyErrorText(body[0]));
+    } else if (op == Op::buddy_del_result && ZqMessages::Fits(op, false, body)) {
+        const auto deleted = DecodeRecord<buddy_del_result>(body);
+        if (deleted.byRetCode != 0) {
+            Say(BuddyErrorText(deleted.byRetCode));
         } else {
-            List.Remove(in.U32At(1));
+            List.Remove(deleted.dwSerial);
             List.Changed.Emit();
         }
     } else {
@@ -215,10 +222,10 @@ bool BuddiesFeature::OnBuddyPacket(ZqOp op, ByteView body) {
 }
 
 void BuddiesFeature::OnAsk(ByteView body) {
-    const ByteReader in(body);
-    const uint16_t index = in.U16At(0);
-    const uint32_t serial = in.U32At(2);
-    const std::string name = NameAt(body, 6);
+    const auto ask = DecodeRecord<_buddy_add_ask_zocl>(body);
+    const uint16_t index = ask.wAskerIndex;
+    const uint32_t serial = ask.dwAskerSerial;
+    const std::string name = NameOf(ask.wszAskerName);
     _askName[serial] = name;
     const auto answer = [this, index, serial, name](bool accept) {
         _social.SendStub(ZqBuddyList::BuildAnswer(accept, index, serial),
@@ -229,15 +236,15 @@ void BuddiesFeature::OnAsk(ByteView body) {
 }
 
 void BuddiesFeature::OnAnswerResult(ByteView body) {
-    if (body[0] != 0) {
-        Say(BuddyErrorText(body[0]));
+    const auto result = DecodeRecord<buddy_add_result>(body);
+    if (result.byRetCode != 0) {
+        Say(BuddyErrorText(result.byRetCode));
         return;
     }
-    const ByteReader in(body);
-    const bool accepted = body[1] != 0;
-    const uint32_t asker = in.U32At(2);
-    const uint32_t target = in.U32At(8);
-    const std::string name = NameAt(body, 12);
+    const bool accepted = result.bAccept != 0;
+    const uint32_t asker = result.dwAskerSerial;
+    const uint32_t target = result.dwTargetSerial;
+    const std::string name = NameOf(result.wszName);
     const bool mine = asker == _context.Step3.SelfSerial;
     if (!accepted) {
         if (mine) Event(false, ZqLang::Printf(ZqStep3Data::Text(TextRefused), name), nullptr, nullptr);

@@ -74,7 +74,7 @@ bool CashShopFeature::EnsureCashShopWindow() {
     if (!hud || !hud->Root()) return false;
     CashShopRequests requests;
     LoginContext* context = &_context;
-    requests.SendFrame = [this](const Bytes& frame) { return SendFrame && SendFrame(frame); };
+    requests.SendFrame = [this](const Bytes& frame) { return SendFrame(frame); };
     requests.ItemIcon = [hud](ServerItemTable table, uint16_t index) {
         return HudIcons::Item(hud->Ui.Skin, ZqStep3Data::ItemOf(table, index));
     };
@@ -125,7 +125,7 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
             const int32_t id = Shop.OnError(code);
             Say(id == UnknownErrorText ? Filled(id, std::to_string(code)) : ZqStep3Data::Text(id));
             log.Info("cash", "(57,0) error {0}", code);
-            if (ZqCashShop::CatalogMismatch(code) && SendFrame) SendFrame(ZqCashShopFeed::BuildGoodsList());
+            if (ZqCashShop::CatalogMismatch(code)) SendFrame(ZqCashShopFeed::BuildGoodsList());
             return true;
         }
         case ZqCashShopFeed::GoodsList.Sub:

@@ -7,6 +7,7 @@
 
 #include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "Protocol/ZqOp.h"
@@ -44,7 +45,7 @@ public:
 
     ZqCashShop Shop;
     /// Hands a finished request to the zone connection; tests catch it here.
-    std::function<bool(const Bytes&)> SendFrame;
+    Seam<bool(const Bytes&)> SendFrame;
     /// For the tours: the run's, so that a new login goes on counting.
     MenuMemory::CashCounters& Counts;
 

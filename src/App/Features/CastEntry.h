@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Game/Macros/MacroCast.h"
 #include "Game/Tables/SfDef.h"
 #include "Game/World/WorldEntity.h"
@@ -67,12 +68,12 @@ public:
     int CastsSent = 0, Approaches = 0, Reapproaches = 0, ParkedCasts = 0;
 
     /// The siege kit's rule for a skill key: 0 allows, a text id or -1 refuses. Set by the vehicle rules.
-    std::function<int32_t(uint32_t key)> SiegeRule;
-    /// Whether a monster is the dummy of the player's own training; unset while training is off.
-    std::function<bool(const WorldEntity&)> TrainingDummy;
+    Hook<int32_t(uint32_t key)> SiegeRule{"CastEntry.SiegeRule"};
+    /// Whether a monster is the dummy of the player's own running training; set by the training topic.
+    Hook<bool(const WorldEntity&)> TrainingDummy{"CastEntry.TrainingDummy"};
     /// A hot-bar link to a macro item (kind 6) and to a skill scenario (kind 7).
-    std::function<void(int)> UseMacroItem;
-    std::function<void(int)> UseScenario;
+    Hook<void(int)> UseMacroItem{"CastEntry.UseMacroItem"};
+    Hook<void(int)> UseScenario{"CastEntry.UseScenario"};
 
 private:
     struct Parked {

@@ -40,7 +40,7 @@ constexpr ErrorText HoleErrors[] = {{11, 2109}, {12, 2110}, {14, 2111}, {15, 211
 }  // namespace
 
 DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows)
-    : _context(context), _windows(windows) {
+    : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }), _context(context), _windows(windows) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Dungeon, this, &DungeonFeature::OnDungeonPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "dungeon", [this] { TickDungeon(); });
@@ -79,7 +79,7 @@ std::string DungeonFeature::HoleErrorText(int code) {
 }
 
 bool DungeonFeature::Send(const Bytes& frame, const std::string& what) {
-    const bool sent = SendFrame ? SendFrame(frame) : _context.Send(frame);
+    const bool sent = SendFrame(frame);
     if (sent) _context.App.Log.Info("npc", "{0}", what);
     return sent;
 }

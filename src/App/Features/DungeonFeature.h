@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/World/WorldEntity.h"
@@ -86,13 +87,12 @@ public:
     uint16_t GateKey() const { return _gateKey; }
     bool Waiting() const { return _gateWaiting; }
     ZqDungeonGateWindow* Window() const { return _gateWin.get(); }
-
-    /// Where the requests go; unset, to the login's zone server.
-    std::function<bool(const Bytes&)> SendFrame;
+    /// Where the requests go: the login's zone server unless a test catches them.
+    Seam<bool(const Bytes&)> SendFrame;
     /// Whether the own auction list holds the item, listed or expired; set by the auction topic, which comes later.
-    std::function<bool(const InvItem&)> AuctionListed;
+    Hook<bool(const InvItem&)> AuctionListed{"DungeonFeature.AuctionListed"};
     /// The quest windows, made when needed; set by the quest topic, which comes later.
-    std::function<ZqQuestWindows*(bool make)> QuestWindows;
+    Hook<ZqQuestWindows*(bool make)> QuestWindows{"DungeonFeature.QuestWindows"};
     ZqDarkHole DarkHole;
     uint16_t HoleIndex = NoHole;
     uint32_t HoleSerial = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Autofarm/ZqAutofarmBrain.h"
 #include "Game/Extension/SettingsText.h"
 #include "Game/Items/UseDecision.h"
@@ -52,8 +53,8 @@ struct FarmPacing {
 /// How the farm topics reach the zone server: `Send` takes a finished frame and answers whether it went out,
 /// `Open` whether there is a zone connection. Made on the login's session; a test puts in its own.
 struct FarmLink {
-    std::function<bool(const Bytes&)> Send;
-    std::function<bool()> Open;
+    Hook<bool(const Bytes&)> Send;
+    Hook<bool()> Open;
 
     static FarmLink Of(const LoginContext& context);
     /// Frames the body and sends it; false for an empty body or when it did not go out.

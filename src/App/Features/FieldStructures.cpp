@@ -21,6 +21,10 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterRig.h"
@@ -32,10 +36,6 @@
 
 namespace zq {
 namespace {
-
-constexpr uint16_t Op(uint8_t type, uint8_t sub) {
-    return ZqOp{type, sub}.Key();
-}
 
 const char* KindName(ObjKind kind) {
     switch (kind) {
@@ -256,71 +256,82 @@ bool FieldStructures::OnFieldPacket(ZqOp op, ByteView body) {
         TowerBuildItem = NoItem;
     }
     if (!ZqFieldFeed::Enabled()) return false;
-    if (op == ZqOp{4, 10} && body.size() == 8 && (body[1] == 7 || body[1] == 4)) {
-        ByteReader in(body);
-        in.Skip(4);
-        _login.Model.Touch(body[1] == 7 ? ObjKind::Trap : ObjKind::Tower, in.U32());
-        return true;
+    if (op == Op::object_id && ZqMessages::Fits(op, false, body)) {
+        const auto object = DecodeRecord<_object_id>(body);
+        if (object.byKind == 7 || object.byKind == 4) {
+            _login.Model.Touch(object.byKind == 7 ? ObjKind::Trap : ObjKind::Tower, object.dwSerial);
+            return true;
+        }
     }
     if (!ZqRecvRules::IsHandled(op)) return false;
-    ByteReader in(body);
     switch (op.Key()) {
-        case Op(3, 19): Spawn(ZqFieldFeed::TowerCreate(body)); return true;
-        case Op(4, 14): Spawn(ZqFieldFeed::TowerFix(body)); return true;
-        case Op(3, 213): Spawn(ZqFieldFeed::TrapCreate(body)); return true;
-        case Op(4, 168): Spawn(ZqFieldFeed::TrapFix(body)); return true;
-        case Op(3, 27):
-            in.Skip(2);
-            Remove(ObjKind::Tower, in.U32(), body[6]);
+        case Op::tower_create.Key(): Spawn(ZqFieldFeed::TowerCreate(body)); return true;
+        case Op::tower_fixposition.Key(): Spawn(ZqFieldFeed::TowerFix(body)); return true;
+        case Op::trap_create.Key(): Spawn(ZqFieldFeed::TrapCreate(body)); return true;
+        case Op::trap_fixposition.Key(): Spawn(ZqFieldFeed::TrapFix(body)); return true;
+        case Op::tower_destroy.Key(): {
+            const auto fallen = DecodeRecord<tower_destroy>(body);
+            Remove(ObjKind::Tower, fallen.dwSerial, fallen.byDestroyCode);
             return true;
-        case Op(3, 208): Remove(ObjKind::Trap, in.U32(), body[4]); return true;
-        case Op(4, 35): ApplyTrapVisibility(_login.Model.TryGet(ObjKind::Trap, in.U32()), body[4] != 0); return true;
-        case Op(5, 15):
+        }
+        case Op::trap_destroy.Key(): {
+            const auto gone = DecodeRecord<trap_destroy>(body);
+            Remove(ObjKind::Trap, gone.dwSerial, gone.byDestroyCode);
+            return true;
+        }
+        case Op::trap_alter_transpar_inform.Key(): {
+            const auto seen = DecodeRecord<trap_alter_transpar_inform>(body);
+            ApplyTrapVisibility(_login.Model.TryGet(ObjKind::Trap, seen.dwSerial), seen.bTransparent != 0);
+            return true;
+        }
+        case Op::attack_tower_inform.Key():
             ++TowerShots;
             _login.Combat.OnAttack(ZqFieldFeed::TowerAttack(body));
             return true;
-        case Op(5, 152):
+        case Op::attack_trap_inform.Key():
             ++TrapAttacks;
             _login.Combat.OnAttack(ZqFieldFeed::TrapAttack(body));
             return true;
-        case Op(17, 23): {
-            const uint32_t tower = in.U32();
-            if (in.U32() == _login.Session.AvatarSerial) SayText(TextTowerComplete);
+        case Op::tower_complete_inform.Key(): {
+            const auto complete = DecodeRecord<tower_complete_inform>(body);
+            const uint32_t tower = complete.dwTowerSerial;
+            if (complete.dwMasterSerial == _login.Session.AvatarSerial) SayText(TextTowerComplete);
             FieldShared::Log(_login, Format("(17,23) tower {0} complete", tower));
             return true;
         }
-        case Op(17, 30): {
-            const uint16_t item = in.U16();
-            in.Skip(4);
-            TowerItems[in.U32()] = item;
+        case Op::continue_tower_inform.Key(): {
+            const auto standing = DecodeRecord<continue_tower_inform>(body);
+            TowerItems[standing.dwTowerSerial] = standing.wItemSerial;
             SayText(TextTowerContinue);
             return true;
         }
-        case Op(17, 29): return true;
-        case Op(17, 231): {
-            const EntityRef trap = _login.Model.TryGet(ObjKind::Trap, in.U32());
+        case Op::made_trap_num_inform_zocl.Key(): return true;
+        case Op::trap_complete_inform.Key(): {
+            const EntityRef trap =
+                _login.Model.TryGet(ObjKind::Trap, DecodeRecord<trap_complete_inform>(body).dwSerial);
             if (trap && trap->MasterSerial == _login.Session.AvatarSerial) SayText(TextTrapComplete);
             return true;
         }
-        case Op(17, 19):
-        case Op(17, 21):
-        case Op(17, 22):
-        case Op(17, 28):
-        case Op(17, 39): OnResult(op, body); return true;
+        case Op::make_tower_result.Key():
+        case Op::back_tower_result_zocl.Key():
+        case Op::alter_tower_hp_zocl.Key():
+        case Op::make_trap_result.Key():
+        case Op::back_trap_result_zocl.Key(): OnResult(op, body); return true;
         default: return false;
     }
 }
 
 void FieldStructures::OnResult(ZqOp op, ByteView body) {
-    ByteReader in(body);
     Step3Model& step3 = _login.Step3;
     switch (op.Key()) {
-        case Op(17, 19):
-        case Op(17, 28): {
-            const bool tower = op.Sub == 19;
-            const uint8_t code = in.U8();
-            const uint32_t serial = in.U32();
-            _login.Combat.OnSelfPoints(-1, in.U16(), -1, -1);
+        case Op::make_tower_result.Key():
+        case Op::make_trap_result.Key(): {
+            // The two answers are laid out alike.
+            const bool tower = op == Op::make_tower_result;
+            const auto made = DecodeRecord<make_tower_result>(body);
+            const uint8_t code = made.byErrCode;
+            const uint32_t serial = made.dwSerial;
+            _login.Combat.OnSelfPoints(-1, made.wLeftFP, -1, -1);
             if (tower) _use.AnsweredFor(UseKind::GuardTower);
             FieldShared::Log(
                 _login,
@@ -330,19 +341,21 @@ void FieldStructures::OnResult(ZqOp op, ByteView body) {
             SayText(tower ? TextTowerBuilt : TextTrapMade);
             return;
         }
-        case Op(17, 21): {
-            const uint8_t code = in.U8();
+        case Op::back_tower_result_zocl.Key(): {
+            const auto back = DecodeRecord<_back_tower_result_zocl>(body);
+            const uint8_t code = back.byErrCode;
             _use.AnsweredFor(UseKind::GuardTower);
             FieldShared::Log(_login, Format("(17,21) back tower {0}", code));
             if (code != 0) return SayCode(ZqField::TowerErrorText(code), code);
-            const uint16_t item = in.U16();
-            if (const HeldItem held = step3.Items.Find(item)) step3.OnItemAmount(held->Storage, item, in.U16());
+            const uint16_t item = back.wItemSerial;
+            if (const HeldItem held = step3.Items.Find(item)) step3.OnItemAmount(held->Storage, item, back.wLeftDur);
             SayText(TextTowerBack);
             return;
         }
-        case Op(17, 22): {
-            const uint16_t item = in.U16();
-            const uint16_t dur = in.U16();
+        case Op::alter_tower_hp_zocl.Key(): {
+            const auto hp = DecodeRecord<_alter_tower_hp_zocl>(body);
+            const uint16_t item = hp.wItemSerial;
+            const uint16_t dur = hp.wLeftHP;
             const HeldItem held = step3.Items.Find(item);
             if (!held) return;
             step3.OnItemAmount(held->Storage, item, dur);
@@ -356,8 +369,8 @@ void FieldStructures::OnResult(ZqOp op, ByteView body) {
             }
             return;
         }
-        case Op(17, 39): {
-            const uint8_t code = in.U8();
+        case Op::back_trap_result_zocl.Key(): {
+            const uint8_t code = DecodeRecord<_back_trap_result_zocl>(body).byErrCode;
             _use.AnsweredFor(UseKind::Trap);
             FieldShared::Log(_login, Format("(17,39) back trap {0}", code));
             if (code != 0) return SayCode(ZqField::TrapErrorText(code), code);

@@ -6,6 +6,7 @@
 
 #include "App/Features/FieldShared.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/World/WorldEntity.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
@@ -41,7 +42,7 @@ public:
     bool OnFieldPacket(ZqOp op, ByteView body);
 
     /// Sends a request to the zone server; the login's by default.
-    std::function<bool(const Bytes&)> SendFrame;
+    Seam<bool(const Bytes&)> SendFrame;
     std::map<uint32_t, uint16_t> TowerItems;
     uint16_t TowerBuildItem = NoItem;
     int Removed = 0;

@@ -12,6 +12,10 @@
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
@@ -22,51 +26,44 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp BaseDownload{3, 4};
-constexpr ZqOp MemberDownload{27, 3};
-constexpr ZqOp ApplyResult{27, 7};
-constexpr ZqOp ApplyRejected{27, 12};
-constexpr ZqOp PushMoneyResult{27, 36};
-constexpr ZqOp IoMoney{27, 37};
-constexpr size_t BaseGuildAt = 224;
 constexpr uint8_t GuildType = 27;
 
 using BoardHandler = void (*)(ZqGuildBoard&, ByteView);
 
-/// The board's answer to each message of type 27 that it reads as it stands.
+/// The board's answer to each guild message that it reads as it stands.
 struct BoardRoute {
-    uint8_t Sub;
+    ZqOp Message;
     BoardHandler Handle;
 };
 
 constexpr BoardRoute Routes[] = {
-    {4, [](ZqGuildBoard& b, ByteView m) { b.OnApplierDownload(m); }},
-    {8, [](ZqGuildBoard& b, ByteView m) { b.OnAddApplier(m); }},
-    {9, [](ZqGuildBoard& b, ByteView m) { b.OnDelApplier(m); }},
-    {11, [](ZqGuildBoard& b, ByteView m) { b.OnApplyCancelResult(m); }},
-    {14, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptFail(m); }},
-    {15, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptInform(m); }},
-    {17, [](ZqGuildBoard& b, ByteView m) { b.OnSelfLeaveResult(m); }},
-    {18, [](ZqGuildBoard& b, ByteView m) { b.OnLeaveInform(m); }},
-    {20, [](ZqGuildBoard& b, ByteView m) { b.OnSuggestResult(m); }},
-    {22, [](ZqGuildBoard& b, ByteView m) { b.OnCancelResult(m); }},
-    {23, [](ZqGuildBoard& b, ByteView) { b.OnCancelInform(); }},
-    {24, [](ZqGuildBoard& b, ByteView m) { b.OnVoteProcess(m); }},
-    {26, [](ZqGuildBoard& b, ByteView m) { b.OnVoteResult(m); }},
-    {27, [](ZqGuildBoard& b, ByteView m) { b.OnVoteState(m); }},
-    {28, [](ZqGuildBoard& b, ByteView) { b.OnVoteStop(); }},
-    {29, [](ZqGuildBoard& b, ByteView m) { b.OnVoteComplete(m); }},
-    {31, [](ZqGuildBoard& b, ByteView m) { b.OnAlterState(m); }},
-    {32, [](ZqGuildBoard& b, ByteView m) { b.OnAlterGrade(m); }},
-    {38, [](ZqGuildBoard&, ByteView) {}},
-    {40, [](ZqGuildBoard& b, ByteView m) { b.OnInfoUpdate(m); }},
-    {41, [](ZqGuildBoard& b, ByteView m) { b.OnMoneyIoDownload(m); }},
-    {42, [](ZqGuildBoard& b, ByteView m) { b.OnDisjoint(m); }},
-    {43, [](ZqGuildBoard& b, ByteView m) { b.OnBuddyDownload(m); }},
-    {44, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogin(m); }},
-    {45, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogoff(m); }},
-    {46, [](ZqGuildBoard& b, ByteView m) { b.OnMemberPos(m); }},
-    {121, [](ZqGuildBoard& b, ByteView) { b.OnForceLeave(); }},
+    {Op::guild_applier_download_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnApplierDownload(m); }},
+    {Op::guild_add_join_applier_inform, [](ZqGuildBoard& b, ByteView m) { b.OnAddApplier(m); }},
+    {Op::guild_del_join_applier_inform, [](ZqGuildBoard& b, ByteView m) { b.OnDelApplier(m); }},
+    {Op::guild_join_apply_cancel_result_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnApplyCancelResult(m); }},
+    {Op::guild_join_accept_fail_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptFail(m); }},
+    {Op::guild_join_accept_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptInform(m); }},
+    {Op::guild_self_leave_result_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnSelfLeaveResult(m); }},
+    {Op::guild_leave_inform, [](ZqGuildBoard& b, ByteView m) { b.OnLeaveInform(m); }},
+    {Op::guild_offer_suggest_result_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnSuggestResult(m); }},
+    {Op::guild_cancel_suggest_result_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnCancelResult(m); }},
+    {Op::guild_cancel_suggest_inform_zocl, [](ZqGuildBoard& b, ByteView) { b.OnCancelInform(); }},
+    {Op::guild_vote_process_inform, [](ZqGuildBoard& b, ByteView m) { b.OnVoteProcess(m); }},
+    {Op::guild_vote_result, [](ZqGuildBoard& b, ByteView m) { b.OnVoteResult(m); }},
+    {Op::guild_vote_state, [](ZqGuildBoard& b, ByteView m) { b.OnVoteState(m); }},
+    {Op::guild_vote_stop_zocl, [](ZqGuildBoard& b, ByteView) { b.OnVoteStop(); }},
+    {Op::guild_vote_complete, [](ZqGuildBoard& b, ByteView m) { b.OnVoteComplete(m); }},
+    {Op::guild_alter_member_state_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnAlterState(m); }},
+    {Op::guild_alter_member_grade_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnAlterGrade(m); }},
+    {Op::guild_pop_money_fail_zocl, [](ZqGuildBoard&, ByteView) {}},
+    {Op::guild_info_update_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnInfoUpdate(m); }},
+    {Op::guild_money_io_download_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnMoneyIoDownload(m); }},
+    {Op::guild_disjoint_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnDisjoint(m); }},
+    {Op::guild_member_buddy_download_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnBuddyDownload(m); }},
+    {Op::guild_member_login_inform, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogin(m); }},
+    {Op::guild_member_logoff_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogoff(m); }},
+    {Op::guild_member_pos_inform_zocl, [](ZqGuildBoard& b, ByteView m) { b.OnMemberPos(m); }},
+    {Op::guild_force_leave_boradori, [](ZqGuildBoard& b, ByteView) { b.OnForceLeave(); }},
 };
 
 }  // namespace
@@ -105,43 +102,42 @@ uint32_t GuildBoardFeature::SelfSerial() const {
 }
 
 bool GuildBoardFeature::OnGuildBoardPacket(ZqOp op, ByteView body) {
-    if (op == BaseDownload) {
-        if (body.size() >= BaseGuildAt + 5 && body[0] == 0) {
+    if (op == Op::base_download_result_zocl) {
+        const auto base = ZqMessages::TryRead<_base_download_result_zocl>(body);
+        if (base && base->byRetCode == 0) {
             EnsureGuildBoard();
-            GuildBoard.Reset(SelfSerial(), ByteReader(body).U32At(BaseGuildAt));
+            GuildBoard.Reset(SelfSerial(), base->dwGuildSerial);
             GuildBoard.CloseWindow = false;
             _guildDownloadAt = _guildLockAt = -1;
         }
         return false;
     }
-    if (op == ApplyResult) {
+    if (op == Op::guild_join_apply_result_zocl) {
         EnsureGuildBoard().OnApplyResult(body);
         return false;
     }
-    if (op == ApplyRejected) {
+    if (op == Op::guild_join_apply_reject_inform_zocl) {
         EnsureGuildBoard().OnApplyRejected();
         return false;
     }
     if (op.Type != GuildType) return false;
     ZqGuildBoard& board = EnsureGuildBoard();
-    if (op == MemberDownload) {
+    if (op == Op::guild_member_download_zocl) {
         // The member download goes on to the character model, which keeps the guild's names for the chat.
         board.OnDownload(body);
         return false;
     }
-    if (op == PushMoneyResult) {
+    if (op == Op::guild_push_money_result_zocl) {
         board.OnPushMoneyResult(body);
-        if (body.size() >= 9 && body[0] == 0) {
-            const ByteReader in(body);
-            _login.Step3.OnMoney(in.U32At(5), in.U32At(1));
-        }
+        const auto pushed = ZqMessages::TryRead<_guild_push_money_result_zocl>(body);
+        if (pushed && pushed->byRetCode == 0) _login.Step3.OnMoney(pushed->dwLeftGold, pushed->dwLeftDalant);
         return true;
     }
-    if (op == IoMoney) {
+    if (op == Op::guild_io_money_inform) {
         board.OnIoMoney(body, Currency());
         return true;
     }
-    const auto route = std::ranges::find(Routes, op.Sub, &BoardRoute::Sub);
+    const auto route = std::ranges::find(Routes, op, &BoardRoute::Message);
     if (route == std::end(Routes)) return false;
     route->Handle(board, body);
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/Step3Loot.h"
@@ -26,7 +27,7 @@ public:
 
     explicit LootFeature(LoginContext& context);
     /// Set by the vehicle rules for as long as they live: true while a battle unit is ridden or the siege kit is on.
-    std::function<bool()> TakeBlocked;
+    Hook<bool()> TakeBlocked{"LootFeature.TakeBlocked"};
     LootFeature(const LootFeature&) = delete;
     LootFeature& operator=(const LootFeature&) = delete;
 

@@ -27,8 +27,8 @@ constexpr uint32_t UpgradeMask = 0x0FFFFFFF;
 
 }  // namespace
 
-MailFeature::MailFeature(LoginContext& context, PlayWindows& windows) : _context(context), _playWindows(windows) {
-    Send = [&context](const Bytes& frame) { return context.Send(frame); };
+MailFeature::MailFeature(LoginContext& context, PlayWindows& windows)
+    : Send([&context](const Bytes& frame) { return context.Send(frame); }), _context(context), _playWindows(windows) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Mail, this, &MailFeature::OnMailPacket);
     context.Wiring += app.Frame.Add(TickRank::Mail, "mail", [this] { TickMail(); });
@@ -144,7 +144,7 @@ void MailFeature::TickMail() {
 }
 
 bool MailFeature::SendMailFrame(const Bytes& frame, const std::string& what) {
-    if (!Send || !Send(frame)) return false;
+    if (!Send(frame)) return false;
     ++MailRequests;
     Log(what);
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Mail/ZqMail.h"
 #include "Protocol/ZqOp.h"
@@ -63,10 +64,10 @@ public:
     int MailDelivered = 0;
     uint8_t LastMailError = 0;
     /// Sends a finished request on the zone connection; false when it did not go.
-    std::function<bool(const Bytes&)> Send;
+    Seam<bool(const Bytes&)> Send;
     /// Whether the own auction list holds the item, listed or expired, so that it is not attached; set by the
     /// auction topic, which comes later.
-    std::function<bool(const InvItem&)> AuctionListed;
+    Hook<bool(const InvItem&)> AuctionListed{"MailFeature.AuctionListed"};
 
 private:
     bool SendMailFrame(const Bytes& frame, const std::string& what);

@@ -17,11 +17,10 @@ constexpr uint8_t ServiceType = 90, StateSub = 48, DebuffSub = 49;
 MutantFeature::MutantFeature(LoginContext& context)
     : Mutant([&clock = context.App.Clock] { return double(clock.Real); }), _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Mutant, this, &MutantFeature::OnMutantPacket);
-}
-
-MutantFeature::~MutantFeature() {
-    // The world model goes with the login too, but a name lookup must never reach this model after it.
-    if (_overrideSet) _context.Model.MonsterNameOverride = nullptr;
+    // The event's terminal carries its name for monsters that appear later too.
+    context.Wiring += context.Model.AddMonsterNamer([this](uint16_t index, uint32_t serial) {
+        return Mutant.IsTerminal(index, serial) ? std::optional(ZqMutant::TerminalName()) : std::nullopt;
+    });
 }
 
 bool MutantFeature::OnMutantPacket(ZqOp op, ByteView body) {
@@ -72,15 +71,7 @@ void MutantFeature::MutantLine(const std::string& text, bool notice) {
 }
 
 void MutantFeature::NameMutantTerminal() {
-    WorldModel& world = _context.Model;
-    if (!world.MonsterNameOverride || _overrideSet) {
-        world.MonsterNameOverride = [this](uint16_t index, uint32_t serial) -> std::optional<std::string> {
-            if (Mutant.IsTerminal(index, serial)) return ZqMutant::TerminalName();
-            return OtherNames ? OtherNames(index, serial) : std::nullopt;
-        };
-        _overrideSet = true;
-    }
-    for (const EntityRef& entity : world.Entities()) {
+    for (const EntityRef& entity : _context.Model.Entities()) {
         if (entity->Kind == ObjKind::Monster && Mutant.IsTerminal(entity->Index, entity->Serial))
             entity->Name = ZqMutant::TerminalName();
     }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "Base/Bytes.h"
@@ -19,7 +17,6 @@ class LoginContext;
 class MutantFeature {
 public:
     explicit MutantFeature(LoginContext& context);
-    ~MutantFeature();
     MutantFeature(const MutantFeature&) = delete;
     MutantFeature& operator=(const MutantFeature&) = delete;
 
@@ -30,14 +27,10 @@ public:
     void NameMutantTerminal();
 
     ZqMutant Mutant;
-    /// The names that other topics give monsters (the training dummies), asked for every monster that is not the
-    /// terminal; unset while none does.
-    std::function<std::optional<std::string>(uint16_t index, uint32_t serial)> OtherNames;
 
 private:
     LoginContext& _context;
     bool _muDebuffSeen = false;
-    bool _overrideSet = false;
 };
 
 }  // namespace zq

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "App/Registry/RankedChain.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/World/WorldEntity.h"
@@ -64,12 +65,12 @@ public:
     /// Another topic's answer to dialog choices that are not this feature's own; it lives as long as the
     /// subscription.
     /// Takes the unit keys out of a store cart: the frames of the units to buy, one a key; the lines keep the rest.
-    /// Unset, a cart is bought as it stands.
-    std::function<std::vector<int>(std::vector<std::pair<const ItemDef*, uint8_t>>& items,
-                                   std::vector<ZqStep3Feed::BuyLine>& lines)>
-        SplitUnitKeys;
+    /// Set by the unit workshop, which comes later.
+    Hook<std::vector<int>(std::vector<std::pair<const ItemDef*, uint8_t>>& items,
+                          std::vector<ZqStep3Feed::BuyLine>& lines)>
+        SplitUnitKeys{"NpcFeature.SplitUnitKeys"};
     /// Buys a unit of a frame from the workshop's keys; set with `SplitUnitKeys`.
-    std::function<void(int frame)> BuyUnit;
+    Hook<void(int frame)> BuyUnit{"NpcFeature.BuyUnit"};
     Subscription AddMenuTopic(NpcMenuRank rank, MenuTopic topic) { return _topics.Add(rank, std::move(topic)); }
 
     /// The NPC whose dialog is open, or null.

@@ -26,7 +26,8 @@ constexpr int BagPage = 20;
 
 }  // namespace
 
-NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc) : _context(context), _npc(npc) {
+NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc)
+    : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }), _context(context), _npc(npc) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::NpcStub, this, &NpcStubsFeature::OnNpcStubPacket);
     context.Wiring += app.Router.Add(ZoneRank::Npc, this, &NpcStubsFeature::OnNpcPacket);
@@ -71,7 +72,7 @@ int64_t NpcStubsFeature::NowMs() const {
 }
 
 bool NpcStubsFeature::Send(const Bytes& frame) {
-    return SendFrame ? SendFrame(frame) : _context.Send(frame);
+    return SendFrame(frame);
 }
 
 bool NpcStubsFeature::SendStub(const Bytes& frame, const std::string& what) {

@@ -8,6 +8,7 @@
 
 #include "App/Registry/RankedChain.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Ore/ZqOreProc.h"
@@ -40,14 +41,14 @@ public:
     /// What the routing needs of the exchange or the ore window, which its own topic makes and signs in here.
     struct ServiceWindow {
         /// Opens the window at the NPC; false when it could not.
-        std::function<bool(const EntityRef& npc)> Open;
-        std::function<bool()> IsOpen;
-        std::function<void()> Close;
-        /// The exchange's outcome, and its give-up after the time-out.
-        std::function<void(bool ok)> OnResult;
-        std::function<void()> Restore;
-        /// The ore answers (14,10), (14,12) and (14,14).
-        std::function<void(ZqOp op, ByteView body)> OnAnswer;
+        Hook<bool(const EntityRef& npc)> Open;
+        Hook<bool()> IsOpen;
+        Hook<void()> Close;
+        /// The exchange's outcome, and its give-up after the time-out. Optional: the ore window has neither.
+        OptionalHook<void(bool ok)> OnResult = nullptr;
+        OptionalHook<void()> Restore = nullptr;
+        /// The ore answers (14,10), (14,12) and (14,14). Optional: the exchange has none.
+        OptionalHook<void(ZqOp op, ByteView body)> OnAnswer = nullptr;
     };
     enum class Service : int { Exchange, Ore };
 
@@ -77,9 +78,8 @@ public:
 
     /// Sends a request of these services and, when it went out, logs `what` under "npc".
     bool SendStub(const Bytes& frame, const std::string& what);
-
-    /// Sends a request on the zone connection; tests catch it here.
-    std::function<bool(const Bytes&)> SendFrame;
+    /// Where the requests go: the login's zone server unless a test catches them.
+    Seam<bool(const Bytes&)> SendFrame;
 
     ZqExchange Exchange;
     ZqOreProc OreProc;

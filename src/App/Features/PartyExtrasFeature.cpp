@@ -6,24 +6,13 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/PartyRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ApplicationQuestion{16, 5};
-constexpr ZqOp JoinedList{16, 7};
-constexpr ZqOp LeftSelf{16, 10};
-constexpr ZqOp LeftKicked{16, 12};
-constexpr ZqOp Disjoint{16, 14};
-constexpr ZqOp SuccessionResult{16, 16};
-constexpr ZqOp LockResult{16, 18};
-constexpr ZqOp MemberInfo{16, 19};
-constexpr ZqOp MemberPosition{16, 24};
-constexpr ZqOp MemberEffect{16, 26};
-constexpr ZqOp LootModeResult{16, 29};
-constexpr ZqOp LootNotice{16, 30};
-constexpr ZqOp LevelRefused{16, 66};
-constexpr ZqOp KillExp{11, 30};
 constexpr int32_t TextLocked = 424;
 constexpr int32_t TextLevelRefused = 1962;
 constexpr uint8_t Failed = 255;
@@ -98,15 +87,16 @@ bool PartyExtrasFeature::PartyLootMode(int mode) {
 
 bool PartyExtrasFeature::OnPartyExtraPacket(ZqOp op, ByteView body) {
     Step3Model& step3 = _context.Step3;
-    const ByteReader in(body);
-    if (op == ApplicationQuestion) return Extras.Locked && step3.Group.InParty();
-    if (op == JoinedList) {
+    if (op == Op::party_join_application_question_zocl) return Extras.Locked && step3.Group.InParty();
+    if (op == Op::party_join_joiner_result_zocl) {
         Extras.Reset();
         return false;
     }
-    if (op == LeftSelf || op == LeftKicked) {
-        if (body.size() < 4) return false;
-        const uint32_t serial = in.U32At(0);
+    if (op == Op::party_leave_self_result_zocl || op == Op::party_leave_compulsion_result_zocl) {
+        // Both lead with the leaving member's serial.
+        using Left = _party_leave_compulsion_result_zocl;
+        if (!Holds(body, &Left::dwExiterSerial)) return false;
+        const uint32_t serial = DecodeRecord<Left>(body).dwExiterSerial;
         if (serial == step3.SelfSerial) {
             Extras.Reset();
         } else {
@@ -114,52 +104,58 @@ bool PartyExtrasFeature::OnPartyExtraPacket(ZqOp op, ByteView body) {
         }
         return false;
     }
-    if (op == Disjoint) {
-        if (!body.empty() && body[0] != 0) Extras.Reset();
+    if (op == Op::party_disjoint_result_zocl) {
+        const auto disjoint = ZqMessages::TryRead<_party_disjoint_result_zocl>(body);
+        if (disjoint && disjoint->bDisjointed != 0) Extras.Reset();
         return false;
     }
-    if (op == SuccessionResult) {
-        if (body.size() < 4) return true;
-        const uint32_t serial = in.U32At(0);
+    if (op == Op::party_succession_result_zocl) {
+        const auto succession = ZqMessages::TryRead<_party_succession_result_zocl>(body);
+        if (!succession) return true;
+        const uint32_t serial = succession->dwSuccessorSerial;
         Say(Extras.OnSuccession(serial, [this](uint32_t who) { return PartyNameOf(who); }));
         return serial == Failed;
     }
-    if (op == LockResult) {
-        if (body.empty()) return true;
-        if (const std::optional<std::string> refused = Extras.OnLockResult(body[0])) {
+    if (op == Op::party_lock_result_zocl) {
+        const auto lock = ZqMessages::TryRead<_party_lock_result_zocl>(body);
+        if (!lock) return true;
+        if (const std::optional<std::string> refused = Extras.OnLockResult(lock->byRetCode)) {
             Say(*refused);
         } else {
             step3.Touch();
         }
         return true;
     }
-    if (op == MemberInfo) {
+    if (op == Op::party_member_info_upd) {
         Extras.OnMemberInfo(body);
         _auras.PartyMemberCont(body);
         return false;
     }
-    if (op == MemberPosition) {
-        if (body.size() >= 9) Extras.OnPosition(in.U32At(0), in.U8At(4), in.I16At(5), in.I16At(7));
+    if (op == Op::party_member_pos_upd) {
+        if (const auto at = ZqMessages::TryRead<party_member_pos_upd>(body))
+            Extras.OnPosition(at->dwSerial, at->byMapCode, at->zX, at->zZ);
         return true;
     }
-    if (op == MemberEffect) {
-        if (body.size() < 8) return true;
-        const uint32_t serial = in.U32At(0);
-        const bool added = in.U8At(4) == 0;
-        const uint16_t code = in.U16At(5);
-        Extras.OnEffect(serial, added, code, in.U8At(7));
+    if (op == Op::party_member_effect_upd) {
+        const auto effect = ZqMessages::TryRead<party_member_effect_upd>(body);
+        if (!effect) return true;
+        const uint32_t serial = effect->dwSerial;
+        const bool added = effect->byAlterCode == 0;
+        const uint16_t code = effect->wEffectCode;
+        Extras.OnEffect(serial, added, code, effect->byEffectLv);
         step3.Touch();
         _auras.PartyMemberContEffect(serial, added, code);
         return true;
     }
-    if (op == LootModeResult) {
-        if (!body.empty() && body[0] < ZqPartyExtras::LootModes) {
-            step3.Group.PartyLootMode = body[0];
+    if (op == Op::alter_party_loot_share_result_zocl) {
+        const auto mode = ZqMessages::TryRead<_alter_party_loot_share_result_zocl>(body);
+        if (mode && mode->byLootShareMode < ZqPartyExtras::LootModes) {
+            step3.Group.PartyLootMode = mode->byLootShareMode;
             step3.Touch();
         }
         return true;
     }
-    if (op == LootNotice) {
+    if (op == Op::take_loot_item_inform) {
         const auto itemName = [](uint8_t table, uint16_t index) {
             const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(table), index);
             return def ? def->Name() : std::string();
@@ -169,13 +165,14 @@ bool PartyExtrasFeature::OnPartyExtraPacket(ZqOp op, ByteView body) {
             Say(*line);
         return true;
     }
-    if (op == LevelRefused) {
+    if (op == Op::party_join_fail_level_inform) {
         Say(ZqStep3Data::Text(TextLevelRefused));
         return true;
     }
-    if (op == KillExp) {
-        if (body.size() < 4) return true;
-        if (const std::optional<std::string> line = Extras.OnKillExp(in.F32At(0), step3.Group.InParty())) Say(*line);
+    if (op == Op::party_mode_monsterkillexp_inform_zocl) {
+        const auto gain = ZqMessages::TryRead<_party_mode_monsterkillexp_inform_zocl>(body);
+        if (!gain) return true;
+        if (const std::optional<std::string> line = Extras.OnKillExp(gain->fExp, step3.Group.InParty())) Say(*line);
         return true;
     }
     return false;

@@ -32,7 +32,7 @@ int PassFeature::PassClaimable() const {
 bool PassFeature::QueryPass() {
     if (!Pass.Known || Now() - _gates.LastQuery < QueryGap) return false;
     _gates.LastQuery = Now();
-    return SendFrame && SendFrame(ZqWire::Build(PassQuery, ZqPass::QueryBody(Pass.HaveHash())));
+    return SendFrame(ZqWire::Build(PassQuery, ZqPass::QueryBody(Pass.HaveHash())));
 }
 
 bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
@@ -42,7 +42,7 @@ bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
     _gates.LastClaim = Now();
     _context.App.Log.Info("pass", "(90,34) claim branch {0} level {1} season {2}", int(branch),
                           branch >= ZqPass::BranchTicket ? 0 : level, season);
-    return SendFrame && SendFrame(ZqWire::Build(PassClaim, body));
+    return SendFrame(ZqWire::Build(PassClaim, body));
 }
 
 bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {

@@ -62,7 +62,7 @@ bool PremiumFeature::RequestAutoLoot(bool on) {
     }
     // Without a zone connection the send itself fails, and says so in the log.
     if (_context.Session.State != SessionState::InWorld) return false;
-    const bool sent = SendFrame && SendFrame(ZqWire::Build(AutoLootSet, ZqPremium::AutoLootSetBody(on)));
+    const bool sent = SendFrame(ZqWire::Build(AutoLootSet, ZqPremium::AutoLootSetBody(on)));
     _context.App.Log.Info("premium", "(90,8) auto-loot {0} sent {1}", on ? "on" : "off", sent ? "True" : "False");
     return sent;
 }

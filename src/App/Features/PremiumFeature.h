@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Protocol/ZqOp.h"
@@ -36,7 +37,7 @@ public:
     /// The login's cash shop, whose bought premium days the next status announces; set by the cash shop feature.
     ZqCashShop* CashShop = nullptr;
     /// Hands a finished request to the zone connection; tests catch it here.
-    std::function<bool(const Bytes&)> SendFrame;
+    Seam<bool(const Bytes&)> SendFrame;
 
 private:
     void RefreshOptions() const;

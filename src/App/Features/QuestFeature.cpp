@@ -11,6 +11,9 @@
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/QuestRecords.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
@@ -124,14 +127,15 @@ void QuestFeature::QuestLog(const std::string& text) {
 
 bool QuestFeature::OnQuestPacket(ZqOp op, ByteView body) {
     if (body.empty()) return false;
-    if (op == QuestList) {
+    if (op == Op::quest_download_result_zocl) {
         OnQuestList(body);
         return false;
     }
-    if (op == TownOrField) {
-        if (body.size() != 1) return false;
-        Quests.Town = body[0];
-        QuestLog(Format("(4,34) town/field {0}", body[0]));
+    if (op == Op::town_or_field_inform_zocl) {
+        const auto place = ZqMessages::TryRead<_town_or_field_inform_zocl>(body);
+        if (!place) return false;
+        Quests.Town = place->byTownOrField;
+        QuestLog(Format("(4,34) town/field {0}", place->byTownOrField));
         return false;
     }
     if (op == RewardItems::Op) return OnRewardItem(body);
@@ -143,7 +147,8 @@ void QuestFeature::OnQuestList(ByteView body) {
     const std::vector<QuestSlotInfo> slots = ZqQuestFeed::Download(body);
     const std::vector<int32_t> briefings = Quests.OnDownload(&slots);
     _pending.assign(briefings.begin(), briefings.end());
-    QuestLog(Format("(3,12) ret {0}: {1} quests ({2} in the journal), {3} briefings to open", body[0], slots.size(),
+    const uint8_t ret = DecodeRecord<_quest_download_result_zocl>(body).byRetCode;
+    QuestLog(Format("(3,12) ret {0}: {1} quests ({2} in the journal), {3} briefings to open", ret, slots.size(),
                     Quests.Book.Count(), _pending.size()));
 }
 
@@ -159,39 +164,43 @@ bool QuestFeature::OnRewardItem(ByteView body) {
 bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
     if (!ZqRecvRules::IsHandled(op)) return false;
     switch (op.Sub) {
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 15:
-        case 111: break;
+        case Op::insert_new_quest_inform_zocl.Sub:
+        case Op::select_waited_quest_command.Sub:
+        case Op::insert_quest_failure_zocl.Sub:
+        case Op::quest_complete_inform_zocl.Sub:
+        case Op::quest_process_inform.Sub:
+        case Op::quest_fail_inform.Sub:
+        case Op::quest_select_reward_inform_zocl.Sub:
+        case Op::insert_quest_item_inform_zocl.Sub:
+        case Op::insert_next_quest_inform_zocl.Sub: break;
         default: return false;
     }
     ++QuestPackets;
     switch (op.Sub) {
-        case 1: Quests.OnInsert(ZqQuestFeed::Slot(body), false); break;
-        case 111: Quests.OnInsert(ZqQuestFeed::Slot(body), true); break;
-        case 2: {
+        case Op::insert_new_quest_inform_zocl.Sub: Quests.OnInsert(ZqQuestFeed::Slot(body), false); break;
+        case Op::insert_next_quest_inform_zocl.Sub: Quests.OnInsert(ZqQuestFeed::Slot(body), true); break;
+        case Op::select_waited_quest_command.Sub: {
             const ZqQuestFeed::WaitedEvent waited = ZqQuestFeed::Waited(body);
             Quests.OnWaited(waited.EventType, waited.EventIndex, waited.NodeIndex);
             break;
         }
-        case 5: Quests.OnComplete(body[0]); break;
-        case 6: {
+        case Op::quest_complete_inform_zocl.Sub:
+            Quests.OnComplete(DecodeRecord<_quest_complete_inform_zocl>(body).byQuestDBSlot);
+            break;
+        case Op::quest_process_inform.Sub: {
             const ZqQuestFeed::Progress progress = ZqQuestFeed::Process(body);
             Quests.OnProcess(progress.Slot, progress.Act, progress.Count);
             break;
         }
-        case 7: {
+        case Op::quest_fail_inform.Sub: {
             const ZqQuestFeed::Failure failure = ZqQuestFeed::Fail(body);
             Quests.OnFail(failure.Code, failure.Slot);
             break;
         }
-        case 8: Quests.OnSelectReward(body[0]); break;
-        case 15: {
+        case Op::quest_select_reward_inform_zocl.Sub:
+            Quests.OnSelectReward(DecodeRecord<_quest_select_reward_inform_zocl>(body).byQuestDBSlot);
+            break;
+        case Op::insert_quest_item_inform_zocl.Sub: {
             const ZqQuestFeed::Item item = ZqQuestFeed::QuestItem(body);
             const ItemDef* def = ZqStep3Data::ItemOf(item.Table, item.ItemIndex);
             const std::string name = def ? def->Name() : std::string();

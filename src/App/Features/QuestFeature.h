@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Random.h"
 #include "Engine/Core/Geometry.h"
 #include "Game/Quests/ZqQuestFlow.h"
@@ -26,8 +27,6 @@ class ZqQuestWindows;
 /// screen lets the input through. A feature of the login, so a new login starts with an empty book.
 class QuestFeature {
 public:
-    static constexpr ZqOp QuestList{3, 12};
-    static constexpr ZqOp TownOrField{4, 34};
     static constexpr uint8_t QuestType = 24;
 
     static constexpr int32_t JournalCloseId = 37;
@@ -41,10 +40,11 @@ public:
     /// The quest windows, made once the in-world screen exists; null before.
     ZqQuestWindows* EnsureQuestWindows();
     ZqQuestWindows* QuestWindows() const { return _windows.get(); }
-    /// Set by the touch controls while they live: the HUD rect of their top-left buttons and their tracker handle's
-    /// side in HUD units, which the tracker keeps clear of and matches.
-    std::function<std::optional<Rect>()> TouchTopLeft;
-    std::function<float()> TouchHandleSide;
+    /// The HUD rect of the touch buttons at the top left and their tracker handle's side in HUD units, which the
+    /// tracker keeps clear of and matches. Optional: only the touch scheme has these buttons, and they set both
+    /// for as long as they are shown.
+    OptionalHook<std::optional<Rect>()> TouchTopLeft;
+    OptionalHook<float()> TouchHandleSide;
 
     /// The zone chain's handler; true when consumed. The quest list and the town flag are only read.
     bool OnQuestPacket(ZqOp op, ByteView body);

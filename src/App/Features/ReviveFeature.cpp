@@ -4,15 +4,15 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 
 namespace {
 
-constexpr ZqOp RevivalRequest{3, 37};
-constexpr ZqOp RevivalResult{3, 38};
-constexpr ZqOp ResurrectResult{3, 40};
 constexpr uint32_t GuildBattleFlag = 1u << 24;
 
 }  // namespace
@@ -51,13 +51,16 @@ int64_t ReviveFeature::UiNowMs() const {
 }
 
 bool ReviveFeature::ReviveOnPacket(ZqOp op, ByteView body) {
-    if (body.empty()) return false;
-    if (op == RevivalResult) {
-        _context.App.Log.Info("revive", "(3,38) revival result {0}", body[0]);
-        Revival.OnRevivalResult(body[0], UiNowMs());
-    } else if (op == ResurrectResult) {
-        _context.App.Log.Info("revive", "(3,40) resurrect result {0}", body[0]);
-        Revival.OnResurrectResult(body[0]);
+    if (op == Op::player_revival) {
+        if (const auto revival = ZqMessages::TryRead<player_revival>(body)) {
+            _context.App.Log.Info("revive", "(3,38) revival result {0}", revival->byRet);
+            Revival.OnRevivalResult(revival->byRet, UiNowMs());
+        }
+    } else if (op == Op::player_resurrect) {
+        if (const auto resurrect = ZqMessages::TryRead<player_resurrect>(body)) {
+            _context.App.Log.Info("revive", "(3,40) resurrect result {0}", resurrect->byRet);
+            Revival.OnResurrectResult(resurrect->byRet);
+        }
     }
     return false;
 }
@@ -78,7 +81,7 @@ bool ReviveFeature::SendRevivalRequest() {
         _context.App.Log.Info("revive", "(3,37) not sent (no connection)");
         return false;
     }
-    const bool sent = session.Zone->Send(ZqWire::Build(RevivalRequest));
+    const bool sent = session.Zone->Send(ZqWire::Build(Op::player_revival_request_clzo));
     _context.App.Log.Info("revive", sent ? "(3,37) revival request sent" : "(3,37) not sent (no connection)");
     if (sent) ++RevivalRequests;
     return sent;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Game/Autofarm/ZqFarmSfs.h"
 #include "Game/Scenarios/ZqScenarios.h"
@@ -41,8 +42,8 @@ public:
     void TickScenario();
     bool ScenarioBuffDue(const SfDef& sf) const;
 
-    /// Whether the autofarm or the training plays; unset while neither exists.
-    std::function<bool()> Farming;
+    /// Whether the autofarm or the training plays; set by the training topic, which comes later.
+    Hook<bool()> Farming{"ScenarioFeature.Farming"};
     int Passes = 0;
 
 private:

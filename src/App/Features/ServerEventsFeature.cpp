@@ -4,16 +4,10 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp DailyQuery{90, 29}, DailyClaim{90, 30}, DailyState{90, 31}, DailyReplace{90, 32};
-constexpr ZqOp ChainQuery{90, 37}, ChainState{90, 38}, ChainClaim{90, 39}, ChainNpcOp{90, 40};
-constexpr ZqOp BadgeList{90, 42};
-
-}  // namespace
 
 ServerEventsFeature::ServerEventsFeature(LoginContext& context, MenuMemory& memory)
     : Chains([this] { return Now(); }),
@@ -37,11 +31,11 @@ double ServerEventsFeature::Now() const {
 }
 
 bool ServerEventsFeature::Send(ZqOp op, const Bytes& body) {
-    return SendFrame && SendFrame(ZqWire::Build(op, body));
+    return SendFrame(ZqWire::Build(op, body));
 }
 
 bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {
-    if (op != BadgeList || body.empty()) return false;
+    if (op != Op::badge_list || body.empty()) return false;
     INetLog& log = _context.App.Log;
     if (Badges.OnList(body)) {
         log.Info("badge", "(90,42) {0} characters with emblems", Badges.Count());
@@ -52,7 +46,7 @@ bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {
 }
 
 bool ServerEventsFeature::OnChainPacket(ZqOp op, ByteView body) {
-    if (op != ChainState || body.empty()) return false;
+    if (op != Op::chain_state || body.empty()) return false;
     INetLog& log = _context.App.Log;
     ZqChain::StateMsg m;
     if (!Chains.OnState(body, m)) {
@@ -75,7 +69,7 @@ bool ServerEventsFeature::OnChainPacket(ZqOp op, ByteView body) {
 }
 
 bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
-    if (op != DailyState || body.empty()) return false;
+    if (op != Op::daily_state || body.empty()) return false;
     INetLog& log = _context.App.Log;
     ZqDaily::StateMsg m;
     if (!Daily.OnState(body, m)) {
@@ -102,7 +96,7 @@ bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
 bool ServerEventsFeature::QueryChains() {
     if (!Chains.Known || Now() - _chain.LastQuery < QueryGap) return false;
     _chain.LastQuery = Now();
-    return Send(ChainQuery, ZqChain::QueryBody());
+    return Send(Op::chain_query, ZqChain::QueryBody());
 }
 
 bool ServerEventsFeature::ClaimChain(int chain, int stage) {
@@ -111,7 +105,7 @@ bool ServerEventsFeature::ClaimChain(int chain, int stage) {
     if (body.empty()) return false;
     _chain.LastClaim = Now();
     _context.App.Log.Info("chain", "(90,39) claim chain {0} stage {1}", chain, stage);
-    return Send(ChainClaim, body);
+    return Send(Op::chain_claim, body);
 }
 
 bool ServerEventsFeature::ChainNpc(int chain, int stage, int npc) {
@@ -120,7 +114,7 @@ bool ServerEventsFeature::ChainNpc(int chain, int stage, int npc) {
     if (body.empty()) return false;
     _chain.LastClaim = Now();
     _context.App.Log.Info("chain", "(90,40) chain {0} stage {1} npc {2}", chain, stage, npc);
-    return Send(ChainNpcOp, body);
+    return Send(Op::chain_npc, body);
 }
 
 std::vector<ZqChain::NpcLine> ServerEventsFeature::ChainNpcLines(const WorldEntity* npc) const {
@@ -131,7 +125,7 @@ std::vector<ZqChain::NpcLine> ServerEventsFeature::ChainNpcLines(const WorldEnti
 bool ServerEventsFeature::QueryDaily() {
     if (!Daily.Known || Now() - _daily.LastQuery < QueryGap) return false;
     _daily.LastQuery = Now();
-    return Send(DailyQuery, ZqDaily::QueryBody());
+    return Send(Op::daily_query, ZqDaily::QueryBody());
 }
 
 bool ServerEventsFeature::ClaimDaily(int slot) {
@@ -140,7 +134,7 @@ bool ServerEventsFeature::ClaimDaily(int slot) {
     if (body.empty()) return false;
     _daily.LastClaim = Now();
     _context.App.Log.Info("daily", "(90,30) claim slot {0}", slot);
-    return Send(DailyClaim, body);
+    return Send(Op::daily_claim, body);
 }
 
 bool ServerEventsFeature::ReplaceDaily(int slot) {
@@ -149,7 +143,7 @@ bool ServerEventsFeature::ReplaceDaily(int slot) {
     if (body.empty()) return false;
     _daily.LastClaim = Now();
     _context.App.Log.Info("daily", "(90,32) replace slot {0}", slot);
-    return Send(DailyReplace, body);
+    return Send(Op::daily_replace, body);
 }
 
 }  // namespace zq

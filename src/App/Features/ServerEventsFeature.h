@@ -5,6 +5,7 @@
 
 #include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
@@ -43,7 +44,7 @@ public:
     /// Told after every chain or daily message, so that an open server menu repaints.
     Signal<> Changed;
     /// Hands a finished request to the zone connection; tests catch it here.
-    std::function<bool(const Bytes&)> SendFrame;
+    Seam<bool(const Bytes&)> SendFrame;
 
 private:
     double Now() const;

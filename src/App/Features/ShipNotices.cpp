@@ -6,18 +6,15 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
 
 namespace zq {
 
 namespace {
 
-constexpr ZqOp MapEnvironment{8, 5};
-constexpr ZqOp PortalAnswer{8, 2};
-constexpr ZqOp RecallAnswer{4, 29};
 constexpr uint8_t ShipType = 33;
-constexpr size_t MapEnvironmentSize = 9;
-constexpr size_t PortalAnswerSize = 16;
-constexpr size_t RecallAnswerSize = 15;
 constexpr int32_t TextWithCode = 1808;
 
 std::string WithoutPlaceholders(std::string text) {
@@ -37,28 +34,28 @@ ShipNotices::ShipNotices(LoginContext& context) : _context(context) {
 bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
     const double now = _context.App.Clock.Real;
     const ZqShip::TextFn text = [](int32_t id) { return ZqStep3Data::Text(id); };
-    if (op == MapEnvironment) {
-        if (body.size() == MapEnvironmentSize) ZqShipClock::OnMapEnv(body, now);
+    if (op == Op::map_env_code_inform) {
+        if (ZqMessages::Fits(op, false, body)) ZqShipClock::OnMapEnv(body, now);
         return false;
     }
     if (op.Type == ShipType) {
         const bool onShip = ZqShip::Aboard(_context.Session.Base.MapIndex);
-        switch (op.Sub) {
-            case 1:
-                ShipSay(Ship.OnState(body, onShip, text));
-                if (const ShipSceneFile* scene = ZqShipScene::Data(); Ship.Known && scene) {
-                    ZqShipClock::Calibrate(scene->schedule, Ship.Sailing, Ship.Hurry, Ship.Direct, Ship.PassMs, now,
-                                           MaxClockShift);
-                }
-                break;
-            case 2: ShipSay(Ship.OnKick(text)); break;
-            case 3: ShipSay(Ship.OnTicket(body, text)); break;
-            default: break;
+        if (op == Op::trans_ship_state_inform_zocl) {
+            ShipSay(Ship.OnState(body, onShip, text));
+            if (const ShipSceneFile* scene = ZqShipScene::Data(); Ship.Known && scene) {
+                ZqShipClock::Calibrate(scene->schedule, Ship.Sailing, Ship.Hurry, Ship.Direct, Ship.PassMs, now,
+                                       MaxClockShift);
+            }
+        } else if (op == Op::trans_ship_kick_inform) {
+            ShipSay(Ship.OnKick(text));
+        } else if (op == Op::trans_ship_ticket_pass_inform_zocl) {
+            ShipSay(Ship.OnTicket(body, text));
         }
         return true;
     }
-    if (op == PortalAnswer && body.size() == PortalAnswerSize && body[0] != 0) {
-        const uint8_t code = body[0];
+    const auto portal = op == Op::move_portal_result ? ZqMessages::TryRead<move_portal_result>(body) : std::nullopt;
+    if (portal && portal->byRet != 0) {
+        const uint8_t code = portal->byRet;
         ++PortalRefusals;
         LastPortalRefusal = code;
         if (code == RetryCode) {
@@ -69,8 +66,10 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
         ShipSay({id, id == TextWithCode ? std::vector{std::to_string(code)} : std::vector<std::string>{}});
         return false;
     }
-    if (op == RecallAnswer && body.size() == RecallAnswerSize && body[0] != 0) {
-        ShipSay({ZqShip::RecallText(body[0]), {}});
+    // Only the recall's own length is an answer, however long a body the receive rule lets through.
+    if (op == Op::recall_result && body.size() == WireSize<recall_result>) {
+        const auto recall = DecodeRecord<recall_result>(body);
+        if (recall.byRet != 0) ShipSay({ZqShip::RecallText(recall.byRet), {}});
         return false;
     }
     return false;

@@ -34,8 +34,8 @@ ShopWindowFeature::~ShopWindowFeature() {
 void ShopWindowFeature::Unhook() {
     if (ZqWindows* windows = _windows.Windows()) {
         windows->Refresh[ShopKind] = nullptr;
-        windows->Closed[ShopKind] = nullptr;
     }
+    _hidden.Disconnect();
     if (InventoryWindow* inventory = _windows.Inventory()) {
         inventory->ShopDrop = nullptr;
         inventory->TakeBackBuy = nullptr;
@@ -63,7 +63,9 @@ void ShopWindowFeature::Make(ZqWindows& windows) {
     _window = std::make_unique<ZqShopWindow>(windows, _login.Step3, std::move(ask));
     ZqShopWindow* shop = _window.get();
     windows.Refresh[ShopKind] = [shop] { shop->RefreshShop(); };
-    windows.Closed[ShopKind] = [shop] { shop->Hidden(); };
+    _hidden = windows.Hidden.Connect([shop](ZqWindows::Kind kind) {
+        if (kind == ZqWindows::Kind::Shop) shop->Hidden();
+    });
     if (InventoryWindow* inventory = _windows.Inventory()) {
         inventory->ShopDrop = [shop](int slot) { return shop->DropOnBag(slot); };
         inventory->TakeBackBuy = [shop](int slot, bool shift) { return shop->TakeBackBuy(slot, shift); };

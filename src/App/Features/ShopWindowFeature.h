@@ -32,6 +32,8 @@ private:
     PlayWindows& _windows;
     NpcFeature& _npc;
     std::unique_ptr<ZqShopWindow> _window;
+    /// The shop hears its window hidden for as long as it exists.
+    Subscription _hidden;
 };
 
 }  // namespace zq

@@ -15,26 +15,16 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp GroupWhisperRequest{2, 101};
-constexpr ZqOp GroupWhisperLine{2, 102};
-constexpr ZqOp GroupWhisperFailed{2, 103};
-constexpr ZqOp BaseDownload{3, 4};
-constexpr ZqOp ShapeAll{3, 31};
-constexpr ZqOp ShapeWorn{3, 32};
-constexpr ZqOp AwayInvite{16, 31};
-constexpr ZqOp AwayResult{16, 32};
-constexpr ZqOp AwayQuestion{16, 33};
-constexpr ZqOp AwayAnswer{16, 34};
-constexpr ZqOp JoinResult{27, 7};
-constexpr ZqOp JoinRejected{27, 12};
-constexpr ZqOp GuildInfo{27, 34};
-constexpr ZqOp PlayerGuild{27, 39};
-constexpr size_t NameField = 17;
 constexpr size_t MaxName = 16;
 constexpr size_t MaxMessage = 200;
 constexpr uint8_t GroupLineType = 2;
@@ -59,8 +49,9 @@ std::string Joined(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string FieldName(ByteView body, size_t at) {
-    return ZqText::CStr(body.subspan(at, std::min(NameField, body.size() - at)));
+template <size_t Width>
+std::string FieldName(const TextField<Width>& field) {
+    return ZqText::CStr(ByteView(field));
 }
 
 }  // namespace
@@ -200,7 +191,7 @@ std::optional<Bytes> SocialFeature::BuildGroupWhisper(const std::vector<std::str
     if (rest.size() + 2 > MaxGroupBody) return std::nullopt;
     ByteWriter out;
     out.U16(static_cast<uint16_t>(rest.size())).Append(rest);
-    return ZqWire::Build(GroupWhisperRequest, out.View());
+    return ZqWire::Build(Op::chat_multi_far_request_clzo, out.View());
 }
 
 void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string_view text) {
@@ -235,11 +226,10 @@ void SocialFeature::AwayPartyInvite(std::string_view name) {
         Say(ZqStep3Data::Text(TextInviteSelf));
         return;
     }
-    Bytes body = ZqChat::Encode(trimmed, MaxName);
-    body.resize(NameField, 0);
-    if (SendStub(ZqWire::Build(AwayInvite, ByteView(body.data(), body.size())),
-                 "(16,31) away party invitation " + trimmed))
-        ++AwayInvites;
+    away_party_invitation invite;
+    const Bytes encoded = ZqChat::Encode(trimmed, MaxName);
+    std::ranges::copy(encoded, invite.wszDstName.begin());
+    if (SendStub(ZqWire::Build(invite), "(16,31) away party invitation " + trimmed)) ++AwayInvites;
 }
 
 std::string SocialFeature::AwayPartyText(int code) {
@@ -256,14 +246,14 @@ bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::v
     // A length field and the bytes it counts, or nothing when they run past the data.
     const auto piece = [&](std::string& out) {
         if (at >= end) return false;
-        const size_t length = body[at++];
+        const size_t length = in.U8At(at++);
         if (at + length > end) return false;
         out = ZqText::CStr(body.subspan(at, length));
         at += length;
         return true;
     };
     if (!piece(sender) || at >= end) return false;
-    const size_t count = body[at++];
+    const size_t count = in.U8At(at++);
     names.clear();
     for (size_t i = 0; i < count; ++i) {
         std::string name;
@@ -271,7 +261,7 @@ bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::v
         names.push_back(std::move(name));
     }
     if (at >= end) return false;
-    const size_t length = body[at++];
+    const size_t length = in.U8At(at++);
     text = ZqText::CStr(body.subspan(at, std::min(length, end - at)));
     return true;
 }
@@ -292,12 +282,13 @@ void SocialFeature::OnGroupWhisper(ByteView body) {
 }
 
 void SocialFeature::OnGuildInfo(ByteView body) {
-    if (body.size() <= 20) return;
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(0);
-    _guildNames[serial] = FieldName(body, 4);
-    if (body.size() > 29) _guildEmblems[serial] = {in.U32At(22), in.U32At(26)};
-    if (body.size() > 21) _guildGrades[serial] = std::max<uint8_t>(body[21], 1);
+    using Info = _guild_query_info_result_zocl;
+    if (!Holds(body, &Info::wszGuildName)) return;
+    const auto info = ZqWire::Read<Info>(body);
+    const uint32_t serial = info.dwGuildSerial;
+    _guildNames[serial] = FieldName(info.wszGuildName);
+    if (Holds(body, &Info::dwEmblemMark)) _guildEmblems[serial] = {info.dwEmblemBack, info.dwEmblemMark};
+    if (Holds(body, &Info::byGrade)) _guildGrades[serial] = std::max<uint8_t>(info.byGrade, 1);
     if (_afterGuildName && serial == _afterGuildSerial) {
         const std::function<void()> join = std::move(_afterGuildName);
         _afterGuildName = nullptr;
@@ -311,25 +302,27 @@ void SocialFeature::JoinSent() {
 
 void SocialFeature::OnJoinResult(ByteView body) {
     _join.Lower();
-    const uint8_t code = body.empty() ? 0 : body[0];
+    const auto result = ZqWire::Read<_guild_join_apply_result_zocl>(body);
+    const uint8_t code = result.byRetCode;
     if (code != 0) {
         if (const auto text = ZqGuildNpc::ErrorText(code)) Say(*text);
         return;
     }
-    if (body.size() > 21) _appliedGuild = FieldName(body, 5);
+    if (Holds(body, &_guild_join_apply_result_zocl::wszGuildName)) _appliedGuild = FieldName(result.wszGuildName);
     // The guild board reads only a whole answer, so the guild NPC's state is set from here for every lodged one.
     JoinLodged.Emit();
 }
 
 void SocialFeature::OnAwayQuestion(ByteView body) {
-    const ByteReader in(body);
-    _awayBossIndex = in.U16At(0);
-    _awayBossSerial = in.U32At(2);
-    const std::string name = FieldName(body, 6);
+    const auto question = ZqMessages::TryRead<away_party_join_invitation_question>(body);
+    if (!question) return;
+    _awayBossIndex = question->wBossIndex;
+    _awayBossSerial = question->dwBossSerial;
+    const std::string name = FieldName(question->wszBossName);
     const auto answer = [this, index = _awayBossIndex, serial = _awayBossSerial](uint8_t value) {
-        ByteWriter out;
-        out.U8(value).U16(index).U32(serial);
-        SendStub(ZqWire::Build(AwayAnswer, out.View()), Format("(16,34) away party answer {0}", value));
+        const _away_party_join_invitation_answer_clzo reply{
+            .byAnswer = value, .wBossIndex = index, .dwBossSerial = serial};
+        SendStub(ZqWire::Build(reply), Format("(16,34) away party answer {0}", value));
     };
     _context.App.Events.Add(
         EventKind::Party, true, [name] { return ZqLang::Printf(ZqStep3Data::Text(TextAwayQuestion), name); },
@@ -337,46 +330,57 @@ void SocialFeature::OnAwayQuestion(ByteView body) {
 }
 
 bool SocialFeature::OnCharMenuPacket(ZqOp op, ByteView body) {
-    const ByteReader in(body);
-    if (op == BaseDownload) {
-        if (body.size() > 236) OwnHonorRank = body[236];
+    if (op == Op::base_download_result_zocl) {
+        if (const auto base = ZqMessages::TryRead<_base_download_result_zocl>(body))
+            OwnHonorRank = base->byHonorGuildRank;
         return false;
     }
-    if (op == ShapeAll) {
-        if (body.size() > 39) _playerGuild[in.U32At(2)] = in.U32At(36);
-        if (body.size() > 58) _playerHonor[in.U32At(2)] = body[58];
+    // The looks name the guild and the honour rank only as far as they came.
+    if (op == Op::other_shape_all_zocl) {
+        using Looks = _other_shape_all_zocl;
+        const auto looks = ZqWire::Read<Looks>(body);
+        if (Holds(body, &Looks::dwGuildSerial)) _playerGuild[looks.dwSerial] = looks.dwGuildSerial;
+        if (Holds(body, &Looks::byHonorGuildRank)) _playerHonor[looks.dwSerial] = looks.byHonorGuildRank;
         return false;
     }
-    if (op == ShapeWorn) {
-        if (body.size() > 32) _playerHonor[in.U32At(2)] = body[32];
+    if (op == Op::other_shape_part_zocl) {
+        using Looks = _other_shape_part_zocl;
+        const auto looks = ZqWire::Read<Looks>(body);
+        if (Holds(body, &Looks::byHonorGuildRank)) _playerHonor[looks.dwSerial] = looks.byHonorGuildRank;
         return false;
     }
-    if (op == PlayerGuild) {
-        if (body.size() > 7) _playerGuild[in.U32At(0)] = in.U32At(4);
+    if (op == Op::player_guild) {
+        if (Holds(body, &player_guild::dwGuildSerial)) {
+            const auto guild = ZqWire::Read<player_guild>(body);
+            _playerGuild[guild.dwPlayerSerial] = guild.dwGuildSerial;
+        }
         return false;
     }
-    if (op == GroupWhisperLine) {
+    if (op == Op::chat_multi_far_trans_zocl) {
         OnGroupWhisper(body);
         return true;
     }
-    if (op == GroupWhisperFailed) {
-        if (body.size() > NameField && body[NameField] >= 1 && body[NameField] <= 3)
-            Say(ZqLang::Printf(ZqStep3Data::Text(TextWhisperFailed + body[NameField] - 1), FieldName(body, 0)));
+    if (op == Op::chat_multi_far_failure) {
+        const auto failed = ZqMessages::TryRead<chat_multi_far_failure>(body);
+        if (failed && failed->byErrCode >= 1 && failed->byErrCode <= 3)
+            Say(ZqLang::Printf(ZqStep3Data::Text(TextWhisperFailed + failed->byErrCode - 1),
+                               FieldName(failed->wszName)));
         return true;
     }
-    if (op == AwayResult) {
-        if (!body.empty()) Say(AwayPartyText(body[0]));
+    if (op == Op::away_party_invitation_result_zocl) {
+        if (const auto result = ZqMessages::TryRead<_away_party_invitation_result_zocl>(body))
+            Say(AwayPartyText(result->byRetCode));
         return true;
     }
-    if (op == AwayQuestion) {
-        if (body.size() > 22) OnAwayQuestion(body);
+    if (op == Op::away_party_join_invitation_question) {
+        OnAwayQuestion(body);
         return true;
     }
-    if (op == JoinResult) {
+    if (op == Op::guild_join_apply_result_zocl) {
         OnJoinResult(body);
         return true;
     }
-    if (op == JoinRejected) {
+    if (op == Op::guild_join_apply_reject_inform_zocl) {
         const std::string guild = _appliedGuild;
         _context.App.Events.Add(
             EventKind::Guild, false, [guild] { return ZqLang::Printf(ZqStep3Data::Text(TextRejected), guild); },
@@ -384,7 +388,7 @@ bool SocialFeature::OnCharMenuPacket(ZqOp op, ByteView body) {
         _appliedGuild.clear();
         return true;
     }
-    if (op == GuildInfo) {
+    if (op == Op::guild_query_info_result_zocl) {
         OnGuildInfo(body);
         return true;
     }

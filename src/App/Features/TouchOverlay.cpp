@@ -148,6 +148,14 @@ void TouchFeature::MakeOverlay() {
         ++LockedDragTried;
         _overlay->Editor().HintUi();
     };
+    // What the buttons bound on the run's interface goes with the login's end, not with this feature a frame
+    // later, when the next login may have bound its own.
+    _context.Owned.Add(nullptr, [&context = _context] {
+        ZqUiDrag::Locked = false;
+        ZqUiDrag::LockedDragTried = nullptr;
+        ZqCashSaleNotice::TouchTop = nullptr;
+        if (ZqHud* screen = context.Hud()) screen->EventWin->TouchTopRightBottom = nullptr;
+    });
     hud->Relayout();
 }
 
@@ -293,12 +301,8 @@ TouchFeature::~TouchFeature() {
     if (_overlay) {
         _context.TouchClaims = nullptr;
         _context.StickTouch = glm::vec2(0);
-        ZqUiDrag::Locked = false;
-        ZqUiDrag::LockedDragTried = nullptr;
-        ZqCashSaleNotice::TouchTop = nullptr;
         _quest.TouchTopLeft = nullptr;
         _quest.TouchHandleSide = nullptr;
-        if (ZqHud* hud = _context.Hud()) hud->EventWin->TouchTopRightBottom = nullptr;
     }
 }
 

@@ -44,14 +44,14 @@ std::string_view KindName(CombatKind kind) {
 
 TrainingFeature::TrainingFeature(LoginContext& context, AutofarmFeature& autofarm, CastEntry& cast,
                                  ItemUseFeature& items, MutantFeature& mutant, ScenarioFeature& scenarios)
-    : _context(context),
+    : Link(FarmLink::Of(context)),
+      _context(context),
       _autofarm(autofarm),
       _cast(cast),
       _items(items),
       _mutant(mutant),
       _scenarios(scenarios),
       _tr([&clock = context.App.Clock] { return double(clock.Real); }) {
-    Link = FarmLink::Of(context);
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Training, this, &TrainingFeature::OnTrainingPacket);
     context.Wiring += app.Frame.Add(TickRank::Training, "training", [this] { TickTraining(); });
@@ -67,7 +67,8 @@ TrainingFeature::TrainingFeature(LoginContext& context, AutofarmFeature& autofar
     _cast.TrainingDummy = [this](const WorldEntity& entity) {
         return _tr.Active && _tr.IsSessionDummy(entity.Index, entity.Serial);
     };
-    _mutant.OtherNames = [this](uint16_t index, uint32_t serial) { return TrainingDummyName(index, serial); };
+    context.Wiring += context.Model.AddMonsterNamer(
+        [this](uint16_t index, uint32_t serial) { return TrainingDummyName(index, serial); });
 }
 
 TrainingFeature::~TrainingFeature() {
@@ -75,8 +76,6 @@ TrainingFeature::~TrainingFeature() {
     _autofarm.TrainingCanSend = nullptr;
     _scenarios.Farming = nullptr;
     _cast.TrainingDummy = nullptr;
-    _mutant.OtherNames = nullptr;
-    if (_nameSet) _context.Model.MonsterNameOverride = nullptr;
 }
 
 double TrainingFeature::Now() const {
@@ -351,10 +350,7 @@ void TrainingFeature::TrainingCast(const SfDef& sf, const EntityRef& dummy, doub
 
 void TrainingFeature::TickTraining() {
     const double now = Now();
-    if (_tr.Known()) {
-        _autofarm.SendMachineId();
-        if (!_context.Model.MonsterNameOverride) NameTrainingDummies();
-    }
+    if (_tr.Known()) _autofarm.SendMachineId();
     _tr.ExpirePending(FarmPacing::PendingLapse);
     if (_pacing.RetryDue(now)) RequestTrainingStart(true);
     if (!_trPlaying) return;
@@ -469,23 +465,15 @@ void TrainingFeature::TrainingManualMove() {
 }
 
 std::optional<std::string> TrainingFeature::TrainingDummyName(uint16_t index, uint32_t serial) const {
-    if (_tr.IsDummy(index, serial)) return ZqTraining::DummyName();
+    // The terminal of the HQ-defence event keeps its name, whichever topic names monsters first.
+    if (_tr.IsDummy(index, serial) && !_mutant.Mutant.IsTerminal(index, serial)) return ZqTraining::DummyName();
     return std::nullopt;
 }
 
 void TrainingFeature::NameTrainingDummies() {
-    WorldModel& world = _context.Model;
-    if (!world.MonsterNameOverride) {
-        // The terminal of the HQ-defence event keeps its name; every other dummy is called one.
-        world.MonsterNameOverride = [this](uint16_t index, uint32_t serial) -> std::optional<std::string> {
-            if (_mutant.Mutant.IsTerminal(index, serial)) return ZqMutant::TerminalName();
-            return TrainingDummyName(index, serial);
-        };
-        _nameSet = true;
-    }
-    for (const EntityRef& entity : world.Entities()) {
-        if (entity->Kind == ObjKind::Monster && _tr.IsDummy(entity->Index, entity->Serial))
-            entity->Name = ZqTraining::DummyName();
+    for (const EntityRef& entity : _context.Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster) continue;
+        if (std::optional<std::string> name = TrainingDummyName(entity->Index, entity->Serial)) entity->Name = *name;
     }
 }
 

@@ -115,7 +115,6 @@ private:
     double _trInFlightAt = 0;
     ZqTrainingRecast _trRecast;
     bool _trHooked = false;
-    bool _nameSet = false;
     std::minstd_rand _trRandom{std::random_device{}()};
     FarmBag _bag;
 };

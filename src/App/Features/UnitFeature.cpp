@@ -51,7 +51,8 @@ int8_t Code(ByteView body) {
 
 UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFeature& items, VehiclePolicy& vehicle,
                          AvatarDress& dress)
-    : _context(context),
+    : ZoneOpen([&context] { return context.Session.Zone != nullptr; }),
+      _context(context),
       _effects(effects),
       _items(items),
       _vehicle(vehicle),
@@ -59,7 +60,6 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
       _self(std::make_shared<UnitFeature*>(this)),
       _looks(context, Units,
              {.SelectWeapon = [this](int part) { UnitSelectWeapon(part); }, .Leave = [this] { UnitLeave(); }}) {
-    ZoneOpen = [&context] { return context.Session.Zone != nullptr; };
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Unit, this, &UnitFeature::OnUnitPacket);
     context.Wiring += app.Frame.Add(TickRank::Units, "units", [this] { TickUnits(); });
@@ -207,8 +207,7 @@ bool UnitFeature::UnitClicked(const EntityRef& e, bool ctrl) {
 
 bool UnitFeature::UnitBoard(const EntityRef& e) {
     LocalPlayer* local = _context.Local();
-    if (!FeatureOn() || !e || !local || !ZoneOpen || !ZoneOpen() || _context.Combat.Dead || Units.Riding ||
-        Units.TakePending)
+    if (!FeatureOn() || !e || !local || !ZoneOpen() || _context.Combat.Dead || Units.Riding || Units.TakePending)
         return false;
     if (Flat(local->Pos, e->Pos) > TakeApproach) {
         _boardSerial = e->Serial;

@@ -8,6 +8,7 @@
 
 #include "App/Features/UnitLooks.h"
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Units/ZqUnitState.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
@@ -76,7 +77,7 @@ public:
     ZqUnitState Units;
     int UnitPackets = 0, UnitAttacksSent = 0, UnitResults = 0, UnitBoardRequests = 0;
     /// Whether there is a zone connection to board on; made on the login's session, a test puts in its own.
-    std::function<bool()> ZoneOpen;
+    Seam<bool()> ZoneOpen;
     /// The serial of the unit that the avatar walks to for boarding; 0 when idle.
     uint32_t BoardTarget() const { return _boardSerial; }
     bool RidingClip() const { return _looks.RidingClip(); }

@@ -18,6 +18,9 @@
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -30,8 +33,6 @@ namespace {
 
 constexpr int KeyFrames = 4;
 constexpr int UnknownMastery = 99;
-constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
-constexpr ZqOp BuyResult{23, 2}, SellResult{23, 4}, DeliveryResult{23, 14}, TaxRate{12, 15};
 /// The item table of the unit keys.
 constexpr uint8_t UnitKeyTable = 19;
 
@@ -177,25 +178,31 @@ void UnitWorkshopFeature::MoneyOrError(int code, uint32_t rizazi, uint32_t gold,
 
 bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
     // A key sold at a store is answered whether or not units are on.
-    if (op == SellResult) {
+    if (op == Op::unit_sell_result_zocl) {
         OnSellResult(body);
         return true;
     }
     if (!ZqFeatures::Units()) return false;
     // The shop, the bag, item use and the economy read these too.
     switch (op.Key()) {
-        case BuyResult.Key(): OnBuyResult(body); return false;
-        case DeliveryResult.Key(): OnDelivered(body); return false;
-        case TaxRate.Key(): OnTax(body); return false;
+        case Op::unit_frame_buy_result_zocl.Key(): OnBuyResult(body); return false;
+        case Op::unit_delivery_result_zocl.Key(): OnDelivered(body); return false;
+        case Op::economy_rate_inform_zocl.Key(): OnTax(body); return false;
         default: break;
     }
     if (op.Type != 23 || !_tuning) return false;
     uint32_t rizazi = 0, gold = 0;
     switch (op.Key()) {
-        case TuningResult.Key(): MoneyOrError(Model.OnTuningResult(body, rizazi, gold), rizazi, gold, true); break;
-        case BulletResult.Key(): MoneyOrError(Model.OnBulletResult(body, rizazi, gold), rizazi, gold, true); break;
-        case PackResult.Key(): MoneyOrError(Model.OnPackResult(body, rizazi, gold), rizazi, gold, true); break;
-        case RepairResult.Key(): {
+        case Op::unit_part_tuning_result_zocl.Key():
+            MoneyOrError(Model.OnTuningResult(body, rizazi, gold), rizazi, gold, true);
+            break;
+        case Op::unit_bullet_fill_result_zocl.Key():
+            MoneyOrError(Model.OnBulletResult(body, rizazi, gold), rizazi, gold, true);
+            break;
+        case Op::unit_pack_fill_result_zocl.Key():
+            MoneyOrError(Model.OnPackResult(body, rizazi, gold), rizazi, gold, true);
+            break;
+        case Op::unit_frame_repair_result_zocl.Key(): {
             const int code = Model.OnRepairResult(body, rizazi);
             MoneyOrError(code, rizazi, 0, false);
             if (code == 0) _context.Say(ZqStep3Data::Text(RepairedText));
@@ -290,7 +297,7 @@ bool UnitWorkshopFeature::UnitDeliver(int slot, uint8_t storeIndex) {
 bool UnitWorkshopFeature::UnitBuy(int frame) {
     if (frame < 0 || frame > 0xFF) return false;
     UnitBuyFrame = frame;
-    if (!Send(ZqWire::Build({23, 1}, Bytes{uint8_t(frame)}))) return false;
+    if (!Send(ZqWire::Build(Op::unit_frame_buy_request_clzo, Bytes{uint8_t(frame)}))) return false;
     ++UnitWindowRequests;
     _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
     return true;
@@ -298,17 +305,20 @@ bool UnitWorkshopFeature::UnitBuy(int frame) {
 
 // The units feature puts the delivered unit out; here the money follows.
 void UnitWorkshopFeature::OnDelivered(ByteView body) {
-    if (body.size() < 15 || body[0] != 0) {
-        if (!body.empty() && body[0] != 0) _units.UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
-        return;
-    }
-    _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(11));
+    // A refusal is told by its code however short its body; the money comes only with a whole answer.
+    using Delivery = _unit_delivery_result_zocl;
+    const uint8_t code = Holds(body, &Delivery::byRetCode) ? DecodeRecord<Delivery>(body).byRetCode : 0;
+    if (code != 0) _units.UnitSay(ZqUnitWire::ResultText(code), code);
+    const auto delivery = ZqMessages::TryRead<Delivery>(body);
+    if (!delivery || code != 0) return;
+    _context.Step3.OnMoney(_context.Step3.Gold, delivery->dwLeftDalant);
     RefreshAll();
 }
 
 void UnitWorkshopFeature::OnTax(ByteView body) {
-    if (body.size() <= 8) return;
-    const float tax = ByteReader(body).F32At(5);
+    using Economy = _economy_rate_inform_zocl;
+    if (!Holds(body, &Economy::fTaxRate)) return;
+    const float tax = DecodeRecord<Economy>(body).fTaxRate;
     // A rate that is not a number would turn every fee into nonsense; the last good one stays.
     if (std::isfinite(tax) && tax >= 0) UnitTax = tax;
 }
@@ -319,16 +329,17 @@ void UnitWorkshopFeature::OnBuyResult(ByteView body) {
         _units.UnitSay(ZqUnitWire::ResultText(code), code);
         _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
     } else if (code == 0) {
-        const ByteReader in(body);
+        const auto bought = DecodeRecord<_unit_frame_buy_result_zocl>(body);
         Step3Model& step3 = _context.Step3;
-        step3.OnMoney(in.U32At(10), in.U32At(6));
-        const uint16_t serial = in.U16At(4);
+        step3.OnMoney(bought.dwLeftGold, bought.dwLeftDalant);
+        const uint16_t serial = bought.wKeySerial;
         if (!step3.Items.Contains(serial))
-            step3.Inventory.Insert(0, ServerItemTable(UnitKeyTable), body[3], serial, 1, -1, body[2]);
-        if (const HeldItem key = step3.Items.Find(serial)) key->Upt = body[2];
+            step3.Inventory.Insert(0, ServerItemTable(UnitKeyTable), bought.byKeyIndex, serial, 1, -1,
+                                   bought.bySlotIndex);
+        if (const HeldItem key = step3.Items.Find(serial)) key->Upt = bought.bySlotIndex;
         step3.Touch();
         RefreshAll();
-        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", body[1], body[2]);
+        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", bought.byFrameCode, bought.bySlotIndex);
     }
     UnitBuyFrame = -1;
 }

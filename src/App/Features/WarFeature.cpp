@@ -13,10 +13,14 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Delivery/ZqWiki.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Device.h"
 #include "Platform/Settings.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/World/ZqHolyObjects.h"
@@ -27,8 +31,9 @@ namespace {
 
 bool WarOp(ZqOp op) {
     const uint8_t type = op.Type, sub = op.Sub;
-    return op == ZqOp{4, 166} || op == ZqOp{4, 167} || type == 25 || op == ZqOp{13, 33} || op == ZqOp{13, 34} ||
-           (type == 3 && sub >= 209 && sub <= 212);
+    return op == Op::stone_fixposition || op == Op::keeper_fixposition || type == 25 ||
+           op == Op::holy_stone_hp_inform_zocl || op == Op::notify_holy_stone_destroyed_zocl ||
+           (type == 3 && sub >= Op::stone_destroy.Sub && sub <= Op::keeper_create.Sub);
 }
 
 }  // namespace
@@ -42,7 +47,7 @@ WarFeature::WarFeature(LoginContext& context) : _context(context) {
 }
 
 bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
-    if (op == ZqOp{5, 151}) {
+    if (op == Op::attack_keeper_inform) {
         if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body))
             _context.Combat.OnAttack(*attack);
         ++WarPackets;
@@ -91,78 +96,101 @@ void WarFeature::OnStoneState(uint32_t serial, uint8_t oper, uint16_t rate) {
 }
 
 void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
-    const size_t n = body.size();
     const auto text = [](int id) { return ZqStep3Data::Text(id); };
     const int mine = MyRace();
     switch (sub) {
-        case 1:
-            if (n < 9) return;
-            ShowRunTimer(uint32_t(body[7]) | uint32_t(body[8]) << 8);
+        case Op::holystone_inform_1.Sub:
+            if (const auto run = ZqMessages::TryRead<holystone_inform_1>(body)) ShowRunTimer(run->wRunTime);
             return;
-        case 2:
-            if (n < 1) return;
-            HolyMasterRace = body[0];
-            WarSay(text(body[0] == NoRace ? 1680 : body[0] == mine ? 2918 : 2919));
-            return;
-        case 3:
-            if (n < 10) return;
-            CloseRunTimer();
-            HolyMasterRace = body[7];
-            WarSay(text(body[9] != 0 ? 2920 : body[7] == mine && body[8] == 0 ? 728 : 729));
-            return;
-        case 10:
-            if (n >= 1) HskQuest = body[0];
-            return;
-        case 11: {
-            if (n < 28) return;
-            HolyMasterRace = body[0];
-            IAmChipCarrier = ByteReader(body).U32At(24) == _context.Model.SelfSerial;
-            WarSay(Fmt(text(731), {RaceName(body[1]), ZqWarFeed::NameAt(body, 3)}));
+        case Op::stone_exit_inform_zocl.Sub: {
+            const auto exit = ZqMessages::TryRead<_stone_exit_inform_zocl>(body);
+            if (!exit) return;
+            HolyMasterRace = exit->byHolyMasterRace;
+            WarSay(text(HolyMasterRace == NoRace ? 1680 : HolyMasterRace == mine ? 2918 : 2919));
             return;
         }
-        case 13: HskQuest = NoQuest; return;
-        case 15:
-            if (n < 5) return;
-            WarSay(body[4] == NoRace ? text(729) : body[4] == mine ? text(1571) : Fmt(text(1572), {RaceName(body[4])}));
+        case Op::holystone_inform_3.Sub: {
+            const auto end = ZqMessages::TryRead<holystone_inform_3>(body);
+            if (!end) return;
+            CloseRunTimer();
+            HolyMasterRace = end->byHolyMasterRace;
+            WarSay(text(end->byNoMaster != 0                                      ? 2920
+                        : end->byHolyMasterRace == mine && end->byKeeperLost == 0 ? 728
+                                                                                  : 729));
             return;
-        case 16: {
-            if (n < 3) return;
-            const int seconds = int(uint32_t(body[0]) | uint32_t(body[1]) << 8);
+        }
+        case Op::holystone_inform_10.Sub:
+            if (const auto quest = ZqMessages::TryRead<holystone_inform_10>(body)) HskQuest = quest->byQuest;
+            return;
+        case Op::create_holy_master_zocl.Sub: {
+            const auto master = ZqMessages::TryRead<_create_holy_master_zocl>(body);
+            if (!master) return;
+            HolyMasterRace = master->byHolyMasterRace;
+            IAmChipCarrier = master->dwChipCarrierSerial == _context.Model.SelfSerial;
+            WarSay(
+                Fmt(text(731), {RaceName(master->byDestroyerRace), ZqText::CStr(ByteView(master->wszDestroyerName))}));
+            return;
+        }
+        case Op::holystone_inform_13.Sub: HskQuest = NoQuest; return;
+        case Op::holystone_inform_15.Sub: {
+            const auto keeper = ZqMessages::TryRead<holystone_inform_15>(body);
+            if (!keeper) return;
+            const int race = keeper->byKeeperRace;
+            WarSay(race == NoRace ? text(729) : race == mine ? text(1571) : Fmt(text(1572), {RaceName(race)}));
+            return;
+        }
+        case Op::holystone_inform_16.Sub: {
+            const auto start = ZqMessages::TryRead<holystone_inform_16>(body);
+            if (!start) return;
+            const int seconds = start->wSeconds;
             // No title: a countdown keeps the one that the clock has.
             if (ZqHud* hud = _context.Hud()) hud->War->ShowBattleTime(seconds, true, 0);
             WarSay(Fmt(text(1573), {std::to_string(seconds / 60)}));
-            if (body[2] == 1) HolyQuestEvent();
+            if (start->byQuestEvent == 1) HolyQuestEvent();
             return;
         }
-        case 17:
-            if (n < 23) return;
+        case Op::holystone_inform_17.Sub: {
+            const auto taken = ZqMessages::TryRead<holystone_inform_17>(body);
+            if (!taken) return;
             IAmChipCarrier = false;
-            WarSay(Fmt(text(body[0] == 0 ? 2117 : 2116),
-                       {RaceName(body[1]), ZqWarFeed::NameAt(body, 2), RaceName(body[1])}));
+            WarSay(Fmt(text(taken->byCode == 0 ? 2117 : 2116),
+                       {RaceName(taken->byRace), ZqText::CStr(ByteView(taken->wszName)), RaceName(taken->byRace)}));
             return;
-        case 18:
+        }
+        case Op::holystone_inform_18.Sub:
             if (ZqHud* hud = _context.Hud()) hud->War->ShowBattleBanner(0, mine);
             ShowRunTimer(0);
             return;
-        case 19:
-            if (n < 2) return;
+        case Op::holystone_inform_19.Sub: {
+            const auto outcome = ZqMessages::TryRead<holystone_inform_19>(body);
+            if (!outcome) return;
             // The war's end: won when the first race byte is ours, lost to us as the second, else a draw.
             if (ZqHud* hud = _context.Hud())
-                hud->War->ShowBattleBanner(body[0] == mine ? 1 : body[1] == mine ? 3 : 2, mine);
+                hud->War->ShowBattleBanner(outcome->byWinRace == mine ? 1 : outcome->byLoseRace == mine ? 3 : 2, mine);
             return;
-        case 25:
-            if (n < 1 || body[0] == 50) return;
-            WarSay(body[0] == 60 ? ZqLang::T(901980, "Unable to teleport during a battle.")
-                                 : Fmt(text(3245), {std::to_string(body[0])}));
+        }
+        case Op::move_to_own_stonemap_result_zocl.Sub: {
+            // The refusal is told by its code alone; the place behind it matters only to a granted move.
+            using Move = _move_to_own_stonemap_result_zocl;
+            if (!Holds(body, &Move::byRet)) return;
+            const uint8_t code = DecodeRecord<Move>(body).byRet;
+            if (code == 50) return;
+            WarSay(code == 60 ? ZqLang::T(901980, "Unable to teleport during a battle.")
+                              : Fmt(text(3245), {std::to_string(code)}));
             return;
-        case 26:
-            if (n >= 1 && body[0] == 1) HolyQuestEvent();
+        }
+        case Op::move_to_own_stonemap_inform_zocl.Sub: {
+            const auto quest = ZqMessages::TryRead<_move_to_own_stonemap_inform_zocl>(body);
+            if (quest && quest->byQuestEvent == 1) HolyQuestEvent();
             return;
-        case 44:
+        }
+        case Op::holystone_inform_44.Sub: {
             CloseRunTimer();
-            if (n >= 1 && body[0] == 1) WarSay(text(2921));
+            const auto over = ZqMessages::TryRead<holystone_inform_44>(body);
+            if (over && over->byResult == 1) WarSay(text(2921));
             return;
-        case 45: CloseRunTimer(); return;
+        }
+        case Op::holystone_inform_45.Sub: CloseRunTimer(); return;
         default: return;
     }
 }

@@ -11,15 +11,14 @@
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
 
 namespace zq {
 
 namespace {
 
-constexpr ZqOp ServerSwitches{90, 3};
-constexpr ZqOp MerchantAt{4, 12};
-constexpr ZqOp KeepAlive{4, 10};
-constexpr ZqOp StoreList{12, 9};
 constexpr int TextChatCharset = 900213;
 
 float Flat(glm::vec3 a, glm::vec3 b) {
@@ -31,18 +30,20 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
     SessionScope* login = _scopes.Login();
     if (!login) return;
-    if (op == ServerSwitches) {
+    if (op == Op::server_features) {
         OnServerFeatures(body);
         return;
     }
     if (_app.Router.Route(op, body)) return;
-    if (op == MerchantAt && body.size() >= 16 && OnMerchantPosition(body)) return;
+    // A shorter merchant message goes on to the feeds like any other.
+    if (op == Op::merchant_position && Holds(body, &merchant_position::zPos) && OnMerchantPosition(body)) return;
     if (ZqWorldFeed::Dispatch(op, body, login->Model)) return;
     if (ZqGameFeed::Dispatch(op, body, login->Combat)) {
-        if (op == StoreList) _app.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
+        if (op == Op::store_list_result_zocl)
+            _app.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
         return;
     }
-    if (op == KeepAlive && body.size() == 8) OnKeepAlive(body);
+    if (op == Op::object_id && ZqMessages::Fits(op, false, body)) OnKeepAlive(body);
 }
 
 void ZoneDispatch::OnServerFeatures(ByteView body) {
@@ -57,11 +58,9 @@ void ZoneDispatch::OnServerFeatures(ByteView body) {
 }
 
 bool ZoneDispatch::OnMerchantPosition(ByteView body) {
-    ByteReader in(body);
-    in.Skip(2);
-    const uint16_t store = in.U16();
-    in.Skip(6);
-    const glm::vec3 pos{float(in.I16()), float(in.I16()), float(in.I16())};
+    const auto merchant = DecodeRecord<merchant_position>(body);
+    const uint16_t store = merchant.wStoreIndex;
+    const glm::vec3 pos{float(merchant.zPos[0]), float(merchant.zPos[1]), float(merchant.zPos[2])};
     SessionScope& login = *_scopes.Login();
     login.MerchantPositions[store] = pos;
     for (const EntityRef& entity : login.Model.Entities()) {
@@ -81,11 +80,9 @@ bool ZoneDispatch::OnMerchantPosition(ByteView body) {
 }
 
 void ZoneDispatch::OnKeepAlive(ByteView body) {
-    ByteReader in(body);
-    in.Skip(1);
-    const uint8_t wire = in.U8();
-    in.Skip(2);
-    const uint32_t serial = in.U32();
+    const auto object = DecodeRecord<_object_id>(body);
+    const uint8_t wire = object.byKind;
+    const uint32_t serial = object.dwSerial;
     WorldModel& model = _scopes.Login()->Model;
     if (wire == WorldEntity::HolyStoneWire || wire == WorldEntity::HolyKeeperWire) {
         model.TouchHoly(wire, serial);

@@ -73,10 +73,11 @@ For tests, tours and benches (their checks write to DIR; ADMIN is the test serve
                           -zqLoadPlant shut)
   -zqBetaTour DIR         the beta tour (-zqBetaAdmin, -zqBetaName, -zqBetaTag, -zqBetaPeer NAME, -zqBetaRace N,
                           -zqBetaMixed, -zqBetaPhase prefs_set|prefs_check)
-  -zqKeyCheck DIR         the keyboard-shortcut check (-zqKeyCheckAdmin)
+  -zqKeyCheck DIR         the keyboard-shortcut check (-zqKeyCheckAdmin, -zqKeyCheckPlant outside)
   -zqMorningQa DIR        the morning smoke run (-zqMorningQaAdmin, -zqMorningQaRole main|second,
                           -zqMorningQaOnly kick)
-  -zqMasteryQa DIR        the mastery tour (-zqMasteryQaAdmin, -zqMasteryQaPhase hq|field|exp)
+  -zqMasteryQa DIR        the mastery tour (-zqMasteryQaAdmin, -zqMasteryQaPhase hq|field|exp,
+                          -zqMasteryQaPlant half)
   -zqSoak DIR             the soak run (-zqSoakMode, -zqSoakTag, -zqSoakAdmin, -zqSoakMinutes, -zqSoakCount,
                           -zqSoakRace, -zqSoakClass, -zqSoakShots, -zqSoakDump, -zqSoakStaff, -zqSoakForce,
                           -zqSoakSupport, -zqSoakStream, -zqSoakThrottle, -zqSoakPlant still)

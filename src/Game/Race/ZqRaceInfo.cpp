@@ -33,15 +33,26 @@ bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& tex
     Master2 = Name(body, 204);
     TaxRate = body[221];
 
-    Set(Lines, 1, " ", {}, Yellow, Yellow);
-    Set(Lines, 2, Leaders[0], lookup(2815), Yellow, Yellow);
+    // A place nobody holds is left out: a race without leaders, or without leading guilds, shows no rows of bare
+    // commas and brackets, which would only stand over the world and take its clicks. Each message clears what an
+    // earlier one showed.
+    const auto fill = [this](int i, bool held, std::string label, std::string count, uint32_t lc, uint32_t cc) {
+        Set(Lines, i, held ? std::move(label) : std::string(), held ? std::move(count) : std::string(), lc, cc);
+    };
+    bool anyLeader = !Leaders[0].empty();
+    for (int i = 0; i < 4; ++i)
+        anyLeader = anyLeader || !Leaders[i + 1].empty() || !Leaders[i + 5].empty();
+    fill(1, anyLeader, " ", {}, Yellow, Yellow);
+    fill(2, !Leaders[0].empty(), Leaders[0], lookup(2815), Yellow, Yellow);
     for (int i = 0; i < 4; ++i) {
-        Set(Lines, 5 + i, Leaders[i + 1] + "," + Leaders[i + 5] + " :", lookup(OfficerTitle[i]), Green, Green);
+        fill(5 + i, !Leaders[i + 1].empty() || !Leaders[i + 5].empty(), Leaders[i + 1] + "," + Leaders[i + 5] + " :",
+             lookup(OfficerTitle[i]), Green, Green);
     }
-    Set(Lines, 9, " ", {}, White, White);
+    fill(9, !Guild1.empty() || !Guild2.empty(), " ", {}, White, White);
     const int first = raceSex <= 1 ? 2817 : raceSex <= 3 ? 2819 : raceSex == 4 ? 2821 : 0;
-    Set(Lines, 10, Guild1 + "(" + Master1 + ")", first != 0 ? lookup(first) : std::string(), Settle, White);
-    Set(Lines, 11, Guild2 + "(" + Master2 + ")", first != 0 ? lookup(first + 1) : std::string(), Settle, White);
+    fill(10, !Guild1.empty(), Guild1 + "(" + Master1 + ")", first != 0 ? lookup(first) : std::string(), Settle, White);
+    fill(11, !Guild2.empty(), Guild2 + "(" + Master2 + ")", first != 0 ? lookup(first + 1) : std::string(), Settle,
+         White);
     ++Version;
     return true;
 }

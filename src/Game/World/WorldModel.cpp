@@ -27,6 +27,19 @@ WorldModel::WorldModel(const GameClock& clock) : _clock(clock) {
     _scratch.reserve(256);
 }
 
+Subscription WorldModel::AddMonsterNamer(MonsterNamer namer) {
+    std::erase_if(_namers, [](const auto& held) { return !held->Connected; });
+    return Subscription(_namers.emplace_back(std::make_shared<Namer>(std::move(namer))));
+}
+
+std::optional<std::string> WorldModel::MonsterName(uint16_t index, uint32_t serial) const {
+    for (const auto& namer : _namers) {
+        if (!namer->Connected) continue;
+        if (std::optional<std::string> name = namer->Name(index, serial)) return name;
+    }
+    return std::nullopt;
+}
+
 EntityRef WorldModel::Find(uint64_t key) const {
     const auto found = _all.find(key);
     return found != _all.end() ? found->second.Entity : nullptr;
@@ -152,8 +165,7 @@ void WorldModel::OnAppear(const ObjAppear& a) {
 
     if (a.Kind == ObjKind::Monster) {
         e.Yaw = ZqCoords::YawByteToVantor(a.YawByte);
-        std::optional<std::string> name;
-        if (MonsterNameOverride) name = MonsterNameOverride(a.Index, a.Serial);
+        std::optional<std::string> name = MonsterName(a.Index, a.Serial);
         if (!name) {
             const MonsterEntry* record = ZqTables::Monster(a.RecIndex);
             name = record != nullptr ? ZqLang::Data(record->name) : std::string();

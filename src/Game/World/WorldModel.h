@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -113,10 +114,21 @@ public:
     Signal<glm::vec3, glm::vec3> SelfEcho;
     Signal<uint8_t, glm::vec3> SelfCorrection;
     Signal<const EntityRef&, float> ExpiredSilent;
-    /// A non-empty answer names a monster instead of its table.
-    std::function<std::optional<std::string>(uint16_t index, uint32_t serial)> MonsterNameOverride;
+    /// A topic's own name for a monster (the event's terminal, a training dummy), or none to pass it on.
+    using MonsterNamer = std::function<std::optional<std::string>(uint16_t index, uint32_t serial)>;
+    /// Adds a namer for as long as the subscription lives. Namers are asked in the order they were added and the
+    /// first answer names the monster instead of its table, so several topics can name monsters side by side.
+    Subscription AddMonsterNamer(MonsterNamer namer);
+    /// The first namer's answer for a monster, or none when no namer names it.
+    std::optional<std::string> MonsterName(uint16_t index, uint32_t serial) const;
 
 private:
+    struct Namer : Subscription::Link {
+        explicit Namer(MonsterNamer name) : Name(std::move(name)) {}
+        MonsterNamer Name;
+    };
+    std::vector<std::shared_ptr<Namer>> _namers;
+
     /// An entity under its key, and its place in `_walkers`.
     struct Stored {
         EntityRef Entity;

@@ -1,4 +1,5 @@
 #include "Net/Connection/RuleLists.h"
+#include "Net/Connection/ZqRecvRules.h"
 
 namespace zq {
 namespace {
@@ -256,6 +257,17 @@ constexpr RecvRule Rules[] = {
     Range({90, 42}, "badge_list", 3, 1003, AllOf<HasVersion<1>, CountedList16<1, 3, 5, 200>>),
     Exact({90, 48}, "mutant_state", 25),
     Exact({90, 49}, "mutant_debuff", 10),
+
+    // Read by the controller's features, which judge the length themselves: any body the server could send
+    Range({3, 18}, "animus_create", 0, ZqRecvRules::MaxUnknownBody),
+    Range({3, 26}, "animus_destroy", 0, ZqRecvRules::MaxUnknownBody),
+    Range({4, 7}, "animus_move", 0, ZqRecvRules::MaxUnknownBody),
+    Range({4, 12}, "merchant_position", 0, ZqRecvRules::MaxUnknownBody),
+    Range({4, 13}, "animus_fix_position", 0, ZqRecvRules::MaxUnknownBody),
+    Range({4, 24}, "animus_real_move", 0, ZqRecvRules::MaxUnknownBody),
+    Range({4, 29}, "recall_result", 0, ZqRecvRules::MaxUnknownBody),
+    Range({22, 12}, "animus_level_up", 0, ZqRecvRules::MaxUnknownBody),
+    Range({27, 39}, "player_guild", 0, ZqRecvRules::MaxUnknownBody),
 
     // Connection layer
     Range({101, 1}, "keep_alive", 0, 16),

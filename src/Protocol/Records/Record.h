@@ -82,4 +82,26 @@ T DecodeRecord(ByteView body) {
     return record;
 }
 
+/// Where a record's member ends on the wire: a body at least this long holds the member whole.
+template <WireRecord T, class Member>
+size_t WireEnd(Member T::* member) {
+    T record{};
+    const void* wanted = &(record.*member);
+    size_t offset = 0;
+    size_t end = 0;
+    const auto step = [&](auto& field) {
+        ForEachNumber(field, [&](auto number) { offset += sizeof number; });
+        if (static_cast<const void*>(&field) == wanted) end = offset;
+    };
+    std::apply([&](auto&... fields) { (step(fields), ...); }, T::Fields(record));
+    return end;
+}
+
+/// Whether a body reaches as far as a member of its record; a message whose later fields are optional reads
+/// them only when they came.
+template <WireRecord T, class Member>
+bool Holds(ByteView body, Member T::* member) {
+    return body.size() >= WireEnd(member);
+}
+
 }  // namespace zq

@@ -393,16 +393,22 @@ Task<> ZqBetaTour::Loot() {
     }
     co_await Tour.Wait(0.5);
     co_await Tour.Shot("19_loot");
-    const int takes0 = loot.Takes;
+    // A money pouch's pick-up has an answer of its own, counted apart from the items'.
+    const Step3Model& step3 = Tour.Login().Step3;
+    const int takes0 = loot.Takes + step3.MoneyPouches;
+    const auto takes = [&] { return loot.Takes + step3.MoneyPouches; };
     // Grown since the click: an error of an earlier pick-up must not end this wait.
     const int errors0 = loot.TakeErrors;
     const float distance = ZqCoords::DistXZ(nearest->Pos, Tour.Local().Pos);
     _app.App.Commands.Run(Command::ClickBox, nearest->Box.BoxIndex);
-    co_await Tour.Until([&] { return loot.Takes > takes0 || loot.TakeErrors > errors0; }, 25);
+    co_await Tour.Until([&] { return takes() > takes0 || loot.TakeErrors > errors0; }, 25);
     const ItemDef* def = nearest->Def();
-    Tour.Check("4 loot picked up", loot.Takes > takes0,
-               Format("box '{0}' x{1} at {2:0} units, take errors {3}", def ? def->Name() : "", nearest->Box.Amount,
-                      distance, loot.TakeErrors - errors0));
+    Tour.Check("4 loot picked up", takes() > takes0,
+               Format("box '{0}' x{1} at {2:0} units, take errors {3}",
+                      nearest->Money ? std::string("money pouch")
+                      : def          ? def->Name()
+                                     : "",
+                      nearest->Box.Amount, distance, loot.TakeErrors - errors0));
 }
 
 Task<> ZqBetaTour::ExpLevel() {

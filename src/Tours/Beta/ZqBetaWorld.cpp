@@ -7,6 +7,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
@@ -381,9 +382,11 @@ Task<> ZqBetaTour::ItemUse() {
         std::string clicked;
         co_await Nested([&] { return RightClickBag(knife, [&clicked](const std::string& name) { clicked = name; }); });
         co_await Tour.Until([&knife] { return knife->Storage == StorageCode::Worn; }, 6);
+        const ItemUseFeature& use = FeatureOf<ItemUseFeature>(Tour.OfLogin());
         Tour.Check("3 right-click weapon equips it", knife->Storage == StorageCode::Worn,
-                   Format("'{0}' storage {1}, clicked '{2}', last system '{3}'", knife->Def()->Name(), knife->Storage,
-                          clicked, combat.System.empty() ? std::string() : combat.System.back()));
+                   Format("'{0}' storage {1}, clicked '{2}', use busy {3}, holding {4}, last system '{5}'",
+                          knife->Def()->Name(), knife->Storage, clicked, use.UseBusy(), Tour.Windows().Holding(),
+                          combat.System.empty() ? std::string() : combat.System.back()));
         co_await Tour.Wait(2);
         // Drawn as the player's key draws it: at peace the holster keeps it off, so only a drawn weapon shows where
         // the hand holds it.

@@ -421,18 +421,20 @@ Task<> TourHarness::ClickUi(ElementHandle target, bool right, std::function<void
                        .Position = at,
                        .PressPosition = at,
                        .ClickCount = 1};
+    // A right button ends in a right click, as the event system sends it; a plain click would be a left one and
+    // pick the item up.
+    const PointerEventKind click = right ? PointerEventKind::RightClick : PointerEventKind::Click;
     const ElementHandle hitHandle(hit);
     ElementHandle pressed;
     if (Element* handler = EventSystem::Nearest(hit, PointerEventKind::Press)) {
         pressed = ElementHandle(handler);
         events.Play(*hit, PointerEventKind::Press, event);
-    } else if (Element* clicker = EventSystem::Nearest(hit, PointerEventKind::Click)) {
+    } else if (Element* clicker = EventSystem::Nearest(hit, click)) {
         pressed = ElementHandle(clicker);
     }
     co_await Frames(2);
     if (pressed && hitHandle) events.Play(*hitHandle, PointerEventKind::Release, event);
-    if (hitHandle && EventSystem::Nearest(hitHandle.Get(), PointerEventKind::Click))
-        events.Play(*hitHandle, PointerEventKind::Click, event);
+    if (hitHandle && EventSystem::Nearest(hitHandle.Get(), click)) events.Play(*hitHandle, click, event);
     co_await Frames(2);
 }
 

@@ -20,6 +20,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Net/Connection/ZqConnection.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Launch.h"
 #include "Tours/Harness/TourAdmin.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudRadar.h"
@@ -378,6 +379,7 @@ void ZqKeyCheck::Finish() {
 Task<KeyCheckTotals> RunKeyCheck(ZqGameApp* app, std::string folder, int adminPort) {
     ZqKeyCheck check(*app, std::move(folder));
     check.AdminPort = adminPort;
+    check.Plant = TourHarness::LastArg(Launch::Current().Arguments, ZqKeyCheck::PlantOption).value_or("");
     co_await check.Run();
     co_return KeyCheckTotals{.Passed = check.Passed, .Failed = check.Failed};
 }

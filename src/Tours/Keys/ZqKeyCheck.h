@@ -35,6 +35,10 @@ public:
     /// several servers of a run can each have one of their own.
     static constexpr int ConsolePort = 28792;
     static constexpr std::string_view AdminOption = "-zqKeyCheckAdmin";
+    /// A fault planted on purpose, to show that the display check catches it: "outside" leaves one HUD window where
+    /// the large window had it after the change to the small one, as a layout that missed the change would.
+    static constexpr std::string_view PlantOption = "-zqKeyCheckPlant";
+    static constexpr std::string_view OutsidePlant = "outside";
     static constexpr int ConsoleReadMs = 4000;
     static constexpr std::string_view LogFile = "keycheck.log";
     static constexpr std::string_view LogTag = "keycheck";
@@ -76,6 +80,7 @@ public:
     int32_t Passed = 0;
     int32_t Failed = 0;
     int AdminPort = ConsolePort;
+    std::string Plant;
     /// The keys held on the virtual keyboard, for the whole process.
     static inline std::set<Key> Down;
 

@@ -120,9 +120,19 @@ Task<> ZqKeyCheck::DisplayChecks() {
     co_await Shot("keys_display_confirm.png");
     co_await Frames(5);
 
-    const Element* root = _app.Hud ? _app.Hud->Root() : nullptr;
+    Element* root = _app.Hud ? _app.Hud->Root() : nullptr;
+    Element* planted = nullptr;
+    for (size_t i = 0; Plant == OutsidePlant && root && !planted && i < root->ChildCount(); ++i) {
+        Element& window = root->Child(i);
+        if (!window.IsActive() || window.Name == "Dmg" || window.Name.starts_with("HeldCursor")) continue;
+        planted = &window;
+        window.SetPosition(window.Layout().Position + Vec2(start.x, 0));
+        Log(Format("planted: {0} moved {1} to the right", window.Name, start.x));
+    }
+    if (planted) co_await Frames(2);
     const std::vector<std::string> outside = root ? OutsideScreen(*root, Screen()) : std::vector<std::string>{};
     Check("display: every HUD window inside " + smallText, outside.empty(), Join(outside, ", "));
+    if (planted) planted->SetPosition(planted->Layout().Position - Vec2(start.x, 0));
     co_await Shot("keys_display_small.png");
 
     co_await Press(Key::Escape);

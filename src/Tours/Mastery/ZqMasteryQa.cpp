@@ -93,7 +93,11 @@ bool ZqMasteryQa::GaugeHoldsServer(std::optional<float> width, double exp, doubl
 }
 
 ZqMasteryQa::ZqMasteryQa(ZqGameApp& app, std::span<const std::string> arguments)
-    : Tour(MasteryParams(app.App.Config.CharName), arguments), _app(app), _roads(Tour), _phase(PhaseOf(arguments)) {
+    : Tour(MasteryParams(app.App.Config.CharName), arguments),
+      _app(app),
+      _roads(Tour),
+      _phase(PhaseOf(arguments)),
+      _plant(TourHarness::Arg(arguments, PlantOption).value_or("")) {
     Tour.App = &app;
     _tasks.Spawn(Run());
 }
@@ -236,6 +240,12 @@ Task<> ZqMasteryQa::Phase(std::string phase) {
 
 Task<> ZqMasteryQa::ExpShot(std::string name, std::string idx) {
     co_await Tour.Wait(1);
+    // Once the server's rate is in, so that its next message does not mend the planted one before the look.
+    if (SessionScope* login = _app.Login(); _plant == HalfPlant && login && login->Combat.ExpRate > 1) {
+        login->Combat.ExpRate /= 2;
+        Tour.Write(Format("planted: the experience rate halved to {0}", login->Combat.ExpRate));
+        co_await Tour.Frames(3);
+    }
     const std::optional<Vec4> fill = _app.Hud ? _app.Hud->ExpFillRect() : std::nullopt;
     const std::optional<float> width = fill ? std::optional<float>(fill->z) : std::nullopt;
     const int rate = ExpRate();

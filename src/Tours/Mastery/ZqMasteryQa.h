@@ -26,6 +26,10 @@ public:
     static constexpr std::string_view Option = "-zqMasteryQa";
     static constexpr std::string_view AdminOption = "-zqMasteryQaAdmin";
     static constexpr std::string_view PhaseOption = "-zqMasteryQaPhase";
+    /// A fault planted on purpose, to show that the gauge's check catches it: "half" halves the experience rate
+    /// that the client holds before each look at the gauge, as a wrong reading of the server's message would.
+    static constexpr std::string_view PlantOption = "-zqMasteryQaPlant";
+    static constexpr std::string_view HalfPlant = "half";
     static constexpr int NotLocalExit = 3;
     /// The skills cast, by index in the skill table: the first one's buff is watched.
     static constexpr int Watched = 3, Second = 4, Third = 5;
@@ -74,6 +78,7 @@ private:
     ZqGameApp& _app;
     TourRoads _roads;
     const std::string _phase;
+    const std::string _plant;
     std::string _name;
     TaskScope _tasks;  // last: the run uses everything above
 };

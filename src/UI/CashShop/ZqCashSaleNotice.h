@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Base/Hook.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 
@@ -26,9 +27,9 @@ public:
     static constexpr const char* Class = "CGUIItemSaleWindow";
     static constexpr int Pack = 30;
 
-    /// Set while touch buttons are on: given the notice's height, the highest top that keeps it clear of the
-    /// bottom-right buttons, or none when there is no such place.
-    static inline std::function<std::optional<float>(float h)> TouchTop;
+    /// Given the notice's height, the highest top that keeps it clear of the bottom-right touch buttons, or none
+    /// when there is no such place. Optional: only the touch scheme has the buttons, and sets it while they are on.
+    static inline OptionalHook<std::optional<float>(float h)> TouchTop;
 
     /// Without a text function the notice reads the game's numbered texts.
     ZqCashSaleNotice(ZqUi& ui, Element& root, ZqCashShop::TextFn text);

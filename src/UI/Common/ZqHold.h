@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "UI/Common/ZqHeldObject.h"
 
@@ -49,11 +50,11 @@ public:
     bool CursorShown() const;
 
     /// A release over nothing of the UI: drops on the world; false when the world did not take it.
-    std::function<bool()> ClickWorld;
+    Hook<bool()> ClickWorld{"ZqHold.ClickWorld"};
     /// Whether a screen point lies over a part of the HUD that takes the pointer.
-    std::function<bool(Vec2)> OverHud;
+    Hook<bool(Vec2)> OverHud{"ZqHold.OverHud"};
     /// Hides whatever tooltip is up.
-    std::function<void()> HideTips;
+    Hook<void()> HideTips{"ZqHold.HideTips"};
 
     ZqDragState Drag;
     // Read by the tours.

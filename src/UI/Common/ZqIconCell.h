@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
 
@@ -17,12 +18,13 @@ class ZqUi;
 class ZqUiMouse;
 
 /// Where the icon cells of the windows and the HUD show their tooltips: the one tip of the in-world screen, keyed by
-/// a name. An unset function is skipped.
+/// a name. The owner of each window binds both.
 struct ZqTips {
-    std::function<void(std::string_view key, std::string_view text, const Element& near, SpritePtr icon)> Show;
-    std::function<void(std::string_view key)> Hide;
-    /// While this holds no tip shows, as while something is held.
-    std::function<bool()> Suppressed;
+    Hook<void(std::string_view key, std::string_view text, const Element& near, SpritePtr icon)> Show{"ZqTips.Show"};
+    Hook<void(std::string_view key)> Hide{"ZqTips.Hide"};
+    /// While this holds no tip shows, as while something is held. Optional: only the windows that share the held
+    /// object (the play windows, the hot bar) give way to it.
+    OptionalHook<bool()> Suppressed;
 };
 
 /// One slot that shows an item or a skill: its icon, the stack count, the cool-down sweep, a disabled look and its

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
@@ -64,9 +65,9 @@ public:
     /// How often the guard has hidden a tooltip.
     int TipGuardHits = 0;
     /// Whether an object is held on the cursor: no tooltip then.
-    std::function<bool()> Holding;
+    Hook<bool()> Holding{"ZqTooltip.Holding"};
     /// The icon of talic 0 to 12, none when it has none.
-    std::function<SpritePtr(int talic)> TalicIcon;
+    Hook<SpritePtr(int talic)> TalicIcon{"ZqTooltip.TalicIcon"};
 
 private:
     void DrawSockets(const std::string& run, const std::string& text, const std::string& prefix, int line, float textX);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Cancellation.h"
+#include "Base/Hook.h"
 #include "Engine/Render/Image.h"
 #include "Game/Feedback/ZqBugCooldown.h"
 #include "Game/Feedback/ZqBugResult.h"
@@ -37,23 +38,23 @@ public:
 
     struct Hooks {
         /// The UI that the window opens on; none while there is no HUD, and then the key does nothing.
-        std::function<ZqUi*()> Ui;
+        Hook<ZqUi*()> Ui{"ZqBugReportFlow.Hooks.Ui"};
         /// The rect the window goes under; the UI's screen when not given.
-        std::function<Element*()> Root;
+        Hook<Element*()> Root{"ZqBugReportFlow.Hooks.Root"};
         /// The drawn frame, UI included.
-        std::function<std::optional<Image>()> CaptureScreen;
-        std::function<ZqBugAuto()> CollectAuto;
+        Hook<std::optional<Image>()> CaptureScreen{"ZqBugReportFlow.Hooks.CaptureScreen"};
+        Hook<ZqBugAuto()> CollectAuto{"ZqBugReportFlow.Hooks.CollectAuto"};
         /// The selected target, with its close-up; the drawn frame is there for a crop, when it was captured.
-        std::function<std::optional<Target>(const Image* full)> SelectedTarget;
+        Hook<std::optional<Target>(const Image* full)> SelectedTarget{"ZqBugReportFlow.Hooks.SelectedTarget"};
         /// A line for the player in the system log.
-        std::function<void(const std::string&)> SystemMessage;
-        std::function<void(const std::string&)> Warn;
-        std::function<void(const std::string&)> Info;
+        Hook<void(const std::string&)> SystemMessage{"ZqBugReportFlow.Hooks.SystemMessage"};
+        Hook<void(const std::string&)> Warn{"ZqBugReportFlow.Hooks.Warn"};
+        Hook<void(const std::string&)> Info{"ZqBugReportFlow.Hooks.Info"};
         Path LogFile;
         /// Names that the log must not show: the account, the system's user, the machine; asked for each report.
-        std::function<std::vector<std::string>()> Words;
+        Hook<std::vector<std::string>()> Words{"ZqBugReportFlow.Hooks.Words"};
         /// How the window tells the player to open a report; asked for each report.
-        std::function<std::string()> KeyName;
+        Hook<std::string()> KeyName{"ZqBugReportFlow.Hooks.KeyName"};
         Settings* Store = nullptr;
     };
 

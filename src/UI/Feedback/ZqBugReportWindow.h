@@ -55,7 +55,8 @@ public:
     ~ZqBugReportWindow();
 
     Hook<void(const ZqBugPayload&)> Send{"ZqBugReportWindow.Send"};
-    std::function<int32_t()> CooldownLeft = [] { return 0; };
+    /// The seconds left before the next report may go; the report flow binds it.
+    Hook<int32_t()> CooldownLeft{"ZqBugReportWindow.CooldownLeft"};
     Hook<void()> Closed{"ZqBugReportWindow.Closed"};
 
     void Show();

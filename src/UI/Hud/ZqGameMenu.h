@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Math.h"
@@ -34,9 +35,11 @@ public:
         int Frame = 0;
         int TextId = -1;
         std::optional<ZqAction> Key;
-        std::function<std::string()> Label;
+        /// A caption of its own, in the current language; optional, since most items show their game text.
+        OptionalHook<std::string()> Label;
         std::optional<std::string> KeyText;
-        std::function<SpritePtr()> Icon;
+        /// An icon of the item's own; optional, since most items show their frame of the menu's sprite.
+        OptionalHook<SpritePtr()> Icon;
     };
 
     ZqGameMenu(ZqHud& hud, ZqUi& ui, Element& parent, Element& button);

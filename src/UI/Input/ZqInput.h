@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "Base/Hook.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyRules.h"
 
@@ -68,18 +69,18 @@ private:
     static inline double _keyboardSeen = -10;
 };
 
-/// What a gamepad drives: the controller's touch commands. Each may be empty.
+/// What a gamepad drives: the controller's touch commands, each bound by the touch topic of the login.
 struct ZqPadCommands {
-    std::function<void(Vec2)> StickPad;
-    std::function<bool()> TouchInWorld;
+    Hook<void(Vec2)> StickPad{"ZqPadCommands.StickPad"};
+    Hook<bool()> TouchInWorld{"ZqPadCommands.TouchInWorld"};
     /// Drags the third-person camera by screen pixels; false when there is no camera.
-    std::function<bool(Vec2)> DragCamera;
-    std::function<void()> TouchLoot;
-    std::function<void(int)> TouchSlot;
-    std::function<void(bool)> TouchAttack;
-    std::function<void(int)> TouchUsePotion;
-    std::function<void()> TouchNextTarget;
-    std::function<void()> TouchEnemyPlayer;
+    Hook<bool(Vec2)> DragCamera{"ZqPadCommands.DragCamera"};
+    Hook<void()> TouchLoot{"ZqPadCommands.TouchLoot"};
+    Hook<void(int)> TouchSlot{"ZqPadCommands.TouchSlot"};
+    Hook<void(bool)> TouchAttack{"ZqPadCommands.TouchAttack"};
+    Hook<void(int)> TouchUsePotion{"ZqPadCommands.TouchUsePotion"};
+    Hook<void()> TouchNextTarget{"ZqPadCommands.TouchNextTarget"};
+    Hook<void()> TouchEnemyPlayer{"ZqPadCommands.TouchEnemyPlayer"};
 };
 
 /// Plays with a gamepad as with the touch buttons: sticks walk and turn, faces attack and fire slots, the d-pad

@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
 
 namespace zq {
@@ -55,7 +56,8 @@ public:
     static constexpr float Snap = 20;
     /// While set, no drag that starts moves anything.
     static inline bool Locked = false;
-    static inline std::function<void()> LockedDragTried;
+    /// A drag refused while locked. Optional: only the touch buttons lock the windows, and they set it meanwhile.
+    static inline OptionalHook<void()> LockedDragTried;
 
     ElementHandle Window;
     std::function<void()> Moved;

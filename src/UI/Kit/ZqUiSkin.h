@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Platform/Files.h"
 #include "UI/Kit/ZqSpriteRef.h"
@@ -61,10 +62,12 @@ public:
     /// Atlases wider than this are compressed once and later loaded from the texture cache.
     static constexpr int CompressAbove = 4096;
 
-    /// Asked for a text-free picture before a frame is cut (name, group, frame, HD, size in units).
-    static inline std::function<SpritePtr(std::string_view, int, int, bool, Vec2)> TextFree;
-    /// The screen height that decides which HD folder comes first; the window's when it is set.
-    static inline std::function<int()> ScreenHeight;
+    /// Asked for a text-free picture before a frame is cut (name, group, frame, HD, size in units). Optional: a
+    /// program that installs no painted words cuts every frame from the skin's own art.
+    static inline OptionalHook<SpritePtr(std::string_view, int, int, bool, Vec2)> TextFree;
+    /// The screen height that decides which HD folder comes first. Optional: the client sets the window's, and a
+    /// skin without a window orders the folders as for the smallest screens.
+    static inline OptionalHook<int()> ScreenHeight;
 
     bool UseHd = false;
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Font.h"
 #include "Engine/Canvas/Sprite.h"
@@ -62,23 +63,23 @@ public:
     static constexpr Color PcText{0.93f, 0.90f, 0.82f, 1};
     static constexpr Color EnemyTint{1, 0.62f, 0.55f, 1};
 
-    /// What the buttons show, asked every frame; any may be empty.
+    /// What the buttons show, asked every frame; the touch topic of the login binds each.
     struct Sources {
         /// The current hot-bar page 0 to 4, or none without a character.
-        std::function<std::optional<int>()> LinkPage;
+        Hook<std::optional<int>()> LinkPage{"ZqTouchControls.Sources.LinkPage"};
         /// The icon of an absolute quick slot with its cooldown share and whether it is dimmed; none for empty.
-        std::function<SpritePtr(int slot, float& cd, bool& dim)> SlotIcon;
+        Hook<SpritePtr(int slot, float& cd, bool& dim)> SlotIcon{"ZqTouchControls.Sources.SlotIcon"};
         /// The potion that a potion button of kind 0 to 2 would use: its icon, its cooldown share and the count of
         /// all such potions in the bag; none without one.
-        std::function<SpritePtr(int kind, float& cd, int& count)> Potion;
+        Hook<SpritePtr(int kind, float& cd, int& count)> Potion{"ZqTouchControls.Sources.Potion"};
         /// The worn weapon's icon, or none.
-        std::function<SpritePtr()> Weapon;
+        Hook<SpritePtr()> Weapon{"ZqTouchControls.Sources.Weapon"};
         /// Game text by number (the revive caption), empty when there is none.
-        std::function<std::string(int id)> GameText;
+        Hook<std::string(int id)> GameText{"ZqTouchControls.Sources.GameText"};
         /// A line in the system log: the slot lock's messages and hints.
-        std::function<void(const std::string&)> Say;
+        Hook<void(const std::string&)> Say{"ZqTouchControls.Sources.Say"};
         /// Hides the quick menu: the layout editor and the tutorial close it as they start.
-        std::function<void()> CloseMenu;
+        Hook<void()> CloseMenu{"ZqTouchControls.Sources.CloseMenu"};
     };
 
     /// One touch button.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
@@ -56,13 +57,13 @@ public:
 
     struct Hooks {
         /// The entries of an opening, in order.
-        std::function<std::vector<Entry>()> Entries;
+        Hook<std::vector<Entry>()> Entries{"ZqTouchQuickMenu.Hooks.Entries"};
         /// The title over the cells.
-        std::function<std::string()> Title;
+        Hook<std::string()> Title{"ZqTouchQuickMenu.Hooks.Title"};
         /// The click of an opening.
-        std::function<void()> Click;
+        Hook<void()> Click{"ZqTouchQuickMenu.Hooks.Click"};
         /// An action that failed, with its reason.
-        std::function<void(const std::string&)> Failed;
+        Hook<void(const std::string&)> Failed{"ZqTouchQuickMenu.Hooks.Failed"};
     };
 
     /// The grid for that many cells in an available area: four, five or six columns, the first whose cells are at

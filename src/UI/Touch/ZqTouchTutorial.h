@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
 
@@ -29,15 +30,16 @@ public:
     };
     static const std::array<Step, StepCount> Steps;
 
-    /// The HUD's tutorial panel; without `Show` the steps count as shown and only the ring marks the buttons.
+    /// The HUD's tutorial panel, which the touch topic binds; while `Show` is unbound the steps count as shown and
+    /// only the ring marks the buttons.
     struct Panel {
-        std::function<void(std::string_view title, std::string_view text, std::string_view nextLabel,
-                           std::function<void()> next, std::string_view skipLabel, std::function<void()> skip)>
-            Show;
-        std::function<void()> Hide;
-        std::function<bool()> Visible;
+        Hook<void(std::string_view title, std::string_view text, std::string_view nextLabel, std::function<void()> next,
+                  std::string_view skipLabel, std::function<void()> skip)>
+            Show{"ZqTouchTutorial.Panel.Show"};
+        Hook<void()> Hide{"ZqTouchTutorial.Panel.Hide"};
+        Hook<bool()> Visible{"ZqTouchTutorial.Panel.Visible"};
         /// The click of Next.
-        std::function<void()> Click;
+        Hook<void()> Click{"ZqTouchTutorial.Panel.Click"};
     };
 
     explicit ZqTouchTutorial(ZqTouchControls& view);

@@ -37,19 +37,19 @@ public:
     static constexpr float TalkListW = 220, TalkListH = 64;
     static constexpr float MarkSize = 16;
 
-    /// What the host answers, asked afresh every frame; an unset function answers none, false or 0.
+    /// What the host answers, asked afresh every frame; the voice feature binds each.
     struct Source {
-        std::function<VoiceClient*()> Client;
-        std::function<VoicePlayback*()> Playback;
-        std::function<VoiceCapture*()> Capture;
+        Hook<VoiceClient*()> Client;
+        Hook<VoicePlayback*()> Playback;
+        Hook<VoiceCapture*()> Capture;
         /// The player is in the world with the map ready.
-        std::function<bool()> InWorld;
+        Hook<bool()> InWorld;
         /// Voice switched on in the settings, and its terms accepted for the account.
-        std::function<bool()> VoiceOn;
-        std::function<bool()> Consented;
-        std::function<uint32_t()> Account;
+        Hook<bool()> VoiceOn;
+        Hook<bool()> Consented;
+        Hook<uint32_t()> Account;
         /// The player muted this serial's voice.
-        std::function<bool(uint32_t serial)> Muted;
+        Hook<bool(uint32_t serial)> Muted;
     };
     struct Requests {
         /// 0 decline, 1 accept, 2 block the waiting caller.

@@ -83,7 +83,7 @@ void ZqWindows::Toggle(Kind k) {
     const bool now = !window->Visible();
     window->SetVisible(now);
     if (!now) {
-        if (const auto& closed = Closed[static_cast<size_t>(k)]) closed();
+        Hidden.Emit(k);
         return;
     }
     Front(*window);
@@ -207,6 +207,7 @@ void ZqWindows::Update(double unscaledSeconds) {
     for (int k = 0; k < Kinds; ++k) {
         // The inventory refreshes its buttons, money and equipment even while closed; the others only when shown.
         if (k != 0 && !IsOpen(static_cast<Kind>(k))) continue;
+        // A kind whose owner is not made yet is skipped; the wiring check names one that stays unbound.
         if (const auto& refresh = Refresh[static_cast<size_t>(k)]) refresh();
     }
 }

@@ -188,11 +188,14 @@ public:
     int LastRefusal = 0;
     int ThrowsAsked = 0;
 
-    // What the windows' owner fills in; an unset refresh or close is skipped, since not every kind has one.
     /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
-    std::array<std::function<void()>, Kinds> Refresh;
-    /// Runs when a window of that kind is hidden, whatever hid it.
-    std::array<std::function<void()>, Kinds> Closed;
+    /// The feature that owns each kind's window binds its own.
+    std::array<Hook<void()>, Kinds> Refresh{
+        Hook<void()>{"ZqWindows.Refresh.Inventory"}, Hook<void()>{"ZqWindows.Refresh.Skill"},
+        Hook<void()>{"ZqWindows.Refresh.Force"},     Hook<void()>{"ZqWindows.Refresh.Shop"},
+        Hook<void()>{"ZqWindows.Refresh.Party"},     Hook<void()>{"ZqWindows.Refresh.Guild"}};
+    /// A window of a kind was hidden, whatever hid it.
+    Signal<Kind> Hidden;
     Hook<bool()> TradeVisible{"ZqWindows.TradeVisible"};
     /// A bag window was shown or hidden, by its index.
     Signal<int> BagShownChanged;

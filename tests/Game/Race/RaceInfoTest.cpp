@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Game/Race/ZqRaceInfo.h"
@@ -30,6 +32,38 @@ TEST(RaceInfo, FillsLinesFromTheLeaders) {
     ASSERT_TRUE(info.OnLeaders(out.View(), 5, Text));
     EXPECT_EQ(info.Lines[11].Label, "Bears(Bo)");
     EXPECT_EQ(info.Lines[11].Count, "");
+}
+
+/// Places that nobody holds show no line, and a later message with fewer names takes back the lines of the names it
+/// no longer has; the win-rate lines stay.
+TEST(RaceInfo, ShowsNoLineForAPlaceNobodyHolds) {
+    ZqRaceInfo info;
+    ASSERT_TRUE(info.OnWinRate(ByteWriter().U8(3).U8(2).U32(0).U32(0).Take(), Text));
+    ByteWriter full;
+    for (int k = 0; k < 9; ++k)
+        full.FixedText("N" + std::to_string(k), 17);
+    full.FixedText("Wolves", 17).FixedText("Ari", 17).FixedText("Bears", 17).FixedText("Bo", 17).U8(7);
+    ASSERT_TRUE(info.OnLeaders(full.View(), 0, Text));
+    EXPECT_EQ(std::ranges::count_if(info.Lines, &ZqRaceInfo::Line::Shown), 11);
+
+    ByteWriter few;
+    few.FixedText("", 17).FixedText("", 17).FixedText("Cy", 17);
+    for (int k = 3; k < 9; ++k)
+        few.FixedText("", 17);
+    few.FixedText("", 17).FixedText("", 17).FixedText("Bears", 17).FixedText("Bo", 17).U8(0);
+    ASSERT_TRUE(info.OnLeaders(few.View(), 0, Text));
+    std::vector<int> shown;
+    for (int i = 0; i < ZqRaceInfo::LineCount; ++i)
+        if (info.Lines[size_t(i)].Shown()) shown.push_back(i);
+    EXPECT_EQ(shown, (std::vector<int>{1, 3, 4, 6, 9, 11}));
+    EXPECT_EQ(info.Lines[6].Label, "Cy, :");
+    EXPECT_EQ(info.Lines[11].Label, "Bears(Bo)");
+
+    ASSERT_TRUE(info.OnLeaders(Bytes(ZqRaceInfo::LeadersSize), 0, Text));
+    shown.clear();
+    for (int i = 0; i < ZqRaceInfo::LineCount; ++i)
+        if (info.Lines[size_t(i)].Shown()) shown.push_back(i);
+    EXPECT_EQ(shown, (std::vector<int>{3, 4})) << "a race that nobody leads shows its win rates alone";
 }
 
 TEST(RaceInfo, TruncatesWinRates) {

@@ -301,6 +301,7 @@ struct ClickedUi : CanvasFixture {
         element.On().Click = [this, name = element.Name](PointerEvent& event) {
             Log.push_back(Format("{0} click {1}", name, event.Button == PointerButton::Right ? "right" : "left"));
         };
+        element.On().RightClick = [this, name = element.Name](PointerEvent&) { Log.push_back(name + " right click"); };
         return element;
     }
     /// Runs the tour's click to its end, a frame of the canvas with each of the tour's.
@@ -328,7 +329,8 @@ TEST(TourClicks, AClickGoesToWhatLiesOverTheTargetsCentreAndSaysSo) {
     ui.Target("item tip", {110, 110}, {80, 30});
     ui.Frame();
     EXPECT_EQ(ui.Click(tour, slot, true), "item tip (not the target: bag slot)");
-    EXPECT_EQ(ui.Log, (std::vector<std::string>{"item tip press", "item tip release", "item tip click right"}));
+    // A right button ends as the event system ends it, in a right click: a plain click would be the left one's.
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"item tip press", "item tip release", "item tip right click"}));
     EXPECT_FALSE(ui.Input.Mouse().Held[0]) << "no device was moved";
 }
 
@@ -429,7 +431,8 @@ TEST(TourInput, ARightClickIsThreeStatesOverTheCentreAndHeldKeysStayDownWhenAnot
     const Vec2 centre = TourHarness::Centre(slot);
     const std::string at = Format("at {0},{1}", centre.x, centre.y);
     EXPECT_EQ(seen, (std::vector<std::string>{"- - " + at, "- right " + at, "- - " + at}));
-    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release"}));
+    // The same three events as the tour's own right click on an element.
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot right click"}));
 
     const auto run = [&](Task<> task) {
         for (int i = 0; i < 10 && task.IsPending(); ++i) {

@@ -9,6 +9,7 @@
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/QuietQuest.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
@@ -50,11 +51,15 @@ protected:
     ConsoleCapture Console;
     UiFixture Ui{{1280, 720}, SampleGameFolder()};
     std::vector<int> Sounds;
-    ZqQuestWindows Windows{*Ui.Ui, Ui.Ui->Screen,
-                           ZqQuestWindows::Services{.Now = [this] { return Ui.Now; },
-                                                    .Text = [](int32_t id) { return "t" + std::to_string(id); },
-                                                    .Play = [this](int sound) { Sounds.push_back(sound); },
-                                                    .DarkHole = [this] { return &Hole; }}};
+    ZqQuestWindows::Services Services() {
+        ZqQuestWindows::Services services = QuietQuestServices();
+        services.Now = [this] { return Ui.Now; };
+        services.Text = [](int32_t id) { return "t" + std::to_string(id); };
+        services.Play = [this](int sound) { Sounds.push_back(sound); };
+        services.DarkHole = [this] { return &Hole; };
+        return services;
+    }
+    ZqQuestWindows Windows{*Ui.Ui, Ui.Ui->Screen, Services()};
     ZqDarkHole Hole;
     int Closed = 0;
     int RewardClosed = 0;
@@ -333,7 +338,9 @@ TEST(QuestJournalPlace, TheJournalIsCentredAboveTheHudsBarsWhereTheScreenIsLow) 
     };
     for (const Case& c : cases) {
         UiFixture ui{c.Screen, SampleGameFolder()};
-        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen, ZqQuestWindows::Services{.BarsTop = [&c] { return c.BarsTop; }}};
+        ZqQuestWindows::Services services = QuietQuestServices();
+        services.BarsTop = [&c] { return c.BarsTop; };
+        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen, std::move(services)};
         windows.ShowJournal(true);
         ASSERT_TRUE(windows.JournalVisible()) << c.Why;
         EXPECT_EQ(windows.JournalWindow()->Pos(), Vec2((float(c.Screen.x) - 400) / 2, c.Y)) << c.Why;
@@ -358,10 +365,11 @@ TEST(QuestTrackerTouch, TheTrackerKeepsBelowTheTopLeftButtonsAndItsHeadIsAsTallA
     };
     for (const Case& c : cases) {
         UiFixture ui{{1280, 720}, SampleGameFolder()};
-        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen,
-                               ZqQuestWindows::Services{.Touch = [] { return true; },
-                                                        .TouchTopLeft = [&c] { return c.Buttons; },
-                                                        .TouchHandleSide = [&c] { return c.HandleSide; }}};
+        ZqQuestWindows::Services services = QuietQuestServices();
+        services.Touch = [] { return true; };
+        services.TouchTopLeft = [&c] { return c.Buttons; };
+        services.TouchHandleSide = [&c] { return c.HandleSide; };
+        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen, std::move(services)};
         windows.EnsureTracker();
         const std::optional<Rect> bar = windows.TrackerBarHud();
         ASSERT_TRUE(bar) << c.Why;

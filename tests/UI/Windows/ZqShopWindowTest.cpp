@@ -43,7 +43,9 @@ protected:
                                    .Shift = [this] { return Ui.Input.Shift(); }});
         Windows.Refresh[0] = [this] { Inventory->Refresh(); };
         Windows.Refresh[3] = [this] { Shop->RefreshShop(); };
-        Windows.Closed[3] = [this] { Shop->Hidden(); };
+        ShopHidden = Windows.Hidden.Connect([this](ZqWindows::Kind kind) {
+            if (kind == ZqWindows::Kind::Shop) Shop->Hidden();
+        });
         Inventory->ShopDrop = [this](int slot) { return Shop->DropOnBag(slot); };
         Inventory->TakeBackBuy = [this](int slot, bool shift) { return Shop->TakeBackBuy(slot, shift); };
         Inventory->ShiftSell = [this](const HeldItem& item) { return Shop->ShiftSell(item); };
@@ -102,6 +104,7 @@ protected:
     ZqWindows Windows{*Ui.Ui, Ui.Ui->Screen, Layout, &Model};
     std::unique_ptr<InventoryWindow> Inventory;
     std::unique_ptr<ZqShopWindow> Shop;
+    Subscription ShopHidden;
     std::vector<Bytes> Sent;
     uint64_t Frames = 0;
 };

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,30 @@ uint32_t PotionsIn(const Step3Model& step3) {
         if (item->Table == ServerItemTable(Potions)) count += item->Amount();
     }
     return count;
+}
+
+/// The potions that the server holds in the bags of the players in the world.
+uint32_t ServerPotions(LocalServer& server) {
+    return server.With([](ServerContext& context, ServerFeatures&) {
+        uint32_t count = 0;
+        context.Clients->ForEach([&](ZoneClient& client) {
+            if (!client.Character) return;
+            for (const StoredItem& item : client.Character->Items)
+                if (item.Storage == uint8_t(StorageCode::Bag) && item.Table == Potions) count += item.Dur;
+        });
+        return count;
+    });
+}
+
+/// Counts on the server the potions that players pick up from the ground, so that drinking can be told from looting.
+std::function<uint32_t()> PotionsPickedUp(LocalServer& server) {
+    auto taken = std::make_shared<uint32_t>(0);
+    server.With([taken](ServerContext&, ServerFeatures& features) {
+        features.Items.Taken.push_back([taken](ZoneClient&, const StoredItem& item, uint32_t amount) {
+            if (item.Table == Potions) *taken += amount;
+        });
+    });
+    return [&server, taken] { return server.With([taken](ServerContext&, ServerFeatures&) { return *taken; }); };
 }
 
 /// The healing draughts in the bag, the potions that the farm drinks against its HP threshold; the monsters' loot
@@ -130,7 +156,9 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
         Hand hand;
         FarmFeature::Zone zone;
         int index = 0;
-        uint32_t potionsAtStart = 0;
+        // The potions held less those picked up, in the client's bag and on the server: what drinking took away.
+        const std::function<uint32_t()> pickedUp = PotionsPickedUp(server);
+        int64_t potionsAtStart = 0, serverPotionsAtStart = 0;
         uint32_t othersAtStart = 0;
         int killsAtStart = 0;
         double startedAt = 0;
@@ -176,7 +204,8 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                           PressFarmKeys(hand);
                       }
                       if (!hand.Frame(*CanvasSystem::Current().Input()) || !farm.AutofarmPlaying()) return false;
-                      potionsAtStart = PotionsIn(app.Login()->Step3);
+                      potionsAtStart = int64_t(PotionsIn(app.Login()->Step3)) - pickedUp();
+                      serverPotionsAtStart = int64_t(ServerPotions(server)) - pickedUp();
                       othersAtStart = OthersIn(app.Login()->Step3);
                       killsAtStart = kills();
                       blowsAtStart = blows();
@@ -227,9 +256,14 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                       if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
                       return !FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmPlaying() && !serverFarming();
                   })
-            .Then("the stop is said", [&](ZqGameApp& app) {
+            .Then("the stop is said", [&, settleUntil = 0.0](ZqGameApp& app) mutable {
                 const auto& said = app.Login()->Combat.System;
                 if (std::ranges::find(said, "Autofarm stopped: you moved the character yourself") == said.end())
+                    return false;
+                // The client says the stop itself: the answers to its last potion and pick-up may still be on
+                // their way, so its bag gets a few seconds to agree with the server's.
+                if (settleUntil == 0) settleUntil = app.App.Clock.Real + 5;
+                if (PotionsIn(app.Login()->Step3) != ServerPotions(server) && app.App.Clock.Real < settleUntil)
                     return false;
                 PlayRoad::Shot(Format("autofarm-stopped-{0}.png", size));
                 const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
@@ -238,7 +272,11 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                 EXPECT_GE(kills() - killsAtStart, 2) << "monsters died";
                 EXPECT_GE(farm.TargetsTaken, 2);
                 EXPECT_GT(farm.PotionsUsed, 0);
-                EXPECT_LT(PotionsIn(step3), potionsAtStart) << "the bag agrees that potions were drunk";
+                const int64_t drunk = serverPotionsAtStart - (int64_t(ServerPotions(server)) - pickedUp());
+                EXPECT_GT(drunk, 0) << "the server took drunk potions from the bag";
+                EXPECT_LE(drunk, farm.PotionsUsed) << "no more potions went than the farm drank";
+                EXPECT_EQ(potionsAtStart - (int64_t(PotionsIn(step3)) - pickedUp()), drunk)
+                    << "the bag agrees that potions were drunk";
                 EXPECT_GT(farm.BoxesTried, 0) << "drops were picked up";
                 EXPECT_GT(OthersIn(step3), othersAtStart) << "what dropped is held";
                 EXPECT_LE(farthest, zone.Radius) << "the avatar kept to the circle";

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/AppContext.h"
+#include "App/Features/BugReportFeature.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Hand.h"
@@ -221,6 +222,8 @@ TEST(Wiring, EscClosesEachWindowThatThePlayerOpens) {
                   [&, opening, name, frames = 0](ZqGameApp& app) mutable {
                       if (!opening.HasCloseButton) return true;
                       if (!IsOpen(app, opening.Rank) && ++frames < 120) return false;
+                      // The bug report builds itself again once its files are ready, which would take the button away.
+                      if (app.Bug.Flow().Preparing()) return false;
                       std::vector<const Element*> shown = CloseButtons(app);
                       std::erase_if(shown, [&](const Element* e) { return std::ranges::count(before, e) > 0; });
                       if (!IsOpen(app, opening.Rank) || shown.empty()) {

@@ -363,8 +363,8 @@ void ZqWindows6::ShowEntryTip(size_t i) {
     const HeldItem item = ItemOf(_entries[i].Serial);
     const ItemDef* def = item ? item->Def() : nullptr;
     if (!def || !ShowTip) return;
-    ShowTip(this, EntryTipKey(i), ZqTipText::ItemTip(def, item.get(), -1, Step3(), 1, NoUpgrade), *_entries[i].Root,
-            _entries[i].Icon->GetSprite());
+    ShowTip(this, EntryTipKey(i), ZqTipText::ItemTip(def, item.get(), -1, Step3 ? Step3() : nullptr, 1, NoUpgrade),
+            *_entries[i].Root, _entries[i].Icon->GetSprite());
 }
 
 void ZqWindows6::HideEntryTip(size_t i) {

@@ -68,7 +68,7 @@ public:
     ZqWindows6(const ZqWindows6&) = delete;
     ZqWindows6& operator=(const ZqWindows6&) = delete;
 
-    std::function<const Step3Model*()> Step3 = [] { return nullptr; };
+    Hook<const Step3Model*()> Step3{"ZqWindows6.Step3"};
     Hook<void(int)> RightClicked{"ZqWindows6.RightClicked"};
     Hook<void(int)> Command{"ZqWindows6.Command"};
     Hook<void(const void*, std::string_view, std::string_view, const Element&, SpritePtr)> ShowTip{

@@ -65,22 +65,22 @@ public:
 
     /// What the windows ask of the rest of the client; their owner fills every one.
     struct Services {
-        std::function<SpritePtr(const ItemDef*)> ItemIcon;
+        Hook<SpritePtr(const ItemDef*)> ItemIcon;
         /// The item tooltip of a definition with the held item, which may be null.
-        std::function<std::string(const ItemDef*, const InvItem*)> ItemTip;
-        std::function<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
-        std::function<void()> HideAnyTip;
+        Hook<std::string(const ItemDef*, const InvItem*)> ItemTip;
+        Hook<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
+        Hook<void()> HideAnyTip;
         /// The bag item held on the cursor, null when none or another kind of object is held.
-        std::function<HeldItem()> HeldItem;
-        std::function<bool()> Holding;
-        std::function<void()> DropHeld;
+        Hook<HeldItem()> HeldItem;
+        Hook<bool()> Holding;
+        Hook<void()> DropHeld;
         /// A line of the system log.
-        std::function<void(const std::string&)> Say;
-        std::function<uint32_t()> SelfSerial;
+        Hook<void(const std::string&)> Say;
+        Hook<uint32_t()> SelfSerial;
         /// The known credit balance, -1 while unknown.
-        std::function<int64_t()> Credits;
-        std::function<void(int)> Play;
+        Hook<int64_t()> Credits;
+        Hook<void(int)> Play;
     };
 
     /// The auction requests of the controller.

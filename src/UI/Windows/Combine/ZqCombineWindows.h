@@ -59,10 +59,10 @@ public:
         ZqTips Tips;
     };
     struct Providers {
-        std::function<CombineModel*()> Model;
-        std::function<const Step3Model*()> Character;
+        Hook<CombineModel*()> Model;
+        Hook<const Step3Model*()> Character;
         /// The real time since start-up, in seconds.
-        std::function<double()> Now;
+        Hook<double()> Now;
     };
 
     ZqCombineWindows(ZqUi& ui, Element& root, Providers providers, Requests requests);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "UI/Common/ZqIconCell.h"
 #include "UI/Common/ZqPager.h"
@@ -32,9 +33,9 @@ public:
     static constexpr ZqSpriteRef Back{14, 0, 0}, LeonBack{15, 1, 0}, LeonBar{1, 4, 11}, Picked{6, 0, 11};
 
     struct Providers {
-        std::function<MakeModel*()> Model;
-        std::function<const Step3Model*()> Character;
-        std::function<ZqHud*()> Hud;
+        Hook<MakeModel*()> Model;
+        Hook<const Step3Model*()> Character;
+        Hook<ZqHud*()> Hud;
     };
 
     ZqMakeWindow(ZqUi& ui, Element& root, Providers providers);

@@ -62,31 +62,32 @@ public:
 
     /// What the owner fills: the clock, the random idle length of the portrait, the texts, tooltips and icons.
     struct Services {
-        std::function<double()> Now = [] { return 0.0; };
+        Hook<double()> Now;
         /// A whole number from 0 to 4.
-        std::function<int()> Random = [] { return 0; };
-        std::function<std::string(int32_t)> Text = [](int32_t) { return std::string(); };
-        std::function<SpritePtr(const ItemDef*)> ItemIcon = [](const ItemDef*) { return SpritePtr(); };
-        std::function<std::string(const ItemDef*)> ItemTip = [](const ItemDef*) { return std::string(); };
-        std::function<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
-        std::function<void(std::string_view key)> HideTip;
-        std::function<void(int sound)> Play = [](int) {};
+        Hook<int()> Random;
+        Hook<std::string(int32_t)> Text;
+        Hook<SpritePtr(const ItemDef*)> ItemIcon;
+        Hook<std::string(const ItemDef*)> ItemTip;
+        Hook<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
+        Hook<void(std::string_view key)> HideTip;
+        Hook<void(int sound)> Play;
         /// The race information of the login and its dark hole, either may be missing.
-        std::function<const ZqRaceInfo*()> RaceInfo = [] { return static_cast<const ZqRaceInfo*>(nullptr); };
-        std::function<const ZqDarkHole*()> DarkHole = [] { return static_cast<const ZqDarkHole*>(nullptr); };
+        Hook<const ZqRaceInfo*()> RaceInfo;
+        Hook<const ZqDarkHole*()> DarkHole;
         /// The touch controls are active.
-        std::function<bool()> Touch = [] { return false; };
+        Hook<bool()> Touch;
         /// The race-sex byte of the selected character (0 without one) and the avatar's level.
-        std::function<uint8_t()> RaceSex = [] { return uint8_t(0); };
-        std::function<int()> Level = [] { return 1; };
+        Hook<uint8_t()> RaceSex;
+        Hook<int()> Level;
         /// The data translation of a name.
-        std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
-        /// The top of the HUD's bars along the bottom of the screen, which the journal leaves clear; unset, none.
-        std::function<float()> BarsTop;
+        Hook<std::string(std::string_view)> DataText;
+        /// The top of the HUD's bars along the bottom of the screen, which the journal leaves clear.
+        Hook<float()> BarsTop;
         /// With touch controls: the HUD rect that their top-left buttons cover, which the tracker's default place
-        /// keeps clear of, and the side of their tracker handle, which the tracker's head is at least as tall as.
-        std::function<std::optional<Rect>()> TouchTopLeft;
-        std::function<float()> TouchHandleSide;
+        /// keeps clear of, and the side of their tracker handle, which the tracker's head is at least as tall as;
+        /// none and 0 without them.
+        Hook<std::optional<Rect>()> TouchTopLeft;
+        Hook<float()> TouchHandleSide;
     };
 
     ZqQuestWindows(ZqUi& ui, Element& root, Services services);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <mutex>
+#include <optional>
 
 #include "Base/Console.h"
 #include "Base/Json.h"
@@ -20,9 +21,10 @@ struct Loaded {
     std::shared_ptr<const ZqGroundModels::Data> Table;
 };
 
+/// Never destroyed: a read ahead may still run on a worker while the program exits.
 Loaded& Held() {
-    static Loaded loaded;
-    return loaded;
+    static Loaded* const loaded = new Loaded;
+    return *loaded;
 }
 
 std::optional<uint32_t> TryHex(std::string_view text) {
@@ -139,10 +141,17 @@ std::shared_ptr<const ZqGroundModels::Data> LoadData(const Path& dir) {
     return d;
 }
 
-std::shared_ptr<const ZqGroundModels::Data> LoadUnderLock() {
+/// The folder of the table. It is read from the platform, which belongs to the main thread, so a worker is handed
+/// the folder rather than finding it itself.
+Path TableDir() {
+    return ZqGroundModels::Dir.empty() ? ZqTables::DataDir() : ZqGroundModels::Dir;
+}
+
+/// A worker passes the folder; the main thread finds it only when the table is still to be read.
+std::shared_ptr<const ZqGroundModels::Data> LoadUnderLock(const std::optional<Path>& dir = std::nullopt) {
     Loaded& loaded = Held();
     const std::scoped_lock guard(loaded.Lock);
-    if (!loaded.Table) loaded.Table = LoadData(ZqGroundModels::Dir.empty() ? ZqTables::DataDir() : ZqGroundModels::Dir);
+    if (!loaded.Table) loaded.Table = LoadData(dir ? *dir : TableDir());
     return loaded.Table;
 }
 
@@ -154,7 +163,7 @@ void ZqGroundModels::Preload() {
         const std::scoped_lock guard(Held().Lock);
         if (Held().Table) return;
     }
-    ThreadPool::Shared().Post([] { LoadUnderLock(); });
+    ThreadPool::Shared().Post([dir = TableDir()] { LoadUnderLock(dir); });
 }
 
 const ZqGroundModels::Data& ZqGroundModels::D() {

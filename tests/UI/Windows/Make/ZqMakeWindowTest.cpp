@@ -23,7 +23,8 @@ protected:
         Window = std::make_unique<ZqMakeWindow>(
             *Ui.Ui, Ui.Ui->Screen,
             ZqMakeWindow::Providers{.Model = [this] { return &Model; },
-                                    .Character = [this]() -> const Step3Model* { return &Character; }});
+                                    .Character = [this]() -> const Step3Model* { return &Character; },
+                                    .Hud = [] { return static_cast<ZqHud*>(nullptr); }});
     }
     void Open(int kind) {
         const InvItem tool{.Table = ServerItemTable{11}, .Index = static_cast<uint16_t>(kind), .Serial = 40};
@@ -57,7 +58,8 @@ TEST_F(MakeWindowTest, TheMaterialCaptionsFitBesideTheirLinesInEveryLanguage) {
         Window = std::make_unique<ZqMakeWindow>(
             *Ui.Ui, Ui.Ui->Screen,
             ZqMakeWindow::Providers{.Model = [this] { return &Model; },
-                                    .Character = [this]() -> const Step3Model* { return &Character; }});
+                                    .Character = [this]() -> const Step3Model* { return &Character; },
+                                    .Hud = [] { return static_cast<ZqHud*>(nullptr); }});
         // Each caption shares its row with a material line: past its 60 units it runs into that line.
         for (const char* name : {"label_main", "label_sub"}) {
             const Element* caption = Window->Root().FindDeep(name);

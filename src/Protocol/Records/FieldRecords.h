@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Protocol/Records/Record.h"
+
+namespace zq {
+
+/// A guard tower fell, with the reason.
+struct tower_destroy {
+    static constexpr ZqOp Op{3, 27};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byDestroyCode = 0;
+    std::array<uint8_t, 4> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.byDestroyCode, r.byUnread); }
+};
+static_assert(WireSize<tower_destroy> == 11);
+
+/// A trap was set off or taken away, with the reason.
+struct trap_destroy {
+    static constexpr ZqOp Op{3, 208};
+    uint32_t dwSerial = 0;
+    uint8_t byDestroyCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byDestroyCode); }
+};
+static_assert(WireSize<trap_destroy> == 5);
+
+/// Whether a trap is hidden from the player's eyes.
+struct trap_alter_transpar_inform {
+    static constexpr ZqOp Op{4, 35};
+    uint32_t dwSerial = 0;
+    uint8_t bTransparent = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.bTransparent); }
+};
+static_assert(WireSize<trap_alter_transpar_inform> == 5);
+
+/// The answer to building a tower or setting a trap: its code, the new object and the force left.
+struct make_tower_result {
+    static constexpr ZqOp Op{17, 19};
+    uint8_t byErrCode = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wLeftFP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.dwSerial, r.wLeftFP); }
+};
+static_assert(WireSize<make_tower_result> == 7);
+
+struct make_trap_result {
+    static constexpr ZqOp Op{17, 28};
+    uint8_t byErrCode = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wLeftFP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.dwSerial, r.wLeftFP); }
+};
+static_assert(WireSize<make_trap_result> == 7);
+
+/// A tower taken back into the bag: the item and the durability it keeps.
+struct _back_tower_result_zocl {
+    static constexpr ZqOp Op{17, 21};
+    uint8_t byErrCode = 0;
+    uint16_t wItemSerial = 0;
+    uint16_t wLeftDur = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.wItemSerial, r.wLeftDur); }
+};
+static_assert(WireSize<_back_tower_result_zocl> == 5);
+
+/// A standing tower's health, kept as the durability of the item it came from.
+struct _alter_tower_hp_zocl {
+    static constexpr ZqOp Op{17, 22};
+    uint16_t wItemSerial = 0;
+    uint16_t wLeftHP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.wLeftHP); }
+};
+static_assert(WireSize<_alter_tower_hp_zocl> == 4);
+
+/// A tower was finished, by whom.
+struct tower_complete_inform {
+    static constexpr ZqOp Op{17, 23};
+    uint32_t dwTowerSerial = 0;
+    uint32_t dwMasterSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwTowerSerial, r.dwMasterSerial); }
+};
+static_assert(WireSize<tower_complete_inform> == 8);
+
+/// A tower of the player's stands again after a map move, from the item that built it.
+struct continue_tower_inform {
+    static constexpr ZqOp Op{17, 30};
+    uint16_t wItemSerial = 0;
+    std::array<uint8_t, 4> byUnread{};
+    uint32_t dwTowerSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byUnread, r.dwTowerSerial); }
+};
+static_assert(WireSize<continue_tower_inform> == 10);
+
+struct _back_trap_result_zocl {
+    static constexpr ZqOp Op{17, 39};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_back_trap_result_zocl> == 1);
+
+/// A trap was finished.
+struct trap_complete_inform {
+    static constexpr ZqOp Op{17, 231};
+    uint32_t dwSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial); }
+};
+static_assert(WireSize<trap_complete_inform> == 4);
+
+}  // namespace zq

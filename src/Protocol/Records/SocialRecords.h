@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Protocol/Records/Record.h"
+
+namespace zq {
+
+/// One worn part as the looks carry it.
+struct _other_shape___part {
+    uint16_t wItemIndex = 0;
+    uint8_t byLevel = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemIndex, r.byLevel); }
+};
+static_assert(WireSize<_other_shape___part> == 3);
+
+/// A player's whole looks; the last six bytes, the unit's parts, come only in the long form.
+struct _other_shape_all_zocl {
+    static constexpr ZqOp Op{3, 31};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wEquipVer = 0;
+    uint8_t byRaceSex = 0;
+    uint8_t byFace = 0;
+    uint8_t byHair = 0;
+    std::array<_other_shape___part, 8> Parts{};
+    uint8_t byGuildGrade = 0;
+    uint32_t dwGuildSerial = 0;
+    TextField<17> wszName{};
+    uint8_t byReserved = 0;
+    uint8_t byHonorGuildRank = 0;
+    uint8_t bySpecialPart = 0;
+    uint8_t byUnitFrame = 0;
+    std::array<uint8_t, 6> byUnitParts{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.byRaceSex, r.byFace, r.byHair, r.Parts, r.byGuildGrade,
+                        r.dwGuildSerial, r.wszName, r.byReserved, r.byHonorGuildRank, r.bySpecialPart, r.byUnitFrame,
+                        r.byUnitParts);
+    }
+};
+static_assert(WireSize<_other_shape_all_zocl> == 67);
+
+/// A player's worn parts without the name; the unit's parts come only in the long form.
+struct _other_shape_part_zocl {
+    static constexpr ZqOp Op{3, 32};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wEquipVer = 0;
+    std::array<_other_shape___part, 8> Parts{};
+    uint8_t byHonorGuildRank = 0;
+    uint8_t bySpecialPart = 0;
+    uint8_t byUnitFrame = 0;
+    std::array<uint8_t, 6> byUnitParts{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.Parts, r.byHonorGuildRank, r.bySpecialPart, r.byUnitFrame,
+                        r.byUnitParts);
+    }
+};
+static_assert(WireSize<_other_shape_part_zocl> == 41);
+
+/// A group whisper that could not be delivered to one of its names.
+struct chat_multi_far_failure {
+    static constexpr ZqOp Op{2, 103};
+    TextField<17> wszName{};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wszName, r.byErrCode); }
+};
+static_assert(WireSize<chat_multi_far_failure> == 18);
+
+/// An invitation to a party of players on other maps, by the invitee's name.
+struct away_party_invitation {
+    static constexpr ZqOp Op{16, 31};
+    TextField<17> wszDstName{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wszDstName); }
+};
+static_assert(WireSize<away_party_invitation> == 17);
+
+struct _away_party_invitation_result_zocl {
+    static constexpr ZqOp Op{16, 32};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_away_party_invitation_result_zocl> == 1);
+
+/// The question put to an invitee, naming the party's boss.
+struct away_party_join_invitation_question {
+    static constexpr ZqOp Op{16, 33};
+    uint16_t wBossIndex = 0;
+    uint32_t dwBossSerial = 0;
+    TextField<17> wszBossName{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wBossIndex, r.dwBossSerial, r.wszBossName); }
+};
+static_assert(WireSize<away_party_join_invitation_question> == 23);
+
+/// The invitee's answer: 0 accepts, 1 declines.
+struct _away_party_join_invitation_answer_clzo {
+    static constexpr ZqOp Op{16, 34};
+    uint8_t byAnswer = 0;
+    uint16_t wBossIndex = 0;
+    uint32_t dwBossSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byAnswer, r.wBossIndex, r.dwBossSerial); }
+};
+static_assert(WireSize<_away_party_join_invitation_answer_clzo> == 7);
+
+}  // namespace zq

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Protocol/Records/Record.h"
+
+namespace zq {
+
+/// The holy war is running; the last field is the time left on its clock.
+struct holystone_inform_1 {
+    static constexpr ZqOp Op{25, 1};
+    std::array<uint8_t, 7> byUnread{};
+    uint16_t wRunTime = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.wRunTime); }
+};
+static_assert(WireSize<holystone_inform_1> == 9);
+
+/// The stone's war is over; the race that holds it now, or none.
+struct _stone_exit_inform_zocl {
+    static constexpr ZqOp Op{25, 2};
+    uint8_t byHolyMasterRace = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byHolyMasterRace); }
+};
+static_assert(WireSize<_stone_exit_inform_zocl> == 1);
+
+/// The war's end, with the race that holds the stone.
+struct holystone_inform_3 {
+    static constexpr ZqOp Op{25, 3};
+    std::array<uint8_t, 7> byUnread{};
+    uint8_t byHolyMasterRace = 0;
+    uint8_t byKeeperLost = 0;
+    uint8_t byNoMaster = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byUnread, r.byHolyMasterRace, r.byKeeperLost, r.byNoMaster);
+    }
+};
+static_assert(WireSize<holystone_inform_3> == 10);
+
+/// The holy quest that the player's race was given.
+struct holystone_inform_10 {
+    static constexpr ZqOp Op{25, 10};
+    uint8_t byQuest = 0;
+    std::array<uint8_t, 7> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byQuest, r.byUnread); }
+};
+static_assert(WireSize<holystone_inform_10> == 8);
+
+/// A race took the stone: who broke it, and who carries its chip.
+struct _create_holy_master_zocl {
+    static constexpr ZqOp Op{25, 11};
+    uint8_t byHolyMasterRace = 0;
+    uint8_t byDestroyerRace = 0;
+    uint8_t byUnread = 0;
+    TextField<17> wszDestroyerName{};
+    std::array<uint8_t, 4> byReserved{};
+    uint32_t dwChipCarrierSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byHolyMasterRace, r.byDestroyerRace, r.byUnread, r.wszDestroyerName, r.byReserved,
+                        r.dwChipCarrierSerial);
+    }
+};
+static_assert(WireSize<_create_holy_master_zocl> == 28);
+
+/// The race whose keeper stands, or none.
+struct holystone_inform_15 {
+    static constexpr ZqOp Op{25, 15};
+    std::array<uint8_t, 4> byUnread{};
+    uint8_t byKeeperRace = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.byKeeperRace); }
+};
+static_assert(WireSize<holystone_inform_15> == 5);
+
+/// The time to the war's start, and whether the holy quest begins with it.
+struct holystone_inform_16 {
+    static constexpr ZqOp Op{25, 16};
+    uint16_t wSeconds = 0;
+    uint8_t byQuestEvent = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wSeconds, r.byQuestEvent); }
+};
+static_assert(WireSize<holystone_inform_16> == 3);
+
+/// The chip was taken from its carrier.
+struct holystone_inform_17 {
+    static constexpr ZqOp Op{25, 17};
+    uint8_t byCode = 0;
+    uint8_t byRace = 0;
+    TextField<17> wszName{};
+    std::array<uint8_t, 4> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byCode, r.byRace, r.wszName, r.byUnread); }
+};
+static_assert(WireSize<holystone_inform_17> == 23);
+
+/// The war's outcome by race: the winner first, then the loser.
+struct holystone_inform_19 {
+    static constexpr ZqOp Op{25, 19};
+    uint8_t byWinRace = 0;
+    uint8_t byLoseRace = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byWinRace, r.byLoseRace); }
+};
+static_assert(WireSize<holystone_inform_19> == 2);
+
+/// The answer to a move to the race's own stone map.
+struct _move_to_own_stonemap_result_zocl {
+    static constexpr ZqOp Op{25, 25};
+    uint8_t byRet = 0;
+    uint8_t byMapCode = 0;
+    std::array<int16_t, 3> zPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRet, r.byMapCode, r.zPos); }
+};
+static_assert(WireSize<_move_to_own_stonemap_result_zocl> == 8);
+
+/// Whether the holy quest's event begins.
+struct _move_to_own_stonemap_inform_zocl {
+    static constexpr ZqOp Op{25, 26};
+    uint8_t byQuestEvent = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byQuestEvent); }
+};
+static_assert(WireSize<_move_to_own_stonemap_inform_zocl> == 1);
+
+/// The keeper's time is over; 1 says so aloud.
+struct holystone_inform_44 {
+    static constexpr ZqOp Op{25, 44};
+    uint8_t byResult = 0;
+    uint8_t byUnread = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byResult, r.byUnread); }
+};
+static_assert(WireSize<holystone_inform_44> == 2);
+
+}  // namespace zq

@@ -1,0 +1,215 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/Format.h"
+#include "Net/Connection/RuleLists.h"
+#include "Net/Connection/ZqSendRules.h"
+#include "Protocol/Catalogue/Messages.h"
+
+namespace zq {
+namespace {
+
+/// A body of `count` entries that the counted layout of `size` describes.
+Bytes CountedBody(const SizeRule& size, size_t count) {
+    Bytes body(size.Min + count * size.Entry, 0);
+    body[size.CountAt] = static_cast<uint8_t>(count);
+    if (size.CountBytes == 2) body[size.CountAt + 1] = static_cast<uint8_t>(count >> 8);
+    return body;
+}
+
+bool Takes(const RecvRule& rule, ByteView body) {
+    if (body.size() < rule.Min || body.size() > rule.Max) return false;
+    try {
+        return rule.Check == nullptr || rule.Check(body);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+/// Every way in which the receive rules and the catalogue's messages from the server disagree, one line each.
+std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, std::span<const ZqMessage> messages) {
+    std::map<ZqOp, const RecvRule*> rules;
+    for (const RecvRuleList list : lists) {
+        for (const RecvRule& rule : list)
+            rules[rule.Op] = &rule;
+    }
+    std::vector<std::string> found;
+    for (const ZqMessage& message : messages) {
+        if (message.ToServer || !message.Client()) continue;
+        const auto rule = rules.find(message.Op);
+        if (rule == rules.end()) {
+            found.push_back(Format("{0} {1}: handled by the client without a rule", message.Op, message.Name));
+            continue;
+        }
+        const RecvRule& r = *rule->second;
+        const SizeRule& size = message.Size;
+        if (r.Min != size.Min || r.Max != size.Max) {
+            found.push_back(Format("{0} {1}: the rule takes {2}..{3} B, the catalogue {4}..{5}", message.Op,
+                                   message.Name, r.Min, r.Max, size.Min, size.Max));
+        } else if (size.Of == SizeRule::Kind::Counted && size.CountAt != SizeRule::CountByLength) {
+            for (size_t count = 0; count <= size.Limit; ++count) {
+                Bytes body = CountedBody(size, count);
+                if (!Takes(r, body)) {
+                    found.push_back(Format("{0} {1}: the rule refuses {2} entries", message.Op, message.Name, count));
+                    break;
+                }
+                body.push_back(0);
+                if (body.size() <= r.Max && Takes(r, body)) {
+                    found.push_back(
+                        Format("{0} {1}: the rule takes {2} entries and a byte more", message.Op, message.Name, count));
+                    break;
+                }
+            }
+        }
+        rules.erase(rule);
+    }
+    for (const auto& [op, rule] : rules)
+        found.push_back(Format("{0} {1}: a rule without a message from the server", op, rule->Name));
+    return found;
+}
+
+TEST(MessageCatalogue, AgreesWithEveryReceiveRule) {
+    const std::vector<std::string> found = Disagreements(AllRecvRuleLists(), ZqMessages::All());
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+constexpr RecvRule Listed[] = {
+    Exact({9, 1}, "plain", 4),
+    Range({9, 2}, "listed", 2, 12, CountedList<1, 2, 5, 2>),
+};
+
+TEST(MessageCatalogue, NamesEachKindOfDisagreementWithTheRules) {
+    const ZqMessage plain{.Op = {9, 1}, .Name = "plain", .Size = Size::Exact(4), .Speakers = ClientSide};
+    const ZqMessage listed{.Op = {9, 2}, .Name = "listed", .Size = Size::Counted(1, 2, 5, 2), .Speakers = ClientSide};
+    const ZqMessage unruled{.Op = {9, 3}, .Name = "unruled", .Size = Size::Exact(1), .Speakers = ClientSide};
+    const ZqMessage foreign{.Op = {9, 3}, .Name = "foreign", .Size = Size::Exact(1), .Speakers = StandInSide};
+    struct Case {
+        std::vector<ZqMessage> Messages;
+        std::vector<std::string> Found;
+    };
+    ZqMessage longer = plain;
+    longer.Size = Size::Exact(5);
+    ZqMessage wider = listed;
+    wider.Size = Size::Counted(1, 2, 4, 2);
+    wider.Size.Max = 12;
+    const Case cases[] = {
+        {{plain, listed, foreign}, {}},
+        {{plain, listed, unruled}, {"(9,3) unruled: handled by the client without a rule"}},
+        {{plain}, {"(9,2) listed: a rule without a message from the server"}},
+        {{longer, listed}, {"(9,1) plain: the rule takes 4..4 B, the catalogue 5..5"}},
+        {{plain, wider}, {"(9,2) listed: the rule refuses 1 entries"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Disagreements({Listed}, c.Messages), c.Found) << c.Messages.size();
+    }
+}
+
+TEST(MessageCatalogue, HasOneEntryPerMessageAndDirectionWithAName) {
+    const auto all = ZqMessages::All();
+    ASSERT_GT(all.size(), 700u);
+    for (size_t i = 1; i < all.size(); ++i) {
+        EXPECT_LT(std::pair(all[i - 1].Op, !all[i - 1].ToServer), std::pair(all[i].Op, !all[i].ToServer))
+            << all[i].Op.ToString();
+    }
+    for (const ZqMessage& message : all) {
+        EXPECT_NE(message.Speakers, 0) << message.Op.ToString();
+        EXPECT_LE(message.Size.Min, message.Size.Max) << message.Op.ToString();
+        // Only two messages of the send whitelist go without a name.
+        if (message.Op != ZqOp{4, 39} && message.Op != ZqOp{58, 7})
+            EXPECT_FALSE(message.Name.empty()) << message.Op.ToString();
+    }
+    ASSERT_NE(ZqMessages::Find({3, 4}, false), nullptr);
+    EXPECT_EQ(ZqMessages::Find({3, 4}, false)->Name, "_base_download_result_zocl");
+    EXPECT_EQ(ZqMessages::Find({3, 4}, true), nullptr);
+    EXPECT_EQ(ZqMessages::Find({90, 1}, false)->Size.Min, 30u);
+}
+
+TEST(MessageCatalogue, EveryRecordFitsItsEntry) {
+    size_t linked = 0;
+    for (const ZqMessage& message : ZqMessages::All()) {
+        if (message.RecordSize == 0) continue;
+        ++linked;
+        const SizeRule& size = message.Size;
+        // A record of a list holds the whole list, a record of a longer message its head.
+        const bool fits =
+            size.Of == SizeRule::Kind::Exact ? message.RecordSize == size.Min : message.RecordSize <= size.Max;
+        EXPECT_TRUE(fits) << message.Op.ToString() << " " << message.Name << " record " << message.RecordSize;
+    }
+    EXPECT_GT(linked, 20u);
+}
+
+TEST(MessageCatalogue, AgreesWithTheSendWhitelist) {
+    std::string why;
+    for (const SendRule& rule : ZqSendRules::Table()) {
+        const ZqMessage* message = ZqMessages::Find(rule.Op, true);
+        ASSERT_NE(message, nullptr) << rule.Op.ToString() << " is sent but not in the catalogue";
+        EXPECT_TRUE(message->Client()) << rule.Op.ToString();
+        if (rule.Length) {
+            EXPECT_EQ(message->Size.Of, SizeRule::Kind::Exact) << rule.Op.ToString();
+            EXPECT_EQ(message->Size.Min, *rule.Length) << rule.Op.ToString();
+        }
+        if (rule.List) {
+            EXPECT_EQ(message->Size.Min, rule.List->Head) << rule.Op.ToString();
+            EXPECT_EQ(message->Size.Entry, rule.List->Size) << rule.Op.ToString();
+            EXPECT_EQ(message->Size.Limit, rule.List->Most) << rule.Op.ToString();
+        }
+    }
+    for (const ZqMessage& message : ZqMessages::All()) {
+        // The login server's messages go through no whitelist.
+        if (message.ToServer && message.Client() && message.Op.Type != 21) {
+            EXPECT_TRUE(ZqSendRules::Allowed(message.Op, message.Size.Max, why) ||
+                        ZqSendRules::Allowed(message.Op, message.Size.Min, why))
+                << message.Op.ToString() << " " << why;
+        }
+    }
+}
+
+TEST(SizeRule, JudgesEachKindOfLength) {
+    const SizeRule counted = Size::Counted(1, 2, 3, 4);
+    const SizeRule wide = Size::Counted(0, 2, 1, 300, 2);
+    const SizeRule repeated = Size::Repeated(2, 3, 1, 2);
+    struct Case {
+        SizeRule Rule;
+        Bytes Body;
+        bool Fits;
+    };
+    const Case cases[] = {
+        {Size::Exact(3), Bytes(3), true},
+        {Size::Exact(3), Bytes(2), false},
+        {Size::Exact(3), Bytes(4), false},
+        {Size::Either(2, 5), Bytes(2), true},
+        {Size::Either(2, 5), Bytes(3), false},
+        {Size::Either(2, 5), Bytes(5), true},
+        {Size::AtLeast(2, 4), Bytes(1), false},
+        {Size::AtLeast(2, 4), Bytes(3), true},
+        {Size::AtLeast(2, 4), Bytes(5), false},
+        {counted, Bytes{0, 0}, true},
+        {counted, Bytes{0, 2, 1, 2, 3, 4, 5, 6}, true},
+        {counted, Bytes{0, 1, 1, 2, 3, 4, 5, 6}, false},  // the count says one entry, the body holds two
+        {counted, Bytes{0, 2, 1, 2, 3}, false},
+        {counted, Bytes{}, false},
+        {wide,
+         [] {
+             Bytes b(2 + 259);
+             b[0] = 3;
+             b[1] = 1;
+             return b;
+         }(),
+         true},
+        {wide, Bytes{1}, false},
+        {repeated, Bytes(2), false},  // fewer entries than the least
+        {repeated, Bytes(5), true},
+        {repeated, Bytes(8), true},
+        {repeated, Bytes(7), false},
+        {repeated, Bytes(11), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].Rule.Fits(cases[i].Body), cases[i].Fits) << "case " << i;
+    }
+}
+
+}  // namespace
+}  // namespace zq

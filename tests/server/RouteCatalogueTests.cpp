@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/Format.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+/// A route of the stand-in as its router holds it: the message and the body lengths that it takes.
+struct RouteSeen {
+    ZqOp Op;
+    size_t Min = 0;
+    size_t Max = 0;
+};
+
+std::vector<RouteSeen> RoutesOf(const Router& router) {
+    std::vector<RouteSeen> routes;
+    for (const ZqOp op : router.Ops()) {
+        const Router::Route* route = router.Find(op);
+        routes.push_back({op, route->Min, route->Max});
+    }
+    std::ranges::sort(routes, {}, &RouteSeen::Op);
+    return routes;
+}
+
+/// The shortest body that a message may have: a list that needs entries is longer than its head.
+size_t Shortest(const SizeRule& size) {
+    return size.Of == SizeRule::Kind::Counted ? size.Min + size_t{size.Least} * size.Entry : size.Min;
+}
+
+/// Every way in which the stand-in's routes and the catalogue's messages to the server disagree, one line each.
+std::vector<std::string> Disagreements(const std::vector<RouteSeen>& routes, std::span<const ZqMessage> messages) {
+    const auto find = [&](ZqOp op) -> const ZqMessage* {
+        const auto found = std::ranges::find_if(messages, [&](const ZqMessage& m) { return m.ToServer && m.Op == op; });
+        return found == messages.end() ? nullptr : &*found;
+    };
+    std::vector<std::string> found;
+    for (const RouteSeen& route : routes) {
+        const ZqMessage* message = find(route.Op);
+        if (message == nullptr) {
+            found.push_back(Format("{0}: a route without a message to the server", route.Op));
+        } else if (!message->StandIn()) {
+            found.push_back(Format("{0} {1}: routed, but the catalogue says the stand-in does not take it", route.Op,
+                                   message->Name));
+        } else if (route.Min != Shortest(message->Size) || route.Max != message->Size.Max) {
+            found.push_back(Format("{0} {1}: the route takes {2}..{3} B, the catalogue {4}..{5}", route.Op,
+                                   message->Name, route.Min, route.Max, Shortest(message->Size), message->Size.Max));
+        }
+    }
+    return found;
+}
+
+TEST(StandInRoutes, AgreeWithTheCatalogue) {
+    LocalServer server;
+    const auto [zone, login] = server.With([](ServerContext& context, ServerFeatures&) {
+        return std::pair{RoutesOf(context.ZoneRouter), RoutesOf(context.LoginRouter)};
+    });
+    ASSERT_GT(zone.size(), 100u);
+    ASSERT_FALSE(login.empty());
+    EXPECT_EQ(Disagreements(zone, ZqMessages::All()), std::vector<std::string>{});
+    EXPECT_EQ(Disagreements(login, ZqMessages::All()), std::vector<std::string>{});
+}
+
+TEST(StandInRoutes, NameEachKindOfDisagreement) {
+    const ZqMessage plain{
+        .Op = {9, 1}, .ToServer = true, .Name = "plain", .Size = Size::Exact(4), .Speakers = BothSides};
+    const ZqMessage text{
+        .Op = {9, 2}, .ToServer = true, .Name = "text", .Size = Size::AtLeast(3, 40), .Speakers = StandInSide};
+    const ZqMessage clientOnly{
+        .Op = {9, 3}, .ToServer = true, .Name = "client", .Size = Size::Exact(1), .Speakers = ClientSide};
+    const ZqMessage basket{
+        .Op = {9, 5}, .ToServer = true, .Name = "basket", .Size = Size::Repeated(2, 4, 1, 3), .Speakers = BothSides};
+    const ZqMessage answer{.Op = {9, 4}, .Name = "answer", .Size = Size::Exact(2), .Speakers = BothSides};
+    const std::vector<ZqMessage> messages{plain, text, clientOnly, answer, basket};
+    struct Case {
+        std::vector<RouteSeen> Routes;
+        std::vector<std::string> Found;
+    };
+    const Case cases[] = {
+        {{{{9, 1}, 4, 4}, {{9, 2}, 3, 40}, {{9, 5}, 6, 14}}, {}},
+        {{{{9, 5}, 2, 14}}, {"(9,5) basket: the route takes 2..14 B, the catalogue 6..14"}},
+        {{{{9, 1}, 4, 5}}, {"(9,1) plain: the route takes 4..5 B, the catalogue 4..4"}},
+        {{{{9, 2}, 2, 40}}, {"(9,2) text: the route takes 2..40 B, the catalogue 3..40"}},
+        {{{{9, 3}, 1, 1}}, {"(9,3) client: routed, but the catalogue says the stand-in does not take it"}},
+        // A message from the server with the same number does not stand for one to it.
+        {{{{9, 4}, 2, 2}}, {"(9,4): a route without a message to the server"}},
+        {{{{9, 9}, 0, 0}}, {"(9,9): a route without a message to the server"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Disagreements(c.Routes, messages), c.Found) << c.Routes.front().Op.ToString();
+    }
+}
+
+}  // namespace
+}  // namespace zq
