@@ -8,6 +8,7 @@
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "content/Maps/Theme.h"
+#include "content/Toolkit/ImageFiles.h"
 #include "content/Ui/Controls.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/DigitSheet.h"
@@ -75,9 +76,38 @@ RaceArtist HomeLands(Workshop& shop) {
     };
 }
 
+/// The frames of a pack that the client letters itself ("text_free", by group) are written once more, without a
+/// word of their own, into the language folder: once at the pack's size and once four times as sharp ("@4").
+void WriteTextFree(Workshop& shop, const JsonMember& named, const RaceArtist& raceArt) {
+    for (const JsonMember& listed : named.Value["text_free"].Members()) {
+        const Json& entries = named.Value["groups"][listed.Key];
+        const int group = ParseInt<int>(listed.Key).value_or(-1);
+        if (group < 0 || !entries.IsArray())
+            throw DataError(
+                fmt::format("ui/skin.json: {} lists words to take off group \"{}\"", named.Key, listed.Key));
+        for (const int zoom : {1, 4}) {
+            SpritePack bare{.Name = named.Key};
+            for (Json entry : entries.Items()) {
+                entry.Set("word", "");
+                AddEntry(bare, 0, entry, zoom, raceArt);
+            }
+            const std::vector<Image>& frames = bare.Groups[0];
+            for (const Json& number : listed.Value.Items()) {
+                const int frame = number.ToInt<int>();
+                if (frame < 0 || frame >= std::ssize(frames))
+                    throw DataError(fmt::format("ui/skin.json: {} group {} has no frame {}", named.Key, group, frame));
+                shop.Write(Root::Data,
+                           fmt::format("lang/sprites/{}_{}_{}{}.png", named.Key, group, frame, zoom > 1 ? "@4" : ""),
+                           EncodePng(frames[static_cast<std::size_t>(frame)]));
+            }
+        }
+    }
+}
+
 void WriteSkin(Workshop& shop, const Json& skin) {
     const RaceArtist raceArt = HomeLands(shop);
     for (const JsonMember& named : skin["packs"].Members()) {
+        WriteTextFree(shop, named, raceArt);
         for (const int zoom : {1, 2}) {
             SpritePack pack{.Name = named.Key, .Scale = static_cast<float>(zoom), .Folder = "SpriteImage"};
             for (const JsonMember& group : named.Value["groups"].Members()) {

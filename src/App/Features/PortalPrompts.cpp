@@ -91,7 +91,8 @@ std::optional<glm::vec3> PortalPrompts::PortalCentre(int index) const {
 }
 
 std::string PortalPrompts::DisplayName(const ZqPortal& portal) const {
-    if (!portal.Name.empty()) return portal.Name;
+    // The portal's own name is a name of the game's data, and has its translations as the maps' names do.
+    if (!portal.Name.empty()) return ZqLang::Data(portal.Name);
     if (const MapEntry* linked = ZqTables::Map(portal.LinkMapIndex); linked && !linked->name.empty())
         return ZqLang::Data(linked->name);
     return portal.LinkMap;

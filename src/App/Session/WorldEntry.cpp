@@ -13,6 +13,15 @@
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
+namespace {
+
+/// The refusal of damaged game data, which says what was found and what to do.
+std::string DataCheckFailed(std::string_view problem) {
+    return ZqLang::F(900005, "Client data check failed (%s). The game data was modified: reinstall the client.",
+                     std::string(problem));
+}
+
+}  // namespace
 
 WorldEntry::WorldEntry(AppContext& app, ScopeChanges& scopes, ZoneDispatch& zone, RememberedPositions& positions,
                        LoadingGate& gate)
@@ -64,8 +73,8 @@ void WorldEntry::NewSession() {
     SessionScope& login = _scopes.ReplaceLogin();
     ZqSession& session = login.Session;
     INetLog& log = _app.Log;
-    login.Wiring += session.EnterMap.Connect(this, &WorldEntry::OnEnterMap);
-    login.Wiring += session.ZonePacket.Connect(&_zone, &ZoneDispatch::OnZonePacket);
+    login.Wiring += session.EnterMap.Connect([this](const BaseInfo& base) { Entering([&] { OnEnterMap(base); }); });
+    login.Wiring += session.ZonePacket.Connect(this, &WorldEntry::OnZonePacket);
     login.Wiring += session.Notice.Connect([&log](const std::string& text) { log.Info("ui", "{0}", text); });
     login.Wiring += session.StateChanged.Connect(this, &WorldEntry::OnStateChanged);
     login.Wiring += session.BeforeLogout.Connect([this] {
@@ -131,12 +140,31 @@ bool WorldEntry::WorldEntryAllowed(std::string* why) {
     if (state == ZqIntegrity::Status::Checking) return false;
     if (_app.Integrity.WorldAllowed()) return true;
     const auto result = _app.Integrity.Published();
-    const std::string text =
-        ZqLang::F(900005, "Client data check failed (%s). The game data was modified: reinstall the client.",
-                  result.Problem.value_or(""));
+    const std::string text = DataCheckFailed(result.Problem.value_or(""));
     _app.Log.Error("app", "{0}", text);
     if (why) *why = text;
     return false;
+}
+
+void WorldEntry::OnZonePacket(ZqOp op, ByteView body) {
+    Entering([&] { _zone.OnZonePacket(op, body); });
+}
+
+void WorldEntry::Entering(const std::function<void()>& handle) {
+    try {
+        handle();
+    } catch (...) {
+        // The session's pump still logs the handler's failure; in the world, the game goes on past it.
+        ZqSession* session = _scopes.Session();
+        const bool entering =
+            session && (session->State == SessionState::Downloading || session->State == SessionState::MapLoading);
+        if (const std::optional<std::string> damaged = entering ? ZqStep3Data::ItemsFailure() : std::nullopt) {
+            const std::string text = DataCheckFailed(*damaged);
+            _app.Log.Error("app", "{0}", text);
+            session->Fail(text);
+        }
+        throw;
+    }
 }
 
 void WorldEntry::OnStateChanged(SessionState state) {

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
 
+#include "Base/Bytes.h"
 #include "Base/Task.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/TableRecords.h"
 #include "Net/Session/SessionTypes.h"
+#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -59,6 +62,10 @@ private:
     void Wire();
     void OnStateChanged(SessionState state);
     void OnEnterMap(const BaseInfo& base);
+    void OnZonePacket(ZqOp op, ByteView body);
+    /// Runs a handler of world entry; when it fails because a table of the game could not be read, the entry ends at
+    /// once with that said, rather than by waiting for an answer that the handler never let through.
+    void Entering(const std::function<void()>& handle);
     void LoadWalls(const MapEntry* entry, bool sameMap, std::shared_ptr<const ZqWalls> oldWalls);
     Task<> LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t mapIndex, int loginGen, int mapGen);
     void EnterSameMap();

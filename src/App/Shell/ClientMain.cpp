@@ -145,6 +145,7 @@ int RunClient(const ClientHooks& hooks) {
     TeeLog log(fileLog, hooks.ExtraLog);
     // The language is chosen once, before the first screen: the command line, the saved choice, the environment,
     // then the device's language. The texts that did not fit are written out when the client ends.
+    ZqLangUi::Forget();
     ZqLangUi::Init();
     struct LanguageReport {
         ~LanguageReport() { ZqLangUi::WriteReport(); }

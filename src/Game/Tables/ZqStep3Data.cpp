@@ -50,11 +50,17 @@ public:
         return _folder;
     }
 
+    std::optional<std::string> Failure() {
+        const std::lock_guard lock(_mutex);
+        return _failure;
+    }
+
     void Reset() {
         const std::lock_guard lock(_mutex);
         _outcome = {};
         _ready = nullptr;
         _folder.clear();
+        _failure.reset();
     }
 
 private:
@@ -72,6 +78,10 @@ private:
         } catch (const std::exception& error) {
             // Lookups that only ask whether the table is ready never see the failure, so it is said here.
             Console::Error("[zq] {0}: {1}", file.filename().string(), error.what());
+            {
+                const std::lock_guard lock(_mutex);
+                _failure = Format("{0}: {1}", file.filename().string(), error.what());
+            }
             throw;
         }
         _ready = catalogue.get();
@@ -81,6 +91,7 @@ private:
     std::mutex _mutex;
     Path _folder;
     std::atomic<const ItemCatalogue*> _ready = nullptr;
+    std::optional<std::string> _failure;
     Outcome _outcome;  // last, because dropping it joins the thread
 };
 
@@ -122,6 +133,10 @@ void ResetForTests() {
 
 bool ItemsReady() {
     return Items.IfReady() != nullptr;
+}
+
+std::optional<std::string> ItemsFailure() {
+    return Items.Failure();
 }
 
 const ItemDef* Item(ClientItemTable table, int32_t index) {

@@ -39,6 +39,8 @@ void ResetForTests();
 
 /// Whether the item load has finished well. Never waits, so per-frame code asks this before a lookup.
 bool ItemsReady();
+/// The item file's name and what went wrong, once its load has ended in an error; nothing before or otherwise.
+std::optional<std::string> ItemsFailure();
 /// The item lookups wait for the load and throw its error when it failed. Null for an unknown item.
 const ItemDef* Item(ClientItemTable table, int32_t index);
 const ItemDef* ItemOf(ServerItemTable table, int32_t index);

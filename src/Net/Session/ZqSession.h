@@ -64,6 +64,9 @@ public:
     /// Never waits. What was already queued is still written.
     void Close(const std::string& why = "closed by the client") { _core.Close(why); }
     void Dispose() { Close("disposed"); }
+    /// Ends the session at once as failed, for a reason that the client found itself: the reason is what the player
+    /// is shown.
+    void Fail(const std::string& reason) { _core.Fail(reason); }
 
 private:
     template <class Handler>

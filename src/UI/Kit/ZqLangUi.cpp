@@ -93,6 +93,10 @@ void Init() {
     state.OnLanguage = ZqLang::Changed().Connect(OnLanguageChanged);
 }
 
+void Forget() {
+    State().Started = false;
+}
+
 void Choose(std::string_view code) {
     if (!ZqLang::Valid(code)) return;
     try {

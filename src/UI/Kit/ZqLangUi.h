@@ -28,6 +28,8 @@ inline std::map<std::string, std::string> Shrunk;
 /// Chooses the language once, before the first scene: the option -zqLang, the saved choice (not in the
 /// developer's editor), ZQ_LANG, then the device's language.
 void Init();
+/// Lets the next `Init` choose again: for each start of the client in a process that runs it more than once.
+void Forget();
 /// The player's choice; ignored unless the content offers it. Saved, then applied.
 void Choose(std::string_view code);
 /// The code for a device language given by its English name ("Russian"); "en" when unknown.

@@ -64,6 +64,7 @@ TEST(ItemTables, AreEmptyWhenMissingAndFailEveryLookupWhenBroken) {
     const GameData data;
     EXPECT_EQ(ZqStep3Data::Item(ClientItemTable::Weapon, 0), nullptr);
     EXPECT_TRUE(ZqStep3Data::ItemsReady());
+    EXPECT_EQ(ZqStep3Data::ItemsFailure(), std::nullopt);
 
     data.Write("itemdb.json", R"({"tables": [)");
     EXPECT_THROW(ZqStep3Data::Item(ClientItemTable::Weapon, 0), JsonError);
@@ -117,6 +118,7 @@ TEST(ItemTables, FailAndSayOnceWhereTheFileIsBroken) {
                     testing::ThrowsMessage<JsonError>(testing::StrEq(message)));
         EXPECT_FALSE(ZqStep3Data::ItemsReady());
         EXPECT_EQ(console.Count("[zq] itemdb.json: " + message), 1) << console.Text();
+        EXPECT_EQ(ZqStep3Data::ItemsFailure(), "itemdb.json: " + message);
     }
 }
 

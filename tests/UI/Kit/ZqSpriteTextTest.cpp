@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Texture.h"
 #include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqSpriteText.h"
 
@@ -42,6 +43,27 @@ TEST(ZqSpriteText, ReplacementsByFrameAndResolution) {
         ZqSpriteText::Label(*ui.Ui, ui.Ui->Screen, "Вход", 0, 0, 100, 20, TextAnchor::MiddleCenter, Color::White);
     EXPECT_EQ(caption.Owner()->Name, "SpriteText");
     EXPECT_EQ(caption.Effects().size(), 1u);
+}
+
+TEST(ZqSpriteText, TheSampleGameHasEveryFrameWithoutItsWordsAtTheFramesOwnSize) {
+    UiFixture ui({1280, 720}, SampleGameFolder());
+    ConsoleCapture log;
+    ZqSpriteText::Clear();
+    for (const auto& [pack, group, frame] : ZqSpriteText::Cleaned) {
+        const Vec2 size = ui.Skin->Size(pack, group, frame);
+        ASSERT_GT(size.x, 0) << pack << " " << group << " " << frame;
+        for (const bool hd : {false, true}) {
+            SCOPED_TRACE(Format("{0} {1} {2}{3}", pack, group, frame, hd ? " HD" : ""));
+            const SpritePtr sprite = ZqSpriteText::Override(pack, group, frame, hd, size.x);
+            ASSERT_TRUE(sprite);
+            // The sharp copy has four pixels a unit; either spans the frame it stands in for, in both directions.
+            EXPECT_EQ(sprite->PixelsPerUnit, hd ? 4 : 1);
+            EXPECT_FLOAT_EQ(float(sprite->Picture->Width()) / sprite->PixelsPerUnit, size.x);
+            EXPECT_FLOAT_EQ(float(sprite->Picture->Height()) / sprite->PixelsPerUnit, size.y);
+        }
+    }
+    EXPECT_EQ(log.Count("[zq lang]"), 0) << log.Text();
+    ZqSpriteText::Clear();
 }
 
 }  // namespace

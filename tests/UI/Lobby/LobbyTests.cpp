@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Support/UI/FakeLobbyHost.h"
 #include "Support/UI/TrackFile.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqSpriteText.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
@@ -462,6 +468,56 @@ TEST(LobbyLanguage, TheLoginPageOffersTheLanguages) {
     ASSERT_NE(languages->HeadLabel, nullptr);
     EXPECT_EQ(languages->HeadLabel->Text(), ZqLang::Names().at(size_t(ZqLang::Index())));
     EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Screen.FindDeep("CGUILoginWindow")));
+}
+
+/// The captions that the login window letters over its pictures, in the order they stand, and whether every picture
+/// of the window that has words in the skin was a text-free one.
+std::pair<std::vector<std::string>, bool> LoginWindowIn(std::string_view language) {
+    ZqLang::Set(language);
+    UiFixture ui({1280, 720}, SampleGameFolder());
+    ZqSpriteText::Clear();
+    ZqSpriteText::Install();
+    FakeLobbyHost host;
+    ZqLobby lobby{host, *ui.Ui};
+    const Element* login = ui.Ui->Screen.FindDeep("CGUILoginWindow");
+    std::vector<std::string> captions;
+    bool textFree = login != nullptr;
+    const std::function<void(const Element&)> visit = [&](const Element& element) {
+        // The keyboard hint below letters its own small captions.
+        if (element.Name == "SpriteText" && element.Parent() == login)
+            captions.emplace_back(element.As<Label>()->Text());
+        const CanvasImage* image = element.As<CanvasImage>();
+        const SpritePtr& sprite = image ? image->GetSprite() : nullptr;
+        const bool cleaned = std::ranges::any_of(ZqSpriteText::Cleaned, [&sprite](const auto& frame) {
+            const auto& [pack, group, index] = frame;
+            return sprite && sprite->Name.starts_with(Format("{0}/{1}/{2}", pack, group, index));
+        });
+        if (cleaned && !sprite->Name.ends_with("(text-free)")) {
+            ADD_FAILURE() << language << ": " << sprite->Name << " is the skin's own picture";
+            textFree = false;
+        }
+        for (size_t i = 0; i < element.ChildCount(); ++i)
+            visit(element.Child(i));
+    };
+    if (login) visit(*login);
+    ZqUiSkin::TextFree = nullptr;
+    ZqSpriteText::Clear();
+    return {captions, textFree};
+}
+
+TEST(LobbyLanguage, TheSampleGamesLoginWindowShowsItsPicturesWithoutWordsAndLettersThemInTheLanguage) {
+    const ConsoleCapture log;
+    const auto [english, englishTextFree] = LoginWindowIn("en");
+    const auto [ukrainian, ukrainianTextFree] = LoginWindowIn("uk");
+    ZqLang::Set("en");
+    EXPECT_TRUE(englishTextFree);
+    EXPECT_TRUE(ukrainianTextFree);
+    EXPECT_EQ(log.Count("[zq lang] missing text-free sprite"), 0) << log.Text();
+    // The title, the two field names and the two buttons; each reads otherwise in Ukrainian.
+    ASSERT_EQ(english.size(), 5u);
+    ASSERT_EQ(ukrainian.size(), english.size());
+    for (size_t i = 0; i < english.size(); ++i)
+        EXPECT_NE(ukrainian[i], english[i]) << "caption " << i << " is not translated";
 }
 
 }  // namespace

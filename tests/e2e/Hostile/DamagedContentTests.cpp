@@ -40,15 +40,17 @@ private:
 
 /// How one headless play of a game folder ended.
 struct Played {
-    bool Hung = false;  ///< It never ended.
-    bool Ok = false;    ///< It ended of its own accord with success.
-    int Signal = 0;     ///< The signal that ended it, if one did.
+    bool Hung = false;     ///< It never ended.
+    bool Ok = false;       ///< It ended of its own accord with success.
+    bool Reached = false;  ///< Its output came to the line that the play waited for.
+    int Signal = 0;        ///< The signal that ended it, if one did.
     std::string Log;
 };
 
 /// Logs in, enters the world for a second and quits, as its own program built as this test is, since each process
-/// reads the tables only once.
-Played Play(LocalServer& server, const Path& game, uint32_t seed, std::vector<std::string> extra = {}) {
+/// reads the tables only once. With `until`, the play is over as soon as the output holds that text.
+Played Play(LocalServer& server, const Path& game, uint32_t seed, std::vector<std::string> extra = {},
+            std::string_view until = {}) {
     TempDir home;
     const Path output = home / "client.out";
     std::vector<std::string> command = {(Launch::ProgramFolder() / "zqclient").string(),
@@ -73,11 +75,16 @@ Played Play(LocalServer& server, const Path& game, uint32_t seed, std::vector<st
     command.insert(command.end(), extra.begin(), extra.end());
     ChildProcess client(command, output.string());
     const auto began = std::chrono::steady_clock::now();
+    bool reached = false;
     while (!client.Ended()) {
         if (std::chrono::steady_clock::now() - began > std::chrono::seconds(90)) break;
+        if (!until.empty() && Files::ReadText(output).find(until) != std::string::npos) {
+            reached = true;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    Played played{.Hung = !client.Ended(), .Signal = client.Signal()};
+    Played played{.Hung = !reached && !client.Ended(), .Reached = reached, .Signal = client.Signal()};
     played.Ok = !played.Hung && client.Succeeded();
     played.Log = Files::ReadText(output);
     return played;
@@ -183,6 +190,31 @@ TEST(DamagedContentTest, ACutOrGarbledContentFileGivesALoggedErrorOrARefusalNeve
         // not the client goes on.
         if (trial.CutData) EXPECT_GT(trial.Named, 0) << run.Log;
     }
+}
+
+TEST(DamagedContentTest, AnItemTableThatFailsDuringWorldEntryEndsTheEntryAtOnceNamingTheFile) {
+    LocalServer server;
+    const DamagedGame game;
+    // The item table is read in the background and first needed by the bag's download, inside world entry.
+    const Path items = game.Root() / "ZqData" / "itemdb.json";
+    Bytes bytes = Files::ReadBytes(items);
+    bytes.resize(bytes.size() / 2);
+    Files::Write(items, ByteView(bytes));
+    Files::Write(game.Root() / "integrity.json",
+                 ZqIntegrity::BuildManifest(game.Root() / "ZqData", game.Root() / "Assets" / "out"));
+
+    const Played run = Play(server, game.Root(), 99, {}, "[zq sess] failed: ");
+    ASSERT_TRUE(run.Reached) << run.Log;
+    std::string failed;
+    std::istringstream lines(run.Log);
+    for (std::string line; std::getline(lines, line) && failed.empty();) {
+        if (line.find("[zq sess] failed: ") != std::string::npos) failed = line;
+    }
+    // What the player is shown names the file and says what to do, instead of a wait that runs out.
+    EXPECT_NE(failed.find("itemdb.json"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("reinstall the client"), std::string::npos) << failed;
+    EXPECT_EQ(run.Log.find("timeout in state"), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find("world ready"), std::string::npos) << run.Log;
 }
 
 }  // namespace

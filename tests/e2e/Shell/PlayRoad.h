@@ -11,9 +11,15 @@
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
+#include "Base/Text.h"
 #include "ClientRun.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Graphic.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Text/LanguageFiles.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -26,10 +32,13 @@ class PlayRoad {
 public:
     using Step = std::function<bool(ZqGameApp&)>;
 
-    /// `more` goes on the command line after the road's own options; `environment` is the run's environment.
+    /// `more` goes on the command line after the road's own options; `environment` is the run's environment. A road
+    /// given -zqLang fails when the client takes another language, or draws English where the language has its own
+    /// words.
     PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
              const std::vector<std::string>& more = {}, Launch::Variables environment = {})
-        : _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
+        : _language(OptionValue(more, "-zqLang")),
+          _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
                                "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
                                "-zqAccount", account, "-zqPassword", "pw", "-zqChar", "Marta"},
                               more),
@@ -51,12 +60,58 @@ public:
             // ten.
             if (app.App.Clock.Real > Patience) return app.App.Quit(1);
             if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
-            if (at < _steps.size() && _steps[at].Run(app)) ++at;
+            if (at == 0) CheckLanguage();
+            if (at < _steps.size() && _steps[at].Run(app)) {
+                ++at;
+                CheckLanguage();
+            }
             if (at == _steps.size()) app.App.Quit(0);
         };
+        _languageFault.clear();
         const int code = RunClient(hooks);
         if (at < _steps.size()) return _steps[at].Name;
+        if (!_languageFault.empty()) return _languageFault;
         return code == 0 ? std::string() : "the client's exit";
+    }
+
+    /// Where a text stands, by the names of its parent and of the window above it.
+    static std::string ReportPlace(const Element& element) {
+        std::string place = element.Name;
+        for (const Element* above = element.Parent(); above; above = above->Parent()) {
+            place = above->Name + "/" + place;
+            if (above->Name.starts_with("CGUI")) break;
+        }
+        return place;
+    }
+
+    /// The texts on screen, with their places, in their English form although the current language words them
+    /// otherwise. A text that the language has too (its "HP" may be kept as it is) is not English, nor the animus
+    /// list's level, which reads "Lv " and the number in every language.
+    static std::vector<std::string> ShownEnglish() {
+        std::vector<std::string> english;
+        if (!CanvasSystem::Exists() || ZqLang::IsEnglish()) return english;
+        const ReverseTables own = ReadReverseTables(ZqLang::LangDir(), ZqLang::Code());
+        const auto kept = [&own](std::string_view text) {
+            const std::string_view name = TrimEnd(TrimEnd(text, "0123456789"));
+            return own.Ids.contains(text) || own.DataSources.contains(text) || own.Ids.contains(name) ||
+                   (name == "Lv" && name.size() < text.size());
+        };
+        std::function<void(const Element&)> visit = [&](const Element& element) {
+            if (!element.IsActive()) return;
+            if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
+                const std::string text(graphic->ShownText());
+                const std::optional<std::string> translated =
+                    text.empty() || kept(text) ? std::nullopt : ZqLang::Retranslate(text, "en");
+                const std::string shown = Format("\"{0}\" ({1})", text, ReportPlace(element));
+                if (translated && *translated != text && std::ranges::find(english, shown) == english.end())
+                    english.push_back(shown);
+            }
+            for (size_t i = 0; i < element.ChildCount(); ++i)
+                visit(element.Child(i));
+        };
+        for (const Canvas* canvas : CanvasSystem::Current().Canvases())
+            visit(canvas->Root());
+        return english;
     }
 
     /// Plays with the player's default look rather than the plainest (see `ChooseThePlainestLook`); before `Play`.
@@ -81,11 +136,29 @@ private:
         Step Run;
     };
 
+    std::string _language;       ///< What the road's -zqLang asks for; empty when it lets the client choose.
+    std::string _languageFault;  ///< The first time the screen showed otherwise.
     GameFolder _game;
     TempDir _home;
     bool _listed = (SetUp(), true);
     ScopedPlatform _platform;
     std::vector<Named> _steps;
+
+    static std::string OptionValue(const std::vector<std::string>& options, std::string_view name) {
+        const auto found = std::ranges::find(options, name);
+        return found != options.end() && found + 1 != options.end() ? *(found + 1) : std::string();
+    }
+
+    /// Notes the first moment the client shows another language than the road asked for.
+    void CheckLanguage() {
+        if (_language.empty() || !_languageFault.empty()) return;
+        if (ZqLang::Code() != _language) {
+            _languageFault = Format("the screen is in {0}, not {1}", ZqLang::Code(), _language);
+            return;
+        }
+        if (const std::vector<std::string> english = ShownEnglish(); !english.empty())
+            _languageFault = Format("a screen in {0} shows English: {1}", _language, Join(english, " | "));
+    }
 
     static std::vector<std::string> Arguments(std::vector<std::string> own, const std::vector<std::string>& more) {
         own.insert(own.end(), more.begin(), more.end());

@@ -7,7 +7,6 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
-#include "Game/Text/ZqLang.h"
 #include "Game/Units/ZqUnitTuning.h"
 #include "Hand.h"
 #include "NpcVisit.h"
@@ -31,8 +30,6 @@ constexpr int Back = UnitPart::Back, CargoPack = 2;
 /// the key go.
 TEST_P(UnitWorkshopInWorld, ATunedUnitIsCommittedStepByStepAndTheMoneyAgrees) {
     const NpcScreen screen = GetParam();
-    // The language is chosen once a process; the screens of one run each want their own.
-    ZqLang::Set(screen.Lang);
     LocalServer server;
     PlayRoad road(server, "tune" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;

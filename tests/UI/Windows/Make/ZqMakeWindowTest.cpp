@@ -52,7 +52,7 @@ TEST_F(MakeWindowTest, EveryTextAndSpriteItNamesIsInTheSampleGame) {
     EXPECT_EQ(Ui.Ui->SpriteSize(ZqMakeWindow::LeonBack), Vec2(800, 600));
 }
 
-TEST_F(MakeWindowTest, TheOtherMaterialsCaptionFitsBesideItsLineInEveryLanguage) {
+TEST_F(MakeWindowTest, TheMaterialCaptionsFitBesideTheirLinesInEveryLanguage) {
     for (const std::string_view language : {"en", "uk"}) {
         ZqLang::Set(language);
         Window = std::make_unique<ZqMakeWindow>(
@@ -60,10 +60,12 @@ TEST_F(MakeWindowTest, TheOtherMaterialsCaptionFitsBesideItsLineInEveryLanguage)
             ZqMakeWindow::Providers{.Model = [this] { return &Model; },
                                     .Character = [this]() -> const Step3Model* { return &Character; },
                                     .Hud = [] { return static_cast<ZqHud*>(nullptr); }});
-        // The caption shares its row with the second material line: past its 60 units it runs into that line.
-        const Element* caption = Window->Root().FindDeep("label_sub");
-        ASSERT_NE(caption, nullptr);
-        EXPECT_LE(caption->As<Label>()->Measure().x, 60) << language;
+        // Each caption shares its row with a material line: past its 60 units it runs into that line.
+        for (const char* name : {"label_main", "label_sub"}) {
+            const Element* caption = Window->Root().FindDeep(name);
+            ASSERT_NE(caption, nullptr) << name;
+            EXPECT_LE(caption->As<Label>()->Measure().x, 60) << language << " " << name;
+        }
     }
     ZqLang::Set("en");
 }
