@@ -107,7 +107,8 @@ void HudRadar::BuildBigMap() {
     if (closeSize.x <= 0 || closeSize.y <= 0) closeSize = {24, 14};
     const float closeX = 401 - closeSize.x - 2;
     ZqUiKit::Button(ui, root, {ZqUiSkin::Common, 0, 15}, {ZqUiSkin::Common, 0, 16}, {ZqUiSkin::Common, 0, 17}, closeX,
-                    3, closeSize.x, closeSize.y, {}, Color::White, [this] { CloseMinimap(); });
+                    3, closeSize.x, closeSize.y, {}, Color::White, [this] { CloseMinimap(); })
+        .Name = "close_button";
     Vec2 pinSize = ui.Skin.Size(ZqUiSkin::Main, 5, 28);
     if (pinSize.x <= 0 || pinSize.y <= 0) pinSize = {14, 14};
     ZqUiKit::Button(ui, root, {ZqUiSkin::Main, 5, 28}, {ZqUiSkin::Main, 5, 29}, {ZqUiSkin::Main, 5, 30},
