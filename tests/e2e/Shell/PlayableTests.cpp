@@ -601,9 +601,14 @@ TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
                   return true;
               })
         .Then("closed", played)
-        .Then("the avatar steps away from the foreman",
+        .Then("Esc shuts his shop, which would stand over the drill's window; the avatar steps away",
               [&](ZqGameApp& app) {
-                  if (feature(app).StorageShown || feature(app).StorageWindow()->Visible()) return false;
+                  if (!played(app) || feature(app).StorageShown || feature(app).StorageWindow()->Visible())
+                      return false;
+                  if (FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->IsOpen(ZqWindows::Kind::Shop)) {
+                      hand.Tap(Key::Escape);
+                      return false;
+                  }
                   app.Local()->MoveTo(app.Local()->Pos + glm::vec3(0, 0, -75));
                   return true;
               })
