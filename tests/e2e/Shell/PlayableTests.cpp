@@ -377,10 +377,10 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
               })
         .Then("his shop", [&](ZqGameApp& app) { return hammer.Talking(app); })
         .Then("a hammer bought", [&](ZqGameApp& app) { return hammer.Buy(app); })
-        .Then("the hammer in the bag; the bag opens",
+        .Then("the hammer in the bag, which the shop opened beside it",
               [&](ZqGameApp& app) {
                   if (!InBag(app, hammer.Item)) return false;
-                  hand.Tap(Key::I);
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
                   return true;
               })
         .Then("opened", played)
