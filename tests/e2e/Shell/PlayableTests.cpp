@@ -565,7 +565,23 @@ TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
                   return true;
               })
         .Then("near the herd", [&](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
-        .Then("six monsters felled and their loot taken", Hunt(6))
+        .Then("three monsters felled and their loot taken", Hunt(3))
+        // Six fights can fell a new character: halfway the hunter drinks one of the draughts the third kill left.
+        .Then("the bag opens",
+              [&](ZqGameApp& app) {
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("a healing draught is drunk", UseFromBag(hand, ItemCoded(server, "ipbhp01")))
+        .Then("drunk; the bag closes",
+              [&](ZqGameApp& app) {
+                  if (!played(app) || AmountInBag(app, ItemCoded(server, "ipbhp01")) != 1) return false;
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("three more felled and their loot taken", Hunt(3))
         .Then("the hunt paid in money and in gold, as the server has it; to the foreman",
               [&](ZqGameApp& app) {
                   const Step3Model& s = app.Login()->Step3;
