@@ -127,26 +127,26 @@ TEST_F(Step3FeatureTest, TheCharacterMenusTradeAsksOnlyAPlayerInViewWhoTakesTrad
     EXPECT_EQ(asks, 1);
 }
 
-/// A trade's summary is an OK box on the HUD, one at a time: a purchase and then a sale leave one box, the sale's,
-/// which Enter (the newest box) closes, so no older summary stays on the screen for good.
-TEST(Step3Notices, ANewSummaryReplacesTheOneBeforeIt) {
+/// A notice that wants an answer is an OK box on the HUD, one at a time: two refusals of the shop's cart leave one
+/// box, the second's, which Enter (the newest box) closes, so no older notice stays on the screen for good.
+TEST(Step3Notices, ANewNoticeReplacesTheOneBeforeIt) {
     const UiFixture ui{{1280, 720}, SampleGameFolder()};
     ZqHud hud{*ui.Skin, ""};
     MemoryLog log;
     LoginFixture login{log};
     login.Answers.Screen = &hud;
     Step3Model& step3 = login.NewLogin().Step3;
-    step3.Alert(Step3Store::TradeResultText(false, true, 0, nullptr, 5, 0, 0));
-    const std::shared_ptr<ZqUiKit::MessageBox> purchase = ZqUiKit::LastMessage;
-    ASSERT_TRUE(purchase && purchase->Open());
-    step3.Alert(Step3Store::TradeResultText(true, true, 0, nullptr, 12, 0, 0));
+    step3.Alert(ZqStep3Data::Text(470));
+    const std::shared_ptr<ZqUiKit::MessageBox> first = ZqUiKit::LastMessage;
+    ASSERT_TRUE(first && first->Open());
+    step3.Alert(ZqStep3Data::Text(480));
     ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
-    EXPECT_FALSE(purchase->Open()) << "the purchase's summary went when the sale's came";
+    EXPECT_FALSE(first->Open()) << "the first notice went when the second came";
     EXPECT_EQ(ZqUiKit::LastMessage->Type, 4) << "an OK box";
     EXPECT_EQ(ZqUiKit::LastMessage->Root->Parent(), hud.Root());
 
     ZqUiKit::LastMessage->PressOk();
-    EXPECT_FALSE(ZqUiKit::ModalOpen()) << "nothing of either summary is left to answer";
+    EXPECT_FALSE(ZqUiKit::ModalOpen()) << "nothing of either notice is left to answer";
 }
 
 }  // namespace

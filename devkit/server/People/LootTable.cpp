@@ -24,7 +24,8 @@ const std::vector<LootTable::Row>& LootTable::Rows() {
         {.MinLevel = 1, .Code = "ipbhp01", .Amount = 2},
         {.MinLevel = 1, .Code = "ioore01", .Amount = 3},
         {.MinLevel = 1, .Code = "ibbat01"},
-        {.MinLevel = 1, .Amount = 20, .Pouch = Money::Race, .PerLevel = 30},
+        // Gold buys what the NPCs price in it, such as the mine foreman's ore storage: a first hunt should pay it.
+        {.MinLevel = 1, .Amount = 250, .Pouch = Money::Gold, .PerLevel = 10},
         {.MinLevel = 1, .Code = "ipfp01"},
         {.MinLevel = 2, .Code = "ioore02", .Amount = 2},
         {.MinLevel = 3, .Amount = 1, .Pouch = Money::Gold, .PerLevel = 1},

@@ -101,7 +101,7 @@ void Step3Store::OnBuy(bool ok, uint32_t rizazi, uint32_t gold, const std::vecto
     _m.Gold = gold;
     if (!ok) {
         ++StoreErrors;
-        _m.Alert(TradeResultText(false, false, err, nullptr, 0, 0, _m.RaceSex));
+        _m.Say(TradeResultText(false, false, err, nullptr, 0, 0, _m.RaceSex));
         _buying.clear();
         Cart.BuySent = false;
         _m.Bump();
@@ -121,8 +121,9 @@ void Step3Store::OnBuy(bool ok, uint32_t rizazi, uint32_t gold, const std::vecto
                             BoughtDur(line.Table, line.Index, line.Amount), line.Slot, line.Upt);
     }
     _buying.clear();
-    _m.Alert(TradeResultText(false, true, 0, &lines, std::max<int64_t>(0, oldRizazi - rizazi),
-                             std::max<int64_t>(0, oldGold - gold), _m.RaceSex));
+    // A trade's summary is a system line. A box would be modal and keep every key from the game until answered.
+    _m.Say(TradeResultText(false, true, 0, &lines, std::max<int64_t>(0, oldRizazi - rizazi),
+                           std::max<int64_t>(0, oldGold - gold), _m.RaceSex));
     _m.Bump();
 }
 
@@ -201,7 +202,7 @@ void Step3Store::OnSell(bool ok, uint32_t rizazi, uint32_t gold, uint8_t err) {
         ++StoreErrors;
         text = TradeResultText(true, false, err, nullptr, 0, 0, _m.RaceSex);
     }
-    _m.Alert(text);
+    _m.Say(text);
     _m.Bump();
 }
 

@@ -32,6 +32,7 @@ protected:
             return true;
         };
         model.Message = [this](const std::string& line) { lines.push_back(line); };
+        model.Box = [this](const std::string& text) { boxes.push_back(text); };
     }
 
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep3Feed::Dispatch(op, body, model)) << op.Type; }
@@ -57,6 +58,7 @@ protected:
     std::vector<ZqOp> sent;
     std::vector<Bytes> bodies;
     std::vector<std::string> lines;
+    std::vector<std::string> boxes;
 };
 
 TEST_F(Character, CountsTheDownloadSerialsInListingOrder) {
@@ -83,6 +85,9 @@ TEST_F(Character, BuyEquipDrinkAndSellLeaveTheRightItemsAndMoney) {
     EXPECT_EQ(model.Rizazi, 970u);
     EXPECT_EQ(model.Items.Find(40)->Slot, 5);
     EXPECT_EQ(model.Items.Find(40)->Dur, 3u);
+    // The summary is a system line, not a box that would hold the keys until answered.
+    const std::vector<Step3Store::SummaryLine> bought{{tonic->Name(), 3}};
+    EXPECT_EQ(lines, std::vector<std::string>{Step3Store::TradeResultText(false, true, 0, &bought, 30, 0, 0)});
 
     // Put on the bag cloak: the old one goes to the slot the new one came from.
     model.Inventory.Equipped(2);
@@ -101,12 +106,20 @@ TEST_F(Character, BuyEquipDrinkAndSellLeaveTheRightItemsAndMoney) {
 
     // Sell the whole stack of four.
     TakeSent();
+    lines.clear();
     ASSERT_TRUE(model.Store.Sell(4, model.Items.Find(1)));
     EXPECT_EQ(bodies.back().back(), 4);
     Feed({12, 5}, Wire("b1 d1010 d50 z9 b0"));
     EXPECT_FALSE(model.Items.Contains(1));
     EXPECT_EQ(model.Rizazi, 1010u);
     EXPECT_EQ(model.Store.Sells, 1);
+    const std::vector<Step3Store::SummaryLine> sold{{tonic->Name(), 4}};
+    EXPECT_EQ(lines, std::vector<std::string>{Step3Store::TradeResultText(true, true, 0, &sold, 40, 0, 0)});
+    // A refused purchase is told the same way.
+    ASSERT_TRUE(model.Store.Buy(4, 0, ServerItemTable::Potion, 1, 1));
+    Feed({12, 3}, Wire("d1010 d50 b19"));
+    EXPECT_EQ(lines.back(), Step3Store::TradeResultText(false, false, 19, nullptr, 0, 0, 0));
+    EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
 TEST_F(Character, ASecondTakeOffOrThrowWaitsForTheFirstAnswer) {

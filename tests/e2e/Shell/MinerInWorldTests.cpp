@@ -13,9 +13,9 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
-#include "Game/Text/Placeholders.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
+#include "MinerSteps.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
@@ -101,15 +101,7 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
         .Then("clicked", played)
         .Then("his dialog opens and the storage entry is pressed", PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
-        .Then("the storage is offered for its price; OK",
-              [&](ZqGameApp&) {
-                  const auto& box = ZqUiKit::LastMessage;
-                  if (!box || !box->Open()) return false;
-                  EXPECT_EQ(box->Text, Fill(FillStyle::Bare, ZqStep3Data::Text(FieldMiner::TextAskStorage),
-                                            FieldMiner::StoragePrice, ZqStep3Data::Text(FieldMiner::TextGold)));
-                  hand.Click([] { return BoxOk(); });
-                  return true;
-              })
+        .Then("the storage is offered for its price; OK", AcceptTheStorageOffer(hand))
         .Then("OK pressed", played)
         .Then("the storage is made and stands empty; the price is paid; its close button",
               [&](ZqGameApp& app) {

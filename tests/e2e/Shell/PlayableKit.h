@@ -238,6 +238,17 @@ inline bool OpenTheBag(ZqGameApp& app, Hand& hand) {
     return true;
 }
 
+/// Talks to the NPC again, once (`asked` remembers it), and chooses the action from his dialog when it is open;
+/// false until it is chosen.
+inline bool ChooseAt(ZqGameApp& app, const EntityRef& npc, NpcAction action, bool& asked) {
+    if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != npc) {
+        if (!std::exchange(asked, true)) app.App.Commands.Run(Command::ClickNpc, static_cast<int>(npc->Serial));
+        return false;
+    }
+    asked = false;
+    return app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(npc->StoreIndex), action));
+}
+
 /// A step that has the hand right-click the bag's item of `item` in the open inventory, as a player uses it.
 inline auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
     return [&hand, item](ZqGameApp& app) {

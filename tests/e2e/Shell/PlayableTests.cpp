@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/FieldMiner.h"
 #include "App/Features/MakeFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
@@ -16,24 +17,29 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Field/ZqMiners.h"
 #include "Game/Make/MakeModel.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Ship/ZqShip.h"
+#include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
+#include "MinerSteps.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
+#include "UI/Windows/Field/ZqMinerWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/People/StoreFeature.h"
+#include "server/World/MinerFeature.h"
 #include "server/World/ShipFeature.h"
 
 namespace zq {
@@ -149,15 +155,9 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
         return FeatureOf<NpcStubsFeature>(*app.OfLogin()).OreProc;
     };
     const auto maker = [](ZqGameApp& app) { return FeatureOf<MakeFeature>(*app.OfLogin()).Window(); };
-    // Talks to the smelter again, once, and chooses the action from his dialog when it is open.
     bool asked = false;
     const auto smelter = [&ore, &asked](ZqGameApp& app, NpcAction action) {
-        if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != ore.Npc) {
-            if (!std::exchange(asked, true)) app.App.Commands.Run(Command::ClickNpc, static_cast<int>(ore.Npc->Serial));
-            return false;
-        }
-        asked = false;
-        return app.App.Commands.Run(Command::NpcMenu, MenuCode(*ZqTables::Store(ore.Npc->StoreIndex), action));
+        return ChooseAt(app, ore.Npc, action, asked);
     };
     size_t resources = 0;
     uint32_t ingots = 0;
@@ -199,10 +199,10 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
               })
         .Then("his shop", [&](ZqGameApp& app) { return hammer.Talking(app); })
         .Then("a hammer bought", [&](ZqGameApp& app) { return hammer.Buy(app); })
-        .Then("the hammer in the bag; the bag opens",
+        .Then("the hammer in the bag, which the shop opened beside it",
               [&](ZqGameApp& app) {
                   if (!InBag(app, hammer.Item)) return false;
-                  hand.Tap(Key::I);
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
                   return true;
               })
         .Then("opened", played)
@@ -249,9 +249,9 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
 /// A new Rivo buys an animus stone from the force mentor with her starting money, sets it into the animus storage
 /// with a right click in the bag, opens the recall list with the animus key and finds the stone there, summons the
 /// animus with a right click on its row, puts it into attack mode from its control panel, and sends it home again.
-/// Held back while the recall list stays shut when its key is pressed with the mentor's shop still open: the stone
-/// lies in the animus storage, the windows exist and the character is a Rivo, yet the list never shows.
-TEST(Playable, DISABLED_AStoneBoughtFromTheForceMentorCallsAnAnimus) {
+/// The mentor's shop stays open throughout, and the purchase leaves nothing that holds the keys. The purse agrees
+/// with the server's at the end.
+TEST(Playable, AStoneBoughtFromTheForceMentorCallsAnAnimus) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "anmus", "1280x720", {"-zqRace", "2"});
     Hand hand;
@@ -270,12 +270,13 @@ TEST(Playable, DISABLED_AStoneBoughtFromTheForceMentorCallsAnAnimus) {
     road.Then("to the force mentor", [&](ZqGameApp& app) { return stone.FindAndWalk(app); })
         .Then("his shop", [&](ZqGameApp& app) { return stone.Talking(app); })
         .Then("a stone bought", [&](ZqGameApp& app) { return stone.Buy(app); })
-        .Then("it is in the bag; the bag is opened",
+        .Then("it is in the bag, which the shop opened beside it",
               [&](ZqGameApp& app) {
                   const HeldItem held = InBag(app, kind);
                   if (!stone.Bought(app) || !held) return false;
                   serial = held->Serial;
-                  hand.Tap(Key::I);
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  if (!windows->InventoryVisible()) hand.Tap(Key::I);
                   return true;
               })
         .Then("opened", played)
@@ -334,6 +335,172 @@ TEST(Playable, DISABLED_AStoneBoughtFromTheForceMentorCallsAnAnimus) {
             EXPECT_EQ(summons(), "summoned 1 returned 1 commands 1");
             return ClientPurse(app) == ServerPurse(server, app);
         });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character hunts the field near the home town for money and for gold, buys an ore drill and a battery from
+/// the mine foreman and pays him for the ore storage, sets the drill down with a right click in the bag, chooses the
+/// ore in its control window and drags the battery onto its slot; once the drill has dug, the foreman's storage shows
+/// the ore and a click takes it into the bag. The purse agrees with the server's at the end.
+TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "driller", "1024x640");
+    // Six kills, a round of shopping and the drill's first ore.
+    road.Patience *= 2;
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    Purchase drill{.Item = ItemCoded(server, "imnr01")}, battery{.Item = ItemCoded(server, "ibbat01")};
+    const auto feature = [](ZqGameApp& app) -> FieldMiner& { return FeatureOf<FieldMiner>(*app.OfLogin()); };
+    const auto miners = [feature](ZqGameApp& app) -> ZqMiners& { return feature(app).Miners; };
+    const auto inventory = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
+    const auto bagSlot = [inventory](ZqGameApp& app, ServerContent::ItemName item) {
+        return [inv = inventory(app), &app, item]() -> const Element* {
+            const HeldItem held = InBag(app, item);
+            return held && inv ? inv->BagSlotRect(held->Slot) : nullptr;
+        };
+    };
+    const auto oreOnServer = [&server](ZqGameApp& app) {
+        const uint32_t avatar = app.Session()->AvatarSerial;
+        return server.With([avatar](ServerContext&, ServerFeatures& f) {
+            const ZoneClient* client = f.Clients.ByAvatar(avatar);
+            const MinerFeature::Player* player = client ? f.Miners.Of(client->Character->Serial) : nullptr;
+            return player ? static_cast<int>(player->Storage.size()) : -1;
+        });
+    };
+    constexpr int Ore = 2;
+    // The ore of that kind in the bag; the hunt may have brought some.
+    const auto oreInBag = [](ZqGameApp& app) {
+        uint32_t sum = 0;
+        for (const HeldItem& item : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            sum += item->Table == ZqField::TblOre && item->Index == Ore ? item->Amount() : 0;
+        return sum;
+    };
+    bool asked = false;
+    int64_t gold = 0;
+    uint32_t before = 0;
+    road.Then("to the herd",
+              [&](ZqGameApp& app) {
+                  const std::optional<glm::vec3> herd = HerdOf(server, app);
+                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
+                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+                  return true;
+              })
+        .Then("near the herd", [&](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
+        .Then("three monsters felled and their loot taken", Hunt(3))
+        // Six fights can fell a new character: halfway the hunter drinks one of the draughts the third kill left.
+        .Then("the bag opens",
+              [&](ZqGameApp& app) {
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("a healing draught is drunk", UseFromBag(hand, ItemCoded(server, "ipbhp01")))
+        .Then("drunk; the bag closes",
+              [&](ZqGameApp& app) {
+                  if (!played(app) || AmountInBag(app, ItemCoded(server, "ipbhp01")) != 1) return false;
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("three more felled and their loot taken", Hunt(3))
+        .Then("the hunt paid in money and in gold, as the server has it; to the foreman",
+              [&](ZqGameApp& app) {
+                  const Step3Model& s = app.Login()->Step3;
+                  if (s.Gold < uint32_t{FieldMiner::StoragePrice} || s.Rizazi <= ServerOptions{}.StartMoney ||
+                      ClientPurse(app) != ServerPurse(server, app))
+                      return false;
+                  return drill.FindAndWalk(app);
+              })
+        .Then("his shop", [&](ZqGameApp& app) { return drill.Talking(app); })
+        .Then("the drill bought", [&](ZqGameApp& app) { return drill.Buy(app); })
+        .Then("it is in the bag; a battery from the same shop",
+              [&](ZqGameApp& app) { return drill.Bought(app) && battery.FindAndWalk(app); })
+        .Then("his shop again", [&](ZqGameApp& app) { return battery.Talking(app); })
+        .Then("the battery bought", [&](ZqGameApp& app) { return battery.Buy(app); })
+        .Then("both in the bag, paid as the server has it; the foreman's ore storage is asked for",
+              [&](ZqGameApp& app) {
+                  // The hunt may have brought a battery already, which the bought one can join.
+                  if (app.Login()->Step3.Store.Buys != 2 || !InBag(app, battery.Item) ||
+                      ClientPurse(app) != ServerPurse(server, app))
+                      return false;
+                  EXPECT_EQ(battery.Npc, drill.Npc) << "the foreman sells both";
+                  gold = app.Login()->Step3.Gold;
+                  return ChooseAt(app, drill.Npc, NpcAction::MachineStorage, asked);
+              })
+        .Then("the storage is offered for its price; OK", AcceptTheStorageOffer(hand))
+        .Then("OK pressed", played)
+        .Then("the storage is made and paid for in gold; its close button",
+              [&](ZqGameApp& app) {
+                  ZqMinerStorageWindow* w = feature(app).StorageWindow();
+                  if (!miners(app).HasBox || !w || !w->Visible()) return false;
+                  EXPECT_EQ(app.Login()->Step3.Gold, gold - FieldMiner::StoragePrice);
+                  hand.Click([w] { return w->CloseButton(); });
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("Esc shuts his shop, which would stand over the drill's window; the avatar steps away",
+              [&](ZqGameApp& app) {
+                  if (!played(app) || feature(app).StorageShown || feature(app).StorageWindow()->Visible())
+                      return false;
+                  if (FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->IsOpen(ZqWindows::Kind::Shop)) {
+                      hand.Tap(Key::Escape);
+                      return false;
+                  }
+                  app.Local()->MoveTo(app.Local()->Pos + glm::vec3(0, 0, -75));
+                  return true;
+              })
+        .Then("stepped; the bag is open",
+              [&](ZqGameApp& app) {
+                  if (app.Local()->Moving()) return false;
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  if (!windows->InventoryVisible()) hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("bag shown", played)
+        .Then("the drill is used with a right click",
+              [&](ZqGameApp& app) {
+                  if (!inventory(app) || !bagSlot(app, drill.Item)()) return false;
+                  hand.Click(bagSlot(app, drill.Item), 1);
+                  return true;
+              })
+        .Then("used", played)
+        .Then("the drill stands in the world with its control window; an ore is chosen",
+              [&](ZqGameApp& app) {
+                  const MinerInfo* own = miners(app).Own();
+                  ZqMinerControlWindow* w = feature(app).Control();
+                  if (!own || !w || !w->Visible() || !miners(app).ControlOpen) return false;
+                  EXPECT_TRUE(app.Login()->Model.TryGet(ObjKind::Miner, own->Obj)) << "its object is in the world";
+                  hand.Click([w] { return w->OreCell(Ore); });
+                  return true;
+              })
+        .Then("chosen", played)
+        .Then("the server confirms the ore; the battery is dragged onto the first slot",
+              [&](ZqGameApp& app) {
+                  ZqMinerControlWindow* w = feature(app).Control();
+                  if (miners(app).Ore != Ore || w->OreShown() != Ore) return false;
+                  hand.Drag(bagSlot(app, battery.Item), [w] { return w->Slot(0); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the battery feeds the drill, which digs the ore chosen into the storage; back to the foreman",
+              [&](ZqGameApp& app) {
+                  if (miners(app).Battery[0] == ZqMiners::NoSerial || miners(app).Storage.empty()) return false;
+                  EXPECT_EQ(miners(app).Storage.begin()->second.Index, Ore);
+                  EXPECT_GT(oreOnServer(app), 0);
+                  return ChooseAt(app, drill.Npc, NpcAction::MachineStorage, asked);
+              })
+        .Then("the storage shows the ore dug; the first cell is clicked",
+              [&](ZqGameApp& app) {
+                  ZqMinerStorageWindow* w = feature(app).StorageWindow();
+                  if (!w->Visible() || w->CountShown(0) < 1) return false;
+                  before = oreInBag(app);
+                  hand.Click([w] { return w->Cell(0); });
+                  return true;
+              })
+        .Then("taken", played)
+        .Then("more of the ore lies in the bag; the purse agrees with the server's",
+              [&](ZqGameApp& app) { return oreInBag(app) > before && ClientPurse(app) == ServerPurse(server, app); });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
