@@ -497,9 +497,6 @@ const std::map<CloseRank, std::string> NotYet = {
     {CloseRank::DungeonBriefing,
      "shown only inside a dark hole, whose door stands in the first race's town alone, "
      "while the pass plays a Rivo for the animus list"},
-    {CloseRank::ElectionResult,
-     "its event line did not come once the pass had closed the ballot unvoted, and the "
-     "ballot's own line is gone once opened; the race manager's road shows the result"},
 };
 
 /// Seconds of the client's clock that a window has to open after the input that opens it: the NPC windows wait for
