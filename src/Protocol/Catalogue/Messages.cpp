@@ -138,6 +138,17 @@ constexpr RecordLink Records[] = {
     From<_unit_frame_buy_result_zocl>(),
     From<_unit_delivery_result_zocl>(),
     From<_economy_rate_inform_zocl>(),
+    From<_alter_unit_bullet_inform_zocl>(),
+    From<_alter_unit_hp_inform_zocl>(),
+    From<_throw_unit_result_one_zocl>(),
+    From<throw_unit_inform>(),
+    From<_unit_return_result_zocl>(),
+    From<_unit_take_result_zocl>(),
+    From<_unit_leave_result_zocl>(),
+    From<_unit_bullet_replace_result_zocl>(),
+    From<unit_booster_charge_inform>(),
+    From<_unit_destroy_inform_zocl>(),
+    From<_unit_force_return_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

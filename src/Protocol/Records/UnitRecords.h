@@ -50,4 +50,107 @@ struct _economy_rate_inform_zocl {
 };
 static_assert(WireSize<_economy_rate_inform_zocl> == 21);
 
+/// The rounds left in one weapon of the ridden unit.
+struct _alter_unit_bullet_inform_zocl {
+    static constexpr ZqOp Op{5, 22};
+    uint8_t byPart = 0;
+    uint16_t wLeftBullet = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byPart, r.wLeftBullet); }
+};
+static_assert(WireSize<_alter_unit_bullet_inform_zocl> == 3);
+
+/// The gauge of a unit: its slot in the hangar and the points it has left.
+struct _alter_unit_hp_inform_zocl {
+    static constexpr ZqOp Op{5, 23};
+    uint8_t bySlotIndex = 0;
+    uint32_t dwLeftHP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.dwLeftHP); }
+};
+static_assert(WireSize<_alter_unit_hp_inform_zocl> == 5);
+
+/// The head of the answer to a unit's special shell: whether it went off. The targets it struck follow.
+struct _throw_unit_result_one_zocl {
+    static constexpr ZqOp Op{17, 103};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+
+/// The head of another's special shell as the bystanders see it.
+struct throw_unit_inform {
+    static constexpr ZqOp Op{17, 104};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+
+/// The answer to sending the delivered unit back to the hangar, with the fee paid and the money left.
+struct _unit_return_result_zocl {
+    static constexpr ZqOp Op{23, 16};
+    uint8_t byRetCode = 0;
+    uint32_t dwPayDalant = 0;
+    uint32_t dwLeftDalant = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.dwPayDalant, r.dwLeftDalant); }
+};
+static_assert(WireSize<_unit_return_result_zocl> == 9);
+
+/// The answer to boarding the delivered unit.
+struct _unit_take_result_zocl {
+    static constexpr ZqOp Op{23, 18};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_take_result_zocl> == 1);
+
+/// The answer to leaving the ridden unit.
+struct _unit_leave_result_zocl {
+    static constexpr ZqOp Op{23, 20};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_leave_result_zocl> == 1);
+
+/// The answer to refilling a weapon from a spare pack.
+struct _unit_bullet_replace_result_zocl {
+    static constexpr ZqOp Op{23, 24};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_bullet_replace_result_zocl> == 1);
+
+/// The booster charge of a unit in the hangar.
+struct unit_booster_charge_inform {
+    static constexpr ZqOp Op{23, 25};
+    uint8_t bySlotIndex = 0;
+    uint16_t wBoosterGauge = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.wBoosterGauge); }
+};
+static_assert(WireSize<unit_booster_charge_inform> == 3);
+
+/// A unit of the hangar destroyed.
+struct _unit_destroy_inform_zocl {
+    static constexpr ZqOp Op{23, 26};
+    uint8_t bySlotIndex = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex); }
+};
+static_assert(WireSize<_unit_destroy_inform_zocl> == 1);
+
+/// A delivered unit sent back to the hangar by the server, with the keeping fee owed.
+struct _unit_force_return_inform_zocl {
+    static constexpr ZqOp Op{23, 27};
+    uint8_t bySlotIndex = 0;
+    uint32_t dwDebt = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.dwDebt); }
+};
+static_assert(WireSize<_unit_force_return_inform_zocl> == 5);
+
 }  // namespace zq
