@@ -13,6 +13,7 @@
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
@@ -149,6 +150,10 @@ constexpr RecordLink Records[] = {
     From<unit_booster_charge_inform>(),
     From<_unit_destroy_inform_zocl>(),
     From<_unit_force_return_inform_zocl>(),
+    From<_set_group_target_object_result_zocl>(),
+    From<_release_group_target_object_request_zocl>(),
+    From<refesh_group_target_position>(),
+    From<_party_member_info_upd>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
