@@ -6,6 +6,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
@@ -180,7 +181,7 @@ TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheT
     EXPECT_EQ(_sent, (std::vector<ZqOp>{{12, 12}}));
     ByteWriter money;
     money.U8(1).U32(0).U32(0);
-    Logins.Zone(NpcStubsFeature::MoneyAnswer, money.Take());
+    Logins.Zone(Op::exchange_money_result_zocl, money.Take());
     EXPECT_FALSE(Race().RaceMgr()->RewardWaiting);
     EXPECT_EQ(Windows()->RewardFailures, 1);
 

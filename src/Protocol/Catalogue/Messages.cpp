@@ -10,6 +10,7 @@
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
@@ -154,6 +155,9 @@ constexpr RecordLink Records[] = {
     From<_release_group_target_object_request_zocl>(),
     From<refesh_group_target_position>(),
     From<_party_member_info_upd>(),
+    From<_combine_item_result_zocl>(),
+    From<_regist_bind_result_zocl>(),
+    From<_exchange_money_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

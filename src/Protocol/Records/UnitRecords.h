@@ -39,14 +39,15 @@ struct _unit_delivery_result_zocl {
 };
 static_assert(WireSize<_unit_delivery_result_zocl> == 15);
 
-/// The economy of the player's race; the workshop reads the tax on its fees.
+/// The economy of the player's race; the workshop reads the tax on its fees, the ore processing its fee.
 struct _economy_rate_inform_zocl {
     static constexpr ZqOp Op{12, 15};
     std::array<uint8_t, 5> byUnread{};
     float fTaxRate = 0;
-    std::array<uint8_t, 12> byRest{};
+    uint16_t wMgrValue = 0;  ///< The manager value of the ore processing fee.
+    std::array<uint8_t, 10> byRest{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.fTaxRate, r.byRest); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.fTaxRate, r.wMgrValue, r.byRest); }
 };
 static_assert(WireSize<_economy_rate_inform_zocl> == 21);
 
