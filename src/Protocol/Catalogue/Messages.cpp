@@ -7,6 +7,7 @@
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
@@ -158,6 +159,10 @@ constexpr RecordLink Records[] = {
     From<_combine_item_result_zocl>(),
     From<_regist_bind_result_zocl>(),
     From<_exchange_money_result_zocl>(),
+    From<_equip_part_result_zocl>(),
+    From<_insert_item_inform_zocl>(),
+    From<_d_trade_ask_inform_zocl>(),
+    From<stun_inform>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

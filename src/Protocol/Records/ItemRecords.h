@@ -24,4 +24,50 @@ private:
     }
 };
 
+/// The answer to putting on a part.
+struct _equip_part_result_zocl {
+    static constexpr ZqOp Op{7, 10};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_equip_part_result_zocl> == 1);
+
+/// An item put into one of the own storages.
+struct _insert_item_inform_zocl {
+    static constexpr ZqOp Op{17, 15};
+    uint8_t byStorageCode = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint32_t dwDur = 0;
+    uint16_t wSerial = 0;
+    uint32_t dwUpt = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byStorageCode, r.byTableCode, r.wItemIndex, r.dwDur, r.wSerial, r.dwUpt);
+    }
+};
+static_assert(WireSize<_insert_item_inform_zocl> == 14);
+
+/// Somebody asks the own character to trade.
+struct _d_trade_ask_inform_zocl {
+    static constexpr ZqOp Op{18, 3};
+    uint16_t wAskerIndex = 0;
+    uint32_t dwAskerSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wAskerIndex, r.dwAskerSerial); }
+};
+static_assert(WireSize<_d_trade_ask_inform_zocl> == 6);
+
+/// An object in view stunned.
+struct stun_inform {
+    static constexpr ZqOp Op{17, 16};
+    uint8_t byObjKind = 0;
+    uint16_t wObjIndex = 0;
+    uint32_t dwObjSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byObjKind, r.wObjIndex, r.dwObjSerial); }
+};
+static_assert(WireSize<stun_inform> == 7);
+
 }  // namespace zq
