@@ -163,6 +163,8 @@ constexpr RecordLink Records[] = {
     From<_insert_item_inform_zocl>(),
     From<_d_trade_ask_inform_zocl>(),
     From<stun_inform>(),
+    From<_reward_add_item_zocl>(),
+    From<post_itemgold_reply>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -70,4 +70,29 @@ struct stun_inform {
 };
 static_assert(WireSize<stun_inform> == 7);
 
+/// An item given to the own character, with why it came.
+struct _reward_add_item_zocl {
+    static constexpr ZqOp Op{11, 9};
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint32_t dwDur = 0;
+    uint32_t dwLv = 0;
+    uint16_t wSerial = 0;
+    uint8_t byReason = 0;  ///< What gave it: a quest, the mail and so on.
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byTableCode, r.wItemIndex, r.dwDur, r.dwLv, r.wSerial, r.byReason);
+    }
+};
+static_assert(WireSize<_reward_add_item_zocl> == 14);
+
+/// The answer to taking the item and money of a mail.
+struct post_itemgold_reply {
+    static constexpr ZqOp Op{58, 10};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<post_itemgold_reply> == 1);
+
 }  // namespace zq
