@@ -165,6 +165,11 @@ constexpr RecordLink Records[] = {
     From<stun_inform>(),
     From<_reward_add_item_zocl>(),
     From<post_itemgold_reply>(),
+    From<_unit_sell_result_zocl>(),
+    From<_unit_part_tuning_result_zocl>(),
+    From<_unit_frame_repair_result_zocl>(),
+    From<_unit_bullet_fill_result_zocl>(),
+    From<_unit_pack_fill_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

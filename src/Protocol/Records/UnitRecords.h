@@ -23,6 +23,86 @@ struct _unit_frame_buy_result_zocl {
 };
 static_assert(WireSize<_unit_frame_buy_result_zocl> == 22);
 
+/// The answer to selling a unit key: its slot and serial, and the money held afterwards.
+struct _unit_sell_result_zocl {
+    static constexpr ZqOp Op{23, 4};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    uint16_t wKeySerial = 0;
+    std::array<uint8_t, 12> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_sell_result_zocl> == 24);
+
+/// The head of the answer to tuning a unit: its parts and magazines as they now stand, and the money held.
+struct _unit_part_tuning_result_zocl {
+    static constexpr ZqOp Op{23, 6};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 6> byPart{};
+    std::array<uint32_t, 2> dwBullet{};
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byPart, r.dwBullet, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_part_tuning_result_zocl> == 32);
+
+/// The answer to repairing a unit's frame: its new gauge and the money held.
+struct _unit_frame_repair_result_zocl {
+    static constexpr ZqOp Op{23, 8};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    uint32_t dwGauge = 0;
+    std::array<uint8_t, 4> byUnread{};
+    uint32_t dwLeftDalant = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.dwGauge, r.byUnread, r.dwLeftDalant);
+    }
+};
+static_assert(WireSize<_unit_frame_repair_result_zocl> == 14);
+
+/// The answer to filling a unit's magazines: the bullet of each, and the money held.
+struct _unit_bullet_fill_result_zocl {
+    static constexpr ZqOp Op{23, 10};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 2> byBulletIndex{};
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byBulletIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_bullet_fill_result_zocl> == 20);
+
+/// The head of the answer to filling a unit's spare packs; `byPackNum` pairs of pack and bullet follow.
+struct _unit_pack_fill_result_zocl {
+    static constexpr ZqOp Op{23, 12};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+    uint8_t byPackNum = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold, r.byPackNum);
+    }
+};
+static_assert(WireSize<_unit_pack_fill_result_zocl> == 19);
+
 /// The answer to taking a unit out of the hangar: the slot, the unit as it now stands, and the money left.
 struct _unit_delivery_result_zocl {
     static constexpr ZqOp Op{23, 14};
