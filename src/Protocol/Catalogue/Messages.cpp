@@ -170,6 +170,21 @@ constexpr RecordLink Records[] = {
     From<_unit_frame_repair_result_zocl>(),
     From<_unit_bullet_fill_result_zocl>(),
     From<_unit_pack_fill_result_zocl>(),
+    From<goto_base_portal_result>(),
+    From<_use_potion_result_zocl>(),
+    From<_embellish_result_zocl>(),
+    From<_off_part_result_zocl>(),
+    From<_add_bag_result_zocl>(),
+    From<use_recover_lossexp_item_result>(),
+    From<_exchange_item_result_zocl>(),
+    From<use_fire_cracker_item_result>(),
+    From<_set_item_check_result_zocl>(),
+    From<_use_radar_result_zocl>(),
+    From<_npclink_check_item_result_zocl>(),
+    From<_force_inven_change_result_zocl>(),
+    From<_animus_inven_change_result_zocl>(),
+    From<_transform_siege_mode_result_zocl>(),
+    From<_release_siege_mode_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
