@@ -185,6 +185,7 @@ constexpr RecordLink Records[] = {
     From<_animus_inven_change_result_zocl>(),
     From<_transform_siege_mode_result_zocl>(),
     From<_release_siege_mode_result_zocl>(),
+    From<_guild_establish_fail_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
