@@ -186,6 +186,9 @@ constexpr RecordLink Records[] = {
     From<_transform_siege_mode_result_zocl>(),
     From<_release_siege_mode_result_zocl>(),
     From<_guild_establish_fail_zocl>(),
+    From<_personal_automine_uninstall_zocl>(),
+    From<personal_automine_uninstall_circle>(),
+    From<personal_automine_alter_dur>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
