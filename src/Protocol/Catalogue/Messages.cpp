@@ -189,6 +189,7 @@ constexpr RecordLink Records[] = {
     From<_personal_automine_uninstall_zocl>(),
     From<personal_automine_uninstall_circle>(),
     From<personal_automine_alter_dur>(),
+    From<_combine_ex_item_accept_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

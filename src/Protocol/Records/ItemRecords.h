@@ -251,4 +251,13 @@ struct _release_siege_mode_result_zocl {
 };
 static_assert(WireSize<_release_siege_mode_result_zocl> == 1);
 
+/// The answer to accepting what a combination made.
+struct _combine_ex_item_accept_result_zocl {
+    static constexpr ZqOp Op{7, 36};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_combine_ex_item_accept_result_zocl> == 1);
+
 }  // namespace zq
