@@ -190,6 +190,8 @@ constexpr RecordLink Records[] = {
     From<personal_automine_uninstall_circle>(),
     From<personal_automine_alter_dur>(),
     From<_combine_ex_item_accept_result_zocl>(),
+    From<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(),
+    From<_unmannedtrader_taxrate_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -260,4 +260,22 @@ struct _combine_ex_item_accept_result_zocl {
 };
 static_assert(WireSize<_combine_ex_item_accept_result_zocl> == 1);
 
+/// The auction's fee for listing an item again, changed.
+struct _unmannedtrader_re_regist_taxrate_update_inform_zocl {
+    static constexpr ZqOp Op{30, 36};
+    uint8_t byTaxRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byTaxRate); }
+};
+static_assert(WireSize<_unmannedtrader_re_regist_taxrate_update_inform_zocl> == 1);
+
+/// The auction's fee rate.
+struct _unmannedtrader_taxrate_inform_zocl {
+    static constexpr ZqOp Op{30, 39};
+    uint8_t byTaxRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byTaxRate); }
+};
+static_assert(WireSize<_unmannedtrader_taxrate_inform_zocl> == 1);
+
 }  // namespace zq
