@@ -192,6 +192,8 @@ constexpr RecordLink Records[] = {
     From<_combine_ex_item_accept_result_zocl>(),
     From<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(),
     From<_unmannedtrader_taxrate_inform_zocl>(),
+    From<_alter_pvp_point_zocl>(),
+    From<_pt_result_code_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
