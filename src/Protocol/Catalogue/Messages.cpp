@@ -194,6 +194,7 @@ constexpr RecordLink Records[] = {
     From<_unmannedtrader_taxrate_inform_zocl>(),
     From<_alter_pvp_point_zocl>(),
     From<_pt_result_code_zocl>(),
+    From<result_csi_error>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

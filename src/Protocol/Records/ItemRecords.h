@@ -278,4 +278,13 @@ struct _unmannedtrader_taxrate_inform_zocl {
 };
 static_assert(WireSize<_unmannedtrader_taxrate_inform_zocl> == 1);
 
+/// A refusal of the cash shop, with its reason.
+struct result_csi_error {
+    static constexpr ZqOp Op{57, 0};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<result_csi_error> == 1);
+
 }  // namespace zq
