@@ -195,6 +195,7 @@ constexpr RecordLink Records[] = {
     From<_alter_pvp_point_zocl>(),
     From<_pt_result_code_zocl>(),
     From<result_csi_error>(),
+    From<animus_level_up>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -234,4 +234,15 @@ struct _unit_force_return_inform_zocl {
 };
 static_assert(WireSize<_unit_force_return_inform_zocl> == 5);
 
+/// An animus in view risen a level.
+struct animus_level_up {
+    static constexpr ZqOp Op{22, 12};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byLevel = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.byLevel); }
+};
+static_assert(WireSize<animus_level_up> == 7);
+
 }  // namespace zq
