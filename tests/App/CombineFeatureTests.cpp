@@ -6,6 +6,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/ZqHud.h"
@@ -57,10 +58,10 @@ TEST_F(CombineFeatureTest, ARefusalIsSaidInABoxOrAsASystemLineAndAnAcceptAnswerI
     Tick();
     ASSERT_TRUE(Combine().Windows());
     Combine().OpenCombine(Npc(77, 10));
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(3)));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_result_zocl, Result(3)));
     ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
     EXPECT_EQ(ZqUiKit::LastMessage->Text, ZqStep3Data::Text(2290));
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(25)));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_result_zocl, Result(25)));
     EXPECT_NE(Logins.Login().Combat.System.back().find("25"), std::string::npos);
     EXPECT_TRUE(Combine().Combine().Open) << "a refusal leaves the window open";
 
@@ -69,16 +70,16 @@ TEST_F(CombineFeatureTest, ARefusalIsSaidInABoxOrAsASystemLineAndAnAcceptAnswerI
     ASSERT_TRUE(ZqUiKit::LastMessage->Open());
     EXPECT_EQ(ZqUiKit::LastMessage->Text, ZqStep3Data::Text(CombineFeature::TextNoRecipe)) << "empty slots";
 
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::AcceptAnswer, {}));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_accept_result_zocl, {}));
     EXPECT_EQ(Combine().LastAccept, -1);
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::AcceptAnswer, Bytes{0}));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_accept_result_zocl, Bytes{0}));
     EXPECT_EQ(Combine().LastAccept, 0);
     EXPECT_EQ(Log.Count("(7,36) accept result 0"), 1);
     EXPECT_FALSE(Combine().OnCombinePacket({7, 16}, Bytes{0}));
 }
 
 TEST_F(CombineFeatureTest, AResultBeforeTheWindowsWaitsForThemAndContinueAwayFromTheNpcEnds) {
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(0)));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_result_zocl, Result(0)));
     EXPECT_FALSE(Combine().Windows());
     EXPECT_FALSE(Combine().Combine().ResultOpen) << "held until the windows exist";
     Tick(30);
@@ -97,11 +98,11 @@ TEST_F(CombineFeatureTest, AResultBeforeTheWindowsWaitsForThemAndContinueAwayFro
     EXPECT_FALSE(Combine().Combine().Open) << "the result came without an NPC";
     Combine().OpenCombine(Npc(77, 10));
     ASSERT_TRUE(Combine().Combine().Open);
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(0)));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_result_zocl, Result(0)));
     Combine().CombineAccept(true);
     EXPECT_TRUE(Combine().Combine().Open);
     Combine().OpenCombine(Npc(78, 45));
-    EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(0)));
+    EXPECT_TRUE(Combine().OnCombinePacket(Op::combine_ex_item_result_zocl, Result(0)));
     Combine().CombineAccept(true);
     EXPECT_FALSE(Combine().Combine().Open);
     EXPECT_EQ(Sent.size(), 3u) << "each success is accepted";

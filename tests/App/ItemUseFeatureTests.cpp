@@ -1,3 +1,5 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -172,9 +174,18 @@ TEST_F(ItemUseFeatureTest, AnswersOfOtherUsesSayTheirTextsAndChangeTheCharacter)
     EXPECT_NE(combat.System.back().find('3'), std::string::npos) << combat.System.back();
 
     ByteWriter opened;
-    opened.U8(0).U8(PotionTable).U16(5).U32(2).U16(70).U32(0);
+    opened.U8(0).U8(PotionTable).U16(5).U32(2).U16(70).U32(0x0FFFFFF1);
     EXPECT_TRUE(Route({7, 31}, opened.Take()));
-    EXPECT_TRUE(Step3().Items.Find(70)) << "the box's content is in the bag";
+    const HeldItem content = Step3().Items.Find(70);
+    ASSERT_TRUE(content) << "the box's content is in the bag";
+    EXPECT_EQ(content->Index, 5);
+    EXPECT_EQ(content->Dur, 2u);
+    EXPECT_EQ(content->Upt, 0x0FFFFFF1u);
+
+    ByteWriter set;
+    set.U8(0).U32(0x01020304).U8(2);
+    EXPECT_TRUE(Route({7, 46}, set.Take()));
+    EXPECT_EQ(Step3().ActiveSets, (std::map<int32_t, int32_t>{{0x01020304, 2}})) << "the set in force and its effects";
 
     Step3().BagNum = 5;
     Route({7, 22}, Bytes{0});

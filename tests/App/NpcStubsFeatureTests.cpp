@@ -8,6 +8,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/WorldSink.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -88,11 +89,11 @@ TEST_F(NpcStubsFeatureTest, ABindWaitsForItsAnswerOrTenSecondsAndTheDialogChoice
     At(105);
     Stubs().NpcBind(_npc);
     EXPECT_EQ(_sent.size(), 1u) << "a second request within ten seconds";
-    _login.Zone(NpcStubsFeature::BindAnswer, Body({0}));
+    _login.Zone(Op::regist_bind_result_zocl, Body({0}));
     EXPECT_EQ(LastLine(), "bound");
     Stubs().NpcBind(_npc);
     EXPECT_EQ(_sent.size(), 2u) << "at once after the answer";
-    _login.Zone(NpcStubsFeature::BindAnswer, Body({3}));
+    _login.Zone(Op::regist_bind_result_zocl, Body({3}));
     EXPECT_EQ(LastLine(), "not bound");
     Stubs().NpcBind(_npc);
     At(116);
@@ -110,7 +111,7 @@ TEST_F(NpcStubsFeatureTest, ARecipeAnswerJoinsItsStackAndUsesUpTheMaterialsThatW
     EXPECT_EQ(_sent.size(), 1u) << "one at a time";
 
     const uint8_t potion = static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable::Potion));
-    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(0, potion, 5, 11, 4));
+    _login.Zone(Op::combine_item_result_zocl, Product(0, potion, 5, 11, 4));
     EXPECT_EQ(Item(4)->Dur, 11u);
     EXPECT_EQ(LastLine(), "Tonic joined, bag 2 place 4") << "slot 23";
     EXPECT_EQ(Item(1), nullptr) << "5 of 5 used";
@@ -130,14 +131,14 @@ TEST_F(NpcStubsFeatureTest, TwoRecipesOnTheWireEachUseUpTheirOwnMaterials) {
     Stubs().NpcRecipe(2);
     ASSERT_EQ(_sent.size(), 2u);
     const uint8_t potion = static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable::Potion));
-    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(0, potion, 5, 11, 4));
+    _login.Zone(Op::combine_item_result_zocl, Product(0, potion, 5, 11, 4));
     EXPECT_EQ(Item(1), nullptr) << "the first recipe's ore";
     ASSERT_NE(Item(2), nullptr);
     EXPECT_EQ(Item(2)->Dur, 3u);
     EXPECT_TRUE(_log.Has("(7,29) recipe 1: item 13:5 x11 serial 4"));
     Stubs().NpcRecipe(2);
     EXPECT_EQ(_sent.size(), 2u) << "the second request still waits";
-    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(0, potion, 5, 12, 4));
+    _login.Zone(Op::combine_item_result_zocl, Product(0, potion, 5, 12, 4));
     EXPECT_EQ(Item(2)->Dur, 1u) << "the second recipe's 2 of the dark ore";
     EXPECT_EQ(Item(4)->Dur, 12u);
     EXPECT_TRUE(_log.Has("(7,29) recipe 2: item 13:5 x12 serial 4"));
@@ -145,8 +146,8 @@ TEST_F(NpcStubsFeatureTest, TwoRecipesOnTheWireEachUseUpTheirOwnMaterials) {
 
 TEST_F(NpcStubsFeatureTest, AFailedOrShortRecipeAnswerLeavesTheBagAndARecipeWithoutMaterialSendsNothing) {
     Stubs().NpcRecipe(1);
-    EXPECT_FALSE(Stubs().OnNpcPacket(NpcStubsFeature::RecipeAnswer, Bytes(21, 0)));
-    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(7, 13, 5, 1, 9));
+    EXPECT_FALSE(Stubs().OnNpcPacket(Op::combine_item_result_zocl, Bytes(21, 0)));
+    _login.Zone(Op::combine_item_result_zocl, Product(7, 13, 5, 1, 9));
     EXPECT_EQ(LastLine(), "recipe error 7");
     EXPECT_EQ(Stubs().LastRecipeError, 7);
     EXPECT_EQ(Item(1)->Dur, 5u);
@@ -177,22 +178,22 @@ TEST_F(NpcStubsFeatureTest, TheMoneyAnswerGoesToTheWaitingRewardFirstThenToTheWa
                                                                        results.push_back(ok);
                                                                        Stubs().Exchange.Waiting = false;
                                                                    }});
-    EXPECT_FALSE(Stubs().OnNpcStubPacket(NpcStubsFeature::MoneyAnswer, Bytes(8, 0))) << "too short";
+    EXPECT_FALSE(Stubs().OnNpcStubPacket(Op::exchange_money_result_zocl, Bytes(8, 0))) << "too short";
 
     Stubs().Exchange.Waiting = true;
-    EXPECT_TRUE(Stubs().OnNpcStubPacket(NpcStubsFeature::MoneyAnswer, Money(0, 500, 900)));
+    EXPECT_TRUE(Stubs().OnNpcStubPacket(Op::exchange_money_result_zocl, Money(0, 500, 900)));
     EXPECT_EQ(rewards, std::vector<bool>{true});
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(_login.Login().Step3.Gold, 500u);
     EXPECT_EQ(_login.Login().Step3.Rizazi, 900u);
 
-    EXPECT_TRUE(Stubs().OnNpcStubPacket(NpcStubsFeature::MoneyAnswer, Money(1, 1, 1)));
+    EXPECT_TRUE(Stubs().OnNpcStubPacket(Op::exchange_money_result_zocl, Money(1, 1, 1)));
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(_login.Login().Step3.Gold, 500u) << "a failure changes no money";
     EXPECT_EQ(Stubs().NpcStubAnswers, 2);
 
     // Late, after nothing waits any more: the money is still taken over.
-    EXPECT_TRUE(Stubs().OnNpcStubPacket(NpcStubsFeature::MoneyAnswer, Money(0, 600, 800)));
+    EXPECT_TRUE(Stubs().OnNpcStubPacket(Op::exchange_money_result_zocl, Money(0, 600, 800)));
     EXPECT_EQ(results.size(), 1u);
     EXPECT_EQ(_login.Login().Step3.Gold, 600u);
     EXPECT_EQ(Stubs().NpcStubAnswers, 2);
@@ -202,10 +203,10 @@ TEST_F(NpcStubsFeatureTest, RatesAndDownloadsAreReadButPassedOnAndOreRatesRideOn
     ByteWriter rate;
     rate.U8(0).U32(1250).F32(0.25f).U16(1500).Fill(10, 0);
     ASSERT_EQ(rate.Size(), 21u);
-    EXPECT_FALSE(Stubs().OnNpcStubPacket(NpcStubsFeature::RateInform, rate.View()));
+    EXPECT_FALSE(Stubs().OnNpcStubPacket(Op::economy_rate_inform_zocl, rate.View()));
     EXPECT_FLOAT_EQ(Stubs().OreProc.TaxRate, 0.25f);
     EXPECT_EQ(Stubs().OreProc.MgrValue, 1500);
-    EXPECT_FALSE(Stubs().OnNpcStubPacket(NpcStubsFeature::Download, Bytes(3, 0)));
+    EXPECT_FALSE(Stubs().OnNpcStubPacket(Op::cum_download_result_zocl, Bytes(3, 0)));
     EXPECT_FALSE(Stubs().OnNpcStubPacket(ZqOp{12, 16}, Bytes(9, 0)));
 }
 

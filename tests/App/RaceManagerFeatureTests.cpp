@@ -6,6 +6,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
@@ -64,25 +65,25 @@ TEST_F(RaceManagerFeatureTest, TheCandidateListOpensRegistrationOnlyWhenAskedInT
     At(100);
     Menu(RaceLeaderCode);
     EXPECT_EQ(_sent, (std::vector<ZqOp>{{56, 1}}));
-    Logins.Zone(F::Base, Bytes(38, 0));  // class grade 0
+    Logins.Zone(Op::base_download_result_zocl, Bytes(38, 0));  // class grade 0
     Race().RaceMgr()->PvpClass = 2;
-    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(Op::pt_result_fcandidacy_list, CandidateList({"Ann"}));
     EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextLowGrade));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
 
     Race().RaceMgr()->PvpClass = 3;
-    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(Op::pt_result_fcandidacy_list, CandidateList({"Ann"}));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen()) << "a list nobody asked for only updates the model";
     Menu(RaceLeaderCode);
     At(111);
     EXPECT_FALSE(Race().ElectFromNpc()) << "given up after ten seconds";
-    Logins.Zone(F::Candidates, CandidateList({"Ann", "Ben"}));
+    Logins.Zone(Op::pt_result_fcandidacy_list, CandidateList({"Ann", "Ben"}));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
     EXPECT_EQ(Race().RaceMgr()->Candidates.size(), 2u);
 
     Menu(RaceLeaderCode);
     At(115);
-    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(Op::pt_result_fcandidacy_list, CandidateList({"Ann"}));
     ASSERT_TRUE(Windows());
     EXPECT_TRUE(Windows()->RegOpen());
 }
@@ -102,16 +103,16 @@ TEST_F(RaceManagerFeatureTest, RegistrationNeedsMoreThanTheFeeInRaceCurrency) {
 
 TEST_F(RaceManagerFeatureTest, CashGainsSayTheirDifferenceOnlyWhenFlagged) {
     const size_t before = Logins.Login().Combat.System.size();
-    Logins.Zone(F::Cash, Cash(1000, false));
+    Logins.Zone(Op::alter_pvp_cash, Cash(1000, false));
     EXPECT_EQ(Logins.Login().Combat.System.size(), before);
     EXPECT_EQ(Race().RaceMgr()->PvpCash, 1000);
     const std::string text = ZqStep3Data::Text(F::TextGain);
     const auto filled = [&](const std::string& n) { return text.substr(0, text.find("%d")) + n; };
-    Logins.Zone(F::Cash, Cash(1150, true));
+    Logins.Zone(Op::alter_pvp_cash, Cash(1150, true));
     EXPECT_EQ(LastLine().substr(0, filled("150").size()), filled("150"));
-    Logins.Zone(F::Cash, Cash(1100, true));
+    Logins.Zone(Op::alter_pvp_cash, Cash(1100, true));
     EXPECT_EQ(LastLine().substr(0, filled("-50").size()), filled("-50"));
-    Logins.Zone(F::Cash, Cash(1e30, true));
+    Logins.Zone(Op::alter_pvp_cash, Cash(1e30, true));
     EXPECT_EQ(LastLine().substr(0, filled("2147483647").size()), filled("2147483647")) << "a huge gain saturates";
 }
 
@@ -120,9 +121,14 @@ TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
         ZqOp Op;
         Bytes Body;
         bool Consumed;
-    } passes[] = {{F::Base, Bytes(38, 0), false},   {F::Points, Bytes(8, 0), false},  {F::Grade, Bytes{3}, false},
-                  {F::Ranking, Bytes(6, 0), false}, {F::RankVersion, Bytes{4}, true}, {F::Result, Bytes{}, true},
-                  {{56, 3}, Bytes{}, false},        {{56, 4}, Bytes{}, false}};
+    } passes[] = {{Op::base_download_result_zocl, Bytes(38, 0), false},
+                  {Op::alter_pvp_point_zocl, Bytes(8, 0), false},
+                  {Op::alter_grade_inform, Bytes{3}, false},
+                  {Op::alter_ranking_inform, Bytes(6, 0), false},
+                  {Op::pvp_rank_list_version_up_zocl, Bytes{4}, true},
+                  {Op::pt_result_code_zocl, Bytes{}, true},
+                  {{56, 3}, Bytes{}, false},
+                  {{56, 4}, Bytes{}, false}};
     for (const auto& p : passes)
         EXPECT_EQ(Race().OnRacePacket(p.Op, p.Body), p.Consumed) << int(p.Op.Type) << "," << int(p.Op.Sub);
     EXPECT_EQ(Race().RaceMgr()->PvpClass, 3);
@@ -137,7 +143,7 @@ TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
     for (const auto& c : codes) {
         SCOPED_TRACE(int(c.Code));
         Menu(RaceLeaderCode);
-        Logins.Zone(F::Result, Bytes{c.Code});
+        Logins.Zone(Op::pt_result_code_zocl, Bytes{c.Code});
         EXPECT_EQ(Race().ElectFromNpc(), c.KeepsAsk);
         EXPECT_EQ(LastLine(), c.Line);
     }
@@ -146,12 +152,12 @@ TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
 
 TEST_F(RaceManagerFeatureTest, BallotsAndTheFinalAreOfferedAsEventLinesAndAMalformedBallotIsNot) {
     const int added = Logins.App.Events.AddSerial();
-    Logins.Zone(F::Papers, Bytes{2, 1});
+    Logins.Zone(Op::pt_trans_votepaper_zocl, Bytes{2, 1});
     EXPECT_EQ(Logins.App.Events.AddSerial(), added) << "a ballot that does not read is not offered";
 
     ByteWriter papers;
     papers.U8(1).U8(1).FixedText("Ann", 17).FixedText("", 17).U32(3);
-    Logins.Zone(F::Papers, papers.Take());
+    Logins.Zone(Op::pt_trans_votepaper_zocl, papers.Take());
     ASSERT_TRUE(Logins.App.Events.Has(EventKind::Race));
     Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Race));
     ASSERT_TRUE(Windows());
@@ -159,11 +165,11 @@ TEST_F(RaceManagerFeatureTest, BallotsAndTheFinalAreOfferedAsEventLinesAndAMalfo
 
     ByteWriter scores;
     scores.U8(0).U8(50).U8(50).U8(1).U8(1).FixedText("Ann", 17).U8(100);
-    Logins.Zone(F::Scores, scores.Take());
+    Logins.Zone(Op::pt_notify_vote_score_zocl, scores.Take());
     EXPECT_TRUE(Windows()->CastOpen());
     Bytes final(85, 0);
     final[0] = 'A';
-    Logins.Zone(F::Final, final);
+    Logins.Zone(Op::pt_notify_final_decision, final);
     EXPECT_FALSE(Windows()->CastOpen());
     Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Race));
     EXPECT_TRUE(Windows()->ResultOpen());
@@ -172,7 +178,7 @@ TEST_F(RaceManagerFeatureTest, BallotsAndTheFinalAreOfferedAsEventLinesAndAMalfo
 
 TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheTimeOut) {
     At(50);
-    Logins.Zone(F::Cash, Cash(100000, false));
+    Logins.Zone(Op::alter_pvp_cash, Cash(100000, false));
     Menu(KillPointCode);
     ASSERT_TRUE(Windows() && Windows()->RewardOpen());
     Windows()->SetRewardSlider(20);
@@ -180,7 +186,7 @@ TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheT
     EXPECT_EQ(_sent, (std::vector<ZqOp>{{12, 12}}));
     ByteWriter money;
     money.U8(1).U32(0).U32(0);
-    Logins.Zone(NpcStubsFeature::MoneyAnswer, money.Take());
+    Logins.Zone(Op::exchange_money_result_zocl, money.Take());
     EXPECT_FALSE(Race().RaceMgr()->RewardWaiting);
     EXPECT_EQ(Windows()->RewardFailures, 1);
 
@@ -213,7 +219,7 @@ TEST_F(RaceManagerFeatureTest, EscClosesTheNewestRaceManagerWindowFirstAndLeaves
 
 TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
     Logins.Login().Step3.RaceSex = 3;
-    Logins.Zone(F::RankVersion, Bytes{7});
+    Logins.Zone(Op::pvp_rank_list_version_up_zocl, Bytes{7});
     At(10);
     Menu(RankCode);
     ASSERT_TRUE(Windows() && Windows()->RankOpen());
@@ -223,7 +229,7 @@ TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
     EXPECT_EQ(_sent.size(), 1u);
     EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextWait));
     EXPECT_EQ(Race().RaceMgr()->RankRace, 1) << "the shown race stays";
-    Logins.Zone(F::RankNoData, Bytes{1, 0, 1});
+    Logins.Zone(Op::pvp_rank_list_result_nodata, Bytes{1, 0, 1});
     Race().RankRequest(2, 0);
     EXPECT_EQ(_sent.size(), 2u);
     At(21);

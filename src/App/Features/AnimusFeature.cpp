@@ -12,6 +12,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 #include "View/Characters/CharacterView.h"
@@ -20,8 +22,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp DownloadOp{3, 15}, CreateOp{3, 18}, FixOp{4, 13}, RealMoveOp{4, 24}, MoveOp{4, 7}, DestroyOp{3, 26};
-constexpr ZqOp LevelUpOp{22, 12};
 constexpr uint8_t AnimusWire = 3;
 
 }  // namespace
@@ -149,23 +149,23 @@ bool AnimusFeature::OnWorldPacket(ZqOp op, ByteView body) {
     ZqAnimusWire::Create create;
     float speed = 0;
     switch (op.Key()) {
-        case DownloadOp.Key(): {
+        case Op::animus_download_result_zocl.Key(): {
             std::vector<std::tuple<int32_t, uint32_t, uint32_t>> list;
             for (const ZqAnimusWire::Download& d : ZqAnimusWire::ParseDownload(body))
                 list.emplace_back(d.Kind, d.Exp, d.Param);
             _context.Step3.Inventory.OnAnimusItems(list);
             return false;
         }
-        case CreateOp.Key():
+        case Op::animus_create.Key():
             if (ZqAnimusWire::ParseCreate(body, create)) AnimusAppear(create, 0);
             return true;
-        case FixOp.Key():
+        case Op::animus_fix_position.Key():
             if (ZqAnimusWire::ParseFix(body, create)) AnimusAppear(create, 0);
             return true;
-        case RealMoveOp.Key():
+        case Op::animus_real_move.Key():
             if (ZqAnimusWire::ParseRealMove(body, create, speed)) AnimusAppear(create, speed);
             return true;
-        case MoveOp.Key(): {
+        case Op::animus_move.Key(): {
             ZqAnimusWire::Move m;
             if (!ZqAnimusWire::ParseMove(body, m)) return true;
             if (const EntityRef e = world.TryGet(ObjKind::Animus, m.Serial)) e->FeedSpeed = AnimusSpeed(m.Speed);
@@ -178,7 +178,7 @@ bool AnimusFeature::OnWorldPacket(ZqOp op, ByteView body) {
                           .TargetZ = float(m.TZ)});
             return true;
         }
-        case DestroyOp.Key(): {
+        case Op::animus_destroy.Key(): {
             uint32_t serial = 0;
             uint8_t code = 0;
             if (!ZqAnimusWire::ParseDestroy(body, serial, code)) return true;
@@ -188,11 +188,12 @@ bool AnimusFeature::OnWorldPacket(ZqOp op, ByteView body) {
                 _context.App.Log.Info("animus", "(3,26) own animus removed ({0})", code);
             return true;
         }
-        case LevelUpOp.Key(): {
-            if (body.size() <= 6) return true;
-            const ByteReader in(body);
-            const uint32_t serial = in.U32At(2);
-            const uint8_t level = body[6];
+        case Op::animus_level_up.Key(): {
+            using LevelUp = animus_level_up;
+            if (!Holds(body, &LevelUp::byLevel)) return true;
+            const LevelUp up = DecodeRecord<LevelUp>(body);
+            const uint32_t serial = up.dwSerial;
+            const uint8_t level = up.byLevel;
             if (const EntityRef e = world.TryGet(ObjKind::Animus, serial)) {
                 e->AnimusLevel = std::max(1, int{level});
                 RegradeAnimus(e);

@@ -14,6 +14,8 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
 
@@ -42,11 +44,11 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
     if (op.Type == PortType) return OnAuctionPortPacket(op, body);
     if (op.Type != AuctionType || body.empty()) return false;
     ++AuctionAnswers;
-    switch (op.Sub) {
-        case 9: OnSold(body); break;
-        case 10: OnRepriced(body); break;
-        case 12: OnCancelled(body); break;
-        case 24: {
+    switch (op.Key()) {
+        case Op::a_trade_sell_inform.Key(): OnSold(body); break;
+        case Op::a_trade_adjust_price_result_zocl.Key(): OnRepriced(body); break;
+        case Op::a_trade_clear_item_result_zocl.Key(): OnCancelled(body); break;
+        case Op::atrade_taxrate_result_zocl.Key(): {
             const AuctionTaxRate tax = ZqAuctionFeed::ParseTaxRate(body);
             _auction.TaxKnown = true;
             _auction.TaxRate = tax.Rate;
@@ -57,7 +59,7 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
             _auction.Touch();
             break;
         }
-        case 25: {
+        case Op::unmannedtrader_Regist_item_inform_zocl.Key(): {
             std::vector<std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t>> list;
             for (const AuctionOwnListing& own : ZqAuctionFeed::ParseRegistInform(body))
                 list.emplace_back(own.Serial, own.Regist, own.Price, own.LeftSec, own.ListIndex);
@@ -66,10 +68,10 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
             _login.Step3.Touch();
             break;
         }
-        case 26: OnSoldAway(body); break;
-        case 27: OnExpired(body, false); break;
-        case 28: OnRegistered(body); break;
-        case 29: {
+        case Op::unmannedtrader_sell_wait_item_inform.Key(): OnSoldAway(body); break;
+        case Op::unmannedtrader_close_item_inform_zocl.Key(): OnExpired(body, false); break;
+        case Op::unmannedtrader_regist_item_success_result_zocl.Key(): OnRegistered(body); break;
+        case Op::unmannedtrader_regist_item_error_result.Key(): {
             const AuctionRegistError error = ZqAuctionFeed::ParseRegistError(body);
             LastAuctionCode = error.Ret;
             _auction.Busy = false;
@@ -79,24 +81,27 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
             _auction.Touch();
             break;
         }
-        case 31: OnBought(body); break;
-        case 33: OnSearched(body); break;
-        case 36:
-            _auction.FeeRate = body[0];
+        case Op::unmannedtrader_buy_item_result_zocl.Key(): OnBought(body); break;
+        case Op::unmannedtrader_search_list_result_zocl.Key(): OnSearched(body); break;
+        case Op::unmannedtrader_re_regist_taxrate_update_inform_zocl.Key():
+            _auction.FeeRate = DecodeRecord<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(body).byTaxRate;
             Say(Text(3222));
             break;
-        case 37: OnReRegistered(body); break;
-        case 38: OnExpired(body, true); break;
-        case 39: _auction.FeeRate = body[0]; break;
+        case Op::unmannedtrader_re_regist_result_zocl.Key(): OnReRegistered(body); break;
+        case Op::unmannedtrader_continue_item_inform_zocl.Key(): OnExpired(body, true); break;
+        case Op::unmannedtrader_taxrate_inform_zocl.Key():
+            _auction.FeeRate = DecodeRecord<_unmannedtrader_taxrate_inform_zocl>(body).byTaxRate;
+            break;
         default: --AuctionAnswers; return false;
     }
     return true;
 }
 
 bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
-    if (op.Type != PortType || (op.Sub != 26 && op.Sub != 27 && op.Sub != 28) || body.empty()) return false;
+    if ((op != Op::market_options && op != Op::market_coin_ids && op != Op::market_coin_buy) || body.empty())
+        return false;
     INetLog& log = _login.App.Log;
-    if (op.Sub == 26) {
+    if (op == Op::market_options) {
         const std::optional<AuctionOptions> options = ZqAuctionFeed::ParseOptions(body);
         if (!options) return log.Warning("auction", "(90,26) malformed ({0} B)", body.size()), true;
         _auction.Options = options;
@@ -104,7 +109,7 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
                  options->Remote() ? "True" : "False", options->Coin() ? "True" : "False", options->CoinRizazi,
                  options->CoinMaxPrice);
         _auction.Touch();
-    } else if (op.Sub == 27) {
+    } else if (op == Op::market_coin_ids) {
         const std::optional<std::vector<uint32_t>> ids = ZqAuctionFeed::ParseCoinIds(body);
         if (!ids) return log.Warning("auction", "(90,27) malformed ({0} B)", body.size()), true;
         _auction.OnCoinIds(*ids);

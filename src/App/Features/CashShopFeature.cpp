@@ -11,6 +11,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "UI/CashShop/ZqCashShopPanel.h"
 #include "UI/CashShop/ZqCashShopWindow.h"
 #include "UI/Common/HudIcons.h"
@@ -106,7 +108,7 @@ void CashShopFeature::ToggleCashShop() {
 
 bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
     INetLog& log = _context.App.Log;
-    if (op == ZqCashShopFeed::Catalog) {
+    if (op == Op::cash_catalog) {
         if (body.empty()) return false;
         ++Counts.CashCatalogParts;
         if (!Shop.OnCatalogPart(body)) {
@@ -117,9 +119,9 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
         return true;
     }
     if (op.Type != ShopType) return false;
-    switch (op.Sub) {
-        case ZqCashShopFeed::Error.Sub: {
-            const uint8_t code = body.empty() ? 0 : body[0];
+    switch (op.Key()) {
+        case Op::result_csi_error.Key(): {
+            const uint8_t code = DecodeRecord<result_csi_error>(body).byErrCode;
             Counts.LastCashError = code;
             ++Counts.CashErrors;
             const int32_t id = Shop.OnError(code);
@@ -128,22 +130,22 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
             if (ZqCashShop::CatalogMismatch(code)) SendFrame(ZqCashShopFeed::BuildGoodsList());
             return true;
         }
-        case ZqCashShopFeed::GoodsList.Sub:
+        case Op::result_csi_goods_list_zocl.Key():
             Shop.OnGoodsList(body);
             log.Info("cash", "(57,2) credits {0}, events discount {1} 1+1 {2} set {3}", Shop.Credits,
                      Shop.DiscountOn ? "True" : "False", Shop.OnePlusOn ? "True" : "False",
                      Shop.SetOn ? "True" : "False");
             return true;
-        case ZqCashShopFeed::BuyResult.Sub: {
+        case Op::result_csi_buy_zocl.Key(): {
             std::vector<CashBought> items;
             if (!Shop.OnBuy(body, items)) return true;
             PutCashItems(items);
             log.Info("cash", "(57,4) {0} item(s), credits {1}", items.size(), Shop.Credits);
             return true;
         }
-        case ZqCashShopFeed::DiscountEvent.Sub:
-        case ZqCashShopFeed::CashEvent.Sub: {
-            const std::optional<CashEventInfo> event = op.Sub == ZqCashShopFeed::DiscountEvent.Sub
+        case Op::cash_discount_event_inform_zocl.Key():
+        case Op::cash_event_inform_zocl.Key(): {
+            const std::optional<CashEventInfo> event = op == Op::cash_discount_event_inform_zocl
                                                            ? ZqCashShopFeed::ParseDiscountEvent(body)
                                                            : ZqCashShopFeed::ParseCashEvent(body);
             if (event) OnEvent(*event);

@@ -13,6 +13,8 @@
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Combine/ZqCombineWindows.h"
@@ -166,7 +168,7 @@ void CombineFeature::CombineAccept(bool again) {
 }
 
 bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
-    if (op == Answer) {
+    if (op == Op::combine_ex_item_result_zocl) {
         EnsureCombine();
         std::optional<CombineResult> result = ZqCombine::ParseResult(body);
         if (result) {
@@ -181,11 +183,12 @@ bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == AcceptAnswer) {
+    if (op == Op::combine_ex_item_accept_result_zocl) {
+        using Accept = _combine_ex_item_accept_result_zocl;
         ++AcceptAnswers;
-        if (!body.empty()) {
-            LastAccept = body[0];
-            _login.App.Log.Info("combine", "(7,36) accept result {0}", body[0]);
+        if (Holds(body, &Accept::byErrCode)) {
+            LastAccept = DecodeRecord<Accept>(body).byErrCode;
+            _login.App.Log.Info("combine", "(7,36) accept result {0}", LastAccept);
         }
         return true;
     }

@@ -24,7 +24,6 @@ class ZqCombineWindows;
 /// `LaterSeconds`. Its tick runs every frame under its own guard, also while the in-world loop does not.
 class CombineFeature {
 public:
-    static constexpr ZqOp Answer{7, 33}, AcceptAnswer{7, 36};
     static constexpr int CloseId = 57;
     static constexpr int TextNoRecipe = 2291, TextFee = 2632;
     static constexpr double LaterSeconds = 60;

@@ -19,6 +19,8 @@
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
@@ -139,32 +141,32 @@ void FieldMiner::Reset() {
 bool FieldMiner::OnFieldPacket(ZqOp op, ByteView body) {
     if (_character.Changed(_login, op)) Reset();
     if (!ZqFieldFeed::Enabled() || !ZqRecvRules::IsHandled(op)) return false;
-    if (op == Install) {
+    if (op == Op::personal_automine_install_zocl) {
         const StructureAppear record = ZqFieldFeed::MinerInstall(body);
         _structures.Spawn(record);
         Miners.OnInstalled(record, _login.Session.AvatarSerial);
         return true;
     }
-    if (op == Fix) {
+    if (op == Op::personal_amine_fixpos_zocl) {
         _structures.Spawn(ZqFieldFeed::MinerFix(body));
         return true;
     }
-    if (op == Uninstall) {
+    if (op == Op::personal_automine_uninstall_zocl) {
         const uint32_t serial = Miners.OnUninstalled(body);
-        _structures.Remove(ObjKind::Miner, serial, body[4] == 1 ? 1 : 0);
+        const uint8_t how = DecodeRecord<_personal_automine_uninstall_zocl>(body).byDelType;
+        _structures.Remove(ObjKind::Miner, serial, how == 1 ? 1 : 0);
         if (Miners.ControlOpen) Miners.ControlWindow(false);
         return true;
     }
-    if (op == UninstallCircle) {
-        ByteReader in(body);
-        _structures.Remove(ObjKind::Miner, in.U32(), body[4] == 1 ? 1 : 0);
+    if (op == Op::personal_automine_uninstall_circle) {
+        const auto gone = DecodeRecord<personal_automine_uninstall_circle>(body);
+        _structures.Remove(ObjKind::Miner, gone.dwObjSerial, gone.byDelType == 1 ? 1 : 0);
         return true;
     }
-    if (op == AlterDur) {
-        ByteReader in(body);
-        const EntityRef miner = _login.Model.TryGet(ObjKind::Miner, in.U32());
-        const uint16_t rate = in.U16();
-        if (miner) miner->HpRate = rate;
+    if (op == Op::personal_automine_alter_dur) {
+        const auto wear = DecodeRecord<personal_automine_alter_dur>(body);
+        const EntityRef miner = _login.Model.TryGet(ObjKind::Miner, wear.dwObjSerial);
+        if (miner) miner->HpRate = wear.wHPRate;
         return true;
     }
     return Miners.OnPacket(op, body);

@@ -28,7 +28,6 @@ struct MessageBox;
 /// world, the control state near the own miner and the ore storage at its NPC. A feature of the login.
 class FieldMiner {
 public:
-    static constexpr ZqOp Install{14, 45}, Fix{14, 59}, Uninstall{14, 47}, UninstallCircle{14, 65}, AlterDur{14, 60};
     static constexpr float ControlRange = 30, KeepRange = 1500;
     static constexpr int SweepFrames = 60;
     static constexpr int TextAskCollect = 2626, TextAskStorage = 2624, TextGold = 9, StoragePrice = 250;

@@ -20,6 +20,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -28,9 +30,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp EstablishFail{27, 2}, MemberDownload{27, 3}, TotalRank{13, 38}, WeeklyRank{13, 40}, WeeklyNoData{13, 41},
-    BattleRank{27, 52}, BattleNoData{27, 90}, SchedSame{27, 59}, SchedNoData{27, 60}, Schedule{27, 61},
-    NoBattle{27, 63}, Score{27, 64}, RentResult{27, 103}, EnterResult{27, 105}, OutResult{27, 107}, Rented{27, 110};
 constexpr uint32_t NoGuild = 0xFFFFFFFF;
 constexpr uint8_t RoomMapMode = 3;
 /// The membership state of a player whose application to a guild waits for the guild's decision.
@@ -193,7 +192,7 @@ void GuildNpcFeature::NameGiven(const std::string& name) {
 
 bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
     ZqGuildNpc& m = EnsureGuildNpc();
-    if (op == MemberDownload) {
+    if (op == Op::guild_member_download_zocl) {
         ZqGuildNpc::Download head;
         if (!ZqGuildNpc::ParseDownload(body, head)) return false;
         if (const std::optional<std::string> line = m.OnMemberDownload(body, _board.EnsureGuildBoard().SelfSerial))
@@ -201,9 +200,9 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         return false;
     }
     if (op.Type == 13) {
-        if (op == TotalRank || op == WeeklyRank) {
-            m.OnGuildRank(op == WeeklyRank, body);
-        } else if (op == WeeklyNoData) {
+        if (op == Op::total_guild_rank_result_zocl || op == Op::weekly_guild_rank_result_zocl) {
+            m.OnGuildRank(op == Op::weekly_guild_rank_result_zocl, body);
+        } else if (op == Op::weekly_guild_rank_result_no_data) {
             m.OnWeeklyNoData(body);
         } else {
             return false;
@@ -211,25 +210,27 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         return true;
     }
     if (op.Type != 27) return false;
-    if (op == EstablishFail) {
-        if (!body.empty() && body[0] != 0) {
-            if (const std::optional<std::string> text = ZqGuildNpc::ErrorText(body[0])) _context.Combat.Message(*text);
+    if (op == Op::guild_establish_fail_zocl) {
+        using Fail = _guild_establish_fail_zocl;
+        const uint8_t code = DecodeRecord<Fail>(body).byErrCode;
+        if (Holds(body, &Fail::byErrCode) && code != 0) {
+            if (const std::optional<std::string> text = ZqGuildNpc::ErrorText(code)) _context.Combat.Message(*text);
         }
-    } else if (op == BattleRank) {
+    } else if (op == Op::guild_battle_rank_list_result) {
         m.OnBattleRank(body);
-    } else if (op == BattleNoData) {
+    } else if (op == Op::guild_battle_rank_list_no_data) {
         m.OnBattleRankNoData(body);
-    } else if (op == SchedSame) {
+    } else if (op == Op::guild_battle_reserved_schedule_same_result_zocl) {
         m.OnScheduleSame(body);
-    } else if (op == SchedNoData) {
+    } else if (op == Op::guild_battle_reserved_schedule_no_data) {
         m.OnScheduleNoData(body);
-    } else if (op == Schedule) {
+    } else if (op == Op::guild_battle_reserved_schedule_result_zocl) {
         m.OnSchedule(body);
-    } else if (op == NoBattle) {
+    } else if (op == Op::guild_battle_current_battle_info_error) {
         m.OnNoBattle(body);
-    } else if (op == Score) {
+    } else if (op == Op::guild_battle_current_battle_info_result) {
         m.OnScore(body);
-    } else if (op == RentResult) {
+    } else if (op == Op::guildroom_rent_result_zocl) {
         _roomSentAt = -1;
         const ZqGuildNpc::RoomAnswer answer = m.OnRentResult(body, InGuild());
         if (answer.OfferEnter) {
@@ -237,12 +238,13 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         } else if (answer.Text) {
             _context.Combat.Message(*answer.Text);
         }
-    } else if (op == EnterResult || op == OutResult) {
-        if (op == EnterResult) _roomSentAt = -1;
-        const ZqGuildNpc::RoomAnswer answer = op == EnterResult ? m.OnEnterResult(body) : m.OnOutResult(body);
-        if (answer.Move) _roomMap = op == EnterResult ? int32_t(answer.Map) : -1;
+    } else if (op == Op::guildroom_enter_result_zocl || op == Op::guildroom_out_result_zocl) {
+        if (op == Op::guildroom_enter_result_zocl) _roomSentAt = -1;
+        const ZqGuildNpc::RoomAnswer answer =
+            op == Op::guildroom_enter_result_zocl ? m.OnEnterResult(body) : m.OnOutResult(body);
+        if (answer.Move) _roomMap = op == Op::guildroom_enter_result_zocl ? int32_t(answer.Map) : -1;
         OnRoomAnswer(answer);
-    } else if (op == Rented) {
+    } else if (op == Op::guildroom_rented_inform_zocl) {
         OnRoomAnswer(m.OnRented(body));
     } else {
         return false;

@@ -15,6 +15,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
@@ -23,8 +26,15 @@
 namespace zq {
 namespace {
 
-constexpr uint16_t Op(uint8_t type, uint8_t sub) {
-    return ZqOp{type, sub}.Key();
+/// The result code that leads an answer; an empty body reads as 0.
+template <WireMessage Answer>
+uint8_t CodeOf(ByteView body) {
+    Answer answer = DecodeRecord<Answer>(body);
+    return std::get<0>(Answer::Fields(answer));
+}
+
+std::string ResultTextOf(ZqOp answer, int code) {
+    return ZqItemUse::ResultText(answer.Type, answer.Sub, code);
 }
 
 constexpr int OkBox = 4, ConfirmBox = 3;
@@ -347,7 +357,8 @@ ZqItemCooldown ItemUseFeature::ItemCooldownOf(const InvItem& item) const {
 }
 
 void ItemUseFeature::OnPotionResult(ByteView body) {
-    const bool ok = !body.empty() && body[0] == 0;
+    using Potion = _use_potion_result_zocl;
+    const bool ok = Holds(body, &Potion::byErrCode) && DecodeRecord<Potion>(body).byErrCode == 0;
     if (ok && _useItem) {
         const ZqItemUse::Data::PotionEntry potion = ZqItemUse::Data::Potion(_useItem->Index);
         const int delay = std::max(potion.CooldownMs, 0);
@@ -381,107 +392,110 @@ void ItemUseFeature::OnEmbellishResult(uint8_t code) {
 }
 
 bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
-    const uint8_t code = body.empty() ? 0 : body[0];
     Step3Model& step3 = _context.Step3;
     switch (op.Key()) {
-        case Op(4, 27):
+        case Op::goto_base_portal_result.Key(): {
+            const uint8_t code = CodeOf<goto_base_portal_result>(body);
             if (code == 0) return false;
             ++TownRefusals;
             _context.App.Log.Info("use", "town return refused: code {0}", code);
             SayId(code == TownHereCode ? TextTownRefusedHere : TextTownRefused);
             return true;
-        case Op(28, 2):
+        }
+        case Op::transform_siege_mode_result_zocl.Key(): {
+            const uint8_t code = CodeOf<_transform_siege_mode_result_zocl>(body);
             if (code != 0) {
                 SiegeKitSerial = -1;
                 SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             }
             if (SiegeResultHook) SiegeResultHook(2, code);
             return true;
-        case Op(28, 5):
+        }
+        case Op::release_siege_mode_result_zocl.Key(): {
+            const uint8_t code = CodeOf<_release_siege_mode_result_zocl>(body);
             if (code != 0) SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             if (code == 0) SiegeKitSerial = -1;
             if (SiegeResultHook) SiegeResultHook(5, code);
             return true;
-        case Op(7, 8):
+        }
+        case Op::use_potion_result_zocl.Key():
             if (!Waits(UseKind::Potion)) return false;
             OnPotionResult(body);
             return false;
-        case Op(7, 10):
+        case Op::equip_part_result_zocl.Key():
             if (Waits(UseKind::Equip)) Result();
             return false;
-        case Op(7, 12): OnEmbellishResult(code); return true;
-        case Op(7, 14):
+        case Op::embellish_result_zocl.Key(): OnEmbellishResult(CodeOf<_embellish_result_zocl>(body)); return true;
+        case Op::off_part_result_zocl.Key():
             if (Waits(UseKind::Unequip)) Result();
             if (_afterUnequip) {
                 std::function<void()> after = std::exchange(_afterUnequip, nullptr);
-                if (code == 0) NextFrame(std::move(after));
+                if (CodeOf<_off_part_result_zocl>(body) == 0) NextFrame(std::move(after));
             }
             return false;
-        case Op(7, 22):
+        case Op::add_bag_result_zocl.Key(): {
+            const uint8_t code = CodeOf<_add_bag_result_zocl>(body);
             Result();
             if (code != 0) {
-                Say(ZqItemUse::ResultText(7, 22, code));
+                Say(ResultTextOf(Op::add_bag_result_zocl, code));
             } else {
                 step3.BagNum = std::min(MaxBags, step3.BagNum + 1);
                 step3.Bump();
             }
             return true;
-        case Op(7, 27):
+        }
+        case Op::use_recover_lossexp_item_result.Key():
             Result();
-            if (code != 0) SayId(TextRecoveryRefused);
+            if (CodeOf<use_recover_lossexp_item_result>(body) != 0) SayId(TextRecoveryRefused);
             return true;
-        case Op(7, 31):
+        case Op::exchange_item_result_zocl.Key(): {
+            using Box = _exchange_item_result_zocl;
+            const Box box = DecodeRecord<Box>(body);
             Result();
-            if (code != 0) {
-                uint32_t need = 0;
-                if (body.size() >= 8) {
-                    ByteReader in(body);
-                    in.Skip(4);
-                    need = in.U32();
-                }
-                Say(ZqItemUse::BoxResultText(code, static_cast<int>(need)));
-            } else if (body.size() >= 14) {
-                ByteReader in(body);
-                in.Skip(1);
-                const auto table = ServerItemTable(in.U8());
-                const uint16_t index = in.U16();
-                const uint32_t amount = in.U32();
-                const uint16_t serial = in.U16();
-                const uint32_t upgrade = in.U32();
-                step3.Inventory.Received(table, index, serial, amount, upgrade);
+            if (box.byErrCode != 0) {
+                // A refusal tells how many boxes it takes where the body holds the number.
+                const uint32_t need = Holds(body, &Box::dwDur) ? box.dwDur : 0;
+                Say(ZqItemUse::BoxResultText(box.byErrCode, static_cast<int>(need)));
+            } else if (Holds(body, &Box::dwUpt)) {
+                step3.Inventory.Received(ServerItemTable(box.byTableCode), box.wItemIndex, box.wSerial, box.dwDur,
+                                         box.dwUpt);
             }
             return true;
-        case Op(7, 38):
+        }
+        case Op::use_fire_cracker_item_result.Key(): {
+            const uint8_t code = CodeOf<use_fire_cracker_item_result>(body);
             Result();
-            if (code != 0) Say(ZqItemUse::ResultText(7, 38, code));
+            if (code != 0) Say(ResultTextOf(Op::use_fire_cracker_item_result, code));
             return true;
-        case Op(7, 46):
-            if (body.size() >= 6) {
-                ByteReader in(body);
-                const uint8_t result = in.U8();
-                const uint32_t set = in.U32();
-                step3.OnSetResult(result, set, in.U8());
+        }
+        case Op::set_item_check_result_zocl.Key(): {
+            using Set = _set_item_check_result_zocl;
+            if (Holds(body, &Set::byEffectNum)) {
+                const Set set = DecodeRecord<Set>(body);
+                step3.OnSetResult(set.byResult, set.dwSetIndex, set.byEffectNum);
             }
             return true;
-        case Op(7, 50): {
+        }
+        case Op::use_radar_result_zocl.Key(): {
+            using Radar = _use_radar_result_zocl;
+            const Radar radar = DecodeRecord<Radar>(body);
+            const uint8_t code = radar.byErrCode;
             Result();
             ZqHud* hud = _context.Hud();
             HudNotices* notices = hud ? hud->Notices.get() : nullptr;
             if (code == RadarWaitCode) {
                 SayId(TextRadarWait, {std::to_string(notices ? notices->Scan.DelayLeftSec(NowMs()) : 1)});
             } else if (code != 0) {
-                Say(ZqItemUse::ResultText(7, 50, code));
+                Say(ResultTextOf(Op::use_radar_result_zocl, code));
             } else {
                 SayId(TextRadarOn);
-                if (notices && body.size() >= 7) {
-                    ByteReader in(body);
-                    in.Skip(3);
-                    notices->StartRadarScan(NowMs(), static_cast<int>(in.U32()));
-                }
+                if (notices && Holds(body, &Radar::dwDelaySec))
+                    notices->StartRadarScan(NowMs(), static_cast<int>(radar.dwDelaySec));
             }
             return true;
         }
-        case Op(7, 60):
+        case Op::npclink_check_item_result_zocl.Key(): {
+            const uint8_t code = CodeOf<_npclink_check_item_result_zocl>(body);
             if (code != 0 || !Waits(UseKind::NpcLink)) _useKind = UseKind::None;
             Result();
             if (code != 0) {
@@ -498,23 +512,25 @@ bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
                 }
             }
             return true;
-        case Op(23, 14):
+        }
+        case Op::unit_delivery_result_zocl.Key(): {
+            using Delivery = _unit_delivery_result_zocl;
+            const Delivery delivery = DecodeRecord<Delivery>(body);
+            const uint8_t code = delivery.byRetCode;
             if (code != 0) {
                 if (const int32_t text = ZqItemUse::UnitDeliveryText(code); text > 0)
                     SayId(text, {std::to_string(code)});
-            } else if (body.size() >= 11) {
-                ByteReader in(body);
-                in.Skip(1);
-                const uint8_t slot = in.U8();
-                in.Skip(1);
-                const uint32_t unit = in.U32();
-                _context.App.Log.Info("use", "MAU delivered: slot {0} unit serial {1} paid {2}", slot, unit, in.U32());
+            } else if (Holds(body, &Delivery::dwPayDalant)) {
+                _context.App.Log.Info("use", "MAU delivered: slot {0} unit serial {1} paid {2}", delivery.bySlotIndex,
+                                      delivery.dwParkingUnitSerial, delivery.dwPayDalant);
             }
             return false;
-        case Op(13, 3):
+        }
+        case Op::force_inven_change_result_zocl.Key():
             if (Waits(UseKind::Force)) Result();
             return false;
-        case Op(13, 5): {
+        case Op::animus_inven_change_result_zocl.Key(): {
+            const uint8_t code = CodeOf<_animus_inven_change_result_zocl>(body);
             const bool animus = Waits(UseKind::Animus);
             Result();
             if (code != 0) {

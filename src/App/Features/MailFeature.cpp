@@ -11,6 +11,9 @@
 #include "Game/Text/Placeholders.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -21,7 +24,6 @@
 namespace zq {
 namespace {
 
-constexpr size_t RewardSize = 14;
 constexpr int BagSlots = 20;
 constexpr uint32_t UpgradeMask = 0x0FFFFFFF;
 
@@ -236,24 +238,26 @@ bool MailFeature::ListShown() const {
 
 bool MailFeature::OnMailPacket(ZqOp op, ByteView body) {
     if (body.empty()) return false;
-    if (op == RewardItem) {
-        if (body.size() != RewardSize || body[RewardSize - 1] != MailOrigin) return false;
+    if (op == Op::reward_add_item_zocl) {
+        const auto reward = ZqMessages::TryRead<_reward_add_item_zocl>(body);
+        if (!reward || reward->byReason != MailOrigin) return false;
         OnMailItemArrived(body);
         return true;
     }
     if (op.Type != MailType) return false;
     ++MailAnswers;
-    switch (op.Sub) {
-        case 2: OnSendResult(body); return true;
-        case 4: OnDelivery(body); return true;
-        case 6: OnContent(body); return true;
-        case 8:
+    switch (op.Key()) {
+        case Op::post_result_zocl.Key(): OnSendResult(body); return true;
+        case Op::post_delivery.Key(): OnDelivery(body); return true;
+        case Op::post_content_result_zocl.Key(): OnContent(body); return true;
+        // The bare error notice of the mail has no entry of its own: its first byte is the code, whatever follows.
+        case ZqOp{MailType, 8}.Key():
             if (body[0] != 0) MailError(body[0]);
             return true;
-        case 10: OnTakeResult(body); return true;
-        case 12: OnDeleteResult(body); return true;
-        case 13: OnReturned(body); return true;
-        case 15: OnAcceptResult(body); return true;
+        case Op::post_itemgold_reply.Key(): OnTakeResult(body); return true;
+        case Op::post_delete_reply.Key(): OnDeleteResult(body); return true;
+        case Op::post_return_zocl.Key(): OnReturned(body); return true;
+        case Op::post_return_confirm_result.Key(): OnAcceptResult(body); return true;
         default: return false;
     }
 }
@@ -317,8 +321,9 @@ void MailFeature::OnContent(ByteView body) {
 }
 
 void MailFeature::OnTakeResult(ByteView body) {
-    if (body.size() != 1) return;
-    const uint8_t error = body[0];
+    const auto taken = ZqMessages::TryRead<post_itemgold_reply>(body);
+    if (!taken) return;
+    const uint8_t error = taken->byErrCode;
     LastMailError = error;
     if (_windows) _windows->TakeBusyUntil = -1;
     if (error != 0) return MailError(error);

@@ -24,7 +24,6 @@ class ZqMailWindows;
 class MailFeature {
 public:
     static constexpr uint8_t MailType = 58;
-    static constexpr ZqOp RewardItem{11, 9};
     static constexpr uint8_t MailOrigin = 5;
     static constexpr uint16_t NoItem = 0xFFFF;
     static constexpr double BusySeconds = 10;

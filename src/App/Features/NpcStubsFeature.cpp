@@ -12,6 +12,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/NpcRecords.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -19,9 +22,6 @@ namespace zq {
 namespace {
 
 constexpr int OkBox = 4;
-constexpr size_t RecipeAnswerSize = 22;
-constexpr size_t MoneyAnswerSize = 9;
-constexpr size_t RateWithOreSize = 21;
 constexpr int BagPage = 20;
 
 }  // namespace
@@ -162,24 +162,28 @@ bool NpcStubsFeature::OpenOreProc(const EntityRef& npc) {
 }
 
 bool NpcStubsFeature::OnNpcPacket(ZqOp op, ByteView body) {
-    if (op == BindAnswer && !body.empty()) {
+    using Bind = _regist_bind_result_zocl;
+    if (op == Op::regist_bind_result_zocl && Holds(body, &Bind::byRetCode)) {
         _bindBusyUntil = -1;
         ++BindResults;
-        _context.Combat.Message(ZqStep3Data::Text(body[0] == 0 ? TextBound : TextBindFailed));
+        _context.Combat.Message(
+            ZqStep3Data::Text(DecodeRecord<Bind>(body).byRetCode == 0 ? TextBound : TextBindFailed));
         return true;
     }
-    if (op == RecipeAnswer && body.size() >= RecipeAnswerSize) {
+    using Recipe = _combine_item_result_zocl;
+    if (op == Op::combine_item_result_zocl && Holds(body, &Recipe::dwUpt)) {
+        const Recipe answer = DecodeRecord<Recipe>(body);
         // A late answer to an older request leaves a newer one waiting.
         if (_recipes.size() <= 1) _recipeBusyUntil = -1;
         ++RecipeResults;
-        LastRecipeError = body[0];
-        OnCombineResult(body);
+        LastRecipeError = answer.byErrCode;
+        OnCombineResult(answer);
         return true;
     }
     return false;
 }
 
-void NpcStubsFeature::OnCombineResult(ByteView body) {
+void NpcStubsFeature::OnCombineResult(const _combine_item_result_zocl& answer) {
     RecipeSent sent;
     if (!_recipes.empty()) {
         sent = std::move(_recipes.front());
@@ -187,16 +191,15 @@ void NpcStubsFeature::OnCombineResult(ByteView body) {
     }
     const int recipe = sent.Index;
     const ZqNpcMenu::Mats& mats = sent.Mats;
-    if (body[0] != 0) {
-        _context.Combat.Message(TextTemplates::Fmt(TextRecipeFailed, {std::to_string(body[0])}));
+    if (answer.byErrCode != 0) {
+        _context.Combat.Message(TextTemplates::Fmt(TextRecipeFailed, {std::to_string(answer.byErrCode)}));
         return;
     }
-    ByteReader in(body.subspan(9));
-    const auto table = ServerItemTable{in.U8()};
-    const uint16_t index = in.U16();
-    const uint32_t amount = in.U32();
-    const uint16_t serial = in.U16();
-    const uint32_t upt = in.U32();
+    const auto table = ServerItemTable{answer.byItemTableCode};
+    const uint16_t index = answer.wItemIndex;
+    const uint32_t amount = answer.dwDur;
+    const uint16_t serial = answer.wSerial;
+    const uint32_t upt = answer.dwUpt;
 
     Step3Model& step3 = _context.Step3;
     if (const HeldItem joined = sent.Overlap != 0xFFFF ? step3.Items.Find(sent.Overlap) : nullptr) {
@@ -225,30 +228,32 @@ void NpcStubsFeature::OnCombineResult(ByteView body) {
 }
 
 bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {
-    if (op == Download) {
+    if (op == Op::cum_download_result_zocl) {
         OreProc.OnDownload(body);
         return false;
     }
-    if (op == MoneyAnswer) {
-        if (body.size() < MoneyAnswerSize) return false;
-        OnMoneyAnswer(body);
+    if (op == Op::exchange_money_result_zocl) {
+        if (!Holds(body, &_exchange_money_result_zocl::dwLeftDalant)) return false;
+        OnMoneyAnswer(DecodeRecord<_exchange_money_result_zocl>(body));
         return true;
     }
-    if (op == ExchangeHistory) {
+    if (op == Op::economy_history_inform_zocl) {
         Exchange.OnHistory(body);
         return true;
     }
-    if (op == RateInform) {
+    if (op == Op::economy_rate_inform_zocl) {
+        using Economy = _economy_rate_inform_zocl;
         Exchange.OnRateInform(body);
-        if (body.size() >= RateWithOreSize) {
-            ByteReader in(body.subspan(5));
-            OreProc.TaxRate = in.F32();
-            OreProc.MgrValue = in.U16();
+        if (Holds(body, &Economy::byRest)) {
+            const Economy rate = DecodeRecord<Economy>(body);
+            OreProc.TaxRate = rate.fTaxRate;
+            OreProc.MgrValue = rate.wMgrValue;
             OreProc.Touch();
         }
         return false;
     }
-    if (op == OreCutAnswer || op == OreIntoBagAnswer || op == OreDisposeAnswer) {
+    if (op == Op::ore_cutting_result_zocl || op == Op::ore_into_bag_result_zocl ||
+        op == Op::cutting_complete_result_zocl) {
         _oreMark.Lower();
         if (const ServiceWindow* ore = Window(Service::Ore); ore && ore->OnAnswer) {
             ore->OnAnswer(op, body);
@@ -261,13 +266,10 @@ bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {
     return false;
 }
 
-void NpcStubsFeature::OnMoneyAnswer(ByteView body) {
+void NpcStubsFeature::OnMoneyAnswer(const _exchange_money_result_zocl& answer) {
     // The same answer serves the race manager's reward and the exchange, with no mark of which.
-    ByteReader in(body);
-    const bool ok = in.U8() == 0;
-    const uint32_t gold = in.U32();
-    const uint32_t rizazi = in.U32();
-    if (ok) _context.Step3.OnMoney(gold, rizazi);
+    const bool ok = answer.byErrCode == 0;
+    if (ok) _context.Step3.OnMoney(answer.dwLeftGold, answer.dwLeftDalant);
     const bool rewarded = _rewardTakers.Walk([ok](int, const std::function<bool(bool)>& take) { return take(ok); });
     if (rewarded) {
         ++NpcStubAnswers;

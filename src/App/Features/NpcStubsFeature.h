@@ -20,6 +20,8 @@ namespace zq {
 
 class LoginContext;
 class NpcFeature;
+struct _combine_item_result_zocl;
+struct _exchange_money_result_zocl;
 
 /// The NPC services that are neither a shop, a storage nor an auction: the bind point, an NPC's fixed recipes, and
 /// the services behind the remaining menu actions, the currency exchange and ore processing. It owns the session's
@@ -33,10 +35,6 @@ public:
     static constexpr int TextBound = 572, TextBindFailed = 573, TextBagFull = 364, TextRecipeNoMoney = 2068,
                          TextRecipeNoMaterial = 2289, TextRecipeFailed = 635, TextJoinedStack = 2142;
     static constexpr int ExchangeCloseId = 13, OreCloseId = 12;
-
-    static constexpr ZqOp BindAnswer{8, 4}, RecipeAnswer{7, 29}, Download{3, 8}, MoneyAnswer{12, 13},
-        ExchangeHistory{12, 14}, RateInform{12, 15}, OreCutAnswer{14, 10}, OreIntoBagAnswer{14, 12},
-        OreDisposeAnswer{14, 14};
 
     /// What the routing needs of the exchange or the ore window, which its own topic makes and signs in here.
     struct ServiceWindow {
@@ -96,8 +94,8 @@ private:
     bool Send(const Bytes& frame);
     const ServiceWindow* Window(Service service) const;
     bool WindowOpen(Service service) const;
-    void OnCombineResult(ByteView body);
-    void OnMoneyAnswer(ByteView body);
+    void OnCombineResult(const _combine_item_result_zocl& answer);
+    void OnMoneyAnswer(const _exchange_money_result_zocl& answer);
     std::optional<glm::vec3> FuncNpcPlace() const;
     bool Open(Service service, const EntityRef& npc, std::string_view name);
 

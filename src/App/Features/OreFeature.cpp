@@ -16,6 +16,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -46,9 +47,9 @@ OreFeature::OreFeature(LoginContext& login, NpcStubsFeature& stubs, PlayWindows&
                                       .Close = [this] { CloseOreProc(); },
                                       .OnAnswer =
                                           [this](ZqOp op, ByteView body) {
-                                              if (op == NpcStubsFeature::OreCutAnswer) OnOreCut(body);
-                                              if (op == NpcStubsFeature::OreIntoBagAnswer) OnOreIntoBag(body);
-                                              if (op == NpcStubsFeature::OreDisposeAnswer) OnOreDispose(body);
+                                              if (op == Op::ore_cutting_result_zocl) OnOreCut(body);
+                                              if (op == Op::ore_into_bag_result_zocl) OnOreIntoBag(body);
+                                              if (op == Op::cutting_complete_result_zocl) OnOreDispose(body);
                                           }});
 }
 

@@ -13,6 +13,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
 
@@ -169,56 +171,57 @@ void RaceManagerFeature::ElectRegister() {
 
 bool RaceManagerFeature::OnRacePacket(ZqOp op, ByteView body) {
     ZqRaceManager& m = EnsureRaceMgr();
-    if (op == Base) {
+    if (op == Op::base_download_result_zocl) {
         m.OnBase(body);
         return false;
     }
-    if (op == Points) {
-        if (body.size() >= 8) {
-            m.PvpPoint = ByteReader(body).F64At(0);
+    if (op == Op::alter_pvp_point_zocl) {
+        using Point = _alter_pvp_point_zocl;
+        if (Holds(body, &Point::dPvpPoint)) {
+            m.PvpPoint = DecodeRecord<Point>(body).dPvpPoint;
             m.Touch();
         }
         return false;
     }
-    if (op == Cash) {
+    if (op == Op::alter_pvp_cash) {
         const int64_t gain = m.OnCash(body);
         if (gain != 0) _context.Say(TextTemplates::Fmt(TextGain, {std::to_string(Saturate<int32_t>(gain))}));
         return true;
     }
-    if (op == Grade || op == Ranking) {
-        op == Grade ? m.OnGrade(body) : m.OnRanking(body);
+    if (op == Op::alter_grade_inform || op == Op::alter_ranking_inform) {
+        op == Op::alter_grade_inform ? m.OnGrade(body) : m.OnRanking(body);
         return false;
     }
-    if (op == RankNoData || op == RankData) {
+    if (op == Op::pvp_rank_list_result_nodata || op == Op::pvp_rank_list_result_data_zocl) {
         _rank.Lower();
-        op == RankNoData ? m.OnRankNoData(body) : static_cast<void>(m.OnRankData(body));
+        op == Op::pvp_rank_list_result_nodata ? m.OnRankNoData(body) : static_cast<void>(m.OnRankData(body));
         return true;
     }
-    if (op == RankVersion) {
+    if (op == Op::pvp_rank_list_version_up_zocl) {
         m.OnRankVersion(body);
         return true;
     }
-    if (op == Candidates) {
+    if (op == Op::pt_result_fcandidacy_list) {
         OnCandidates(body);
         return true;
     }
-    if (op == Papers) {
+    if (op == Op::pt_trans_votepaper_zocl) {
         // A ballot that does not read is not offered: the vote window would show the last one instead.
         if (m.OnPaper(body)) AddEvent(TextPapers, &ZqRaceManagerWindows::OpenVote);
         return true;
     }
-    if (op == Scores) {
+    if (op == Op::pt_notify_vote_score_zocl) {
         if (m.OnScore(body) && EnsureRaceWindows()) _windows->ShowCast();
         return true;
     }
-    if (op == Final) {
+    if (op == Op::pt_notify_final_decision) {
         if (m.OnFinal(body)) {
             if (_windows) _windows->HideCast();
             AddEvent(TextFinal, &ZqRaceManagerWindows::OpenResult);
         }
         return true;
     }
-    if (op == Result) {
+    if (op == Op::pt_result_code_zocl) {
         OnResult(body);
         return true;
     }
@@ -238,9 +241,10 @@ void RaceManagerFeature::OnCandidates(ByteView body) {
 }
 
 void RaceManagerFeature::OnResult(ByteView body) {
-    if (body.empty()) return;
+    using Answer = _pt_result_code_zocl;
+    if (!Holds(body, &Answer::byRetCode)) return;
     _elect.Lower();
-    const int code = body[0];
+    const int code = DecodeRecord<Answer>(body).byRetCode;
     if (code >= 2) _electFromNpc = false;
     if (const std::optional<std::string> text = ZqRaceManager::ResultText(code)) _context.Say(*text);
 }

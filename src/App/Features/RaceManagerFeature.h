@@ -23,9 +23,6 @@ class ZqRaceManagerWindows;
 /// login.
 class RaceManagerFeature {
 public:
-    static constexpr ZqOp Base{3, 4}, Points{11, 10}, Cash{11, 11}, Grade{11, 17}, Ranking{11, 18}, RankNoData{13, 19},
-        RankData{13, 20}, RankVersion{13, 24}, Candidates{56, 2}, Registered{56, 3}, Voted{56, 4}, Papers{56, 5},
-        Scores{56, 6}, Final{56, 7}, Result{56, 255};
     static constexpr int TextGain = 2013, TextLowGrade = 2471, TextPapers = 2293, TextFinal = 2294,
                          TextNoCurrency = 2364, TextWait = 494;
     static constexpr int PvpRewardId = 40, LeaderBoardId = 41, RunForArchonId = 120, ArchonElectionId = 121,

@@ -1,5 +1,7 @@
 #include "App/Features/Step3Feature.h"
 
+#include <algorithm>
+
 #include "App/Core/LoginContext.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -10,6 +12,10 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/ZqWindows.h"
@@ -19,16 +25,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint16_t Op(uint8_t type, uint8_t sub) {
-    return ZqOp{type, sub}.Key();
-}
-
 constexpr int OkBox = 4;
-constexpr size_t InsertSize = 14;
-constexpr size_t StunSize = 7;
-constexpr size_t TradeAskSize = 6;
-// The base download carries the account storage's size at this offset.
-constexpr size_t TrunkSlotsAt = 231;
 
 }  // namespace
 
@@ -92,24 +89,23 @@ void Step3Feature::WireStep4() {
 bool Step3Feature::OnStep3Packet(ZqOp op, ByteView body) {
     Step3Model& step3 = _context.Step3;
     switch (op.Key()) {
-        case Op(3, 4): OnBaseDownload(body); return true;
-        case Op(17, 15):
-            if (body.size() == InsertSize) OnItemInserted(body);
+        case Op::base_download_result_zocl.Key(): OnBaseDownload(body); return true;
+        case Op::insert_item_inform_zocl.Key():
+            if (const auto inserted = ZqMessages::TryRead<_insert_item_inform_zocl>(body)) OnItemInserted(*inserted);
             return false;
-        case Op(7, 10):
-            if (body.size() == 1 && body[0] == 0 && PendingEquip != NoEquip) step3.Inventory.Equipped(PendingEquip);
+        case Op::equip_part_result_zocl.Key(): {
+            const auto equipped = ZqMessages::TryRead<_equip_part_result_zocl>(body);
+            if (equipped && equipped->byErrCode == 0 && PendingEquip != NoEquip) step3.Inventory.Equipped(PendingEquip);
             PendingEquip = NoEquip;
             return false;
-        case Op(5, 6): step3.Casting.OnAttackError(); return false;
-        case Op(17, 16):
-            if (body.size() != StunSize) return false;
-            {
-                ByteReader in(body);
-                const uint8_t kind = in.U8();
-                in.Skip(2);
-                _context.Model.OnStun(ObjKind(kind), in.U32());
-            }
+        }
+        case Op::attack_error_result.Key(): step3.Casting.OnAttackError(); return false;
+        case Op::stun_inform.Key(): {
+            const auto stun = ZqMessages::TryRead<stun_inform>(body);
+            if (!stun) return false;
+            _context.Model.OnStun(ObjKind(stun->byObjKind), stun->dwObjSerial);
             return true;
+        }
         default: return ZqStep3Feed::Dispatch(op, body, step3);
     }
 }
@@ -121,11 +117,10 @@ void Step3Feature::OnBaseDownload(ByteView body) {
     step3.SelfSerial = session.AvatarSerial;
     step3.SelfIndex = session.Base.ZoneIndex;
     step3.RaceSex = selected ? selected->RaceSex : 0;
-    if (body.size() > 10) {
-        ByteReader in(body);
-        in.Skip(5);
-        for (uint16_t& code : ClassHistory)
-            code = in.U16();
+    using Base = _base_download_result_zocl;
+    if (Holds(body, &Base::wClassHistory)) {
+        const Base base = DecodeRecord<Base>(body);
+        std::copy(base.wClassHistory.begin(), base.wClassHistory.end(), ClassHistory.begin());
     }
     step3.Abilities.ClassHistory = ClassHistory;
     ClassIndex = -1;
@@ -136,33 +131,30 @@ void Step3Feature::OnBaseDownload(ByteView body) {
     step3.InitBase(session.Base, selected ? selected->Rizazi : 0, selected ? selected->Gold : 0);
 }
 
-void Step3Feature::OnItemInserted(ByteView body) {
+void Step3Feature::OnItemInserted(const _insert_item_inform_zocl& inserted) {
     Step3Model& step3 = _context.Step3;
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const auto table = ServerItemTable(in.U8());
-    const uint16_t index = in.U16();
-    const uint32_t amount = in.U32();
-    const uint16_t serial = in.U16();
-    const uint32_t upgrade = in.U32();
-    step3.Inventory.Insert(storage, table, index, serial, amount);
-    if (const HeldItem item = step3.Items.Find(serial)) item->Upt = upgrade;
+    step3.Inventory.Insert(inserted.byStorageCode, ServerItemTable(inserted.byTableCode), inserted.wItemIndex,
+                           inserted.wSerial, inserted.dwDur);
+    if (const HeldItem item = step3.Items.Find(inserted.wSerial)) item->Upt = inserted.dwUpt;
 }
 
 bool Step3Feature::OnStep4Packet(ZqOp op, ByteView body) {
     Step4Model& step4 = _context.Step4;
-    if (op.Key() == Op(3, 4)) {
-        if (body.size() > TrunkSlotsAt) {
-            step4.Trunk.TrunkSlotsAllowed = body[TrunkSlotsAt];
-            step4.Trunk.HasTrunk = body[TrunkSlotsAt] != 0;
+    if (op == Op::base_download_result_zocl) {
+        // The base download carries the size of the account storage.
+        using Base = _base_download_result_zocl;
+        if (Holds(body, &Base::byUseTrunkSlotNum)) {
+            const uint8_t slots = DecodeRecord<Base>(body).byUseTrunkSlotNum;
+            step4.Trunk.TrunkSlotsAllowed = slots;
+            step4.Trunk.HasTrunk = slots != 0;
         }
         return false;
     }
-    if (op.Key() == Op(18, 3) && body.size() == TradeAskSize) {
+    const auto ask =
+        op == Op::d_trade_ask_inform_zocl ? ZqMessages::TryRead<_d_trade_ask_inform_zocl>(body) : std::nullopt;
+    if (ask) {
         const bool known = ZqStep4Feed::Dispatch(op, body, step4);
-        ByteReader in(body);
-        in.Skip(2);
-        if (const EntityRef asker = _context.Model.TryGet(ObjKind::Player, in.U32())) {
+        if (const EntityRef asker = _context.Model.TryGet(ObjKind::Player, ask->dwAskerSerial)) {
             step4.Trade.SetAskedName(asker->Name);
         } else if (step4.Trade.Asked) {
             step4.Trade.AnswerTrade(false);  // dropped: somebody out of sight gets no answer

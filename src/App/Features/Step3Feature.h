@@ -13,6 +13,7 @@
 namespace zq {
 
 class LoginContext;
+struct _insert_item_inform_zocl;
 namespace ZqUiKit {
 struct MessageBox;
 }
@@ -46,7 +47,7 @@ public:
 
 private:
     void OnBaseDownload(ByteView body);
-    void OnItemInserted(ByteView body);
+    void OnItemInserted(const _insert_item_inform_zocl& inserted);
     void WireStep3();
     void WireStep4();
 

@@ -20,7 +20,10 @@
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudMenus.h"
@@ -33,8 +36,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp DeliveryResult{23, 14};
-
 float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -43,8 +44,11 @@ uint32_t WithRounds(uint32_t word, uint16_t rounds) {
     return (word & 0xFFFF) | uint32_t(rounds) << 16;
 }
 
+// The code of a special shell's answer for the log; an empty body has none.
 int8_t Code(ByteView body) {
-    return body.empty() ? -1 : int8_t(body[0]);
+    return Holds(body, &_throw_unit_result_one_zocl::byErrCode)
+               ? int8_t(DecodeRecord<_throw_unit_result_one_zocl>(body).byErrCode)
+               : -1;
 }
 
 }  // namespace
@@ -131,52 +135,63 @@ void UnitFeature::EnsureUnitHooks() {
 
 bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
     if (!FeatureOn()) {
-        if (op == ZqOp{3, 14}) ZqUnitWire::ParseDownload(body, Units);
+        if (op == Op::unit_download_result_zocl) ZqUnitWire::ParseDownload(body, Units);
         return false;
     }
     EnsureUnitHooks();
-    const size_t n = body.size();
-    const auto slotOk = [&](size_t need) { return n >= need && body[0] < ZqUnitState::SlotCount; };
     switch (op.Key()) {
-        case ZqOp{3, 14}.Key(): ZqUnitWire::ParseDownload(body, Units); return false;
-        case ZqOp{3, 21}.Key():
-        case ZqOp{4, 16}.Key(): {
+        case Op::unit_download_result_zocl.Key(): ZqUnitWire::ParseDownload(body, Units); return false;
+        case Op::unit_create.Key():
+        case Op::unit_fixpositon.Key(): {
             ZqUnitWire::Parked parked;
-            const bool create = op == ZqOp{3, 21};
+            const bool create = op == Op::unit_create;
             if (create ? ZqUnitWire::ParseCreate(body, parked) : ZqUnitWire::ParseFix(body, parked))
                 _looks.UnitAppear(parked, create);
             return true;
         }
-        case ZqOp{3, 29}.Key(): _looks.OnUnitGone(body); return true;
-        case ZqOp{3, 35}.Key(): _looks.OnRide(body); return true;
-        case ZqOp{5, 10}.Key():
+        case Op::unit_destroy.Key(): _looks.OnUnitGone(body); return true;
+        case Op::unit_take_inform.Key(): _looks.OnRide(body); return true;
+        case Op::attack_unit_result.Key():
             if (_looks.OnAttackResult(body)) ++UnitResults;
             return true;
-        case ZqOp{5, 22}.Key(): OnRounds(body); return true;
-        case ZqOp{5, 23}.Key():
-            if (n < 5) return true;
-            Units.Hp = ByteReader(body).U32At(1);
-            if (body[0] < ZqUnitState::SlotCount) Units.Slots[body[0]].Gauge = Units.Hp;
+        case Op::alter_unit_bullet_inform_zocl.Key(): OnRounds(body); return true;
+        case Op::alter_unit_hp_inform_zocl.Key(): {
+            using Gauge = _alter_unit_hp_inform_zocl;
+            if (!Holds(body, &Gauge::dwLeftHP)) return true;
+            const Gauge gauge = DecodeRecord<Gauge>(body);
+            Units.Hp = gauge.dwLeftHP;
+            if (gauge.bySlotIndex < ZqUnitState::SlotCount) Units.Slots[gauge.bySlotIndex].Gauge = Units.Hp;
             return true;
-        case ZqOp{17, 103}.Key():
-        case ZqOp{17, 104}.Key():
-            if (op == ZqOp{17, 103} && n > 0 && body[0] != 0)
-                _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(body[0])));
+        }
+        case Op::throw_unit_result_one_zocl.Key():
+        case Op::throw_unit_inform.Key(): {
+            using Shell = _throw_unit_result_one_zocl;
+            const uint8_t failed = DecodeRecord<Shell>(body).byErrCode;
+            if (op == Op::throw_unit_result_one_zocl && Holds(body, &Shell::byErrCode) && failed != 0)
+                _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(failed)));
             _context.App.Log.Info("unit", "({0},{1}) special shell {2}", op.Type, op.Sub, Code(body));
             return false;
-        case DeliveryResult.Key(): OnDelivered(body); return false;
-        case ZqOp{23, 16}.Key(): OnReturned(body); return true;
-        case ZqOp{23, 18}.Key(): OnTake(body); return true;
-        case ZqOp{23, 20}.Key(): OnLeft(body); return true;
-        case ZqOp{23, 21}.Key(): ZqUnitWire::ParseAlterFee(body, &Units); return true;
-        case ZqOp{23, 24}.Key():
-            if (n >= 1 && body[0] == 0) _context.Say(ZqStep3Data::Text(TextBoosterDone));
+        }
+        case Op::unit_delivery_result_zocl.Key(): OnDelivered(body); return false;
+        case Op::unit_return_result_zocl.Key(): OnReturned(body); return true;
+        case Op::unit_take_result_zocl.Key(): OnTake(body); return true;
+        case Op::unit_leave_result_zocl.Key(): OnLeft(body); return true;
+        case Op::unit_alter_fee_inform_zocl.Key(): ZqUnitWire::ParseAlterFee(body, &Units); return true;
+        case Op::unit_bullet_replace_result_zocl.Key(): {
+            using Refill = _unit_bullet_replace_result_zocl;
+            if (Holds(body, &Refill::byRetCode) && DecodeRecord<Refill>(body).byRetCode == 0)
+                _context.Say(ZqStep3Data::Text(TextBoosterDone));
             return true;
-        case ZqOp{23, 25}.Key():
-            if (slotOk(3)) Units.Slots[body[0]].Booster = ByteReader(body).U16At(1);
+        }
+        case Op::unit_booster_charge_inform.Key(): {
+            using Booster = unit_booster_charge_inform;
+            const Booster booster = DecodeRecord<Booster>(body);
+            if (Holds(body, &Booster::wBoosterGauge) && booster.bySlotIndex < ZqUnitState::SlotCount)
+                Units.Slots[booster.bySlotIndex].Booster = booster.wBoosterGauge;
             return true;
-        case ZqOp{23, 26}.Key(): OnDestroyed(body); return true;
-        case ZqOp{23, 27}.Key(): OnKept(body); return true;
+        }
+        case Op::unit_destroy_inform_zocl.Key(): OnDestroyed(body); return true;
+        case Op::unit_force_return_inform_zocl.Key(): OnKept(body); return true;
         default: return false;
     }
 }
@@ -264,7 +279,7 @@ bool UnitFeature::UnitTake(const WorldEntity& e) {
 void UnitFeature::OnTake(ByteView body) {
     ++UnitPackets;
     Units.TakePending = false;
-    const int code = body.empty() ? 0 : body[0];
+    const int code = DecodeRecord<_unit_take_result_zocl>(body).byRetCode;
     if (code != 0) return UnitSay(ZqUnitWire::ResultText(code), code);
     Units.Riding = true;
     Units.WeaponPart = UnitPart::Arms;
@@ -296,7 +311,7 @@ bool UnitFeature::UnitLeave() {
 void UnitFeature::OnLeft(ByteView body) {
     ++UnitPackets;
     Units.LeavePending = false;
-    const int code = body.empty() ? 0 : body[0];
+    const int code = DecodeRecord<_unit_leave_result_zocl>(body).byRetCode;
     if (code != 0) return UnitSay(ZqUnitWire::ResultText(code), code);
     UnitOff(true);
     _context.App.Log.Info("unit", "(23,20) left the unit");
@@ -331,18 +346,22 @@ bool UnitFeature::UnitReturn() {
 }
 
 void UnitFeature::OnReturned(ByteView body) {
-    if (body.empty()) return;
-    if (body[0] != 0) return UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
+    using Returned = _unit_return_result_zocl;
+    if (!Holds(body, &Returned::byRetCode)) return;
+    const Returned returned = DecodeRecord<Returned>(body);
+    if (returned.byRetCode != 0) return UnitSay(ZqUnitWire::ResultText(returned.byRetCode), returned.byRetCode);
     UnitOff(false);
     Units.DeliveredSlot = -1;
     Units.ParkedSerial = 0;
-    if (body.size() >= 9) _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(5));
+    if (Holds(body, &Returned::dwLeftDalant)) _context.Step3.OnMoney(_context.Step3.Gold, returned.dwLeftDalant);
 }
 
 void UnitFeature::OnDestroyed(ByteView body) {
-    if (body.empty() || body[0] >= ZqUnitState::SlotCount) return;
-    Units.Slots[body[0]].Frame = NoFrame;
-    if (body[0] == Units.DeliveredSlot) {
+    using Destroyed = _unit_destroy_inform_zocl;
+    const uint8_t slot = DecodeRecord<Destroyed>(body).bySlotIndex;
+    if (!Holds(body, &Destroyed::bySlotIndex) || slot >= ZqUnitState::SlotCount) return;
+    Units.Slots[slot].Frame = NoFrame;
+    if (slot == Units.DeliveredSlot) {
         UnitOff(false);
         Units.DeliveredSlot = -1;
         Units.ParkedSerial = 0;
@@ -351,13 +370,15 @@ void UnitFeature::OnDestroyed(ByteView body) {
 }
 
 void UnitFeature::OnKept(ByteView body) {
-    if (body.empty() || body[0] >= ZqUnitState::SlotCount) return;
-    if (body[0] == Units.DeliveredSlot && !Units.Riding) {
+    using Kept = _unit_force_return_inform_zocl;
+    const Kept kept = DecodeRecord<Kept>(body);
+    if (!Holds(body, &Kept::bySlotIndex) || kept.bySlotIndex >= ZqUnitState::SlotCount) return;
+    if (kept.bySlotIndex == Units.DeliveredSlot && !Units.Riding) {
         Units.DeliveredSlot = -1;
         Units.ParkedSerial = 0;
     }
-    if (body.size() >= 5) {
-        const uint32_t fee = ByteReader(body).U32At(1);
+    if (Holds(body, &Kept::dwDebt)) {
+        const uint32_t fee = kept.dwDebt;
         Step3Model& step3 = _context.Step3;
         step3.OnMoney(step3.Gold, step3.Rizazi > fee ? step3.Rizazi - fee : 0);
     }
@@ -424,9 +445,11 @@ bool UnitFeature::UnitRefill(int slot, int weapon) {
 
 void UnitFeature::OnRounds(ByteView body) {
     ZqUnitSlot* ridden = Units.Ridden();
-    if (body.size() < 3 || !ridden) return;
-    const size_t weapon = std::min<size_t>(1, body[0]);
-    const uint16_t rounds = ByteReader(body).U16At(1);
+    using Rounds = _alter_unit_bullet_inform_zocl;
+    if (!Holds(body, &Rounds::wLeftBullet) || !ridden) return;
+    const Rounds left = DecodeRecord<Rounds>(body);
+    const size_t weapon = std::min<size_t>(1, left.byPart);
+    const uint16_t rounds = left.wLeftBullet;
     if (rounds != 0) {
         ridden->Bullet[weapon] = WithRounds(ridden->Bullet[weapon], rounds);
         return;
@@ -502,10 +525,13 @@ void UnitFeature::TickUnits() {
 
 // The delivery's answer puts the unit out; its money and refusal are the workshop's.
 void UnitFeature::OnDelivered(ByteView body) {
-    if (body.size() < 15 || body[0] != 0) return;
-    if (body[1] < ZqUnitState::SlotCount) Units.DeliveredSlot = body[1];
-    Units.ParkedSerial = ByteReader(body).U32At(3);
-    _context.App.Log.Info("unit", "(23,14) delivered slot {0} as unit {1}", body[1], Units.ParkedSerial);
+    using Delivery = _unit_delivery_result_zocl;
+    if (!Holds(body, &Delivery::dwLeftDalant)) return;
+    const Delivery delivery = DecodeRecord<Delivery>(body);
+    if (delivery.byRetCode != 0) return;
+    if (delivery.bySlotIndex < ZqUnitState::SlotCount) Units.DeliveredSlot = delivery.bySlotIndex;
+    Units.ParkedSerial = delivery.dwParkingUnitSerial;
+    _context.App.Log.Info("unit", "(23,14) delivered slot {0} as unit {1}", delivery.bySlotIndex, Units.ParkedSerial);
 }
 
 }  // namespace zq

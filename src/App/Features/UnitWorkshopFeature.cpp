@@ -36,8 +36,10 @@ constexpr int UnknownMastery = 99;
 /// The item table of the unit keys.
 constexpr uint8_t UnitKeyTable = 19;
 
-int8_t Code(ByteView body) {
-    return body.empty() ? -1 : int8_t(body[0]);
+/// The result code of a workshop answer for the log, or -1 where the body has none.
+template <WireMessage Answer>
+int Code(ByteView body) {
+    return Holds(body, &Answer::byRetCode) ? int{DecodeRecord<Answer>(body).byRetCode} : -1;
 }
 
 }  // namespace
@@ -192,26 +194,31 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
     }
     if (op.Type != 23 || !_tuning) return false;
     uint32_t rizazi = 0, gold = 0;
+    int logged = -1;
     switch (op.Key()) {
         case Op::unit_part_tuning_result_zocl.Key():
             MoneyOrError(Model.OnTuningResult(body, rizazi, gold), rizazi, gold, true);
+            logged = Code<_unit_part_tuning_result_zocl>(body);
             break;
         case Op::unit_bullet_fill_result_zocl.Key():
             MoneyOrError(Model.OnBulletResult(body, rizazi, gold), rizazi, gold, true);
+            logged = Code<_unit_bullet_fill_result_zocl>(body);
             break;
         case Op::unit_pack_fill_result_zocl.Key():
             MoneyOrError(Model.OnPackResult(body, rizazi, gold), rizazi, gold, true);
+            logged = Code<_unit_pack_fill_result_zocl>(body);
             break;
         case Op::unit_frame_repair_result_zocl.Key(): {
             const int code = Model.OnRepairResult(body, rizazi);
             MoneyOrError(code, rizazi, 0, false);
             if (code == 0) _context.Say(ZqStep3Data::Text(RepairedText));
+            logged = Code<_unit_frame_repair_result_zocl>(body);
             break;
         }
         default: return false;
     }
     ++WorkshopResults;
-    _context.App.Log.Info("unit", "({0},{1}) result {2}", op.Type, op.Sub, body.empty() ? -1 : int(body[0]));
+    _context.App.Log.Info("unit", "({0},{1}) result {2}", op.Type, op.Sub, logged);
     _context.Step3.Touch();
     RefreshAll();
     return true;
@@ -354,7 +361,8 @@ void UnitWorkshopFeature::OnSellResult(ByteView body) {
     } else if (code == 0) {
         _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
     }
-    _context.App.Log.Info("unit", "(23,4) sell {0}", Code(body));
+    // The sale's code is logged as a signed byte.
+    _context.App.Log.Info("unit", "(23,4) sell {0}", int8_t(Code<_unit_sell_result_zocl>(body)));
 }
 
 }  // namespace zq

@@ -9,6 +9,9 @@
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/TargetRecords.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/World/ZqWorldView.h"
@@ -26,7 +29,9 @@ AuraTicks::AuraTicks(LoginContext& context, WarFeature& war) : _context(context)
 }
 
 bool AuraTicks::OnGroupTargetPacket(ZqOp op, ByteView body) {
-    if (op.Type != 13 || (op.Sub != 107 && op.Sub != 109 && op.Sub != 110)) return false;
+    if (op != Op::set_group_target_object_result_zocl && op != Op::release_group_target_object_request_zocl &&
+        op != Op::refesh_group_target_position)
+        return false;
     ++GroupTargetPackets;
     const auto set = [&](size_t slot, uint8_t flag, uint32_t serial) {
         if (slot >= GroupTargets.size()) return;
@@ -34,21 +39,19 @@ bool AuraTicks::OnGroupTargetPacket(ZqOp op, ByteView body) {
         if (serial == _context.Session.AvatarSerial && flag == 0) return;
         GroupTargets[slot] = serial;
     };
-    ByteReader in(body);
-    if (op.Sub == 107 && body.size() >= 8) {
-        const uint8_t result = in.U8();
-        const uint8_t slot = in.U8();
-        in.Skip(1);
-        const uint8_t flag = in.U8();
-        const uint32_t serial = in.U32();
-        if (result == 0) set(slot, flag, serial);
-    } else if (op.Sub == 110 && body.size() >= 7) {
-        const uint8_t slot = in.U8();
-        in.Skip(1);
-        const uint8_t flag = in.U8();
-        set(slot, flag, in.U32());
-    } else if (op.Sub == 109 && !body.empty() && body[0] < GroupTargets.size()) {
-        GroupTargets[body[0]] = NoTarget;
+    // The tail behind the serial is not read, so a body that holds the serial is enough.
+    if (op == Op::set_group_target_object_result_zocl) {
+        using Marked = _set_group_target_object_result_zocl;
+        const Marked marked = DecodeRecord<Marked>(body);
+        if (Holds(body, &Marked::dwSerial) && marked.byRetCode == 0) set(marked.bySlot, marked.byFlag, marked.dwSerial);
+    } else if (op == Op::refesh_group_target_position) {
+        using Moved = refesh_group_target_position;
+        const Moved moved = DecodeRecord<Moved>(body);
+        if (Holds(body, &Moved::dwSerial)) set(moved.bySlot, moved.byFlag, moved.dwSerial);
+    } else {
+        using Cleared = _release_group_target_object_request_zocl;
+        const uint8_t slot = DecodeRecord<Cleared>(body).bySlot;
+        if (Holds(body, &Cleared::bySlot) && slot < GroupTargets.size()) GroupTargets[slot] = NoTarget;
     }
     return true;
 }
@@ -89,19 +92,19 @@ void AuraTicks::OnLastEffectChanged(uint8_t kind, uint32_t serial, uint16_t code
 }
 
 void AuraTicks::PartyMemberCont(ByteView body) {
-    constexpr size_t CountAt = 16, EntrySize = 3;
-    if (body.size() <= CountAt) return;
-    ByteReader in(body);
-    const EntityRef player = PlayerInView(in.U32());
+    using Member = _party_member_info_upd;
+    if (!Holds(body, &Member::byEffectNum)) return;
+    const Member member = DecodeRecord<Member>(body);
+    const EntityRef player = PlayerInView(member.dwMemSerial);
     if (!player) return;
     ZqContLists& lists = ListsOf(*player);
     lists.Clear();
     // The count byte may promise more than the body holds; only the entries that are there count.
-    const size_t count = std::min<size_t>(body[CountAt], (body.size() - CountAt - 1) / EntrySize);
+    const size_t there = (body.size() - WireEnd(&Member::byEffectNum)) / WireSize<_party_member_info_upd___EFFECT>;
+    const size_t count = std::min({size_t{member.byEffectNum}, there, Member::MaxEffects});
     const int64_t now = Stamp();
     for (size_t i = 0; i < count; ++i) {
-        const size_t at = CountAt + 1 + EntrySize * i;
-        lists.AddCode(static_cast<uint16_t>(body[at] | body[at + 1] << 8), now);
+        lists.AddCode(member.Effect[i].wEffectCode, now);
     }
 }
 

@@ -7,12 +7,15 @@
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
@@ -138,6 +141,61 @@ constexpr RecordLink Records[] = {
     From<_unit_frame_buy_result_zocl>(),
     From<_unit_delivery_result_zocl>(),
     From<_economy_rate_inform_zocl>(),
+    From<_alter_unit_bullet_inform_zocl>(),
+    From<_alter_unit_hp_inform_zocl>(),
+    From<_throw_unit_result_one_zocl>(),
+    From<throw_unit_inform>(),
+    From<_unit_return_result_zocl>(),
+    From<_unit_take_result_zocl>(),
+    From<_unit_leave_result_zocl>(),
+    From<_unit_bullet_replace_result_zocl>(),
+    From<unit_booster_charge_inform>(),
+    From<_unit_destroy_inform_zocl>(),
+    From<_unit_force_return_inform_zocl>(),
+    From<_set_group_target_object_result_zocl>(),
+    From<_release_group_target_object_request_zocl>(),
+    From<refesh_group_target_position>(),
+    From<_party_member_info_upd>(),
+    From<_combine_item_result_zocl>(),
+    From<_regist_bind_result_zocl>(),
+    From<_exchange_money_result_zocl>(),
+    From<_equip_part_result_zocl>(),
+    From<_insert_item_inform_zocl>(),
+    From<_d_trade_ask_inform_zocl>(),
+    From<stun_inform>(),
+    From<_reward_add_item_zocl>(),
+    From<post_itemgold_reply>(),
+    From<_unit_sell_result_zocl>(),
+    From<_unit_part_tuning_result_zocl>(),
+    From<_unit_frame_repair_result_zocl>(),
+    From<_unit_bullet_fill_result_zocl>(),
+    From<_unit_pack_fill_result_zocl>(),
+    From<goto_base_portal_result>(),
+    From<_use_potion_result_zocl>(),
+    From<_embellish_result_zocl>(),
+    From<_off_part_result_zocl>(),
+    From<_add_bag_result_zocl>(),
+    From<use_recover_lossexp_item_result>(),
+    From<_exchange_item_result_zocl>(),
+    From<use_fire_cracker_item_result>(),
+    From<_set_item_check_result_zocl>(),
+    From<_use_radar_result_zocl>(),
+    From<_npclink_check_item_result_zocl>(),
+    From<_force_inven_change_result_zocl>(),
+    From<_animus_inven_change_result_zocl>(),
+    From<_transform_siege_mode_result_zocl>(),
+    From<_release_siege_mode_result_zocl>(),
+    From<_guild_establish_fail_zocl>(),
+    From<_personal_automine_uninstall_zocl>(),
+    From<personal_automine_uninstall_circle>(),
+    From<personal_automine_alter_dur>(),
+    From<_combine_ex_item_accept_result_zocl>(),
+    From<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(),
+    From<_unmannedtrader_taxrate_inform_zocl>(),
+    From<_alter_pvp_point_zocl>(),
+    From<_pt_result_code_zocl>(),
+    From<result_csi_error>(),
+    From<animus_level_up>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -116,4 +116,36 @@ struct trap_complete_inform {
 };
 static_assert(WireSize<trap_complete_inform> == 4);
 
+/// The head of a miner taken down: which one and how; the ore that it held follows.
+struct _personal_automine_uninstall_zocl {
+    static constexpr ZqOp Op{14, 47};
+    uint32_t dwObjSerial = 0;
+    uint8_t byDelType = 0;  ///< 1 where the miner was destroyed rather than taken back.
+    std::array<uint8_t, 6> byUnread{};
+    uint8_t byOreNum = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.byDelType, r.byUnread, r.byOreNum); }
+};
+static_assert(WireSize<_personal_automine_uninstall_zocl> == 12);
+
+/// Another's miner taken down in view.
+struct personal_automine_uninstall_circle {
+    static constexpr ZqOp Op{14, 65};
+    uint32_t dwObjSerial = 0;
+    uint8_t byDelType = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.byDelType); }
+};
+static_assert(WireSize<personal_automine_uninstall_circle> == 5);
+
+/// The wear of a miner in view.
+struct personal_automine_alter_dur {
+    static constexpr ZqOp Op{14, 60};
+    uint32_t dwObjSerial = 0;
+    uint16_t wHPRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.wHPRate); }
+};
+static_assert(WireSize<personal_automine_alter_dur> == 6);
+
 }  // namespace zq

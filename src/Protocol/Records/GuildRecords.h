@@ -52,4 +52,13 @@ struct player_guild {
 };
 static_assert(WireSize<player_guild> == 8);
 
+/// The refusal of a guild's founding, with its reason.
+struct _guild_establish_fail_zocl {
+    static constexpr ZqOp Op{27, 2};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_guild_establish_fail_zocl> == 1);
+
 }  // namespace zq

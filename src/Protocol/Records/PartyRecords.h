@@ -49,6 +49,36 @@ struct _party_lock_result_zocl {
 };
 static_assert(WireSize<_party_lock_result_zocl> == 1);
 
+/// One lasting effect on a party member.
+struct _party_member_info_upd___EFFECT {
+    uint16_t wEffectCode = 0;
+    uint8_t byEffectLv = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wEffectCode, r.byEffectLv); }
+};
+
+/// A party member's place and the lasting effects on them; only as many effects come as `byEffectNum` says.
+struct _party_member_info_upd {
+    static constexpr ZqOp Op{16, 19};
+    static constexpr size_t MaxEffects = 16;
+    uint32_t dwMemSerial = 0;
+    uint16_t wHPRate = 0;
+    uint16_t wFPRate = 0;
+    uint16_t wSPRate = 0;
+    uint8_t byLv = 0;
+    uint8_t byMapCode = 0;
+    int16_t zX = 0;
+    int16_t zZ = 0;
+    uint8_t byEffectNum = 0;
+    std::array<_party_member_info_upd___EFFECT, MaxEffects> Effect{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwMemSerial, r.wHPRate, r.wFPRate, r.wSPRate, r.byLv, r.byMapCode, r.zX, r.zZ, r.byEffectNum,
+                        r.Effect);
+    }
+};
+static_assert(WireSize<_party_member_info_upd> == 65);
+
 /// Where a member of the party stands, by map and ground position.
 struct party_member_pos_upd {
     static constexpr ZqOp Op{16, 24};

@@ -23,6 +23,86 @@ struct _unit_frame_buy_result_zocl {
 };
 static_assert(WireSize<_unit_frame_buy_result_zocl> == 22);
 
+/// The answer to selling a unit key: its slot and serial, and the money held afterwards.
+struct _unit_sell_result_zocl {
+    static constexpr ZqOp Op{23, 4};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    uint16_t wKeySerial = 0;
+    std::array<uint8_t, 12> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_sell_result_zocl> == 24);
+
+/// The head of the answer to tuning a unit: its parts and magazines as they now stand, and the money held.
+struct _unit_part_tuning_result_zocl {
+    static constexpr ZqOp Op{23, 6};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 6> byPart{};
+    std::array<uint32_t, 2> dwBullet{};
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byPart, r.dwBullet, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_part_tuning_result_zocl> == 32);
+
+/// The answer to repairing a unit's frame: its new gauge and the money held.
+struct _unit_frame_repair_result_zocl {
+    static constexpr ZqOp Op{23, 8};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    uint32_t dwGauge = 0;
+    std::array<uint8_t, 4> byUnread{};
+    uint32_t dwLeftDalant = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.dwGauge, r.byUnread, r.dwLeftDalant);
+    }
+};
+static_assert(WireSize<_unit_frame_repair_result_zocl> == 14);
+
+/// The answer to filling a unit's magazines: the bullet of each, and the money held.
+struct _unit_bullet_fill_result_zocl {
+    static constexpr ZqOp Op{23, 10};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 2> byBulletIndex{};
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byBulletIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+    }
+};
+static_assert(WireSize<_unit_bullet_fill_result_zocl> == 20);
+
+/// The head of the answer to filling a unit's spare packs; `byPackNum` pairs of pack and bullet follow.
+struct _unit_pack_fill_result_zocl {
+    static constexpr ZqOp Op{23, 12};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotIndex = 0;
+    std::array<uint8_t, 8> byUnread{};
+    uint32_t dwLeftDalant = 0;
+    uint32_t dwLeftGold = 0;
+    uint8_t byPackNum = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold, r.byPackNum);
+    }
+};
+static_assert(WireSize<_unit_pack_fill_result_zocl> == 19);
+
 /// The answer to taking a unit out of the hangar: the slot, the unit as it now stands, and the money left.
 struct _unit_delivery_result_zocl {
     static constexpr ZqOp Op{23, 14};
@@ -39,15 +119,130 @@ struct _unit_delivery_result_zocl {
 };
 static_assert(WireSize<_unit_delivery_result_zocl> == 15);
 
-/// The economy of the player's race; the workshop reads the tax on its fees.
+/// The economy of the player's race; the workshop reads the tax on its fees, the ore processing its fee.
 struct _economy_rate_inform_zocl {
     static constexpr ZqOp Op{12, 15};
     std::array<uint8_t, 5> byUnread{};
     float fTaxRate = 0;
-    std::array<uint8_t, 12> byRest{};
+    uint16_t wMgrValue = 0;  ///< The manager value of the ore processing fee.
+    std::array<uint8_t, 10> byRest{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.fTaxRate, r.byRest); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.fTaxRate, r.wMgrValue, r.byRest); }
 };
 static_assert(WireSize<_economy_rate_inform_zocl> == 21);
+
+/// The rounds left in one weapon of the ridden unit.
+struct _alter_unit_bullet_inform_zocl {
+    static constexpr ZqOp Op{5, 22};
+    uint8_t byPart = 0;
+    uint16_t wLeftBullet = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byPart, r.wLeftBullet); }
+};
+static_assert(WireSize<_alter_unit_bullet_inform_zocl> == 3);
+
+/// The gauge of a unit: its slot in the hangar and the points it has left.
+struct _alter_unit_hp_inform_zocl {
+    static constexpr ZqOp Op{5, 23};
+    uint8_t bySlotIndex = 0;
+    uint32_t dwLeftHP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.dwLeftHP); }
+};
+static_assert(WireSize<_alter_unit_hp_inform_zocl> == 5);
+
+/// The head of the answer to a unit's special shell: whether it went off. The targets it struck follow.
+struct _throw_unit_result_one_zocl {
+    static constexpr ZqOp Op{17, 103};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+
+/// The head of another's special shell as the bystanders see it.
+struct throw_unit_inform {
+    static constexpr ZqOp Op{17, 104};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+
+/// The answer to sending the delivered unit back to the hangar, with the fee paid and the money left.
+struct _unit_return_result_zocl {
+    static constexpr ZqOp Op{23, 16};
+    uint8_t byRetCode = 0;
+    uint32_t dwPayDalant = 0;
+    uint32_t dwLeftDalant = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.dwPayDalant, r.dwLeftDalant); }
+};
+static_assert(WireSize<_unit_return_result_zocl> == 9);
+
+/// The answer to boarding the delivered unit.
+struct _unit_take_result_zocl {
+    static constexpr ZqOp Op{23, 18};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_take_result_zocl> == 1);
+
+/// The answer to leaving the ridden unit.
+struct _unit_leave_result_zocl {
+    static constexpr ZqOp Op{23, 20};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_leave_result_zocl> == 1);
+
+/// The answer to refilling a weapon from a spare pack.
+struct _unit_bullet_replace_result_zocl {
+    static constexpr ZqOp Op{23, 24};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_unit_bullet_replace_result_zocl> == 1);
+
+/// The booster charge of a unit in the hangar.
+struct unit_booster_charge_inform {
+    static constexpr ZqOp Op{23, 25};
+    uint8_t bySlotIndex = 0;
+    uint16_t wBoosterGauge = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.wBoosterGauge); }
+};
+static_assert(WireSize<unit_booster_charge_inform> == 3);
+
+/// A unit of the hangar destroyed.
+struct _unit_destroy_inform_zocl {
+    static constexpr ZqOp Op{23, 26};
+    uint8_t bySlotIndex = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex); }
+};
+static_assert(WireSize<_unit_destroy_inform_zocl> == 1);
+
+/// A delivered unit sent back to the hangar by the server, with the keeping fee owed.
+struct _unit_force_return_inform_zocl {
+    static constexpr ZqOp Op{23, 27};
+    uint8_t bySlotIndex = 0;
+    uint32_t dwDebt = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.dwDebt); }
+};
+static_assert(WireSize<_unit_force_return_inform_zocl> == 5);
+
+/// An animus in view risen a level.
+struct animus_level_up {
+    static constexpr ZqOp Op{22, 12};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byLevel = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.byLevel); }
+};
+static_assert(WireSize<animus_level_up> == 7);
 
 }  // namespace zq

@@ -136,4 +136,22 @@ struct holystone_inform_44 {
 };
 static_assert(WireSize<holystone_inform_44> == 2);
 
+/// The own character's new PvP points.
+struct _alter_pvp_point_zocl {
+    static constexpr ZqOp Op{11, 10};
+    double dPvpPoint = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dPvpPoint); }
+};
+static_assert(WireSize<_alter_pvp_point_zocl> == 8);
+
+/// The result code of a race leader election request.
+struct _pt_result_code_zocl {
+    static constexpr ZqOp Op{56, 255};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_pt_result_code_zocl> == 1);
+
 }  // namespace zq
