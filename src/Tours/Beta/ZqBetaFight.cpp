@@ -219,7 +219,7 @@ Task<> ZqBetaTour::Fight() {
         a.y = Ground(a);
         Tour.Admin(Format("/monster spawn 00F00 {0} {1:0.0} {2:0.0} {3:0.0}", map, a.x, a.y, a.z));
         const auto sturdier = [this, a] {
-            return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, "Ratmoth"); }, a);
+            return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, SturdierMonster); }, a);
         };
         Tour.Check("4 sturdier monster spawned (Ratmoth)",
                    co_await Tour.Until([&sturdier] { return sturdier() != nullptr; }, 15));

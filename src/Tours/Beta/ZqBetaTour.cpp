@@ -388,8 +388,11 @@ Task<> ZqBetaTour::Walk(glm::vec3 target, double seconds, float near, std::strin
     double progressAt = start;
     double orderedAt = -10;
     int stuck = 0;
+    // A dead avatar walks nowhere: the walk ends there and its line says so, rather than ordering moves until the
+    // time is up.
+    const auto dead = [this] { return Tour.Login().Combat.Dead; };
     while (distance() > near && Tour.Session().MapChanges == changes0 &&
-           Tour.Session().State == SessionState::InWorld && Tour.Now() - start <= seconds) {
+           Tour.Session().State == SessionState::InWorld && !dead() && Tour.Now() - start <= seconds) {
         const double now = Tour.Now();
         LocalPlayer& local = Tour.Local();
         if (distance() < best - 2) {
@@ -419,11 +422,12 @@ Task<> ZqBetaTour::Walk(glm::vec3 target, double seconds, float near, std::strin
     }
     co_await Tour.Wait(1);
     *reached = distance() <= near + 2 || Tour.Session().MapChanges != changes0;
-    Tour.Info("walk", Format("{0}: {1} in {2:0.0} s, {3:0} units left, stuck spots {4}, refused moves {5}, "
-                             "corrections {6}, paths {7}",
-                             what, *reached ? "arrived" : "NOT arrived", Tour.Now() - start, distance(), stuck,
-                             Tour.Login().Model.SelfMoveErrors - refused0, Tour.Local().Corrections - corrections0,
-                             Tour.Local().PathsFound));
+    const char* verdict = *reached ? "arrived" : dead() ? "NOT arrived (the avatar died)" : "NOT arrived";
+    Tour.Info("walk",
+              Format("{0}: {1} in {2:0.0} s, {3:0} units left, stuck spots {4}, refused moves {5}, "
+                     "corrections {6}, paths {7}",
+                     what, verdict, Tour.Now() - start, distance(), stuck, Tour.Login().Model.SelfMoveErrors - refused0,
+                     Tour.Local().Corrections - corrections0, Tour.Local().PathsFound));
 }
 
 std::vector<ZqBetaTour::ShownText> ZqBetaTour::VisibleTexts() {
@@ -495,8 +499,11 @@ EntityRef ZqBetaTour::Nearest(const std::function<bool(const WorldEntity&)>& tes
 }
 
 EntityRef ZqBetaTour::Ordinary() const {
-    return Nearest([this](const WorldEntity& e) { return e.Kind == ObjKind::Monster && !e.Dead && !Kind(e, "Wing"); },
-                   Tour.Local().Pos);
+    return Nearest(
+        [this](const WorldEntity& e) {
+            return e.Kind == ObjKind::Monster && !e.Dead && !Kind(e, "Wing") && !Kind(e, SturdierMonster);
+        },
+        Tour.Local().Pos);
 }
 
 EntityRef ZqBetaTour::Peer() const {

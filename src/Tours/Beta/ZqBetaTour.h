@@ -136,7 +136,10 @@ private:
     /// Runs a sequence of the current phase as its nested step: an exception inside it fails the check
     /// "PHASE (no exception)" and ends only that sequence, and the phase goes on.
     Task<> Nested(std::function<Task<>()> body);
-    /// Walks to a point in server units; answers whether it got within `near` + 2 or the map changed. Never throws.
+    /// The sturdier monster that the fight spawns (code 00F00), by name.
+    static constexpr std::string_view SturdierMonster = "Ratmoth";
+    /// Walks to a point in server units; answers whether it got within `near` + 2 or the map changed; a walk ends
+    /// early when the avatar dies. Never throws.
     Task<bool> WalkTo(glm::vec3 target, double seconds, float near, std::string what);
     Task<> Walk(glm::vec3 target, double seconds, float near, std::string what, std::shared_ptr<bool> reached);
     Task<> RightClickBag(HeldItem item, std::function<void(const std::string&)> hit);
@@ -156,7 +159,9 @@ private:
     int Potions() const;
     /// The world's entity nearest to `from` by horizontal distance that passes the test; the first of a tie.
     EntityRef Nearest(const std::function<bool(const WorldEntity&)>& test, glm::vec3 from) const;
-    /// The nearest live monster to the avatar that is not a hovering one.
+    /// The nearest live monster to the avatar that is neither a hovering one nor the sturdier one that the fight
+    /// spawns: a spawned monster stands up again where it fell, and at its level it kills the unguarded avatar in a
+    /// few blows.
     EntityRef Ordinary() const;
     EntityRef Peer() const;
     /// The nearest NPC whose store passes the test.
