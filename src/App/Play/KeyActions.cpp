@@ -172,7 +172,10 @@ bool KeyActions::RunAction(ZqAction action) {
     CombatModel& combat = _scopes.Login()->Combat;
     const bool text = keys.TextFocus;
     switch (action) {
-        case ZqAction::CancelTarget: return Pressed(action) && CancelKey();
+        case ZqAction::CancelTarget:
+            // The server menu's key capture swallows Esc; then the strike target picking takes it first.
+            if (Pressed(action) && _app.Queries.Any(Query::ServerMenuKeyCaptured)) return true;
+            return Pressed(action) && (_app.Commands.Run(Command::NukeEscape) || EscapeOne());
         case ZqAction::ItemLooting: {
             CommandRegistry& commands = _app.Commands;
             if ((Pressed(action) || _lootKey) && commands.Run(Command::LootNearest)) {
@@ -323,12 +326,6 @@ bool KeyActions::NoticeKey(ZqAction action) {
         case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, SkyCeiling()); return true;
         default: return false;
     }
-}
-
-bool KeyActions::CancelKey() {
-    // The server menu's key capture swallows Esc; then the strike target picking takes it first.
-    if (_app.Queries.Any(Query::ServerMenuKeyCaptured)) return true;
-    return _app.Commands.Run(Command::NukeEscape) || EscapeOne();
 }
 
 bool KeyActions::EscapeOne() {

@@ -37,9 +37,6 @@ public:
     bool RunAction(ZqAction action);
     /// One Esc press through the close registry; true when something was undone.
     bool EscapeOne();
-    /// The cancel key's press: the server menu's key capture swallows it, then it ends the strike's target picking,
-    /// else it is one Esc press. True when it was taken.
-    bool CancelKey();
     /// Between the keyboard scheme (1) and the mouse scheme (0), with the key map of the new one.
     void ToggleKeyMode();
     bool NoticeKey(ZqAction action);

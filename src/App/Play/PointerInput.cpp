@@ -72,14 +72,9 @@ void PointerInput::HandleInput() {
     // A field on a screen that is gone from view keeps its focus until another takes it, but not the keyboard. Fields
     // read their keys before this runs, so the key that ended an edit (Esc, Enter) is kept from the game as well.
     const bool typing = TextInputFocused();
-    const bool fieldKeys = typing || _typedLastFrame;
-    keys->TextFocus = fieldKeys;
+    keys->TextFocus = typing || _typedLastFrame;
     _typedLastFrame = typing;
     if (BoxKeys()) return;
-    // Esc in a window's text field has ended the edit there, and goes on to close what Esc closes: a window that
-    // opens with its field focused (the storage's password) closes with one press, as any other does. The chat line
-    // keeps its own rule in the box keys: Esc only leaves it.
-    if (fieldKeys && EscPressed()) _actions.CancelKey();
     _actions.HandleKeys();
     TickNotices();
     CombatModel& combat = _scopes.Login()->Combat;
@@ -116,15 +111,10 @@ bool PointerInput::TextInputFocused() {
     return field && field->IsFocused() && !field->ReadOnly && focused->IsActive();
 }
 
-bool PointerInput::EscPressed() const {
-    const InputSystem* devices = _app.Devices;
-    return devices && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.Clock.Real);
-}
-
 bool PointerInput::BoxKeys() {
     const InputSystem* devices = _app.Devices;
     const bool keyboard = devices != nullptr;
-    const bool esc = EscPressed();
+    const bool esc = keyboard && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.Clock.Real);
     bool enter = keyboard && (devices->WasPressed(Key::Return) || devices->WasPressed(Key::PadEnter));
     // The chat line reads its keys before this step, and an Esc or Enter there may already have ended its edit: the
     // line had the keys when it was focused at this frame's start. Esc then only leaves the line, and the Enter that

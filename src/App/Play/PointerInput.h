@@ -67,8 +67,6 @@ public:
 private:
     /// Esc and Enter on the widget kit's quantity and message boxes; true when they took the frame.
     bool BoxKeys();
-    /// Esc, or the phone's back key, in this frame.
-    bool EscPressed() const;
     /// The view options' frame: the sky camera and the automatic target.
     void TickNotices();
     void Camera(float dt, bool keyboardScheme);
