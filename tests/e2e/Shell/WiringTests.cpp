@@ -160,7 +160,8 @@ struct Opening {
     /// The election result stands until the player has read it: Esc leaves it, its button and close-all close it.
     bool EscCloses = true;
     /// The presses of Esc that close it: the press that opens the menu beside a player also makes him the target,
-    /// which stands above the menu on the Esc stack and goes first.
+    /// which stands above the menu on the Esc stack and goes first; a window that opens with a text field focused
+    /// gives its first Esc to the field, which ends its edit.
     int EscPresses = 1;
     /// Whether the window carries a close button; the party window is closed by its key and Esc only.
     bool HasCloseButton = true;
@@ -411,7 +412,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
              }},
         {.Rank = CloseRank::CharInfo, .Open = ByKey(Key::C)},
         {.Rank = CloseRank::Macro, .Open = ByKey(Key::Y)},
-        {.Rank = CloseRank::Trunk, .Open = ByNpc(NpcAction::TrunkCreate)},
+        // The storage opens with its password field focused: the first Esc ends the edit, the second closes it.
+        {.Rank = CloseRank::Trunk, .Open = ByNpc(NpcAction::TrunkCreate), .EscPresses = 2},
         ByUsingItem(CloseRank::Upgrade, "immmm04"),
         {.Rank = CloseRank::Journal, .Open = ByKey(Key::J)},
         {.Rank = CloseRank::MauTuning, .Open = ByNpc(NpcAction::UnitTuning)},
@@ -439,8 +441,10 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .Button = "ok_button"},
         {.Rank = CloseRank::GuildRanking, .Open = ByNpc(NpcAction::GuildRank)},
         {.Rank = CloseRank::CircleZone, .Open = ByNpc(NpcAction::CircleZone)},
+        // The name box opens with its field focused, as the storage does.
         {.Rank = CloseRank::GuildName,
          .Open = ByNpc(NpcAction::CreateGuild),
+         .EscPresses = 2,
          // Only the leader of a party of eight founds a guild.
          .Before = Tell({"/party bots {zone} 7"}),
          .Button = "cancel_button"},
