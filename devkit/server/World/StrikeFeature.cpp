@@ -98,7 +98,7 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
         return;
     }
     const int64_t now = _context.NowMs();
-    strike.MissileAt = now + MissileAfterMs;
+    strike.MissileAt = now + int64_t{_context.Options.StrikeAfter} * 1000;
     strike.BlastAt = strike.MissileAt + BlastAfterMs;
 
     ByteWriter taken;
