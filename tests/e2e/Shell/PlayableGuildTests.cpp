@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Tables/ZqTables.h"
 #include "Hand.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
@@ -50,6 +52,41 @@ std::map<std::string, uint8_t> ServerRoster(LocalServer& server, uint32_t avatar
     });
 }
 
+/// Eight other players found the guild "Bears" by the game's own requests: their leader invites the seven into his
+/// party, each says yes, and he founds it.
+std::vector<std::unique_ptr<PlayedClient>> FoundTheRivals(LocalServer& server) {
+    std::vector<std::unique_ptr<PlayedClient>> bears;
+    for (int k = 0; k < GuildFeature::Founders; ++k) {
+        bears.push_back(std::make_unique<PlayedClient>(server));
+        bears.back()->EnterWorld(Format("bear{0}", k), "pw", Format("Bear{0}", k));
+    }
+    PlayedClient& leader = *bears.front();
+    for (size_t k = 1; k < bears.size(); ++k) {
+        PlayedClient& bear = *bears[k];
+        leader.Session.Send(ZqStep3Feed::BuildPartyInvite(bear.Session.Base.ZoneIndex));
+        bear.FramesUntil([&] { return bear.Character.Group.PartyAsk.has_value(); }, "the party's invitation");
+        EXPECT_TRUE(bear.Character.Group.AnswerParty(true));
+        leader.FramesUntil(
+            [&] {
+                return server.With([avatar = leader.Session.AvatarSerial](ServerContext&, ServerFeatures& features) {
+                    return features.Party.MembersOf(avatar).size();
+                }) == k + 1;
+            },
+            "a bear in the party");
+    }
+    leader.Session.Send(ZqGuildNpc::BuildEstablish("Bears"));
+    const uint32_t avatar = leader.Session.AvatarSerial;
+    leader.FramesUntil(
+        [&] {
+            return server.With([avatar](ServerContext&, ServerFeatures& features) {
+                const ZoneClient* client = features.Clients.ByAvatar(avatar);
+                return client && features.Guilds.GuildOf(client->Character->Serial) != nullptr;
+            });
+        },
+        "the rivals' guild");
+    return bears;
+}
+
 /// The player invites the seven mates into her party one by one, each saying yes; she founds the guild "Wolves" at
 /// the guild manager with the eight of them. Voice is on for her: before the guild its channel is shut in her channel
 /// popup; once it stands the relay grants it and she picks it, a mate's voice on the guild channel reaches her, and a
@@ -57,10 +94,12 @@ std::map<std::string, uint8_t> ServerRoster(LocalServer& server, uint32_t avatar
 /// the mate hears her on the guild channel, the outsider not a frame of it. Then she opens the guild window by its
 /// key: its roster lists the eight with their classes as the server keeps them; a newcomer applies and she accepts
 /// him on the management tab, which puts him into the server's guild; the guild manager ranks the guild in her
-/// race, and his battle schedule shows what the server booked, which is nothing for a guild with no rival in the
-/// world.
+/// race above the rivals that eight other players founded, and his battle schedule shows the battle that the server
+/// booked between the two guilds, whose members stand in the world together.
 TEST(Playable, EightFoundAGuildAndUseItsServices) {
-    LocalServer server;
+    // The server books its battles on a schedule short enough for the road to meet its booking.
+    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = 600; });
+    const std::vector<std::unique_ptr<PlayedClient>> bears = FoundTheRivals(server);
     std::vector<std::unique_ptr<PlayedClient>> mates;
     for (const char* name : Mates) {
         mates.push_back(std::make_unique<PlayedClient>(server));
@@ -111,7 +150,7 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
     const auto inNpc = [guilds](ZqGameApp& app, Element* (ZqGuildNpcWindows::*root)() const, std::string name) {
         return [w = guilds(app).GuildWindows(), root, name]() -> const Element* {
             Element* r = w ? (w->*root)() : nullptr;
-            return r ? r->Find(name) : nullptr;
+            return r ? r->FindDeep(name) : nullptr;
         };
     };
     // Every step lets the others play a frame first.
@@ -119,6 +158,8 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
         return [&, step = std::move(step)](ZqGameApp& app) mutable {
             for (const auto& mate : mates)
                 mate->Frame();
+            for (const auto& bear : bears)
+                bear->Frame();
             outsider.Pump();
             newcomer.Pump();
             mateVoice.Client.Update();
@@ -305,12 +346,14 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
         .Then("clicked for the rankings", along(played))
         .Then("his ranking button", along(atNpc(NpcAction::GuildRank)))
         .Then("pressed for the rankings", along(played))
-        .Then("her race's ranking holds the guild, first, as the server ranks it", along([&](ZqGameApp& app) {
+        .Then("her race's ranking holds the guild above the rivals, as the server ranks them",
+              along([&](ZqGameApp& app) {
                   ZqGuildNpcWindows* w = guilds(app).GuildWindows();
                   if (!w->RankOpen() || w->RankCell(0, 1) != "Wolves") return false;
                   EXPECT_EQ(w->RankRace(), app.Login()->Step3.RaceSex >> 1);
+                  EXPECT_EQ(w->RankCell(1, 1), "Bears") << "the same grade and fewer members";
+                  EXPECT_EQ(w->RankCell(2, 1).value_or(""), "");
                   EXPECT_EQ(w->RankCell(ZqGuildNpcWindows::OwnRow, 1), "Wolves");
-                  EXPECT_EQ(w->RankCell(1, 1).value_or(""), "") << "no other guild stands in her race";
                   hand.Click(inNpc(app, &ZqGuildNpcWindows::RankRoot, "close_button"));
                   return true;
               }))
@@ -327,14 +370,30 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
                   return true;
               }))
         .Then("schedule tab", along(played))
-        .Then(
-            "the schedule shows what the server booked: nothing without a rival", along([&](ZqGameApp& app) {
-                ZqGuildNpcWindows* w = guilds(app).GuildWindows();
-                if (!w->NpcText("nodata")) return false;
-                EXPECT_FALSE(w->NpcText("sched0.n1"));
-                EXPECT_TRUE(server.With([](ServerContext&, ServerFeatures& f) { return f.Guilds.Bookings().empty(); }));
-                return true;
-            }));
+        .Then("the day of the server's booking chosen", along([&](ZqGameApp& app) {
+                  if (!guilds(app).GuildWindows()->NpcText("today")) return false;
+                  const std::vector<GuildFeature::Booking> booked =
+                      server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Bookings(); });
+                  EXPECT_EQ(booked.size(), 1u) << "one battle booked between the two guilds in the world";
+                  if (booked.empty()) return true;
+                  hand.Click(
+                      inNpc(app, &ZqGuildNpcWindows::NpcRoot, booked.front().Day == 1 ? "day_tomorrow" : "day_today"));
+                  return true;
+              }))
+        .Then("chosen", along(played))
+        .Then("the schedule shows the battle that the server booked, hers below it", along([&](ZqGameApp& app) {
+                  ZqGuildNpcWindows* w = guilds(app).GuildWindows();
+                  if (!w->NpcText("sched0.n1")) return false;
+                  const GuildFeature::Booking booked = server.With(
+                      [](ServerContext&, ServerFeatures& features) { return features.Guilds.Bookings().front(); });
+                  const std::set<std::string> sides{w->NpcText("sched0.n1").value_or(""),
+                                                    w->NpcText("sched0.n2").value_or("")};
+                  EXPECT_EQ(sides, (std::set<std::string>{"Wolves", "Bears"}));
+                  EXPECT_EQ(w->NpcText("sched0.s"), Format("{0:00}:{1:00}", booked.SH, booked.SM));
+                  EXPECT_EQ(w->NpcText("sched0.e"), Format("{0:00}:{1:00}", booked.EH, booked.EM));
+                  EXPECT_TRUE(w->NpcText("own.n1")) << "her guild's own booking";
+                  return true;
+              }));
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     mateVoice.Client.Dispose();
     outsiderVoice.Client.Dispose();
