@@ -15,10 +15,12 @@
 namespace zq {
 namespace {
 
-/// The server's clock, held by the test: each move waits until the server has ticked at the new time.
+/// The server's clock, held by the test from `Hold` on: each move waits until the server has ticked at the new time.
 class HeldClock {
 public:
-    explicit HeldClock(LocalServer& server) {
+    HeldClock() = default;
+    explicit HeldClock(LocalServer& server) { Hold(server); }
+    void Hold(LocalServer& server) {
         server.With([this](ServerContext& context, ServerFeatures&) {
             *_now = context.NowMs();
             context.NowMs = [now = _now] { return now->load(); };
@@ -53,20 +55,30 @@ std::string ZoneIndex(const HeadlessClient& client) {
     return std::to_string(client.Session.Base.ZoneIndex);
 }
 
+/// The guilds Oaks and Elms with a member each in the world, Ada and Bob, on a battle schedule of `period` seconds
+/// whose clock the test holds.
+struct TwoGuilds {
+    explicit TwoGuilds(int period) : Server([period](ServerOptions& options) { options.GuildBattleEvery = period; }) {
+        Ada.EnterWorld("ada", "pw", "Ada");
+        Bob.EnterWorld("bob", "pw", "Bob");
+        Clock.Hold(Server);
+        Server.Command("/guild found Oaks 2");
+        Server.Command("/guild found Elms 2");
+        Server.Command("/guild join Oaks " + ZoneIndex(Ada));
+        Server.Command("/guild join Elms " + ZoneIndex(Bob));
+    }
+    LocalServer Server;
+    HeadlessClient Ada{Server}, Bob{Server};
+    HeldClock Clock;
+};
+
 /// Two guilds with a member each in the world are booked for the period's third quarter; the battle is fought by
 /// itself, scored from the members' kills, ended when its time is up and recorded in the battle ranking, and the
 /// schedule then holds it no more.
 TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     constexpr int Period = 4;
-    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = Period; });
-    HeadlessClient ada(server), bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    bob.EnterWorld("bob", "pw", "Bob");
-    HeldClock clock(server);
-    server.Command("/guild found Oaks 2");
-    server.Command("/guild found Elms 2");
-    server.Command("/guild join Oaks " + ZoneIndex(ada));
-    server.Command("/guild join Elms " + ZoneIndex(bob));
+    TwoGuilds guilds(Period);
+    auto& [server, ada, bob, clock] = guilds;
 
     using Booking = GuildFeature::Booking;
     const auto booking = [&] {
@@ -157,15 +169,8 @@ TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
 TEST(ServerGuildBattleSchedule, ABookingThatIsNotFoughtLeavesTheSchedule) {
     constexpr int Period = 8;
     constexpr int64_t P = Period * 1000;
-    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = Period; });
-    HeadlessClient ada(server), bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    bob.EnterWorld("bob", "pw", "Bob");
-    HeldClock clock(server);
-    server.Command("/guild found Oaks 2");
-    server.Command("/guild found Elms 2");
-    server.Command("/guild join Oaks " + ZoneIndex(ada));
-    server.Command("/guild join Elms " + ZoneIndex(bob));
+    TwoGuilds guilds(Period);
+    auto& [server, ada, bob, clock] = guilds;
     const auto bookings = [&] {
         return server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Bookings(); });
     };
@@ -222,17 +227,27 @@ ZqMutant::StateMsg StateOf(const Bytes& body) {
     return m;
 }
 
+/// Ada of race 0 and Cyd of race 1 in the world, on a schedule of the mutants' march of `period` seconds whose clock
+/// the test holds.
+struct TwoRaces {
+    explicit TwoRaces(int period) : Server([period](ServerOptions& options) { options.HqDefenceEvery = period; }) {
+        Ada.EnterWorld("ada", "pw", "Ada");
+        Cyd.EnterWorld("cyd", "pw", "Cyd", 2);
+        Clock.Hold(Server);
+    }
+    LocalServer Server;
+    HeadlessClient Ada{Server}, Cyd{Server};
+    HeldClock Clock;
+};
+
 /// The first event strikes race 0: it is announced, its waves come, and the monsters that Ada fells in her
 /// headquarters shield the terminal, which holds, so that she is paid; the second strikes race 1, whom nobody
 /// defends: the terminal falls and the race is weakened, a newcomer of the race is told so, and the penalty ends.
 TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     constexpr int Period = 8;
     constexpr int64_t P = Period * 1000;
-    LocalServer server([](ServerOptions& options) { options.HqDefenceEvery = Period; });
-    HeadlessClient ada(server), cyd(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    cyd.EnterWorld("cyd", "pw", "Cyd", 2);
-    HeldClock clock(server);
+    TwoRaces races(Period);
+    auto& [server, ada, cyd, clock] = races;
     clock.Add(1, ada);
     const int64_t start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
     ASSERT_GE(start, 0);
@@ -331,13 +346,10 @@ TEST(ServerHqDefence, ADestroyedTerminalWeakensTheRaceInCombat) {
     // minute after which a silent connection is closed.
     constexpr int Period = 40;
     constexpr int64_t P = Period * 1000;
-    LocalServer server([](ServerOptions& options) { options.HqDefenceEvery = Period; });
-    HeadlessClient ada(server), cyd(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    cyd.EnterWorld("cyd", "pw", "Cyd", 2);
+    TwoRaces races(Period);
+    auto& [server, ada, cyd, clock] = races;
     server.Command("/gm as Ada lv 50");
     server.Command("/gm as Cyd lv 50");
-    HeldClock clock(server);
     clock.Add(1, ada);
     const int64_t start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
     // Nobody defends race 0: its terminal falls after the last wave.
