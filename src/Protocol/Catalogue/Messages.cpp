@@ -18,6 +18,7 @@
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq {
 
@@ -196,6 +197,11 @@ constexpr RecordLink Records[] = {
     From<_pt_result_code_zocl>(),
     From<result_csi_error>(),
     From<animus_level_up>(),
+    // The stand-in's world: its events, its field works and its services.
+    From<holystone_inform_18>(),
+    From<holystone_inform_45>(),
+    From<_notify_holy_stone_destroyed_zocl>(),
+    From<_nuclear_explosion_success_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
