@@ -3,6 +3,7 @@
 #include "Base/Numbers.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/World/BattleUnitFeature.h"
 
@@ -12,7 +13,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
 constexpr uint8_t Unchanged = 255;
 
 uint32_t Filled(uint8_t bullet) {
@@ -58,7 +58,7 @@ void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
             out.U8(unit ? unit->Parts[c] : Unchanged);
         out.U32(unit ? unit->Bullet[0] : NoBullet).U32(unit ? unit->Bullet[1] : NoBullet).U32(0).U32(0);
         out.U32(character.Rizazi).U32(character.Gold);
-        peer.Send(TuningResult, out.View());
+        peer.Send(Op::unit_part_tuning_result_zocl, out.View());
     };
     const size_t n = body[1];
     if (!unit || n == 0 || body.size() != 2 + 2 * n) return answer(unit ? Empty : NoUnit);
@@ -91,7 +91,7 @@ void BattleUnitFeature::OnBulletFill(Peer& peer, ByteView body) {
         ByteWriter out;
         out.U8(error).U8(slot).U8(error == Ok ? body[1] : Unchanged).U8(error == Ok ? body[2] : Unchanged);
         out.U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(BulletResult, out.View());
+        peer.Send(Op::unit_bullet_fill_result_zocl, out.View());
     };
     if (!unit) return answer(NoUnit);
     int64_t fee = 0;
@@ -118,7 +118,7 @@ void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
         out.U8(uint8_t(error == Ok ? n : 0));
         for (size_t i = 0; error == Ok && i < n; ++i)
             out.U8(body[2 + 2 * i]).U8(body[3 + 2 * i]);
-        peer.Send(PackResult, out.View());
+        peer.Send(Op::unit_pack_fill_result_zocl, out.View());
     };
     if (!unit || n == 0 || !whole) return answer(unit ? Empty : NoUnit);
     const int spares = ZqUnitRecords::Spares(unit->Parts[UnitPart::Back]);
@@ -140,7 +140,7 @@ void BattleUnitFeature::OnRepair(Peer& peer, ByteView body) {
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error).U8(slot).U32(unit ? unit->Gauge : 0).U32(0).U32(character.Rizazi);
-        peer.Send(RepairResult, out.View());
+        peer.Send(Op::unit_frame_repair_result_zocl, out.View());
     };
     if (!unit) return answer(NoUnit);
     const uint32_t full = Saturate<uint32_t>(ZqUnitData::FrameHp(unit->Frame));

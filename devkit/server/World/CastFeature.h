@@ -19,7 +19,6 @@ public:
     static constexpr int HealPerLevel = 5;
     /// A player raised where he fell gets back this share of his points, as one over the number.
     static constexpr int RaisedShare = 4;
-    static constexpr ZqOp ResurrectOp{3, 40}, ResurrectInformOp{3, 48};
     enum Error : uint8_t {
         Ok = 0,
         Unknown = 1,

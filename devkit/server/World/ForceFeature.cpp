@@ -4,25 +4,16 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp LearnRequest{13, 2};
-constexpr ZqOp LearnResult{13, 3};
-constexpr ZqOp AttackForceRequest{5, 3};
-constexpr ZqOp AttackForceResult{5, 9};
-constexpr ZqOp AttackErrorOp{5, 6};
-constexpr size_t LearnSize = 6;
-constexpr size_t AttackForceSize = 19;
-
-}  // namespace
+namespace {}  // namespace
 
 ForceFeature::ForceFeature(ServerContext& context, CombatFeature& combat, CastFeature& casts, MonsterHerds& monsters)
     : _context(context), _clients(*context.Clients), _combat(combat), _casts(casts), _monsters(monsters) {
-    context.ZoneRouter.Exact(LearnRequest, LearnSize, [this](Peer& peer, ByteView body) { OnLearn(peer, body); });
-    context.ZoneRouter.Exact(AttackForceRequest, AttackForceSize,
-                             [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ZoneRouter.Take(Op::force_inven_change_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnLearn(peer, body); });
+    context.ZoneRouter.Take(Op::attack_force_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
 }
 
 StoredItem* ForceFeature::ForceItem(ZoneClient& client, uint16_t serial) {
@@ -58,7 +49,7 @@ void ForceFeature::OnLearn(Peer& peer, ByteView body) {
         orb->Dur = 0;
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(LearnResult, Bytes{error});
+    peer.Send(Op::force_inven_change_result_zocl, Bytes{error});
 }
 
 void ForceFeature::OnAttack(Peer& peer, ByteView body) {
@@ -73,18 +64,18 @@ void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     const uint16_t index = in.U16();
     const SfDef* sf = force ? ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(force->Index)) : nullptr;
     if (!sf || !sf->Attack) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NoTargetCode});
+        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NoTargetCode});
         return;
     }
     CharacterRecord& character = *client.Character;
     if (character.Fp < sf->Fp) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NoSpCode});
+        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NoSpCode});
         return;
     }
     Monster* monster = _combat.Target(client, kind, index, std::max(sf->Range, CombatFeature::Reach));
     if (!monster) return;
     if (!_casts.Ready(peer, *sf)) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NotReadyCode});
+        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NotReadyCode});
         return;
     }
     character.Fp -= sf->Fp;
@@ -97,7 +88,7 @@ void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     out.U8(static_cast<uint8_t>(level)).I16(areaX).I16(areaZ).U8(0).Bool(critical).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.Bool(false).U16(0);
-    const Bytes result = ZqWire::Build(AttackForceResult, out.View());
+    const Bytes result = ZqWire::Build(Op::attack_force_result, out.View());
     // The caster hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);

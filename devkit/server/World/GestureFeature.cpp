@@ -1,12 +1,13 @@
 #include "server/World/GestureFeature.h"
 
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 
 GestureFeature::GestureFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
-    context.ZoneRouter.Exact(RequestOp, 1, [this](Peer& peer, ByteView body) { OnGesture(peer, body); });
+    context.ZoneRouter.Take(Op::gesture_request_clzo, [this](Peer& peer, ByteView body) { OnGesture(peer, body); });
 }
 
 void GestureFeature::OnGesture(Peer& peer, ByteView body) {
@@ -19,7 +20,8 @@ void GestureFeature::OnGesture(Peer& peer, ByteView body) {
     }
     // A dead player makes no gestures; the client refuses them too, so this is a stale request and is dropped.
     if (client.Character->Hp <= 0) return;
-    _world.ToWatchers(client, ZqWire::Build(InformOp, ByteWriter().U32(client.AvatarSerial).U8(wire).Take()), true);
+    _world.ToWatchers(client, ZqWire::Build(Op::gesture_inform, ByteWriter().U32(client.AvatarSerial).U8(wire).Take()),
+                      true);
     ++Told;
 }
 

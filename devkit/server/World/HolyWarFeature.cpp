@@ -5,13 +5,12 @@
 #include <numbers>
 #include <set>
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp StoneAppear{4, 166}, KeeperAppear{4, 167}, StoneGone{3, 209}, KeeperGone{3, 210}, StoneState{25, 14},
-    KeepAlive{4, 10};
 constexpr std::string_view StoneMonster = "0A000", KeeperMonster = "0A001";
 /// Why a stone or keeper leaves the world: the battle is over.
 constexpr uint8_t BattleOver = 0;
@@ -33,7 +32,7 @@ void HolyWarFeature::Tick(int64_t nowMs) {
     for (const Holy& holy : _objects) {
         ByteWriter out;
         out.U8(0).U8(holy.Keeper ? KeeperWire : StoneWire).U16(0).U32(holy.Serial);
-        ToMap(holy.Map, KeepAlive, out.View());
+        ToMap(holy.Map, Op::object_id, out.View());
     }
 }
 
@@ -80,12 +79,12 @@ void HolyWarFeature::Show(ZoneClient& client, const Holy& holy) const {
     out.U16(kind ? static_cast<uint16_t>(kind->Index) : 0).U16(holy.Index).U32(holy.Serial);
     out.I16(WholeCoordinate(holy.At[0])).I16(WholeCoordinate(holy.At[1])).I16(WholeCoordinate(holy.At[2]));
     if (holy.Keeper) {
-        client.Link.Send(KeeperAppear, out.View());
+        client.Link.Send(Op::keeper_fixposition, out.View());
         return;
     }
     // A stone of the battle is worked and holds its chip; its race is the one that guards it.
     out.U8(holy.Race).U8(1).U8(1).I32(NoControlTime);
-    client.Link.Send(StoneAppear, out.View());
+    client.Link.Send(Op::stone_fixposition, out.View());
 }
 
 void HolyWarFeature::Rates(const std::array<uint16_t, 3>& rates) {
@@ -94,7 +93,7 @@ void HolyWarFeature::Rates(const std::array<uint16_t, 3>& rates) {
         holy.Rate = rates[holy.Race];
         ByteWriter out;
         out.U32(holy.Serial).U8(1).U16(holy.Rate);
-        ToMap(holy.Map, StoneState, out.View());
+        ToMap(holy.Map, Op::holystone_inform_14, out.View());
     }
 }
 
@@ -103,7 +102,7 @@ int HolyWarFeature::End() {
         ByteWriter out;
         out.U32(holy.Serial).U8(BattleOver);
         if (!holy.Keeper) out.U32(0);
-        ToMap(holy.Map, holy.Keeper ? KeeperGone : StoneGone, out.View());
+        ToMap(holy.Map, holy.Keeper ? Op::keeper_destroy : Op::stone_destroy, out.View());
     }
     const int gone = static_cast<int>(_objects.size());
     _objects.clear();

@@ -11,28 +11,22 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp PortalResultOp{8, 2};
-constexpr size_t PortalRequestSize = 7;
 constexpr uint8_t PortalMode = 1;
-constexpr ZqOp TownReturnRequest{4, 26};
-constexpr ZqOp TownReturnResult{4, 27};
 constexpr size_t TownReturnResultSize = 8;
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
 
 Bytes PortalResult(uint8_t code, int map, const Point3& at) {
     ByteWriter out;
     out.U8(code).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).Fill(2);
-    return ZqWire::Build(PortalResultOp, out.View());
+    return ZqWire::Build(Op::move_portal_result, out.View());
 }
 
 }  // namespace
 
 PortalFeature::PortalFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
-    context.ZoneRouter.Exact(Op::move_potal_request_clzo, PortalRequestSize,
-                             [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
-    context.ZoneRouter.Exact(TownReturnRequest, 2, [this](Peer& peer, ByteView body) { OnTownReturn(peer, body); });
+    context.ZoneRouter.Take(Op::move_potal_request_clzo, [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
+    context.ZoneRouter.Take(Op::goto_baseportal_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnTownReturn(peer, body); });
 }
 
 void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
@@ -54,7 +48,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
         if (TownLevels && def && character.Level < def->Level) {
             ByteWriter refusal;
             refusal.U8(TownLevelLowCode).Fill(TownReturnResultSize - 1);
-            peer.Send(TownReturnResult, refusal.View());
+            peer.Send(Op::goto_base_portal_result, refusal.View());
             return;
         }
         if (const auto place = _context.Content.TownTargets.find(item->Index);
@@ -66,10 +60,10 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
         out.U8(StorageCode::Bag).U16(serial);
         if (item->Dur > 1) {
             out.U32(--item->Dur);
-            peer.Send(AmountOp, out.View());
+            peer.Send(Op::adjust_amount_inform_zocl, out.View());
         } else {
             character.Items.erase(item);
-            peer.Send(DeleteOp, out.View());
+            peer.Send(Op::delete_storage_inform_zocl, out.View());
         }
     }
     _world.Leave(client, TownReturnMode);
@@ -83,7 +77,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     out.U8(0).U8(static_cast<uint8_t>(target->Index));
     for (const float axis : target->Spawn)
         out.I16(WholeCoordinate(axis));
-    peer.Send(TownReturnResult, out.View());
+    peer.Send(Op::goto_base_portal_result, out.View());
 }
 
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {

@@ -1,24 +1,20 @@
 #include "server/World/RecallFeature.h"
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp RecallResult{4, 29};
-constexpr ZqOp CallAsk{17, 33};
-constexpr ZqOp CallDecide{17, 34};
-constexpr ZqOp CallErrorOp{17, 35};
-constexpr ZqOp StoneRequest{25, 24};
-constexpr ZqOp StoneResult{25, 25};
 constexpr uint8_t Accept = 0;
 
 }  // namespace
 
 RecallFeature::RecallFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
-    context.ZoneRouter.Exact(CallDecide, 3, [this](Peer& peer, ByteView body) { OnDecide(peer, body); });
-    context.ZoneRouter.Exact(StoneRequest, 1, [this](Peer& peer, ByteView) { OnStoneMap(peer); });
+    context.ZoneRouter.Take(Op::decide_recall_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnDecide(peer, body); });
+    context.ZoneRouter.Take(Op::move_to_own_stonemap_request_clzo, [this](Peer& peer, ByteView) { OnStoneMap(peer); });
     context.ClosedHandlers.push_back(
         [this](Peer& peer) { std::erase_if(_calls, [&](const auto& call) { return call.second.Called == peer.Id; }); });
 }
@@ -27,7 +23,7 @@ void RecallFeature::Move(ZoneClient& client, int map, const Point3& at, uint8_t 
     _world.MoveAway(client, RecallMapOut, map, at, mode);
     ByteWriter out;
     out.U8(0).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).U8(mode);
-    client.Link.Send(RecallResult, out.View());
+    client.Link.Send(Op::recall_result, out.View());
 }
 
 void RecallFeature::Call(ZoneClient& caller, ZoneClient& called) {
@@ -35,7 +31,7 @@ void RecallFeature::Call(ZoneClient& caller, ZoneClient& called) {
     _calls[id] = {called.Link.Id, caller.AvatarSerial};
     ByteWriter out;
     out.U16(id).FixedText(AsText(ZqText::Cp1251(caller.Character->Name, ZqText::NameField)), ZqText::NameField);
-    called.Link.Send(CallAsk, out.View());
+    called.Link.Send(Op::notify_recall_request, out.View());
 }
 
 void RecallFeature::OnDecide(Peer& peer, ByteView body) {
@@ -50,7 +46,7 @@ void RecallFeature::OnDecide(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, Format("answers recall {0}, which it was not asked", id));
         ByteWriter out;
         out.U8(NotAsked).U32(0);
-        peer.Send(CallErrorOp, out.View());
+        peer.Send(Op::decide_recall_error_result, out.View());
         return;
     }
     const uint32_t callerSerial = call->second.Caller;
@@ -60,7 +56,7 @@ void RecallFeature::OnDecide(Peer& peer, ByteView body) {
     if (!caller || !caller->InWorld() || client.Dead) {
         ByteWriter out;
         out.U8(CallerGone).U32(0);
-        peer.Send(CallErrorOp, out.View());
+        peer.Send(Op::decide_recall_error_result, out.View());
         return;
     }
     Move(client, caller->Character->Map, caller->Character->Pos);
@@ -73,14 +69,14 @@ void RecallFeature::OnStoneMap(Peer& peer) {
     ByteWriter out;
     if (map == _context.Content.Maps.end() || client.Dead || client.Character->Map == map->Index) {
         out.U8(StoneRefused).U8(0).I16(0).I16(0).I16(0);
-        peer.Send(StoneResult, out.View());
+        peer.Send(Op::move_to_own_stonemap_result_zocl, out.View());
         return;
     }
     _world.MoveAway(client, RecallMapOut, map->Index, map->Spawn, StoneMode);
     out.U8(StoneSuccess).U8(static_cast<uint8_t>(map->Index));
     for (const float axis : map->Spawn)
         out.I16(WholeCoordinate(axis));
-    peer.Send(StoneResult, out.View());
+    peer.Send(Op::move_to_own_stonemap_result_zocl, out.View());
 }
 
 }  // namespace zq

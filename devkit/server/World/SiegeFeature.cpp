@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/World/BattleUnitFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -20,9 +21,9 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
                            BattleUnitFeature& units)
     : _context(context), _world(world), _monsters(monsters), _combat(combat), _units(units) {
     Router& router = context.ZoneRouter;
-    router.Exact(DeployAsk, 2, [this](Peer& peer, ByteView body) { OnDeploy(peer, body); });
-    router.Exact(ReleaseAsk, 1, [this](Peer& peer, ByteView) { OnRelease(peer); });
-    router.Exact(AttackAsk, 14, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    router.Take(Op::transform_siege_mode_request_clzo, [this](Peer& peer, ByteView body) { OnDeploy(peer, body); });
+    router.Take(Op::release_siege_mode_request_clzo, [this](Peer& peer, ByteView) { OnRelease(peer); });
+    router.Take(Op::attack_siege_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (ZoneClient* client = _context.Clients->Find(peer)) TakeOff(*client);
         _mounted.erase(peer.Id);
@@ -32,12 +33,12 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
         TakeOff(client);
         for (const auto& [id, mounted] : _mounted) {
             if (mounted.Map != client.Character->Map) continue;
-            client.Link.Send(OtherOn, ByteWriter()
-                                          .U32(mounted.Avatar)
-                                          .U16(mounted.KitSerial)
-                                          .U8(static_cast<uint8_t>(mounted.KitIndex))
-                                          .U16(0)
-                                          .Take());
+            client.Link.Send(Op::transform_siege_mode_other_inform, ByteWriter()
+                                                                        .U32(mounted.Avatar)
+                                                                        .U16(mounted.KitSerial)
+                                                                        .U8(static_cast<uint8_t>(mounted.KitIndex))
+                                                                        .U16(0)
+                                                                        .Take());
         }
     });
 }
@@ -78,7 +79,7 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     const StoredItem* held = kit == character.Items.end() ? nullptr : &*kit;
     if (const uint8_t code = Check(client, held); code != Done) {
         _context.Log.Info("siege", "{0} may not mount a siege kit: {1}", character.Name, code);
-        return Answer(peer, DeployResult, code);
+        return Answer(peer, Op::transform_siege_mode_result_zocl, code);
     }
     _mounted[peer.Id] = {.KitSerial = serial,
                          .KitIndex = held->Index,
@@ -88,11 +89,11 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     client.Moving = false;
     ++Deploys;
     _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
-    Answer(peer, DeployResult, Done);
+    Answer(peer, Op::transform_siege_mode_result_zocl, Done);
     _world.ToWatchers(
         client,
         ZqWire::Build(
-            OtherOn,
+            Op::transform_siege_mode_other_inform,
             ByteWriter().U32(client.AvatarSerial).U16(serial).U8(static_cast<uint8_t>(held->Index)).U16(0).Take()),
         false);
 }
@@ -100,7 +101,10 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
 bool SiegeFeature::TakeOff(ZoneClient& client) {
     if (!_mounted.erase(client.Link.Id)) return false;
     if (client.InWorld())
-        _world.ToWatchers(client, ZqWire::Build(OtherOff, ByteWriter().U32(client.AvatarSerial).U16(0).Take()), false);
+        _world.ToWatchers(
+            client,
+            ZqWire::Build(Op::release_siege_mode_other_inform, ByteWriter().U32(client.AvatarSerial).U16(0).Take()),
+            false);
     return true;
 }
 
@@ -108,10 +112,10 @@ void SiegeFeature::OnRelease(Peer& peer) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a siege release outside the world");
     // Without a kit on there is nothing to take off, and the client leaves siege mode at once.
-    if (!TakeOff(client)) return Answer(peer, ReleaseResult, NotDeployed);
+    if (!TakeOff(client)) return Answer(peer, Op::release_siege_mode_result_zocl, NotDeployed);
     ++Releases;
     _context.Log.Info("siege", "{0} takes the siege kit off", client.Character->Name);
-    Answer(peer, ReleaseResult, Done);
+    Answer(peer, Op::release_siege_mode_result_zocl, Done);
 }
 
 void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
@@ -138,7 +142,7 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
     out.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(z)).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.U8(0).U16(0);
-    const Bytes result = ZqWire::Build(AttackResult, out.View());
+    const Bytes result = ZqWire::Build(Op::attack_siege_result, out.View());
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
     _combat.Strike(client, *monster, damage);

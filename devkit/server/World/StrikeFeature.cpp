@@ -5,13 +5,12 @@
 
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
-    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8}, Destroyed{60, 9}, State{60, 10};
 constexpr size_t MaxStateBombs = 9;
 
 uint8_t RaceOf(const ZoneClient& client) {
@@ -21,12 +20,14 @@ uint8_t RaceOf(const ZoneClient& client) {
 }  // namespace
 
 StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
-    context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
+    context.ZoneRouter.Take(Op::request_enable_nuclear_control,
+                            [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
+    context.ZoneRouter.Take(Op::request_select_drop_position,
+                            [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { OnLeft(peer); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        if (!_strikes.empty()) client.Link.Send(State, CurrentState());
+        if (!_strikes.empty()) client.Link.Send(Op::nuclear_bomb_current_state, CurrentState());
     });
 }
 
@@ -45,7 +46,7 @@ bool StrikeFeature::HoldsControl(const ZoneClient& client, uint16_t serial) cons
 bool StrikeFeature::Arm(ZoneClient& client) {
     const bool leader = Leads(client);
     const uint8_t code[] = {leader ? Go : Unusable};
-    client.Link.Send(Result, code);
+    client.Link.Send(Op::nuclear_result_code, code);
     if (leader) _armed.insert(client.Link.Id);
     return leader;
 }
@@ -63,7 +64,7 @@ bool StrikeFeature::TakeControl(Peer& peer, ByteView body) {
     }
     // A leader is asked to enable the control; anyone else may not use it.
     const uint8_t code[] = {Leads(client) ? EnableControl : Unusable};
-    client.Link.Send(Result, code);
+    client.Link.Send(Op::nuclear_result_code, code);
     return true;
 }
 
@@ -73,7 +74,7 @@ void StrikeFeature::OnEnable(Peer& peer, ByteView body) {
     // Only a control that the bag holds gives the go-ahead, whatever the rank.
     if (!HoldsControl(client, ByteReader(body).U16At(0))) {
         const uint8_t code[] = {Unusable};
-        client.Link.Send(Result, code);
+        client.Link.Send(Op::nuclear_result_code, code);
         return;
     }
     Arm(client);
@@ -103,12 +104,12 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
 
     ByteWriter taken;
     taken.U32(0).F32(strike.X).F32(strike.Y).F32(strike.Z).U8(strike.Cls);
-    peer.Send(PositionTaken, taken.View());
+    peer.Send(Op::nuclear_position_result, taken.View());
     const uint8_t who[] = {strike.Race, strike.Cls};
-    ToEveryone(Begins, who);
+    ToEveryone(Op::nuclear_find_rader_result_zocl, who);
     ByteWriter inform;
     inform.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-    ToEveryone(PositionInform, inform.View());
+    ToEveryone(Op::nuclear_bomb_position_inform_zocl, inform.View());
     // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
     std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
     _strikes.push_back(strike);
@@ -120,13 +121,13 @@ void StrikeFeature::OnTick(int64_t nowMs) {
         strike.Fired = true;
         ByteWriter out;
         out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-        ToEveryone(Missile, out.View());
+        ToEveryone(Op::nuclear_bomb_drop_result, out.View());
     }
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (nowMs < strike.BlastAt) return false;
         const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Blast, who);
-        ToEveryone(Over, who);
+        ToEveryone(Op::nuclear_bomb_explosion_result_zocl, who);
+        ToEveryone(Op::nuclear_explosion_success_zocl, who);
         return true;
     });
 }
@@ -137,7 +138,7 @@ void StrikeFeature::OnLeft(Peer& peer) {
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (strike.Leader != peer.Id || strike.Fired) return false;
         const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Destroyed, who);
+        ToEveryone(Op::nuclear_bomb_destruction, who);
         return true;
     });
 }
