@@ -7,6 +7,7 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -145,7 +146,7 @@ ZoneClient& BattleUnitFeature::Living(Peer& peer) {
 void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    const uint8_t frame = body[0];
+    const uint8_t frame = ZqWire::Read<_unit_frame_buy_request_clzo>(body).byFrameCode;
     const auto refuse = [&](Error error) {
         Bytes answer(22, 0);
         answer[0] = error;
@@ -178,7 +179,7 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_unit_delivery_request_clzo>(body).bySlotIndex;
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error).U8(slot).U8(0).U32(error == Ok ? garage.Parked : 0).U32(character.Gold).U32(character.Rizazi);
@@ -209,7 +210,7 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_unit_sell_request_clzo>(body).bySlotIndex;
     // A refusal has the whole length too, as the client reads no shorter answer.
     const auto refuse = [&](Error error) {
         ByteWriter out;
@@ -311,7 +312,8 @@ void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
 void BattleUnitFeature::OnRefill(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    const uint8_t slot = body[0], pack = body[1], weapon = body[2];
+    const auto request = ZqWire::Read<_unit_bullet_replace_request_clzo>(body);
+    const uint8_t slot = request.bySlotIndex, pack = request.byPackIndex, weapon = request.byWeaponIndex;
     if (slot >= Slots || !garage.Slot[slot] || pack >= 8 || weapon > 1) {
         _context.Violations.Report(peer, "a refill of no magazine");
         return;

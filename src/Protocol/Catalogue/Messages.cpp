@@ -17,6 +17,7 @@
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 
@@ -202,6 +203,14 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_45>(),
     From<_notify_holy_stone_destroyed_zocl>(),
     From<_nuclear_explosion_success_zocl>(),
+    To<_unit_frame_buy_request_clzo>(),
+    To<_unit_sell_request_clzo>(),
+    To<_tuning_data>(),
+    To<_unit_frame_repair_request_clzo>(),
+    To<_unit_bullet_fill_request_clzo>(),
+    To<_unit_pack_fill_request_clzo>(),
+    To<_unit_delivery_request_clzo>(),
+    To<_unit_bullet_replace_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
