@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -26,8 +27,9 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
     context.ZoneRouter.Take(Op::mode_change_request_clzo, [this](Peer& peer, ByteView body) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.InWorld()) throw std::runtime_error("a mode change outside the world");
-        client.CombatMode = body[0] != 0;
-        client.Sitting = body[1] != 0;
+        const auto mode = ZqWire::Read<_mode_change_request_clzo>(body);
+        client.CombatMode = mode.byCombatMode != 0;
+        client.Sitting = mode.bySit != 0;
     });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) {

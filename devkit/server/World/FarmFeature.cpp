@@ -8,6 +8,7 @@
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FarmRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -188,10 +189,10 @@ uint8_t FarmFeature::FarmRefusal(const ZoneClient& client, const Player& player,
 void FarmFeature::OnFarmStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("an autofarm start outside the world");
-    ByteReader in(body);
-    if (in.U8() != Version) throw std::runtime_error("an autofarm start of another version");
+    const auto request = ZqWire::Read<autofarm_start>(body);
+    if (request.byVer != Version) throw std::runtime_error("an autofarm start of another version");
     Player& player = Of(client);
-    const Zone* zone = ZoneById(in.U16());
+    const Zone* zone = ZoneById(request.wZone);
     uint8_t result = std::exchange(NextNotReady, false) ? FarmNotReady : FarmRefusal(client, player, zone);
     if (result == FarmOk) {
         player.Farm.Active = true;
@@ -214,15 +215,16 @@ void FarmFeature::OnFarmStop(Peer& peer) {
 
 void FarmFeature::OnFarmQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const uint8_t what = body[1];
+    const uint8_t what = ZqWire::Read<autofarm_query>(body).byWhat;
     if (what & 1) peer.Send(Op::autofarm_zones, ZoneList());
     if (what & 2) peer.Send(FarmState(Of(client), StateEvent, 0, 0));
 }
 
 void FarmFeature::OnMachine(Peer& peer, ByteView body) {
     Player& player = Of(_clients.Get(peer));
-    if (body[0] != Version) throw std::runtime_error("a machine identity of another version");
-    std::copy(body.begin() + 1, body.end(), player.Machine.begin());
+    const auto machine = ZqWire::Read<autofarm_machine>(body);
+    if (machine.byVer != Version) throw std::runtime_error("a machine identity of another version");
+    std::ranges::copy(machine.byDigest, player.Machine.begin());
     player.MachineKnown = std::ranges::any_of(player.Machine, [](uint8_t b) { return b != 0; });
 }
 
@@ -253,10 +255,10 @@ uint8_t FarmFeature::TrainingRefusal(const ZoneClient& client, const Player& pla
 void FarmFeature::OnTrainingStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a training start outside the world");
-    ByteReader in(body);
-    if (in.U8() != Version) throw std::runtime_error("a training start of another version");
+    const auto request = ZqWire::Read<training_start>(body);
+    if (request.byVer != Version) throw std::runtime_error("a training start of another version");
     Player& player = Of(client);
-    const Dummy* dummy = DummyById(in.U16());
+    const Dummy* dummy = DummyById(request.wDummy);
     const uint8_t result = std::exchange(NextNotReady, false) ? TrNotReady : TrainingRefusal(client, player, dummy);
     if (result == TrOk) {
         player.Training.Active = true;
@@ -279,7 +281,7 @@ void FarmFeature::OnTrainingStop(Peer& peer) {
 
 void FarmFeature::OnTrainingQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const uint8_t what = body[1];
+    const uint8_t what = ZqWire::Read<training_query>(body).byWhat;
     if (what & 1) peer.Send(Op::training_dummies, DummyList());
     if (what & 2) peer.Send(TrainingState(Of(client), StateEvent, 0, 0));
 }

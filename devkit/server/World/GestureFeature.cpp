@@ -1,6 +1,7 @@
 #include "server/World/GestureFeature.h"
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -13,7 +14,7 @@ GestureFeature::GestureFeature(ServerContext& context, WorldPresence& world)
 void GestureFeature::OnGesture(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a gesture outside the world");
-    const uint8_t wire = body[0];
+    const uint8_t wire = ZqWire::Read<_gesture_request_clzo>(body).byGesture;
     if (wire > LastWire) {
         _context.Violations.Report(peer, Format("gesture {0}", wire));
         return;

@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -123,7 +124,8 @@ void MachineFeature::OnStop(Peer& peer) {
 
 void MachineFeature::OnChooseOre(Peer& peer, ByteView body) {
     Machine& machine = Changed(Living(peer));
-    if (!machine.Working && body[0] < OreKinds) machine.Ore = body[0];
+    const uint8_t ore = ZqWire::Read<select_ore_type>(body).byOre;
+    if (!machine.Working && ore < OreKinds) machine.Ore = ore;
 }
 
 void MachineFeature::OnCharge(Peer& peer, ByteView body) {

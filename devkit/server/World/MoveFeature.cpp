@@ -6,6 +6,7 @@
 #include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -28,7 +29,8 @@ MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world)
     router.Take(Op::release_target_object_request_clzo, [this](Peer& peer, ByteView) { _clients.Get(peer); });
     // Walking or running changes only the pace that the speed check allows, which takes the fastest anyway.
     router.Take(Op::move_type_change_request_clzo, [this](Peer& peer, ByteView body) {
-        if (body[0] > static_cast<uint8_t>(MoveType::Fly)) throw std::runtime_error("an unknown way of moving");
+        if (ZqWire::Read<_move_type_change_request_clzo>(body).byMoveType > static_cast<uint8_t>(MoveType::Fly))
+            throw std::runtime_error("an unknown way of moving");
         _clients.Get(peer);
     });
 }

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/LobbyFeature.h"
 
 namespace zq {
@@ -85,7 +86,7 @@ void PortalFeature::OnPortal(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("a portal outside the world");
     const CharacterRecord& character = *client.Character;
     const MapPlace* map = _context.Content.Map(character.Map);
-    const uint8_t index = body[0];
+    const uint8_t index = ZqWire::Read<_move_potal_request_clzo>(body).byPotalIndex;
     const PortalPlace* portal = map && index < map->Portals.size() ? &map->Portals[index] : nullptr;
     const bool mayPass = portal && character.RaceSex < portal->Races.size() && portal->Races[character.RaceSex];
     const MapPlace* target = portal ? _context.Content.Map(portal->LinkMap) : nullptr;

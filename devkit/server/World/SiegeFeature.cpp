@@ -4,6 +4,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/World/BattleUnitFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -48,11 +49,6 @@ int SiegeFeature::KitOf(const ZoneClient& client) const {
     return found == _mounted.end() ? -1 : found->second.KitIndex;
 }
 
-void SiegeFeature::Answer(Peer& peer, ZqOp op, uint8_t code) {
-    const uint8_t body[] = {code};
-    peer.Send(op, body);
-}
-
 uint8_t SiegeFeature::Check(const ZoneClient& client, const StoredItem* kit) const {
     const CharacterRecord& character = *client.Character;
     if (_mounted.contains(client.Link.Id)) return InUse;
@@ -79,7 +75,7 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     const StoredItem* held = kit == character.Items.end() ? nullptr : &*kit;
     if (const uint8_t code = Check(client, held); code != Done) {
         _context.Log.Info("siege", "{0} may not mount a siege kit: {1}", character.Name, code);
-        return Answer(peer, Op::transform_siege_mode_result_zocl, code);
+        return peer.Send(_transform_siege_mode_result_zocl{.byRetCode = code});
     }
     _mounted[peer.Id] = {.KitSerial = serial,
                          .KitIndex = held->Index,
@@ -89,7 +85,7 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     client.Moving = false;
     ++Deploys;
     _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
-    Answer(peer, Op::transform_siege_mode_result_zocl, Done);
+    peer.Send(_transform_siege_mode_result_zocl{.byRetCode = Done});
     _world.ToWatchers(
         client,
         ZqWire::Build(
@@ -112,10 +108,10 @@ void SiegeFeature::OnRelease(Peer& peer) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a siege release outside the world");
     // Without a kit on there is nothing to take off, and the client leaves siege mode at once.
-    if (!TakeOff(client)) return Answer(peer, Op::release_siege_mode_result_zocl, NotDeployed);
+    if (!TakeOff(client)) return peer.Send(_release_siege_mode_result_zocl{.byRetCode = NotDeployed});
     ++Releases;
     _context.Log.Info("siege", "{0} takes the siege kit off", client.Character->Name);
-    Answer(peer, Op::release_siege_mode_result_zocl, Done);
+    peer.Send(_release_siege_mode_result_zocl{.byRetCode = Done});
 }
 
 void SiegeFeature::OnAttack(Peer& peer, ByteView body) {

@@ -61,7 +61,6 @@ private:
     uint8_t Check(const ZoneClient& client, const StoredItem* kit) const;
     /// Takes the kit off and tells those who see the player; false when none was on.
     bool TakeOff(ZoneClient& client);
-    void Answer(Peer& peer, ZqOp op, uint8_t code);
 
     ServerContext& _context;
     WorldPresence& _world;

@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -294,17 +295,18 @@ void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
 
 void SummonFeature::OnMode(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    if (body[0] > 1) {
-        _context.Violations.Report(peer, Format("animus mode {0}", body[0]));
+    const uint8_t mode = ZqWire::Read<_animus_command_request_clzo>(body).byCommand;
+    if (mode > 1) {
+        _context.Violations.Report(peer, Format("animus mode {0}", mode));
         return;
     }
     const auto found = _out.find(client.AvatarSerial);
     if (found == _out.end()) return;
-    found->second.Mode = body[0];
+    found->second.Mode = mode;
     // Told to move, it leaves its fight and follows.
-    if (body[0] == 1) found->second.Foe = 0;
+    if (mode == 1) found->second.Foe = 0;
     ++Commands;
-    peer.Send(Op::animus_command_inform_zocl, ByteWriter().U8(body[0]).View());
+    peer.Send(Op::animus_command_inform_zocl, ByteWriter().U8(mode).View());
 }
 
 void SummonFeature::OnTarget(Peer& peer, ByteView body) {
@@ -326,9 +328,10 @@ void SummonFeature::OnTarget(Peer& peer, ByteView body) {
 
 void SummonFeature::OnStone(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1);
-    StoredItem* stone = body[0] == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
+    const auto request = ZqWire::Read<_animus_inven_change_request_clzo>(body);
+    const uint16_t serial = request.wItemSerial;
+    StoredItem* stone =
+        request.byStorageCode == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
     if (!stone || stone->Table != StoneTable) {
         peer.Send(Op::animus_inven_change_result_zocl, ByteWriter().U8(NotAStone).View());
         return;

@@ -5,6 +5,7 @@
 
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/ItemRecords.h"
@@ -20,6 +21,7 @@
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 
@@ -211,6 +213,18 @@ constexpr RecordLink Records[] = {
     To<_unit_pack_fill_request_clzo>(),
     To<_unit_delivery_request_clzo>(),
     To<_unit_bullet_replace_request_clzo>(),
+    To<autofarm_start>(),
+    To<autofarm_query>(),
+    To<autofarm_machine>(),
+    To<training_start>(),
+    To<training_query>(),
+    To<_mode_change_request_clzo>(),
+    To<_gesture_request_clzo>(),
+    To<_move_type_change_request_clzo>(),
+    To<_move_potal_request_clzo>(),
+    To<select_ore_type>(),
+    To<_animus_command_request_clzo>(),
+    To<_animus_inven_change_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
