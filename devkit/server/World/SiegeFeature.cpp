@@ -5,6 +5,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/BattleUnitFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -67,7 +68,7 @@ uint8_t SiegeFeature::Check(const ZoneClient& client, const StoredItem* kit) con
 void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a siege kit outside the world or by the dead");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_transform_siege_mode_request_clzo>(body).wItemSerial;
     CharacterRecord& character = *client.Character;
     const auto kit = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
         return item.Storage == StorageCode::Bag && item.Serial == serial && item.Table == KitTable;
@@ -122,11 +123,11 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a siege attack without a mounted kit");
         return;
     }
-    const ByteReader in(body);
-    const auto kind = static_cast<CombatKind>(in.U8At(4));
-    const int16_t x = static_cast<int16_t>(in.U16At(5)), z = static_cast<int16_t>(in.U16At(7));
-    const uint8_t part = in.U8At(9);
-    const uint16_t index = in.U16At(12);
+    const auto shot = ZqWire::Read<_attack_siege_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(shot.byID);
+    const int16_t x = shot.zAreaX, z = shot.zAreaZ;
+    const uint8_t part = shot.byAttPart;
+    const uint16_t index = shot.wIndex;
     Monster* monster = _combat.Target(client, kind, index, _combat.AttackReach(*client.Character) + KitRange);
     if (!monster) return;
     ++Attacks;

@@ -6,6 +6,7 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
@@ -54,9 +55,9 @@ bool StrikeFeature::Arm(ZoneClient& client) {
 // The control is used like a trap item, and its request reaches the structures first, which hand it on.
 bool StrikeFeature::TakeControl(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const ByteReader in(body);
-    const bool control = client.InWorld() && HoldsControl(client, in.U16At(8));
-    const bool controlSkill = in.U16At(0) == ControlSkill;
+    const auto trap = ZqWire::Read<_make_trap_request_clzo>(body);
+    const bool control = client.InWorld() && HoldsControl(client, trap.wTrapItemSerial);
+    const bool controlSkill = trap.wSkillIndex == ControlSkill;
     if (!control && !controlSkill) return false;
     if (control != controlSkill) {
         _context.Violations.Report(peer, "a trap that the bag does not hold");
@@ -72,7 +73,7 @@ void StrikeFeature::OnEnable(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a strike control outside the world");
     // Only a control that the bag holds gives the go-ahead, whatever the rank.
-    if (!HoldsControl(client, ByteReader(body).U16At(0))) {
+    if (!HoldsControl(client, ZqWire::Read<request_enable_nuclear_control>(body).wItemSerial)) {
         const uint8_t code[] = {Unusable};
         client.Link.Send(Op::nuclear_result_code, code);
         return;
@@ -87,13 +88,13 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a drop point without the strike control");
         return;
     }
-    const ByteReader in(body);
+    const WirePosition at = ZqWire::Read<request_select_drop_position>(body).fPos;
     Strike strike{.Race = RaceOf(client),
                   .Cls = static_cast<uint8_t>(ZqNuclear::UseClass(ZqNuclear::BossCode(client.StateFlags))),
                   .Leader = peer.Id,
-                  .X = in.F32At(0),
-                  .Y = in.F32At(4),
-                  .Z = in.F32At(8)};
+                  .X = at[0],
+                  .Y = at[1],
+                  .Z = at[2]};
     if (!std::isfinite(strike.X) || !std::isfinite(strike.Y) || !std::isfinite(strike.Z)) {
         _context.Violations.Report(peer, "a drop point that is no number");
         return;

@@ -8,6 +8,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -367,17 +369,19 @@ bool StructureFeature::SetHp(uint32_t serial, int hp) {
 void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);  // the class skill; the stand-in lets every class build
-    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
-    const uint16_t kit = in.U16();
-    in.Skip(6);  // items that the build would use up, none here
-    const uint8_t count = in.U8();
+    // The class skill is not read, for the stand-in lets every class build, nor the items to use up: none here.
+    const auto request = ZqWire::Read<_make_tower_request_clzo>(body);
+    const auto [x, y, z] = request.zPos;
+    const uint16_t kit = request.wTowerItemSerial;
+    const uint8_t count = request.byMaterialNum;
     const auto answer = [&](Error code, uint32_t serial) {
-        peer.Send(Op::make_tower_result,
-                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+        peer.Send(make_tower_result{
+            .byErrCode = code, .dwSerial = serial, .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
     };
-    if (in.Remaining() != size_t{count} * 4) return answer(Failed, 0);
+    const bool whole =
+        count <= request.Material.size() && body.size() == WireEnd(&_make_tower_request_clzo::byMaterialNum) +
+                                                               size_t{count} * WireSize<_make_tower_request_clzo_list>;
+    if (!whole) return answer(Failed, 0);
     StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
     const StructureDef* def = item && item->Table == TowerTable ? ZqField::Tower(item->Index) : nullptr;
     const std::optional<Point3> at = PlaceNear(character, x, y, z);
@@ -388,8 +392,8 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
     if (count != mats.size() / 3) return answer(NoMaterial, 0);
     std::vector<std::pair<StoredItem*, uint8_t>> used;
     for (uint8_t k = 0; k < count; ++k) {
-        const uint16_t serial = in.U16();
-        const uint8_t place = in.U8(), amount = in.U8();
+        const uint16_t serial = request.Material[k].wItemSerial;
+        const uint8_t place = request.Material[k].byMaterSlotIndex, amount = request.Material[k].byAmount;
         StoredItem* stack = _items.Find(client, StorageCode::Bag, serial);
         const bool fits = place < count && stack && serial != kit &&
                           stack->Table == uint8_t(ZqStep3Data::ServerTable(ClientItemTable(mats[place * 3]))) &&
@@ -428,11 +432,10 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
 
 void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
+    const uint32_t serial = ZqWire::Read<_back_tower_request_clzo>(body).dwTowerObjSerial;
     const auto found = _placed.find(serial);
     if (found == _placed.end() || !found->second.Tower || found->second.Character != client.Character->Serial)
-        return peer.Send(Op::back_tower_result_zocl, ByteWriter().U8(NotYours).U16(0xFFFF).U16(0).View());
+        return peer.Send(_back_tower_result_zocl{.byErrCode = NotYours, .wItemSerial = 0xFFFF});
     Placed placed = found->second;
     _placed.erase(found);
     Hide(serial, placed);
@@ -440,19 +443,18 @@ void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
     const StoredItem* kit = KitOf(placed, *client.Character, &client);
     const uint16_t kitSerial = kit ? kit->Serial : 0xFFFF;
     const uint16_t amount = kit ? static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)) : 0;
-    peer.Send(Op::back_tower_result_zocl, ByteWriter().U8(Ok).U16(kitSerial).U16(amount).View());
+    peer.Send(_back_tower_result_zocl{.byErrCode = Ok, .wItemSerial = kitSerial, .wLeftDur = amount});
 }
 
 void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);
-    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
-    const uint16_t kit = in.U16();
+    const auto request = ZqWire::Read<_make_trap_request_clzo>(body);
+    const auto [x, y, z] = request.zPos;
+    const uint16_t kit = request.wTrapItemSerial;
     const auto answer = [&](Error code, uint32_t serial) {
-        peer.Send(Op::make_trap_result,
-                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+        peer.Send(make_trap_result{
+            .byErrCode = code, .dwSerial = serial, .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
     };
     StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
     const StructureDef* def = item && item->Table == TrapTable ? ZqField::Trap(item->Index) : nullptr;
@@ -481,18 +483,16 @@ void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
 
 void StructureFeature::OnBackTrap(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
+    const uint32_t serial = ZqWire::Read<_back_trap_request_clzo>(body).dwTrapObjSerial;
     const auto found = _placed.find(serial);
     if (found == _placed.end() || found->second.Tower || found->second.Character != client.Character->Serial)
-        return peer.Send(Op::back_trap_result_zocl, ByteWriter().U8(NotYours).View());
+        return peer.Send(_back_trap_result_zocl{.byErrCode = NotYours});
     const Placed placed = found->second;
     _placed.erase(found);
     Hide(serial, placed);
-    if (!_items.Give(client, TrapTable, placed.Rec, 1))
-        return peer.Send(Op::back_trap_result_zocl, ByteWriter().U8(Failed).View());
+    if (!_items.Give(client, TrapTable, placed.Rec, 1)) return peer.Send(_back_trap_result_zocl{.byErrCode = Failed});
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::back_trap_result_zocl, ByteWriter().U8(Ok).View());
+    peer.Send(_back_trap_result_zocl{.byErrCode = Ok});
 }
 
 }  // namespace zq

@@ -98,8 +98,7 @@ Bytes SummonFeature::Download(ZoneClient& client) const {
 void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const auto serial = static_cast<uint16_t>(in.U32At(0));
+    const auto serial = static_cast<uint16_t>(ZqWire::Read<_animus_recall_request_clzo>(body).dwStoneSerial);
     // The points that the client names are only its view; the stone's own are what comes out.
     const auto refuse = [&](uint8_t code) {
         peer.Send(Op::animus_recall_result_zocl, ByteWriter().U8(code).Fill(14).View());

@@ -225,6 +225,15 @@ constexpr RecordLink Records[] = {
     To<select_ore_type>(),
     To<_animus_command_request_clzo>(),
     To<_animus_inven_change_request_clzo>(),
+    To<_make_trap_request_clzo>(),
+    To<_make_tower_request_clzo>(),
+    To<_back_tower_request_clzo>(),
+    To<_back_trap_request_clzo>(),
+    To<_transform_siege_mode_request_clzo>(),
+    To<_attack_siege_request_clzo>(),
+    To<request_enable_nuclear_control>(),
+    To<request_select_drop_position>(),
+    To<_animus_recall_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

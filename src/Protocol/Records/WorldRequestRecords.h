@@ -71,4 +71,117 @@ struct _animus_inven_change_request_clzo {
 };
 static_assert(WireSize<_animus_inven_change_request_clzo> == 6);
 
+/// A trap laid by a class skill: where it stands, the kit it comes from and up to three items it uses up.
+struct _make_trap_request_clzo {
+    static constexpr ZqOp Op{17, 27};
+    uint16_t wSkillIndex = 0;
+    std::array<int16_t, 3> zPos{};
+    uint16_t wTrapItemSerial = 0;
+    std::array<uint16_t, 3> wConsumeSerial{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wSkillIndex, r.zPos, r.wTrapItemSerial, r.wConsumeSerial);
+    }
+};
+static_assert(WireSize<_make_trap_request_clzo> == 16);
+
+/// A material that a tower's build uses up: the bag stack, the place in the kit's list and the amount.
+struct _make_tower_request_clzo_list {
+    uint16_t wItemSerial = 0;
+    uint8_t byMaterSlotIndex = 0;
+    uint8_t byAmount = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byMaterSlotIndex, r.byAmount); }
+};
+static_assert(WireSize<_make_tower_request_clzo_list> == 4);
+
+/// A guard tower built from a kit of the bag; the body ends after `byMaterialNum` materials.
+struct _make_tower_request_clzo {
+    static constexpr ZqOp Op{17, 18};
+    uint16_t wSkillIndex = 0;
+    std::array<int16_t, 3> zPos{};
+    uint16_t wTowerItemSerial = 0;
+    std::array<uint16_t, 3> wConsumeSerial{};
+    uint8_t byMaterialNum = 0;
+    std::array<_make_tower_request_clzo_list, 32> Material{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wSkillIndex, r.zPos, r.wTowerItemSerial, r.wConsumeSerial, r.byMaterialNum, r.Material);
+    }
+};
+static_assert(WireSize<_make_tower_request_clzo> == 145);
+
+/// A tower of one's own taken back into its kit.
+struct _back_tower_request_clzo {
+    static constexpr ZqOp Op{17, 20};
+    uint32_t dwTowerObjSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwTowerObjSerial); }
+};
+static_assert(WireSize<_back_tower_request_clzo> == 4);
+
+/// A trap of one's own taken back into the bag; what follows the serial the stand-in does not read.
+struct _back_trap_request_clzo {
+    static constexpr ZqOp Op{17, 38};
+    uint32_t dwTrapObjSerial = 0;
+    uint16_t wUnread = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwTrapObjSerial, r.wUnread); }
+};
+static_assert(WireSize<_back_trap_request_clzo> == 6);
+
+/// A siege kit of the bag mounted.
+struct _transform_siege_mode_request_clzo {
+    static constexpr ZqOp Op{28, 1};
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial); }
+};
+static_assert(WireSize<_transform_siege_mode_request_clzo> == 2);
+
+/// A shot of the mounted siege kit at a target and the ground around it.
+struct _attack_siege_request_clzo {
+    static constexpr ZqOp Op{5, 55};
+    uint32_t dwAttackCount = 0;
+    uint8_t byID = 0;
+    int16_t zAreaX = 0;
+    int16_t zAreaZ = 0;
+    uint8_t byAttPart = 0;
+    uint16_t wBulletSerial = 0;
+    uint16_t wIndex = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwAttackCount, r.byID, r.zAreaX, r.zAreaZ, r.byAttPart, r.wBulletSerial, r.wIndex);
+    }
+};
+static_assert(WireSize<_attack_siege_request_clzo> == 14);
+
+/// A race leader's go-ahead for the strike, with the serial of the control in the bag.
+struct request_enable_nuclear_control {
+    static constexpr ZqOp Op{60, 1};
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial); }
+};
+static_assert(WireSize<request_enable_nuclear_control> == 2);
+
+/// The point where the strike is to fall.
+struct request_select_drop_position {
+    static constexpr ZqOp Op{60, 2};
+    WirePosition fPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.fPos); }
+};
+static_assert(WireSize<request_select_drop_position> == 12);
+
+/// An animus called out of its stone; the points that follow are only the client's view of them.
+struct _animus_recall_request_clzo {
+    static constexpr ZqOp Op{22, 1};
+    uint32_t dwStoneSerial = 0;
+    std::array<uint8_t, 4> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwStoneSerial, r.byUnread); }
+};
+static_assert(WireSize<_animus_recall_request_clzo> == 8);
+
 }  // namespace zq
