@@ -8,6 +8,7 @@
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/UnitRequestRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -299,8 +300,8 @@ void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
     if (!garage.Riding) return peer.Send(Op::unit_leave_result_zocl, Bytes{NotRiding});
-    ByteReader in(body);
-    const Point3 at{float(in.I16()), float(in.I16()), float(in.I16())};
+    const auto [x, y, z] = ZqWire::Read<_unit_leave_request_clzo>(body).zPos;
+    const Point3 at{float(x), float(y), float(z)};
     garage.Riding = false;
     // The unit stays where the rider stepped off, which the server knows better than the request.
     garage.ParkedAt = GroundDistance(at, client.Character->Pos) <= BoardReach ? at : client.Character->Pos;
@@ -331,11 +332,11 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a unit attack on foot");
         return;
     }
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const int weapon = std::min<int>(1, in.U8());
-    const uint16_t index = in.U16();
+    // The request's counter is not read.
+    const auto shot = ZqWire::Read<_attack_unit_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(shot.byID);
+    const int weapon = std::min<int>(1, shot.byWeaponPart);
+    const uint16_t index = shot.wIndex;
     Unit& unit = *garage.Slot[size_t(garage.Delivered)];
     uint32_t& magazine = unit.Bullet[size_t(weapon)];
     uint16_t rounds = RoundsOf(magazine);

@@ -5,6 +5,7 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -30,11 +31,8 @@ CastFeature::CastFeature(ServerContext& context, WorldPresence& world, CombatFea
         [this](Peer& peer) { std::erase_if(_usedMs, [&](const auto& used) { return used.first.first == peer.Id; }); });
 }
 
-CastFeature::Target CastFeature::ReadTarget(ByteReader& in) {
-    Target target{.Kind = static_cast<CombatKind>(in.U8())};
-    target.Index = in.U16();
-    target.Serial = in.U32();
-    return target;
+CastFeature::Target CastFeature::TargetOf(const _CHRID& id) {
+    return {.Kind = static_cast<CombatKind>(id.byID), .Index = id.wIndex, .Serial = id.dwSerial};
 }
 
 bool CastFeature::Ready(Peer& peer, const SfDef& sf) {
@@ -79,10 +77,10 @@ uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
 void CastFeature::OnForce(Peer& peer, ByteView body) {
     ZoneClient& caster = _clients.Get(peer);
     if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a force outside the world or by the dead");
-    ByteReader in(body);
-    const uint16_t serial = in.U16();
-    const Target target = ReadTarget(in);
-    const uint8_t attackSerial = in.U8();
+    const auto request = ZqWire::Read<_force_request_clzo>(body);
+    const uint16_t serial = request.wForceSerial;
+    const Target target = TargetOf(request.idDst);
+    const uint8_t attackSerial = request.byAttackSerial;
     StoredItem* force = nullptr;
     for (StoredItem& item : caster.Character->Items) {
         if (item.Storage == StorageCode::Force && item.Serial == serial) force = &item;
@@ -107,10 +105,12 @@ void CastFeature::OnForce(Peer& peer, ByteView body) {
 void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
     ZoneClient& caster = _clients.Get(peer);
     if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a skill outside the world or by the dead");
-    ByteReader in(body);
-    const int index = classSkill ? in.U16() : in.U8();
-    const Target target = ReadTarget(in);
-    const uint8_t attackSerial = in.U8();
+    // The two requests differ only in the width of the skill's index.
+    const auto skill = ZqWire::Read<_skill_request_clzo>(body);
+    const auto classed = ZqWire::Read<_class_skill_request_clzo>(body);
+    const int index = classSkill ? classed.wSkillIndex : skill.bySkillIndex;
+    const Target target = TargetOf(classSkill ? classed.idDst : skill.idDst);
+    const uint8_t attackSerial = classSkill ? classed.byAttackSerial : skill.byAttackSerial;
     const int type = classSkill ? SfDef::ClassSkillType : SfDef::SkillType;
     const SfDef* sf = ZqStep3Data::Sf(type, index);
     const std::vector<uint32_t>& cum = caster.Character->Masteries;

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
@@ -54,12 +55,11 @@ double CombatFeature::ExpToNext(int level) {
 void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const uint8_t bullet = BulletIndex(*client.Character, in.U16());
-    const auto kind = static_cast<CombatKind>(in.U8());
-    in.Skip(1);  // the body part
-    const uint16_t index = in.U16();
+    // Neither the request's counter nor the body part aimed at is read.
+    const auto request = ZqWire::Read<_attack_gen_request_clzo>(body);
+    const uint8_t bullet = BulletIndex(*client.Character, request.wBulletSerial);
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const uint16_t index = request.wIndex;
 
     // Swings may arrive bunched by the line, so a few may come early as long as the pace holds.
     const int64_t now = _context.NowMs();
@@ -145,15 +145,14 @@ void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
 void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a skill outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);
-    const uint16_t bullet = in.U16();
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const uint16_t skillIndex = in.U16();
-    const int16_t areaX = in.I16();
-    const int16_t areaZ = in.I16();
-    const uint8_t effect = in.U8();
-    const uint16_t index = in.U16();
+    const auto request = ZqWire::Read<_attack_skill_request_clzo>(body);
+    const uint16_t bullet = request.wBulletSerial;
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const uint16_t skillIndex = request.wSkillIndex;
+    const int16_t areaX = request.zAreaX;
+    const int16_t areaZ = request.zAreaZ;
+    const uint8_t effect = request.byEffectCode;
+    const uint16_t index = request.wIndex;
     const uint8_t bulletIndex = BulletIndex(*client.Character, bullet);
     const SkillRule* skill = _context.Content.Skill(skillIndex);
     if (!skill || !skill->Attack) throw std::runtime_error(Format("no attack skill {0}", skillIndex));

@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -49,7 +50,7 @@ void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a dark hole outside the world");
     CharacterRecord& character = *client.Character;
-    const uint32_t wanted = ByteReader(body).U32();
+    const uint32_t wanted = ZqWire::Read<_darkhole_open_request_clzo>(body).dwItemSerial;
     const auto key = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
         return item.Storage == StorageCode::Bag && item.Serial == wanted &&
                (item.Table == KeyTableA || item.Table == KeyTableB);
@@ -86,9 +87,9 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a dark hole entry outside the world");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint32_t serial = in.U32();
+    const auto request = ZqWire::Read<_darkhole_enter_request_clzo>(body);
+    const uint16_t index = request.wHoleIndex;
+    const uint32_t serial = request.dwHoleSerial;
     const auto hole = Holes.find(index);
     if (hole == Holes.end() || hole->second.Serial != serial || hole->second.Owner != character.Serial) {
         peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(NoHole, serial, character.Map, character.Pos));

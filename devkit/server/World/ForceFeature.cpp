@@ -5,6 +5,7 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -26,9 +27,9 @@ StoredItem* ForceFeature::ForceItem(ZoneClient& client, uint16_t serial) {
 void ForceFeature::OnLearn(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a force learnt outside the world");
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const uint16_t serial = in.U16();
+    const auto request = ZqWire::Read<_force_inven_change_request_clzo>(body);
+    const uint8_t storage = request.byStorageCode;
+    const uint16_t serial = request.wItemSerial;
     std::vector<StoredItem>& items = client.Character->Items;
     const auto orb = std::ranges::find_if(
         items, [&](const StoredItem& item) { return item.Storage == storage && item.Serial == serial; });
@@ -55,13 +56,12 @@ void ForceFeature::OnLearn(Peer& peer, ByteView body) {
 void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack force outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const int16_t areaX = in.I16();
-    const int16_t areaZ = in.I16();
-    StoredItem* force = ForceItem(client, in.U16());
-    const uint16_t index = in.U16();
+    const auto request = ZqWire::Read<_attack_force_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const int16_t areaX = request.zAreaX;
+    const int16_t areaZ = request.zAreaZ;
+    StoredItem* force = ForceItem(client, request.wForceSerial);
+    const uint16_t index = request.wIndex;
     const SfDef* sf = force ? ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(force->Index)) : nullptr;
     if (!sf || !sf->Attack) {
         peer.Send(Op::attack_error_result, Bytes{CombatFeature::NoTargetCode});

@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRequestRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
@@ -132,9 +133,9 @@ void MachineFeature::OnCharge(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Machine& machine = Changed(client);
-    ByteReader in(body);
-    const uint32_t seconds = in.U32();
-    const uint32_t gold = in.U32();
+    const auto request = ZqWire::Read<battery_charge>(body);
+    const uint32_t seconds = request.dwSeconds;
+    const uint32_t gold = request.dwGold;
     // The seconds must be what the gold buys, so that a client cannot name its own price.
     if (gold < MinGold || seconds != SecondsFor(gold) || character.Gold < gold)
         return peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::battery_charge.Sub).U8(Failed).View());
@@ -149,12 +150,11 @@ void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Machine& machine = Changed(client);
-    ByteReader in(body);
-    const uint8_t page = in.U8(), position = in.U8();
-    in.Skip(3);  // the table and index, which the place holds already
-    const int bag = in.U8() * BagSlots + in.U8();
-    in.Skip(3);
-    const uint8_t count = in.U8();
+    // The item named at each place is not read: the place holds it already.
+    const auto request = ZqWire::Read<_pt_automine_getoutore_clzo>(body);
+    const uint8_t page = request.From.byPage, position = request.From.bySlot;
+    const int bag = request.To.byPage * BagSlots + request.To.bySlot;
+    const uint8_t count = request.byNum;
     const int k = page * PageSlots + position;
     const auto refuse = [&] { peer.Send(Op::pt_automine_getoutore_zocl, ByteWriter().U8(Failed).U16(0xFFFF).View()); };
     if (k >= Places || count == 0 || machine.Places[k].Amount < count || bag >= character.BagNum * BagSlots ||

@@ -5,6 +5,7 @@
 
 #include "Game/Tables/ZqField.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRequestRecords.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
@@ -209,9 +210,8 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Player& player = Own(client);
-    ByteReader in(body);
-    in.Skip(1);  // the mining area, which the client found
-    const uint16_t serial = in.U16();
+    // The mining area is the client's to find.
+    const uint16_t serial = ZqWire::Read<personal_automine_install_clzo>(body).wItemSerial;
     const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
     if (player.Placed || !item || item->Table != MinerTable)
         return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
@@ -231,8 +231,7 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
 void MinerFeature::OnCollect(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
+    const uint32_t obj = ZqWire::Read<personal_automine_uninstall_clzo>(body).dwObjSerial;
     if (!player.Placed || player.Placed->Obj != obj)
         return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
     const Miner miner = *player.Placed;
@@ -268,9 +267,9 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
 void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t ore = in.U8();
+    const auto request = ZqWire::Read<_personal_automine_selore_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t ore = request.byOreIndex;
     if (!player.Placed || player.Placed->Obj != obj || ore >= OreKinds)
         return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
     player.Placed->Ore = ore;
@@ -280,10 +279,10 @@ void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
 void MinerFeature::OnInsert(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t slot = in.U8();
-    const uint16_t serial = in.U16();
+    const auto request = ZqWire::Read<_personal_automine_battery_insert_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t slot = request.bySlot;
+    const uint16_t serial = request.wItemSerial;
     StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
     if (!player.Placed || player.Placed->Obj != obj || slot > 1 || player.Placed->Slots[slot].Serial != 0xFFFF ||
         !item || item->Table != BatteryTable)
@@ -299,10 +298,10 @@ void MinerFeature::OnExtract(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t slot = in.U8();
-    const uint8_t bag = in.U8();
+    const auto request = ZqWire::Read<_personal_automine_battery_extract_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t slot = request.bySlot;
+    const uint8_t bag = request.byBagSlot;
     const auto refuse = [&] {
         peer.Send(Op::personal_automine_battery_extract_zocl, ByteWriter().U32(obj).U16(0xFFFF).U32(0).U8(1).View());
     };
@@ -326,11 +325,11 @@ void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);  // the entry's serial as the client knows it; the slot names it surely
-    const uint8_t count = in.U8();
-    const uint8_t slot = in.U8();
-    const uint8_t bag = in.U8();
+    // The entry's serial as the client knows it is not read: the slot names it surely.
+    const auto request = ZqWire::Read<_personal_automine_popore_clzo>(body);
+    const uint8_t count = request.byNum;
+    const uint8_t slot = request.byStorageSlot;
+    const uint8_t bag = request.byBagSlot;
     const auto found = player.Storage.find(slot);
     if (found == player.Storage.end() || count == 0 || found->second.Count < count || !BagSlotFree(character, bag))
         return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());

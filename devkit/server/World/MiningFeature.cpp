@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRequestRecords.h"
 
 namespace zq {
 
@@ -32,10 +33,10 @@ void MiningFeature::OnStart(Peer& peer, ByteView body) {
     const auto answer = [&](Error code) { peer.Send(Op::mine_start_result_zocl, ByteWriter().U8(code).View()); };
     if (!client.InWorld() || client.Dead || !client.Character) return answer(NoTool);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint8_t area = in.U8();
-    const uint8_t ore = in.U8();
-    const uint16_t battery = in.U16();
+    const auto request = ZqWire::Read<_mine_start_request_clzo>(body);
+    const uint8_t area = request.byMineIndex;
+    const uint8_t ore = request.byOreIndex;
+    const uint16_t battery = request.wBatterySerial;
     if (_cycles.contains(character.Serial)) return answer(Busy);
     if (!Tool(character)) return answer(NoTool);
     if (ore % OreCodeStep != 0 || ore / OreCodeStep >= OreKinds) return answer(NotHere);

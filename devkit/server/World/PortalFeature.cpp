@@ -39,7 +39,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a town return outside the world");
     CharacterRecord& character = *client.Character;
-    const uint16_t serial = ByteReader(body).U16();
+    const uint16_t serial = ZqWire::Read<_goto_baseportal_request_clzo>(body).wItemSerial;
     const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
         return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == TownReturnTable;
     });

@@ -2,6 +2,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -37,9 +38,9 @@ void RecallFeature::Call(ZoneClient& caller, ZoneClient& called) {
 void RecallFeature::OnDecide(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a recall answer outside the world");
-    ByteReader in(body);
-    const uint16_t id = in.U16();
-    const bool accepted = in.U8() == Accept;
+    const auto answer = ZqWire::Read<_decide_recall_request_clzo>(body);
+    const uint16_t id = answer.wCallID;
+    const bool accepted = answer.byAccept == Accept;
     const auto call = _calls.find(id);
     // Only the player who was asked may answer, once.
     if (call == _calls.end() || call->second.Called != peer.Id) {

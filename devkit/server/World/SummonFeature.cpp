@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
@@ -313,10 +314,10 @@ void SummonFeature::OnTarget(Peer& peer, ByteView body) {
     ++Commands;
     const auto found = _out.find(client.AvatarSerial);
     if (found == _out.end()) return peer.Send(Op::animus_target_result_zocl, ByteWriter().U8(NoneOut).View());
-    ByteReader in(body);
-    const auto kind = static_cast<CombatKind>(in.U8());
-    in.Skip(2);  // the index, which the serial makes plain
-    const Monster* monster = kind == CombatKind::Monster ? _monsters.Find(in.U32()) : nullptr;
+    // The index is not read: the serial makes it plain.
+    const _CHRID target = ZqWire::Read<_animus_target_request_clzo>(body).idDst;
+    const auto kind = static_cast<CombatKind>(target.byID);
+    const Monster* monster = kind == CombatKind::Monster ? _monsters.Find(target.dwSerial) : nullptr;
     // Only a living monster of the summoner's map, within the reach of a chase, can be fought.
     if (!monster || !monster->Alive || monster->Map != client.Character->Map ||
         GroundDistance(monster->Pos, client.Character->Pos) > CombatFeature::ChaseRange)

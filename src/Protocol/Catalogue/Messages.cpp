@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/FieldRequestRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
@@ -234,6 +236,29 @@ constexpr RecordLink Records[] = {
     To<request_enable_nuclear_control>(),
     To<request_select_drop_position>(),
     To<_animus_recall_request_clzo>(),
+    To<_mine_start_request_clzo>(),
+    To<personal_automine_install_clzo>(),
+    To<personal_automine_uninstall_clzo>(),
+    To<_personal_automine_selore_clzo>(),
+    To<_personal_automine_battery_insert_clzo>(),
+    To<_personal_automine_battery_extract_clzo>(),
+    To<_personal_automine_popore_clzo>(),
+    To<battery_charge>(),
+    To<_pt_automine_getoutore_clzo>(),
+    To<_attack_gen_request_clzo>(),
+    To<_attack_skill_request_clzo>(),
+    To<_attack_force_request_clzo>(),
+    To<_force_request_clzo>(),
+    To<_skill_request_clzo>(),
+    To<_class_skill_request_clzo>(),
+    To<_force_inven_change_request_clzo>(),
+    To<_animus_target_request_clzo>(),
+    To<_darkhole_open_request_clzo>(),
+    To<_darkhole_enter_request_clzo>(),
+    To<_decide_recall_request_clzo>(),
+    To<_goto_baseportal_request_clzo>(),
+    To<_unit_leave_request_clzo>(),
+    To<_attack_unit_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -184,4 +184,63 @@ struct _animus_recall_request_clzo {
 };
 static_assert(WireSize<_animus_recall_request_clzo> == 8);
 
+/// A dark hole opened with a key of the bag.
+struct _darkhole_open_request_clzo {
+    static constexpr ZqOp Op{35, 201};
+    uint32_t dwItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwItemSerial); }
+};
+static_assert(WireSize<_darkhole_open_request_clzo> == 4);
+
+/// An entry into the dark hole that stands at `wHoleIndex`, named by its serial.
+struct _darkhole_enter_request_clzo {
+    static constexpr ZqOp Op{35, 203};
+    uint16_t wHoleIndex = 0;
+    uint32_t dwHoleSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wHoleIndex, r.dwHoleSerial); }
+};
+static_assert(WireSize<_darkhole_enter_request_clzo> == 6);
+
+/// The answer of a player asked to be called to another: the call's id, and 1 to go.
+struct _decide_recall_request_clzo {
+    static constexpr ZqOp Op{17, 34};
+    uint16_t wCallID = 0;
+    uint8_t byAccept = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wCallID, r.byAccept); }
+};
+static_assert(WireSize<_decide_recall_request_clzo> == 3);
+
+/// A return to the race's town with an item of the bag.
+struct _goto_baseportal_request_clzo {
+    static constexpr ZqOp Op{4, 26};
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial); }
+};
+static_assert(WireSize<_goto_baseportal_request_clzo> == 2);
+
+/// The rider stepping off the unit, where it is to stay.
+struct _unit_leave_request_clzo {
+    static constexpr ZqOp Op{23, 19};
+    std::array<int16_t, 3> zPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.zPos); }
+};
+static_assert(WireSize<_unit_leave_request_clzo> == 6);
+
+/// A shot of the ridden unit's weapon (0 or 1) at a target.
+struct _attack_unit_request_clzo {
+    static constexpr ZqOp Op{5, 4};
+    uint32_t dwAttackSerial = 0;
+    uint8_t byID = 0;
+    uint8_t byWeaponPart = 0;
+    uint16_t wIndex = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAttackSerial, r.byID, r.byWeaponPart, r.wIndex); }
+};
+static_assert(WireSize<_attack_unit_request_clzo> == 8);
+
 }  // namespace zq
