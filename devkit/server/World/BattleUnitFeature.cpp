@@ -7,6 +7,7 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
@@ -285,7 +286,7 @@ void BattleUnitFeature::OnReturn(Peer& peer) {
 void BattleUnitFeature::OnTake(Peer& peer) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    const auto answer = [&](Error error) { peer.Send(Op::unit_take_result_zocl, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(_unit_take_result_zocl{.byRetCode = error}); };
     if (garage.Delivered < 0 || garage.Parked == 0) return answer(NotOut);
     if (garage.Riding) return answer(Riding);
     if (GroundDistance(garage.ParkedAt, client.Character->Pos) > BoardReach) return answer(TooFar);
@@ -299,13 +300,13 @@ void BattleUnitFeature::OnTake(Peer& peer) {
 void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    if (!garage.Riding) return peer.Send(Op::unit_leave_result_zocl, Bytes{NotRiding});
+    if (!garage.Riding) return peer.Send(_unit_leave_result_zocl{.byRetCode = NotRiding});
     const auto [x, y, z] = ZqWire::Read<_unit_leave_request_clzo>(body).zPos;
     const Point3 at{float(x), float(y), float(z)};
     garage.Riding = false;
     // The unit stays where the rider stepped off, which the server knows better than the request.
     garage.ParkedAt = GroundDistance(at, client.Character->Pos) <= BoardReach ? at : client.Character->Pos;
-    peer.Send(Op::unit_leave_result_zocl, Bytes{Ok});
+    peer.Send(_unit_leave_result_zocl{.byRetCode = Ok});
     ToldRide(client, garage, false);
     Park(client, garage, true);
 }

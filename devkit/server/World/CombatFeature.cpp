@@ -7,6 +7,7 @@
 #include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
@@ -93,11 +94,11 @@ Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t ind
     Monster* monster =
         kind == CombatKind::Monster && index < _monsters.Count() ? _monsters.All()[index].get() : nullptr;
     if (!monster || !monster->Alive || monster->Map != client.Character->Map) {
-        client.Link.Send(Op::attack_error_result, Bytes{NoTargetCode});
+        client.Link.Send(attack_error_result{.byErrCode = NoTargetCode});
         return nullptr;
     }
     if (GroundDistance(monster->Pos, client.Character->Pos) > reach + MoveFeature::Slack) {
-        client.Link.Send(Op::attack_error_result, Bytes{TooFarCode});
+        client.Link.Send(attack_error_result{.byErrCode = TooFarCode});
         return nullptr;
     }
     if (RefuseStrike && RefuseStrike(client, *monster)) return nullptr;
@@ -162,12 +163,12 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     if (used != _skillUsedMs.end() && now - used->second < skill->DelayMs - DelayGraceMs) {
         _context.Violations.Report(
             peer, Format("skill {0} again after {1} ms of its {2}", skill->Index, now - used->second, skill->DelayMs));
-        peer.Send(Op::attack_error_result, Bytes{NotReadyCode});
+        peer.Send(attack_error_result{.byErrCode = NotReadyCode});
         return;
     }
     CharacterRecord& character = *client.Character;
     if (character.Sp < skill->SpCost) {
-        peer.Send(Op::attack_error_result, Bytes{NoSpCode});
+        peer.Send(attack_error_result{.byErrCode = NoSpCode});
         return;
     }
     // A skill reaches as far as the weapon's blow and its own range beyond.

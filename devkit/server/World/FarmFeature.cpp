@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FarmRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -376,7 +377,7 @@ bool FarmFeature::RefuseStrike(ZoneClient& client, Monster& monster) {
     const ZoneClient* other = _clients.ByAvatar(monster.Foe);
     if (!other || other->Dead) return false;
     ++Refusals;
-    client.Link.Send(Op::attack_error_result, Bytes{static_cast<uint8_t>(EngagedError)});
+    client.Link.Send(attack_error_result{.byErrCode = static_cast<uint8_t>(EngagedError)});
     ByteWriter out;
     out.U8(Version).U8(1).U16(monster.Index).U32(monster.Serial).U8(RefusedFreeS);
     client.Link.Send(Op::autofarm_refused, out.View());

@@ -6,6 +6,8 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -50,7 +52,7 @@ void ForceFeature::OnLearn(Peer& peer, ByteView body) {
         orb->Dur = 0;
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(Op::force_inven_change_result_zocl, Bytes{error});
+    peer.Send(_force_inven_change_result_zocl{.byErrCode = error});
 }
 
 void ForceFeature::OnAttack(Peer& peer, ByteView body) {
@@ -64,18 +66,18 @@ void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     const uint16_t index = request.wIndex;
     const SfDef* sf = force ? ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(force->Index)) : nullptr;
     if (!sf || !sf->Attack) {
-        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NoTargetCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NoTargetCode});
         return;
     }
     CharacterRecord& character = *client.Character;
     if (character.Fp < sf->Fp) {
-        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NoSpCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NoSpCode});
         return;
     }
     Monster* monster = _combat.Target(client, kind, index, std::max(sf->Range, CombatFeature::Reach));
     if (!monster) return;
     if (!_casts.Ready(peer, *sf)) {
-        peer.Send(Op::attack_error_result, Bytes{CombatFeature::NotReadyCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NotReadyCode});
         return;
     }
     character.Fp -= sf->Fp;

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
@@ -198,7 +199,7 @@ void MinerFeature::OnMakeStorage(Peer& peer) {
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
     if (player.HasStorage || character.Gold < StoragePrice)
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(player.HasStorage ? Twice : NoMoney).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = player.HasStorage ? Twice : NoMoney});
     character.Gold -= StoragePrice;
     player.HasStorage = true;
     Changed(character.Serial);
@@ -214,7 +215,7 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
     const uint16_t serial = ZqWire::Read<personal_automine_install_clzo>(body).wItemSerial;
     const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
     if (player.Placed || !item || item->Table != MinerTable)
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     Miner miner{.Obj = _nextObj++,
                 .Item = serial,
                 .Era = client.SerialEra,
@@ -232,8 +233,7 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
     const uint32_t obj = ZqWire::Read<personal_automine_uninstall_clzo>(body).dwObjSerial;
-    if (!player.Placed || player.Placed->Obj != obj)
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
+    if (!player.Placed || player.Placed->Obj != obj) return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     const Miner miner = *player.Placed;
     player.Placed.reset();
     ByteWriter out;
@@ -271,7 +271,7 @@ void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
     const uint32_t obj = request.dwObjSerial;
     const uint8_t ore = request.byOreIndex;
     if (!player.Placed || player.Placed->Obj != obj || ore >= OreKinds)
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     player.Placed->Ore = ore;
     peer.Send(Op::personal_automine_selore_zocl, ByteWriter().U32(obj).U8(ore).View());
 }
@@ -286,7 +286,7 @@ void MinerFeature::OnInsert(Peer& peer, ByteView body) {
     StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
     if (!player.Placed || player.Placed->Obj != obj || slot > 1 || player.Placed->Slots[slot].Serial != 0xFFFF ||
         !item || item->Table != BatteryTable)
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     player.Placed->Slots[slot] = {.Serial = serial, .Index = item->Index, .Dur = item->Dur};
     item->Storage = InMiner;
     _context.Accounts.Changed(*client.Login);
@@ -332,7 +332,7 @@ void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     const uint8_t bag = request.byBagSlot;
     const auto found = player.Storage.find(slot);
     if (found == player.Storage.end() || count == 0 || found->second.Count < count || !BagSlotFree(character, bag))
-        return peer.Send(Op::personal_amine_errmsg_zocl, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     Stored& stored = found->second;
     // The bag item takes the entry's serial, which came from the client's own numbering of new items.
     character.Items.push_back({.Storage = StorageCode::Bag,

@@ -7,6 +7,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 
@@ -30,7 +31,7 @@ const StoredItem* MiningFeature::Tool(const CharacterRecord& character) const {
 
 void MiningFeature::OnStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const auto answer = [&](Error code) { peer.Send(Op::mine_start_result_zocl, ByteWriter().U8(code).View()); };
+    const auto answer = [&](Error code) { peer.Send(_mine_start_result_zocl{.byErrCode = code}); };
     if (!client.InWorld() || client.Dead || !client.Character) return answer(NoTool);
     CharacterRecord& character = *client.Character;
     const auto request = ZqWire::Read<_mine_start_request_clzo>(body);
@@ -58,7 +59,7 @@ void MiningFeature::OnStart(Peer& peer, ByteView body) {
 void MiningFeature::OnCancel(Peer& peer, ByteView) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Character && _cycles.erase(client.Character->Serial) > 0) ++Cancelled;
-    peer.Send(Op::mine_cancle_result, ByteWriter().U8(Ok).View());
+    peer.Send(mine_cancle_result{.byErrCode = Ok});
 }
 
 void MiningFeature::Tick(int64_t nowMs) {

@@ -9,6 +9,8 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
@@ -306,14 +308,14 @@ void SummonFeature::OnMode(Peer& peer, ByteView body) {
     // Told to move, it leaves its fight and follows.
     if (mode == 1) found->second.Foe = 0;
     ++Commands;
-    peer.Send(Op::animus_command_inform_zocl, ByteWriter().U8(mode).View());
+    peer.Send(_animus_command_inform_zocl{.byCommand = mode});
 }
 
 void SummonFeature::OnTarget(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     ++Commands;
     const auto found = _out.find(client.AvatarSerial);
-    if (found == _out.end()) return peer.Send(Op::animus_target_result_zocl, ByteWriter().U8(NoneOut).View());
+    if (found == _out.end()) return peer.Send(_animus_target_result_zocl{.byErrCode = NoneOut});
     // The index is not read: the serial makes it plain.
     const _CHRID target = ZqWire::Read<_animus_target_request_clzo>(body).idDst;
     const auto kind = static_cast<CombatKind>(target.byID);
@@ -321,9 +323,9 @@ void SummonFeature::OnTarget(Peer& peer, ByteView body) {
     // Only a living monster of the summoner's map, within the reach of a chase, can be fought.
     if (!monster || !monster->Alive || monster->Map != client.Character->Map ||
         GroundDistance(monster->Pos, client.Character->Pos) > CombatFeature::ChaseRange)
-        return peer.Send(Op::animus_target_result_zocl, ByteWriter().U8(NoTarget).View());
+        return peer.Send(_animus_target_result_zocl{.byErrCode = NoTarget});
     found->second.Foe = monster->Serial;
-    peer.Send(Op::animus_target_result_zocl, ByteWriter().U8(0).View());
+    peer.Send(_animus_target_result_zocl{.byErrCode = 0});
 }
 
 void SummonFeature::OnStone(Peer& peer, ByteView body) {
@@ -333,12 +335,12 @@ void SummonFeature::OnStone(Peer& peer, ByteView body) {
     StoredItem* stone =
         request.byStorageCode == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
     if (!stone || stone->Table != StoneTable) {
-        peer.Send(Op::animus_inven_change_result_zocl, ByteWriter().U8(NotAStone).View());
+        peer.Send(_animus_inven_change_result_zocl{.byErrCode = NotAStone});
         return;
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Animus, &StoredItem::Storage);
     if (static_cast<size_t>(held) >= MostStones) {
-        peer.Send(Op::animus_inven_change_result_zocl, ByteWriter().U8(StorageFull).View());
+        peer.Send(_animus_inven_change_result_zocl{.byErrCode = StorageFull});
         return;
     }
     // A new stone holds a fresh animus: no experience and its first level's points.
@@ -347,7 +349,7 @@ void SummonFeature::OnStone(Peer& peer, ByteView body) {
     stone->Dur = 0;
     stone->Upt = FullPoints(stone->Index, 0);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::animus_inven_change_result_zocl, ByteWriter().U8(0).View());
+    peer.Send(_animus_inven_change_result_zocl{.byErrCode = 0});
     peer.Send(Op::animus_hp_inform_zocl,
               ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt & 0xFFFF)).View());
     peer.Send(Op::animus_fp_inform_zocl, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt >> 16)).View());

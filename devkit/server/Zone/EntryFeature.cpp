@@ -5,6 +5,7 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/People/HotBarFeature.h"
 #include "server/World/WorldPresence.h"
 
@@ -233,7 +234,7 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
     client.Stage = ClientStage::InWorld;
     // The first step is measured from the moment the player stands in the world.
     client.LastMoveMs = _context.NowMs();
-    peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
+    peer.Send(_new_pos_start_result_zocl{.byRetCode = 0});
     SendStores(client);
     _world.Enter(client);
     for (const auto& entered : _context.EnteredHandlers)
@@ -257,7 +258,7 @@ void EntryFeature::OnExit(Peer& peer) {
     if (!client.Character) throw std::runtime_error("exit before choosing a character");
     _world.Leave(client);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::exit_world_result_zocl, Bytes{0});
+    peer.Send(_exit_world_result_zocl{.byRetCode = 0});
     peer.Close("exit world");
 }
 

@@ -22,6 +22,7 @@
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
@@ -259,6 +260,14 @@ constexpr RecordLink Records[] = {
     To<_goto_baseportal_request_clzo>(),
     To<_unit_leave_request_clzo>(),
     To<_attack_unit_request_clzo>(),
+    From<_new_pos_start_result_zocl>(),
+    From<_exit_world_result_zocl>(),
+    From<attack_error_result>(),
+    From<_mine_start_result_zocl>(),
+    From<mine_cancle_result>(),
+    From<_personal_amine_errmsg_zocl>(),
+    From<_animus_command_inform_zocl>(),
+    From<_animus_target_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Protocol/Records/Record.h"
+
+namespace zq {
+
+/// The map entry that the client asked for may begin; 0 when it may.
+struct _new_pos_start_result_zocl {
+    static constexpr ZqOp Op{3, 2};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_new_pos_start_result_zocl> == 1);
+
+/// The world is left; the connection closes after it.
+struct _exit_world_result_zocl {
+    static constexpr ZqOp Op{3, 42};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_exit_world_result_zocl> == 1);
+
+/// Why an attack was refused.
+struct attack_error_result {
+    static constexpr ZqOp Op{5, 6};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<attack_error_result> == 1);
+
+/// The answer to mining by hand begun.
+struct _mine_start_result_zocl {
+    static constexpr ZqOp Op{14, 2};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_mine_start_result_zocl> == 1);
+
+/// The answer to mining by hand called off.
+struct mine_cancle_result {
+    static constexpr ZqOp Op{14, 4};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<mine_cancle_result> == 1);
+
+/// A personal miner's request refused.
+struct _personal_amine_errmsg_zocl {
+    static constexpr ZqOp Op{14, 62};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_personal_amine_errmsg_zocl> == 1);
+
+/// The command that the animus now follows.
+struct _animus_command_inform_zocl {
+    static constexpr ZqOp Op{22, 6};
+    uint8_t byCommand = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byCommand); }
+};
+static_assert(WireSize<_animus_command_inform_zocl> == 1);
+
+/// The answer to a target named for the animus; 0 when it goes to fight it.
+struct _animus_target_result_zocl {
+    static constexpr ZqOp Op{22, 8};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<_animus_target_result_zocl> == 1);
+
+}  // namespace zq
