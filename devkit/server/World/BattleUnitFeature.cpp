@@ -149,11 +149,7 @@ void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     const uint8_t frame = ZqWire::Read<_unit_frame_buy_request_clzo>(body).byFrameCode;
-    const auto refuse = [&](Error error) {
-        Bytes answer(22, 0);
-        answer[0] = error;
-        peer.Send(Op::unit_frame_buy_result_zocl, answer);
-    };
+    const auto refuse = [&](Error error) { peer.Send(_unit_frame_buy_result_zocl{.byRetCode = error}); };
     const ItemDef* key = ZqUnitRecords::KeyItem(frame);
     if (!key || !ZqUnitData::DefaultParts(frame)) return refuse(NoUnit);
     Garage& garage = Of(character);
@@ -169,12 +165,13 @@ void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
                  .Gauge = Saturate<uint32_t>(ZqUnitData::FrameHp(frame)),
                  .Parts = *ZqUnitData::DefaultParts(frame)};
     _context.Accounts.Changed(*client.Login);
-    ByteWriter out;
-    out.U8(Ok).U8(frame).U8(uint8_t(slot)).U8(frame).U16(character.Items.back().Serial);
-    out.U32(character.Rizazi).U32(character.Gold);
-    Bytes answer = out.Take();
-    answer.resize(22, 0);
-    peer.Send(Op::unit_frame_buy_result_zocl, answer);
+    peer.Send(_unit_frame_buy_result_zocl{.byRetCode = Ok,
+                                          .byFrameCode = frame,
+                                          .bySlotIndex = uint8_t(slot),
+                                          .byKeyIndex = frame,
+                                          .wKeySerial = character.Items.back().Serial,
+                                          .dwLeftDalant = character.Rizazi,
+                                          .dwLeftGold = character.Gold});
 }
 
 void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {

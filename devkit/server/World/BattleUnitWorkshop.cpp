@@ -4,6 +4,7 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/World/BattleUnitFeature.h"
@@ -60,13 +61,16 @@ void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
     const auto request = ZqWire::Read<_tuning_data>(body);
     const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 5);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot);
+        _unit_part_tuning_result_zocl tuned{
+            .byRetCode = error,
+            .bySlotIndex = slot,
+            .dwBullet = {unit ? unit->Bullet[0] : NoBullet, unit ? unit->Bullet[1] : NoBullet},
+            .dwLeftDalant = character.Rizazi,
+            .dwLeftGold = character.Gold};
+        static_assert(std::tuple_size_v<decltype(tuned.byPart)> == UnitPart::Parts);
         for (size_t c = 0; c < UnitPart::Parts; ++c)
-            out.U8(unit ? unit->Parts[c] : Unchanged);
-        out.U32(unit ? unit->Bullet[0] : NoBullet).U32(unit ? unit->Bullet[1] : NoBullet).U32(0).U32(0);
-        out.U32(character.Rizazi).U32(character.Gold);
-        peer.Send(Op::unit_part_tuning_result_zocl, out.View());
+            tuned.byPart[c] = unit ? unit->Parts[c] : Unchanged;
+        peer.Send(tuned);
     };
     const size_t n = request.byNum;
     if (!unit || n == 0 || !Whole(body, n, request)) return answer(unit ? Empty : NoUnit);
@@ -98,10 +102,12 @@ void BattleUnitFeature::OnBulletFill(Peer& peer, ByteView body) {
     const auto& wanted = request.byBulletIndex;
     const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 9);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U8(error == Ok ? wanted[0] : Unchanged).U8(error == Ok ? wanted[1] : Unchanged);
-        out.U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(Op::unit_bullet_fill_result_zocl, out.View());
+        peer.Send(_unit_bullet_fill_result_zocl{
+            .byRetCode = error,
+            .bySlotIndex = slot,
+            .byBulletIndex = {error == Ok ? wanted[0] : Unchanged, error == Ok ? wanted[1] : Unchanged},
+            .dwLeftDalant = character.Rizazi,
+            .dwLeftGold = character.Gold});
     };
     if (!unit) return answer(NoUnit);
     int64_t fee = 0;
@@ -125,8 +131,11 @@ void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
     const bool whole = Whole(body, n, request);
     const auto answer = [&](Error error) {
         ByteWriter out;
-        out.U8(error).U8(slot).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        out.U8(uint8_t(error == Ok ? n : 0));
+        out.Append(EncodeRecord(_unit_pack_fill_result_zocl{.byRetCode = error,
+                                                            .bySlotIndex = slot,
+                                                            .dwLeftDalant = character.Rizazi,
+                                                            .dwLeftGold = character.Gold,
+                                                            .byPackNum = uint8_t(error == Ok ? n : 0)}));
         for (size_t i = 0; error == Ok && i < n; ++i)
             out.U8(request.List[i].bySpareIndex).U8(request.List[i].byBulletIndex);
         peer.Send(Op::unit_pack_fill_result_zocl, out.View());
@@ -150,9 +159,10 @@ void BattleUnitFeature::OnRepair(Peer& peer, ByteView body) {
     const auto [client, character, unit, slot] =
         Workshop(peer, ZqWire::Read<_unit_frame_repair_request_clzo>(body).bySlotIndex, 7);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U32(unit ? unit->Gauge : 0).U32(0).U32(character.Rizazi);
-        peer.Send(Op::unit_frame_repair_result_zocl, out.View());
+        peer.Send(_unit_frame_repair_result_zocl{.byRetCode = error,
+                                                 .bySlotIndex = slot,
+                                                 .dwGauge = unit ? unit->Gauge : 0,
+                                                 .dwLeftDalant = character.Rizazi});
     };
     if (!unit) return answer(NoUnit);
     const uint32_t full = Saturate<uint32_t>(ZqUnitData::FrameHp(unit->Frame));

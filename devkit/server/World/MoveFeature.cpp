@@ -6,15 +6,14 @@
 #include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
 
 Bytes MoveError(uint8_t code, const Point3& at) {
-    ByteWriter out;
-    out.U8(code).F32(at[0]).F32(at[1]).F32(at[2]);
-    return ZqWire::Build(Op::move_error, out.View());
+    return ZqWire::Build(move_error{.byErrCode = code, .fPos = {at[0], at[1], at[2]}});
 }
 
 }  // namespace

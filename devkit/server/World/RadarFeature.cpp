@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 namespace {
@@ -36,9 +37,7 @@ size_t RadarFeature::Scan(ZoneClient& client, float range, uint32_t delayMs) {
             found.push_back({PlayerBlip, them.Pos[0], them.Pos[2]});
     });
     const size_t count = found.size();
-    ByteWriter delay;
-    delay.U32(delayMs);
-    client.Link.Send(Op::radar_delay_inform_zocl, delay.View());
+    client.Link.Send(_radar_delay_inform_zocl{.dwDelayMs = delayMs});
     _pending[client.Link.Id] = std::move(found);
     SendPage(client);
     return count;

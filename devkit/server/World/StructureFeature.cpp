@@ -133,9 +133,10 @@ void StructureFeature::ShowTo(ZoneClient& client, uint32_t serial, const Placed&
 
 void StructureFeature::Hide(uint32_t serial, const Placed& placed, uint8_t code) {
     if (placed.Tower) {
-        ToMap(placed.Map, Op::tower_destroy, ByteWriter().U16(placed.Index).U32(serial).U8(code).U32(0).View());
+        ToMap(placed.Map, tower_destroy::Op,
+              EncodeRecord(tower_destroy{.wIndex = placed.Index, .dwSerial = serial, .byDestroyCode = code}));
     } else {
-        ToMap(placed.Map, Op::trap_destroy, ByteWriter().U32(serial).U8(code).View());
+        ToMap(placed.Map, trap_destroy::Op, EncodeRecord(trap_destroy{.dwSerial = serial, .byDestroyCode = code}));
     }
 }
 
@@ -219,12 +220,14 @@ void StructureFeature::Tick(int64_t nowMs) {
 void StructureFeature::Finish(uint32_t serial, Placed& placed) {
     placed.Complete = true;
     if (placed.Tower) {
-        ToMap(placed.Map, Op::tower_complete_inform, ByteWriter().U32(serial).U32(placed.Owner).View());
+        ToMap(placed.Map, tower_complete_inform::Op,
+              EncodeRecord(tower_complete_inform{.dwTowerSerial = serial, .dwMasterSerial = placed.Owner}));
         return;
     }
     // An armed trap hides from the other races; its own race, and its owner, still see it.
-    ToMap(placed.Map, Op::trap_complete_inform, ByteWriter().U32(serial).View());
-    ToMap(placed.Map, Op::trap_alter_transpar_inform, ByteWriter().U32(serial).Bool(true).View());
+    ToMap(placed.Map, trap_complete_inform::Op, EncodeRecord(trap_complete_inform{.dwSerial = serial}));
+    ToMap(placed.Map, trap_alter_transpar_inform::Op,
+          EncodeRecord(trap_alter_transpar_inform{.dwSerial = serial, .bTransparent = 1}));
 }
 
 void StructureFeature::Shoot(uint32_t serial, Placed& placed, int64_t nowMs) {
@@ -346,8 +349,8 @@ bool StructureFeature::SetHp(uint32_t serial, int hp) {
     if (kit) {
         kit->Dur = static_cast<uint32_t>(std::min(placed.Hp, 65535));
         if (owner)
-            owner->Link.Send(Op::alter_tower_hp_zocl,
-                             ByteWriter().U16(placed.Kit).U16(static_cast<uint16_t>(kit->Dur)).View());
+            owner->Link.Send(
+                _alter_tower_hp_zocl{.wItemSerial = placed.Kit, .wLeftHP = static_cast<uint16_t>(kit->Dur)});
     }
     if (placed.Hp <= 0) {
         const Placed fallen = placed;

@@ -268,6 +268,9 @@ constexpr RecordLink Records[] = {
     From<_personal_amine_errmsg_zocl>(),
     From<_animus_command_inform_zocl>(),
     From<_animus_target_result_zocl>(),
+    From<gesture_inform>(),
+    From<move_error>(),
+    From<_radar_delay_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

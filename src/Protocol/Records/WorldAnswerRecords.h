@@ -76,4 +76,33 @@ struct _animus_target_result_zocl {
 };
 static_assert(WireSize<_animus_target_result_zocl> == 1);
 
+/// A player's gesture, to everyone in view.
+struct gesture_inform {
+    static constexpr ZqOp Op{13, 23};
+    uint32_t dwAvatorSerial = 0;
+    uint8_t byGesture = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial, r.byGesture); }
+};
+static_assert(WireSize<gesture_inform> == 5);
+
+/// A move refused, with where the server holds the player to stand.
+struct move_error {
+    static constexpr ZqOp Op{4, 3};
+    uint8_t byErrCode = 0;
+    WirePosition fPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.fPos); }
+};
+static_assert(WireSize<move_error> == 13);
+
+/// How long the radar's scan takes before its list comes.
+struct _radar_delay_inform_zocl {
+    static constexpr ZqOp Op{7, 53};
+    uint32_t dwDelayMs = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwDelayMs); }
+};
+static_assert(WireSize<_radar_delay_inform_zocl> == 4);
+
 }  // namespace zq
