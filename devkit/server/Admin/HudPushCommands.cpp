@@ -194,9 +194,8 @@ void AddNuclearCommands(ServerFeatures& features) {
         ZoneClient& client = InWorld(features, words, 0);
         const int cls = Args::Int(words, 1);
         if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
-        ByteWriter out;
-        out.U32(0).F32(Args::Float(words, 2)).F32(0).F32(Args::Float(words, 3)).U8(static_cast<uint8_t>(cls));
-        client.Link.Send(Op::nuclear_position_result, out.View());
+        client.Link.Send(nuclear_position_result{.fPos = {Args::Float(words, 2), 0, Args::Float(words, 3)},
+                                                 .byClass = static_cast<uint8_t>(cls)});
         return Format("nuke mark {0} for {1}", cls, client.Character->Name);
     });
     commands.Add("/nuke arm", "INDEX", [&features](auto words) {

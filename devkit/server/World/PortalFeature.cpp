@@ -6,6 +6,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/LobbyFeature.h"
 
@@ -13,12 +15,10 @@ namespace zq {
 namespace {
 
 constexpr uint8_t PortalMode = 1;
-constexpr size_t TownReturnResultSize = 8;
 
 Bytes PortalResult(uint8_t code, int map, const Point3& at) {
-    ByteWriter out;
-    out.U8(code).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).Fill(2);
-    return ZqWire::Build(Op::move_portal_result, out.View());
+    return ZqWire::Build(
+        move_portal_result{.byRet = code, .byMapCode = static_cast<uint8_t>(map), .fPos = {at[0], at[1], at[2]}});
 }
 
 }  // namespace
@@ -47,9 +47,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     if (item != character.Items.end()) {
         const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
         if (TownLevels && def && character.Level < def->Level) {
-            ByteWriter refusal;
-            refusal.U8(TownLevelLowCode).Fill(TownReturnResultSize - 1);
-            peer.Send(Op::goto_base_portal_result, refusal.View());
+            peer.Send(goto_base_portal_result{.byRetCode = TownLevelLowCode});
             return;
         }
         if (const auto place = _context.Content.TownTargets.find(item->Index);

@@ -6,6 +6,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq {
 namespace {
@@ -81,11 +82,11 @@ std::optional<uint8_t> ShipFeature::Refusal(int from, int to) const {
 }
 
 Bytes ShipFeature::State() const {
-    ByteWriter out;
     const int64_t passed = std::max<int64_t>(_context.NowMs() - _phaseStartMs, 0);
-    out.U8(Sailing() ? SailingCode : DockedCode).U8(0).U8(Direct());
-    out.U32(static_cast<uint32_t>(std::min<int64_t>(passed, UINT32_MAX)));
-    return ZqWire::Build(Op::trans_ship_state_inform_zocl, out.View());
+    return ZqWire::Build(
+        _trans_ship_state_inform_zocl{.byState = Sailing() ? SailingCode : DockedCode,
+                                      .byDirect = static_cast<uint8_t>(Direct()),
+                                      .dwPassedMs = static_cast<uint32_t>(std::min<int64_t>(passed, UINT32_MAX))});
 }
 
 bool ShipFeature::TakeTicket(ZoneClient& client) {
@@ -124,9 +125,7 @@ void ShipFeature::Step() {
         client.Link.Send(state);
         if (TakeTickets && Sailing() && client.Character && client.Character->Map == ShipMap) {
             const bool paid = TakeTicket(client);
-            ByteWriter ticket;
-            ticket.U8(paid ? 1 : 0);
-            client.Link.Send(Op::trans_ship_ticket_pass_inform_zocl, ticket.View());
+            client.Link.Send(_trans_ship_ticket_pass_inform_zocl{.byPaid = uint8_t(paid ? 1 : 0)});
             if (!paid) ashore.push_back(&client);
         }
     });

@@ -5,6 +5,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/BattleUnitFeature.h"
 #include "server/World/CombatFeature.h"
@@ -35,12 +36,9 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
         TakeOff(client);
         for (const auto& [id, mounted] : _mounted) {
             if (mounted.Map != client.Character->Map) continue;
-            client.Link.Send(Op::transform_siege_mode_other_inform, ByteWriter()
-                                                                        .U32(mounted.Avatar)
-                                                                        .U16(mounted.KitSerial)
-                                                                        .U8(static_cast<uint8_t>(mounted.KitIndex))
-                                                                        .U16(0)
-                                                                        .Take());
+            client.Link.Send(transform_siege_mode_other_inform{.dwAvatorSerial = mounted.Avatar,
+                                                               .wKitSerial = mounted.KitSerial,
+                                                               .byKitIndex = static_cast<uint8_t>(mounted.KitIndex)});
         }
     });
 }
@@ -87,21 +85,18 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     ++Deploys;
     _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
     peer.Send(_transform_siege_mode_result_zocl{.byRetCode = Done});
-    _world.ToWatchers(
-        client,
-        ZqWire::Build(
-            Op::transform_siege_mode_other_inform,
-            ByteWriter().U32(client.AvatarSerial).U16(serial).U8(static_cast<uint8_t>(held->Index)).U16(0).Take()),
-        false);
+    _world.ToWatchers(client,
+                      ZqWire::Build(transform_siege_mode_other_inform{.dwAvatorSerial = client.AvatarSerial,
+                                                                      .wKitSerial = serial,
+                                                                      .byKitIndex = static_cast<uint8_t>(held->Index)}),
+                      false);
 }
 
 bool SiegeFeature::TakeOff(ZoneClient& client) {
     if (!_mounted.erase(client.Link.Id)) return false;
     if (client.InWorld())
-        _world.ToWatchers(
-            client,
-            ZqWire::Build(Op::release_siege_mode_other_inform, ByteWriter().U32(client.AvatarSerial).U16(0).Take()),
-            false);
+        _world.ToWatchers(client, ZqWire::Build(release_siege_mode_other_inform{.dwAvatorSerial = client.AvatarSerial}),
+                          false);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
 
@@ -46,8 +47,7 @@ bool StrikeFeature::HoldsControl(const ZoneClient& client, uint16_t serial) cons
 
 bool StrikeFeature::Arm(ZoneClient& client) {
     const bool leader = Leads(client);
-    const uint8_t code[] = {leader ? Go : Unusable};
-    client.Link.Send(Op::nuclear_result_code, code);
+    client.Link.Send(nuclear_result_code{.byCode = leader ? Go : Unusable});
     if (leader) _armed.insert(client.Link.Id);
     return leader;
 }
@@ -64,8 +64,7 @@ bool StrikeFeature::TakeControl(Peer& peer, ByteView body) {
         return true;
     }
     // A leader is asked to enable the control; anyone else may not use it.
-    const uint8_t code[] = {Leads(client) ? EnableControl : Unusable};
-    client.Link.Send(Op::nuclear_result_code, code);
+    client.Link.Send(nuclear_result_code{.byCode = Leads(client) ? EnableControl : Unusable});
     return true;
 }
 
@@ -74,8 +73,7 @@ void StrikeFeature::OnEnable(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("a strike control outside the world");
     // Only a control that the bag holds gives the go-ahead, whatever the rank.
     if (!HoldsControl(client, ZqWire::Read<request_enable_nuclear_control>(body).wItemSerial)) {
-        const uint8_t code[] = {Unusable};
-        client.Link.Send(Op::nuclear_result_code, code);
+        client.Link.Send(nuclear_result_code{.byCode = Unusable});
         return;
     }
     Arm(client);
@@ -103,14 +101,11 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
     strike.MissileAt = now + MissileAfterMs;
     strike.BlastAt = strike.MissileAt + BlastAfterMs;
 
-    ByteWriter taken;
-    taken.U32(0).F32(strike.X).F32(strike.Y).F32(strike.Z).U8(strike.Cls);
-    peer.Send(Op::nuclear_position_result, taken.View());
-    const uint8_t who[] = {strike.Race, strike.Cls};
-    ToEveryone(Op::nuclear_find_rader_result_zocl, who);
-    ByteWriter inform;
-    inform.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-    ToEveryone(Op::nuclear_bomb_position_inform_zocl, inform.View());
+    peer.Send(nuclear_position_result{.fPos = at, .byClass = strike.Cls});
+    ToEveryone(_nuclear_find_rader_result_zocl::Op,
+               EncodeRecord(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
+    ToEveryone(_nuclear_bomb_position_inform_zocl::Op, EncodeRecord(_nuclear_bomb_position_inform_zocl{
+                                                           .byRace = strike.Race, .byClass = strike.Cls, .fPos = at}));
     // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
     std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
     _strikes.push_back(strike);

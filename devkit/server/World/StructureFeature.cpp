@@ -9,6 +9,7 @@
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
@@ -91,7 +92,8 @@ void StructureFeature::Mention(int64_t nowMs) {
     _lastMentionMs = nowMs;
     for (const auto& [serial, placed] : _placed) {
         const auto wire = static_cast<uint8_t>(placed.Tower ? ZqFieldFeed::IdTower : ZqFieldFeed::IdTrap);
-        ToMap(placed.Map, Op::object_id, ByteWriter().U8(0).U8(wire).U16(placed.Index).U32(serial).View());
+        ToMap(placed.Map, _object_id::Op,
+              EncodeRecord(_object_id{.byKind = wire, .wIndex = placed.Index, .dwSerial = serial}));
     }
 }
 

@@ -251,7 +251,7 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
                                           damage));
     const int hp = std::max(0, static_cast<int>(stone->Upt & 0xFFFF) - damage);
     stone->Upt = (stone->Upt & 0xFFFF0000u) | static_cast<uint32_t>(hp);
-    master.Link.Send(Op::animus_hp_inform_zocl, ByteWriter().U16(out.Stone).U16(static_cast<uint16_t>(hp)).View());
+    master.Link.Send(_animus_hp_inform_zocl{.wStoneSerial = out.Stone, .wLeftHP = static_cast<uint16_t>(hp)});
     _context.Accounts.Changed(*master.Login);
     if (hp > 0) return true;
     Dismiss(master, ReturnFallen);
@@ -260,7 +260,7 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
 
 void SummonFeature::Learn(ZoneClient& master, Out& out, StoredItem& stone, uint32_t exp) {
     stone.Dur = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stone.Dur} + exp, UINT32_MAX));
-    master.Link.Send(Op::animus_exp_inform_zocl, ByteWriter().U16(out.Stone).U32(stone.Dur).View());
+    master.Link.Send(_animus_exp_inform_zocl{.wStoneSerial = out.Stone, .dwExp = stone.Dur});
     _context.Accounts.Changed(*master.Login);
     const auto level = static_cast<uint8_t>(Level(out.Kind, stone.Dur));
     if (level == out.Level) return;
@@ -274,7 +274,7 @@ void SummonFeature::Learn(ZoneClient& master, Out& out, StoredItem& stone, uint3
 void SummonFeature::OnReturn(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     if (OutOf(client) == 0) {
-        peer.Send(Op::animus_return_result_zocl, ByteWriter().U8(NoneOut).U16(0).U8(0).View());
+        peer.Send(_animus_return_result_zocl{.byErrCode = NoneOut});
         return;
     }
     Dismiss(client, 0);
@@ -286,7 +286,7 @@ void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
     const Out out = found->second;
     _out.erase(found);
     if (client.InWorld()) {
-        client.Link.Send(Op::animus_return_result_zocl, ByteWriter().U8(0).U16(0).U8(type).View());
+        client.Link.Send(_animus_return_result_zocl{.byReturnType = type});
         // One that fell stays a moment as a corpse.
         const Bytes destroy =
             ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(type == ReturnFallen ? 1 : 0).Take();
@@ -350,10 +350,9 @@ void SummonFeature::OnStone(Peer& peer, ByteView body) {
     stone->Upt = FullPoints(stone->Index, 0);
     _context.Accounts.Changed(*client.Login);
     peer.Send(_animus_inven_change_result_zocl{.byErrCode = 0});
-    peer.Send(Op::animus_hp_inform_zocl,
-              ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt & 0xFFFF)).View());
-    peer.Send(Op::animus_fp_inform_zocl, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt >> 16)).View());
-    peer.Send(Op::animus_exp_inform_zocl, ByteWriter().U16(serial).U32(0).View());
+    peer.Send(_animus_hp_inform_zocl{.wStoneSerial = serial, .wLeftHP = static_cast<uint16_t>(stone->Upt & 0xFFFF)});
+    peer.Send(_animus_fp_inform_zocl{.wStoneSerial = serial, .wLeftFP = static_cast<uint16_t>(stone->Upt >> 16)});
+    peer.Send(_animus_exp_inform_zocl{.wStoneSerial = serial});
 }
 
 }  // namespace zq

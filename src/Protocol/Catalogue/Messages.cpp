@@ -1,6 +1,7 @@
 #include "Protocol/Catalogue/Messages.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "Protocol/Records/BuddyRecords.h"
@@ -208,6 +209,19 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_45>(),
     From<_notify_holy_stone_destroyed_zocl>(),
     From<_nuclear_explosion_success_zocl>(),
+    From<nuclear_result_code>(),
+    From<_trans_ship_state_inform_zocl>(),
+    From<_trans_ship_ticket_pass_inform_zocl>(),
+    From<holystone_inform_14>(),
+    From<stone_fixposition>(),
+    From<keeper_fixposition>(),
+    From<stone_destroy>(),
+    From<keeper_destroy>(),
+    From<nuclear_position_result>(),
+    From<_nuclear_find_rader_result_zocl>(),
+    From<_nuclear_bomb_position_inform_zocl>(),
+    From<notify_recall_request>(),
+    From<decide_recall_error_result>(),
     To<_unit_frame_buy_request_clzo>(),
     To<_unit_sell_request_clzo>(),
     To<_tuning_data>(),
@@ -269,6 +283,12 @@ constexpr RecordLink Records[] = {
     From<_animus_command_inform_zocl>(),
     From<_animus_target_result_zocl>(),
     From<gesture_inform>(),
+    From<transform_siege_mode_other_inform>(),
+    From<release_siege_mode_other_inform>(),
+    From<_animus_return_result_zocl>(),
+    From<_animus_hp_inform_zocl>(),
+    From<_animus_fp_inform_zocl>(),
+    From<_animus_exp_inform_zocl>(),
     From<move_error>(),
     From<_radar_delay_inform_zocl>(),
 };
@@ -282,9 +302,11 @@ std::vector<ZqMessage> LinkRecords() {
     for (const RecordLink& link : Records) {
         const ZqMessage key{.Op = link.Op, .ToServer = link.ToServer};
         const auto found = std::lower_bound(all.begin(), all.end(), key, Earlier);
-        if (found != all.end() && found->Op == link.Op && found->ToServer == link.ToServer) {
-            found->RecordSize = static_cast<uint32_t>(link.Size);
+        if (found == all.end() || found->Op != link.Op || found->ToServer != link.ToServer) {
+            // A record that lays out no message of the list is a mistake in the list, not a message to forget.
+            throw std::logic_error("a record of " + link.Op.ToString() + " that no entry of the catalogue names");
         }
+        found->RecordSize = static_cast<uint32_t>(link.Size);
     }
     return all;
 }

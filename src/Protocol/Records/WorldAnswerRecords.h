@@ -76,6 +76,69 @@ struct _animus_target_result_zocl {
 };
 static_assert(WireSize<_animus_target_result_zocl> == 1);
 
+/// The answer to sending the animus home: 1 in `byReturnType` where it fell.
+struct _animus_return_result_zocl {
+    static constexpr ZqOp Op{22, 4};
+    uint8_t byErrCode = 0;
+    uint16_t wUnread = 0;
+    uint8_t byReturnType = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.wUnread, r.byReturnType); }
+};
+static_assert(WireSize<_animus_return_result_zocl> == 4);
+
+/// The hit points left to the animus of a stone.
+struct _animus_hp_inform_zocl {
+    static constexpr ZqOp Op{22, 9};
+    uint16_t wStoneSerial = 0;
+    uint16_t wLeftHP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoneSerial, r.wLeftHP); }
+};
+static_assert(WireSize<_animus_hp_inform_zocl> == 4);
+
+/// The force points left to the animus of a stone.
+struct _animus_fp_inform_zocl {
+    static constexpr ZqOp Op{22, 10};
+    uint16_t wStoneSerial = 0;
+    uint16_t wLeftFP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoneSerial, r.wLeftFP); }
+};
+static_assert(WireSize<_animus_fp_inform_zocl> == 4);
+
+/// The experience of the animus of a stone.
+struct _animus_exp_inform_zocl {
+    static constexpr ZqOp Op{22, 11};
+    uint16_t wStoneSerial = 0;
+    uint32_t dwExp = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoneSerial, r.dwExp); }
+};
+static_assert(WireSize<_animus_exp_inform_zocl> == 6);
+
+/// Another player mounted a siege kit: the kit's serial and its index among the kits.
+struct transform_siege_mode_other_inform {
+    static constexpr ZqOp Op{28, 3};
+    uint32_t dwAvatorSerial = 0;
+    uint16_t wKitSerial = 0;
+    uint8_t byKitIndex = 0;
+    uint16_t wUnread = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial, r.wKitSerial, r.byKitIndex, r.wUnread); }
+};
+static_assert(WireSize<transform_siege_mode_other_inform> == 9);
+
+/// Another player took off the siege kit.
+struct release_siege_mode_other_inform {
+    static constexpr ZqOp Op{28, 6};
+    uint32_t dwAvatorSerial = 0;
+    uint16_t wUnread = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial, r.wUnread); }
+};
+static_assert(WireSize<release_siege_mode_other_inform> == 6);
+
 /// A player's gesture, to everyone in view.
 struct gesture_inform {
     static constexpr ZqOp Op{13, 23};
