@@ -5,7 +5,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
@@ -112,15 +112,15 @@ void MachineFeature::OnOpen(Peer& peer) {
 void MachineFeature::OnStart(Peer& peer) {
     Machine& machine = Changed(Living(peer));
     if (machine.Gauge == 0)
-        return peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::start_work_machine.Sub).U8(NoCharge).View());
+        return peer.Send(_pt_automine_result_zocl{.byRequest = Op::start_work_machine.Sub, .byErrCode = NoCharge});
     machine.Working = true;
     machine.NextMs = _nowMs + MineEveryMs;
-    peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::start_work_machine.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::start_work_machine.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnStop(Peer& peer) {
     Changed(Living(peer)).Working = false;
-    peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::stop_work_machine.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::stop_work_machine.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnChooseOre(Peer& peer, ByteView body) {
@@ -138,12 +138,12 @@ void MachineFeature::OnCharge(Peer& peer, ByteView body) {
     const uint32_t gold = request.dwGold;
     // The seconds must be what the gold buys, so that a client cannot name its own price.
     if (gold < MinGold || seconds != SecondsFor(gold) || character.Gold < gold)
-        return peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::battery_charge.Sub).U8(Failed).View());
+        return peer.Send(_pt_automine_result_zocl{.byRequest = Op::battery_charge.Sub, .byErrCode = Failed});
     character.Gold -= gold;
     machine.Gauge = static_cast<uint32_t>(std::min<uint64_t>(FullDay, uint64_t{machine.Gauge} + seconds));
     // The result does not name the gold left, so the purse hears of it as of any other payment.
     _items.AddMoney(client, 0, 0);
-    peer.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::battery_charge.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::battery_charge.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
@@ -156,7 +156,7 @@ void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     const int bag = request.To.byPage * BagSlots + request.To.bySlot;
     const uint8_t count = request.byNum;
     const int k = page * PageSlots + position;
-    const auto refuse = [&] { peer.Send(Op::pt_automine_getoutore_zocl, ByteWriter().U8(Failed).U16(0xFFFF).View()); };
+    const auto refuse = [&] { peer.Send(_pt_automine_getoutore_zocl{.byErrCode = Failed, .wItemSerial = 0xFFFF}); };
     if (k >= Places || count == 0 || machine.Places[k].Amount < count || bag >= character.BagNum * BagSlots ||
         std::ranges::any_of(
             character.Items,
@@ -169,7 +169,7 @@ void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     given.Slot = bag;
     place.Amount -= count;
     if (place.Amount == 0) place = {};
-    peer.Send(Op::pt_automine_getoutore_zocl, ByteWriter().U8(Ok).U16(given.Serial).View());
+    peer.Send(_pt_automine_getoutore_zocl{.byErrCode = Ok, .wItemSerial = given.Serial});
 }
 
 void MachineFeature::Tick(int64_t nowMs) {
@@ -190,7 +190,7 @@ void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
     machine.Gauge = machine.Gauge > SecondsPerOre ? machine.Gauge - SecondsPerOre : 0;
     if (machine.Gauge == 0) {
         machine.Working = false;
-        client.Link.Send(Op::pt_automine_result_zocl, ByteWriter().U8(Op::stop_work_machine.Sub).U8(NoCharge).View());
+        client.Link.Send(_pt_automine_result_zocl{.byRequest = Op::stop_work_machine.Sub, .byErrCode = NoCharge});
         return;
     }
     int k = -1;

@@ -5,7 +5,7 @@
 
 #include "Game/Tables/ZqField.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -204,7 +204,7 @@ void MinerFeature::OnMakeStorage(Peer& peer) {
     player.HasStorage = true;
     Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_amine_make_storage_zocl, ByteWriter().U32(client.AvatarSerial).U32(character.Gold).View());
+    peer.Send(_personal_amine_make_storage_zocl{.dwAvatorSerial = client.AvatarSerial, .dwLeftGold = character.Gold});
 }
 
 void MinerFeature::OnInstall(Peer& peer, ByteView body) {
@@ -273,7 +273,7 @@ void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
     if (!player.Placed || player.Placed->Obj != obj || ore >= OreKinds)
         return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     player.Placed->Ore = ore;
-    peer.Send(Op::personal_automine_selore_zocl, ByteWriter().U32(obj).U8(ore).View());
+    peer.Send(_personal_automine_selore_zocl{.dwObjSerial = obj, .byOreIndex = ore});
 }
 
 void MinerFeature::OnInsert(Peer& peer, ByteView body) {
@@ -350,7 +350,7 @@ void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     }
     Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_automine_popore_zocl, ByteWriter().U16(serial).U8(count).View());
+    peer.Send(_personal_automine_popore_zocl{.wItemSerial = serial, .byNum = count});
 }
 
 void MinerFeature::Tick(int64_t nowMs) {

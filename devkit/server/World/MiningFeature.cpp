@@ -6,7 +6,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {

@@ -9,7 +9,7 @@
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
-#include "Protocol/Records/FieldRequestRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
@@ -260,6 +260,11 @@ constexpr RecordLink Records[] = {
     To<_personal_automine_popore_clzo>(),
     To<battery_charge>(),
     To<_pt_automine_getoutore_clzo>(),
+    From<_pt_automine_result_zocl>(),
+    From<_pt_automine_getoutore_zocl>(),
+    From<_personal_amine_make_storage_zocl>(),
+    From<_personal_automine_selore_zocl>(),
+    From<_personal_automine_popore_zocl>(),
     To<_attack_gen_request_clzo>(),
     To<_attack_skill_request_clzo>(),
     To<_attack_force_request_clzo>(),

@@ -112,4 +112,54 @@ struct _pt_automine_getoutore_clzo {
 };
 static_assert(WireSize<_pt_automine_getoutore_clzo> == 11);
 
+/// The mining machine's answer to a request, by the sub-opcode of the request it answers.
+struct _pt_automine_result_zocl {
+    static constexpr ZqOp Op{14, 27};
+    uint8_t byRequest = 0;
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRequest, r.byErrCode); }
+};
+static_assert(WireSize<_pt_automine_result_zocl> == 2);
+
+/// The answer to ore taken out of the machine: the new bag item's serial, or 0xFFFF.
+struct _pt_automine_getoutore_zocl {
+    static constexpr ZqOp Op{14, 22};
+    uint8_t byErrCode = 0;
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.wItemSerial); }
+};
+static_assert(WireSize<_pt_automine_getoutore_zocl> == 3);
+
+/// The miners' storage made, with the gold left.
+struct _personal_amine_make_storage_zocl {
+    static constexpr ZqOp Op{14, 43};
+    uint32_t dwAvatorSerial = 0;
+    uint32_t dwLeftGold = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial, r.dwLeftGold); }
+};
+static_assert(WireSize<_personal_amine_make_storage_zocl> == 8);
+
+/// The ore that a standing miner now digs.
+struct _personal_automine_selore_zocl {
+    static constexpr ZqOp Op{14, 49};
+    uint32_t dwObjSerial = 0;
+    uint8_t byOreIndex = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.byOreIndex); }
+};
+static_assert(WireSize<_personal_automine_selore_zocl> == 5);
+
+/// Ore taken out of the miners' storage: the bag item's serial and the count taken.
+struct _personal_automine_popore_zocl {
+    static constexpr ZqOp Op{14, 57};
+    uint16_t wItemSerial = 0;
+    uint8_t byNum = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byNum); }
+};
+static_assert(WireSize<_personal_automine_popore_zocl> == 3);
+
 }  // namespace zq
