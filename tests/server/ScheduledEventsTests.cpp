@@ -10,6 +10,7 @@
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Mutant/ZqMutant.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -255,7 +256,7 @@ TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
         server.With([](ServerContext&, ServerFeatures& f) { return f.Credits.Balance(*f.Clients.ByName("Ada")); });
 
     clock.Set(start + P / 2, ada);
-    const ZqMutant::StateMsg soon = StateOf(Await(ada, Hq::StateOp));
+    const ZqMutant::StateMsg soon = StateOf(Await(ada, Op::mutant_state));
     EXPECT_EQ(soon.Phase, Hq::Soon);
     EXPECT_EQ(soon.Race, 0);
     EXPECT_EQ(soon.EventId, 1u);
@@ -280,7 +281,7 @@ TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     std::vector<int> percents;
     for (int w = 0; w < Hq::Waves; ++w) {
         clock.Set(waveEnd(attack, w), ada);
-        const ZqMutant::StateMsg running = StateOf(Await(ada, Hq::StateOp, 2 + w));
+        const ZqMutant::StateMsg running = StateOf(Await(ada, Op::mutant_state, 2 + w));
         EXPECT_EQ(running.Phase, Hq::Running);
         EXPECT_EQ(running.Wave, w + 1);
         EXPECT_EQ(running.Reward, Hq::Reward);
@@ -289,7 +290,7 @@ TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     }
     EXPECT_EQ(percents, (std::vector<int>{100, 70, 40}));
     clock.Set(waveEnd(attack, Hq::Waves), ada);
-    const std::vector<Bytes> states = (Await(ada, Hq::StateOp, 6), All(ada, Hq::StateOp));
+    const std::vector<Bytes> states = (Await(ada, Op::mutant_state, 6), All(ada, Op::mutant_state));
     const ZqMutant::StateMsg held = StateOf(states[4]), reward = StateOf(states[5]);
     EXPECT_EQ(held.Phase, Hq::Held);
     EXPECT_EQ(held.Pct, 10);
@@ -297,28 +298,28 @@ TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     EXPECT_EQ(
         server.With([](ServerContext&, ServerFeatures& f) { return f.Credits.Balance(*f.Clients.ByName("Ada")); }),
         creditsBefore + Hq::Reward);
-    EXPECT_EQ(cyd.Received(Hq::StateOp), 0) << "the other races hear nothing of it";
+    EXPECT_EQ(cyd.Received(Op::mutant_state), 0) << "the other races hear nothing of it";
 
     // Nobody defends race 1: 100, 60, 20 and then nothing is left.
     clock.Set(start + P + P / 2, cyd);
-    EXPECT_EQ(StateOf(Await(cyd, Hq::StateOp)).Race, 1);
+    EXPECT_EQ(StateOf(Await(cyd, Op::mutant_state)).Race, 1);
     for (int w = 0; w <= Hq::Waves; ++w)
         clock.Set(waveEnd(attack + P, w), cyd);
-    const ZqMutant::StateMsg fell = StateOf(Await(cyd, Hq::StateOp, 5));
+    const ZqMutant::StateMsg fell = StateOf(Await(cyd, Op::mutant_state, 5));
     EXPECT_EQ(fell.Phase, Hq::Fell);
     EXPECT_EQ(fell.Pct, 0);
     ZqMutant::DebuffMsg penalty;
-    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Hq::PenaltyOp), penalty));
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Op::mutant_debuff), penalty));
     EXPECT_TRUE(penalty.On);
     EXPECT_EQ(penalty.SecondsLeft, static_cast<uint32_t>(Period / 4));
-    EXPECT_EQ(ada.Received(Hq::PenaltyOp), 0);
+    EXPECT_EQ(ada.Received(Op::mutant_debuff), 0);
 
     HeadlessClient dan(server);
     dan.EnterWorld("dan", "pw", "Dan", 3);
-    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(dan, Hq::PenaltyOp), penalty));
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(dan, Op::mutant_debuff), penalty));
     EXPECT_TRUE(penalty.On) << "a newcomer of the weakened race is told of it";
     clock.Add(P / 4, cyd);
-    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Hq::PenaltyOp, 2), penalty));
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Op::mutant_debuff, 2), penalty));
     EXPECT_FALSE(penalty.On);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
@@ -358,7 +359,7 @@ TEST(ServerHqDefence, ADestroyedTerminalWeakensTheRaceInCombat) {
     for (int w = 0; w <= Hq::Waves; ++w)
         clock.Set(attack + P / 8 * w / Hq::Waves, ada);
     ZqMutant::DebuffMsg penalty;
-    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Hq::PenaltyOp), penalty));
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Op::mutant_debuff), penalty));
     ASSERT_TRUE(penalty.On);
 
     uint32_t swings = 0;
@@ -419,7 +420,7 @@ TEST(ServerHqDefence, ADestroyedTerminalWeakensTheRaceInCombat) {
     EXPECT_LE(takenByCyd, 44);
 
     clock.Set(attack + P / 8 + P / 4 + 1000, ada);
-    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Hq::PenaltyOp, 2), penalty));
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Op::mutant_debuff, 2), penalty));
     ASSERT_FALSE(penalty.On);
     const int after = hit(ada);
     EXPECT_TRUE(plain(after)) << "the penalty is over: " << after;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/People/CreditsFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
@@ -69,7 +70,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
     if (_penaltyEndsMs > 0 && nowMs >= _penaltyEndsMs) {
         _penaltyEndsMs = 0;
         const int race = std::exchange(_race, _penaltyRace);
-        ToRace(PenaltyOp, Penalty(nowMs));
+        ToRace(Op::mutant_debuff, Penalty(nowMs));
         _race = race;
         _context.Log.Info("mutant", "race {0} is no longer weakened", _penaltyRace);
     }
@@ -87,7 +88,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         _waveKills = 0;
         _defenders.clear();
         _stageEndsMs = _schedule.At(attackAt);
-        ToRace(StateOp, State(Soon, 0, nowMs));
+        ToRace(Op::mutant_state, State(Soon, 0, nowMs));
         _context.Log.Info("mutant", "event {0}: the mutants march on race {1}", _event, _race);
     }
     if (_step == 1 && at >= attackAt) {
@@ -95,7 +96,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         _phase = Running;
         _wave = 1;
         _stageEndsMs = _schedule.At(overAt);
-        ToRace(StateOp, State(Running, Reward, nowMs));
+        ToRace(Op::mutant_state, State(Running, Reward, nowMs));
     }
     // Each wave ends a third of the attack after the one before; what the defenders felled meanwhile shields the
     // terminal from it.
@@ -107,7 +108,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
             break;
         }
         ++_wave;
-        ToRace(StateOp, State(Running, Reward, nowMs));
+        ToRace(Op::mutant_state, State(Running, Reward, nowMs));
     }
     if (_schedule.Turn(nowMs)) _step = 0;
 }
@@ -115,7 +116,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
 void HqDefenceFeature::Finish(int64_t nowMs) {
     _step = 3;
     _phase = _terminal > 0 ? Held : Fell;
-    ToRace(StateOp, State(_phase, _phase == Held ? Reward : 0, nowMs));
+    ToRace(Op::mutant_state, State(_phase, _phase == Held ? Reward : 0, nowMs));
     _context.Log.Info("mutant", "event {0}: the terminal of race {1} {2}", _event, _race,
                       _phase == Held ? "holds" : "falls");
     if (_phase == Held) {
@@ -123,14 +124,14 @@ void HqDefenceFeature::Finish(int64_t nowMs) {
         _context.Clients->ForEach([&](ZoneClient& client) {
             if (!client.InWorld() || !client.Character || !_defenders.contains(client.Character->Serial)) return;
             _credits.Add(client, Reward);
-            client.Link.Send(StateOp, State(Rewarded, Reward, nowMs));
+            client.Link.Send(Op::mutant_state, State(Rewarded, Reward, nowMs));
         });
         return;
     }
     const int64_t period = _schedule.PeriodMs();
     _penaltyRace = _race;
     _penaltyEndsMs = nowMs + std::max<int64_t>(1000, std::min(period / 4, PenaltyMaxSeconds * 1000));
-    ToRace(PenaltyOp, Penalty(nowMs));
+    ToRace(Op::mutant_debuff, Penalty(nowMs));
 }
 
 void HqDefenceFeature::OnKill(ZoneClient& client) {
@@ -143,8 +144,8 @@ void HqDefenceFeature::OnKill(ZoneClient& client) {
 void HqDefenceFeature::OnEntered(ZoneClient& client) {
     const int64_t nowMs = _context.NowMs();
     if ((_step == 1 || _step == 2) && OfRace(client))
-        client.Link.Send(StateOp, State(_phase, _phase == Running ? Reward : 0, nowMs));
-    if (Weakens(client)) client.Link.Send(PenaltyOp, Penalty(nowMs));
+        client.Link.Send(Op::mutant_state, State(_phase, _phase == Running ? Reward : 0, nowMs));
+    if (Weakens(client)) client.Link.Send(Op::mutant_debuff, Penalty(nowMs));
 }
 
 }  // namespace zq

@@ -21,7 +21,6 @@ struct ZoneClient;
 /// one who comes in meanwhile is told the stage and the penalty as they stand.
 class HqDefenceFeature {
 public:
-    static constexpr ZqOp StateOp{90, 48}, PenaltyOp{90, 49};
     enum Phase : uint8_t { None = 0, Soon = 1, Running = 2, Held = 3, Fell = 4, Rewarded = 5 };
     static constexpr uint8_t Version = 1, Waves = 3;
     static constexpr int WaveDamage = 40, KillShield = 5;
