@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -385,7 +386,7 @@ namespace {
 
 TEST_F(Holding, TheStackLimitArrivesWithTheWorldAndPricesFollowTheStoresPriceSet) {
     // (90,2): the largest stack, u16, then a byte that is not read.
-    const Bytes limits = Await(StoreFeature::ItemLimitsOp);
+    const Bytes limits = Await(Op::item_limits);
     ASSERT_EQ(limits.size(), 3u);
     EXPECT_EQ(ByteReader(limits).U16At(0), 99);
     ItemDef draught;
@@ -451,7 +452,7 @@ namespace zq {
 namespace {
 
 TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfterIt) {
-    const Bytes rate = Await(MoneyDeskFeature::RateOp);
+    const Bytes rate = Await(Op::economy_rate_inform_zocl);
     ASSERT_EQ(rate.size(), 21u);
     EXPECT_EQ(ByteReader(rate).F32At(1), float(MoneyDeskFeature::Rate)) << "told on entering";
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 10000"), "rizazi 10000 gold 0");
@@ -465,17 +466,19 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         uint32_t Gold, Rizazi;
     };
     const Step steps[] = {
-        {MoneyDeskFeature::BuyOp, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
-        {MoneyDeskFeature::SellOp, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
-        {MoneyDeskFeature::BuyOp, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
-        {MoneyDeskFeature::SellOp, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
-        {MoneyDeskFeature::RewardOp, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
+        {Op::exchange_rizazi_for_gold_request_clzo, 5000, MoneyDeskFeature::Ok, 5,
+         4500},                                                                         // 5 gold and the tenth on top
+        {Op::exchange_gold_for_rizazi_request_clzo, 2, MoneyDeskFeature::Ok, 3, 6300},  // 2 gold less the tenth
+        {Op::exchange_rizazi_for_gold_request_clzo, 20000, MoneyDeskFeature::NoMoney, 3,
+         6300},  // 22000 is more than is held
+        {Op::exchange_gold_for_rizazi_request_clzo, 4, MoneyDeskFeature::NoMoney, 3, 6300},  // more gold than is held
+        {Op::exchange_gold_for_pvp_request_clzo, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},   // the same answer, no mark
     };
     int answers = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Op.ToString() + " " + std::to_string(step.Amount));
         send(step.Op, step.Amount);
-        const Bytes answer = Await(MoneyDeskFeature::MoneyOp, ++answers);
+        const Bytes answer = Await(Op::exchange_money_result_zocl, ++answers);
         ASSERT_EQ(answer.size(), 9u);
         const ByteReader in(answer);
         EXPECT_EQ(answer[0], step.Result);
