@@ -3,37 +3,16 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp InviteRequest{16, 1};
-constexpr ZqOp InviteQuestion{16, 2};
-constexpr ZqOp InviteAnswer{16, 3};
-constexpr ZqOp PartyBlockReport{13, 30};
-constexpr ZqOp JoinedList{16, 7};
-constexpr ZqOp MemberJoined{16, 8};
-constexpr ZqOp LeaveRequest{16, 9};
-constexpr ZqOp MemberLeft{16, 10};
-constexpr ZqOp KickRequest{16, 11};
-constexpr ZqOp MemberKicked{16, 12};
-constexpr ZqOp Disjoint{16, 14};
-constexpr ZqOp SuccessionRequest{16, 15};
-constexpr ZqOp Succession{16, 16};
-constexpr ZqOp LockRequest{16, 17};
-constexpr ZqOp LockResult{16, 18};
-constexpr ZqOp MemberRow{16, 19};
-constexpr ZqOp LootModeRequest{16, 28};
-constexpr ZqOp AwayInvite{16, 31};
-constexpr ZqOp AwayResult{16, 32};
-constexpr ZqOp AwayQuestion{16, 33};
-constexpr ZqOp AwayAnswer{16, 34};
 /// The away invitation's answers to its sender, as the client's texts number them.
 constexpr uint8_t AwaySent = 0, AwayNotOnline = 1, AwayInParty = 2, AwayFull = 3, AwayNotLeader = 4, AwayLocked = 8,
                   AwayRefused = 6, AwayNoInvitations = 10;
-constexpr ZqOp LootModeResult{16, 29};
 constexpr int FullRate = 10000;
 constexpr uint8_t LootModes = 3;
 constexpr size_t MaxRowEffects = 16;
@@ -56,17 +35,18 @@ void WriteName(ByteWriter& out, const ZoneClient& client) {
 
 PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Exact(InviteRequest, 2, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
-    router.Exact(InviteAnswer, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
-    router.Exact(PartyBlockReport, 1,
-                 [this](Peer& peer, ByteView body) { InWorld(peer).PartyAsksBlocked = body[0] != 0; });
-    router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
-    router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
-    router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
-    router.Exact(AwayInvite, ZqText::NameField, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
-    router.Exact(AwayAnswer, 7, [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
-    router.Exact(LockRequest, 1, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
-    router.Exact(LootModeRequest, 1, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
+    router.Take(Op::party_join_invitation_clzo, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
+    router.Take(Op::party_join_invitation_answer_clzo, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Take(Op::party_req_block_report_clzo,
+                [this](Peer& peer, ByteView body) { InWorld(peer).PartyAsksBlocked = body[0] != 0; });
+    router.Take(Op::party_leave_self_request_clzo, [this](Peer& peer, ByteView) { OnLeave(peer); });
+    router.Take(Op::party_leave_compulsion_request_clzo, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
+    router.Take(Op::party_succession_request_clzo, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
+    router.Take(Op::away_party_invitation, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
+    router.Take(Op::away_party_join_invitation_answer_clzo,
+                [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
+    router.Take(Op::party_lock_request_clzo, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
+    router.Take(Op::alter_party_loot_share_request_clzo, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
     context.Admin->Add("/party bots", "INDEX [COUNT]", [this](auto words) {
         const int index = AdminArguments::Int(words, 0);
         const int count = words.size() > 1 ? std::clamp(AdminArguments::Int(words, 1), 1, 7) : 7;
@@ -132,7 +112,7 @@ int PartyFeature::AddBots(ZoneClient& player, int count) {
         out.U32(serial);
         WriteName(out, name);
         out.U8(party->LootMode).U16(0);
-        ToAll(*party, ZqWire::Build(MemberJoined, out.View()));
+        ToAll(*party, ZqWire::Build(Op::party_join_member_result_zocl, out.View()));
         _bots[serial] = name;
         party->Members.push_back(serial);
         ++added;
@@ -161,7 +141,7 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
     ByteWriter out;
     out.U16(inviter.Index).U32(inviter.AvatarSerial);
-    invited->Link.Send(InviteQuestion, out.View());
+    invited->Link.Send(Op::party_join_invitation_question_zocl, out.View());
     return true;
 }
 
@@ -203,13 +183,13 @@ void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
     } else if (party && party->Members.size() >= MaxMembers) {
         code = AwayFull;
     }
-    peer.Send(AwayResult, Bytes{code});
+    peer.Send(Op::away_party_invitation_result_zocl, Bytes{code});
     if (code != AwaySent) return;
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
     ByteWriter out;
     out.U16(inviter.Index).U32(inviter.AvatarSerial);
     WriteName(out, inviter);
-    invited->Link.Send(AwayQuestion, out.View());
+    invited->Link.Send(Op::away_party_join_invitation_question, out.View());
 }
 
 void PartyFeature::OnAwayAnswer(Peer& peer, ByteView body) {
@@ -220,7 +200,7 @@ void PartyFeature::OnAwayAnswer(Peer& peer, ByteView body) {
     if (in.U8At(0) == 0) {
         Join(joiner, inviterSerial);
     } else if (ZoneClient* inviter = _clients.ByAvatar(inviterSerial)) {
-        inviter->Link.Send(AwayResult, Bytes{AwayRefused});
+        inviter->Link.Send(Op::away_party_invitation_result_zocl, Bytes{AwayRefused});
     }
 }
 
@@ -239,7 +219,7 @@ void PartyFeature::Join(ZoneClient& joiner, uint32_t inviterSerial) {
         out.U32(joiner.AvatarSerial);
         WriteName(out, joiner);
         out.U8(party->LootMode).U16(joiner.Index);
-        other->Link.Send(MemberJoined, out.View());
+        other->Link.Send(Op::party_join_member_result_zocl, out.View());
     }
     party->Members.push_back(joiner.AvatarSerial);
     SendList(*party, joiner);
@@ -262,7 +242,7 @@ void PartyFeature::SendRows(const Party& party) {
         out.U8(static_cast<uint8_t>(count));
         for (size_t i = 0; i < count; ++i)
             out.U16(effects[i].first).U8(effects[i].second);
-        const Bytes frame = ZqWire::Build(MemberRow, out.View());
+        const Bytes frame = ZqWire::Build(Op::party_member_info_upd, out.View());
         for (const uint32_t member : party.Members) {
             if (member == about) continue;
             if (ZoneClient* other = _clients.ByAvatar(member)) other->Link.Send(frame);
@@ -299,18 +279,18 @@ void PartyFeature::OnSuccession(Peer& peer, ByteView body) {
     if (!party) return;
     if (heir == boss.AvatarSerial || std::ranges::find(party->Members, heir) == party->Members.end()) {
         // The leader's own client asks this only of its members; the answer says that nothing changed.
-        boss.Link.Send(Succession, ByteWriter().U32(0xFF).View());
+        boss.Link.Send(Op::party_succession_result_zocl, ByteWriter().U32(0xFF).View());
         return;
     }
     party->Boss = heir;
-    ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(heir).Take()));
+    ToAll(*party, ZqWire::Build(Op::party_succession_result_zocl, ByteWriter().U32(heir).Take()));
 }
 
 void PartyFeature::OnLock(Peer& peer, ByteView body) {
     Party* party = LedBy(peer, InWorld(peer), "locked");
     if (!party) return;
     party->Locked = body[0] != 0;
-    ToAll(*party, ZqWire::Build(LockResult, Bytes{static_cast<uint8_t>(party->Locked ? 1 : 0)}));
+    ToAll(*party, ZqWire::Build(Op::party_lock_result_zocl, Bytes{static_cast<uint8_t>(party->Locked ? 1 : 0)}));
 }
 
 void PartyFeature::OnLootMode(Peer& peer, ByteView body) {
@@ -321,7 +301,7 @@ void PartyFeature::OnLootMode(Peer& peer, ByteView body) {
         return;
     }
     party->LootMode = body[0];
-    ToAll(*party, ZqWire::Build(LootModeResult, Bytes{party->LootMode}));
+    ToAll(*party, ZqWire::Build(Op::alter_party_loot_share_result_zocl, Bytes{party->LootMode}));
 }
 
 void PartyFeature::SendList(const Party& party, ZoneClient& to) {
@@ -338,7 +318,7 @@ void PartyFeature::SendList(const Party& party, ZoneClient& to) {
             out.Fill(ZqText::NameField);
         }
     }
-    to.Link.Send(JoinedList, out.View());
+    to.Link.Send(Op::party_join_joiner_result_zocl, out.View());
 }
 
 void PartyFeature::OnLeave(Peer& peer) {
@@ -365,20 +345,22 @@ void PartyFeature::Leave(uint32_t avatar, bool kicked) {
     ByteWriter out;
     out.U32(avatar);
     if (!kicked) out.U8(0);
-    const Bytes frame = ZqWire::Build(kicked ? MemberKicked : MemberLeft, out.View());
+    const Bytes frame =
+        ZqWire::Build(kicked ? Op::party_leave_compulsion_result_zocl : Op::party_leave_self_result_zocl, out.View());
     for (const uint32_t member : party->Members) {
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
     }
     std::erase(party->Members, avatar);
     if (party->Boss == avatar && !party->Members.empty()) {
         party->Boss = party->Members.front();
-        if (party->Members.size() > 1) ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(party->Boss).Take()));
+        if (party->Members.size() > 1)
+            ToAll(*party, ZqWire::Build(Op::party_succession_result_zocl, ByteWriter().U32(party->Boss).Take()));
     }
     // A party of the console's members alone has nobody to play it.
     const bool played = std::ranges::any_of(party->Members, [&](uint32_t m) { return !_bots.contains(m); });
     if (party->Members.size() > 1 && played) return;
     for (const uint32_t member : party->Members) {
-        if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(Disjoint, Bytes{1});
+        if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(Op::party_disjoint_result_zocl, Bytes{1});
     }
     std::erase_if(_parties, [&](const Party& each) { return &each == party; });
 }
