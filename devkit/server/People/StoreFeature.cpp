@@ -5,20 +5,11 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp BuyRequest{12, 1};
-constexpr ZqOp BuySuccess{12, 2};
-constexpr ZqOp BuyFailure{12, 3};
-constexpr ZqOp SellRequest{12, 4};
-constexpr ZqOp SellResult{12, 5};
-constexpr ZqOp TalkRequest{24, 10};
-constexpr ZqOp ShopOpenRequest{12, 17};
-constexpr ZqOp ShopOpenAnswer{12, 18};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr size_t MaxLines = 100;
 constexpr size_t BuyLineSize = 6;
 constexpr size_t SellLineSize = 4;
 
@@ -40,12 +31,11 @@ uint64_t StoreFeature::PriceOf(const StoreEntry& store, const ItemDef& def, uint
 }
 
 StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Add(BuyRequest, 2, 2 + MaxLines * BuyLineSize,
-                           [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    context.ZoneRouter.Add(SellRequest, 3, 3 + MaxLines * SellLineSize,
-                           [this](Peer& peer, ByteView body) { OnSell(peer, body); });
-    context.ZoneRouter.Exact(TalkRequest, 2, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
-    context.ZoneRouter.Exact(ShopOpenRequest, 2, [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
+    context.ZoneRouter.Take(Op::buy_store_request_clzo, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    context.ZoneRouter.Take(Op::sell_store_request_clzo, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    context.ZoneRouter.Take(Op::npc_dialog_request_clzo, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
+    context.ZoneRouter.Take(Op::limit_item_num_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { SendLimits(client); });
 }
 
@@ -53,7 +43,7 @@ void StoreFeature::SendLimits(ZoneClient& client) {
     if (!AnnounceLimits) return;
     ByteWriter out;
     out.U16(static_cast<uint16_t>(_context.Options.StackCap)).U8(0);
-    client.Link.Send(ItemLimitsOp, out.View());
+    client.Link.Send(Op::item_limits, out.View());
 }
 
 void StoreFeature::OnTalk(Peer& peer, ByteView body) {
@@ -88,7 +78,7 @@ void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
             .U32(static_cast<uint32_t>(limited[i * 3 + 1]))
             .U8(static_cast<uint8_t>(limited[i * 3 + 2]));
     }
-    peer.Send(ShopOpenAnswer, out.View());
+    peer.Send(Op::limit_item_num_info_zocl, out.View());
 }
 
 bool NearStoreNpc(const ServerContent& content, const ZoneClient& client, int store, float reach) {
@@ -106,7 +96,7 @@ bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
 void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
     ByteWriter out;
     out.U32(client.Character->Rizazi).U32(client.Character->Gold).U8(error);
-    client.Link.Send(BuyFailure, out.View());
+    client.Link.Send(Op::buy_store_failure, out.View());
 }
 
 void StoreFeature::OnBuy(Peer& peer, ByteView body) {
@@ -169,7 +159,7 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     }
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(BuySuccess, out.View());
+    peer.Send(Op::buy_store_success_zocl, out.View());
 }
 
 void StoreFeature::OnSell(Peer& peer, ByteView body) {
@@ -183,7 +173,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error == Ok ? 1 : 0).U32(character.Rizazi).U32(character.Gold).Fill(9).U8(error);
-        peer.Send(SellResult, out.View());
+        peer.Send(Op::sell_store_result, out.View());
     };
     if (!ZqTables::Store(storeIndex) || !NearStore(client, storeIndex)) return answer(TooFar);
 
@@ -231,7 +221,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
             item->Dur -= line.Pieces;
         } else {
             character.Items.erase(item);
-            peer.Send(DeleteOp, news.View());
+            peer.Send(Op::delete_storage_inform_zocl, news.View());
         }
     }
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));
