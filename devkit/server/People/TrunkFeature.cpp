@@ -5,19 +5,11 @@
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t TrunkType = 34;
-constexpr ZqOp CreateResult{TrunkType, 2};
-constexpr ZqOp OpenResult{TrunkType, 4};
-constexpr ZqOp MoveResult{TrunkType, 17};
-constexpr ZqOp MoneyResult{TrunkType, 19};
-constexpr ZqOp PasswordResult{TrunkType, 6};
-constexpr ZqOp ExtendResult{TrunkType, 8};
-constexpr size_t ChangePasswordSize = 2 * ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
-constexpr size_t CreateSize = ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
 constexpr uint8_t Deposit = 0;
 
 std::string Field(ByteView bytes) {
@@ -35,15 +27,15 @@ std::vector<StoredItem>::iterator HeldIn(std::vector<StoredItem>& items, uint8_t
 TrunkFeature::TrunkFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.EnteredHandlers.push_back([this](ZoneClient& client) { SendPages(client); });
     Router& router = context.ZoneRouter;
-    router.Exact({TrunkType, 1}, CreateSize, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
-    router.Exact({TrunkType, 3}, ZqTrunkFeed::PwField, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
-    router.Exact({TrunkType, 14}, 5, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
-    router.Exact({TrunkType, 18}, 9, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
-    router.Exact({TrunkType, 15}, 6, [this](Peer& peer, ByteView body) { OnSwap(peer, body); });
-    router.Exact({TrunkType, 16}, 8, [this](Peer& peer, ByteView body) { OnMerge(peer, body); });
-    router.Exact({TrunkType, 7}, 1, [this](Peer& peer, ByteView) { OnExtend(peer); });
-    router.Exact({TrunkType, 5}, ChangePasswordSize,
-                 [this](Peer& peer, ByteView body) { OnChangePassword(peer, body); });
+    router.Take(Op::trunk_est_request_clzo, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
+    router.Take(Op::trunk_download_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    router.Take(Op::trunk_io_move_request_clzo, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
+    router.Take(Op::trunk_io_money_request_clzo, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
+    router.Take(Op::trunk_io_swap_request_clzo, [this](Peer& peer, ByteView body) { OnSwap(peer, body); });
+    router.Take(Op::trunk_io_merge_request_clzo, [this](Peer& peer, ByteView body) { OnMerge(peer, body); });
+    router.Take(Op::trunk_extend_request_clzo, [this](Peer& peer, ByteView) { OnExtend(peer); });
+    router.Take(Op::trunk_change_passwd_request_clzo,
+                [this](Peer& peer, ByteView body) { OnChangePassword(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _open.erase(peer.Id); });
 }
 
@@ -77,14 +69,14 @@ void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
         _context.Accounts.Changed(*client.Login);
         out.U8(Ok).U32(client.Character->Rizazi);
     }
-    peer.Send(CreateResult, out.View());
+    peer.Send(Op::trunk_est_result_zocl, out.View());
 }
 
 void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
     if (!trunk || !trunk->Password.Matches(Field(body))) {
-        peer.Send(OpenResult, Bytes{trunk ? WrongPassword : NoTrunk});
+        peer.Send(Op::trunk_download_result_zocl, Bytes{trunk ? WrongPassword : NoTrunk});
         return;
     }
     _open.insert(peer.Id);
@@ -97,7 +89,7 @@ void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
         out.U16(item.Serial).U8(item.Table).U16(item.Index).U32(item.Dur).I8(static_cast<int8_t>(item.Slot));
         out.U32(item.Upt).U8(0).U8(0).U32(0);
     }
-    peer.Send(OpenResult, out.View());
+    peer.Send(Op::trunk_download_result_zocl, out.View());
 }
 
 void TrunkFeature::OnMove(Peer& peer, ByteView body) {
@@ -134,7 +126,7 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     ByteWriter out;
     if (!affordable || !fits) {
         out.U8(Refused).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-        peer.Send(MoneyResult, out.View());
+        peer.Send(Op::trunk_io_money_result_zocl, out.View());
         return;
     }
     const int sign = deposit ? 1 : -1;
@@ -144,7 +136,7 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     character.Gold = deposit ? character.Gold - gold : character.Gold + gold;
     _context.Accounts.Changed(*client.Login);
     out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-    peer.Send(MoneyResult, out.View());
+    peer.Send(Op::trunk_io_money_result_zocl, out.View());
 }
 
 TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to) {
@@ -164,7 +156,7 @@ TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, ByteReader& in) {
 void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
     ByteWriter out;
     out.U8(deposit ? 0 : 1).U8(error).U32(client.Character->Rizazi).U32(0);
-    client.Link.Send(MoveResult, out.View());
+    client.Link.Send(Op::trunk_io_result_zocl, out.View());
 }
 
 void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
@@ -228,7 +220,7 @@ void TrunkFeature::OnExtend(Peer& peer) {
     }
     ByteWriter out;
     out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
-    peer.Send(ExtendResult, out.View());
+    peer.Send(Op::trunk_extend_result_zocl, out.View());
     if (error == Ok) SendPages(client);
 }
 
@@ -237,7 +229,7 @@ void TrunkFeature::SendPages(ZoneClient& client) {
     const std::optional<TrunkRecord>& trunk = client.Login->Trunk;
     const auto pages = static_cast<uint8_t>(std::clamp(trunk ? trunk->Pages : 1, 1, MaxPages));
     const uint8_t body[] = {PagesVersion, pages, pages, pages};
-    client.Link.Send(PagesOp, body);
+    client.Link.Send(Op::trunk_pages, body);
 }
 
 void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
@@ -260,7 +252,7 @@ void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
         trunk->Answer = PasswordHash::Make(answer);
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(PasswordResult, Bytes{error});
+    peer.Send(Op::trunk_change_passwd_result_zocl, Bytes{error});
 }
 
 }  // namespace zq

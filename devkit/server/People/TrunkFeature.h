@@ -14,7 +14,6 @@ public:
     static constexpr int SlotsPerPage = 20;
     static constexpr int MaxPages = 5;
     /// The trunk's page counts (90,7): those without premium, those that take items and those shown.
-    static constexpr ZqOp PagesOp{90, 7};
     static constexpr uint8_t PagesVersion = 1;
     static constexpr uint32_t PagePrice = 10'000;
     enum Error : uint8_t { Ok = 0, Refused = 1, WrongPassword = 2, NoTrunk = 3, Exists = 4, NoMoney = 5, Full = 6 };

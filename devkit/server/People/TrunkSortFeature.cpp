@@ -1,14 +1,9 @@
 #include "server/People/TrunkSortFeature.h"
 
+#include "Protocol/Catalogue/Op.h"
+
 namespace zq {
 namespace {
-
-constexpr uint8_t TrunkType = 34;
-constexpr ZqOp AlterSlotRequest{TrunkType, 9};
-constexpr ZqOp DivisionRequest{TrunkType, 10};
-constexpr ZqOp DivisionResult{TrunkType, 11};
-constexpr ZqOp PotionDivisionRequest{TrunkType, 12};
-constexpr ZqOp PotionDivisionResult{TrunkType, 13};
 
 StoredItem* InTrunk(TrunkRecord& trunk, uint16_t serial) {
     const auto found = std::ranges::find(trunk.Items, serial, &StoredItem::Serial);
@@ -19,9 +14,11 @@ StoredItem* InTrunk(TrunkRecord& trunk, uint16_t serial) {
 
 TrunkSortFeature::TrunkSortFeature(ServerContext& context, TrunkFeature& trunk) : _context(context), _trunk(trunk) {
     Router& router = context.ZoneRouter;
-    router.Exact(AlterSlotRequest, 5, [this](Peer& peer, ByteView body) { OnAlterSlot(peer, body); });
-    router.Exact(DivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, false); });
-    router.Exact(PotionDivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, true); });
+    router.Take(Op::trunk_alter_item_slot_request_clzo, [this](Peer& peer, ByteView body) { OnAlterSlot(peer, body); });
+    router.Take(Op::trunk_res_division_request_clzo,
+                [this](Peer& peer, ByteView body) { OnDivision(peer, body, false); });
+    router.Take(Op::trunk_potionsocket_division_request_clzo,
+                [this](Peer& peer, ByteView body) { OnDivision(peer, body, true); });
 }
 
 void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
@@ -62,7 +59,7 @@ void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
     } else {
         out.U16(fromSerial).U16(0).U16(toSerial).U16(0);
     }
-    peer.Send(potion ? PotionDivisionResult : DivisionResult, out.View());
+    peer.Send(potion ? Op::trunk_potionsocket_division_result : Op::trunk_res_division_result, out.View());
 }
 
 }  // namespace zq
