@@ -4,22 +4,22 @@
 #include <cmath>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp DeleteOp{7, 23}, AmountOp{20, 3};
-
-}  // namespace
+namespace {}  // namespace
 
 BagCharmsFeature::BagCharmsFeature(ServerContext& context, ItemFeature& items, CombatFeature& combat)
     : _context(context), _items(items), _combat(combat) {
-    context.ZoneRouter.Exact(FirecrackerAsk, 4, [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
-    context.ZoneRouter.Exact(RecoveryAsk, 2, [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
-    context.ZoneRouter.Exact(LinkAsk, 4, [this](Peer& peer, ByteView body) { OnLink(peer, body); });
+    context.ZoneRouter.Take(Op::use_fire_cracker_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
+    context.ZoneRouter.Take(Op::use_recover_lossexp_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
+    context.ZoneRouter.Take(Op::npc_link_check_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnLink(peer, body); });
     combat.Died.push_back([this](ZoneClient& client, double lost) {
         // Only the last fall can be won back.
         if (lost > 0)
@@ -52,10 +52,10 @@ void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
     left.U8(StorageCode::Bag).U16(item.Serial);
     if (def && def->Stackable() && item.Dur > 1) {
         left.U32(--item.Dur);
-        client.Link.Send(AmountOp, left.View());
+        client.Link.Send(Op::adjust_amount_inform_zocl, left.View());
     } else {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == &item; });
-        client.Link.Send(DeleteOp, left.View());
+        client.Link.Send(Op::delete_storage_inform_zocl, left.View());
     }
     _context.Accounts.Changed(*client.Login);
 }
@@ -66,7 +66,7 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial);
-        peer.Send(FirecrackerResult, out.View());
+        peer.Send(Op::use_fire_cracker_item_result, out.View());
     };
     if (client.Dead) return answer(FirecrackerDead);
     StoredItem* item = BagItem(client, serial, FirecrackerTable);
@@ -82,7 +82,7 @@ void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
     const uint16_t serial = ByteReader(body).U16At(0);
     const auto answer = [&](uint8_t code) {
         const uint8_t result[] = {code};
-        peer.Send(RecoveryResult, result);
+        peer.Send(Op::use_recover_lossexp_item_result, result);
     };
     if (client.Dead) return answer(RecoveryDead);
     StoredItem* item = BagItem(client, serial, RecoveryTable);
@@ -105,7 +105,7 @@ void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial).U16(0);
-        peer.Send(LinkResult, out.View());
+        peer.Send(Op::npclink_check_item_result_zocl, out.View());
     };
     if (client.Dead) return answer(LinkDead);
     StoredItem* item = in.U8At(0) == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;

@@ -1,27 +1,18 @@
 #include "server/People/BagFeature.h"
 
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp AddBagRequest{7, 21};
-constexpr ZqOp AddBagResult{7, 22};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
-constexpr ZqOp MergeRequest{13, 8};
-constexpr ZqOp PotionMergeRequest{13, 14};
-constexpr size_t MergeSize = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 BagFeature::BagFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(AddBagRequest, 2, [this](Peer& peer, ByteView body) { OnAddBag(peer, body); });
-    context.ZoneRouter.Exact(MergeRequest, MergeSize,
-                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, false); });
-    context.ZoneRouter.Exact(PotionMergeRequest, MergeSize,
-                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, true); });
+    context.ZoneRouter.Take(Op::add_bag_request_clzo, [this](Peer& peer, ByteView body) { OnAddBag(peer, body); });
+    context.ZoneRouter.Take(Op::res_division_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnMerge(peer, body, false); });
+    context.ZoneRouter.Take(Op::potionsocket_division_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnMerge(peer, body, true); });
 }
 
 void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
@@ -47,15 +38,15 @@ void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
     // The client learns the new amounts as it learns any other, and that the emptied stack is gone.
     ByteWriter onto;
     onto.U8(StorageCode::Bag).U16(toSerial).U32(to->Dur);
-    peer.Send(AmountOp, onto.View());
+    peer.Send(Op::adjust_amount_inform_zocl, onto.View());
     ByteWriter left;
     left.U8(StorageCode::Bag).U16(fromSerial);
     if (from->Dur == 0) {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == from; });
-        peer.Send(DeleteOp, left.View());
+        peer.Send(Op::delete_storage_inform_zocl, left.View());
     } else {
         left.U32(from->Dur);
-        peer.Send(AmountOp, left.View());
+        peer.Send(Op::adjust_amount_inform_zocl, left.View());
     }
 }
 
@@ -73,9 +64,9 @@ void BagFeature::OnAddBag(Peer& peer, ByteView body) {
         // The client takes the bag item away only when it is told to.
         ByteWriter out;
         out.U8(StorageCode::Bag).U16(serial);
-        peer.Send(DeleteOp, out.View());
+        peer.Send(Op::delete_storage_inform_zocl, out.View());
     }
-    peer.Send(AddBagResult, Bytes{error});
+    peer.Send(Op::add_bag_result_zocl, Bytes{error});
 }
 
 }  // namespace zq
