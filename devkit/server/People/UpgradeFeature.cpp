@@ -4,14 +4,11 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp UpgradeRequest{7, 17};
-constexpr ZqOp UpgradeResult{7, 18};
-constexpr ZqOp DowngradeRequest{7, 19};
-constexpr ZqOp DowngradeResult{7, 20};
 constexpr size_t PositionSize = 4;
 constexpr size_t MaxJewels = 4;
 constexpr uint32_t NoLevel = 15;
@@ -41,10 +38,10 @@ bool IsTalic(const StoredItem& item) {
 
 UpgradeFeature::UpgradeFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Add(UpgradeRequest, 3 * PositionSize + 1, 3 * PositionSize + 1 + MaxJewels * PositionSize,
-                           [this](Peer& peer, ByteView body) { OnUpgrade(peer, body); });
-    context.ZoneRouter.Exact(DowngradeRequest, 3 * PositionSize,
-                             [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
+    context.ZoneRouter.Take(Op::upgrade_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnUpgrade(peer, body); });
+    context.ZoneRouter.Take(Op::downgrade_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
 }
 
 UpgradeFeature::Position UpgradeFeature::Read(ByteReader& in) {
@@ -84,7 +81,7 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     for (uint8_t i = 0; i < count; ++i)
         jewels.push_back(Read(in));
 
-    const auto answer = [&](Error error) { peer.Send(UpgradeResult, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(Op::upgrade_item_result_zocl, Bytes{error}); };
     StoredItem* item = Held(client, itemAt);
     StoredItem* talic = Held(client, talicAt);
     StoredItem* tool = Held(client, toolAt);
@@ -138,7 +135,7 @@ void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     const Position talicAt = Read(in);
     StoredItem* talic = Held(client, talicAt);
     StoredItem* tool = Held(client, Read(in));
-    const auto answer = [&](Error error) { peer.Send(DowngradeResult, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(Op::downgrade_item_result_zocl, Bytes{error}); };
     if (!item || !talic || !tool || item == talic) return answer(NoItem);
     if (talic->Table != MaterialTable || talic->Index != RestorationTalic) return answer(BadTalic);
     if (tool->Table != ToolTable) return answer(NoTool);
