@@ -1,12 +1,11 @@
 #include "server/People/HotBarFeature.h"
 
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ItemSlotsRequest{13, 16};
-constexpr ZqOp LinkSlotsRequest{13, 17};
 constexpr size_t LinkChangeSize = 4;
 constexpr size_t ItemSlotSize = 6;
 constexpr uint8_t EmptyCode = 0xFF;
@@ -15,10 +14,8 @@ constexpr uint8_t EmptyCode = 0xFF;
 
 HotBarFeature::HotBarFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Add(LinkSlotsRequest, 2, 2 + Links * LinkChangeSize,
-               [this](Peer& peer, ByteView body) { OnLinks(peer, body); });
-    router.Add(ItemSlotsRequest, 1, 1 + 100 * ItemSlotSize,
-               [this](Peer& peer, ByteView body) { OnItemSlots(peer, body); });
+    router.Take(Op::alter_link_slot_request_clzo, [this](Peer& peer, ByteView body) { OnLinks(peer, body); });
+    router.Take(Op::alter_item_slot_request_clzo, [this](Peer& peer, ByteView body) { OnItemSlots(peer, body); });
 }
 
 Bytes HotBarFeature::Board(const CharacterRecord& character) {
