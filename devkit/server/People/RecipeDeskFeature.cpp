@@ -8,6 +8,7 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -28,7 +29,8 @@ bool Stacks(const StoredItem& item) {
 
 RecipeDeskFeature::RecipeDeskFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(Request, RequestSize, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
+    context.ZoneRouter.Take(Op::combine_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
 }
 
 bool RecipeDeskFeature::NearRecipeNpc(const ZoneClient& client, int recipe) const {
@@ -46,7 +48,7 @@ void RecipeDeskFeature::Refuse(ZoneClient& client, Error error) {
     ++Refused;
     ByteWriter out(AnswerSize);
     out.WriteAt<uint8_t>(0, error);
-    client.Link.Send(Answer, out.View());
+    client.Link.Send(Op::combine_item_result_zocl, out.View());
 }
 
 void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
@@ -134,7 +136,7 @@ void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
     out.WriteAt<uint32_t>(12, made.Dur);
     out.WriteAt<uint16_t>(16, made.Serial);
     out.WriteAt<uint32_t>(18, made.Upt);
-    client.Link.Send(Answer, out.View());
+    client.Link.Send(Op::combine_item_result_zocl, out.View());
 }
 
 }  // namespace zq
