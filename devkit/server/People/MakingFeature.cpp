@@ -4,12 +4,12 @@
 
 #include "Game/Make/ZqMake.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
 constexpr size_t HeadSize = 7, EntrySize = 4;
-constexpr size_t MostEntries = 100;
 constexpr uint32_t NoUpgrade = 0x0FFFFFFF;
 constexpr uint8_t WornTables = 8;
 
@@ -21,8 +21,7 @@ uint8_t ServerTableOf(int clientTable) {
 
 MakingFeature::MakingFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Add(MakeRequest, HeadSize, HeadSize + MostEntries * EntrySize,
-                           [this](Peer& peer, ByteView body) { OnMake(peer, body); });
+    context.ZoneRouter.Take(Op::make_item_request_clzo, [this](Peer& peer, ByteView body) { OnMake(peer, body); });
 }
 
 void MakingFeature::OnMake(Peer& peer, ByteView body) {
@@ -43,7 +42,7 @@ void MakingFeature::OnMake(Peer& peer, ByteView body) {
         const uint16_t serial = in.U16();
         given[serial] += in.U8();
     }
-    const auto answer = [&](Result result) { peer.Send(MakeResult, Bytes{result}); };
+    const auto answer = [&](Result result) { peer.Send(Op::make_item_result_zocl, Bytes{result}); };
 
     const StoredItem* tool = _items.Find(client, StorageCode::Bag, toolSerial);
     if (!tool || tool->Table != ToolTable || tool->Index > ZqMake::Bullet) return answer(NoTool);
