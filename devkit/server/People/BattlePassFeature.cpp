@@ -4,13 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/People/CreditsFeature.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
 namespace {
-
-constexpr ZqOp PassQuery{90, 33}, PassClaim{90, 34}, PassStateOp{90, 35}, PassRewards{90, 36};
 
 constexpr uint8_t Version = 1;
 constexpr size_t StateSize = 156, HeaderSize = 28, SeasonSize = 64, RewardsHeader = 12, RewardSize = 13;
@@ -58,8 +57,8 @@ BattlePassFeature::BattlePassFeature(ServerContext& context, ZoneClients& client
                                      CreditsFeature& credits)
     : _clients(clients), _items(items), _credits(credits) {
     Router& router = context.ZoneRouter;
-    router.Exact(PassQuery, 5, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
-    router.Exact(PassClaim, 8, [this](Peer& peer, ByteView body) { OnClaim(peer, body); });
+    router.Take(Op::pass_query, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
+    router.Take(Op::pass_claim, [this](Peer& peer, ByteView body) { OnClaim(peer, body); });
     // The client never asks before its first state, so the state comes unasked with every entry to the world.
     context.EnteredHandlers.push_back([this](ZoneClient& client) { Send(client, StateEvent, Ok, 0, 0); });
 }
@@ -166,7 +165,7 @@ Bytes BattlePassFeature::State(const Holder& holder, uint8_t event, uint8_t resu
 
 void BattlePassFeature::Send(ZoneClient& client, uint8_t event, uint8_t result, uint8_t branch, uint16_t level) {
     if (!client.InWorld()) throw std::runtime_error("the battle pass outside the world");
-    client.Link.Send(PassStateOp, State(HolderOf(client), event, result, branch, level));
+    client.Link.Send(Op::pass_state, State(HolderOf(client), event, result, branch, level));
 }
 
 void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
@@ -179,7 +178,7 @@ void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
     // A table that the client lacks, or holds from before, comes whole, with the previous season's.
     for (const uint32_t season : {CurrentId, PreviousId}) {
         for (const Bytes& part : TableParts(season))
-            client.Link.Send(PassRewards, part);
+            client.Link.Send(Op::pass_rewards, part);
     }
     ++TablesSent;
 }
