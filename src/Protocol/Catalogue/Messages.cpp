@@ -13,6 +13,7 @@
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/TargetRecords.h"
@@ -196,6 +197,16 @@ constexpr RecordLink Records[] = {
     From<_pt_result_code_zocl>(),
     From<result_csi_error>(),
     From<animus_level_up>(),
+    // The party's requests and the answers built for them.
+    To<_party_join_invitation_clzo>(),
+    From<_party_join_invitation_question_zocl>(),
+    From<_party_join_joiner_result_zocl>(),
+    From<_party_join_member_result_zocl>(),
+    To<_party_leave_compulsion_request_clzo>(),
+    To<_party_succession_request_clzo>(),
+    To<_party_lock_request_clzo>(),
+    To<_alter_party_loot_share_request_clzo>(),
+    To<_party_req_block_report_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
