@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
 
@@ -189,8 +190,9 @@ void GuildFeature::OnSuggest(Peer& peer, ByteView body) {
         peer.Send(Op::guild_offer_suggest_result_zocl, Bytes{NotInGuild});
         return;
     }
-    const ByteReader in(body);
-    const uint8_t code = Propose(*guild, client.Character->Serial, in.U8At(0), in.U32At(1), in.U32At(5), in.U32At(9));
+    const auto proposal = ZqWire::Read<_guild_offer_suggest_request_clzo>(body);
+    const uint8_t code = Propose(*guild, client.Character->Serial, proposal.byMatterType, proposal.dwMatterDst,
+                                 proposal.dwMatterObj1, proposal.dwMatterObj2);
     peer.Send(Op::guild_offer_suggest_result_zocl, Bytes{code});
 }
 
@@ -198,7 +200,7 @@ void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild proposal withdrawn outside the world");
     Guild* guild = GuildOfMutable(client.Character->Serial);
-    const uint32_t key = ByteReader(body).U32At(0);
+    const uint32_t key = ZqWire::Read<_guild_cancel_suggest_request_clzo>(body).dwMatterVoteSynKey;
     // Only the proposer withdraws a proposal, and only the one that is open.
     if (!guild || !guild->Vote || guild->Vote->Key != key || guild->Vote->Proposer != client.Character->Serial) {
         peer.Send(Op::guild_cancel_suggest_result_zocl, Bytes{RequestRefused});
@@ -212,11 +214,12 @@ void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
 void GuildFeature::OnVote(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild vote outside the world");
-    const ByteReader in(body);
-    const uint32_t key = in.U32At(0);
+    const auto vote = ZqWire::Read<_guild_vote_request_clzo>(body);
+    const uint32_t key = vote.dwMatterVoteSynKey;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     uint8_t code = RequestRefused;
-    if (guild && guild->Vote && guild->Vote->Key == key) code = Cast(*guild, client.Character->Serial, in.U8At(4) == 0);
+    if (guild && guild->Vote && guild->Vote->Key == key)
+        code = Cast(*guild, client.Character->Serial, vote.byVoteCode == 0);
     peer.Send(Op::guild_vote_result, ByteWriter().U32(key).U8(code).Take());
     if (code == 0) Settle(*guild);
 }

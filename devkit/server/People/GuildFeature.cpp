@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -233,7 +234,7 @@ Bytes GuildFeature::ApplicantList(const Guild& guild) const {
 void GuildFeature::OnQuery(Peer& peer, ByteView body) {
     if (!_clients.Get(peer).InWorld()) throw std::runtime_error("a guild query outside the world");
     // A guild that is not there gets no answer, as the client expects of a guild that has gone.
-    const auto found = _guilds.find(ByteReader(body).U32());
+    const auto found = _guilds.find(ZqWire::Read<_guild_query_info_request_clzo>(body).dwGuildSerial);
     if (found == _guilds.end()) return;
     peer.Send(Op::guild_query_info_result_zocl, Info(found->second));
 }
@@ -264,7 +265,7 @@ void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     ZoneClient& applicant = _clients.Get(peer);
     if (!applicant.InWorld()) throw std::runtime_error("a guild application outside the world");
     const CharacterRecord& character = *applicant.Character;
-    Guild* guild = Named(ZqText::CStr(body));
+    Guild* guild = Named(ZqText::CStr(ZqWire::Read<_guild_join_apply_request_clzo>(body).wszGuildName));
     uint8_t code = Applied;
     if (GuildOf(character.Serial)) {
         code = AlreadyInOne;
@@ -323,9 +324,9 @@ void GuildFeature::OnApplyCancel(Peer& peer) {
 void GuildFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild acceptance outside the world");
-    const ByteReader in(body);
-    const bool accept = in.U8At(0) != 0;
-    const uint32_t applicant = in.U32At(1);
+    const auto answer = ZqWire::Read<_guild_join_accept_request_clzo>(body);
+    const bool accept = answer.byAccept != 0;
+    const uint32_t applicant = answer.dwApplierSerial;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     // Only a senior answers an applicant, and only one who applied to this guild.

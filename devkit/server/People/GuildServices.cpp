@@ -6,6 +6,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
 
@@ -159,7 +160,7 @@ Bytes GuildFeature::OnlineList(const Guild& guild, uint32_t except) const {
 void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
     ZoneClient& founder = InWorld(peer, "a guild founded");
     const uint32_t self = founder.Character->Serial;
-    const std::string name = ZqText::CStr(body);
+    const std::string name = ZqText::CStr(ZqWire::Read<_guild_establish_request_clzo>(body).wszGuildName);
     const std::vector<uint32_t> party = _party.MembersOf(founder.AvatarSerial);
     uint8_t code = 0;
     if (GuildOf(self)) {
@@ -217,7 +218,8 @@ std::vector<const GuildFeature::Guild*> GuildFeature::RaceGuilds(uint8_t race, b
 
 void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
     const ZoneClient& client = InWorld(peer, "a guild ranking asked");
-    const uint8_t race = body[4];
+    const uint8_t race = weekly ? ZqWire::Read<_weekly_guild_rank_request_clzo>(body).byRace
+                                : ZqWire::Read<_total_guild_rank_request_clzo>(body).byRace;
     if (race >= Races) {
         _context.Violations.Report(peer, Format("asks the guild ranking of race {0}", race));
         return;
@@ -252,8 +254,9 @@ void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
 
 void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild battle ranking asked");
-    const uint8_t race = body[4];
-    const uint8_t page = body[5];
+    const auto request = ZqWire::Read<_guild_battle_rank_list_request_clzo>(body);
+    const uint8_t race = request.byRace;
+    const uint8_t page = request.byPage;
     if (race >= Races) {
         _context.Violations.Report(peer, Format("asks the battle ranking of race {0}", race));
         return;
@@ -294,10 +297,10 @@ void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
 
 void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild battle schedule asked");
-    const ByteReader in(body);
-    const uint32_t known = in.U32At(0);
-    const uint8_t day = std::min<uint8_t>(in.U8At(4), 1);
-    const uint8_t page = in.U8At(5);
+    const auto request = ZqWire::Read<_guild_battle_reserved_schedule_request_clzo>(body);
+    const uint32_t known = request.dwVer;
+    const uint8_t day = std::min<uint8_t>(request.byDay, 1);
+    const uint8_t page = request.byPage;
     if (known == _version) {
         peer.Send(Op::guild_battle_reserved_schedule_same_result_zocl, ByteWriter().U32(_version).Take());
         return;
@@ -424,9 +427,9 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
 
 void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild room rented");
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(0);
-    const uint8_t type = in.U8At(4);
+    const auto request = ZqWire::Read<_guildroom_rent_request_clzo>(body);
+    const uint32_t serial = request.dwGuildSerial;
+    const uint8_t type = request.byRoomType;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     uint8_t code = RoomDone;
@@ -452,7 +455,7 @@ void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
 
 void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild room entered");
-    const uint32_t serial = ByteReader(body).U32At(0);
+    const uint32_t serial = ZqWire::Read<_guildroom_enter_request_clzo>(body).dwGuildSerial;
     const Guild* guild = GuildOf(client.Character->Serial);
     const MapPlace* map = _context.Content.Map(RoomMap);
     const bool rented = guild && guild->Room < NoRoom && guild->RoomUntil > Now();
@@ -478,9 +481,9 @@ void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
 
 void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild deposit");
-    const ByteReader in(body);
-    const uint32_t gold = in.U32At(0);
-    const uint32_t rizazi = in.U32At(4);
+    const auto deposit = ZqWire::Read<_guild_push_money_request_clzo>(body);
+    const uint32_t gold = deposit.dwPushGold;
+    const uint32_t rizazi = deposit.dwPushDalant;
     CharacterRecord& character = *client.Character;
     Guild* guild = GuildOfMutable(character.Serial);
     uint8_t code = PushDone;

@@ -7,6 +7,7 @@
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
@@ -207,6 +208,21 @@ constexpr RecordLink Records[] = {
     To<_party_lock_request_clzo>(),
     To<_alter_party_loot_share_request_clzo>(),
     To<_party_req_block_report_clzo>(),
+    // The guild's requests.
+    To<_guild_establish_request_clzo>(),
+    To<_guild_join_apply_request_clzo>(),
+    To<_guild_join_accept_request_clzo>(),
+    To<_guild_offer_suggest_request_clzo>(),
+    To<_guild_cancel_suggest_request_clzo>(),
+    To<_guild_vote_request_clzo>(),
+    To<_guild_push_money_request_clzo>(),
+    To<_guild_query_info_request_clzo>(),
+    To<_guildroom_rent_request_clzo>(),
+    To<_guildroom_enter_request_clzo>(),
+    To<_total_guild_rank_request_clzo>(),
+    To<_weekly_guild_rank_request_clzo>(),
+    To<_guild_battle_rank_list_request_clzo>(),
+    To<_guild_battle_reserved_schedule_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
