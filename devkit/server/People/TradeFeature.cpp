@@ -2,6 +2,8 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/TradeRequests.h"
 #include "Protocol/ZqCrypto.h"
 
 namespace zq {
@@ -11,8 +13,9 @@ TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     Router& router = context.ZoneRouter;
     router.Take(Op::d_trade_ask_request_clzo, [this](Peer& peer, ByteView body) { OnAsk(peer, body); });
-    router.Take(Op::trade_block_report_clzo,
-                [this](Peer& peer, ByteView body) { InWorld(peer).TradeAsksBlocked = body[0] != 0; });
+    router.Take(Op::trade_block_report_clzo, [this](Peer& peer, ByteView body) {
+        InWorld(peer).TradeAsksBlocked = ZqWire::Read<_trade_block_report_clzo>(body).bBlock != 0;
+    });
     router.Take(Op::d_trade_answer_request_clzo, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
     router.Take(Op::d_trade_cancle_request_clzo, [this](Peer& peer, ByteView) { OnCancel(peer); });
     router.Take(Op::d_trade_lock_request_clzo, [this](Peer& peer, ByteView) { OnLock(peer); });
@@ -55,7 +58,7 @@ uint8_t TradeFeature::EmptySlots(const ZoneClient& client) const {
 }
 
 void TradeFeature::OnAsk(Peer& peer, ByteView body) {
-    Ask(InWorld(peer), ByteReader(body).U16());
+    Ask(InWorld(peer), ZqWire::Read<_d_trade_ask_request_clzo>(body).wDstIndex);
 }
 
 bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
@@ -78,9 +81,7 @@ bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
 
 void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     ZoneClient& answerer = InWorld(peer);
-    ByteReader in(body);
-    in.Skip(2);
-    const uint32_t askerSerial = in.U32();
+    const uint32_t askerSerial = ZqWire::Read<_CLID>(body).dwSerial;
     const auto question = _asked.find(answerer.AvatarSerial);
     // Only the one who was asked may open the trade, and only with the one who asked.
     if (question == _asked.end() || question->second != askerSerial) {
@@ -112,11 +113,11 @@ void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
 void TradeFeature::OnAdd(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const auto serial = static_cast<uint16_t>(in.U32());
-    const uint8_t slot = in.U8();
-    const uint8_t amount = in.U8();
+    const auto request = ZqWire::Read<_d_trade_add_request_clzo>(body);
+    const uint8_t storage = request.byStorageCode;
+    const auto serial = static_cast<uint16_t>(request.dwSerial);
+    const uint8_t slot = request.bySlotIndex;
+    const uint8_t amount = request.byAmount;
     const StoredItem* item = _items.Find(client, storage, serial);
     Side* mine = trade ? &trade->Sides[side] : nullptr;
     const bool offered =
@@ -138,7 +139,7 @@ void TradeFeature::OnAdd(Peer& peer, ByteView body) {
 void TradeFeature::OnDel(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_d_trade_del_request_clzo>(body).bySlotIndex;
     if (!trade || trade->Sides[side].Locked || slot >= Slots || !trade->Sides[side].Offers[slot]) {
         peer.Send(Op::d_trade_del_result_zocl, Bytes{Refused});
         return;
@@ -151,9 +152,9 @@ void TradeFeature::OnDel(Peer& peer, ByteView body) {
 void TradeFeature::OnBet(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    ByteReader in(body);
-    const uint8_t unit = in.U8();
-    const uint32_t amount = in.U32();
+    const auto bet = ZqWire::Read<_d_trade_bet_request_clzo>(body);
+    const uint8_t unit = bet.byMoneyUnit;
+    const uint32_t amount = bet.dwBetAmount;
     const uint32_t held = unit == 0 ? client.Character->Rizazi : client.Character->Gold;
     if (!trade || trade->Sides[side].Locked || amount > held) {
         peer.Send(Op::d_trade_bet_result_zocl, Bytes{Refused});
@@ -183,10 +184,7 @@ void TradeFeature::OnOk(Peer& peer, ByteView body) {
         peer.Send(Op::d_trade_ok_result_zocl, Bytes{Refused});
         return;
     }
-    ByteReader in(body);
-    CodeKey answer{};
-    for (uint32_t& word : answer)
-        word = in.U32();
+    const CodeKey answer = ZqWire::Read<_d_trade_ok_request_clzo>(body).dwKey;
     if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
         _context.Violations.Report(peer, "trade confirmed with a wrong key");
         peer.Send(Op::d_trade_ok_result_zocl, Bytes{WrongKey});
