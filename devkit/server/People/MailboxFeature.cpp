@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MailRequests.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -138,14 +139,13 @@ Bytes MailboxFeature::ReturnRecord(const Mail& mail) const {
 void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     CharacterRecord& sender = *client.Character;
-    ByteReader in(body);
-    const std::string receiver = ZqText::CStr(in.View(NameField));
-    const std::string title = ZqText::CStr(in.View(TitleField));
-    const std::string content = ZqText::CStr(in.View(ContentField));
-    in.Skip(1);
-    const uint16_t serial = in.U16();
-    const uint8_t amount = in.U8();
-    const uint32_t gold = in.U32();
+    const auto letter = ZqWire::Read<post_send>(body);
+    const std::string receiver = ZqText::CStr(letter.wszRecvName);
+    const std::string title = ZqText::CStr(letter.wszTitle);
+    const std::string content = ZqText::CStr(letter.wszContent);
+    const uint16_t serial = letter.wItemSerial;
+    const uint8_t amount = letter.byAmount;
+    const uint32_t gold = letter.dwGold;
     const auto refuse = [&](Error error) {
         ByteWriter out;
         out.U8(error).U32(sender.Gold);
@@ -226,7 +226,7 @@ void MailboxFeature::OnList(Peer& peer) {
 
 void MailboxFeature::OnContent(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<_post_content_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
     ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
@@ -261,7 +261,7 @@ bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
 
 void MailboxFeature::OnTake(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    std::optional<Mail> mail = Load(ByteReader(body).U32());
+    std::optional<Mail> mail = Load(ZqWire::Read<_post_itemgold_request_clzo>(body).dwPostSerial);
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
         peer.Send(Op::post_itemgold_reply, Bytes{Failed});
         return;
@@ -286,7 +286,7 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
 
 void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<_post_delete_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
     ByteWriter out;
     out.U32(id);
@@ -314,7 +314,7 @@ void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
 
 void MailboxFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<post_return_confirm>(body).dwPostSerial;
     const std::optional<Mail> mail = Load(id);
     ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || !mail->Returned) {

@@ -11,6 +11,7 @@
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
+#include "Protocol/Records/MailRequests.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
@@ -18,6 +19,7 @@
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/TradeRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
@@ -223,6 +225,19 @@ constexpr RecordLink Records[] = {
     To<_weekly_guild_rank_request_clzo>(),
     To<_guild_battle_rank_list_request_clzo>(),
     To<_guild_battle_reserved_schedule_request_clzo>(),
+    // The trade's requests.
+    To<_d_trade_ask_request_clzo>(),
+    To<_d_trade_add_request_clzo>(),
+    To<_d_trade_del_request_clzo>(),
+    To<_d_trade_bet_request_clzo>(),
+    To<_d_trade_ok_request_clzo>(),
+    To<_trade_block_report_clzo>(),
+    // The mail's requests.
+    To<post_send>(),
+    To<_post_content_request_clzo>(),
+    To<_post_itemgold_request_clzo>(),
+    To<_post_delete_request_clzo>(),
+    To<post_return_confirm>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
