@@ -5,6 +5,8 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
 
 namespace zq {
 namespace {
@@ -35,7 +37,7 @@ QuestGiverFeature::QuestGiverFeature(ServerContext& context, StoreFeature& store
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         const MapPlace* map = _context.Content.Map(client.Character->Map);
         const uint8_t flag = map && map->HomeOfRace ? TownFlag : FieldFlag;
-        client.Link.Send(Op::town_or_field_inform_zocl, Bytes{flag});
+        client.Link.Send(_town_or_field_inform_zocl{.byTownOrField = flag});
     });
 }
 
@@ -134,7 +136,7 @@ void QuestGiverFeature::OnTalk(ZoneClient& client, int store) {
     for (const Entry& entry : QuestsOf(client)) {
         if (entry.Now != State::Choosing) continue;
         // A choice that never came is asked for again.
-        client.Link.Send(Op::quest_select_reward_inform_zocl, Bytes{static_cast<uint8_t>(entry.Slot)});
+        client.Link.Send(_quest_select_reward_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
         choosing = true;
     }
     if (!choosing) Offer(client);
@@ -148,7 +150,7 @@ void QuestGiverFeature::OnKill(const Monster& monster, ZoneClient& client) {
 
 void QuestGiverFeature::OnBriefPass(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const int slot = body[0];
+    const int slot = ZqWire::Read<_brief_pass_report_clzo>(body).byQuestDBSlot;
     Count(client, BriefAct, 1, [&](const Entry& entry, const QuestAct&) { return entry.Slot == slot; });
 }
 
@@ -162,9 +164,9 @@ void QuestGiverFeature::Count(ZoneClient& client, int act, int by, Matches match
             const std::optional<QuestAct>& step = def->Acts[a];
             if (!step || step->Type != act || entry.Counts[a] >= step->Count || !matches(entry, *step)) continue;
             entry.Counts[a] = std::min(step->Count, entry.Counts[a] + by);
-            ByteWriter out;
-            out.U8(static_cast<uint8_t>(entry.Slot)).U8(static_cast<uint8_t>(a)).U16(uint16_t(entry.Counts[a]));
-            client.Link.Send(Op::quest_process_inform, out.View());
+            client.Link.Send(quest_process_inform{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot),
+                                                  .byActIndex = static_cast<uint8_t>(a),
+                                                  .wCount = static_cast<uint16_t>(entry.Counts[a])});
             counted = true;
         }
         if (!counted) continue;
@@ -178,7 +180,7 @@ void QuestGiverFeature::Finish(ZoneClient& client, Entry& entry) {
     if (def.Items.size() > 1) {
         entry.Now = State::Choosing;
         Save(client, entry);
-        client.Link.Send(Op::quest_select_reward_inform_zocl, Bytes{static_cast<uint8_t>(entry.Slot)});
+        client.Link.Send(_quest_select_reward_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
         return;
     }
     Reward(client, entry, def.Items.empty() ? std::nullopt : std::optional<size_t>(0));
@@ -186,16 +188,18 @@ void QuestGiverFeature::Finish(ZoneClient& client, Entry& entry) {
 
 void QuestGiverFeature::OnChoose(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const int slot = body[0];
+    const auto choice = ZqWire::Read<_quest_select_reward_repart_clzo>(body);
+    const int slot = choice.byQuestDBSlot;
     std::vector<Entry> entries = QuestsOf(client);
     const auto entry =
         std::ranges::find_if(entries, [&](const Entry& e) { return e.Slot == slot && e.Now == State::Choosing; });
     const QuestDef* def = entry != entries.end() ? ZqQuestData::Get(entry->Quest) : nullptr;
-    if (!def || body[1] >= def->Items.size()) {
-        _context.Violations.Report(peer, Format("reward {0} of quest slot {1} refused", body[1], slot));
+    if (!def || choice.bySelectItemIndex >= def->Items.size()) {
+        _context.Violations.Report(peer,
+                                   Format("reward {0} of quest slot {1} refused", choice.bySelectItemIndex, slot));
         return;
     }
-    Reward(client, *entry, body[1]);
+    Reward(client, *entry, choice.bySelectItemIndex);
 }
 
 void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item) {
@@ -220,7 +224,7 @@ void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<s
         _items.AddMoney(client, static_cast<uint32_t>(def.Rizazi), static_cast<uint32_t>(def.Gold));
     entry.Now = State::Done;
     Save(client, entry);
-    client.Link.Send(Op::quest_complete_inform_zocl, Bytes{static_cast<uint8_t>(entry.Slot)});
+    client.Link.Send(_quest_complete_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
     ++Rewarded;
 }
 

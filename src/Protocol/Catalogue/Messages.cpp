@@ -17,6 +17,7 @@
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/TradeRequests.h"
@@ -238,6 +239,10 @@ constexpr RecordLink Records[] = {
     To<_post_itemgold_request_clzo>(),
     To<_post_delete_request_clzo>(),
     To<post_return_confirm>(),
+    // The quest giver's requests.
+    To<_quest_select_reward_repart_clzo>(),
+    To<_brief_pass_report_clzo>(),
+    From<quest_process_inform>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
