@@ -1,19 +1,16 @@
 #include "server/People/StoreFeature.h"
 
 #include <cmath>
+#include <span>
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/StoreRequests.h"
 
 namespace zq {
-namespace {
-
-constexpr size_t BuyLineSize = 6;
-constexpr size_t SellLineSize = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 StoreFeature::Good StoreFeature::GoodOf(const StoreEntry& store, uint32_t number) {
     const size_t ordinary = store.goods.size() / 2;
@@ -50,19 +47,20 @@ void StoreFeature::OnTalk(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a talk outside the world");
     // The dialog is the client's own; a talk from afar only tells of a client that walks no longer than it says.
-    if (!NearStore(client, body[0])) {
-        _context.Violations.Report(peer, Format("talk to store {0} from afar", body[0]));
+    const uint8_t store = ZqWire::Read<_npc_dialog_request_clzo>(body).byStoreIndex;
+    if (!NearStore(client, store)) {
+        _context.Violations.Report(peer, Format("talk to store {0} from afar", store));
         return;
     }
     ++Talks;
     for (const auto& talked : Talked)
-        talked(client, body[0]);
+        talked(client, store);
 }
 
 void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a shop outside the world");
-    const uint16_t store = ByteReader(body).U16();
+    const uint16_t store = ZqWire::Read<_limit_item_num_request_clzo>(body).wStoreIndex;
     if (!ZqTables::Store(store) || !NearStore(client, store)) {
         _context.Violations.Report(peer, Format("shop of store {0} refused", store));
         return;
@@ -102,10 +100,8 @@ void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
 void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a purchase outside the world");
-    ByteReader in(body);
-    const uint8_t storeIndex = in.U8();
-    const uint8_t count = in.U8();
-    if (body.size() != 2 + count * BuyLineSize) throw std::runtime_error("a purchase list of the wrong length");
+    const auto purchase = ZqWire::Read<_buy_store_request_clzo>(body);
+    const uint8_t storeIndex = purchase.byStoreIndex;
     const StoreEntry* store = ZqTables::Store(storeIndex);
     if (!store || !NearStore(client, storeIndex)) return RefuseBuy(client, store ? TooFar : NoGood);
 
@@ -115,10 +111,9 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t price = 0, goldPrice = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        in.Skip(1);
-        const Good good = GoodOf(*store, in.U32());
-        const uint8_t amount = in.U8();
+    for (const auto& line : std::span(purchase.List).first(purchase.byBuyNum)) {
+        const Good good = GoodOf(*store, line.dwGoodSerial);
+        const uint8_t amount = line.byAmount;
         if (!good.Def || amount == 0) return RefuseBuy(client, NoGood);
         const uint32_t pieces = good.Def->Overlap() ? std::min<uint32_t>(amount, _context.Options.StackCap) : 1;
         (good.Def->Currency == GoldCurrency ? goldPrice : price) += PriceOf(*store, *good.Def, pieces);
@@ -165,10 +160,8 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
 void StoreFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a sale outside the world");
-    ByteReader in(body);
-    const uint16_t storeIndex = in.U16();
-    const uint8_t count = in.U8();
-    if (body.size() != 3 + count * SellLineSize) throw std::runtime_error("a sale list of the wrong length");
+    const auto sale = ZqWire::Read<_sell_store_request_clzo>(body);
+    const uint16_t storeIndex = sale.wStoreIndex;
     CharacterRecord& character = *client.Character;
     const auto answer = [&](Error error) {
         ByteWriter out;
@@ -186,10 +179,10 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t earned = 0, goldEarned = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t storage = in.U8();
-        const uint16_t serial = in.U16();
-        const uint8_t amount = in.U8();
+    for (const auto& line : std::span(sale.List).first(sale.bySellNum)) {
+        const uint8_t storage = line.byStorageCode;
+        const uint16_t serial = line.wSerial;
+        const uint8_t amount = line.byAmount;
         const auto item = std::ranges::find_if(
             character.Items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
         const ItemDef* def = item != character.Items.end()

@@ -256,10 +256,10 @@ constexpr ZqMessage Rows[] = {
     Down({11, 153}, "monster_change_target", Size::Exact(8), ClientSide),
     Down({11, 154}, "monster_emotion", Size::Exact(9), ClientSide),
 
-    Up({12, 1}, "_buy_store_request_clzo", Size::AtLeast(2, 602), BothSides),
+    Up({12, 1}, "_buy_store_request_clzo", Size::Counted(1, 2, 6, 100), BothSides),
     Down({12, 2}, "_buy_store_success_zocl", Size::Counted(17, 18, 2, 100), BothSides),
     Down({12, 3}, "buy_store_failure", Size::Exact(9), ClientSide),
-    Up({12, 4}, "_sell_store_request_clzo", Size::AtLeast(3, 403), BothSides),
+    Up({12, 4}, "_sell_store_request_clzo", Size::Counted(2, 3, 4, 100), BothSides),
     Down({12, 5}, "sell_store_result", Size::Exact(19), BothSides),
     Up({12, 8}, "store_list", Size::Exact(0), BothSides),
     Down({12, 9}, "_store_list_result_zocl", Size::Counted(0, 1, 14, 100), BothSides),

@@ -19,6 +19,7 @@
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/TradeRequests.h"
 #include "Protocol/Records/UnitRecords.h"
@@ -243,6 +244,11 @@ constexpr RecordLink Records[] = {
     To<_quest_select_reward_repart_clzo>(),
     To<_brief_pass_report_clzo>(),
     From<quest_process_inform>(),
+    // The stores' requests.
+    To<_buy_store_request_clzo>(),
+    To<_sell_store_request_clzo>(),
+    To<_npc_dialog_request_clzo>(),
+    To<_limit_item_num_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
