@@ -1,6 +1,7 @@
 #include "server/People/AuctionHouse.h"
 
 #include <chrono>
+#include <span>
 #include <stdexcept>
 
 #include "Base/Format.h"
@@ -8,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AuctionRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/StoreFeature.h"
 
@@ -93,14 +95,13 @@ StoredItem* AuctionHouse::ItemOf(CharacterRecord& seller, uint32_t regist) {
 void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a listing");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint8_t amount = in.U8();
-    in.Skip(3);  // table and index: the server knows its own item
-    const uint32_t price = in.U32();
-    in.Skip(1);  // the fee rate that the client believes in; ours holds
-    const bool coin = (in.U32() & FlagCoin) != 0;
+    // The item's table and index are the server's own to know, and its fee rate holds over the client's.
+    const auto listing = ZqWire::Read<_a_trade_reg_item_request_clzo>(body);
+    const uint8_t store = listing.byStoreIndex;
+    const uint16_t serial = listing.wItemSerial;
+    const uint8_t amount = listing.byAmount;
+    const uint32_t price = listing.dwPrice;
+    const bool coin = (listing.dwFlags & FlagCoin) != 0;
     const auto refuse = [&](uint8_t result) {
         ByteWriter out;
         out.U8(result).U16(serial).U32(0);
@@ -172,11 +173,11 @@ void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
 void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a price change");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint32_t price = in.U32();
-    const uint32_t regist = in.U32();
+    const auto change = ZqWire::Read<_a_trade_adjust_price_request_clzo>(body);
+    const uint8_t store = change.byStoreIndex;
+    const uint16_t serial = change.wItemSerial;
+    const uint32_t price = change.dwNewPrice;
+    const uint32_t regist = change.dwRegistSerial;
     AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result, uint32_t fee) {
         ByteWriter out;
@@ -199,10 +200,10 @@ void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
 
 void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a cancel");
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint32_t regist = in.U32();
+    const auto cancel = ZqWire::Read<_a_trade_clear_item_request_clzo>(body);
+    const uint8_t store = cancel.byStoreIndex;
+    const uint16_t serial = cancel.wItemSerial;
+    const uint32_t regist = cancel.dwRegistSerial;
     const AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result) {
         ByteWriter out;
@@ -229,13 +230,13 @@ void AuctionHouse::OnTaxRate(Peer& peer) {
 
 void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a search");
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
-    const uint8_t sort = in.U8();
-    in.Skip(4);  // the version the client holds: every answer carries the page whole
-    const uint8_t page = in.U8();
-    const uint32_t flags = in.U32();
+    // The version that the client holds is not asked about: every answer carries the page whole.
+    const auto search = ZqWire::Read<_unmannedtrader_search_list_request_clzo>(body);
+    const uint8_t store = search.byStoreIndex;
+    const AuctionShelf shelf{search.byDivision, search.byClass, search.bySubClass};
+    const uint8_t sort = search.bySortType;
+    const uint8_t page = search.byPageIndex;
+    const uint32_t flags = search.dwFlags;
     const auto currency = (flags & FlagOnlyCoin) != 0   ? AuctionBook::Currency::Credits
                           : (flags & FlagOnlyRace) != 0 ? AuctionBook::Currency::Race
                                                         : AuctionBook::Currency::All;
@@ -260,18 +261,14 @@ void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
 void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a purchase");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
-    const uint32_t version = in.U32();
-    const uint8_t store = in.U8();
-    const uint8_t count = in.U8();
+    const auto purchase = ZqWire::Read<_unmannedtrader_buy_item_request_clzo>(body);
+    const AuctionShelf shelf{purchase.byDivision, purchase.byClass, purchase.bySubClass};
+    const uint32_t version = purchase.dwVer;
+    const uint8_t store = purchase.byStoreIndex;
     std::vector<std::pair<uint32_t, uint32_t>> lines;
-    for (size_t i = 0; i < MaxLines; ++i) {
-        const uint32_t regist = in.U32();
-        const uint32_t price = in.U32();
-        if (i < count) lines.emplace_back(regist, price);
-    }
-    const bool coin = (in.U32() & FlagCoin) != 0;
+    for (const auto& line : std::span(purchase.List).first(std::min<size_t>(purchase.byNum, MaxLines)))
+        lines.emplace_back(line.dwRegistSerial, line.dwPrice);
+    const bool coin = (purchase.dwFlags & FlagCoin) != 0;
     const auto refuse = [&](uint8_t result) { peer.Send(Op::unmannedtrader_buy_item_result_zocl, Bytes{result}); };
     if (!Reaches(client, store) || lines.empty()) return refuse(TooFar);
     const auto isCoin = [this](const auto& line) {
@@ -392,19 +389,16 @@ void AuctionHouse::Delete(ZoneClient& client, uint16_t serial) {
 void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a re-listing");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    in.Skip(1);
-    const uint8_t count = in.U8();
+    // A row's amount, table and index are the listing's own; the fee rate is the server's.
+    const auto request = ZqWire::Read<_unmannedtrader_re_regist_request_clzo>(body);
     ByteWriter entries;
     uint8_t answered = 0;
     const int64_t now = WallSeconds();
-    for (size_t i = 0; i < MaxLines; ++i) {
-        const bool again = in.Bool();
-        const uint16_t serial = in.U16();
-        in.Skip(4);  // amount, table and index: the listing has them
-        const uint32_t price = in.U32();
-        const uint32_t regist = in.U32();
-        if (i >= count) continue;
+    for (const auto& row : std::span(request.List).first(std::min<size_t>(request.byNum, MaxLines))) {
+        const bool again = row.byRegist != 0;
+        const uint16_t serial = row.wItemSerial;
+        const uint32_t price = row.dwPrice;
+        const uint32_t regist = row.dwRegistSerial;
         AuctionLot* lot = Book.Find(regist);
         uint8_t result = Ok;
         uint32_t fee = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FieldRecords.h"
@@ -249,6 +250,13 @@ constexpr RecordLink Records[] = {
     To<_sell_store_request_clzo>(),
     To<_npc_dialog_request_clzo>(),
     To<_limit_item_num_request_clzo>(),
+    // The auction house's requests.
+    To<_a_trade_reg_item_request_clzo>(),
+    To<_a_trade_adjust_price_request_clzo>(),
+    To<_a_trade_clear_item_request_clzo>(),
+    To<_unmannedtrader_search_list_request_clzo>(),
+    To<_unmannedtrader_buy_item_request_clzo>(),
+    To<_unmannedtrader_re_regist_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
