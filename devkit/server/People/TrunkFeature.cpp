@@ -6,14 +6,16 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 namespace {
 
 constexpr uint8_t Deposit = 0;
 
-std::string Field(ByteView bytes) {
-    return ZqText::CStr(bytes);
+template <size_t Width>
+std::string Field(const TextField<Width>& field) {
+    return ZqText::CStr(field);
 }
 
 /// The item of `items` kept in `storage` under `serial`, or the end of `items`.
@@ -57,9 +59,10 @@ bool TrunkFeature::SlotFree(const std::vector<StoredItem>& items, uint8_t storag
 
 void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const std::string password = Field(body.first(ZqTrunkFeed::PwField));
-    const uint8_t hint = body[ZqTrunkFeed::PwField];
-    const std::string answer = Field(body.subspan(ZqTrunkFeed::PwField + 1));
+    const auto request = ZqWire::Read<_trunk_est_request_clzo>(body);
+    const std::string password = Field(request.szPassword);
+    const uint8_t hint = request.byHintIndex;
+    const std::string answer = Field(request.szHintAnswer);
     ByteWriter out;
     if (client.Login->Trunk || password.empty()) {
         out.U8(client.Login->Trunk ? Exists : Refused).U32(client.Character->Rizazi);
@@ -75,7 +78,7 @@ void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
 void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
-    if (!trunk || !trunk->Password.Matches(Field(body))) {
+    if (!trunk || !trunk->Password.Matches(Field(ZqWire::Read<_trunk_download_request_clzo>(body).szPassword))) {
         peer.Send(Op::trunk_download_result_zocl, Bytes{trunk ? WrongPassword : NoTrunk});
         return;
     }
@@ -93,10 +96,10 @@ void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
 }
 
 void TrunkFeature::OnMove(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t serial = in.U16();
-    const uint8_t slot = in.U8();
+    const auto request = ZqWire::Read<_trunk_io_move_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t serial = request.wItemSerial;
+    const uint8_t slot = request.byClientSlotIndex;
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto item = HeldIn(*sides.From, from, serial);
     const int slots = sides.Deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
@@ -115,10 +118,10 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     TrunkRecord& trunk = Opened(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const bool deposit = in.U8() == Deposit;
-    const uint32_t rizazi = in.U32();
-    const uint32_t gold = in.U32();
+    const auto request = ZqWire::Read<_trunk_io_money_request_clzo>(body);
+    const bool deposit = request.byCase == Deposit;
+    const uint32_t rizazi = request.dwDalant;
+    const uint32_t gold = request.dwGold;
     const bool affordable =
         deposit ? rizazi <= character.Rizazi && gold <= character.Gold : rizazi <= trunk.Rizazi && gold <= trunk.Gold;
     const bool fits =
@@ -145,11 +148,9 @@ TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk
     return {};
 }
 
-TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, ByteReader& in) {
+TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, uint8_t from, uint8_t to) {
     ZoneClient& client = InWorld(peer);
     TrunkRecord& trunk = Opened(client);
-    const uint8_t from = in.U8();
-    const uint8_t to = in.U8();
     return {client, trunk, from, to, SidesOf(client, trunk, from, to)};
 }
 
@@ -160,10 +161,10 @@ void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
 }
 
 void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
+    const auto request = ZqWire::Read<_trunk_io_swap_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t fromSerial = request.wStartItemSerial;
+    const uint16_t toSerial = request.wTarItemSerial;
     const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) -> StoredItem* {
         if (!items) return nullptr;
         const auto found = HeldIn(*items, storage, serial);
@@ -187,11 +188,11 @@ void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
 }
 
 void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint16_t amount = in.U16();
+    const auto request = ZqWire::Read<_trunk_io_merge_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t fromSerial = request.wStartItemSerial;
+    const uint16_t toSerial = request.wTarItemSerial;
+    const uint16_t amount = request.wMoveAmount;
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto source = HeldIn(*sides.From, from, fromSerial);
     const auto target = HeldIn(*sides.To, to, toSerial);
@@ -235,10 +236,11 @@ void TrunkFeature::SendPages(ZoneClient& client) {
 void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
-    const std::string previous = Field(body.first(ZqTrunkFeed::PwField));
-    const std::string password = Field(body.subspan(ZqTrunkFeed::PwField, ZqTrunkFeed::PwField));
-    const uint8_t hint = body[2 * ZqTrunkFeed::PwField];
-    const std::string answer = Field(body.subspan(2 * ZqTrunkFeed::PwField + 1));
+    const auto request = ZqWire::Read<_trunk_change_passwd_request_clzo>(body);
+    const std::string previous = Field(request.szPrevPassword);
+    const std::string password = Field(request.szNextPassword);
+    const uint8_t hint = request.byHintIndex;
+    const std::string answer = Field(request.szHintAnswer);
     Error error = Ok;
     if (!trunk)
         error = NoTrunk;

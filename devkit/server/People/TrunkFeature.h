@@ -49,7 +49,7 @@ private:
         uint8_t To;
         Sides Way;
     };
-    Exchange ExchangeOf(Peer& peer, ByteReader& in);
+    Exchange ExchangeOf(Peer& peer, uint8_t from, uint8_t to);
     void AnswerIo(ZoneClient& client, bool deposit, Error error);
     ZoneClient& InWorld(Peer& peer);
     /// The trunk of a client that has opened it.

@@ -3,6 +3,7 @@
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 namespace {
@@ -35,7 +36,8 @@ void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
     Account& account = InWorld(peer);
     std::optional<TrunkRecord>& trunk = account.Trunk;
     ByteWriter out;
-    if (!trunk || !trunk->Answer.Matches(ZqText::CStr(body))) {
+    if (!trunk ||
+        !trunk->Answer.Matches(ZqText::CStr(ZqWire::Read<_trunk_hint_answer_request_clzo>(body).szHintAnswer))) {
         out.U8(trunk ? WrongAnswer : NoTrunk).Fill(ZqTrunkFeed::PwField);
         peer.Send(Op::trunk_hint_answer_result_zocl, out.View());
         return;

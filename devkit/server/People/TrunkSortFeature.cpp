@@ -1,6 +1,7 @@
 #include "server/People/TrunkSortFeature.h"
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 namespace {
@@ -23,9 +24,9 @@ TrunkSortFeature::TrunkSortFeature(ServerContext& context, TrunkFeature& trunk) 
 
 void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
     TrunkRecord& trunk = _trunk.OpenedBy(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
-    const uint8_t slot = in.U8();
+    const auto request = ZqWire::Read<_trunk_alter_item_slot_request_clzo>(body);
+    const uint32_t serial = request.dwItemSerial;
+    const uint8_t slot = request.byClientSlotIndex;
     StoredItem* item = serial <= UINT16_MAX ? InTrunk(trunk, static_cast<uint16_t>(serial)) : nullptr;
     // Two items trade places with two such requests, so a slot may hold both for a moment; nothing is answered.
     if (!item || slot >= trunk.Pages * TrunkFeature::SlotsPerPage)
@@ -36,10 +37,13 @@ void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
 
 void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
     TrunkRecord& trunk = _trunk.OpenedBy(peer);
-    ByteReader in(body);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint16_t amount = in.U16();
+    // The potions' division is laid out as the stacks'.
+    const auto parts = [](const auto& request) {
+        return std::tuple{request.wStartSerial, request.wTarSerial, request.wMoveAmount};
+    };
+    const auto [fromSerial, toSerial, amount] =
+        potion ? parts(ZqWire::Read<_trunk_potionsocket_division_request_clzo>(body))
+               : parts(ZqWire::Read<_trunk_res_division_request_clzo>(body));
     StoredItem* from = InTrunk(trunk, fromSerial);
     StoredItem* to = InTrunk(trunk, toSerial);
     Error error = Ok;

@@ -23,6 +23,7 @@
 #include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/TradeRequests.h"
+#include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
 
@@ -257,6 +258,18 @@ constexpr RecordLink Records[] = {
     To<_unmannedtrader_search_list_request_clzo>(),
     To<_unmannedtrader_buy_item_request_clzo>(),
     To<_unmannedtrader_re_regist_request_clzo>(),
+    // The storage's requests.
+    To<_trunk_est_request_clzo>(),
+    To<_trunk_download_request_clzo>(),
+    To<_trunk_change_passwd_request_clzo>(),
+    To<_trunk_alter_item_slot_request_clzo>(),
+    To<_trunk_res_division_request_clzo>(),
+    To<_trunk_potionsocket_division_request_clzo>(),
+    To<_trunk_io_move_request_clzo>(),
+    To<_trunk_io_swap_request_clzo>(),
+    To<_trunk_io_merge_request_clzo>(),
+    To<_trunk_io_money_request_clzo>(),
+    To<_trunk_hint_answer_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
