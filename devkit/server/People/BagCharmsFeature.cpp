@@ -5,6 +5,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
@@ -62,7 +63,7 @@ void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
 
 void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a firecracker");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_use_fire_cracker_item_request_clzo>(body).wItemSerial;
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial);
@@ -79,7 +80,7 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
 
 void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a recovery item");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_use_recover_lossexp_item_request_clzo>(body).wItemSerial;
     const auto answer = [&](uint8_t code) {
         const uint8_t result[] = {code};
         peer.Send(Op::use_recover_lossexp_item_result, result);
@@ -100,15 +101,15 @@ void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
 
 void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an NPC link");
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1);
+    const auto position = ZqWire::Read<_STORAGE_POS_INDIV>(body);
+    const uint16_t serial = position.wItemSerial;
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial).U16(0);
         peer.Send(Op::npclink_check_item_result_zocl, out.View());
     };
     if (client.Dead) return answer(LinkDead);
-    StoredItem* item = in.U8At(0) == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
+    StoredItem* item = position.byStorageCode == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
     if (!item) return answer(NotLinkItem);
     const auto service = _context.Content.LinkServices.find(item->Index);
     if (service == _context.Content.LinkServices.end()) return answer(NoService);

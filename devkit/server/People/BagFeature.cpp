@@ -1,7 +1,10 @@
 #include "server/People/BagFeature.h"
 
+#include <tuple>
+
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -18,10 +21,12 @@ BagFeature::BagFeature(ServerContext& context, ItemFeature& items)
 void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a merge outside the world");
-    ByteReader in(body);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint8_t amount = in.U8();
+    // The potions' division is laid out as the stacks'.
+    const auto parts = [](const auto& request) {
+        return std::tuple{request.wStartSerial, request.wTarSerial, request.byMoveAmount};
+    };
+    const auto [fromSerial, toSerial, amount] = potion ? parts(ZqWire::Read<_potionsocket_division_request_clzo>(body))
+                                                       : parts(ZqWire::Read<_res_division_request_clzo>(body));
     StoredItem* from = _items.Find(client, StorageCode::Bag, fromSerial);
     StoredItem* to = _items.Find(client, StorageCode::Bag, toSerial);
     const bool fits = from && to && from != to && from->Table == to->Table && from->Index == to->Index &&
@@ -53,7 +58,7 @@ void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
 void BagFeature::OnAddBag(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a bag opened outside the world");
-    const uint16_t serial = ByteReader(body).U16();
+    const uint16_t serial = ZqWire::Read<_add_bag_request_clzo>(body).wBagItemSerial;
     CharacterRecord& character = *client.Character;
     const StoredItem* bag = _items.Find(client, StorageCode::Bag, serial);
     const Error error = !bag ? NoItem : bag->Table != BagTable ? NotABag : character.BagNum >= MaxBags ? Full : Ok;

@@ -3,6 +3,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 
 namespace zq {
 namespace {
@@ -63,7 +64,7 @@ void LooksFeature::OnRequest(Peer& peer, ByteView body) {
     // A request sent just before a map move arrives while the client loads the new map: it has nobody in sight.
     const bool moving = asking.Stage == ClientStage::MapLoading;
     if (!asking.InWorld() && !moving) throw std::runtime_error("a looks request outside the world");
-    const uint16_t index = ByteReader(body).U16();
+    const uint16_t index = ZqWire::Read<_other_shape_request_clzo>(body).wIndex;
     ZoneClient* seen = nullptr;
     _clients.ForEach([&](ZoneClient& client) {
         if (!moving && client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;

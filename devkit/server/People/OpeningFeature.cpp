@@ -4,6 +4,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/ZoneClients.h"
 
@@ -28,8 +29,8 @@ BoxFeature::BoxFeature(ServerContext& context, ItemFeature& items) : _context(co
 void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = Living(_context, peer, "a box opened");
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const uint16_t index = in.U16At(0), serial = in.U16At(2);
+    const auto request = ZqWire::Read<_exchange_item_request_clzo>(body);
+    const uint16_t index = request.wItemIndex, serial = request.wItemSerial;
     const auto refuse = [&](uint8_t code, uint32_t need) {
         ByteWriter out;
         out.U8(code).U8(0).U16(0).U32(need).U16(0).U32(0);
@@ -77,8 +78,8 @@ bool EmbellishFeature::Embellishes(uint8_t table) {
 void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
     ZoneClient& client = Living(_context, peer, "an embellishment");
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1), off = in.U16At(4);
+    const auto request = ZqWire::Read<_embellish_request_clzo>(body);
+    const uint16_t serial = request.wItemSerial, off = request.wChangeSerial;
     const auto answer = [&](uint8_t code) {
         const uint8_t result[] = {code};
         peer.Send(Op::embellish_result_zocl, result);

@@ -1,5 +1,7 @@
 #include "server/People/TrunkSortFeature.h"
 
+#include <tuple>
+
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/TrunkRequests.h"
 

@@ -1,6 +1,7 @@
 #include "server/People/UpgradeFeature.h"
 
 #include <set>
+#include <span>
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -9,8 +10,6 @@
 namespace zq {
 namespace {
 
-constexpr size_t PositionSize = 4;
-constexpr size_t MaxJewels = 4;
 constexpr uint32_t NoLevel = 15;
 constexpr uint8_t WornTables = 8;
 
@@ -44,10 +43,9 @@ UpgradeFeature::UpgradeFeature(ServerContext& context, ItemFeature& items)
                             [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
 }
 
-UpgradeFeature::Position UpgradeFeature::Read(ByteReader& in) {
-    Position at{.Storage = in.U8(), .Serial = in.U16()};
-    in.Skip(1);  // the number of items, always one
-    return at;
+UpgradeFeature::Position UpgradeFeature::At(const _STORAGE_POS_INDIV& position) {
+    // The number of items is always one.
+    return {.Storage = position.byStorageCode, .Serial = position.wItemSerial};
 }
 
 StoredItem* UpgradeFeature::Held(ZoneClient& client, Position at) {
@@ -70,16 +68,13 @@ void UpgradeFeature::Destroy(ZoneClient& client, uint16_t serial) {
 void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an upgrade outside the world");
-    ByteReader in(body);
-    const Position itemAt = Read(in);
-    const Position talicAt = Read(in);
-    const Position toolAt = Read(in);
-    const uint8_t count = in.U8();
-    if (count > MaxJewels || body.size() != 3 * PositionSize + 1 + count * PositionSize)
-        throw std::runtime_error(Format("{0} jewels in an upgrade of {1} B", count, body.size()));
+    const auto request = ZqWire::Read<_upgrade_item_request_clzo>(body);
+    const Position itemAt = At(request.m_posUpgItem);
+    const Position talicAt = At(request.m_posTalisman);
+    const Position toolAt = At(request.m_posToolItem);
     std::vector<Position> jewels;
-    for (uint8_t i = 0; i < count; ++i)
-        jewels.push_back(Read(in));
+    for (const _STORAGE_POS_INDIV& jewel : std::span(request.m_posUpgJewel).first(request.byJewelNum))
+        jewels.push_back(At(jewel));
 
     const auto answer = [&](Error error) { peer.Send(Op::upgrade_item_result_zocl, Bytes{error}); };
     StoredItem* item = Held(client, itemAt);
@@ -130,11 +125,11 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
 void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a downgrade outside the world");
-    ByteReader in(body);
-    StoredItem* item = Held(client, Read(in));
-    const Position talicAt = Read(in);
+    const auto request = ZqWire::Read<_downgrade_item_request_clzo>(body);
+    StoredItem* item = Held(client, At(request.m_posUpgItem));
+    const Position talicAt = At(request.m_posTalisman);
     StoredItem* talic = Held(client, talicAt);
-    StoredItem* tool = Held(client, Read(in));
+    StoredItem* tool = Held(client, At(request.m_posToolItem));
     const auto answer = [&](Error error) { peer.Send(Op::downgrade_item_result_zocl, Bytes{error}); };
     if (!item || !talic || !tool || item == talic) return answer(NoItem);
     if (talic->Table != MaterialTable || talic->Index != RestorationTalic) return answer(BadTalic);

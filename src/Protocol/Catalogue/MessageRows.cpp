@@ -187,7 +187,7 @@ constexpr ZqMessage Rows[] = {
     Down({7, 14}, "_off_part_result_zocl", Size::Exact(1), BothSides),
     Up({7, 15}, "_make_item_request_clzo", Size::AtLeast(7, 407), BothSides),
     Down({7, 16}, "_make_item_result_zocl", Size::Exact(1), ClientSide),
-    Up({7, 17}, "_upgrade_item_request_clzo", Size::Repeated(13, 4, 0, 4), BothSides),
+    Up({7, 17}, "_upgrade_item_request_clzo", Size::Counted(12, 13, 4, 4), BothSides),
     Down({7, 18}, "_upgrade_item_result_zocl", Size::Exact(1), BothSides),
     Up({7, 19}, "_STORAGE_POS_INDIV", Size::Exact(12), BothSides),
     Down({7, 20}, "_downgrade_item_result_zocl", Size::Exact(1), BothSides),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Protocol/Records/AuctionRequests.h"
+#include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FieldRecords.h"
@@ -270,6 +271,17 @@ constexpr RecordLink Records[] = {
     To<_trunk_io_merge_request_clzo>(),
     To<_trunk_io_money_request_clzo>(),
     To<_trunk_hint_answer_request_clzo>(),
+    // The bag's requests.
+    To<_upgrade_item_request_clzo>(),
+    To<_downgrade_item_request_clzo>(),
+    To<_add_bag_request_clzo>(),
+    To<_res_division_request_clzo>(),
+    To<_potionsocket_division_request_clzo>(),
+    To<_use_recover_lossexp_item_request_clzo>(),
+    To<_use_fire_cracker_item_request_clzo>(),
+    To<_exchange_item_request_clzo>(),
+    To<_embellish_request_clzo>(),
+    To<_other_shape_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
