@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 #include <stdexcept>
 
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ServiceRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/LobbyFeature.h"
 
@@ -197,7 +199,7 @@ void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("an auto-loot switch outside the world");
     Wallet& wallet = WalletOf(client);
-    const bool wanted = body[0] != 0;
+    const bool wanted = ZqWire::Read<auto_loot_set>(body).byWanted != 0;
     const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
     wallet.AutoLoot = wanted;
     const uint8_t state[] = {1, wanted ? uint8_t{1} : uint8_t{0}, 1, result};
@@ -260,10 +262,8 @@ void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
 void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a cash purchase outside the world");
-    ByteReader in(body);
-    const uint8_t count = in.U8();
-    const uint8_t setKind = in.U8();
-    if (count == 0 || body.size() != 2 + count * ZqCashShopFeed::LineBytes) return Refuse(client, BadRequest);
+    const auto purchase = ZqWire::Read<buy>(body);
+    const uint8_t setKind = purchase.bySetKind;
 
     struct Line {
         const CashGood* Good = nullptr;
@@ -273,15 +273,14 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     std::vector<Line> lines;
     int64_t price = 0;
     std::vector<int32_t> rows;
-    for (uint8_t i = 0; i < count; ++i) {
-        const int32_t linePrice = in.I32();
-        const uint8_t discount = in.U8();
-        const auto table = static_cast<ServerItemTable>(in.U8());
-        const uint16_t index = in.U16();
-        const uint16_t store = in.U16();
-        const uint8_t pieces = in.U8();
-        in.Skip(8 * sizeof(int32_t));
-        const uint8_t eventType = in.U8();
+    for (const buy___line& line : std::span(purchase.List).first(purchase.byNum)) {
+        const int32_t linePrice = line.nPrice;
+        const uint8_t discount = line.byDiscount;
+        const auto table = static_cast<ServerItemTable>(line.byTableCode);
+        const uint16_t index = line.wItemIndex;
+        const uint16_t store = line.wStoreIndex;
+        const uint8_t pieces = line.byCount;
+        const uint8_t eventType = line.byEventType;
         const auto found = std::ranges::find(_goods, store, &CashGood::Store);
         if (found == _goods.end()) return Refuse(client, NotSold);
         const CashGood& good = *found;
@@ -291,7 +290,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
             return Refuse(client, Outdated);
         if (ZqCashShopFeed::IsPremium(good)) {
             // A package is bought alone, once, at its list price.
-            if (count != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
+            if (purchase.byNum != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
             return BuyPremium(client, good);
         }
         const ItemDef* def = DefOf(good);

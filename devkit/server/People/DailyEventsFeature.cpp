@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ServiceRequests.h"
 
 namespace zq {
 namespace {
@@ -177,7 +178,7 @@ void DailyEventsFeature::UpdateBonus(Board& board) {
 void DailyEventsFeature::OnDailyClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    const uint8_t slot = body[1];
+    const uint8_t slot = ZqWire::Read<daily_claim>(body).bySlot;
     uint8_t result = 0;
     if (!board.DailyOn) {
         result = 4;
@@ -200,7 +201,7 @@ void DailyEventsFeature::OnDailyClaim(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnDailyReplace(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    const uint8_t slot = body[1];
+    const uint8_t slot = ZqWire::Read<daily_replace>(body).bySlot;
     if (slot < 2 || slot > board.Tasks.size()) throw std::runtime_error("a daily replacement outside slots 2 to 5");
     Task& task = board.Tasks[slot - 1u];
     uint8_t result = 0;
@@ -218,10 +219,9 @@ void DailyEventsFeature::OnDailyReplace(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    ByteReader in(body);
-    in.U8();
-    const uint16_t id = in.U16();
-    const uint8_t n = in.U8();
+    const auto claim = ZqWire::Read<chain_claim>(body);
+    const uint16_t id = claim.wChainId;
+    const uint8_t n = claim.byStage;
     Chain* chain = ChainWith(board, id, n);
     if (!chain) throw std::runtime_error("a claim of a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];
@@ -238,11 +238,10 @@ void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    ByteReader in(body);
-    in.U8();
-    const uint16_t id = in.U16();
-    const uint8_t n = in.U8();
-    const int16_t npc = in.I16();
+    const auto talk = ZqWire::Read<chain_npc>(body);
+    const uint16_t id = talk.wChainId;
+    const uint8_t n = talk.byStage;
+    const int16_t npc = talk.nNpc;
     Chain* chain = ChainWith(board, id, n);
     if (!chain) throw std::runtime_error("an NPC talk for a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];

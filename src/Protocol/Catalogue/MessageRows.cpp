@@ -767,7 +767,7 @@ constexpr ZqMessage Rows[] = {
     Down({57, 0}, "result_csi_error", Size::Exact(1), BothSides),
     Up({57, 1}, "goods_list", Size::Exact(16), BothSides),
     Down({57, 2}, "_result_csi_goods_list_zocl", Size::Exact(43), BothSides),
-    Up({57, 3}, "buy", Size::Repeated(2, 44, 1, 10), BothSides),
+    Up({57, 3}, "buy", Size::Counted(0, 2, 44, 10).NoFewerThan(1), BothSides),
     Down({57, 4}, "_result_csi_buy_zocl", Size::Counted(4, 6, 20, 10), BothSides),
     Down({57, 7}, "_cash_discount_event_inform_zocl", Size::Exact(13), BothSides),
     Down({57, 8}, "_cash_event_inform_zocl", Size::Exact(14), BothSides),

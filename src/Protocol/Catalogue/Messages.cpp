@@ -20,6 +20,7 @@
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
+#include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/TargetRecords.h"
@@ -282,6 +283,13 @@ constexpr RecordLink Records[] = {
     To<_exchange_item_request_clzo>(),
     To<_embellish_request_clzo>(),
     To<_other_shape_request_clzo>(),
+    // The services' requests.
+    To<buy>(),
+    To<auto_loot_set>(),
+    To<daily_claim>(),
+    To<daily_replace>(),
+    To<chain_claim>(),
+    To<chain_npc>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
