@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/People/CreditsFeature.h"
 #include "server/People/ItemFeature.h"
 
@@ -174,7 +175,7 @@ void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
     // comes again when the new map is entered.
     if (client.Stage == ClientStage::MapLoading) return;
     Send(client, StateEvent, Ok, 0, 0);
-    if (ByteReader(body).U32At(1) == Hash(CurrentId)) return;
+    if (ZqWire::Read<pass_query>(body).dwTableHash == Hash(CurrentId)) return;
     // A table that the client lacks, or holds from before, comes whole, with the previous season's.
     for (const uint32_t season : {CurrentId, PreviousId}) {
         for (const Bytes& part : TableParts(season))
@@ -254,10 +255,10 @@ uint8_t BattlePassFeature::TakeAll(ZoneClient& client, Holder& holder) {
 void BattlePassFeature::OnClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Holder& holder = HolderOf(client);
-    const ByteReader in(body);
-    const uint8_t branch = in.U8At(1);
-    const uint16_t level = in.U16At(2);
-    const uint32_t season = in.U32At(4);
+    const auto claim = ZqWire::Read<pass_claim>(body);
+    const uint8_t branch = claim.byBranch;
+    const uint16_t level = claim.wLevel;
+    const uint32_t season = claim.dwSeason;
     if ((branch > Chest && branch < Ticket) || (branch <= Chest && (level < 1 || level > 128)))
         throw std::runtime_error("a pass claim of no branch the client sends");
     if (!holder.Enabled) return Send(client, branch == Ticket ? TicketAnswer : ClaimAnswer, Off, branch, level);

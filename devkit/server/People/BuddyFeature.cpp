@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -86,9 +87,9 @@ void BuddyFeature::Fail(ZoneClient& client, Error error, std::string_view name) 
 
 void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
     ZoneClient& asker = InWorld(peer);
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(2);
-    const std::string name = ZqText::CStr(body.subspan(6, ZqText::NameField));
+    const auto request = ZqWire::Read<_buddy_add_request_clzo>(body);
+    const uint32_t serial = request.dwDstSerial;
+    const std::string name = ZqText::CStr(request.wszDstName);
     ZoneClient* target = nullptr;
     _clients.ForEach([&](ZoneClient& other) {
         if (!other.Character || !other.InWorld()) return;
@@ -116,9 +117,9 @@ void BuddyFeature::Result(ZoneClient& to, bool accepted, uint32_t asker, uint32_
 
 void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
     ZoneClient& target = InWorld(peer);
-    const ByteReader in(body);
-    const bool accept = body[0] == 1;
-    const uint32_t askerSerial = in.U32At(3);
+    const auto answer = ZqWire::Read<_buddy_add_answer_clzo>(body);
+    const bool accept = answer.byAccept == 1;
+    const uint32_t askerSerial = answer.dwAskerSerial;
     const uint32_t targetSerial = target.Character->Serial;
     // Only an answer to a question that was put to this player counts.
     const auto asked = _asked.find(targetSerial);
@@ -142,7 +143,7 @@ void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
 
 void BuddyFeature::OnDelete(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const uint32_t serial = ByteReader(body).U32At(0);
+    const uint32_t serial = ZqWire::Read<_buddy_del_request_clzo>(body).dwDelSerial;
     std::vector<Buddy>& list = _lists[client.Character->Serial];
     const bool listed = std::erase_if(list, [serial](const Buddy& b) { return b.Serial == serial; }) > 0;
     ByteWriter out;

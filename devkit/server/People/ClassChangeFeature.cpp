@@ -7,6 +7,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -80,9 +81,9 @@ void ClassChangeFeature::OnCanSelect(Peer& peer) {
 void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t wanted = in.U16();
-    const uint8_t reward = in.U8();
+    const auto request = ZqWire::Read<_select_class_request_clzo>(body);
+    const uint16_t wanted = request.wSelClassIndex;
+    const uint8_t reward = request.bySelectRewardItem;
     const ClassDef* current = ZqField::ClassByCode(character.ClassCode);
     const std::vector<const ClassDef*> next = ZqField::NextClasses(current);
     const auto chosen = std::ranges::find_if(next, [&](const ClassDef* c) { return c->index == wanted; });

@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -101,17 +102,17 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
         return peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held->second));
     if (!NearCombiner(client)) return refuse(NotHere);
 
-    const ByteReader in(body);
-    const int32_t index = static_cast<int32_t>(in.U32At(0));
-    const uint8_t count = in.U8At(4);
+    const auto request = ZqWire::Read<_combine_ex_item_request_clzo>(body);
+    const int32_t index = request.nCombineIndex;
+    const uint8_t count = request.byMaterialNum;
     const CombineRecipe* recipe = ZqCombine::Recipe(index);
     if (!recipe || count < 1 || count > ZqCombine::Slots) return refuse(BadMaterial);
     std::vector<CombineMat> mats;
     std::vector<std::pair<uint16_t, uint8_t>> used;
     std::set<uint16_t> seen;
     for (uint8_t k = 0; k < count; ++k) {
-        const uint16_t serial = in.U16At(6 + 4 * size_t{k});
-        const uint8_t amount = in.U8At(8 + 4 * size_t{k});
+        const uint16_t serial = request.Material[k].wItemSerial;
+        const uint8_t amount = request.Material[k].byNum;
         const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
         const ItemDef* def = item ? ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index) : nullptr;
         const uint32_t has = def && def->Stackable() ? item->Dur : 1;
@@ -169,10 +170,10 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
 void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an accept outside the world");
-    const ByteReader in(body);
-    const uint8_t dlg = in.U8At(0);
-    const uint32_t key = in.U32At(1);
-    const uint8_t n = in.U8At(5);
+    const auto request = ZqWire::Read<_combine_ex_item_accept_request_clzo>(body);
+    const uint8_t dlg = request.byDlgType;
+    const uint32_t key = request.dwResultKey;
+    const uint8_t n = request.bySelectNum;
     const auto answer = [&](AcceptError error) { peer.Send(Op::combine_ex_item_accept_result_zocl, Bytes{error}); };
     auto found = _held.find(client.Character->Name);
     if (found == _held.end() || found->second.Key != key || found->second.Of.Dlg != dlg) {
@@ -191,7 +192,7 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     if (of.Dlg == 0) {
         std::set<uint8_t> chosen;
         for (uint8_t i = 0; i < n && i < ZqCombine::MaxResults; ++i) {
-            const uint8_t at = in.U8At(6 + size_t{i});
+            const uint8_t at = request.bySelect[i];
             if (at >= of.Items.size() || !chosen.insert(at).second) return again(BadChoice);
             give.push_back(&of.Items[at]);
         }

@@ -4,6 +4,7 @@
 
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 
@@ -64,7 +65,7 @@ void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an exchange");
     CharacterRecord& character = *client.Character;
     // The client names the race currency at the plain rate; the charge comes on top, as its window shows.
-    const int64_t gold = int64_t{ByteReader(body).U32()} / Rate;
+    const int64_t gold = int64_t{ZqWire::Read<_exchange_rizazi_for_gold_request_clzo>(body).dwDalant} / Rate;
     if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
     if (gold < 1) return Answer(client, Refused);
     const int64_t cost = _rates.Cost(gold);
@@ -80,7 +81,7 @@ void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
 void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an exchange");
     CharacterRecord& character = *client.Character;
-    const int64_t gold = ByteReader(body).U32();
+    const int64_t gold = ZqWire::Read<_exchange_gold_for_rizazi_request_clzo>(body).dwGold;
     if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
     if (gold < 1 || gold > int64_t{character.Gold}) return Answer(client, NoMoney);
     const int64_t gain = _rates.Gain(gold);
@@ -95,12 +96,13 @@ void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
 void MoneyDeskFeature::OnReward(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a PvP reward");
     if (!Reward) return Answer(client, NoPvpCash);
-    Answer(client, Reward(client, ByteReader(body).U32(), NearNpcWith(client, RewardCode)));
+    Answer(client, Reward(client, ZqWire::Read<_exchange_gold_for_pvp_request_clzo>(body).dwGold,
+                          NearNpcWith(client, RewardCode)));
 }
 
 void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a bind");
-    const int store = ByteReader(body).U16();
+    const int store = ZqWire::Read<_regist_bind_request_clzo>(body).wStoreIndex;
     const bool near = NearNpcWith(client, BindCode, store);
     if (!AnswerBinds) return;
     if (near) ++Binds;

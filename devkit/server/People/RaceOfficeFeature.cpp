@@ -6,8 +6,10 @@
 
 #include "Base/Format.h"
 #include "Base/Numbers.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/State/StateDatabase.h"
@@ -136,7 +138,8 @@ uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near
 
 void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a PvP ranking");
-    const uint8_t race = body[0], version = body[1], page = body[2];
+    const auto request = ZqWire::Read<_pvp_rank_list_request_clzo>(body);
+    const uint8_t race = request.byRace, version = request.byVersion, page = request.byPage;
     if (race > 2 || page >= RankPages) throw std::runtime_error("a PvP ranking page out of range");
     if (version == _version) {
         const uint8_t same[] = {race, page, 0};
@@ -224,9 +227,9 @@ void RaceOfficeFeature::OnRegister(Peer& peer) {
 void RaceOfficeFeature::OnVote(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a ballot");
     const CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint8_t rank = in.U8();
-    const std::string name(in.FixedText(17));
+    const auto ballot = ZqWire::Read<_pt_request_vote_clzo>(body);
+    const uint8_t rank = ballot.byRank;
+    const std::string name = ZqText::CStr(ballot.wszName);
     if (Election != Phase::Vote) return Answer(client, VoteClosed);
     if (character.Level < BallotLevel) return Answer(client, LevelLow);
     if (Ballots.contains(character.Serial)) return Answer(client, Voted);

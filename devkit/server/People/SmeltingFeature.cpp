@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/People/MoneyDeskFeature.h"
 
 namespace zq {
@@ -37,10 +38,10 @@ bool SmeltingFeature::NearSmelter(const ZoneClient& client) const {
 void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an ore cut");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(1);  // the NPC's index; the stand-in looks for any smelter in reach
-    const uint16_t serial = in.U16();
-    const uint8_t count = in.U8();
+    // The NPC's index is not held to: the stand-in looks for any smelter in reach.
+    const auto request = ZqWire::Read<_ore_cutting_request_clzo>(body);
+    const uint16_t serial = request.wOreSerial;
+    const uint8_t count = request.byProcessNum;
     const auto answer = [&](Error error, uint8_t left, uint32_t cost, const std::vector<ZqOreProc::Result>& got) {
         ByteWriter out;
         out.U8(error).U8(left).U32(character.Rizazi).U32(cost).U8(static_cast<uint8_t>(got.size()));
@@ -85,10 +86,10 @@ void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
 void SmeltingFeature::OnIntoBag(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an ore take");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint16_t target = in.U16();
-    const uint8_t amount = in.U8();
+    const auto request = ZqWire::Read<_ore_into_bag_request_clzo>(body);
+    const uint16_t index = request.wResIndex;
+    const uint16_t target = request.wSerial;
+    const uint8_t amount = request.byAddAmount;
     const auto answer = [&](Error error, uint16_t serial) {
         ByteWriter out;
         out.U8(error).U16(serial);

@@ -28,6 +28,7 @@
 #include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 
@@ -290,6 +291,27 @@ constexpr RecordLink Records[] = {
     To<daily_replace>(),
     To<chain_claim>(),
     To<chain_npc>(),
+    // The desks', workshops', hot bar's, race office's, class change's, buddy list's and battle pass's requests.
+    To<_alter_link_slot_request_clzo>(),
+    To<_alter_item_slot_request_clzo>(),
+    To<_combine_ex_item_request_clzo>(),
+    To<_combine_ex_item_accept_request_clzo>(),
+    To<_combine_item_request_clzo>(),
+    To<_make_item_request_clzo>(),
+    To<_ore_cutting_request_clzo>(),
+    To<_ore_into_bag_request_clzo>(),
+    To<_pvp_rank_list_request_clzo>(),
+    To<_pt_request_vote_clzo>(),
+    To<_select_class_request_clzo>(),
+    To<_buddy_add_request_clzo>(),
+    To<_buddy_add_answer_clzo>(),
+    To<_buddy_del_request_clzo>(),
+    To<pass_query>(),
+    To<pass_claim>(),
+    To<_exchange_rizazi_for_gold_request_clzo>(),
+    To<_exchange_gold_for_rizazi_request_clzo>(),
+    To<_exchange_gold_for_pvp_request_clzo>(),
+    To<_regist_bind_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
