@@ -3,6 +3,7 @@
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/PartyRequests.h"
 
 namespace zq {
 namespace {
@@ -45,7 +46,7 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     context.ZoneRouter.Take(Op::whisper_block_report_clzo, [this](Peer& peer, ByteView body) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.InWorld()) throw std::runtime_error("a whisper block outside the world");
-        client.WhispersBlocked = body[0] != 0;
+        client.WhispersBlocked = ZqWire::Read<_whisper_block_report_clzo>(body).bBlock != 0;
     });
 }
 
@@ -116,11 +117,13 @@ void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::strin
 void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head, ByteView body) {
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");
-    const size_t size = body[head];
-    if (size == 0 || body.size() != head + 2 + size || body.back() != 0) {
+    // The text's size byte follows the head, and the text ends with a zero.
+    ByteReader in(body.subspan(head));
+    const size_t size = in.U8();
+    if (size == 0 || in.Remaining() != size + 1 || body.back() != 0) {
         throw std::runtime_error(Format("a chat text of {0} B in a body of {1} B", size, body.size()));
     }
-    const ByteView text = body.subspan(head + 1, size);
+    const ByteView text = in.View(size);
     const Bytes line = Receipt(type, speaker, text);
     ++Lines;
 

@@ -217,6 +217,7 @@ constexpr RecordLink Records[] = {
     To<_party_lock_request_clzo>(),
     To<_alter_party_loot_share_request_clzo>(),
     To<_party_req_block_report_clzo>(),
+    To<_whisper_block_report_clzo>(),
     // The guild's requests.
     To<_guild_establish_request_clzo>(),
     To<_guild_join_apply_request_clzo>(),

@@ -109,4 +109,13 @@ struct _party_req_block_report_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.bBlock); }
 };
 static_assert(WireSize<_party_req_block_report_clzo> == 1);
+
+struct _whisper_block_report_clzo {
+    static constexpr ZqOp Op{13, 31};
+    /// Not zero refuses whispers.
+    uint8_t bBlock = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bBlock); }
+};
+static_assert(WireSize<_whisper_block_report_clzo> == 1);
 }  // namespace zq
