@@ -313,6 +313,9 @@ constexpr RecordLink Records[] = {
     To<_exchange_gold_for_rizazi_request_clzo>(),
     To<_exchange_gold_for_pvp_request_clzo>(),
     To<_regist_bind_request_clzo>(),
+    // The items' requests.
+    To<_itembox_take_request_clzo>(),
+    To<_use_potion_request_clzo>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -2,7 +2,8 @@
 
 #include "Protocol/Records/Record.h"
 
-// The bag's requests: stacks, bags, upgrades, boxes, charms and the looks asked of a player in sight.
+// The bag's requests: items thrown, worn, taken off, drunk and picked up, stacks, bags, upgrades, boxes, charms and the
+// looks asked of a player in sight.
 
 namespace zq {
 
@@ -122,4 +123,26 @@ struct _other_shape_request_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.byReqType); }
 };
 static_assert(WireSize<_other_shape_request_clzo> == 3);
+
+/// A box on the ground taken, onto the bag stack of this serial when it adds to one.
+struct _itembox_take_request_clzo {
+    static constexpr ZqOp Op{7, 2};
+    uint16_t wItemBoxIndex = 0;
+    uint16_t wAddSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemBoxIndex, r.wAddSerial); }
+};
+static_assert(WireSize<_itembox_take_request_clzo> == 4);
+
+/// A potion drunk: who drinks it, which the stand-in takes to be the sender, then the potion itself.
+struct _use_potion_request_clzo {
+    static constexpr ZqOp Op{7, 7};
+    uint8_t byIDType = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    _STORAGE_POS_INDIV Item{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byIDType, r.wIndex, r.dwSerial, r.Item); }
+};
+static_assert(WireSize<_use_potion_request_clzo> == 11);
 }  // namespace zq
