@@ -9,6 +9,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -199,8 +200,7 @@ void RaceOfficeFeature::OnCandidates(Peer& peer) {
 }
 
 void RaceOfficeFeature::Answer(ZoneClient& client, uint8_t code) {
-    const uint8_t body[] = {code};
-    client.Link.Send(Op::pt_result_code_zocl, body);
+    client.Link.Send(_pt_result_code_zocl{.byRetCode = code});
 }
 
 void RaceOfficeFeature::OnRegister(Peer& peer) {

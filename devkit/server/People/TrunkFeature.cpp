@@ -229,8 +229,8 @@ void TrunkFeature::SendPages(ZoneClient& client) {
     // Every page that the account bought takes items; the stand-in adds no pages for premium.
     const std::optional<TrunkRecord>& trunk = client.Login->Trunk;
     const auto pages = static_cast<uint8_t>(std::clamp(trunk ? trunk->Pages : 1, 1, MaxPages));
-    const uint8_t body[] = {PagesVersion, pages, pages, pages};
-    client.Link.Send(Op::trunk_pages, body);
+    client.Link.Send(
+        trunk_pages{.byVersion = PagesVersion, .byBasePages = pages, .byUsablePages = pages, .byShownPages = pages});
 }
 
 void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {

@@ -316,6 +316,8 @@ constexpr RecordLink Records[] = {
     // The items' requests.
     To<_itembox_take_request_clzo>(),
     To<_use_potion_request_clzo>(),
+    // The storage's pages.
+    From<trunk_pages>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

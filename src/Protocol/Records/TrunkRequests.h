@@ -2,7 +2,7 @@
 
 #include "Protocol/Records/Record.h"
 
-// The storage's requests.
+// The storage's requests, and the pages that it tells of.
 
 namespace zq {
 
@@ -129,4 +129,17 @@ struct _trunk_hint_answer_request_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.szHintAnswer); }
 };
 static_assert(WireSize<_trunk_hint_answer_request_clzo> == 17);
+/// The storage's pages: those of the account, those it may use and those that it shows.
+struct trunk_pages {
+    static constexpr ZqOp Op{90, 7};
+    uint8_t byVersion = 0;
+    uint8_t byBasePages = 0;
+    uint8_t byUsablePages = 0;
+    uint8_t byShownPages = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byVersion, r.byBasePages, r.byUsablePages, r.byShownPages);
+    }
+};
+static_assert(WireSize<trunk_pages> == 4);
 }  // namespace zq
