@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AuctionRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/StoreFeature.h"
 
@@ -467,7 +468,7 @@ void AuctionHouse::OnEntered(ZoneClient& client) {
     if (!client.Character || !_told.insert(&client.Link).second) return;
     CharacterRecord& me = *client.Character;
     Lapse(client);
-    client.Link.Send(Op::unmannedtrader_taxrate_inform_zocl, Bytes{FeeRate});
+    client.Link.Send(_unmannedtrader_taxrate_inform_zocl{.byTaxRate = FeeRate});
     SendOwn(client);
 
     // What sold while the player was away: told with the items' serials of this session, then the items go.

@@ -5,6 +5,7 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -71,7 +72,7 @@ void BagFeature::OnAddBag(Peer& peer, ByteView body) {
         out.U8(StorageCode::Bag).U16(serial);
         peer.Send(Op::delete_storage_inform_zocl, out.View());
     }
-    peer.Send(Op::add_bag_result_zocl, Bytes{error});
+    peer.Send(_add_bag_result_zocl{.byErrCode = error});
 }
 
 }  // namespace zq

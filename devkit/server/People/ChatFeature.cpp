@@ -3,6 +3,7 @@
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/PartyRequests.h"
 
 namespace zq {
@@ -133,7 +134,7 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
             ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
             // A player who blocks whispers is, to the speaker, a player who is not there.
             if (!to || !to->InWorld() || (to->WhispersBlocked && to != &speaker)) {
-                peer.Send(Op::chat_far_failure_zocl, Bytes{1});
+                peer.Send(_chat_far_failure_zocl{.byRetCode = 1});
                 return;
             }
             to->Link.Send(line);

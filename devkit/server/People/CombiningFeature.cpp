@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -174,7 +175,7 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     const uint8_t dlg = request.byDlgType;
     const uint32_t key = request.dwResultKey;
     const uint8_t n = request.bySelectNum;
-    const auto answer = [&](AcceptError error) { peer.Send(Op::combine_ex_item_accept_result_zocl, Bytes{error}); };
+    const auto answer = [&](AcceptError error) { peer.Send(_combine_ex_item_accept_result_zocl{.byErrCode = error}); };
     auto found = _held.find(client.Character->Name);
     if (found == _held.end() || found->second.Key != key || found->second.Of.Dlg != dlg) {
         const auto taken = _taken.find(client.Character->Name);

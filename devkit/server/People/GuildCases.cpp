@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
@@ -187,13 +188,13 @@ void GuildFeature::OnSuggest(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("a guild proposal outside the world");
     Guild* guild = GuildOfMutable(client.Character->Serial);
     if (!guild) {
-        peer.Send(Op::guild_offer_suggest_result_zocl, Bytes{NotInGuild});
+        peer.Send(_guild_offer_suggest_result_zocl{.byRetCode = NotInGuild});
         return;
     }
     const auto proposal = ZqWire::Read<_guild_offer_suggest_request_clzo>(body);
     const uint8_t code = Propose(*guild, client.Character->Serial, proposal.byMatterType, proposal.dwMatterDst,
                                  proposal.dwMatterObj1, proposal.dwMatterObj2);
-    peer.Send(Op::guild_offer_suggest_result_zocl, Bytes{code});
+    peer.Send(_guild_offer_suggest_result_zocl{.byRetCode = code});
 }
 
 void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
@@ -203,11 +204,11 @@ void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
     const uint32_t key = ZqWire::Read<_guild_cancel_suggest_request_clzo>(body).dwMatterVoteSynKey;
     // Only the proposer withdraws a proposal, and only the one that is open.
     if (!guild || !guild->Vote || guild->Vote->Key != key || guild->Vote->Proposer != client.Character->Serial) {
-        peer.Send(Op::guild_cancel_suggest_result_zocl, Bytes{RequestRefused});
+        peer.Send(_guild_cancel_suggest_result_zocl{.byRetCode = RequestRefused});
         return;
     }
     guild->Vote.reset();
-    peer.Send(Op::guild_cancel_suggest_result_zocl, Bytes{0});
+    peer.Send(_guild_cancel_suggest_result_zocl{.byRetCode = 0});
     ToMembers(*guild, Op::guild_cancel_suggest_inform_zocl, ByteWriter().U32(key).Take(), client.Character->Serial);
 }
 

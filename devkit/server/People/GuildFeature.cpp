@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -116,7 +117,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         int told = 0;
         _clients.ForEach([&](ZoneClient& client) {
             if (!client.InWorld() || client.Index != index) return;
-            client.Link.Send(Op::guild_join_apply_reject_inform_zocl, Bytes{0});
+            client.Link.Send(_guild_join_apply_reject_inform_zocl{.byRetCode = 0});
             ++told;
         });
         if (told == 0) throw std::invalid_argument(Format("no player in the world with index {0}", index));
@@ -311,13 +312,13 @@ void GuildFeature::OnApplyCancel(Peer& peer) {
     const uint32_t self = client.Character->Serial;
     const auto applied = _applied.find(self);
     if (applied == _applied.end()) {
-        peer.Send(Op::guild_join_apply_cancel_result_zocl, Bytes{NotInGuild});
+        peer.Send(_guild_join_apply_cancel_result_zocl{.byRetCode = NotInGuild});
         return;
     }
     Guild& guild = _guilds.at(applied->second);
     _applied.erase(applied);
     std::erase_if(guild.Applicants, [&](const Applicant& a) { return a.Character == self; });
-    peer.Send(Op::guild_join_apply_cancel_result_zocl, Bytes{0});
+    peer.Send(_guild_join_apply_cancel_result_zocl{.byRetCode = 0});
     ToSeniors(guild, Op::guild_del_join_applier_inform, ByteWriter().U32(self).U8(0).Take());
 }
 
@@ -350,7 +351,7 @@ void GuildFeature::OnAccept(Peer& peer, ByteView body) {
     ToSeniors(*guild, Op::guild_del_join_applier_inform, ByteWriter().U32(applicant).U8(accept ? 1 : 0).Take());
     ZoneClient* joiner = Online(applicant);
     if (!accept) {
-        if (joiner) joiner->Link.Send(Op::guild_join_apply_reject_inform_zocl, Bytes{0});
+        if (joiner) joiner->Link.Send(_guild_join_apply_reject_inform_zocl{.byRetCode = 0});
         return;
     }
     guild->Members.push_back({.Character = applicant, .Name = taken.Name, .Class = Plain, .Level = taken.Level});
@@ -373,10 +374,10 @@ void GuildFeature::OnLeave(Peer& peer) {
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     // The master stays while others are left to lead; the guild would have nobody to answer its applicants.
     if (!self || (self->Class == Master && guild->Members.size() > 1)) {
-        peer.Send(Op::guild_self_leave_result_zocl, Bytes{self ? RequestRefused : NotInGuild});
+        peer.Send(_guild_self_leave_result_zocl{.byRetCode = self ? RequestRefused : NotInGuild});
         return;
     }
-    peer.Send(Op::guild_self_leave_result_zocl, Bytes{0});
+    peer.Send(_guild_self_leave_result_zocl{.byRetCode = 0});
     Remove(*guild, client.Character->Serial, false);
 }
 
@@ -386,7 +387,7 @@ void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
     ToMembers(guild, Op::guild_leave_inform,
               ByteWriter().U8(expelled ? 0 : 1).U8(expelled ? 1 : 0).U32(character).Take());
     if (ZoneClient* gone = Online(character)) {
-        if (expelled) gone->Link.Send(Op::guild_force_leave_boradori, Bytes{0});
+        if (expelled) gone->Link.Send(guild_force_leave_boradori{.byRetCode = 0});
         ShowGuild(*gone, 0xFFFFFFFF);
     }
     // A case about the member, or by the member, has nobody left to carry it.

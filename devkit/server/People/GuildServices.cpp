@@ -6,6 +6,8 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
@@ -178,7 +180,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
         if (code == 0 && member != self && GuildOf(member)) code = FoundNotEight;
     }
     if (code != 0) {
-        peer.Send(Op::guild_establish_fail_zocl, Bytes{code});
+        peer.Send(_guild_establish_fail_zocl{.byErrCode = code});
         return;
     }
     Guild& guild = Found(name, 1);
@@ -347,7 +349,7 @@ void GuildFeature::OnScore(Peer& peer) {
     InWorld(peer, "a guild battle score asked");
     const int64_t now = _context.NowMs();
     if (!_battle || _battle->EndsMs <= now) {
-        peer.Send(Op::guild_battle_current_battle_info_error, Bytes{1});
+        peer.Send(guild_battle_current_battle_info_error{.byRetCode = 1});
         return;
     }
     const Battle& b = *_battle;

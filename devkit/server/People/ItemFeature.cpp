@@ -7,7 +7,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -302,7 +304,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     StoredItem* item = Find(client, storage, serial);
     if (!item || item->Listing != 0 || storage != StorageCode::Bag || amount == 0 ||
         amount > std::max<uint32_t>(item->Dur, 1)) {
-        peer.Send(Op::throw_storage_result_zocl, Bytes{NoItem});
+        peer.Send(_throw_storage_result_zocl{.byRetCode = NoItem});
         return;
     }
     StoredItem thrown = *item;
@@ -316,7 +318,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
         out.U8(storage).U16(serial);
         peer.Send(Op::delete_storage_inform_zocl, out.View());
     }
-    peer.Send(Op::throw_storage_result_zocl, Bytes{Ok});
+    peer.Send(_throw_storage_result_zocl{.byRetCode = Ok});
     _context.Accounts.Changed(*client.Login);
     // What a player throws away is free for the thrower's own race.
     Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
@@ -328,18 +330,18 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     const uint8_t storage = request.byStorageCode;
     StoredItem* item = Find(client, storage, request.wItemSerial);
     if (!item || storage != StorageCode::Bag || item->Table >= WornTables) {
-        peer.Send(Op::equip_part_result_zocl, Bytes{Unfit});
+        peer.Send(_equip_part_result_zocl{.byErrCode = Unfit});
         return;
     }
     // The client keeps a right press on an item of another race or above the wearer's level to itself, but a drag
     // asks anyway.
     const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
     if (def && !ZqItemUse::RaceOk(def->Code, client.Character->RaceSex)) {
-        peer.Send(Op::equip_part_result_zocl, Bytes{EquipRaceRefused});
+        peer.Send(_equip_part_result_zocl{.byErrCode = EquipRaceRefused});
         return;
     }
     if (def && ZqItemUse::LevelTooLow(*def, EquipLevel(*client.Character))) {
-        peer.Send(Op::equip_part_result_zocl, Bytes{EquipLevelLow});
+        peer.Send(_equip_part_result_zocl{.byErrCode = EquipLevelLow});
         return;
     }
     // What was worn there goes to the bag slot that the new piece leaves.
@@ -353,7 +355,7 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     item->Storage = StorageCode::Worn;
     item->Slot = item->Table;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::equip_part_result_zocl, Bytes{Ok});
+    peer.Send(_equip_part_result_zocl{.byErrCode = Ok});
     _looks.PartChanged(client, item->Table);
 }
 
@@ -375,14 +377,14 @@ void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
     StoredItem* item = Find(client, storage, request.wItemSerial);
     const std::optional<int> slot = FreeBagSlot(*client.Character);
     if (!item || storage != StorageCode::Worn || !slot) {
-        peer.Send(Op::off_part_result_zocl, Bytes{item ? NoRoom : NoItem});
+        peer.Send(_off_part_result_zocl{.byErrCode = item ? NoRoom : NoItem});
         return;
     }
     const auto part = static_cast<uint8_t>(item->Slot);
     item->Storage = StorageCode::Bag;
     item->Slot = *slot;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::off_part_result_zocl, Bytes{Ok});
+    peer.Send(_off_part_result_zocl{.byErrCode = Ok});
     _looks.PartChanged(client, part);
 }
 

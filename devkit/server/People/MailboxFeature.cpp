@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/MailRequests.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -263,7 +264,7 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     std::optional<Mail> mail = Load(ZqWire::Read<_post_itemgold_request_clzo>(body).dwPostSerial);
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
-        peer.Send(Op::post_itemgold_reply, Bytes{Failed});
+        peer.Send(post_itemgold_reply{.byErrCode = Failed});
         return;
     }
     if (!mail->HasItem() && mail->Gold == 0) {
@@ -272,11 +273,11 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
     if (mail->HasItem() && held >= client.Character->BagNum * BagSlots) {
-        peer.Send(Op::post_itemgold_reply, Bytes{BagFull});
+        peer.Send(post_itemgold_reply{.byErrCode = BagFull});
         return;
     }
     // The result goes first, so that the client clears the mail's marks before the item and the gold arrive.
-    peer.Send(Op::post_itemgold_reply, Bytes{Ok});
+    peer.Send(post_itemgold_reply{.byErrCode = Ok});
     GiveAttachment(client, *mail);
     mail->Table = NoTable;
     mail->Index = NoItem;

@@ -6,6 +6,7 @@
 #include "Game/Make/ZqMake.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -35,7 +36,7 @@ void MakingFeature::OnMake(Peer& peer, ByteView body) {
     std::map<uint16_t, uint32_t> given;
     for (const _STORAGE_POS_INDIV& material : std::span(request.Material).first(request.byMaterialNum))
         given[material.wItemSerial] += material.byNum;
-    const auto answer = [&](Result result) { peer.Send(Op::make_item_result_zocl, Bytes{result}); };
+    const auto answer = [&](Result result) { peer.Send(_make_item_result_zocl{.byRetCode = result}); };
 
     const StoredItem* tool = _items.Find(client, StorageCode::Bag, toolSerial);
     if (!tool || tool->Table != ToolTable || tool->Index > ZqMake::Bullet) return answer(NoTool);

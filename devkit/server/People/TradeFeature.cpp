@@ -2,6 +2,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/TradeRequests.h"
 #include "Protocol/ZqCrypto.h"
@@ -68,11 +69,11 @@ bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
         if (client.InWorld() && client.Index == index && &client != &asker) asked = &client;
     });
     if (!asked || asked->TradeAsksBlocked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
-        peer.Send(Op::d_trade_ask_result_clzo, Bytes{Refused});
+        peer.Send(_d_trade_ask_result_clzo{.byRetCode = Refused});
         return false;
     }
     _asked[asked->AvatarSerial] = asker.AvatarSerial;
-    peer.Send(Op::d_trade_ask_result_clzo, Bytes{Ok});
+    peer.Send(_d_trade_ask_result_clzo{.byRetCode = Ok});
     ByteWriter out;
     out.U16(asker.Index).U32(asker.AvatarSerial);
     asked->Link.Send(Op::d_trade_ask_inform_zocl, out.View());
@@ -86,13 +87,13 @@ void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     // Only the one who was asked may open the trade, and only with the one who asked.
     if (question == _asked.end() || question->second != askerSerial) {
         _context.Violations.Report(peer, "answered a trade that nobody offered it");
-        peer.Send(Op::d_trade_answer_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_answer_result_zocl{.byRetCode = Refused});
         return;
     }
     _asked.erase(question);
     ZoneClient* asker = _clients.ByAvatar(askerSerial);
     if (!asker || !asker->InWorld() || TradeOf(askerSerial).first || TradeOf(answerer.AvatarSerial).first) {
-        peer.Send(Op::d_trade_answer_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_answer_result_zocl{.byRetCode = Refused});
         return;
     }
     auto& trade = *_trades.emplace_back(std::make_unique<Trade>());
@@ -100,7 +101,7 @@ void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     trade.Sides[1].Avatar = answerer.AvatarSerial;
     for (uint32_t& word : trade.Key)
         word = _context.Rng.NextU32();
-    peer.Send(Op::d_trade_answer_result_zocl, Bytes{Ok});
+    peer.Send(_d_trade_answer_result_zocl{.byRetCode = Ok});
     ByteWriter out;
     out.U16(asker->Index).U32(asker->AvatarSerial).U8(EmptySlots(*asker));
     out.U16(answerer.Index).U32(answerer.AvatarSerial).U8(EmptySlots(answerer));
@@ -124,11 +125,11 @@ void TradeFeature::OnAdd(Peer& peer, ByteView body) {
         mine && std::ranges::any_of(mine->Offers, [&](const auto& offer) { return offer && offer->Serial == serial; });
     if (!mine || mine->Locked || !item || item->Listing != 0 || storage != StorageCode::Bag || slot >= Slots ||
         mine->Offers[slot] || offered || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
-        peer.Send(Op::d_trade_add_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_add_result_zocl{.byRetCode = Refused});
         return;
     }
     mine->Offers[slot] = Offer{serial, amount};
-    peer.Send(Op::d_trade_add_result_zocl, Bytes{Ok});
+    peer.Send(_d_trade_add_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) {
         ByteWriter out;
         out.U8(slot).U8(item->Table).U16(item->Index).U32(item->Dur).U32(item->Upt).U8(amount).U8(EmptySlots(client));
@@ -141,11 +142,11 @@ void TradeFeature::OnDel(Peer& peer, ByteView body) {
     auto [trade, side] = TradeOf(client.AvatarSerial);
     const uint8_t slot = ZqWire::Read<_d_trade_del_request_clzo>(body).bySlotIndex;
     if (!trade || trade->Sides[side].Locked || slot >= Slots || !trade->Sides[side].Offers[slot]) {
-        peer.Send(Op::d_trade_del_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_del_result_zocl{.byRetCode = Refused});
         return;
     }
     trade->Sides[side].Offers[slot].reset();
-    peer.Send(Op::d_trade_del_result_zocl, Bytes{Ok});
+    peer.Send(_d_trade_del_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_del_inform_zocl, Bytes{slot, 0});
 }
 
@@ -157,11 +158,11 @@ void TradeFeature::OnBet(Peer& peer, ByteView body) {
     const uint32_t amount = bet.dwBetAmount;
     const uint32_t held = unit == 0 ? client.Character->Rizazi : client.Character->Gold;
     if (!trade || trade->Sides[side].Locked || amount > held) {
-        peer.Send(Op::d_trade_bet_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_bet_result_zocl{.byRetCode = Refused});
         return;
     }
     (unit == 0 ? trade->Sides[side].Rizazi : trade->Sides[side].Gold) = amount;
-    peer.Send(Op::d_trade_bet_result_zocl, Bytes{Ok});
+    peer.Send(_d_trade_bet_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_bet_inform_zocl, ByteView(body));
 }
 
@@ -169,32 +170,32 @@ void TradeFeature::OnLock(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
     if (!trade || trade->Sides[side].Locked) {
-        peer.Send(Op::d_trade_lock_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_lock_result_zocl{.byRetCode = Refused});
         return;
     }
     trade->Sides[side].Locked = true;
-    peer.Send(Op::d_trade_lock_result_zocl, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_lock_inform_zocl, Bytes{0});
+    peer.Send(_d_trade_lock_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(_d_trade_lock_inform_zocl{.byRetCode = 0});
 }
 
 void TradeFeature::OnOk(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
     if (!trade || !trade->Sides[0].Locked || !trade->Sides[1].Locked || trade->Sides[side].Confirmed) {
-        peer.Send(Op::d_trade_ok_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_ok_result_zocl{.byRetCode = Refused});
         return;
     }
     const CodeKey answer = ZqWire::Read<_d_trade_ok_request_clzo>(body).dwKey;
     if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
         _context.Violations.Report(peer, "trade confirmed with a wrong key");
-        peer.Send(Op::d_trade_ok_result_zocl, Bytes{WrongKey});
+        peer.Send(_d_trade_ok_result_zocl{.byRetCode = WrongKey});
         End(client.AvatarSerial, Op::d_trade_close_inform_zocl);
-        peer.Send(Op::d_trade_close_inform_zocl, Bytes{WrongKey});
+        peer.Send(_d_trade_close_inform_zocl{.byRetCode = WrongKey});
         return;
     }
     trade->Sides[side].Confirmed = true;
-    peer.Send(Op::d_trade_ok_result_zocl, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_ok_inform_zocl, Bytes{0});
+    peer.Send(_d_trade_ok_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(_d_trade_ok_inform_zocl{.byRetCode = 0});
     if (trade->Sides[1 - side].Confirmed) Finish(*trade);
 }
 
@@ -274,11 +275,11 @@ void TradeFeature::Finish(Trade& trade) {
 void TradeFeature::OnCancel(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     if (!TradeOf(client.AvatarSerial).first) {
-        peer.Send(Op::d_trade_cancle_result_zocl, Bytes{Refused});
+        peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Refused});
         return;
     }
     End(client.AvatarSerial, Op::d_trade_cancle_inform_zocl);
-    peer.Send(Op::d_trade_cancle_result_zocl, Bytes{Ok});
+    peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Ok});
 }
 
 void TradeFeature::End(uint32_t avatar, ZqOp toPartner) {

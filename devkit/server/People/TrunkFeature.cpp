@@ -6,6 +6,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
@@ -254,7 +255,7 @@ void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
         trunk->Answer = PasswordHash::Make(answer);
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(Op::trunk_change_passwd_result_zocl, Bytes{error});
+    peer.Send(_trunk_change_passwd_result_zocl{.byRetCode = error});
 }
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
@@ -52,7 +53,7 @@ void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
 }
 
 void TrunkHintFeature::OnCreateCost(Peer& peer) {
-    peer.Send(Op::trunk_create_cost_is_free_result_zocl, Bytes{InWorld(peer).Trunk ? AlreadyMade : Free});
+    peer.Send(_trunk_create_cost_is_free_result_zocl{.byRetCode = InWorld(peer).Trunk ? AlreadyMade : Free});
 }
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 
 namespace zq {
 namespace {
@@ -76,7 +77,7 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     for (const _STORAGE_POS_INDIV& jewel : std::span(request.m_posUpgJewel).first(request.byJewelNum))
         jewels.push_back(At(jewel));
 
-    const auto answer = [&](Error error) { peer.Send(Op::upgrade_item_result_zocl, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(_upgrade_item_result_zocl{.byRetCode = error}); };
     StoredItem* item = Held(client, itemAt);
     StoredItem* talic = Held(client, talicAt);
     StoredItem* tool = Held(client, toolAt);
@@ -130,7 +131,7 @@ void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     const Position talicAt = At(request.m_posTalisman);
     StoredItem* talic = Held(client, talicAt);
     StoredItem* tool = Held(client, At(request.m_posToolItem));
-    const auto answer = [&](Error error) { peer.Send(Op::downgrade_item_result_zocl, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(_downgrade_item_result_zocl{.byRetCode = error}); };
     if (!item || !talic || !tool || item == talic) return answer(NoItem);
     if (talic->Table != MaterialTable || talic->Index != RestorationTalic) return answer(BadTalic);
     if (tool->Table != ToolTable) return answer(NoTool);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
@@ -318,6 +319,32 @@ constexpr RecordLink Records[] = {
     To<_use_potion_request_clzo>(),
     // The storage's pages.
     From<trunk_pages>(),
+    // The answers of one result code.
+    From<_chat_far_failure_zocl>(),
+    From<_throw_storage_result_zocl>(),
+    From<_make_item_result_zocl>(),
+    From<_upgrade_item_result_zocl>(),
+    From<_downgrade_item_result_zocl>(),
+    From<_d_trade_ask_result_clzo>(),
+    From<_d_trade_answer_result_zocl>(),
+    From<_d_trade_cancle_result_zocl>(),
+    From<_d_trade_lock_result_zocl>(),
+    From<_d_trade_lock_inform_zocl>(),
+    From<_d_trade_add_result_zocl>(),
+    From<_d_trade_del_result_zocl>(),
+    From<_d_trade_bet_result_zocl>(),
+    From<_d_trade_ok_result_zocl>(),
+    From<_d_trade_ok_inform_zocl>(),
+    From<_d_trade_close_inform_zocl>(),
+    From<_guild_join_apply_cancel_result_zocl>(),
+    From<_guild_join_apply_reject_inform_zocl>(),
+    From<_guild_self_leave_result_zocl>(),
+    From<_guild_offer_suggest_result_zocl>(),
+    From<_guild_cancel_suggest_result_zocl>(),
+    From<guild_battle_current_battle_info_error>(),
+    From<guild_force_leave_boradori>(),
+    From<_trunk_change_passwd_result_zocl>(),
+    From<_trunk_create_cost_is_free_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
