@@ -497,8 +497,8 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
         code = PushShort;
     }
     if (code != PushDone) {
-        peer.Send(Op::guild_push_money_result_zocl,
-                  ByteWriter().U8(code).U32(character.Rizazi).U32(character.Gold).Take());
+        peer.Send(_guild_push_money_result_zocl{
+            .byRetCode = code, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
         return;
     }
     character.Gold -= gold;
@@ -506,8 +506,8 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     guild->Rizazi += rizazi;
     guild->Gold += gold;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::guild_push_money_result_zocl,
-              ByteWriter().U8(PushDone).U32(character.Rizazi).U32(character.Gold).Take());
+    peer.Send(_guild_push_money_result_zocl{
+        .byRetCode = PushDone, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
     const std::tm date = Today();
     const Ledger entry{.Name = character.Name,
                        .Rizazi = static_cast<double>(rizazi),

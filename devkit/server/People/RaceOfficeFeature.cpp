@@ -112,7 +112,7 @@ ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
 
 void RaceOfficeFeature::SendPvp(ZoneClient& client, bool showGain) {
     const Pvp& pvp = Of(*client.Character);
-    client.Link.Send(Op::alter_pvp_point_zocl, ByteWriter().F64(pvp.Points).Take());
+    client.Link.Send(_alter_pvp_point_zocl{.dPvpPoint = pvp.Points});
     client.Link.Send(Op::alter_pvp_cash, ByteWriter().F64(pvp.Cash).U8(showGain ? 1 : 0).Take());
     const uint8_t grade[] = {pvp.Grade};
     client.Link.Send(Op::alter_grade_inform, grade);
