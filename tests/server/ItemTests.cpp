@@ -465,14 +465,14 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         uint8_t Result;
         uint32_t Gold, Rizazi;
     };
+    constexpr ZqOp Buy = Op::exchange_rizazi_for_gold_request_clzo, Sell = Op::exchange_gold_for_rizazi_request_clzo,
+                   Reward = Op::exchange_gold_for_pvp_request_clzo;
     const Step steps[] = {
-        {Op::exchange_rizazi_for_gold_request_clzo, 5000, MoneyDeskFeature::Ok, 5,
-         4500},                                                                         // 5 gold and the tenth on top
-        {Op::exchange_gold_for_rizazi_request_clzo, 2, MoneyDeskFeature::Ok, 3, 6300},  // 2 gold less the tenth
-        {Op::exchange_rizazi_for_gold_request_clzo, 20000, MoneyDeskFeature::NoMoney, 3,
-         6300},  // 22000 is more than is held
-        {Op::exchange_gold_for_rizazi_request_clzo, 4, MoneyDeskFeature::NoMoney, 3, 6300},  // more gold than is held
-        {Op::exchange_gold_for_pvp_request_clzo, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},   // the same answer, no mark
+        {Buy, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
+        {Sell, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
+        {Buy, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
+        {Sell, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
+        {Reward, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
     };
     int answers = 0;
     for (const Step& step : steps) {
