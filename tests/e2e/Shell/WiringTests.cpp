@@ -277,6 +277,11 @@ PlayerStep ByKey(Key key) {
     };
 }
 
+/// A window that its key opens.
+Opening OnKey(CloseRank rank, Key key, WindowNode window) {
+    return {.Rank = rank, .Open = ByKey(key), .Window = std::move(window)};
+}
+
 /// A press on a button of the HUD or of a window, once it is shown.
 PlayerStep ByButton(std::function<const Element*(ZqGameApp&)> button) {
     return [button](ZqGameApp& app, Player& player) {
@@ -315,6 +320,11 @@ PlayerStep ByNpc(NpcAction action) {
         }
         return false;
     };
+}
+
+/// A window that an NPC's menu opens, known by its class's name.
+Opening AtNpc(CloseRank rank, NpcAction action, std::string window) {
+    return {.Rank = rank, .Open = ByNpc(action), .Window = Named(std::move(window))};
 }
 
 /// The newest event of the kind in the event list: the race's ballot may still stand when its result comes.
@@ -488,14 +498,14 @@ std::vector<Opening> Openings(const PlayedClient& other) {
         BagOpening(CloseRank::Bag3, 2),
         BagOpening(CloseRank::Bag4, 3),
         BagOpening(CloseRank::Bag5, 4),
-        {.Rank = CloseRank::Inventory, .Open = ByKey(Key::I), .Window = PlayFrame(ZqWindows::Kind::Inventory)},
-        {.Rank = CloseRank::Skill, .Open = ByKey(Key::S), .Window = PlayFrame(ZqWindows::Kind::Skill)},
-        {.Rank = CloseRank::Force, .Open = ByKey(Key::F), .Window = PlayFrame(ZqWindows::Kind::Force)},
+        OnKey(CloseRank::Inventory, Key::I, PlayFrame(ZqWindows::Kind::Inventory)),
+        OnKey(CloseRank::Skill, Key::S, PlayFrame(ZqWindows::Kind::Skill)),
+        OnKey(CloseRank::Force, Key::F, PlayFrame(ZqWindows::Kind::Force)),
         {.Rank = CloseRank::Shop, .Open = ByNpc(NpcAction::Shop), .Window = PlayFrame(ZqWindows::Kind::Shop)},
         {.Rank = CloseRank::Party, .Open = ByKey(Key::P), .HasCloseButton = false},
-        {.Rank = CloseRank::Guild, .Open = ByKey(Key::G), .Window = PlayFrame(ZqWindows::Kind::Guild)},
-        {.Rank = CloseRank::Options, .Open = ByKey(Key::O), .Window = Named("CGUIOptionWindow")},
-        {.Rank = CloseRank::Map, .Open = ByKey(Key::M), .Window = Named("CGUIMiniMapWindow")},
+        OnKey(CloseRank::Guild, Key::G, PlayFrame(ZqWindows::Kind::Guild)),
+        OnKey(CloseRank::Options, Key::O, Named("CGUIOptionWindow")),
+        OnKey(CloseRank::Map, Key::M, Named("CGUIMiniMapWindow")),
         {.Rank = CloseRank::Npc,
          .Open =
              [](ZqGameApp& app, Player& player) {
@@ -505,30 +515,24 @@ std::vector<Opening> Openings(const PlayedClient& other) {
                  return true;
              },
          .Window = Named("CGUINpcSelectWindow")},
-        {.Rank = CloseRank::CharInfo, .Open = ByKey(Key::C), .Window = Named("CGUICharInfoWindow")},
-        {.Rank = CloseRank::Macro, .Open = ByKey(Key::Y), .Window = Named("CGUIMacroWindow")},
+        OnKey(CloseRank::CharInfo, Key::C, Named("CGUICharInfoWindow")),
+        OnKey(CloseRank::Macro, Key::Y, Named("CGUIMacroWindow")),
         // The storage opens with its password field focused: the first Esc ends the edit, the second closes it.
         {.Rank = CloseRank::Trunk,
          .Open = ByNpc(NpcAction::TrunkCreate),
          .Window = Named("CGUITrunkWindow"),
          .EscPresses = 2},
         ByUsingItem(CloseRank::Upgrade, "immmm04", "CGUIItemUpgradeWindow"),
-        {.Rank = CloseRank::Journal, .Open = ByKey(Key::J), .Window = Named("CGUIJournalWindow")},
-        {.Rank = CloseRank::MauTuning, .Open = ByNpc(NpcAction::UnitTuning), .Window = Named("CGUIUnitTuningWindow")},
-        {.Rank = CloseRank::MauDelivery,
-         .Open = ByNpc(NpcAction::UnitDelivery),
-         .Window = Named("CGUIUnitStoreWindow")},
-        {.Rank = CloseRank::Mail, .Open = ByKey(Key::K), .Window = Named("CGUIPostListWindow")},
-        {.Rank = CloseRank::AuctionRegister,
-         .Open = ByNpc(NpcAction::AuctionRegister),
-         .Window = Named("CGUIVendingItemWindow")},
-        {.Rank = CloseRank::AuctionBuy,
-         .Open = ByNpc(NpcAction::AuctionBuy),
-         .Window = Named("CGUIVendingMachineWindow")},
-        {.Rank = CloseRank::Exchange, .Open = ByNpc(NpcAction::Exchange), .Window = Named("CGUIExchangeWindow")},
-        {.Rank = CloseRank::OreProcessing, .Open = ByNpc(NpcAction::OreProcess), .Window = Named("CGUIOreProcWindow")},
-        {.Rank = CloseRank::PvpReward, .Open = ByNpc(NpcAction::KillPoint), .Window = Named("CGUIPvPRewardWindow")},
-        {.Rank = CloseRank::LeaderBoard, .Open = ByNpc(NpcAction::Rank), .Window = Named("CGUIRankingWindow")},
+        OnKey(CloseRank::Journal, Key::J, Named("CGUIJournalWindow")),
+        AtNpc(CloseRank::MauTuning, NpcAction::UnitTuning, "CGUIUnitTuningWindow"),
+        AtNpc(CloseRank::MauDelivery, NpcAction::UnitDelivery, "CGUIUnitStoreWindow"),
+        OnKey(CloseRank::Mail, Key::K, Named("CGUIPostListWindow")),
+        AtNpc(CloseRank::AuctionRegister, NpcAction::AuctionRegister, "CGUIVendingItemWindow"),
+        AtNpc(CloseRank::AuctionBuy, NpcAction::AuctionBuy, "CGUIVendingMachineWindow"),
+        AtNpc(CloseRank::Exchange, NpcAction::Exchange, "CGUIExchangeWindow"),
+        AtNpc(CloseRank::OreProcessing, NpcAction::OreProcess, "CGUIOreProcWindow"),
+        AtNpc(CloseRank::PvpReward, NpcAction::KillPoint, "CGUIPvPRewardWindow"),
+        AtNpc(CloseRank::LeaderBoard, NpcAction::Rank, "CGUIRankingWindow"),
         {.Rank = CloseRank::RunForArchon,
          .Open = ByNpc(NpcAction::RaceLeader),
          .Window = Named("CGUIPatriarchRegWindow"),
@@ -545,10 +549,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .EscCloses = false,
          .Before = Tell({"/election close"}),
          .Button = "ok_button"},
-        {.Rank = CloseRank::GuildRanking,
-         .Open = ByNpc(NpcAction::GuildRank),
-         .Window = Named("CGUIGuildRankingWindow")},
-        {.Rank = CloseRank::CircleZone, .Open = ByNpc(NpcAction::CircleZone), .Window = Named("CGUIGuildNpcWindow")},
+        AtNpc(CloseRank::GuildRanking, NpcAction::GuildRank, "CGUIGuildRankingWindow"),
+        AtNpc(CloseRank::CircleZone, NpcAction::CircleZone, "CGUIGuildNpcWindow"),
         // The name box opens with its field focused, as the storage does.
         {.Rank = CloseRank::GuildName,
          .Open = ByNpc(NpcAction::CreateGuild),
@@ -557,21 +559,17 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          // Only the leader of a party of eight founds a guild.
          .Before = Tell({"/party bots {zone} 7"}),
          .Button = "cancel_button"},
-        {.Rank = CloseRank::DungeonGate,
-         .Open = ByNpc(NpcAction::DungeonGate),
-         .Window = Named("CGUIDungeonGateWindow")},
-        {.Rank = CloseRank::Buddy, .Open = ByKey(Key::B), .Window = Named("CGUIBuddyWindow")},
-        {.Rank = CloseRank::ItemCombine,
-         .Open = ByNpc(NpcAction::ItemCombine),
-         .Window = Named("CGUIItemCombineWindow")},
+        AtNpc(CloseRank::DungeonGate, NpcAction::DungeonGate, "CGUIDungeonGateWindow"),
+        OnKey(CloseRank::Buddy, Key::B, Named("CGUIBuddyWindow")),
+        AtNpc(CloseRank::ItemCombine, NpcAction::ItemCombine, "CGUIItemCombineWindow"),
         ByUsingItem(CloseRank::ItemMake, "itmkw01", "CGUIItemMakeWindow"),
         ByUsingItem(CloseRank::Leon, "itmkl01", "CGUILeonCombineWindow"),
-        {.Rank = CloseRank::Summoner, .Open = ByKey(Key::N), .Window = Named("CGUIRecallWindow")},
+        OnKey(CloseRank::Summoner, Key::N, Named("CGUIRecallWindow")),
         {.Rank = CloseRank::CashShop,
          .Open = ByButton([](ZqGameApp& app) -> const Element* { return &app.Hud->Gauges->Bar->Rect("btn_shop"); }),
          .Window = Named("ZqCashShopPanel")},
-        {.Rank = CloseRank::BugReport, .Open = ByKey(Key::Insert), .Window = Named("ZqBugReportWindow")},
-        {.Rank = CloseRank::ServerMenu, .Open = ByKey(Key::Home), .Window = Named("ZqServerMenuWindow")},
+        OnKey(CloseRank::BugReport, Key::Insert, Named("ZqBugReportWindow")),
+        OnKey(CloseRank::ServerMenu, Key::Home, Named("ZqServerMenuWindow")),
     };
 }
 
