@@ -615,18 +615,26 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
                 [&gate]() -> const Element* { return gate.Window() ? &gate.Window()->OpenButton() : nullptr; });
             player.Stage = 5;
             return false;
-        case 5: {
+        case 5:
             if (gate.HoleIndex == DungeonFeature::NoHole) return false;
             app.App.Close.CloseAll();
-            for (const ZqPortal& portal : FeatureOf<PortalPrompts>(*app.OfMap()).Portals) {
-                const auto centre = FeatureOf<PortalPrompts>(*app.OfMap()).PortalCentre(portal.Index);
-                if (!portal.Code.starts_with("dp_bd") || !centre) continue;
-                app.Local()->MoveTo(*centre);
-                player.Item = uint16_t(app.Session()->Base.MapIndex);
-                player.Stage = 6;
+            player.Item = uint16_t(app.Session()->Base.MapIndex);
+            player.Stage = 6;
+            return false;
+        case 6:
+            // The walk to the door, taken up again should the avatar stop short of it.
+            if (app.Session()->Base.MapIndex != player.Item) {
+                player.Stage = 7;
+            } else if (!app.Local()->Moving()) {
+                const PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                for (const ZqPortal& portal : portals.Portals) {
+                    const std::optional<glm::vec3> centre = portals.PortalCentre(portal.Index);
+                    if (!portal.Code.starts_with("dp_bd") || !centre) continue;
+                    app.Local()->MoveTo(*centre);
+                    break;
+                }
             }
             return false;
-        }
         default: {
             // Inside once the dungeon's map stands around the avatar, and the mission's start banner has come and
             // gone: the mission, told at the entry, opens the briefing, and the banner's end opens it again.
