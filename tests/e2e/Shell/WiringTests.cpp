@@ -199,6 +199,8 @@ struct Player {
     std::optional<glm::vec3> Home;
     /// Whether the opening under way is the second, which the close button answers.
     bool Again = false;
+    /// The map that a set-up walks away from, through a door.
+    int LeftMap = -1;
 };
 
 using PlayerStep = std::function<bool(ZqGameApp&, Player&)>;
@@ -618,12 +620,12 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
         case 5:
             if (gate.HoleIndex == DungeonFeature::NoHole) return false;
             app.App.Close.CloseAll();
-            player.Item = uint16_t(app.Session()->Base.MapIndex);
+            player.LeftMap = app.Session()->Base.MapIndex;
             player.Stage = 6;
             return false;
         case 6:
             // The walk to the door, taken up again should the avatar stop short of it.
-            if (app.Session()->Base.MapIndex != player.Item) {
+            if (app.Session()->Base.MapIndex != player.LeftMap) {
                 player.Stage = 7;
             } else if (!app.Local()->Moving()) {
                 const PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
@@ -639,7 +641,7 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
             // Inside once the dungeon's map stands around the avatar, and the mission's start banner has come and
             // gone: the mission, told at the entry, opens the briefing, and the banner's end opens it again.
             const ZqMissionStateWin* mission = gate.MissionWin();
-            return app.Session()->Base.MapIndex != player.Item && app.MapReady() &&
+            return app.Session()->Base.MapIndex != player.LeftMap && app.MapReady() &&
                    app.Session()->State == SessionState::InWorld &&
                    app.Session()->MapInMode == DungeonFeature::DungeonMapIn && mission && mission->BannersShown > 0 &&
                    mission->Banner() == -1;
