@@ -14,6 +14,7 @@
 #include "App/Core/AppContext.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/DungeonFeature.h"
+#include "App/Features/FieldClass.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/QuestFeature.h"
@@ -32,6 +33,7 @@
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Field/ZqClassWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
@@ -239,7 +241,9 @@ WindowNode PlayFrame(ZqWindows::Kind kind) {
 /// has queued the input that opens the window. `Before` sets up what the window needs of the world (a state of the
 /// server, an item in the bag), ahead of each of the two openings; `again` tells the second.
 struct Opening {
-    CloseRank Rank;
+    /// The window's entry in the Esc registry; none for a window that the registry does not hold, which only its
+    /// close button closes.
+    std::optional<CloseRank> Rank;
     PlayerStep Open;
     /// The window's own node, in which its close button is looked for: the button of a window that opens beside it
     /// (the inventory's beside the shop's) does not count.
@@ -256,6 +260,9 @@ struct Opening {
     std::function<bool(ZqGameApp&, LocalServer&, Player&, bool again)> Before = {};
     /// The name of the button that closes the window, where it is not a close button (a box's Cancel).
     std::string Button = {};
+    /// For a window outside the registry: its name, and whether it is shown.
+    std::string Outside = {};
+    std::function<bool(ZqGameApp&)> Shown = {};
 };
 
 /// A set-up that only tells the server something, before the first opening.
@@ -624,15 +631,17 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
             player.Stage = 6;
             return false;
         case 6:
-            // The walk to the door, taken up again should the avatar stop short of it.
+        case 7:
+            // The walk to the door; an avatar that stops short of it goes round by the fountain and tries again.
             if (app.Session()->Base.MapIndex != player.LeftMap) {
-                player.Stage = 7;
+                player.Stage = 8;
             } else if (!app.Local()->Moving()) {
                 const PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
                 for (const ZqPortal& portal : portals.Portals) {
                     const std::optional<glm::vec3> centre = portals.PortalCentre(portal.Index);
                     if (!portal.Code.starts_with("dp_bd") || !centre) continue;
-                    app.Local()->MoveTo(*centre);
+                    app.Local()->MoveTo(player.Stage == 7 && player.Home ? *player.Home : *centre);
+                    player.Stage = player.Stage == 6 ? 7 : 6;
                     break;
                 }
             }
@@ -649,9 +658,20 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
     }
 }
 
-/// The windows that the player opens inside a dark hole, whose door stands in the first race's town alone.
-std::vector<Opening> DungeonOpenings() {
+/// The windows that a character of the first race opens: those inside a dark hole, whose door stands in that race's
+/// town alone, and the class window of the town's class NPC, which the Esc registry does not hold.
+std::vector<Opening> FirstRaceOpenings() {
     return {
+        {.Open = ByNpc(NpcAction::ClassChange),
+         .Window = Named("CGUIClassChangeWindow"),
+         .EscCloses = false,
+         .EscPresses = 0,
+         .Outside = "the class window",
+         .Shown =
+             [](ZqGameApp& app) {
+                 const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+                 return windows && windows->ClassVisible();
+             }},
         // The door opens the briefing: the mission that the server tells at the entry shows it. The button beside
         // the quest tracker opens it again.
         {.Rank = CloseRank::DungeonBriefing,
@@ -741,10 +761,13 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
         return app.App.Clock.Real - state->Since > ClosePatience;
     };
     for (const Opening& opening : openings) {
-        found.Tried.insert(int(opening.Rank));
-        const std::string name = ranks.at(size_t(opening.Rank));
+        if (opening.Rank) found.Tried.insert(int(*opening.Rank));
+        const std::string name = opening.Rank ? ranks.at(size_t(*opening.Rank)) : opening.Outside;
+        const auto shown = [opening](ZqGameApp& app) {
+            return opening.Rank ? IsOpen(app, *opening.Rank) : opening.Shown(app);
+        };
         // Queues the opening until it is given, then waits for the window; false when it did not open in time.
-        const auto open = [state, played, opening](ZqGameApp& app, bool& done) {
+        const auto open = [state, played, opening, shown](ZqGameApp& app, bool& done) {
             if (state->Since < 0) state->Since = app.App.Clock.Real;
             const bool overdue = app.App.Clock.Real - state->Since > OpenPatience;
             if (!played(app) && !overdue) return false;
@@ -753,7 +776,7 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
                 if (done) state->Since = app.App.Clock.Real;
                 return false;
             }
-            if (!IsOpen(app, opening.Rank) && !overdue) return false;
+            if (!shown(app) && !overdue) return false;
             if (overdue) state->Player.Hand.Steps.clear();
             state->Since = -1;
             return true;
@@ -783,10 +806,10 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             done = false;
             return true;
         });
-        then("Esc on " + name, [state, opening, name, &found](ZqGameApp& app) {
-            state->Opened = IsOpen(app, opening.Rank);
+        then("Esc on " + name, [state, opening, shown, name, &found](ZqGameApp& app) {
+            state->Opened = shown(app);
             if (!state->Opened) {
-                (SignedIn(app, opening.Rank) ? found.NotOpened : found.NoEntry).push_back(name);
+                (!opening.Rank || SignedIn(app, *opening.Rank) ? found.NotOpened : found.NoEntry).push_back(name);
                 return true;
             }
             for (int press = 0; press < opening.EscPresses; ++press)
@@ -794,12 +817,12 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             return true;
         });
         then("Esc pressed on " + name, played);
-        then("closed " + name, [state, late, opening, name, &found](ZqGameApp& app) {
+        then("closed " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
             const bool opened = state->Opened;
-            if (opened && opening.EscCloses && IsOpen(app, opening.Rank) && !late(app)) return false;
+            if (opened && opening.EscCloses && shown(app) && !late(app)) return false;
             state->Since = -1;
-            if (opened && opening.EscCloses && IsOpen(app, opening.Rank)) found.NotClosed.push_back(name);
-            if (opened && !opening.EscCloses && !IsOpen(app, opening.Rank)) found.ClosedByEsc.push_back(name);
+            if (opened && opening.EscCloses && shown(app)) found.NotClosed.push_back(name);
+            if (opened && !opening.EscCloses && !shown(app)) found.ClosedByEsc.push_back(name);
             // A window that Esc leaves open waits for its own button as it stands.
             if (opening.EscCloses) app.App.Close.CloseAll();
             state->Player.Npc = nullptr;
@@ -814,7 +837,7 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             done = false;
             return true;
         });
-        then("the close button of " + name, [state, late, opening, name, &found](ZqGameApp& app) {
+        then("the close button of " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
             if (!state->Opened || !opening.HasCloseButton) return true;
             // The bug report builds itself again once its files are ready, which would take the button away.
             if (app.Bug.Flow().Preparing() && !late(app)) return false;
@@ -822,7 +845,7 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             const Element* window = opening.Window ? opening.Window(app) : nullptr;
             const std::vector<const Element*> own =
                 window ? CloseButtons(*window, opening.Button) : std::vector<const Element*>{};
-            const bool open = IsOpen(app, opening.Rank);
+            const bool open = shown(app);
             if (!open) found.NotOpened.push_back(name + ", opened again");
             if (open && !window) found.NoWindow.push_back(name);
             if (open && window && own.empty()) found.NoButton.push_back(name);
@@ -835,12 +858,12 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             return true;
         });
         then("the close button pressed on " + name, played);
-        then("closed by its button " + name, [state, late, opening, name, &found](ZqGameApp& app) {
+        then("closed by its button " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
             // A window may close a few frames after the press, on a busy machine more.
             const bool pressed = state->Opened && opening.HasCloseButton;
-            if (pressed && IsOpen(app, opening.Rank) && !late(app)) return false;
+            if (pressed && shown(app) && !late(app)) return false;
             state->Since = -1;
-            if (pressed && IsOpen(app, opening.Rank)) found.NotClosedByButton.push_back(name);
+            if (pressed && shown(app)) found.NotClosedByButton.push_back(name);
             app.App.Close.CloseAll();
             state->Player.Npc = nullptr;
             state->Player.Stage = 0;
@@ -857,7 +880,8 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
 /// Each window of the close registry, opened as the player opens it (by its key, a button, an NPC's menu, an item
 /// used from the bag, the event list or a dungeon's door): Esc closes it, and so does the close button inside its own
 /// window once it is opened anew. A Rivo opens all but the dungeon's, for his animus list; a character of the first
-/// race opens the dungeon's, whose door stands in that race's town alone.
+/// race opens the dungeon's, whose door stands in that race's town alone, and the class window, which Esc does not
+/// close and its close button does.
 TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     LocalServer server;
     Findings found;
@@ -872,7 +896,7 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     }
     {
         PlayRoad road(server, "wiring3", "1280x720", {"-zqChar", "Delia"});
-        PlayThePass(road, server, nullptr, DungeonOpenings(), found);
+        PlayThePass(road, server, nullptr, FirstRaceOpenings(), found);
         ASSERT_EQ(road.Play(), "") << road.Log.Text();
     }
     std::vector<std::string> untried;
