@@ -119,8 +119,8 @@ void UnitFeature::UnitSay(int32_t text, int code) {
 }
 
 void UnitFeature::EnsureUnitHooks() {
-    if (!FeatureOn() || _hooked) return;
-    _hooked = true;
+    // The HUD's gauges ask for the ridden unit's figures from the login's start, before the game's tables say
+    // whether it has units at all; they get none while it has not.
     if (ZqHud* hud = _context.Hud(); hud && !hud->Login().GaugeOverride) {
         std::weak_ptr<UnitFeature*> self = _self;
         hud->SetGaugeOverride([self] {
@@ -128,6 +128,8 @@ void UnitFeature::EnsureUnitHooks() {
             return alive ? (*alive)->UnitGauges() : std::vector<int>{};
         });
     }
+    if (!FeatureOn() || _hooked) return;
+    _hooked = true;
     _context.Step3.Casting.UnitThrow = [this](CombatKind kind, uint16_t index, uint32_t serial, uint8_t attack) {
         return UnitThrowFrame(static_cast<uint8_t>(kind), index, serial, attack);
     };
