@@ -103,9 +103,11 @@ constexpr ZqOp itembox_take_add_result_zocl{7, 4};
 constexpr ZqOp throw_storage_result_zocl{7, 6};
 constexpr ZqOp use_potion_request_clzo{7, 7};
 constexpr ZqOp use_potion_result_zocl{7, 8};
+constexpr ZqOp equip_part_request_clzo{7, 9};
 constexpr ZqOp equip_part_result_zocl{7, 10};
 constexpr ZqOp embellish_request_clzo{7, 11};
 constexpr ZqOp embellish_result_zocl{7, 12};
+constexpr ZqOp off_part_request_clzo{7, 13};
 constexpr ZqOp off_part_result_zocl{7, 14};
 constexpr ZqOp make_item_request_clzo{7, 15};
 constexpr ZqOp make_item_result_zocl{7, 16};
@@ -806,6 +808,7 @@ constexpr ZqOp buy{57, 3};
 constexpr ZqOp post_send{58, 1};
 constexpr ZqOp post_list{58, 3};
 constexpr ZqOp post_delivery{58, 4};
+constexpr ZqOp post_error{58, 8};
 constexpr ZqOp post_itemgold_reply{58, 10};
 constexpr ZqOp post_delete_reply{58, 12};
 constexpr ZqOp post_return_confirm{58, 14};
@@ -864,5 +867,9 @@ constexpr ZqOp mutant_debuff{90, 49};
 constexpr ZqOp speed_check_challenge{102, 2};
 constexpr ZqOp speedhack_challenge{102, 2};
 constexpr ZqOp speed_check_answer{102, 3};
+
+/// The operator's text, which the server sends on two opcodes under one record: to the whole world, and as a notice.
+constexpr ZqOp trans_gm_msg_world_inform{2, 13};
+constexpr ZqOp trans_gm_msg_notice_inform{2, 14};
 
 }  // namespace zq::Op
