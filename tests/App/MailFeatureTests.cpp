@@ -133,9 +133,11 @@ TEST_F(MailFeatureTest, ABareMailErrorSaysItsCodeWhateverFollowsIt) {
     const size_t lines = Logins.Login().Combat.System.size();
     Logins.Zone({58, 8}, Bytes{0, 7, 7});
     EXPECT_EQ(Logins.Login().Combat.System.size(), lines) << "code 0 is no error";
+    EXPECT_FALSE(Log.Has("error 0"));
     Logins.Zone({58, 8}, Bytes{3, 0xFF, 0xFF, 0xFF});
     ASSERT_GT(Logins.Login().Combat.System.size(), lines);
     EXPECT_EQ(Said(), "no such mail");
+    EXPECT_EQ(Log.Count("error 3"), 1);
     EXPECT_EQ(Mail().MailAnswers, 2);
 }
 
