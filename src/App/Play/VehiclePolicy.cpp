@@ -13,6 +13,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Player/PlayerSteering.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Input/ZqInput.h"
@@ -219,7 +220,8 @@ void VehiclePolicy::TickJump() {
     const ZqJumpRules::Kind kind = ZqJumpRules::Decide(bits, true, local->Mode, local->Moving(), blocked, noRun);
     if (kind == ZqJumpRules::Kind::InPlace) {
         constexpr uint8_t JumpGesture = 17;
-        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build({13, 22}, Bytes{JumpGesture}))) ++JumpsSent;
+        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build(Op::gesture_request_clzo, Bytes{JumpGesture})))
+            ++JumpsSent;
     } else if (kind == ZqJumpRules::Kind::Leap) {
         ZqWorldView* world = _context.World();
         const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;

@@ -11,8 +11,8 @@ constexpr ZqMessage Down(ZqOp op, std::string_view name, SizeRule size, uint8_t 
     return {.Op = op, .ToServer = false, .Name = name, .Size = size, .Speakers = speakers};
 }
 
-// The lengths of a message from the server are those that the client's receive rule takes; of one to the server,
-// those of the send whitelist, or the stand-in's where the whitelist only bounds a text. A message that the client
+// The client's receive guard and send whitelist take their lengths from here. A message to the server that the
+// whitelist only checks as a text, or as any body, has the lengths that the stand-in takes. A message that the client
 // handles although it has no fixed length is bounded by the largest record the server may send.
 constexpr ZqMessage Rows[] = {
     Up({1, 1}, "_enter_world_request_zone", Size::Exact(58), BothSides),
@@ -721,7 +721,7 @@ constexpr ZqMessage Rows[] = {
     Down({35, 2}, "_darkhole_outof_member_inform_zocl", Size::Exact(5), ClientSide),
     Down({35, 3}, "_darkhole_leader_change_inform_zocl", Size::Exact(4), ClientSide),
     Down({35, 4}, "darkhole_quest_info_inform", Size::Exact(41), ClientSide),
-    Down({35, 5}, "_darkhole_member_info_inform_zocl", Size::Counted(4, 6, 21, 32), ClientSide),
+    Down({35, 5}, "_darkhole_member_info_inform_zocl", Size::Counted(4, 6, 21, 32, 2), ClientSide),
     Down({35, 6}, "_darkhole_job_count_inform_zocl", Size::Exact(3), ClientSide),
     Down({35, 7}, "_darkhole_open_portal_by_react_inform_zocl", Size::Exact(2), ClientSide),
     Down({35, 8}, "_darkhole_open_all_portal_by_result_inform_zocl", Size::Counted(0, 1, 1, 128), ClientSide),
@@ -779,6 +779,7 @@ constexpr ZqMessage Rows[] = {
     Up({58, 5}, "_post_content_request_clzo", Size::Exact(4), BothSides),
     Down({58, 6}, "_post_content_result_zocl", Size::Exact(221), BothSides),
     Up({58, 7}, "", Size::Exact(4), ClientSide),
+    Down({58, 8}, "post_error", Size::AtLeast(1, 8192), ClientSide),
     Up({58, 9}, "_post_itemgold_request_clzo", Size::Exact(4), BothSides),
     Down({58, 10}, "post_itemgold_reply", Size::Exact(1), BothSides),
     Up({58, 11}, "_post_delete_request_clzo", Size::Exact(4), BothSides),
