@@ -1,6 +1,7 @@
 // The players' gestures on the stand-in: told to everyone in view, the player included.
 #include <gtest/gtest.h>
 
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/Core/ServerFeatures.h"
@@ -8,7 +9,7 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp InformOp = GestureFeature::InformOp;
+constexpr ZqOp InformOp = Op::gesture_inform;
 
 TEST(ServerGestures, AGestureIsToldToEveryoneInViewAndAnUnknownOneToNobody) {
     LocalServer server;
@@ -19,9 +20,9 @@ TEST(ServerGestures, AGestureIsToldToEveryoneInViewAndAnUnknownOneToNobody) {
         return server.With([](ServerContext&, ServerFeatures& features) { return features.Gestures.Told; });
     };
 
-    ada.Session.Send(ZqWire::Build(GestureFeature::RequestOp, Bytes{GestureFeature::LastWire + 1}));
+    ada.Session.Send(ZqWire::Build(Op::gesture_request_clzo, Bytes{GestureFeature::LastWire + 1}));
     ada.PumpUntil([&] { return server.Violations() == 1; }, "the unknown gesture reported");
-    ada.Session.Send(ZqWire::Build(GestureFeature::RequestOp, Bytes{2}));
+    ada.Session.Send(ZqWire::Build(Op::gesture_request_clzo, Bytes{2}));
     for (HeadlessClient* client : {&ada, &bob}) {
         client->PumpUntil([&] { return client->Received(InformOp) == 1; }, "the gesture");
         const auto& [op, body] = *std::ranges::find(client->Packets, InformOp, &std::pair<ZqOp, Bytes>::first);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Field/ZqMachine.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/FieldMessages.h"
 #include "server/World/MachineFeature.h"
 
@@ -27,19 +28,19 @@ TEST(ServerMachine, OpensRefusesWhatIsNotPaidAndDoesNotStartEmpty) {
     };
 
     EXPECT_FALSE(machine.Open());
-    answer(MachineFeature::Info, 0);
+    answer(Op::pt_automine_info_zocl, 0);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(machine.Info);
     EXPECT_FALSE(machine.Working);
 
     ASSERT_TRUE(machine.Charge(2500));
-    EXPECT_EQ(answer(MachineFeature::Result, 0), (Bytes{MachineFeature::Charge.Sub, MachineFeature::Failed}));
+    EXPECT_EQ(answer(Op::pt_automine_result_zocl, 0), (Bytes{Op::battery_charge.Sub, MachineFeature::Failed}));
     EXPECT_EQ(machine.Gauge, 0u);
     ada.Session.Send(ZqFieldFeed::MachineCharge(86400, 100));
-    EXPECT_EQ(answer(MachineFeature::Result, 1)[1], MachineFeature::Failed);
+    EXPECT_EQ(answer(Op::pt_automine_result_zocl, 1)[1], MachineFeature::Failed);
 
     ASSERT_TRUE(machine.Start());
-    EXPECT_EQ(answer(MachineFeature::Result, 2), (Bytes{MachineFeature::Start.Sub, MachineFeature::NoCharge}));
+    EXPECT_EQ(answer(Op::pt_automine_result_zocl, 2), (Bytes{Op::start_work_machine.Sub, MachineFeature::NoCharge}));
     EXPECT_FALSE(machine.Working);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Game/Field/ZqFieldBag.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/TempDir.h"
 #include "Support/server/FieldMessages.h"
 #include "server/World/MachineFeature.h"
@@ -27,37 +28,37 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
     const uint16_t drill = give("imnr01", 1), battery = give("ibbat01", 40);
 
     ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
-    const StructureAppear miner = ZqFieldFeed::MinerInstall(last(MinerFeature::Installed, 0));
+    const StructureAppear miner = ZqFieldFeed::MinerInstall(last(Op::personal_automine_install_zocl, 0));
     EXPECT_EQ(miner.ItemSerial, drill);
     EXPECT_EQ(miner.MasterSerial, ada.Session.AvatarSerial);
     EXPECT_NEAR(miner.X, ada.Session.Base.X + MinerFeature::Aside, 1) << "beside the avatar, not in it";
     EXPECT_NEAR(miner.Z, ada.Session.Base.Z, 1);
     ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
-    EXPECT_EQ(last(MinerFeature::Error, 0), Bytes{MinerFeature::Failed}) << "one miner at a time";
+    EXPECT_EQ(last(Op::personal_amine_errmsg_zocl, 0), Bytes{MinerFeature::Failed}) << "one miner at a time";
 
     ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 1, battery));
-    last(MinerFeature::BatteryIn, 0);
+    last(Op::personal_automine_battery_insert_zocl, 0);
     ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 1, battery));
-    EXPECT_EQ(last(MinerFeature::Error, 1), Bytes{MinerFeature::Failed}) << "the slot holds a battery";
-    EXPECT_EQ(CountOf(ada, MinerFeature::BatteryIn), 1u);
+    EXPECT_EQ(last(Op::personal_amine_errmsg_zocl, 1), Bytes{MinerFeature::Failed}) << "the slot holds a battery";
+    EXPECT_EQ(CountOf(ada, Op::personal_automine_battery_insert_zocl), 1u);
 
     ada.Session.Send(ZqFieldFeed::AmpBatteryExtract(miner.Serial, 1, 7));
-    const Bytes out = last(MinerFeature::BatteryOut, 0);
+    const Bytes out = last(Op::personal_automine_battery_extract_zocl, 0);
     ASSERT_EQ(out.size(), 11u);
     EXPECT_EQ(out[10], 0);
     EXPECT_EQ(out[4] | out[5] << 8, battery);
     EXPECT_TRUE(ada.HeldOnServer().contains(Format("{0} 16:0 40 0 0", battery))) << "back in the bag";
 
     ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 0, battery));
-    last(MinerFeature::BatteryIn, 1);
+    last(Op::personal_automine_battery_insert_zocl, 1);
     ada.Session.Send(ZqFieldFeed::AmpUninstall(miner.Serial, drill));
-    const Bytes gone = last(MinerFeature::Uninstalled, 0);
+    const Bytes gone = last(Op::personal_automine_uninstall_zocl, 0);
     ASSERT_EQ(gone.size(), 18u);
     EXPECT_EQ(gone[11], 1);
     EXPECT_EQ(gone[16] | gone[17] << 8, battery);
 
     ada.Session.Send(ZqFieldFeed::AmpMakeStorage(ada.Session.AvatarSerial));
-    EXPECT_EQ(last(MinerFeature::Error, 2), Bytes{MinerFeature::NoMoney});
+    EXPECT_EQ(last(Op::personal_amine_errmsg_zocl, 2), Bytes{MinerFeature::NoMoney});
 }
 
 /// The serial of the first held item of a table, from lines as `PlayedClient::Held` writes them.
@@ -84,15 +85,15 @@ TEST(ServerMiners, AMinerOutlivesItsOwnersSessionAndIsHisAgainAfterARelog) {
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag");
     const uint16_t drill = GiveItem(server, *ada, "imnr01", 1), battery = GiveItem(server, *ada, "ibbat01", 40);
     ada->Session.Send(ZqFieldFeed::AmpInstall(0, drill));
-    const StructureAppear placed = ZqFieldFeed::MinerInstall(AwaitLast(*ada, MinerFeature::Installed, 0));
+    const StructureAppear placed = ZqFieldFeed::MinerInstall(AwaitLast(*ada, Op::personal_automine_install_zocl, 0));
     ada->Session.Send(ZqFieldFeed::AmpBatteryInsert(placed.Serial, 0, battery));
-    AwaitLast(*ada, MinerFeature::BatteryIn, 0);
+    AwaitLast(*ada, Op::personal_automine_battery_insert_zocl, 0);
 
     ada->Session.Logout();
     ada->Client.PumpUntil(SessionState::Closed);
     ada = std::make_unique<PlayedClient>(server);
     ada->EnterWorld("ada", "pw", "Ada");
-    const StructureAppear again = ZqFieldFeed::MinerInstall(AwaitLast(*ada, MinerFeature::Installed, 0));
+    const StructureAppear again = ZqFieldFeed::MinerInstall(AwaitLast(*ada, Op::personal_automine_install_zocl, 0));
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
     const std::set<std::string> held = ada->HeldOnServer();
     const std::optional<uint16_t> item = FirstOf(held, MinerFeature::MinerTable, StorageCode::Bag);
@@ -104,9 +105,9 @@ TEST(ServerMiners, AMinerOutlivesItsOwnersSessionAndIsHisAgainAfterARelog) {
     EXPECT_EQ(ada->Held(), held);
 
     ada->Session.Send(ZqFieldFeed::AmpBatteryInsert(again.Serial, 0, *cell));
-    AwaitLast(*ada, MinerFeature::BatteryIn, 0);
+    AwaitLast(*ada, Op::personal_automine_battery_insert_zocl, 0);
     ada->Session.Send(ZqFieldFeed::AmpUninstall(again.Serial, *item));
-    const Bytes gone = AwaitLast(*ada, MinerFeature::Uninstalled, 0);
+    const Bytes gone = AwaitLast(*ada, Op::personal_automine_uninstall_zocl, 0);
     ASSERT_EQ(gone.size(), 18u);
     EXPECT_EQ(gone[16] | gone[17] << 8, *cell) << "collected with the battery fed after the relog";
 
@@ -117,8 +118,8 @@ TEST(ServerMiners, AMinerOutlivesItsOwnersSessionAndIsHisAgainAfterARelog) {
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after collecting");
     // Any answer after the world entry comes after what the entry tells.
     ada->Session.Send(ZqFieldFeed::AmpMakeStorage(ada->Session.AvatarSerial));
-    AwaitLast(*ada, MinerFeature::Error, 0);
-    EXPECT_EQ(CountOf(*ada, MinerFeature::Installed), 0u) << "a collected miner is not told of again";
+    AwaitLast(*ada, Op::personal_amine_errmsg_zocl, 0);
+    EXPECT_EQ(CountOf(*ada, Op::personal_automine_install_zocl), 0u) << "a collected miner is not told of again";
 }
 
 /// The ore storage and the machine outlive the server: a storage mined into and a charged machine come back after a
@@ -134,29 +135,29 @@ TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingGivesTh
         PlayedClient ada(server);
         ada.EnterWorld("ada", "pw", "Ada");
         ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
-        EXPECT_EQ(AwaitLast(ada, MinerFeature::StorageDownload, 0), (Bytes{0, 0})) << "no storage yet";
+        EXPECT_EQ(AwaitLast(ada, Op::personal_automine_download_zocl, 0), (Bytes{0, 0})) << "no storage yet";
         server.Command("/gm as Ada show me the gold 5000");
         const auto last = [&](ZqOp op, size_t before) { return AwaitLast(ada, op, before); };
         ada.Session.Send(ZqFieldFeed::AmpMakeStorage(ada.Session.AvatarSerial));
-        last(MinerFeature::StorageMade, 0);
+        last(Op::personal_amine_make_storage_zocl, 0);
         const uint16_t drill = GiveItem(server, ada, "imnr01", 1);
         battery = GiveItem(server, ada, "ibbat01", 30);
         ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
-        const StructureAppear miner = ZqFieldFeed::MinerInstall(last(MinerFeature::Installed, 0));
+        const StructureAppear miner = ZqFieldFeed::MinerInstall(last(Op::personal_automine_install_zocl, 0));
         ada.Session.Send(ZqFieldFeed::AmpSelectOre(miner.Serial, Ore));
-        last(MinerFeature::OreSelected, 0);
+        last(Op::personal_automine_selore_zocl, 0);
         ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 0, battery));
-        last(MinerFeature::BatteryIn, 0);
-        const Bytes change = last(MinerFeature::Mined, 0);
+        last(Op::personal_automine_battery_insert_zocl, 0);
+        const Bytes change = last(Op::personal_amine_mineore_zocl, 0);
         ASSERT_EQ(change.size(), 18u);
         EXPECT_EQ(change[10] | change[11] << 8, Ore);
         mined = change[12];
 
         ada.Session.Send(ZqFieldFeed::MachineCharge(43200, 2500));
-        EXPECT_EQ(last(MachineFeature::Result, 0), (Bytes{MachineFeature::Charge.Sub, MachineFeature::Ok}));
+        EXPECT_EQ(last(Op::pt_automine_result_zocl, 0), (Bytes{Op::battery_charge.Sub, MachineFeature::Ok}));
         ada.Session.Send(ZqFieldFeed::MachineOre(3));
         ada.Session.Send(ZqFieldFeed::MachineOpen());
-        EXPECT_EQ(last(MachineFeature::Info, 0)[11], 3);
+        EXPECT_EQ(last(Op::pt_automine_info_zocl, 0)[11], 3);
     }
     LocalServer again(folder.Root());
     PlayedClient ada(again);
@@ -166,7 +167,7 @@ TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingGivesTh
     EXPECT_TRUE(std::ranges::any_of(held, [&](const std::string& line) {
         return line.starts_with(Format("{0} 16:0 ", battery)) && line.ends_with(" 0 0");
     })) << "the battery came back to the bag";
-    const Bytes download = AwaitLast(ada, MinerFeature::StorageDownload, 0);
+    const Bytes download = AwaitLast(ada, Op::personal_automine_download_zocl, 0);
     ASSERT_EQ(download.size(), 7u);
     EXPECT_EQ(download[0], 1) << "the storage exists";
     EXPECT_EQ(download[1], 1);
@@ -183,12 +184,12 @@ TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingGivesTh
     const std::optional<int> bag = ZqFieldBag::FreeSlot(ada.Character);
     ASSERT_TRUE(bag);
     ada.Session.Send(ZqFieldFeed::AmpPopOre(next, 1, 0, static_cast<uint8_t>(*bag)));
-    const Bytes popped = AwaitLast(ada, MinerFeature::OrePopped, 0);
+    const Bytes popped = AwaitLast(ada, Op::personal_automine_popore_zocl, 0);
     EXPECT_EQ(popped[0] | popped[1] << 8, next);
 
     ada.Session.Send(ZqFieldFeed::MachineOpen());
     const std::optional<ZqFieldFeed::MachineState> machine =
-        ZqFieldFeed::MachineInfo(AwaitLast(ada, MachineFeature::Info, 0));
+        ZqFieldFeed::MachineInfo(AwaitLast(ada, Op::pt_automine_info_zocl, 0));
     ASSERT_TRUE(machine);
     EXPECT_EQ(machine->Gauge, 43200u);
     EXPECT_EQ(machine->Ore, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Field/ZqMining.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/FieldMessages.h"
 #include "server/World/MiningFeature.h"
 
@@ -34,10 +35,10 @@ TEST(ServerMining, RepeatsCyclesIntoOneStackUntilCancelled) {
 
     mining.ToggleMode(spot);
     ASSERT_TRUE(mining.Mode);
-    EXPECT_EQ(answers(MiningFeature::StartResult, 0), Bytes{0});
-    answers(MiningFeature::CompleteResult, 0);
-    answers(MiningFeature::StartResult, 1);
-    const Bytes second = answers(MiningFeature::CompleteResult, 1);
+    EXPECT_EQ(answers(Op::mine_start_result_zocl, 0), Bytes{0});
+    answers(Op::mine_complete_result_zocl, 0);
+    answers(Op::mine_start_result_zocl, 1);
+    const Bytes second = answers(Op::mine_complete_result_zocl, 1);
     ASSERT_EQ(second.size(), 9u);
     EXPECT_EQ(second[0], 0);
     const uint16_t ore = uint16_t(second[6] | second[7] << 8);
@@ -45,12 +46,12 @@ TEST(ServerMining, RepeatsCyclesIntoOneStackUntilCancelled) {
     EXPECT_EQ(ada.Character.Items.Find(battery)->Dur, 1u);
 
     // The third cycle runs; a cancel ends it and its answer comes once.
-    answers(MiningFeature::StartResult, 2);
+    answers(Op::mine_start_result_zocl, 2);
     mining.Cancel();
-    answers(MiningFeature::CancelResult, 0);
+    answers(Op::mine_cancle_result, 0);
     EXPECT_FALSE(mining.Mining);
-    EXPECT_EQ(CountOf(ada, MiningFeature::CancelResult), 1u);
-    EXPECT_EQ(CountOf(ada, MiningFeature::CompleteResult), 2u);
+    EXPECT_EQ(CountOf(ada, Op::mine_cancle_result), 1u);
+    EXPECT_EQ(CountOf(ada, Op::mine_complete_result_zocl), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Game/Units/ZqUnitWire.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -68,7 +69,7 @@ TEST_F(PlayerAnswers, ASiegeKitMountsFromTheBagStrikesFromAfarAndComesOff) {
     const auto now = HoldClock(server);
     const auto deploy = [&](uint16_t serial, int count) {
         ada.Session.Send(ZqItemUse::BuildSiege(serial));
-        return Await(ada, S::DeployResult, count)[0];
+        return Await(ada, Op::transform_siege_mode_result_zocl, count)[0];
     };
     EXPECT_EQ(deploy(77, 1), S::NoKit);
     const uint16_t kit = Give(server, "Ada", S::KitTable, 0, 1);
@@ -83,7 +84,7 @@ TEST_F(PlayerAnswers, ASiegeKitMountsFromTheBagStrikesFromAfarAndComesOff) {
             if (item.Serial == shield) item.Storage = StorageCode::Bag;
     });
     EXPECT_EQ(deploy(kit, 3), S::Done);
-    const Bytes on = Await(bob, S::OtherOn);
+    const Bytes on = Await(bob, Op::transform_siege_mode_other_inform);
     ASSERT_EQ(on.size(), 9u);
     EXPECT_EQ(ByteReader(on).U32At(0), ada.Session.AvatarSerial);
     EXPECT_EQ(on[6], 0) << "the kit's index";
@@ -100,13 +101,13 @@ TEST_F(PlayerAnswers, ASiegeKitMountsFromTheBagStrikesFromAfarAndComesOff) {
     const auto attack = [&] {
         ByteWriter out;
         out.U32(1).U8(uint8_t(CombatKind::Monster)).U16(0).U16(0).U8(0).U16(0xFFFF).U16(index);
-        ada.Session.Send(ZqWire::Build(S::AttackAsk, out.View()));
+        ada.Session.Send(ZqWire::Build(Op::attack_siege_request_clzo, out.View()));
     };
     attack();
     ada.PumpUntil([&] { return server.Violations() == 1; }, "an attack before the kit is mounted");
     *now += S::DeployMs;
     attack();
-    const Bytes result = Await(ada, S::AttackResult);
+    const Bytes result = Await(ada, Op::attack_siege_result);
     ASSERT_EQ(result.size(), 23u);
     EXPECT_EQ(ByteReader(result).U32At(1), ada.Session.AvatarSerial);
     EXPECT_EQ(result[12], 1) << "one target";
@@ -114,10 +115,10 @@ TEST_F(PlayerAnswers, ASiegeKitMountsFromTheBagStrikesFromAfarAndComesOff) {
     EXPECT_GT(ByteReader(result).U16At(18), 0);
 
     ada.Session.Send(ZqItemUse::BuildSiegeRelease());
-    EXPECT_EQ(Await(ada, S::ReleaseResult)[0], S::Done);
-    EXPECT_EQ(ByteReader(Await(bob, S::OtherOff)).U32At(0), ada.Session.AvatarSerial);
+    EXPECT_EQ(Await(ada, Op::release_siege_mode_result_zocl)[0], S::Done);
+    EXPECT_EQ(ByteReader(Await(bob, Op::release_siege_mode_other_inform)).U32At(0), ada.Session.AvatarSerial);
     ada.Session.Send(ZqItemUse::BuildSiegeRelease());
-    EXPECT_EQ(Await(ada, S::ReleaseResult, 2)[0], S::NotDeployed);
+    EXPECT_EQ(Await(ada, Op::release_siege_mode_result_zocl, 2)[0], S::NotDeployed);
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Base/Format.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -51,7 +52,7 @@ TEST(ServerRaise, AMendingForceRaisesAFallenPlayerOfTheRaceWhereHeLies) {
     EXPECT_EQ(raised(), 1);
     const int top = EntryFeature::MaxPoints(1);
     EXPECT_EQ(bob.Combat.Hp, top / CastFeature::RaisedShare);
-    ada.PumpUntil([&] { return ada.Client.Received(CastFeature::ResurrectInformOp) == 1; },
+    ada.PumpUntil([&] { return ada.Client.Received(Op::player_resurrect_inform) == 1; },
                   "Bob back to those who see him");
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& features) {
         const CharacterRecord& bob = *features.Clients.ByName("Bob")->Character;

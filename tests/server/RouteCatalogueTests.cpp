@@ -6,6 +6,7 @@
 
 #include "Base/Format.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -94,6 +95,34 @@ TEST(StandInRoutes, NameEachKindOfDisagreement) {
     for (const Case& c : cases) {
         EXPECT_EQ(Disagreements(c.Routes, messages), c.Found) << c.Routes.front().Op.ToString();
     }
+}
+
+TEST(StandInRoutes, TakeTheLengthsOfTheirEntry) {
+    Router router;
+    int handled = 0;
+    // A basket of 1 to 10 goods of 44 bytes behind a head of 2.
+    router.Take(Op::buy, [&](Peer&, ByteView) { ++handled; });
+    const Router::Route* route = router.Find(Op::buy);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->Min, 46u);
+    EXPECT_EQ(route->Max, 442u);
+
+    struct NoPeer : Peer {
+        NoPeer() : Peer(1, "zone") {}
+        void Send(Bytes) override {}
+        void Close(std::string_view) override {}
+        bool IsOpen() const override { return true; }
+        void DelayAnswers(int64_t) override {}
+    } peer;
+    route->Handle(peer, Bytes(2 + 2 * 44));
+    EXPECT_EQ(handled, 1);
+    // Within the bounds, but half a good too long: the entry refuses it, and the handler never sees it.
+    EXPECT_THROW(route->Handle(peer, Bytes(2 + 44 + 20)), std::runtime_error);
+    EXPECT_EQ(handled, 1);
+
+    // A message that only the client speaks, and one that nobody sends to the server.
+    EXPECT_THROW(router.Take(Op::moveout_user_request_zone, [](Peer&, ByteView) {}), std::logic_error);
+    EXPECT_THROW(router.Take(Op::enter_world_result_zone, [](Peer&, ByteView) {}), std::logic_error);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqField.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/FieldMessages.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/World/StructureFeature.h"
@@ -31,9 +32,9 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
                z = static_cast<int16_t>(ada.Session.Base.Z);
     const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     const auto build = [&](std::vector<ZqFieldFeed::Material> mats) {
-        const size_t before = CountOf(ada, StructureFeature::MakeTowerResult);
+        const size_t before = CountOf(ada, Op::make_tower_result);
         ada.Session.Send(ZqFieldFeed::MakeTower(0, x, y, z, kit, none, mats));
-        return last(StructureFeature::MakeTowerResult, before);
+        return last(Op::make_tower_result, before);
     };
 
     // One resource where the table asks for two: refused, and nothing is used up.
@@ -44,7 +45,7 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
     ASSERT_EQ(built.size(), 7u);
     ASSERT_EQ(built[0], StructureFeature::Ok);
     const uint32_t tower = built[1] | built[2] << 8 | built[3] << 16 | uint32_t(built[4]) << 24;
-    const StructureAppear shown = ZqFieldFeed::TowerCreate(last(StructureFeature::TowerCreate, 0));
+    const StructureAppear shown = ZqFieldFeed::TowerCreate(last(Op::tower_create, 0));
     EXPECT_EQ(shown.Serial, tower);
     EXPECT_EQ(shown.MasterSerial, ada.Session.AvatarSerial);
     // The client is told what the build used up: a stack that had more keeps the rest, an emptied one goes.
@@ -53,20 +54,20 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
     EXPECT_TRUE(ada.Character.Items.Find(kit)) << "the kit stays while its tower stands";
 
     ada.Session.Send(ZqFieldFeed::BackTower(tower));
-    EXPECT_EQ(last(StructureFeature::BackTowerResult, 0)[0], StructureFeature::Ok);
-    EXPECT_EQ(CountOf(ada, StructureFeature::TowerDestroy), 1u);
+    EXPECT_EQ(last(Op::back_tower_result_zocl, 0)[0], StructureFeature::Ok);
+    EXPECT_EQ(CountOf(ada, Op::tower_destroy), 1u);
 
     const uint16_t snare = give("itrp01", 1);
     ada.Session.Send(ZqItemUse::BuildTrap(0, x, y, z, snare));
-    const Bytes laid = last(StructureFeature::MakeTrapResult, 0);
+    const Bytes laid = last(Op::make_trap_result, 0);
     ASSERT_EQ(laid[0], StructureFeature::Ok);
-    const StructureAppear trap = ZqFieldFeed::TrapCreate(last(StructureFeature::TrapCreate, 0));
+    const StructureAppear trap = ZqFieldFeed::TrapCreate(last(Op::trap_create, 0));
     ada.PumpUntil([&] { return !ada.Character.Items.Find(snare); }, "the snare kit laid");
     ada.Session.Send(ZqFieldFeed::BackTrap(trap.Serial, 0xFFFF));
-    EXPECT_EQ(last(StructureFeature::BackTrapResult, 0), Bytes{StructureFeature::Ok});
-    EXPECT_EQ(CountOf(ada, StructureFeature::TrapDestroy), 1u);
+    EXPECT_EQ(last(Op::back_trap_result_zocl, 0), Bytes{StructureFeature::Ok});
+    EXPECT_EQ(CountOf(ada, Op::trap_destroy), 1u);
     ada.Session.Send(ZqFieldFeed::BackTrap(trap.Serial, 0xFFFF));
-    EXPECT_EQ(last(StructureFeature::BackTrapResult, 1), Bytes{StructureFeature::NotYours});
+    EXPECT_EQ(last(Op::back_trap_result_zocl, 1), Bytes{StructureFeature::NotYours});
 }
 
 /// Another player who asks for someone's tower or trap is refused, and both stay standing for everyone.
@@ -83,19 +84,19 @@ TEST(ServerStructures, OnlyTheOwnerTakesAStructureBack) {
     const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     const std::vector<ZqFieldFeed::Material> mats{{ore, 0, 5}, {res, 1, 2}};
     ada.Session.Send(ZqFieldFeed::MakeTower(0, x, y, z, kit, none, mats));
-    const uint32_t tower = ZqFieldFeed::TowerCreate(AwaitLast(ada, StructureFeature::TowerCreate, 0)).Serial;
+    const uint32_t tower = ZqFieldFeed::TowerCreate(AwaitLast(ada, Op::tower_create, 0)).Serial;
     ada.Session.Send(ZqItemUse::BuildTrap(0, x, y, z, snare));
-    const uint32_t trap = ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, 0)).Serial;
+    const uint32_t trap = ZqFieldFeed::TrapCreate(AwaitLast(ada, Op::trap_create, 0)).Serial;
 
     bob.Session.Send(ZqFieldFeed::BackTower(tower));
-    EXPECT_EQ(AwaitLast(bob, StructureFeature::BackTowerResult, 0)[0], StructureFeature::NotYours);
+    EXPECT_EQ(AwaitLast(bob, Op::back_tower_result_zocl, 0)[0], StructureFeature::NotYours);
     bob.Session.Send(ZqFieldFeed::BackTrap(trap, 0xFFFF));
-    EXPECT_EQ(AwaitLast(bob, StructureFeature::BackTrapResult, 0), Bytes{StructureFeature::NotYours});
+    EXPECT_EQ(AwaitLast(bob, Op::back_trap_result_zocl, 0), Bytes{StructureFeature::NotYours});
     // The owner's own request comes after the refusals, so their destroy records would have come first.
     ada.Session.Send(ZqFieldFeed::BackTower(tower));
-    EXPECT_EQ(AwaitLast(ada, StructureFeature::BackTowerResult, 0)[0], StructureFeature::Ok);
-    EXPECT_EQ(CountOf(ada, StructureFeature::TowerDestroy), 1u);
-    EXPECT_EQ(CountOf(ada, StructureFeature::TrapDestroy), 0u) << "the trap still stands";
+    EXPECT_EQ(AwaitLast(ada, Op::back_tower_result_zocl, 0)[0], StructureFeature::Ok);
+    EXPECT_EQ(CountOf(ada, Op::tower_destroy), 1u);
+    EXPECT_EQ(CountOf(ada, Op::trap_destroy), 0u) << "the trap still stands";
 }
 
 /// A client forgets what it hears nothing of for twenty seconds, so the server names each structure again in time.
@@ -110,11 +111,11 @@ TEST(ServerStructures, AStructureIsNamedAgainBeforeAClientForgetsIt) {
     ada.Session.Send(ZqItemUse::BuildTrap(0, static_cast<int16_t>(ada.Session.Base.X),
                                           static_cast<int16_t>(ada.Session.Base.Y),
                                           static_cast<int16_t>(ada.Session.Base.Z), snare));
-    const uint32_t trap = ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, 0)).Serial;
+    const uint32_t trap = ZqFieldFeed::TrapCreate(AwaitLast(ada, Op::trap_create, 0)).Serial;
     for (int round = 0; round < 2; ++round) {
-        const size_t before = CountOf(ada, StructureFeature::StillThere);
+        const size_t before = CountOf(ada, Op::object_id);
         *now += StructureFeature::MentionEveryMs;
-        const Bytes named = AwaitLast(ada, StructureFeature::StillThere, before);
+        const Bytes named = AwaitLast(ada, Op::object_id, before);
         ASSERT_EQ(named.size(), 8u);
         EXPECT_EQ(named[1], uint8_t(ZqFieldFeed::IdTrap));
         ByteReader in(named);
@@ -143,15 +144,15 @@ struct FieldRig {
         const uint16_t kit = GiveItem(server, ada, "itwr01", 1), ore = GiveItem(server, ada, "ioore01", 5),
                        res = GiveItem(server, ada, "irres01", 2);
         const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
-        const size_t before = CountOf(ada, StructureFeature::TowerCreate);
+        const size_t before = CountOf(ada, Op::tower_create);
         ada.Session.Send(ZqFieldFeed::MakeTower(0, X(), Y(), Z(), kit, none, {{{ore, 0, 5}, {res, 1, 2}}}));
-        return {ZqFieldFeed::TowerCreate(AwaitLast(ada, StructureFeature::TowerCreate, before)).Serial, kit};
+        return {ZqFieldFeed::TowerCreate(AwaitLast(ada, Op::tower_create, before)).Serial, kit};
     }
     uint32_t Trap() {
         const uint16_t snare = GiveItem(server, ada, "itrp01", 1);
-        const size_t before = CountOf(ada, StructureFeature::TrapCreate);
+        const size_t before = CountOf(ada, Op::trap_create);
         ada.Session.Send(ZqItemUse::BuildTrap(0, X(), Y(), Z(), snare));
-        return ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, before)).Serial;
+        return ZqFieldFeed::TrapCreate(AwaitLast(ada, Op::trap_create, before)).Serial;
     }
     /// A monster put down `away` from the player, and its serial: one of level 8, which outlasts a few shots.
     uint32_t Monster(float away) {
@@ -171,19 +172,19 @@ TEST(ServerStructures, ATowerShootsAMonsterThatStrikesBackUntilTheTowerFalls) {
     const uint32_t monster = field.Monster(30);
     // Still being built, it does not fight.
     ada.PumpUntil([&] { return ada.World.TryGet(ObjKind::Monster, monster) != nullptr; }, "the monster in view");
-    EXPECT_EQ(CountOf(ada, StructureFeature::TowerShot), 0u);
+    EXPECT_EQ(CountOf(ada, Op::attack_tower_inform), 0u);
     *field.now += ZqField::Tower(0)->install_ms;
-    const Bytes done = AwaitLast(ada, StructureFeature::TowerComplete, 0);
+    const Bytes done = AwaitLast(ada, Op::tower_complete_inform, 0);
     EXPECT_EQ(ByteReader(done).U32At(0), tower);
     EXPECT_EQ(ByteReader(done).U32At(4), ada.Session.AvatarSerial);
 
-    const AttackResult shot = ZqFieldFeed::TowerAttack(AwaitLast(ada, StructureFeature::TowerShot, 0));
+    const AttackResult shot = ZqFieldFeed::TowerAttack(AwaitLast(ada, Op::attack_tower_inform, 0));
     EXPECT_EQ(shot.AttackerSerial, tower);
     ASSERT_EQ(shot.Targets.size(), 1u);
     EXPECT_EQ(shot.Targets[0].Kind, CombatKind::Monster);
     EXPECT_EQ(shot.Targets[0].Serial, monster);
     // The monster's blow lands on the tower, and the kit carries what is left of it.
-    const Bytes hp = AwaitLast(ada, StructureFeature::TowerHp, 0);
+    const Bytes hp = AwaitLast(ada, Op::alter_tower_hp_zocl, 0);
     EXPECT_EQ(ByteReader(hp).U16At(0), kit);
     const int left = ByteReader(hp).U16At(2);
     EXPECT_LT(left, ZqField::Tower(0)->hp);
@@ -197,7 +198,7 @@ TEST(ServerStructures, ATowerShootsAMonsterThatStrikesBackUntilTheTowerFalls) {
 
     EXPECT_EQ(field.server.Command(Format("/structure hp {0} 1", tower)), Format("structure {0} hp 1", tower));
     *field.now += CombatFeature::StrikeEveryMs;
-    const Bytes fell = AwaitLast(ada, StructureFeature::TowerDestroy, 0);
+    const Bytes fell = AwaitLast(ada, Op::tower_destroy, 0);
     EXPECT_EQ(ByteReader(fell).U32At(2), tower);
     EXPECT_EQ(fell[6], StructureFeature::Destroyed);
     ada.PumpUntil([&] { return !ada.Character.Items.Find(kit); }, "the kit lost with the tower");
@@ -241,7 +242,7 @@ TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharac
     ada->Session.Send(
         ZqFieldFeed::MakeTower(0, static_cast<int16_t>(ada->Session.Base.X), static_cast<int16_t>(ada->Session.Base.Y),
                                static_cast<int16_t>(ada->Session.Base.Z), kit, none, {{{ore, 0, 5}, {res, 1, 2}}}));
-    const uint32_t tower = ZqFieldFeed::TowerCreate(AwaitLast(*ada, StructureFeature::TowerCreate, 0)).Serial;
+    const uint32_t tower = ZqFieldFeed::TowerCreate(AwaitLast(*ada, Op::tower_create, 0)).Serial;
 
     ada->Session.Logout();
     ada->Client.PumpUntil(SessionState::Closed);
@@ -249,7 +250,7 @@ TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharac
     hp(tower, 100);
     ada = std::make_unique<PlayedClient>(server);
     ada->EnterWorld("ada", "pw", "Ada");
-    const Bytes goesOn = AwaitLast(*ada, StructureFeature::TowerContinues, 0);
+    const Bytes goesOn = AwaitLast(*ada, Op::continue_tower_inform, 0);
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
     const std::optional<std::pair<uint16_t, uint32_t>> stored = KitIn(ada->HeldOnServer());
     ASSERT_TRUE(stored) << "the kit stays with the character";
@@ -259,18 +260,18 @@ TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharac
     ASSERT_EQ(goesOn.size(), 10u);
     EXPECT_EQ(ByteReader(goesOn).U16At(0), stored->first) << "the kit under its new number";
     EXPECT_EQ(ByteReader(goesOn).U32At(6), tower);
-    EXPECT_EQ(ZqFieldFeed::TowerFix(AwaitLast(*ada, StructureFeature::TowerFix, 0)).Serial, tower);
+    EXPECT_EQ(ZqFieldFeed::TowerFix(AwaitLast(*ada, Op::tower_fixposition, 0)).Serial, tower);
 
     hp(tower, 90);
-    const Bytes blow = AwaitLast(*ada, StructureFeature::TowerHp, 0);
+    const Bytes blow = AwaitLast(*ada, Op::alter_tower_hp_zocl, 0);
     EXPECT_EQ(ByteReader(blow).U16At(0), stored->first);
     EXPECT_EQ(ByteReader(blow).U16At(2), 90);
     EXPECT_EQ(KitIn(ada->HeldOnServer()), std::pair(stored->first, 90u));
     relog();
     // Both words of an entry are awaited before they are counted, as they may come after the bag.
-    AwaitLast(*ada, StructureFeature::TowerContinues, 0);
-    AwaitLast(*ada, StructureFeature::TowerFix, 0);
-    EXPECT_EQ(CountOf(*ada, StructureFeature::TowerContinues), 1u) << "told once for each numbering of the items";
+    AwaitLast(*ada, Op::continue_tower_inform, 0);
+    AwaitLast(*ada, Op::tower_fixposition, 0);
+    EXPECT_EQ(CountOf(*ada, Op::continue_tower_inform), 1u) << "told once for each numbering of the items";
 
     ada->Session.Logout();
     ada->Client.PumpUntil(SessionState::Closed);
@@ -282,7 +283,7 @@ TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharac
     EXPECT_FALSE(KitIn(ada->HeldOnServer())) << "the tower fell while its owner was away, and its kit with it";
     EXPECT_FALSE(KitIn(ada->Held()));
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Structures.All().size(); }), 0u);
-    EXPECT_EQ(CountOf(*ada, StructureFeature::TowerContinues), 0u);
+    EXPECT_EQ(CountOf(*ada, Op::continue_tower_inform), 0u);
 }
 
 /// A trap arms when it is built and then hides from the other races; one who comes into the map later is told of it
@@ -291,31 +292,31 @@ TEST(ServerStructures, AnArmedTrapHidesFromOtherRacesAndSpringsOnAMonster) {
     FieldRig field;
     PlayedClient& ada = field.ada;
     const uint32_t trap = field.Trap();
-    EXPECT_FALSE(ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, 0)).Transparent);
+    EXPECT_FALSE(ZqFieldFeed::TrapCreate(AwaitLast(ada, Op::trap_create, 0)).Transparent);
     *field.now += ZqField::Trap(0)->install_ms;
-    EXPECT_EQ(ByteReader(AwaitLast(ada, StructureFeature::TrapComplete, 0)).U32At(0), trap);
-    const Bytes hidden = AwaitLast(ada, StructureFeature::TrapStealth, 0);
+    EXPECT_EQ(ByteReader(AwaitLast(ada, Op::trap_complete_inform, 0)).U32At(0), trap);
+    const Bytes hidden = AwaitLast(ada, Op::trap_alter_transpar_inform, 0);
     EXPECT_EQ(hidden, (ByteWriter().U32(trap).U8(1).Take()));
 
     // Comers after it was laid are told of it, hidden and of its owner's race, and with no building clip.
     PlayedClient bob(field.server);
     bob.EnterWorld("bob", "pw", "Bob");
-    const StructureAppear seen = ZqFieldFeed::TrapFix(AwaitLast(bob, StructureFeature::TrapFix, 0));
+    const StructureAppear seen = ZqFieldFeed::TrapFix(AwaitLast(bob, Op::trap_fixposition, 0));
     EXPECT_EQ(seen.Serial, trap);
     EXPECT_TRUE(seen.Transparent);
     EXPECT_EQ(seen.Race, 0);
     EXPECT_EQ(seen.MasterSerial, ada.Session.AvatarSerial);
     EXPECT_EQ(seen.CompLeftSec, 0);
-    EXPECT_EQ(CountOf(bob, StructureFeature::TrapCreate), 0u);
-    EXPECT_EQ(CountOf(ada, StructureFeature::TrapCreate), 1u) << "the owner is not told again";
+    EXPECT_EQ(CountOf(bob, Op::trap_create), 0u);
+    EXPECT_EQ(CountOf(ada, Op::trap_create), 1u) << "the owner is not told again";
 
     const uint32_t monster = field.Monster(5);
-    const AttackResult sprung = ZqFieldFeed::TrapAttack(AwaitLast(ada, StructureFeature::TrapSprung, 0));
+    const AttackResult sprung = ZqFieldFeed::TrapAttack(AwaitLast(ada, Op::attack_trap_inform, 0));
     EXPECT_EQ(sprung.AttackerSerial, trap);
     ASSERT_EQ(sprung.Targets.size(), 1u);
     EXPECT_EQ(sprung.Targets[0].Serial, monster);
     EXPECT_GT(sprung.Targets[0].Damage, 0);
-    const Bytes gone = AwaitLast(ada, StructureFeature::TrapDestroy, 0);
+    const Bytes gone = AwaitLast(ada, Op::trap_destroy, 0);
     EXPECT_EQ(gone, (ByteWriter().U32(trap).U8(StructureFeature::Destroyed).Take()));
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/DailyCommands.h"
 #include "server/Admin/FarmCommands.h"
 #include "server/Admin/HudPushCommands.h"
@@ -110,7 +111,7 @@ void AdminFeature::AddPlayerCommands() {
             out.U16(static_cast<uint16_t>(static_cast<int16_t>(value)));
             shown.push_back(std::to_string(value));
         }
-        client.Link.Send(ZqOp{11, 20}, out.View());
+        client.Link.Send(Op::alter_tol_inform_zocl, out.View());
         return "resistances " + Join(shown, " ");
     });
     commands.Add("/player class", "INDEX CODE", [this](auto words) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -9,8 +10,6 @@ namespace zq {
 namespace {
 
 using Args = AdminArguments;
-
-constexpr ZqOp BadgeList{90, 42};
 
 int Amount(AdminCommands::Words words, size_t at) {
     return words.size() > at ? Args::Int(words, at) : 1;
@@ -97,7 +96,7 @@ void AddDailyCommands(ServerFeatures& features) {
         int told = 0;
         features.Clients.ForEach([&](ZoneClient& client) {
             if (!client.InWorld()) return;
-            client.Link.Send(BadgeList, out.View());
+            client.Link.Send(Op::badge_list, out.View());
             ++told;
         });
         return Format("badges of {0} to {1}", wearer.Character->Name, told);

@@ -6,6 +6,10 @@
 #include <stdexcept>
 
 #include "Base/Bytes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -13,21 +17,11 @@ namespace {
 
 using Args = AdminArguments;
 
-constexpr ZqOp EffectAdd{17, 10};
-constexpr ZqOp WorldNotice{2, 13};
-constexpr ZqOp GmNotice{2, 14};
 constexpr size_t NoticeMax = 500;
-constexpr ZqOp PotionOnOther{7, 108};
-constexpr ZqOp StateInform{4, 25};
-constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
-constexpr ZqOp WarStonesAppear{25, 1}, WarMaster{25, 2}, WarChipTaken{25, 11}, WarNextBattle{25, 16},
-    WarChipGone{25, 17}, WarBattleStart{25, 18}, WarBattleEnd{25, 19}, WarWaitStones{25, 45};
 constexpr uint8_t NoRace = 255;
 /// The state flag of the holy stone chip's carrier.
 constexpr uint64_t ChipCarrierFlag = uint64_t{1} << 22;
 constexpr size_t NameField = 17;
-constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
-constexpr ZqOp MutantState{90, 48}, MutantDebuff{90, 49};
 
 uint16_t Word16(AdminCommands::Words words, size_t at, std::string_view what) {
     const int value = Args::Int(words, at);
@@ -53,6 +47,11 @@ int ToEveryone(ServerFeatures& features, ZqOp op, ByteView body) {
     return told;
 }
 
+template <WireMessage T>
+int ToEveryone(ServerFeatures& features, const T& record) {
+    return ToEveryone(features, T::Op, ByteView(EncodeRecord(record)));
+}
+
 /// A notice line to every player in the world; answers how many got it.
 int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
     if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
@@ -70,7 +69,7 @@ int ShowState(ServerFeatures& features, ZoneClient& player, uint64_t flags) {
     player.StateFlags = flags;
     ByteWriter out;
     out.U32(player.AvatarSerial).U64(flags);
-    return ToEveryone(features, StateInform, out.View());
+    return ToEveryone(features, Op::state_inform, out.View());
 }
 
 uint8_t Race(AdminCommands::Words words, size_t at) {
@@ -85,24 +84,24 @@ void AddRaceCommands(ServerFeatures& features) {
     commands.Add("/group target", "SLOT SERIAL [FLAG]", [&features](auto words) {
         const int slot = Args::Int(words, 0);
         if (slot < 0 || slot > 2) throw std::invalid_argument("a group target slot is 0 to 2");
-        ByteWriter out;
-        out.U8(uint8_t(slot)).U8(0).U8(words.size() > 2 ? uint8_t(Args::Int(words, 2)) : 0);
-        out.U32(static_cast<uint32_t>(std::stoul(std::string(Args::Word(words, 1)))));
-        Bytes body = out.Take();
-        body.resize(19, 0);
-        return Format("group target to {0}", ToEveryone(features, {13, 110}, body));
+        const refesh_group_target_position target{
+            .bySlot = uint8_t(slot),
+            .byFlag = words.size() > 2 ? uint8_t(Args::Int(words, 2)) : uint8_t{0},
+            .dwSerial = static_cast<uint32_t>(std::stoul(std::string(Args::Word(words, 1)))),
+        };
+        return Format("group target to {0}", ToEveryone(features, target));
     });
     commands.Add("/group clear", "SLOT", [&features](auto words) {
         const int slot = Args::Int(words, 0);
         if (slot < 0 || slot > 2) throw std::invalid_argument("a group target slot is 0 to 2");
-        const uint8_t body[] = {uint8_t(slot)};
-        return Format("group target cleared for {0}", ToEveryone(features, {13, 109}, body));
+        return Format("group target cleared for {0}",
+                      ToEveryone(features, _release_group_target_object_request_zocl{.bySlot = uint8_t(slot)}));
     });
     commands.Add("/race winrate", "BATTLES WON ALL_BATTLES ALL_WON", [&features](auto words) {
         ByteWriter out;
         out.U8(uint8_t(Args::Int(words, 0))).U8(uint8_t(Args::Int(words, 1)));
         out.U32(uint32_t(Args::Int(words, 2))).U32(uint32_t(Args::Int(words, 3)));
-        return Format("win rates to {0}", ToEveryone(features, {13, 123}, out.View()));
+        return Format("win rates to {0}", ToEveryone(features, Op::notify_race_boss_winrate_zocl, out.View()));
     });
 }
 
@@ -112,41 +111,36 @@ void AddWarCommands(ServerFeatures& features) {
     commands.Add("/war stones", "RATE RATE RATE | off", [&features](auto words) {
         // The stones' HP by race in 1/10000, or the panel closed.
         if (!words.empty() && words[0] == "off")
-            return Format("stone HP closed for {0}", ToEveryone(features, StoneHpClose, Bytes{0}));
+            return Format("stone HP closed for {0}", ToEveryone(features, _notify_holy_stone_destroyed_zocl{}));
         ByteWriter out;
         std::array<uint16_t, 3> rates{};
         for (size_t race = 0; race < 3; ++race)
             out.U16(rates[race] = Word16(words, race, "a rate"));
         features.HolyWar.Rates(rates);
-        return Format("stone HP to {0}", ToEveryone(features, StoneHp, out.View()));
+        return Format("stone HP to {0}", ToEveryone(features, Op::holy_stone_hp_inform_zocl, out.View()));
     });
     commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
         // Up: the battle's time so far; down: the time until the next battle.
         const uint16_t seconds = Word16(words, 0, "the seconds");
         const bool down = Args::Word(words, 1) == "down";
-        ByteWriter out;
-        if (down) {
-            out.U16(seconds).U8(0);
-        } else {
-            out.U8(0).U16(0).U16(0).U16(0).U16(seconds);
-        }
-        return Format("battle clock to {0}", ToEveryone(features, down ? WarNextBattle : WarStonesAppear, out.View()));
+        const int told = down ? ToEveryone(features, holystone_inform_16{.wSeconds = seconds})
+                              : ToEveryone(features, holystone_inform_1{.wRunTime = seconds});
+        return Format("battle clock to {0}", told);
     });
     commands.Add("/war start", "", [&features](auto) {
         // The stones and their keepers stand in the world for the battle.
         const int placed = features.HolyWar.Begin();
-        const uint8_t body[] = {0};
-        return Format("battle start to {0}, {1} holy objects placed", ToEveryone(features, WarBattleStart, body),
+        return Format("battle start to {0}, {1} holy objects placed", ToEveryone(features, holystone_inform_18{}),
                       placed);
     });
     commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
-        const uint8_t body[] = {Race(words, 0), Race(words, 1)};
-        const int told = ToEveryone(features, WarBattleEnd, body);
+        const int told =
+            ToEveryone(features, holystone_inform_19{.byWinRace = Race(words, 0), .byLoseRace = Race(words, 1)});
         return Format("battle end to {0}, {1} holy objects gone", told, features.HolyWar.End());
     });
     commands.Add("/war master", "RACE | none", [&features](auto words) {
-        const uint8_t body[] = {Args::Word(words, 0) == "none" ? NoRace : Race(words, 0)};
-        return Format("stone master to {0}", ToEveryone(features, WarMaster, body));
+        const uint8_t race = Args::Word(words, 0) == "none" ? NoRace : Race(words, 0);
+        return Format("stone master to {0}", ToEveryone(features, _stone_exit_inform_zocl{.byHolyMasterRace = race}));
     });
     commands.Add("/war carrier", "INDEX | off INDEX", [&features](auto words) {
         // The chip taken by a player, whose race then holds the stone; or the chip gone from that player.
@@ -160,26 +154,24 @@ void AddWarCommands(ServerFeatures& features) {
         ShowState(features, carrier,
                   off ? carrier.StateFlags & ~ChipCarrierFlag : carrier.StateFlags | ChipCarrierFlag);
         const uint8_t race = std::min<uint8_t>(carrier.Character->RaceSex / 2, 2);
-        ByteWriter out;
-        if (off) {
-            out.U8(0).U8(race);
-        } else {
-            out.U8(race).U8(race).U8(0);
-        }
         // The name field ends in a zero, whatever the name's length.
-        out.FixedText(std::string_view(carrier.Character->Name).substr(0, NameField - 1), NameField);
+        const std::string_view name = std::string_view(carrier.Character->Name).substr(0, NameField - 1);
+        int told = 0;
         if (off) {
-            out.U32(0);
+            holystone_inform_17 gone{.byRace = race};
+            std::ranges::copy(name, gone.wszName.begin());
+            told = ToEveryone(features, gone);
         } else {
-            out.U32(0).U32(carrier.AvatarSerial);
+            _create_holy_master_zocl taken{
+                .byHolyMasterRace = race, .byDestroyerRace = race, .dwChipCarrierSerial = carrier.AvatarSerial};
+            std::ranges::copy(name, taken.wszDestroyerName.begin());
+            told = ToEveryone(features, taken);
         }
-        return Format("chip {0} {1} to {2}", off ? "gone from" : "taken by", carrier.Character->Name,
-                      ToEveryone(features, off ? WarChipGone : WarChipTaken, out.View()));
+        return Format("chip {0} {1} to {2}", off ? "gone from" : "taken by", carrier.Character->Name, told);
     });
     commands.Add("/war wait", "", [&features](auto) {
         // Waiting for the stones again: the battle's clock stops.
-        const uint8_t body[] = {0};
-        return Format("war wait to {0}", ToEveryone(features, WarWaitStones, body));
+        return Format("war wait to {0}", ToEveryone(features, holystone_inform_45{}));
     });
 }
 
@@ -202,9 +194,8 @@ void AddNuclearCommands(ServerFeatures& features) {
         ZoneClient& client = InWorld(features, words, 0);
         const int cls = Args::Int(words, 1);
         if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
-        ByteWriter out;
-        out.U32(0).F32(Args::Float(words, 2)).F32(0).F32(Args::Float(words, 3)).U8(static_cast<uint8_t>(cls));
-        client.Link.Send(NukePosition, out.View());
+        client.Link.Send(nuclear_position_result{.fPos = {Args::Float(words, 2), 0, Args::Float(words, 3)},
+                                                 .byClass = static_cast<uint8_t>(cls)});
         return Format("nuke mark {0} for {1}", cls, client.Character->Name);
     });
     commands.Add("/nuke arm", "INDEX", [&features](auto words) {
@@ -216,8 +207,8 @@ void AddNuclearCommands(ServerFeatures& features) {
     commands.Add("/nuke over", "RACE CLASS", [&features](auto words) {
         const int cls = Args::Int(words, 1);
         if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
-        const uint8_t body[] = {Race(words, 0), static_cast<uint8_t>(cls)};
-        return Format("strike over to {0}", ToEveryone(features, NukeOver, body));
+        const _nuclear_explosion_success_zocl over{.byRace = Race(words, 0), .byClass = static_cast<uint8_t>(cls)};
+        return Format("strike over to {0}", ToEveryone(features, over));
     });
 }
 
@@ -245,7 +236,7 @@ void AddServiceCommands(ServerFeatures& features) {
         if (Args::Word(words, 0) == "debuff") {
             const bool on = Args::Word(words, 1) == "on";
             out.U8(1).U8(on ? 1 : 0).U16(on ? 100 : 0).U16(on ? 150 : 0).U32(on ? 1800 : 0);
-            return Format("mutant debuff to {0}", ToEveryone(features, MutantDebuff, out.View()));
+            return Format("mutant debuff to {0}", ToEveryone(features, Op::mutant_debuff, out.View()));
         }
         const int phase = Args::Int(words, 0);
         if (phase < 0 || phase > 5) throw std::invalid_argument("a phase is 0 to 5");
@@ -255,7 +246,7 @@ void AddServiceCommands(ServerFeatures& features) {
         out.U8(1).U8(static_cast<uint8_t>(phase)).U8(0).U8(static_cast<uint8_t>(wave)).U8(static_cast<uint8_t>(waves));
         out.U8(static_cast<uint8_t>(percent)).U8(0).U16(0xFFFF).U32(0xFFFFFFFF).I32(Args::Int(words, 4));
         out.U32(1).U32(phase == 5 ? 5000 : 0);
-        return Format("mutant state to {0}", ToEveryone(features, MutantState, out.View()));
+        return Format("mutant state to {0}", ToEveryone(features, Op::mutant_state, out.View()));
     });
 }
 
@@ -302,11 +293,11 @@ void AddHudPushCommands(ServerFeatures& features) {
     });
     commands.Add("/notice gm", "TEXT", [&features](auto words) {
         // The operators' notice that stands in its own lines on everyone's screen.
-        return Format("gm notice to {0}", ToEveryone(features, GmNotice, Rest(words, 0)));
+        return Format("gm notice to {0}", ToEveryone(features, Op::all_user_gm_notice_inform, Rest(words, 0)));
     });
     commands.Add("/notice world", "TEXT", [&features](auto words) {
         // The world notice that runs in everyone's ticker and stands in their chat.
-        return Format("world notice to {0}", ToEveryone(features, WorldNotice, Rest(words, 0)));
+        return Format("world notice to {0}", ToEveryone(features, Op::all_user_msg_inform, Rest(words, 0)));
     });
     commands.Add("/radar scan", "INDEX RANGE [DELAY_MS]", [&features](auto words) {
         ZoneClient& client = InWorld(features, words, 0);
@@ -325,7 +316,7 @@ void AddHudPushCommands(ServerFeatures& features) {
         if (level < 1 || level > 255) throw std::invalid_argument("a level is 1 to 255");
         ByteWriter out;
         out.U8(static_cast<uint8_t>(level)).U16(code).U16(Word16(words, 3, "the seconds"));
-        client.Link.Send(EffectAdd, out.View());
+        client.Link.Send(Op::effect_add_inform, out.View());
         return Format("effect {0} on {1}", code, client.Character->Name);
     });
     commands.Add("/player potion", "INDEX POTION_INDEX", [&features](auto words) {
@@ -338,7 +329,7 @@ void AddHudPushCommands(ServerFeatures& features) {
         out.U32(client.AvatarSerial);
         out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
         out.U16(static_cast<uint16_t>(character.Sp));
-        client.Link.Send(PotionOnOther, out.View());
+        client.Link.Send(Op::use_potion_result_other, out.View());
         return Format("potion {0} on {1}", Args::Int(words, 1), character.Name);
     });
 }

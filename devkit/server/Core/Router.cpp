@@ -2,12 +2,27 @@
 
 #include <stdexcept>
 
+#include "Protocol/Catalogue/Messages.h"
+
 namespace zq {
 
 void Router::Add(ZqOp op, size_t min, size_t max, Handler handle) {
     if (!_routes.try_emplace(op, Route{min, max, std::move(handle)}).second) {
         throw std::logic_error("two handlers for " + op.ToString());
     }
+}
+
+void Router::Take(ZqOp op, Handler handle) {
+    const ZqMessage* message = ZqMessages::Find(op, true);
+    if (message == nullptr || !message->StandIn()) {
+        throw std::logic_error("the catalogue gives the stand-in no message " + op.ToString());
+    }
+    const SizeRule& size = message->Size;
+    const size_t shortest = size.Of == SizeRule::Kind::Counted ? size.Min + size_t{size.Least} * size.Entry : size.Min;
+    Add(op, shortest, size.Max, [&size, handle = std::move(handle)](Peer& peer, ByteView body) {
+        if (!size.Fits(body)) throw std::runtime_error("a body of a length that its message does not allow");
+        handle(peer, body);
+    });
 }
 
 const Router::Route* Router::Find(ZqOp op) const {

@@ -26,6 +26,11 @@ public:
     /// Throws `std::logic_error` when the opcode already has a handler.
     void Add(ZqOp op, size_t min, size_t max, Handler handle);
     void Exact(ZqOp op, size_t size, Handler handle) { Add(op, size, size, std::move(handle)); }
+    /// Adds a message to the server with the lengths that its catalogue entry allows. A body within those bounds
+    /// that the entry still refuses (a list whose count disagrees with its length, a length between a short and a
+    /// long form) throws from the handler, so that it is reported like any refused message. Throws
+    /// `std::logic_error` for a message that the catalogue does not give the stand-in.
+    void Take(ZqOp op, Handler handle);
 
     /// The handler of a message, or nullptr for one that nobody takes.
     const Route* Find(ZqOp op) const;

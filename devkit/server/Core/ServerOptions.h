@@ -15,9 +15,9 @@ struct ServerOptions {
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
-        "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--start-money N]\n"
-        "                [--loot-money N] [--kill-exp N] [--ship-time MINUTE] [--ship-pace N] [--settings FILE]\n"
-        "                [--command CONSOLE_LINE]...";
+        "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--strike-after SECONDS]\n"
+        "                [--start-money N] [--loot-money N] [--kill-exp N] [--ship-time MINUTE] [--ship-pace N]\n"
+        "                [--settings FILE] [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -65,6 +65,8 @@ struct ServerOptions {
     int GuildBattleEvery = 86400;
     /// How often the mutants march on a race's headquarters, in seconds; 0 leaves the event to the console.
     int HqDefenceEvery = 86400;
+    /// How long after a race leader has chosen the drop point the missile flies, in seconds.
+    int StrikeAfter = 4;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Base/Format.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
 
 constexpr int64_t PlacesEveryMs = 200;
-constexpr ZqOp VoiceInfoOp{90, 1};
 
 }  // namespace
 
@@ -99,8 +99,8 @@ void VoiceRelayFeature::Announce(ZoneClient& client) {
     }
     _directory.Put(player);
     // Relay address 0: the zone's own host.
-    client.Link.Send(VoiceInfoOp, VoiceProto::BuildInfo(true, player.Token, player.Serial, 0, uint16_t(_relay.Port()),
-                                                        300, VoiceProto::Ver));
+    client.Link.Send(Op::voice_info, VoiceProto::BuildInfo(true, player.Token, player.Serial, 0,
+                                                           uint16_t(_relay.Port()), 300, VoiceProto::Ver));
 }
 
 void VoiceRelayFeature::Tick(int64_t nowMs) {

@@ -1,12 +1,9 @@
 #include "server/Web/WebServer.h"
 
-#include <map>
-#include <set>
 #include <thread>
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -20,20 +17,14 @@
 
 #include "Base/Format.h"
 #include "Base/Text.h"
-#include "Protocol/ZqWire.h"
-#include "server/Core/RelayOrigins.h"
 #include "server/Web/TestCertificate.h"
 #include "server/Web/WebContent.h"
+#include "server/Web/WebServerState.h"
 
 namespace zq {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using Request = http::request<http::string_body>;
 using Answer = http::response<http::string_body>;
 using Strand = asio::strand<asio::io_context::executor_type>;
 
@@ -46,8 +37,6 @@ constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 constexpr auto StallPoll = std::chrono::milliseconds(20);
 constexpr auto StopGrace = std::chrono::seconds(2);
 constexpr auto LingerFor = std::chrono::seconds(1);
-// One relay message carries one game frame, or one voice datagram.
-constexpr size_t RelayMessageLimit = ZqWire::MaxPacketSize + 1;
 
 std::string Header(const Request& request, std::string_view name) {
     const auto found = request.find(beast::string_view(name.data(), name.size()));
@@ -84,364 +73,91 @@ Answer JsonAnswer(const WebAnswer& answer, bool keepAlive) {
 
 }  // namespace
 
-struct WebServer::Impl {
-    /// One peer's place among the connections, held while any part of the server serves it. `Abort` ends what serves
-    /// it now, from any thread.
-    struct Slot {
-        Slot(Impl& server, asio::ip::address address) : Server(server), Address(std::move(address)) {}
-        ~Slot() { Server.Leave(*this); }
-        Slot(const Slot&) = delete;
-        Slot& operator=(const Slot&) = delete;
+std::shared_ptr<WebServer::Impl::Slot> WebServer::Impl::Enter(const asio::ip::address& address) {
+    const std::lock_guard lock(Lock);
+    int& here = PerAddress[address];
+    if (static_cast<int>(Slots.size()) >= Options.MaxConnections || here >= Options.MaxPerAddress) {
+        if (here == 0) PerAddress.erase(address);
+        return nullptr;
+    }
+    ++here;
+    auto slot = std::make_shared<Slot>(*this, address);
+    Slots.insert(slot.get());
+    ++Owner.Stats.Open;
+    return slot;
+}
 
-        Impl& Server;
-        const asio::ip::address Address;
-        std::function<void()> Abort;  // guarded by the server's lock
-    };
+void WebServer::Impl::Leave(Slot& slot) {
+    const std::lock_guard lock(Lock);
+    Slots.erase(&slot);
+    if (const auto found = PerAddress.find(slot.Address); found != PerAddress.end() && --found->second <= 0)
+        PerAddress.erase(found);
+    --Owner.Stats.Open;
+}
 
-    /// A relay channel on a ticket, counted while it stays open.
-    struct TicketHold {
-        TicketHold(Impl& server, std::string ticket) : Server(server), Ticket(std::move(ticket)) {}
-        ~TicketHold() {
-            const std::lock_guard lock(Server.Lock);
-            if (--Server.Channels[Ticket] <= 0) Server.Channels.erase(Ticket);
+std::shared_ptr<WebServer::Impl::TicketHold> WebServer::Impl::HoldTicket(const std::string& ticket) {
+    const std::lock_guard lock(Lock);
+    int& open = Channels[ticket];
+    if (open >= Options.MaxChannelsPerTicket) return nullptr;
+    ++open;
+    return std::make_shared<TicketHold>(*this, ticket);
+}
+
+void WebServer::Impl::Accept() {
+    Acceptor->async_accept(asio::make_strand(Io), [this](beast::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || Stopping) return;
+        if (error) return AcceptLater(error);
+        try {
+            Take(std::move(socket));
+        } catch (const std::exception& failure) {
+            // Whatever a connection's set-up runs out of ends that connection alone.
+            Log.Warning("web", "cannot serve a connection: {0}", failure.what());
         }
-        Impl& Server;
-        const std::string Ticket;
-    };
+        Accept();
+    });
+}
 
-    template <class Stream>
-    class Channel;
-    template <class Stream>
-    class Session;
+void WebServer::Impl::AcceptLater(const beast::error_code& error) {
+    ++Owner.Stats.AcceptFailures;
+    Log.Warning("web", "cannot accept a connection: {0}; trying again", error.message());
+    Retry.expires_after(AcceptRetry);
+    Retry.async_wait([this](beast::error_code cancelled) {
+        if (!cancelled && !Stopping) Accept();
+    });
+}
 
-    Impl(WebServer& owner, WebOptions options, INetLog& log, MsClock now)
-        : Owner(owner),
-          Options(std::move(options)),
-          Log(log),
-          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts) {}
-
-    std::shared_ptr<Slot> Enter(const asio::ip::address& address) {
-        const std::lock_guard lock(Lock);
-        int& here = PerAddress[address];
-        if (static_cast<int>(Slots.size()) >= Options.MaxConnections || here >= Options.MaxPerAddress) {
-            if (here == 0) PerAddress.erase(address);
-            return nullptr;
-        }
-        ++here;
-        auto slot = std::make_shared<Slot>(*this, address);
-        Slots.insert(slot.get());
-        ++Owner.Stats.Open;
-        return slot;
-    }
-
-    void Leave(Slot& slot) {
-        const std::lock_guard lock(Lock);
-        Slots.erase(&slot);
-        if (const auto found = PerAddress.find(slot.Address); found != PerAddress.end() && --found->second <= 0)
-            PerAddress.erase(found);
-        --Owner.Stats.Open;
-    }
-
-    /// Lets `serving` be ended by `Stop`.
-    template <class Served>
-    void Attach(Slot& slot, const std::shared_ptr<Served>& serving) {
-        const std::lock_guard lock(Lock);
-        slot.Abort = [weak = std::weak_ptr<Served>(serving), executor = serving->Executor()] {
-            asio::post(executor, [weak] {
-                if (const auto alive = weak.lock()) alive->Abort();
-            });
-        };
-    }
-
-    /// A relay channel on `ticket` takes a place, unless the ticket holds all of its own.
-    std::shared_ptr<TicketHold> HoldTicket(const std::string& ticket) {
-        const std::lock_guard lock(Lock);
-        int& open = Channels[ticket];
-        if (open >= Options.MaxChannelsPerTicket) return nullptr;
-        ++open;
-        return std::make_shared<TicketHold>(*this, ticket);
-    }
-
-    void Accept() {
-        Acceptor->async_accept(asio::make_strand(Io), [this](beast::error_code error, tcp::socket socket) {
-            if (error == asio::error::operation_aborted || Stopping) return;
-            if (error) return AcceptLater(error);
-            try {
-                Take(std::move(socket));
-            } catch (const std::exception& failure) {
-                // Whatever a connection's set-up runs out of ends that connection alone.
-                Log.Warning("web", "cannot serve a connection: {0}", failure.what());
-            }
-            Accept();
-        });
-    }
-
-    /// An accept that failed, as with every file handle in use, is tried again a little later: the connections that
-    /// end meanwhile free what the next one needs.
-    void AcceptLater(const beast::error_code& error) {
-        ++Owner.Stats.AcceptFailures;
-        Log.Warning("web", "cannot accept a connection: {0}; trying again", error.message());
-        Retry.expires_after(AcceptRetry);
-        Retry.async_wait([this](beast::error_code cancelled) {
-            if (!cancelled && !Stopping) Accept();
-        });
-    }
-
-    void Take(tcp::socket socket);
-
-    /// Runs the handlers on one of the pool's threads; one that throws is logged and the thread goes on.
-    void Serve() {
-        while (true) {
-            try {
-                Io.run();
-                return;
-            } catch (const std::exception& error) {
-                Log.Error("web", "a handler failed: {0}", error.what());
-            }
+void WebServer::Impl::Serve() {
+    while (true) {
+        try {
+            Io.run();
+            return;
+        } catch (const std::exception& error) {
+            Log.Error("web", "a handler failed: {0}", error.what());
         }
     }
+}
 
-    void Stop() {
-        asio::post(Io, [this] {
-            beast::error_code ignored;
-            Acceptor->close(ignored);
-            Retry.cancel();
-        });
-        {
-            const std::lock_guard lock(Lock);
-            for (Slot* slot : Slots)
-                if (slot->Abort) slot->Abort();
-        }
-        Work.join();
-        // Everything was told to end; what still lingers after a moment is dropped with the context.
-        const auto until = std::chrono::steady_clock::now() + StopGrace;
-        while (Owner.Stats.Open > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Guard.reset();
-        Io.stop();
-        for (std::thread& thread : Threads)
-            thread.join();
-    }
-
-    WebServer& Owner;
-    WebOptions Options;
-    INetLog& Log;
-    WebPortal Portal;
-    std::string CertificatePem;
-    std::optional<asio::ssl::context> Tls;
-    int Port = 0;
-    std::atomic<bool> Stopping = false;
-    bool Started = false;
-
-    std::mutex Lock;
-    std::set<Slot*> Slots;
-    std::map<asio::ip::address, int> PerAddress;
-    std::map<std::string, int> Channels;  // relay channels by ticket
-
-    /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
-    asio::thread_pool Work{2};
-    // Last, so that the handlers that it still holds, and the connections in them, go first.
-    asio::io_context Io;
-    std::optional<tcp::acceptor> Acceptor;
-    asio::steady_timer Retry{Io};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Guard;
-    std::vector<std::thread> Threads;
-};
-
-/// One relay channel: a WebSocket from the client and the game or voice port behind it. Each message is one game
-/// frame's bytes or one voice datagram. The channel ends when either side does.
-template <class Stream>
-class WebServer::Impl::Channel : public std::enable_shared_from_this<Channel<Stream>> {
-public:
-    Channel(Impl& server, std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream,
-            Request request, std::string kind, int port)
-        : _server(server),
-          _slot(std::move(slot)),
-          _ticket(std::move(ticket)),
-          _socket(std::move(stream)),
-          _request(std::move(request)),
-          _kind(std::move(kind)),
-          _port(port),
-          _stream(_socket.get_executor()),
-          _datagrams(_socket.get_executor()),
-          _pinger(_socket.get_executor()) {}
-
-    ~Channel() {
-        if (_origin && _server.Options.Origins) _server.Options.Origins->Remove(_origin);
-    }
-
-    auto Executor() { return _socket.get_executor(); }
-
-    void Start() {
-        beast::get_lowest_layer(_socket).expires_never();
-        websocket::stream_base::timeout timeout{};
-        timeout.handshake_timeout = std::chrono::milliseconds(_server.Options.HeadMs);
-        // Beast pings a client that has said nothing for half of this, and gives up on one silent for all of it.
-        timeout.idle_timeout = std::chrono::seconds(90);
-        timeout.keep_alive_pings = true;
-        _socket.set_option(timeout);
-        _socket.read_message_max(RelayMessageLimit);
-        _socket.binary(true);
-        _socket.async_accept(_request, [self = this->shared_from_this()](beast::error_code error) {
-            if (error) return;
-            self->_kind == "voice" ? self->OpenDatagrams() : self->OpenStream();
-        });
-    }
-
-    void Abort() {
-        _ended = true;
+void WebServer::Impl::Stop() {
+    asio::post(Io, [this] {
         beast::error_code ignored;
-        _pinger.cancel();
-        _stream.close(ignored);
-        _datagrams.close(ignored);
-        beast::get_lowest_layer(_socket).socket().close(ignored);
+        Acceptor->close(ignored);
+        Retry.cancel();
+    });
+    {
+        const std::lock_guard lock(Lock);
+        for (Slot* slot : Slots)
+            if (slot->Abort) slot->Abort();
     }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void OpenStream() {
-        // The game side counts the channel against the web peer, which it learns by the port the channel leaves from.
-        const tcp::endpoint from(asio::ip::address_v4::loopback(), 0);
-        beast::error_code error;
-        _stream.open(tcp::v4(), error);
-        if (!error) _stream.bind(from, error);
-        if (!error && _server.Options.Origins) {
-            _origin = _stream.local_endpoint(error).port();
-            if (!error) _server.Options.Origins->Add(_origin, _slot->Address.to_string());
-        }
-        if (error) return Refuse(error);
-        const tcp::endpoint to(asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port));
-        _stream.async_connect(to, [self = this->shared_from_this()](beast::error_code failed) {
-            if (failed) return self->Refuse(failed);
-            ++self->_server.Owner.Stats.RelayChannels;
-            self->_server.Log.Info("web", "relay {0} open to port {1}", self->_kind, self->_port);
-            self->ReadClient();
-            self->ReadServer();
-            self->WatchSilence();
-        });
-    }
-
-    /// The "voice" channel: each message is one datagram to the voice relay, from a UDP socket of this channel, and
-    /// each datagram back is one message.
-    void OpenDatagrams() {
-        beast::error_code error;
-        _datagrams.open(asio::ip::udp::v4(), error);
-        if (!error) _datagrams.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port)}, error);
-        if (error) return Refuse(error);
-        ++_server.Owner.Stats.RelayChannels;
-        _server.Log.Info("web", "relay voice open to UDP port {0}", _port);
-        ReadClient();
-        ReadDatagram();
-    }
-
-    void Refuse(const beast::error_code& error) {
-        _server.Log.Info("web", "relay {0} cannot reach port {1}: {2}", _kind, _port, error.message());
-        _ended = true;
-        _socket.async_close(websocket::close_code::try_again_later, [self = this->shared_from_this()](auto) {});
-    }
-
-    /// The other side has ended: the client is told, and has the closing handshake's time to answer.
-    void EndFromServer() {
-        if (std::exchange(_ended, true)) return;
-        _pinger.cancel();
-        _socket.async_close(websocket::close_code::normal, [self = this->shared_from_this()](auto) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->_socket).socket().close(ignored);
-        });
-    }
-
-    /// The client has ended, or broke a rule and was told so: the way to the server closes.
-    void EndFromClient(const beast::error_code& error) {
-        if (error == websocket::error::message_too_big) {
-            ++_server.Owner.Stats.TooLarge;
-            _server.Log.Info("web", "relay {0} closed: a message above {1} bytes", _kind, RelayMessageLimit);
-        }
-        _ended = true;
-        beast::error_code ignored;
-        _pinger.cancel();
-        _stream.close(ignored);
-        _datagrams.close(ignored);
-    }
-
-    void ReadClient() {
-        _socket.async_read(_fromClient, [self = this->shared_from_this()](beast::error_code failed, size_t) {
-            if (failed) return self->EndFromClient(failed);
-            if (self->_kind == "voice") {
-                // A datagram that cannot go is lost, as on any UDP path.
-                beast::error_code ignored;
-                self->_datagrams.send(self->_fromClient.data(), 0, ignored);
-                self->_fromClient.consume(self->_fromClient.size());
-                return self->ReadClient();
-            }
-            asio::async_write(self->_stream, self->_fromClient.data(), [self](beast::error_code written, size_t count) {
-                self->_fromClient.consume(count);
-                if (written) return self->EndFromServer();
-                self->ReadClient();
-            });
-        });
-    }
-
-    void ReadServer() {
-        _stream.async_read_some(asio::buffer(_fromServer),
-                                [self = this->shared_from_this()](beast::error_code failed, size_t count) {
-                                    if (failed) return self->EndFromServer();
-                                    self->Forward(count, [self] { self->ReadServer(); });
-                                });
-    }
-
-    void ReadDatagram() {
-        _datagrams.async_receive(asio::buffer(_fromServer),
-                                 [self = this->shared_from_this()](beast::error_code failed, size_t count) {
-                                     if (self->_ended) return;
-                                     // A refused port only means that the voice relay is down for now.
-                                     if (failed == asio::error::connection_refused) return self->ReadDatagram();
-                                     if (failed) return self->EndFromServer();
-                                     self->Forward(count, [self] { self->ReadDatagram(); });
-                                 });
-    }
-
-    void Forward(size_t count, std::function<void()> next) {
-        _socket.async_write(
-            asio::buffer(_fromServer.data(), count),
-            [self = this->shared_from_this(), next = std::move(next)](beast::error_code written, size_t) {
-                self->_lastToClient = Clock::now();
-                if (!written) next();
-            });
-    }
-
-    /// The client's keep-alives keep the channel busy towards the server, so beast's own idle pings, which watch what
-    /// the client sends, never fire while it plays: the relay watches what it sends the client itself.
-    void WatchSilence() {
-        if (_ended) return;
-        const auto gap = std::chrono::milliseconds(std::max(_server.Options.RelayPingMs, 1));
-        _pinger.expires_at(_lastToClient + gap);
-        _pinger.async_wait([self = this->shared_from_this(), gap](beast::error_code cancelled) {
-            if (cancelled || self->_ended) return;
-            if (Clock::now() - self->_lastToClient < gap) return self->WatchSilence();
-            self->_lastToClient = Clock::now();
-            self->_socket.async_ping({}, [self](beast::error_code failed) {
-                if (!failed) self->WatchSilence();
-            });
-        });
-    }
-
-    Impl& _server;
-    std::shared_ptr<Slot> _slot;
-    std::shared_ptr<TicketHold> _ticket;
-    websocket::stream<Stream> _socket;
-    Request _request;
-    std::string _kind;
-    int _port;
-    tcp::socket _stream;
-    asio::ip::udp::socket _datagrams;
-    asio::steady_timer _pinger;
-    uint16_t _origin = 0;
-    beast::flat_buffer _fromClient;
-    std::array<uint8_t, 16384> _fromServer{};
-    Clock::time_point _lastToClient = Clock::now();
-    bool _ended = false;
-};
+    Work.join();
+    // Everything was told to end; what still lingers after a moment is dropped with the context.
+    const auto until = std::chrono::steady_clock::now() + StopGrace;
+    while (Owner.Stats.Open > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Guard.reset();
+    Io.stop();
+    for (std::thread& thread : Threads)
+        thread.join();
+}
 
 /// One HTTP connection: requests one after another, each head and body within its deadline, until one asks for the
 /// relay, which takes the connection over.
@@ -683,10 +399,7 @@ private:
         }
         Lowest().expires_never();
         _handedOver = true;
-        auto channel = std::make_shared<Channel<Stream>>(_server, _slot, std::move(ticket), std::move(_stream),
-                                                         std::move(request), kind, port);
-        _server.Attach(*_slot, channel);
-        channel->Start();
+        _server.OpenChannel(_slot, std::move(ticket), std::move(_stream), std::move(request), kind, port);
     }
 
     Impl& _server;

@@ -6,6 +6,10 @@
 #include "Base/Numbers.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -14,16 +18,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp Features{90, 3};
-constexpr ZqOp DownloadOp{3, 14};
-constexpr ZqOp Created{3, 21}, InView{4, 16}, Removed{3, 29}, RideInform{3, 35};
-constexpr ZqOp BuyRequest{23, 1}, BuyResult{23, 2}, SellRequest{23, 3}, SellResult{23, 4}, FeeInform{23, 21};
-constexpr ZqOp DeliverRequest{23, 13}, DeliverResult{23, 14};
-constexpr ZqOp ReturnRequest{23, 15}, ReturnResult{23, 16};
-constexpr ZqOp TakeRequest{23, 17}, TakeResult{23, 18};
-constexpr ZqOp LeaveRequest{23, 19}, LeaveResult{23, 20};
-constexpr ZqOp RefillRequest{23, 23};
-constexpr ZqOp AttackRequest{5, 4}, AttackResult{5, 10}, RoundsLeft{5, 22}, UnitHp{5, 23};
 constexpr size_t DownloadEntry = 63;
 constexpr float Tax = MoneyDeskFeature::TaxRate;
 constexpr uint8_t GettingOff = 1;
@@ -43,21 +37,21 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
     : _context(context), _clients(*context.Clients), _world(world), _items(items), _combat(combat) {
     combat.TakeBlow = [this](ZoneClient& client, int damage) { return TakeBlow(client, damage); };
     Router& router = context.ZoneRouter;
-    router.Exact(BuyRequest, 1, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    router.Exact(SellRequest, 1, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
-    router.Exact(DeliverRequest, 8, [this](Peer& peer, ByteView body) { OnDeliver(peer, body); });
-    router.Exact(ReturnRequest, 0, [this](Peer& peer, ByteView) { OnReturn(peer); });
-    router.Exact(TakeRequest, 0, [this](Peer& peer, ByteView) { OnTake(peer); });
-    router.Exact(LeaveRequest, 6, [this](Peer& peer, ByteView body) { OnLeave(peer, body); });
-    router.Exact(RefillRequest, 3, [this](Peer& peer, ByteView body) { OnRefill(peer, body); });
-    router.Exact(AttackRequest, 8, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
-    router.Add({23, 5}, 2, 2 + 2 * UnitPart::Parts, [this](Peer& peer, ByteView body) { OnTuning(peer, body); });
-    router.Exact({23, 7}, 1, [this](Peer& peer, ByteView body) { OnRepair(peer, body); });
-    router.Exact({23, 9}, 3, [this](Peer& peer, ByteView body) { OnBulletFill(peer, body); });
-    router.Add({23, 11}, 2, 2 + 2 * 8, [this](Peer& peer, ByteView body) { OnPackFill(peer, body); });
+    router.Take(Op::unit_frame_buy_request_clzo, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Take(Op::unit_sell_request_clzo, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    router.Take(Op::unit_delivery_request_clzo, [this](Peer& peer, ByteView body) { OnDeliver(peer, body); });
+    router.Take(Op::unit_return_request_clzo, [this](Peer& peer, ByteView) { OnReturn(peer); });
+    router.Take(Op::unit_take_request_clzo, [this](Peer& peer, ByteView) { OnTake(peer); });
+    router.Take(Op::unit_leave_request_clzo, [this](Peer& peer, ByteView body) { OnLeave(peer, body); });
+    router.Take(Op::unit_bullet_replace_request_clzo, [this](Peer& peer, ByteView body) { OnRefill(peer, body); });
+    router.Take(Op::attack_unit_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    router.Take(Op::tuning_data, [this](Peer& peer, ByteView body) { OnTuning(peer, body); });
+    router.Take(Op::unit_frame_repair_request_clzo, [this](Peer& peer, ByteView body) { OnRepair(peer, body); });
+    router.Take(Op::unit_bullet_fill_request_clzo, [this](Peer& peer, ByteView body) { OnBulletFill(peer, body); });
+    router.Take(Op::unit_pack_fill_request_clzo, [this](Peer& peer, ByteView body) { OnPackFill(peer, body); });
     entry.UnitDownload = [this](const CharacterRecord& character) { return Download(character); };
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        client.Link.Send(Features, ByteWriter().U32(Switches).U8(1).View());
+        client.Link.Send(Op::server_features, ByteWriter().U32(Switches).U8(1).View());
         Garage& garage = Of(*client.Character);
         // A rider whose connection ended finds the unit back in storage.
         if (garage.Riding) {
@@ -75,7 +69,7 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
             for (const float v : garage.ParkedAt)
                 out.I16(Wire(v));
             out.U32(client.AvatarSerial);
-            client.Link.Send(InView, out.View());
+            client.Link.Send(Op::unit_fixpositon, out.View());
         }
     });
     context.Admin->Add("/unit give", "NAME FRAME [ROUNDS]", [this](auto words) {
@@ -90,7 +84,7 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
         const int slot = int(free - garage.Slot.begin());
         *free = Loaded(uint8_t(frame), uint16_t(std::clamp(rounds, 1, 65534)));
         _items.Give(*client, KeyTable, uint16_t(frame), 1, uint32_t(slot));
-        client->Link.Send(DownloadOp, Download(*client->Character));
+        client->Link.Send(Op::unit_download_result_zocl, Download(*client->Character));
         return Format("unit slot {0}", slot);
     });
 }
@@ -154,12 +148,8 @@ ZoneClient& BattleUnitFeature::Living(Peer& peer) {
 void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    const uint8_t frame = body[0];
-    const auto refuse = [&](Error error) {
-        Bytes answer(22, 0);
-        answer[0] = error;
-        peer.Send(BuyResult, answer);
-    };
+    const uint8_t frame = ZqWire::Read<_unit_frame_buy_request_clzo>(body).byFrameCode;
+    const auto refuse = [&](Error error) { peer.Send(_unit_frame_buy_result_zocl{.byRetCode = error}); };
     const ItemDef* key = ZqUnitRecords::KeyItem(frame);
     if (!key || !ZqUnitData::DefaultParts(frame)) return refuse(NoUnit);
     Garage& garage = Of(character);
@@ -175,23 +165,24 @@ void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
                  .Gauge = Saturate<uint32_t>(ZqUnitData::FrameHp(frame)),
                  .Parts = *ZqUnitData::DefaultParts(frame)};
     _context.Accounts.Changed(*client.Login);
-    ByteWriter out;
-    out.U8(Ok).U8(frame).U8(uint8_t(slot)).U8(frame).U16(character.Items.back().Serial);
-    out.U32(character.Rizazi).U32(character.Gold);
-    Bytes answer = out.Take();
-    answer.resize(22, 0);
-    peer.Send(BuyResult, answer);
+    peer.Send(_unit_frame_buy_result_zocl{.byRetCode = Ok,
+                                          .byFrameCode = frame,
+                                          .bySlotIndex = uint8_t(slot),
+                                          .byKeyIndex = frame,
+                                          .wKeySerial = character.Items.back().Serial,
+                                          .dwLeftDalant = character.Rizazi,
+                                          .dwLeftGold = character.Gold});
 }
 
 void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_unit_delivery_request_clzo>(body).bySlotIndex;
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error).U8(slot).U8(0).U32(error == Ok ? garage.Parked : 0).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(DeliverResult, out.View());
+        peer.Send(Op::unit_delivery_result_zocl, out.View());
     };
     if (slot >= Slots || !garage.Slot[slot]) return answer(NoUnit);
     if (garage.Delivered >= 0) return answer(AlreadyOut);
@@ -211,19 +202,19 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
 
 void BattleUnitFeature::SetFee(ZoneClient& client, uint8_t slot, Unit& unit, uint32_t fee) {
     unit.PullingFee = fee;
-    client.Link.Send(FeeInform, ByteWriter().U8(slot).U32(fee).Take());
+    client.Link.Send(Op::unit_alter_fee_inform_zocl, ByteWriter().U8(slot).U32(fee).Take());
 }
 
 void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_unit_sell_request_clzo>(body).bySlotIndex;
     // A refusal has the whole length too, as the client reads no shorter answer.
     const auto refuse = [&](Error error) {
         ByteWriter out;
         out.U8(error).U8(slot).U16(NoItemSerial).U32(0).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(SellResult, out.View());
+        peer.Send(Op::unit_sell_result_zocl, out.View());
     };
     if (slot >= Slots || !garage.Slot[slot]) return refuse(NoUnit);
     // The unit out in the world must come back to storage before it can be sold.
@@ -242,7 +233,7 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     _context.Log.Info("unit", "{0} sold the unit of slot {1} for {2}", character.Name, slot, paid);
     ByteWriter out;
     out.U8(Ok).U8(slot).U16(keySerial).U32(paid).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-    peer.Send(SellResult, out.View());
+    peer.Send(Op::unit_sell_result_zocl, out.View());
 }
 
 void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff) {
@@ -255,13 +246,13 @@ void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff
     for (const float v : garage.ParkedAt)
         out.I16(Wire(v));
     out.U8(0);
-    _world.ToWatchers(client, ZqWire::Build(Created, out.Take()), true);
+    _world.ToWatchers(client, ZqWire::Build(Op::unit_create, out.Take()), true);
 }
 
 void BattleUnitFeature::Unpark(ZoneClient& client, Garage& garage) {
     ByteWriter out;
     out.U16(garage.ParkedIndex).U32(garage.Parked).U8(0);
-    _world.ToWatchers(client, ZqWire::Build(Removed, out.Take()), true);
+    _world.ToWatchers(client, ZqWire::Build(Op::unit_destroy, out.Take()), true);
 }
 
 void BattleUnitFeature::ToldRide(ZoneClient& client, const Garage& garage, bool take) {
@@ -269,7 +260,7 @@ void BattleUnitFeature::ToldRide(ZoneClient& client, const Garage& garage, bool 
     out.U16(client.Index).U32(client.AvatarSerial).U16(0).U8(take ? 1 : 0).U32(garage.Parked);
     for (const float v : client.Character->Pos)
         out.I16(Wire(v));
-    _world.ToWatchers(client, ZqWire::Build(RideInform, out.Take()), false);
+    _world.ToWatchers(client, ZqWire::Build(Op::unit_take_inform, out.Take()), false);
 }
 
 void BattleUnitFeature::OnReturn(Peer& peer) {
@@ -279,7 +270,7 @@ void BattleUnitFeature::OnReturn(Peer& peer) {
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(ReturnResult, out.View());
+        peer.Send(Op::unit_return_result_zocl, out.View());
     };
     if (garage.Delivered < 0) return answer(NotOut);
     if (garage.Riding) return answer(Riding);
@@ -292,7 +283,7 @@ void BattleUnitFeature::OnReturn(Peer& peer) {
 void BattleUnitFeature::OnTake(Peer& peer) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    const auto answer = [&](Error error) { peer.Send(TakeResult, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(_unit_take_result_zocl{.byRetCode = error}); };
     if (garage.Delivered < 0 || garage.Parked == 0) return answer(NotOut);
     if (garage.Riding) return answer(Riding);
     if (GroundDistance(garage.ParkedAt, client.Character->Pos) > BoardReach) return answer(TooFar);
@@ -306,13 +297,13 @@ void BattleUnitFeature::OnTake(Peer& peer) {
 void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    if (!garage.Riding) return peer.Send(LeaveResult, Bytes{NotRiding});
-    ByteReader in(body);
-    const Point3 at{float(in.I16()), float(in.I16()), float(in.I16())};
+    if (!garage.Riding) return peer.Send(_unit_leave_result_zocl{.byRetCode = NotRiding});
+    const auto [x, y, z] = ZqWire::Read<_unit_leave_request_clzo>(body).zPos;
+    const Point3 at{float(x), float(y), float(z)};
     garage.Riding = false;
     // The unit stays where the rider stepped off, which the server knows better than the request.
     garage.ParkedAt = GroundDistance(at, client.Character->Pos) <= BoardReach ? at : client.Character->Pos;
-    peer.Send(LeaveResult, Bytes{Ok});
+    peer.Send(_unit_leave_result_zocl{.byRetCode = Ok});
     ToldRide(client, garage, false);
     Park(client, garage, true);
 }
@@ -320,7 +311,8 @@ void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
 void BattleUnitFeature::OnRefill(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Garage& garage = Of(*client.Character);
-    const uint8_t slot = body[0], pack = body[1], weapon = body[2];
+    const auto request = ZqWire::Read<_unit_bullet_replace_request_clzo>(body);
+    const uint8_t slot = request.bySlotIndex, pack = request.byPackIndex, weapon = request.byWeaponIndex;
     if (slot >= Slots || !garage.Slot[slot] || pack >= 8 || weapon > 1) {
         _context.Violations.Report(peer, "a refill of no magazine");
         return;
@@ -338,16 +330,16 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a unit attack on foot");
         return;
     }
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const int weapon = std::min<int>(1, in.U8());
-    const uint16_t index = in.U16();
+    // The request's counter is not read.
+    const auto shot = ZqWire::Read<_attack_unit_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(shot.byID);
+    const int weapon = std::min<int>(1, shot.byWeaponPart);
+    const uint16_t index = shot.wIndex;
     Unit& unit = *garage.Slot[size_t(garage.Delivered)];
     uint32_t& magazine = unit.Bullet[size_t(weapon)];
     uint16_t rounds = RoundsOf(magazine);
     if (rounds == 0) {
-        peer.Send(RoundsLeft, ByteWriter().U8(uint8_t(weapon)).U16(0).View());
+        peer.Send(Op::alter_unit_bullet_inform_zocl, ByteWriter().U8(uint8_t(weapon)).U16(0).View());
         return;
     }
     const int part = UnitPart::Arms + weapon;
@@ -362,8 +354,8 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
     ByteWriter out;
     out.U32(client.AvatarSerial).U8(uint8_t(part)).U16(partIndex).U8(0).U8(0).U8(0).U8(1);
     out.U8(uint8_t(CombatKind::Monster)).U32(monster->Serial).U16(Saturate<uint16_t>(damage)).U8(0).U16(0);
-    _world.ToWatchers(client, ZqWire::Build(AttackResult, out.Take()), true);
-    peer.Send(RoundsLeft, ByteWriter().U8(uint8_t(weapon)).U16(rounds).View());
+    _world.ToWatchers(client, ZqWire::Build(Op::attack_unit_result, out.Take()), true);
+    peer.Send(Op::alter_unit_bullet_inform_zocl, ByteWriter().U8(uint8_t(weapon)).U16(rounds).View());
     _combat.Strike(client, *monster, damage);
 }
 
@@ -374,7 +366,7 @@ bool BattleUnitFeature::TakeBlow(ZoneClient& client, int damage) {
     // A wrecked unit shields its pilot no more.
     if (unit.Gauge == 0) return false;
     unit.Gauge = unit.Gauge > uint32_t(std::max(damage, 0)) ? unit.Gauge - uint32_t(std::max(damage, 0)) : 0;
-    client.Link.Send(UnitHp, ByteWriter().U8(uint8_t(garage.Delivered)).U32(unit.Gauge).View());
+    client.Link.Send(Op::alter_unit_hp_inform_zocl, ByteWriter().U8(uint8_t(garage.Delivered)).U32(unit.Gauge).View());
     _context.Accounts.Changed(*client.Login);
     return true;
 }

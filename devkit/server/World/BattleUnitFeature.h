@@ -101,7 +101,7 @@ private:
         Unit* Target;
         uint8_t Slot;
     };
-    WorkshopCall Workshop(Peer& peer, ByteView body, int sub);
+    WorkshopCall Workshop(Peer& peer, uint8_t slot, int sub);
     /// Takes the fee from the character's Rizazi; false, taking nothing, when they fall short.
     bool Charge(ZoneClient& client, int64_t fee);
     void Park(ZoneClient& client, Garage& garage, bool gettingOff);

@@ -3,6 +3,9 @@
 #include "Base/Numbers.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/World/BattleUnitFeature.h"
 
@@ -12,7 +15,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
 constexpr uint8_t Unchanged = 255;
 
 uint32_t Filled(uint8_t bullet) {
@@ -29,12 +31,18 @@ int64_t Taxed(int64_t price) {
     return ZqUnitRecords::WithTax(price, MoneyDeskFeature::TaxRate);
 }
 
+/// Whether a request's list holds the number of entries that its count names, no more and no fewer.
+template <class Request>
+bool Whole(ByteView body, size_t count, const Request& request) {
+    return count <= request.List.size() &&
+           body.size() == WireEnd(&Request::byNum) + count * WireSize<typename decltype(Request::List)::value_type>;
+}
+
 }  // namespace
 
-BattleUnitFeature::WorkshopCall BattleUnitFeature::Workshop(Peer& peer, ByteView body, int sub) {
+BattleUnitFeature::WorkshopCall BattleUnitFeature::Workshop(Peer& peer, uint8_t slot, int sub) {
     WorkshopLog.push_back(23 * 256 + sub);
     ZoneClient& client = Living(peer);
-    const uint8_t slot = body[0];
     Garage& garage = Of(*client.Character);
     // The workshop works on units in storage only, not on the one out in the world.
     Unit* unit = slot < Slots && garage.Slot[slot] && garage.Delivered != int(slot) ? &*garage.Slot[slot] : nullptr;
@@ -50,22 +58,26 @@ bool BattleUnitFeature::Charge(ZoneClient& client, int64_t fee) {
 }
 
 void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
-    const auto [client, character, unit, slot] = Workshop(peer, body, 5);
+    const auto request = ZqWire::Read<_tuning_data>(body);
+    const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 5);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot);
+        _unit_part_tuning_result_zocl tuned{
+            .byRetCode = error,
+            .bySlotIndex = slot,
+            .dwBullet = {unit ? unit->Bullet[0] : NoBullet, unit ? unit->Bullet[1] : NoBullet},
+            .dwLeftDalant = character.Rizazi,
+            .dwLeftGold = character.Gold};
+        static_assert(std::tuple_size_v<decltype(tuned.byPart)> == UnitPart::Parts);
         for (size_t c = 0; c < UnitPart::Parts; ++c)
-            out.U8(unit ? unit->Parts[c] : Unchanged);
-        out.U32(unit ? unit->Bullet[0] : NoBullet).U32(unit ? unit->Bullet[1] : NoBullet).U32(0).U32(0);
-        out.U32(character.Rizazi).U32(character.Gold);
-        peer.Send(TuningResult, out.View());
+            tuned.byPart[c] = unit ? unit->Parts[c] : Unchanged;
+        peer.Send(tuned);
     };
-    const size_t n = body[1];
-    if (!unit || n == 0 || body.size() != 2 + 2 * n) return answer(unit ? Empty : NoUnit);
+    const size_t n = request.byNum;
+    if (!unit || n == 0 || !Whole(body, n, request)) return answer(unit ? Empty : NoUnit);
     UnitPartBytes parts = unit->Parts;
     int64_t fee = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t category = body[2 + 2 * i], index = body[3 + 2 * i];
+        const uint8_t category = request.List[i].byPartCode, index = request.List[i].byPartIndex;
         if (category >= UnitPart::Parts || !ZqUnitRecords::PartItem(category, index) ||
             !ZqUnitRecords::Allowed(category, index, unit->Frame)) {
             return answer(NoUnit);
@@ -86,61 +98,71 @@ void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
 }
 
 void BattleUnitFeature::OnBulletFill(Peer& peer, ByteView body) {
-    const auto [client, character, unit, slot] = Workshop(peer, body, 9);
+    const auto request = ZqWire::Read<_unit_bullet_fill_request_clzo>(body);
+    const auto& wanted = request.byBulletIndex;
+    const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 9);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U8(error == Ok ? body[1] : Unchanged).U8(error == Ok ? body[2] : Unchanged);
-        out.U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(BulletResult, out.View());
+        peer.Send(_unit_bullet_fill_result_zocl{
+            .byRetCode = error,
+            .bySlotIndex = slot,
+            .byBulletIndex = {error == Ok ? wanted[0] : Unchanged, error == Ok ? wanted[1] : Unchanged},
+            .dwLeftDalant = character.Rizazi,
+            .dwLeftGold = character.Gold});
     };
     if (!unit) return answer(NoUnit);
     int64_t fee = 0;
     for (int w = 0; w < 2; ++w) {
-        const uint8_t bullet = body[size_t(1 + w)];
+        const uint8_t bullet = wanted[size_t(w)];
         if (bullet == Unchanged) continue;
         if (!BulletFits(unit->Parts, w, bullet)) return answer(Empty);
         fee += Taxed(ZqUnitRecords::BulletPrice(bullet));
     }
     if (!Charge(client, fee)) return answer(NoMoney);
     for (int w = 0; w < 2; ++w) {
-        if (body[size_t(1 + w)] != Unchanged) unit->Bullet[size_t(w)] = Filled(body[size_t(1 + w)]);
+        if (wanted[size_t(w)] != Unchanged) unit->Bullet[size_t(w)] = Filled(wanted[size_t(w)]);
     }
     answer(Ok);
 }
 
 void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
-    const auto [client, character, unit, slot] = Workshop(peer, body, 11);
-    const size_t n = body[1];
-    const bool whole = body.size() == 2 + 2 * n;
+    const auto request = ZqWire::Read<_unit_pack_fill_request_clzo>(body);
+    const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 11);
+    const size_t n = request.byNum;
+    const bool whole = Whole(body, n, request);
     const auto answer = [&](Error error) {
         ByteWriter out;
-        out.U8(error).U8(slot).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        out.U8(uint8_t(error == Ok ? n : 0));
+        out.Append(EncodeRecord(_unit_pack_fill_result_zocl{.byRetCode = error,
+                                                            .bySlotIndex = slot,
+                                                            .dwLeftDalant = character.Rizazi,
+                                                            .dwLeftGold = character.Gold,
+                                                            .byPackNum = uint8_t(error == Ok ? n : 0)}));
         for (size_t i = 0; error == Ok && i < n; ++i)
-            out.U8(body[2 + 2 * i]).U8(body[3 + 2 * i]);
-        peer.Send(PackResult, out.View());
+            out.U8(request.List[i].bySpareIndex).U8(request.List[i].byBulletIndex);
+        peer.Send(Op::unit_pack_fill_result_zocl, out.View());
     };
     if (!unit || n == 0 || !whole) return answer(unit ? Empty : NoUnit);
     const int spares = ZqUnitRecords::Spares(unit->Parts[UnitPart::Back]);
     int64_t fee = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t pack = body[2 + 2 * i], bullet = body[3 + 2 * i];
+        const uint8_t pack = request.List[i].bySpareIndex, bullet = request.List[i].byBulletIndex;
         if (pack >= unit->Spare.size() || int(pack) >= spares || bullet >= ZqUnitRecords::BulletCount())
             return answer(Empty);
         fee += Taxed(ZqUnitRecords::BulletPrice(bullet));
     }
     if (!Charge(client, fee)) return answer(NoMoney);
     for (size_t i = 0; i < n; ++i)
-        unit->Spare[body[2 + 2 * i]] = Filled(body[3 + 2 * i]);
+        unit->Spare[request.List[i].bySpareIndex] = Filled(request.List[i].byBulletIndex);
     answer(Ok);
 }
 
 void BattleUnitFeature::OnRepair(Peer& peer, ByteView body) {
-    const auto [client, character, unit, slot] = Workshop(peer, body, 7);
+    const auto [client, character, unit, slot] =
+        Workshop(peer, ZqWire::Read<_unit_frame_repair_request_clzo>(body).bySlotIndex, 7);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U32(unit ? unit->Gauge : 0).U32(0).U32(character.Rizazi);
-        peer.Send(RepairResult, out.View());
+        peer.Send(_unit_frame_repair_result_zocl{.byRetCode = error,
+                                                 .bySlotIndex = slot,
+                                                 .dwGauge = unit ? unit->Gauge : 0,
+                                                 .dwLeftDalant = character.Rizazi});
     };
     if (!unit) return answer(NoUnit);
     const uint32_t full = Saturate<uint32_t>(ZqUnitData::FrameHp(unit->Frame));

@@ -4,27 +4,14 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ForceRequest{17, 1};
-constexpr ZqOp ForceResultOne{17, 2};
-constexpr ZqOp ForceResultOther{17, 3};
-constexpr ZqOp SkillRequest{17, 4};
-constexpr ZqOp SkillResultOne{17, 5};
-constexpr ZqOp SkillResultOther{17, 6};
-constexpr ZqOp ClassSkillRequest{17, 7};
-constexpr ZqOp ClassSkillResultOne{17, 8};
-constexpr ZqOp ClassSkillResultOther{17, 9};
-constexpr ZqOp PointsOp{11, 2};
-constexpr ZqOp SpOp{11, 12};
-constexpr ZqOp HpOp{11, 14};
-constexpr ZqOp ForceCumOp{3, 44};
-constexpr size_t TargetSize = 7;
-constexpr size_t ConsumeSize = 6;
 constexpr size_t AreaTarget = 4;
 
 void WriteId(ByteWriter& out, CombatKind kind, uint16_t index, uint32_t serial) {
@@ -37,21 +24,15 @@ CastFeature::CastFeature(ServerContext& context, WorldPresence& world, CombatFea
                          EffectFeature& effects)
     : _context(context), _clients(*context.Clients), _world(world), _combat(combat), _party(party), _effects(effects) {
     Router& router = context.ZoneRouter;
-    router.Exact(ForceRequest, 2 + TargetSize + 1 + ConsumeSize,
-                 [this](Peer& peer, ByteView body) { OnForce(peer, body); });
-    router.Exact(SkillRequest, 1 + TargetSize + 1 + ConsumeSize,
-                 [this](Peer& peer, ByteView body) { OnSkill(peer, body, false); });
-    router.Exact(ClassSkillRequest, 2 + TargetSize + 1 + ConsumeSize,
-                 [this](Peer& peer, ByteView body) { OnSkill(peer, body, true); });
+    router.Take(Op::force_request_clzo, [this](Peer& peer, ByteView body) { OnForce(peer, body); });
+    router.Take(Op::skill_request_clzo, [this](Peer& peer, ByteView body) { OnSkill(peer, body, false); });
+    router.Take(Op::class_skill_request_clzo, [this](Peer& peer, ByteView body) { OnSkill(peer, body, true); });
     context.ClosedHandlers.push_back(
         [this](Peer& peer) { std::erase_if(_usedMs, [&](const auto& used) { return used.first.first == peer.Id; }); });
 }
 
-CastFeature::Target CastFeature::ReadTarget(ByteReader& in) {
-    Target target{.Kind = static_cast<CombatKind>(in.U8())};
-    target.Index = in.U16();
-    target.Serial = in.U32();
-    return target;
+CastFeature::Target CastFeature::TargetOf(const _CHRID& id) {
+    return {.Kind = static_cast<CombatKind>(id.byID), .Index = id.wIndex, .Serial = id.dwSerial};
 }
 
 bool CastFeature::Ready(Peer& peer, const SfDef& sf) {
@@ -73,7 +54,7 @@ Bytes CastFeature::PointsFrame(const CharacterRecord& character) {
     for (const int points : {character.Hp, character.Fp, character.Sp})
         out.U16(static_cast<uint16_t>(std::clamp(points, 0, 65535)));
     out.U16(0);
-    return ZqWire::Build(PointsOp, out.View());
+    return ZqWire::Build(Op::recover_zocl, out.View());
 }
 
 void CastFeature::Refresh(ZoneClient& client) {
@@ -88,7 +69,7 @@ uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
     force.Dur = force.Dur == UINT32_MAX ? force.Dur : force.Dur + 1;
     ByteWriter out;
     out.U16(force.Serial).U32(force.Dur);
-    client.Link.Send(ForceCumOp, out.View());
+    client.Link.Send(Op::fcitem_inform_zocl, out.View());
     _context.Accounts.Changed(*client.Login);
     return force.Dur;
 }
@@ -96,10 +77,10 @@ uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
 void CastFeature::OnForce(Peer& peer, ByteView body) {
     ZoneClient& caster = _clients.Get(peer);
     if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a force outside the world or by the dead");
-    ByteReader in(body);
-    const uint16_t serial = in.U16();
-    const Target target = ReadTarget(in);
-    const uint8_t attackSerial = in.U8();
+    const auto request = ZqWire::Read<_force_request_clzo>(body);
+    const uint16_t serial = request.wForceSerial;
+    const Target target = TargetOf(request.idDst);
+    const uint8_t attackSerial = request.byAttackSerial;
     StoredItem* force = nullptr;
     for (StoredItem& item : caster.Character->Items) {
         if (item.Storage == StorageCode::Force && item.Serial == serial) force = &item;
@@ -110,10 +91,10 @@ void CastFeature::OnForce(Peer& peer, ByteView body) {
     if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Fp);
     ByteWriter out;
     out.U8(error).U32(force ? (error == Ok ? GrowForce(caster, *force) : force->Dur) : 0).U8(attackSerial);
-    peer.Send(ForceResultOne, out.View());
+    peer.Send(Op::force_result_one, out.View());
     if (error != Ok) return;
     peer.Send(PointsFrame(*caster.Character));
-    TellOthers(caster, ForceResultOther, [&](ByteWriter& other) {
+    TellOthers(caster, Op::force_result_other, [&](ByteWriter& other) {
         other.U8(Ok).U8(static_cast<uint8_t>(sf->Index)).U8(static_cast<uint8_t>(level));
         WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
         WriteId(other, target.Kind, target.Index, target.Serial);
@@ -124,10 +105,12 @@ void CastFeature::OnForce(Peer& peer, ByteView body) {
 void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
     ZoneClient& caster = _clients.Get(peer);
     if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a skill outside the world or by the dead");
-    ByteReader in(body);
-    const int index = classSkill ? in.U16() : in.U8();
-    const Target target = ReadTarget(in);
-    const uint8_t attackSerial = in.U8();
+    // The two requests differ only in the width of the skill's index.
+    const auto skill = ZqWire::Read<_skill_request_clzo>(body);
+    const auto classed = ZqWire::Read<_class_skill_request_clzo>(body);
+    const int index = classSkill ? classed.wSkillIndex : skill.bySkillIndex;
+    const Target target = TargetOf(classSkill ? classed.idDst : skill.idDst);
+    const uint8_t attackSerial = classSkill ? classed.byAttackSerial : skill.byAttackSerial;
     const int type = classSkill ? SfDef::ClassSkillType : SfDef::SkillType;
     const SfDef* sf = ZqStep3Data::Sf(type, index);
     const std::vector<uint32_t>& cum = caster.Character->Masteries;
@@ -138,14 +121,14 @@ void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
     if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Sp);
     ByteWriter out;
     out.U8(error).U8(attackSerial);
-    peer.Send(classSkill ? ClassSkillResultOne : SkillResultOne, out.View());
+    peer.Send(classSkill ? Op::class_skill_result_one_zocl : Op::skill_result_one_zocl, out.View());
     if (error != Ok) return;
     ByteWriter sp;
     sp.U16(static_cast<uint16_t>(std::max(caster.Character->Sp, 0)));
-    peer.Send(SpOp, sp.View());
+    peer.Send(Op::alter_sp_inform_zocl, sp.View());
     // A skill is learnt by use, as a weapon is: not in a town.
     if (!classSkill && index < 48 && _combat.Teaches(caster)) _combat.AddStat(caster, 1, index, 1);
-    TellOthers(caster, classSkill ? ClassSkillResultOther : SkillResultOther, [&](ByteWriter& other) {
+    TellOthers(caster, classSkill ? Op::class_skill_result_other : Op::skill_result_other, [&](ByteWriter& other) {
         other.U8(Ok);
         WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
         WriteId(other, target.Kind, target.Index, target.Serial);
@@ -210,7 +193,7 @@ void CastFeature::Apply(ZoneClient&, ZoneClient& target, const SfDef& sf, int le
         std::min(character.Hp + HealBase + HealPerLevel * (step + 1), EntryFeature::MaxPoints(character.Level));
     ByteWriter hp;
     hp.U16(static_cast<uint16_t>(character.Hp));
-    target.Link.Send(HpOp, hp.View());
+    target.Link.Send(Op::alter_hp_inform_zocl, hp.View());
 }
 
 void CastFeature::Raise(ZoneClient& caster, ZoneClient& fallen) {
@@ -227,8 +210,9 @@ void CastFeature::Raise(ZoneClient& caster, ZoneClient& fallen) {
     out.U8(0).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
     out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
     out.U16(static_cast<uint16_t>(character.Sp));
-    fallen.Link.Send(ResurrectOp, out.View());
-    _world.ToWatchers(fallen, ZqWire::Build(ResurrectInformOp, ByteWriter().U32(fallen.AvatarSerial).Take()), false);
+    fallen.Link.Send(Op::player_resurrect, out.View());
+    _world.ToWatchers(fallen, ZqWire::Build(Op::player_resurrect_inform, ByteWriter().U32(fallen.AvatarSerial).Take()),
+                      false);
     _context.Accounts.Changed(*fallen.Login);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Game/Tables/SfDef.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "server/People/PartyFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/EffectFeature.h"
@@ -19,7 +20,6 @@ public:
     static constexpr int HealPerLevel = 5;
     /// A player raised where he fell gets back this share of his points, as one over the number.
     static constexpr int RaisedShare = 4;
-    static constexpr ZqOp ResurrectOp{3, 40}, ResurrectInformOp{3, 48};
     enum Error : uint8_t {
         Ok = 0,
         Unknown = 1,
@@ -61,7 +61,7 @@ private:
     void Apply(ZoneClient& caster, ZoneClient& target, const SfDef& sf, int level);
     /// Raises a fallen player where he lies and tells him and those who see him.
     void Raise(ZoneClient& caster, ZoneClient& fallen);
-    static Target ReadTarget(ByteReader& in);
+    static Target TargetOf(const _CHRID& id);
     void TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body);
 
     ServerContext& _context;

@@ -5,30 +5,16 @@
 
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ObjectKinds.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp AttackGenRequest{5, 1};
-constexpr ZqOp AttackErrorOp{5, 6};
-constexpr ZqOp AttackGenResult{5, 7};
-constexpr ZqOp PlayerDieOp{3, 23};
-constexpr ZqOp RevivalRequest{3, 37};
-constexpr ZqOp RevivalResult{3, 38};
-constexpr ZqOp ModeChangeRequest{13, 21};
-constexpr size_t ModeChangeSize = 2;
-constexpr ZqOp LevelUpOp{11, 1};
-constexpr ZqOp MaxPointsOp{11, 3};
-constexpr ZqOp ExpOp{11, 4};
-constexpr ZqOp HpOp{11, 14};
-constexpr ZqOp StatOp{3, 43};
-constexpr ZqOp SpOp{11, 12};
-constexpr size_t AttackGenSize = 10;
-constexpr ZqOp SkillRequest{5, 2};
-constexpr ZqOp SkillResult{5, 8};
-constexpr size_t SkillRequestSize = 22;
 constexpr uint8_t RevivalMode = 2;
 constexpr double ExpRateScale = 10'000;
 
@@ -36,17 +22,16 @@ constexpr double ExpRateScale = 10'000;
 
 CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters), _items(items) {
-    context.ZoneRouter.Exact(AttackGenRequest, AttackGenSize,
-                             [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
-    context.ZoneRouter.Exact(SkillRequest, SkillRequestSize,
-                             [this](Peer& peer, ByteView body) { OnSkill(peer, body); });
-    context.ZoneRouter.Exact(RevivalRequest, 0, [this](Peer& peer, ByteView) { OnRevival(peer); });
+    context.ZoneRouter.Take(Op::attack_gen_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ZoneRouter.Take(Op::attack_skill_request_clzo, [this](Peer& peer, ByteView body) { OnSkill(peer, body); });
+    context.ZoneRouter.Take(Op::player_revival_request_clzo, [this](Peer& peer, ByteView) { OnRevival(peer); });
     // The client says when it draws or sheathes its weapon and whether it sits; nothing is answered.
-    context.ZoneRouter.Exact(ModeChangeRequest, ModeChangeSize, [this](Peer& peer, ByteView body) {
+    context.ZoneRouter.Take(Op::mode_change_request_clzo, [this](Peer& peer, ByteView body) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.InWorld()) throw std::runtime_error("a mode change outside the world");
-        client.CombatMode = body[0] != 0;
-        client.Sitting = body[1] != 0;
+        const auto mode = ZqWire::Read<_mode_change_request_clzo>(body);
+        client.CombatMode = mode.byCombatMode != 0;
+        client.Sitting = mode.bySit != 0;
     });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
@@ -61,7 +46,7 @@ Bytes CombatFeature::AttackResultFrame(CombatKind attacker, uint32_t serial, boo
     out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(bullet).Bool(critical).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
     out.Bool(false).U16(0);
-    return ZqWire::Build(AttackGenResult, out.View());
+    return ZqWire::Build(Op::attack_gen_result, out.View());
 }
 
 double CombatFeature::ExpToNext(int level) {
@@ -71,12 +56,11 @@ double CombatFeature::ExpToNext(int level) {
 void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const uint8_t bullet = BulletIndex(*client.Character, in.U16());
-    const auto kind = static_cast<CombatKind>(in.U8());
-    in.Skip(1);  // the body part
-    const uint16_t index = in.U16();
+    // Neither the request's counter nor the body part aimed at is read.
+    const auto request = ZqWire::Read<_attack_gen_request_clzo>(body);
+    const uint8_t bullet = BulletIndex(*client.Character, request.wBulletSerial);
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const uint16_t index = request.wIndex;
 
     // Swings may arrive bunched by the line, so a few may come early as long as the pace holds.
     const int64_t now = _context.NowMs();
@@ -96,6 +80,7 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
     int damage = missed ? 0 : 8 + 4 * client.Character->Level + _context.Rng.Range(0, 7);
     if (critical) damage *= 2;
+    damage = Dealt(client, damage);
     (missed ? Misses : critical ? Criticals : Hits) += 1;
 
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Monster,
@@ -110,11 +95,11 @@ Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t ind
     Monster* monster =
         kind == CombatKind::Monster && index < _monsters.Count() ? _monsters.All()[index].get() : nullptr;
     if (!monster || !monster->Alive || monster->Map != client.Character->Map) {
-        client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
+        client.Link.Send(attack_error_result{.byErrCode = NoTargetCode});
         return nullptr;
     }
     if (GroundDistance(monster->Pos, client.Character->Pos) > reach + MoveFeature::Slack) {
-        client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
+        client.Link.Send(attack_error_result{.byErrCode = TooFarCode});
         return nullptr;
     }
     if (RefuseStrike && RefuseStrike(client, *monster)) return nullptr;
@@ -162,15 +147,14 @@ void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
 void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a skill outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);
-    const uint16_t bullet = in.U16();
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const uint16_t skillIndex = in.U16();
-    const int16_t areaX = in.I16();
-    const int16_t areaZ = in.I16();
-    const uint8_t effect = in.U8();
-    const uint16_t index = in.U16();
+    const auto request = ZqWire::Read<_attack_skill_request_clzo>(body);
+    const uint16_t bullet = request.wBulletSerial;
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const uint16_t skillIndex = request.wSkillIndex;
+    const int16_t areaX = request.zAreaX;
+    const int16_t areaZ = request.zAreaZ;
+    const uint8_t effect = request.byEffectCode;
+    const uint16_t index = request.wIndex;
     const uint8_t bulletIndex = BulletIndex(*client.Character, bullet);
     const SkillRule* skill = _context.Content.Skill(skillIndex);
     if (!skill || !skill->Attack) throw std::runtime_error(Format("no attack skill {0}", skillIndex));
@@ -180,12 +164,12 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     if (used != _skillUsedMs.end() && now - used->second < skill->DelayMs - DelayGraceMs) {
         _context.Violations.Report(
             peer, Format("skill {0} again after {1} ms of its {2}", skill->Index, now - used->second, skill->DelayMs));
-        peer.Send(AttackErrorOp, Bytes{NotReadyCode});
+        peer.Send(attack_error_result{.byErrCode = NotReadyCode});
         return;
     }
     CharacterRecord& character = *client.Character;
     if (character.Sp < skill->SpCost) {
-        peer.Send(AttackErrorOp, Bytes{NoSpCode});
+        peer.Send(attack_error_result{.byErrCode = NoSpCode});
         return;
     }
     // A skill reaches as far as the weapon's blow and its own range beyond.
@@ -195,20 +179,20 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     character.Sp -= skill->SpCost;
 
     const bool critical = _context.Rng.Range(0, 100) < CriticalPercent;
-    const int damage = (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
+    const int damage = Dealt(client, (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++(critical ? Criticals : Hits);
     ByteWriter out;
     out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(bulletIndex).Bool(critical);
     out.I16(areaX).I16(areaZ).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.Bool(false).U16(0);
-    const Bytes result = ZqWire::Build(SkillResult, out.View());
+    const Bytes result = ZqWire::Build(Op::attack_skill_result, out.View());
     // The attacker hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
     ByteWriter sp;
     sp.U16(static_cast<uint16_t>(std::max(character.Sp, 0)));
-    peer.Send(SpOp, sp.View());
+    peer.Send(Op::alter_sp_inform_zocl, sp.View());
     Land(client, *monster, damage, false);
 }
 
@@ -226,7 +210,7 @@ uint32_t CombatFeature::AddStat(ZoneClient& client, int kind, int entry, uint32_
     value = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} + points, UINT32_MAX));
     ByteWriter out;
     out.U8(static_cast<uint8_t>(index)).U32(value).U8(0);
-    client.Link.Send(StatOp, out.View());
+    client.Link.Send(Op::stat_inform_zocl, out.View());
     return value;
 }
 
@@ -248,7 +232,7 @@ void CombatFeature::GrowMastery(ZoneClient& client) {
     const uint32_t value = ++character.Masteries[MeleeMastery];
     ByteWriter out;
     out.U8(MeleeMastery).U32(value).U8(0);
-    client.Link.Send(StatOp, out.View());
+    client.Link.Send(Op::stat_inform_zocl, out.View());
 }
 
 void CombatFeature::GiveExp(ZoneClient& client, double exp) {
@@ -261,10 +245,10 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
         character.Hp = character.Fp = character.Sp = top;
         ByteWriter level;
         level.U32(client.AvatarSerial).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
-        client.Link.Send(LevelUpOp, level.View());
+        client.Link.Send(Op::level_up, level.View());
         ByteWriter max;
         max.U16(top).U16(top).U16(top);
-        client.Link.Send(MaxPointsOp, max.View());
+        client.Link.Send(Op::max_hfsp_zocl, max.View());
     }
     TellExp(client);
     _context.Accounts.Changed(*client.Login);
@@ -274,7 +258,7 @@ void CombatFeature::TellExp(ZoneClient& client) {
     const CharacterRecord& character = *client.Character;
     ByteWriter rate;
     rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
-    client.Link.Send(ExpOp, rate.View());
+    client.Link.Send(Op::exp_alter_zocl, rate.View());
 }
 
 void CombatFeature::Kill(ZoneClient& client) {
@@ -293,6 +277,17 @@ void CombatFeature::SetLevel(ZoneClient& client, int level) {
     GiveExp(client, ExpToNext(level - 1));
 }
 
+int CombatFeature::Dealt(const ZoneClient& attacker, int damage) const {
+    const uint16_t weakness = Weakened ? std::min<uint16_t>(Weakened(attacker).AttackPermille, 1000) : 0;
+    if (damage <= 0 || weakness == 0) return damage;
+    return std::max(1, static_cast<int>(int64_t{damage} * (1000 - weakness) / 1000));
+}
+
+int CombatFeature::Taken(const ZoneClient& target, int damage) const {
+    const uint16_t weakness = Weakened ? Weakened(target).DefencePermille : 0;
+    return static_cast<int>(int64_t{std::max(damage, 0)} * (1000 + weakness) / 1000);
+}
+
 void CombatFeature::Hurt(ZoneClient& client, int damage) {
     if (client.Matchless || client.Dead) return;
     if (TakeBlow && TakeBlow(client, damage)) return;
@@ -300,7 +295,7 @@ void CombatFeature::Hurt(ZoneClient& client, int damage) {
     character.Hp = std::max(character.Hp - damage, 0);
     ByteWriter hp;
     hp.U16(static_cast<uint16_t>(character.Hp));
-    client.Link.Send(HpOp, hp.View());
+    client.Link.Send(Op::alter_hp_inform_zocl, hp.View());
     if (character.Hp == 0) Die(client);
 }
 
@@ -315,7 +310,7 @@ void CombatFeature::Die(ZoneClient& client) {
     }
     ByteWriter out;
     out.U16(client.Index).U32(client.AvatarSerial);
-    const Bytes frame = ZqWire::Build(PlayerDieOp, out.View());
+    const Bytes frame = ZqWire::Build(Op::player_die, out.View());
     _world.ToWatchers(client, frame, true);
     for (const auto& monster : _monsters.All()) {
         if (monster->Foe == client.AvatarSerial) _monsters.SetFoe(*monster, 0);
@@ -347,7 +342,7 @@ void CombatFeature::Revive(ZoneClient& client) {
     for (const float axis : home.Spawn)
         out.I16(static_cast<int16_t>(std::lround(axis)));
     out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
-    client.Link.Send(RevivalResult, out.View());
+    client.Link.Send(Op::player_revival, out.View());
     _context.Accounts.Changed(*client.Login);
 }
 
@@ -391,7 +386,7 @@ void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
     }
     if (nowMs < monster.NextStrikeMs) return;
     monster.NextStrikeMs = nowMs + StrikeEveryMs;
-    const int damage = 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3);
+    const int damage = Taken(*foe, 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3));
     const Bytes result =
         AttackResultFrame(CombatKind::Monster, monster.Serial, false, CombatKind::Player, foe->AvatarSerial, damage);
     _monsters.ToWatchers(monster, result);

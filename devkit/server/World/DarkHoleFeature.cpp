@@ -5,16 +5,11 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
-constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
-constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
-constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
-constexpr ZqOp QuestInfo{35, 4}, JobCount{35, 6}, JobPass{35, 9}, MissionDone{35, 11}, ChannelClosed{35, 12},
-    NewMission{35, 13}, AddedTime{35, 19};
 constexpr size_t CodeField = 17, QuestInfoSize = 41, JobRecord = 24, AddedTimeSize = 25;
 constexpr uint8_t KillJob = 1;
 constexpr uint16_t AnyMonster = 0xFFFF;
@@ -46,15 +41,16 @@ float Flat(const Point3& a, const Point3& b) {
 
 DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world, RecallFeature& recalls)
     : _context(context), _clients(*context.Clients), _world(world), _recalls(recalls) {
-    context.ZoneRouter.Exact(OpenRequest, 4, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
-    context.ZoneRouter.Exact(EnterRequest, 6, [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
+    context.ZoneRouter.Take(Op::darkhole_open_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    context.ZoneRouter.Take(Op::darkhole_enter_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
 }
 
 void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a dark hole outside the world");
     CharacterRecord& character = *client.Character;
-    const uint32_t wanted = ByteReader(body).U32();
+    const uint32_t wanted = ZqWire::Read<_darkhole_open_request_clzo>(body).dwItemSerial;
     const auto key = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
         return item.Storage == StorageCode::Bag && item.Serial == wanted &&
                (item.Table == KeyTableA || item.Table == KeyTableB);
@@ -64,11 +60,11 @@ void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
                             return npc.Role == GateRole && Flat(npc.At, character.Pos) <= GateReach;
                         });
     if (wanted > 0xFFFF || key == character.Items.end()) {
-        peer.Send(OpenResult, OpenAnswer(NoKey, 0xFFFF, 0));
+        peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(NoKey, 0xFFFF, 0));
         return;
     }
     if (!atGate) {
-        peer.Send(OpenResult, OpenAnswer(FarFromGate, 0xFFFF, 0));
+        peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(FarFromGate, 0xFFFF, 0));
         return;
     }
     // The client takes the key out of its own bag on this answer, so the server's record follows without a word.
@@ -84,23 +80,23 @@ void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
     Holes[index] = {serial, character.Serial};
     ++Opened;
     _context.Log.Info("darkhole", "{0} opened dark hole {1}/{2}", character.Name, index, serial);
-    peer.Send(OpenResult, OpenAnswer(Done, index, serial));
+    peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(Done, index, serial));
 }
 
 void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a dark hole entry outside the world");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint32_t serial = in.U32();
+    const auto request = ZqWire::Read<_darkhole_enter_request_clzo>(body);
+    const uint16_t index = request.wHoleIndex;
+    const uint32_t serial = request.dwHoleSerial;
     const auto hole = Holes.find(index);
     if (hole == Holes.end() || hole->second.Serial != serial || hole->second.Owner != character.Serial) {
-        peer.Send(EnterResult, EnterAnswer(NoHole, serial, character.Map, character.Pos));
+        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(NoHole, serial, character.Map, character.Pos));
         return;
     }
     if (client.Dead) {
-        peer.Send(EnterResult, EnterAnswer(DeadCode, serial, character.Map, character.Pos));
+        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(DeadCode, serial, character.Map, character.Pos));
         return;
     }
     const MapPlace* map = _context.Content.Map(character.Map);
@@ -113,20 +109,20 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     }
     const MapPlace* dungeon = door ? _context.Content.Map(door->Dungeon) : nullptr;
     if (!dungeon) {
-        peer.Send(EnterResult, EnterAnswer(NotAtDoor, serial, character.Map, character.Pos));
+        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(NotAtDoor, serial, character.Map, character.Pos));
         return;
     }
     ++Entered;
     _context.Log.Info("darkhole", "{0} enters dark hole {1} on {2}", character.Name, index, dungeon->Code);
     Inside[character.Serial] = {.HomeMap = character.Map};
     _world.MoveAway(client, DungeonMapOut, dungeon->Index, dungeon->Spawn, DungeonMapIn);
-    peer.Send(EnterResult, EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
+    peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
     // The party's quest, then its first mission: one hunt against the clock.
     ByteWriter quest;
     PutCode(quest, MissionCode);
     while (quest.Size() < QuestInfoSize)
         quest.U8(0);
-    peer.Send(QuestInfo, quest.View());
+    peer.Send(Op::darkhole_quest_info_inform, quest.View());
     ByteWriter mission;
     PutCode(mission, MissionCode);
     mission.U32(MissionSeconds).U8(0).U8(1);
@@ -134,7 +130,7 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     mission.U8(KillJob).U8(0).U16(AnyMonster).I16(MissionKills);
     while (mission.Size() < job + JobRecord)
         mission.U8(0);
-    peer.Send(NewMission, mission.View());
+    peer.Send(Op::darkhole_new_mission_inform, mission.View());
 }
 
 bool DarkHoleFeature::AddTime(ZoneClient& client, int32_t seconds) {
@@ -143,7 +139,7 @@ bool DarkHoleFeature::AddTime(ZoneClient& client, int32_t seconds) {
     out.I32(seconds);
     while (out.Size() < AddedTimeSize)
         out.U8(0);
-    client.Link.Send(AddedTime, out.View());
+    client.Link.Send(Op::darkhole_real_add_time_inform_zocl, out.View());
     return true;
 }
 
@@ -152,7 +148,7 @@ bool DarkHoleFeature::Complete(ZoneClient& client) {
     const auto inside = Inside.find(client.Character->Serial);
     if (inside == Inside.end()) return false;
     inside->second.Complete = true;
-    client.Link.Send(MissionDone, Bytes{0});
+    client.Link.Send(Op::darkhole_mission_quest_inform, Bytes{0});
     return true;
 }
 
@@ -164,9 +160,9 @@ void DarkHoleFeature::OnKill(ZoneClient& client) {
     ++mission.Kills;
     ByteWriter count;
     count.U8(0).U16(static_cast<uint16_t>(mission.Kills));
-    client.Link.Send(JobCount, count.View());
+    client.Link.Send(Op::darkhole_job_count_inform_zocl, count.View());
     if (mission.Kills < MissionKills) return;
-    client.Link.Send(JobPass, Bytes{0});
+    client.Link.Send(Op::darkhole_job_pass_inform, Bytes{0});
     _context.Log.Info("darkhole", "{0} passes the hunt of the dark hole", client.Character->Name);
     Complete(client);
 }
@@ -183,7 +179,7 @@ bool DarkHoleFeature::Leave(ZoneClient& client) {
                       mission.Complete ? ", mission done" : "");
     // The hole closes behind its owner, who comes out at the map's spawn, away from the door.
     std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == client.Character->Serial; });
-    client.Link.Send(ChannelClosed, Bytes{0});
+    client.Link.Send(Op::darkhole_channel_close_inform, Bytes{0});
     _recalls.Move(client, home->Index, home->Spawn);
     return true;
 }

@@ -1,14 +1,8 @@
 #include "server/World/EffectFeature.h"
 
+#include "Protocol/Catalogue/Op.h"
+
 namespace zq {
-namespace {
-
-constexpr ZqOp EffectAddOp{17, 10};
-constexpr ZqOp EffectRemoveOp{17, 11};
-constexpr ZqOp MateEffectOp{16, 26};
-
-}  // namespace
-
 EffectFeature::EffectFeature(ServerContext& context, PartyFeature& party)
     : _context(context), _party(party), _clients(*context.Clients) {
     party.EffectsOf = [this](const ZoneClient& member) {
@@ -27,7 +21,7 @@ void EffectFeature::Add(ZoneClient& bearer, uint16_t code, uint8_t level, int64_
     effects.push_back({.Code = code, .Level = level, .EndMs = _context.NowMs() + durationMs});
     ByteWriter out;
     out.U8(level).U16(code).U16(static_cast<uint16_t>(std::clamp<int64_t>((durationMs + 999) / 1000, 0, 65535)));
-    bearer.Link.Send(EffectAddOp, out.View());
+    bearer.Link.Send(Op::effect_add_inform, out.View());
     ToMates(bearer, true, code, level);
     ++Added;
 }
@@ -47,7 +41,7 @@ const std::vector<EffectFeature::Active>& EffectFeature::On(const ZoneClient& be
 void EffectFeature::Told(ZoneClient& bearer, uint16_t code) {
     ByteWriter out;
     out.U16(code).U32(bearer.AvatarSerial);
-    bearer.Link.Send(EffectRemoveOp, out.View());
+    bearer.Link.Send(Op::effect_remove_inform, out.View());
     ToMates(bearer, false, code, 0);
     ++Removed;
 }
@@ -55,7 +49,7 @@ void EffectFeature::Told(ZoneClient& bearer, uint16_t code) {
 void EffectFeature::ToMates(const ZoneClient& bearer, bool added, uint16_t code, uint8_t level) {
     ByteWriter out;
     out.U32(bearer.AvatarSerial).U8(added ? 0 : 1).U16(code).U8(level);
-    _party.ToMates(bearer.AvatarSerial, ZqWire::Build(MateEffectOp, out.View()));
+    _party.ToMates(bearer.AvatarSerial, ZqWire::Build(Op::party_member_effect_upd, out.View()));
 }
 
 void EffectFeature::Tick(int64_t nowMs) {

@@ -7,16 +7,14 @@
 
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FarmRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp FarmStartOp{90, 10}, FarmStopOp{90, 11}, FarmQueryOp{90, 12}, FarmStateOp{90, 13}, FarmZonesOp{90, 14},
-    EngagedOp{90, 15}, RefusedOp{90, 16}, MachineOp{90, 17};
-constexpr ZqOp TrainingStartOp{90, 18}, TrainingStopOp{90, 19}, TrainingQueryOp{90, 22}, TrainingStateOp{90, 23},
-    DummiesOp{90, 24}, RemovedOp{90, 25};
-constexpr ZqOp AttackErrorOp{5, 6};
 constexpr uint8_t Version = 1;
 constexpr uint32_t ListVersion = 0x0001'0001;
 // Events of the two state messages, and the results and reasons that the stand-in gives.
@@ -71,13 +69,13 @@ FarmFeature::FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatF
         _dummies.push_back({.Id = static_cast<uint16_t>(map.Index + 1), .Map = map.Index, .At = at, .Body = &body});
     }
     Router& router = context.ZoneRouter;
-    router.Exact(FarmStartOp, 3, [this](Peer& peer, ByteView body) { OnFarmStart(peer, body); });
-    router.Exact(FarmStopOp, 1, [this](Peer& peer, ByteView) { OnFarmStop(peer); });
-    router.Exact(FarmQueryOp, 2, [this](Peer& peer, ByteView body) { OnFarmQuery(peer, body); });
-    router.Exact(MachineOp, 33, [this](Peer& peer, ByteView body) { OnMachine(peer, body); });
-    router.Exact(TrainingStartOp, 3, [this](Peer& peer, ByteView body) { OnTrainingStart(peer, body); });
-    router.Exact(TrainingStopOp, 1, [this](Peer& peer, ByteView) { OnTrainingStop(peer); });
-    router.Exact(TrainingQueryOp, 2, [this](Peer& peer, ByteView body) { OnTrainingQuery(peer, body); });
+    router.Take(Op::autofarm_start, [this](Peer& peer, ByteView body) { OnFarmStart(peer, body); });
+    router.Take(Op::autofarm_stop, [this](Peer& peer, ByteView) { OnFarmStop(peer); });
+    router.Take(Op::autofarm_query, [this](Peer& peer, ByteView body) { OnFarmQuery(peer, body); });
+    router.Take(Op::autofarm_machine, [this](Peer& peer, ByteView body) { OnMachine(peer, body); });
+    router.Take(Op::training_start, [this](Peer& peer, ByteView body) { OnTrainingStart(peer, body); });
+    router.Take(Op::training_stop, [this](Peer& peer, ByteView) { OnTrainingStop(peer); });
+    router.Take(Op::training_query, [this](Peer& peer, ByteView body) { OnTrainingQuery(peer, body); });
     // The lists and states come unasked with every entry to the world; a session does not outlive a map change.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         Player& player = Of(client);
@@ -87,9 +85,9 @@ FarmFeature::FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatF
         }
         player.Map = client.Character->Map;
         player.EngagedSent.clear();
-        client.Link.Send(FarmZonesOp, ZoneList());
+        client.Link.Send(Op::autofarm_zones, ZoneList());
         client.Link.Send(FarmState(player, StateEvent, 0, 0));
-        client.Link.Send(DummiesOp, DummyList());
+        client.Link.Send(Op::training_dummies, DummyList());
         client.Link.Send(TrainingState(player, StateEvent, 0, 0));
     });
     context.ClosedHandlers.push_back([this](Peer& peer) {
@@ -126,7 +124,7 @@ const FarmFeature::Dummy* FarmFeature::DummyById(uint16_t id) const {
 Bytes FarmFeature::FarmState(const Player& player, uint8_t event, uint8_t result, uint8_t reason) const {
     ByteWriter out;
     Head(out, player.Farm, event, result, reason);
-    return ZqWire::Build(FarmStateOp, out.View());
+    return ZqWire::Build(Op::autofarm_state, out.View());
 }
 
 Bytes FarmFeature::TrainingState(const Player& player, uint8_t event, uint8_t result, uint8_t reason) const {
@@ -134,7 +132,7 @@ Bytes FarmFeature::TrainingState(const Player& player, uint8_t event, uint8_t re
     Head(out, player.Training, event, result, reason);
     const Dummy* dummy = player.Training.Active ? DummyById(player.Training.Place) : nullptr;
     out.U16(dummy ? dummy->Body->Index : NoIndex).U32(dummy ? dummy->Body->Serial : NoSerial);
-    return ZqWire::Build(TrainingStateOp, out.View());
+    return ZqWire::Build(Op::training_state, out.View());
 }
 
 Bytes FarmFeature::ZoneList() const {
@@ -192,10 +190,10 @@ uint8_t FarmFeature::FarmRefusal(const ZoneClient& client, const Player& player,
 void FarmFeature::OnFarmStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("an autofarm start outside the world");
-    ByteReader in(body);
-    if (in.U8() != Version) throw std::runtime_error("an autofarm start of another version");
+    const auto request = ZqWire::Read<autofarm_start>(body);
+    if (request.byVer != Version) throw std::runtime_error("an autofarm start of another version");
     Player& player = Of(client);
-    const Zone* zone = ZoneById(in.U16());
+    const Zone* zone = ZoneById(request.wZone);
     uint8_t result = std::exchange(NextNotReady, false) ? FarmNotReady : FarmRefusal(client, player, zone);
     if (result == FarmOk) {
         player.Farm.Active = true;
@@ -218,15 +216,16 @@ void FarmFeature::OnFarmStop(Peer& peer) {
 
 void FarmFeature::OnFarmQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const uint8_t what = body[1];
-    if (what & 1) peer.Send(FarmZonesOp, ZoneList());
+    const uint8_t what = ZqWire::Read<autofarm_query>(body).byWhat;
+    if (what & 1) peer.Send(Op::autofarm_zones, ZoneList());
     if (what & 2) peer.Send(FarmState(Of(client), StateEvent, 0, 0));
 }
 
 void FarmFeature::OnMachine(Peer& peer, ByteView body) {
     Player& player = Of(_clients.Get(peer));
-    if (body[0] != Version) throw std::runtime_error("a machine identity of another version");
-    std::copy(body.begin() + 1, body.end(), player.Machine.begin());
+    const auto machine = ZqWire::Read<autofarm_machine>(body);
+    if (machine.byVer != Version) throw std::runtime_error("a machine identity of another version");
+    std::ranges::copy(machine.byDigest, player.Machine.begin());
     player.MachineKnown = std::ranges::any_of(player.Machine, [](uint8_t b) { return b != 0; });
 }
 
@@ -257,10 +256,10 @@ uint8_t FarmFeature::TrainingRefusal(const ZoneClient& client, const Player& pla
 void FarmFeature::OnTrainingStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a training start outside the world");
-    ByteReader in(body);
-    if (in.U8() != Version) throw std::runtime_error("a training start of another version");
+    const auto request = ZqWire::Read<training_start>(body);
+    if (request.byVer != Version) throw std::runtime_error("a training start of another version");
     Player& player = Of(client);
-    const Dummy* dummy = DummyById(in.U16());
+    const Dummy* dummy = DummyById(request.wDummy);
     const uint8_t result = std::exchange(NextNotReady, false) ? TrNotReady : TrainingRefusal(client, player, dummy);
     if (result == TrOk) {
         player.Training.Active = true;
@@ -283,8 +282,8 @@ void FarmFeature::OnTrainingStop(Peer& peer) {
 
 void FarmFeature::OnTrainingQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const uint8_t what = body[1];
-    if (what & 1) peer.Send(DummiesOp, DummyList());
+    const uint8_t what = ZqWire::Read<training_query>(body).byWhat;
+    if (what & 1) peer.Send(Op::training_dummies, DummyList());
     if (what & 2) peer.Send(TrainingState(Of(client), StateEvent, 0, 0));
 }
 
@@ -367,7 +366,7 @@ void FarmFeature::SendEngaged(ZoneClient& client, Player& player) {
     const std::string sent(reinterpret_cast<const char*>(out.View().data()), out.View().size());
     if (sent == player.EngagedSent) return;
     player.EngagedSent = sent;
-    client.Link.Send(EngagedOp, out.View());
+    client.Link.Send(Op::autofarm_engaged, out.View());
 }
 
 bool FarmFeature::RefuseStrike(ZoneClient& client, Monster& monster) {
@@ -378,10 +377,10 @@ bool FarmFeature::RefuseStrike(ZoneClient& client, Monster& monster) {
     const ZoneClient* other = _clients.ByAvatar(monster.Foe);
     if (!other || other->Dead) return false;
     ++Refusals;
-    client.Link.Send(AttackErrorOp, Bytes{static_cast<uint8_t>(EngagedError)});
+    client.Link.Send(attack_error_result{.byErrCode = static_cast<uint8_t>(EngagedError)});
     ByteWriter out;
     out.U8(Version).U8(1).U16(monster.Index).U32(monster.Serial).U8(RefusedFreeS);
-    client.Link.Send(RefusedOp, out.View());
+    client.Link.Send(Op::autofarm_refused, out.View());
     return true;
 }
 
@@ -394,7 +393,7 @@ void FarmFeature::OnEffectEnded(ZoneClient& bearer, uint16_t code) {
     ++Removals;
     ByteWriter out;
     out.U8(Version).U8(0).U8(static_cast<uint8_t>(code >> 12)).U16(code & 0xFFF);
-    bearer.Link.Send(RemovedOp, out.View());
+    bearer.Link.Send(Op::training_removed, out.View());
 }
 
 }  // namespace zq

@@ -4,25 +4,19 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp LearnRequest{13, 2};
-constexpr ZqOp LearnResult{13, 3};
-constexpr ZqOp AttackForceRequest{5, 3};
-constexpr ZqOp AttackForceResult{5, 9};
-constexpr ZqOp AttackErrorOp{5, 6};
-constexpr size_t LearnSize = 6;
-constexpr size_t AttackForceSize = 19;
-
-}  // namespace
+namespace {}  // namespace
 
 ForceFeature::ForceFeature(ServerContext& context, CombatFeature& combat, CastFeature& casts, MonsterHerds& monsters)
     : _context(context), _clients(*context.Clients), _combat(combat), _casts(casts), _monsters(monsters) {
-    context.ZoneRouter.Exact(LearnRequest, LearnSize, [this](Peer& peer, ByteView body) { OnLearn(peer, body); });
-    context.ZoneRouter.Exact(AttackForceRequest, AttackForceSize,
-                             [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ZoneRouter.Take(Op::force_inven_change_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnLearn(peer, body); });
+    context.ZoneRouter.Take(Op::attack_force_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
 }
 
 StoredItem* ForceFeature::ForceItem(ZoneClient& client, uint16_t serial) {
@@ -35,9 +29,9 @@ StoredItem* ForceFeature::ForceItem(ZoneClient& client, uint16_t serial) {
 void ForceFeature::OnLearn(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a force learnt outside the world");
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const uint16_t serial = in.U16();
+    const auto request = ZqWire::Read<_force_inven_change_request_clzo>(body);
+    const uint8_t storage = request.byStorageCode;
+    const uint16_t serial = request.wItemSerial;
     std::vector<StoredItem>& items = client.Character->Items;
     const auto orb = std::ranges::find_if(
         items, [&](const StoredItem& item) { return item.Storage == storage && item.Serial == serial; });
@@ -58,46 +52,46 @@ void ForceFeature::OnLearn(Peer& peer, ByteView body) {
         orb->Dur = 0;
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(LearnResult, Bytes{error});
+    peer.Send(_force_inven_change_result_zocl{.byErrCode = error});
 }
 
 void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack force outside the world or by the dead");
-    ByteReader in(body);
-    in.Skip(4);  // the request counter
-    const auto kind = static_cast<CombatKind>(in.U8());
-    const int16_t areaX = in.I16();
-    const int16_t areaZ = in.I16();
-    StoredItem* force = ForceItem(client, in.U16());
-    const uint16_t index = in.U16();
+    const auto request = ZqWire::Read<_attack_force_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(request.byID);
+    const int16_t areaX = request.zAreaX;
+    const int16_t areaZ = request.zAreaZ;
+    StoredItem* force = ForceItem(client, request.wForceSerial);
+    const uint16_t index = request.wIndex;
     const SfDef* sf = force ? ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(force->Index)) : nullptr;
     if (!sf || !sf->Attack) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NoTargetCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NoTargetCode});
         return;
     }
     CharacterRecord& character = *client.Character;
     if (character.Fp < sf->Fp) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NoSpCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NoSpCode});
         return;
     }
     Monster* monster = _combat.Target(client, kind, index, std::max(sf->Range, CombatFeature::Reach));
     if (!monster) return;
     if (!_casts.Ready(peer, *sf)) {
-        peer.Send(AttackErrorOp, Bytes{CombatFeature::NotReadyCode});
+        peer.Send(attack_error_result{.byErrCode = CombatFeature::NotReadyCode});
         return;
     }
     character.Fp -= sf->Fp;
     const int level = ZqStep3Feed::SfLevel(force->Dur);
     const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;
-    const int damage = (10 + 5 * character.Level + 4 * level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
+    const int damage =
+        _combat.Dealt(client, (10 + 5 * character.Level + 4 * level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++AttackForces;
     ByteWriter out;
     out.U8(static_cast<uint8_t>(CombatKind::Player)).U32(client.AvatarSerial).U8(static_cast<uint8_t>(sf->Index));
     out.U8(static_cast<uint8_t>(level)).I16(areaX).I16(areaZ).U8(0).Bool(critical).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.Bool(false).U16(0);
-    const Bytes result = ZqWire::Build(AttackForceResult, out.View());
+    const Bytes result = ZqWire::Build(Op::attack_force_result, out.View());
     // The caster hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);

@@ -10,8 +10,6 @@ namespace zq {
 /// each client plays it on that character.
 class GestureFeature {
 public:
-    static constexpr ZqOp RequestOp{13, 22};
-    static constexpr ZqOp InformOp{13, 23};
     /// Wire codes 0 to 16 are the gestures, 17 the jump.
     static constexpr uint8_t LastWire = 17;
 

@@ -5,13 +5,14 @@
 #include <numbers>
 #include <set>
 
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp StoneAppear{4, 166}, KeeperAppear{4, 167}, StoneGone{3, 209}, KeeperGone{3, 210}, StoneState{25, 14},
-    KeepAlive{4, 10};
 constexpr std::string_view StoneMonster = "0A000", KeeperMonster = "0A001";
 /// Why a stone or keeper leaves the world: the battle is over.
 constexpr uint8_t BattleOver = 0;
@@ -31,9 +32,8 @@ void HolyWarFeature::Tick(int64_t nowMs) {
     if (_objects.empty() || nowMs - _lastMentionMs < MentionEveryMs) return;
     _lastMentionMs = nowMs;
     for (const Holy& holy : _objects) {
-        ByteWriter out;
-        out.U8(0).U8(holy.Keeper ? KeeperWire : StoneWire).U16(0).U32(holy.Serial);
-        ToMap(holy.Map, KeepAlive, out.View());
+        const _object_id still{.byKind = holy.Keeper ? KeeperWire : StoneWire, .dwSerial = holy.Serial};
+        ToMap(holy.Map, _object_id::Op, EncodeRecord(still));
     }
 }
 
@@ -76,34 +76,43 @@ void HolyWarFeature::Place(int map) {
 
 void HolyWarFeature::Show(ZoneClient& client, const Holy& holy) const {
     const MonsterKind* kind = _context.Content.Monster(holy.Keeper ? KeeperMonster : StoneMonster);
-    ByteWriter out;
-    out.U16(kind ? static_cast<uint16_t>(kind->Index) : 0).U16(holy.Index).U32(holy.Serial);
-    out.I16(WholeCoordinate(holy.At[0])).I16(WholeCoordinate(holy.At[1])).I16(WholeCoordinate(holy.At[2]));
+    const uint16_t record = kind ? static_cast<uint16_t>(kind->Index) : 0;
+    const std::array<int16_t, 3> at{WholeCoordinate(holy.At[0]), WholeCoordinate(holy.At[1]),
+                                    WholeCoordinate(holy.At[2])};
     if (holy.Keeper) {
-        client.Link.Send(KeeperAppear, out.View());
+        client.Link.Send(
+            keeper_fixposition{.wRecIndex = record, .wIndex = holy.Index, .dwSerial = holy.Serial, .zPos = at});
         return;
     }
     // A stone of the battle is worked and holds its chip; its race is the one that guards it.
-    out.U8(holy.Race).U8(1).U8(1).I32(NoControlTime);
-    client.Link.Send(StoneAppear, out.View());
+    client.Link.Send(stone_fixposition{.wRecIndex = record,
+                                       .wIndex = holy.Index,
+                                       .dwSerial = holy.Serial,
+                                       .zPos = at,
+                                       .byMasterRace = holy.Race,
+                                       .byWorked = 1,
+                                       .byChip = 1,
+                                       .nControlSec = NoControlTime});
 }
 
 void HolyWarFeature::Rates(const std::array<uint16_t, 3>& rates) {
     for (Holy& holy : _objects) {
         if (holy.Keeper) continue;
         holy.Rate = rates[holy.Race];
-        ByteWriter out;
-        out.U32(holy.Serial).U8(1).U16(holy.Rate);
-        ToMap(holy.Map, StoneState, out.View());
+        const holystone_inform_14 rate{.dwSerial = holy.Serial, .byUnread = 1, .wHPRate = holy.Rate};
+        ToMap(holy.Map, holystone_inform_14::Op, EncodeRecord(rate));
     }
 }
 
 int HolyWarFeature::End() {
     for (const Holy& holy : _objects) {
-        ByteWriter out;
-        out.U32(holy.Serial).U8(BattleOver);
-        if (!holy.Keeper) out.U32(0);
-        ToMap(holy.Map, holy.Keeper ? KeeperGone : StoneGone, out.View());
+        if (holy.Keeper) {
+            ToMap(holy.Map, keeper_destroy::Op,
+                  EncodeRecord(keeper_destroy{.dwSerial = holy.Serial, .byDestroyCode = BattleOver}));
+        } else {
+            ToMap(holy.Map, stone_destroy::Op,
+                  EncodeRecord(stone_destroy{.dwSerial = holy.Serial, .byDestroyCode = BattleOver}));
+        }
     }
     const int gone = static_cast<int>(_objects.size());
     _objects.clear();

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <set>
 
+#include "server/Core/PeriodClock.h"
 #include "server/Core/ServerContext.h"
+#include "server/World/CombatFeature.h"
 
 namespace zq {
 
-class CombatFeature;
 class CreditsFeature;
 struct ZoneClient;
 
@@ -20,7 +21,6 @@ struct ZoneClient;
 /// one who comes in meanwhile is told the stage and the penalty as they stand.
 class HqDefenceFeature {
 public:
-    static constexpr ZqOp StateOp{90, 48}, PenaltyOp{90, 49};
     enum Phase : uint8_t { None = 0, Soon = 1, Running = 2, Held = 3, Fell = 4, Rewarded = 5 };
     static constexpr uint8_t Version = 1, Waves = 3;
     static constexpr int WaveDamage = 40, KillShield = 5;
@@ -36,12 +36,16 @@ public:
     int Terminal() const { return _terminal; }
     uint32_t EventId() const { return _event; }
     /// When the schedule's current period began on the server's clock; -1 before its first tick.
-    int64_t PeriodStartMs() const { return _cycleMs; }
+    int64_t PeriodStartMs() const { return _schedule.StartMs(); }
+    /// Whether the player's race is weakened by its destroyed terminal now: its players' blows lose
+    /// `PenaltyAttack` per mille in every fight, and the blows they take gain `PenaltyDefence` per mille.
+    bool Weakens(const ZoneClient& client) const;
 
 private:
     void OnTick(int64_t nowMs);
     void OnKill(ZoneClient& client);
     void OnEntered(ZoneClient& client);
+    CombatFeature::Weakness WeaknessOf(const ZoneClient& client) const;
     bool OfRace(const ZoneClient& client) const;
     /// The state message of the event as it stands, with the seconds left of its stage.
     Bytes State(Phase phase, uint32_t reward, int64_t nowMs) const;
@@ -51,7 +55,7 @@ private:
 
     ServerContext& _context;
     CreditsFeature& _credits;
-    int64_t _cycleMs = -1;
+    PeriodClock _schedule{_context.Options.HqDefenceEvery};
     int _step = 0;
     Phase _phase = None;
     int _race = -1;

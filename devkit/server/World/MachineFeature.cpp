@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -30,13 +33,13 @@ MachineFeature::MachineFeature(ServerContext& context, ItemFeature& items)
     context.State.Add(*this);
     if (!context.Options.Field) return;
     Router& router = context.ZoneRouter;
-    router.Exact(Open, 0, [this](Peer& peer, ByteView) { OnOpen(peer); });
-    router.Exact(Close, 0, [](Peer&, ByteView) {});
-    router.Exact(Start, 0, [this](Peer& peer, ByteView) { OnStart(peer); });
-    router.Exact(Stop, 0, [this](Peer& peer, ByteView) { OnStop(peer); });
-    router.Exact(ChooseOre, 1, [this](Peer& peer, ByteView body) { OnChooseOre(peer, body); });
-    router.Exact(Charge, 8, [this](Peer& peer, ByteView body) { OnCharge(peer, body); });
-    router.Exact(GetOut, 11, [this](Peer& peer, ByteView body) { OnGetOut(peer, body); });
+    router.Take(Op::open_ui, [this](Peer& peer, ByteView) { OnOpen(peer); });
+    router.Take(Op::close_ui, [](Peer&, ByteView) {});
+    router.Take(Op::start_work_machine, [this](Peer& peer, ByteView) { OnStart(peer); });
+    router.Take(Op::stop_work_machine, [this](Peer& peer, ByteView) { OnStop(peer); });
+    router.Take(Op::select_ore_type, [this](Peer& peer, ByteView body) { OnChooseOre(peer, body); });
+    router.Take(Op::battery_charge, [this](Peer& peer, ByteView body) { OnCharge(peer, body); });
+    router.Take(Op::pt_automine_getoutore_clzo, [this](Peer& peer, ByteView body) { OnGetOut(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
 }
 
@@ -103,56 +106,57 @@ void MachineFeature::OnOpen(Peer& peer) {
         out.U32(static_cast<uint32_t>(k / PageSlots)).U8(static_cast<uint8_t>(k % PageSlots)).U8(place.Table);
         out.U16(place.Index).U32(place.Amount);
     }
-    peer.Send(Info, out.View());
+    peer.Send(Op::pt_automine_info_zocl, out.View());
 }
 
 void MachineFeature::OnStart(Peer& peer) {
     Machine& machine = Changed(Living(peer));
-    if (machine.Gauge == 0) return peer.Send(Result, ByteWriter().U8(Start.Sub).U8(NoCharge).View());
+    if (machine.Gauge == 0)
+        return peer.Send(_pt_automine_result_zocl{.byRequest = Op::start_work_machine.Sub, .byErrCode = NoCharge});
     machine.Working = true;
     machine.NextMs = _nowMs + MineEveryMs;
-    peer.Send(Result, ByteWriter().U8(Start.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::start_work_machine.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnStop(Peer& peer) {
     Changed(Living(peer)).Working = false;
-    peer.Send(Result, ByteWriter().U8(Stop.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::stop_work_machine.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnChooseOre(Peer& peer, ByteView body) {
     Machine& machine = Changed(Living(peer));
-    if (!machine.Working && body[0] < OreKinds) machine.Ore = body[0];
+    const uint8_t ore = ZqWire::Read<select_ore_type>(body).byOre;
+    if (!machine.Working && ore < OreKinds) machine.Ore = ore;
 }
 
 void MachineFeature::OnCharge(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Machine& machine = Changed(client);
-    ByteReader in(body);
-    const uint32_t seconds = in.U32();
-    const uint32_t gold = in.U32();
+    const auto request = ZqWire::Read<battery_charge>(body);
+    const uint32_t seconds = request.dwSeconds;
+    const uint32_t gold = request.dwGold;
     // The seconds must be what the gold buys, so that a client cannot name its own price.
     if (gold < MinGold || seconds != SecondsFor(gold) || character.Gold < gold)
-        return peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Failed).View());
+        return peer.Send(_pt_automine_result_zocl{.byRequest = Op::battery_charge.Sub, .byErrCode = Failed});
     character.Gold -= gold;
     machine.Gauge = static_cast<uint32_t>(std::min<uint64_t>(FullDay, uint64_t{machine.Gauge} + seconds));
     // The result does not name the gold left, so the purse hears of it as of any other payment.
     _items.AddMoney(client, 0, 0);
-    peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Ok).View());
+    peer.Send(_pt_automine_result_zocl{.byRequest = Op::battery_charge.Sub, .byErrCode = Ok});
 }
 
 void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Machine& machine = Changed(client);
-    ByteReader in(body);
-    const uint8_t page = in.U8(), position = in.U8();
-    in.Skip(3);  // the table and index, which the place holds already
-    const int bag = in.U8() * BagSlots + in.U8();
-    in.Skip(3);
-    const uint8_t count = in.U8();
+    // The item named at each place is not read: the place holds it already.
+    const auto request = ZqWire::Read<_pt_automine_getoutore_clzo>(body);
+    const uint8_t page = request.From.byPage, position = request.From.bySlot;
+    const int bag = request.To.byPage * BagSlots + request.To.bySlot;
+    const uint8_t count = request.byNum;
     const int k = page * PageSlots + position;
-    const auto refuse = [&] { peer.Send(GotOut, ByteWriter().U8(Failed).U16(0xFFFF).View()); };
+    const auto refuse = [&] { peer.Send(_pt_automine_getoutore_zocl{.byErrCode = Failed, .wItemSerial = 0xFFFF}); };
     if (k >= Places || count == 0 || machine.Places[k].Amount < count || bag >= character.BagNum * BagSlots ||
         std::ranges::any_of(
             character.Items,
@@ -165,7 +169,7 @@ void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     given.Slot = bag;
     place.Amount -= count;
     if (place.Amount == 0) place = {};
-    peer.Send(GotOut, ByteWriter().U8(Ok).U16(given.Serial).View());
+    peer.Send(_pt_automine_getoutore_zocl{.byErrCode = Ok, .wItemSerial = given.Serial});
 }
 
 void MachineFeature::Tick(int64_t nowMs) {
@@ -186,7 +190,7 @@ void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
     machine.Gauge = machine.Gauge > SecondsPerOre ? machine.Gauge - SecondsPerOre : 0;
     if (machine.Gauge == 0) {
         machine.Working = false;
-        client.Link.Send(Result, ByteWriter().U8(Stop.Sub).U8(NoCharge).View());
+        client.Link.Send(_pt_automine_result_zocl{.byRequest = Op::stop_work_machine.Sub, .byErrCode = NoCharge});
         return;
     }
     int k = -1;
@@ -199,14 +203,14 @@ void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
     if (k < 0) return;
     Place& place = machine.Places[k];
     place = {.Table = OreTable, .Index = machine.Ore, .Amount = place.Amount + 1};
-    client.Link.Send(State, ByteWriter()
-                                .U8(machine.Ore)
-                                .U32(machine.Gauge)
-                                .U8(static_cast<uint8_t>(k / PageSlots))
-                                .U8(static_cast<uint8_t>(k % PageSlots))
-                                .U8(OreTable)
-                                .U16(machine.Ore)
-                                .View());
+    client.Link.Send(Op::pt_automine_state_zocl, ByteWriter()
+                                                     .U8(machine.Ore)
+                                                     .U32(machine.Gauge)
+                                                     .U8(static_cast<uint8_t>(k / PageSlots))
+                                                     .U8(static_cast<uint8_t>(k % PageSlots))
+                                                     .U8(OreTable)
+                                                     .U16(machine.Ore)
+                                                     .View());
 }
 
 }  // namespace zq

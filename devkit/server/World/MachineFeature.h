@@ -15,8 +15,6 @@ namespace zq {
 /// state database.
 class MachineFeature final : public StateWriter {
 public:
-    static constexpr ZqOp Open{14, 15}, Info{14, 16}, Close{14, 17}, Start{14, 18}, Stop{14, 19}, ChooseOre{14, 20},
-        GetOut{14, 21}, GotOut{14, 22}, Charge{14, 24}, State{14, 25}, Result{14, 27};
     static constexpr uint32_t FullDay = 86400, GoldPerDay = 5000, MinGold = 100;
     static constexpr int64_t MineEveryMs = 5000;
     static constexpr uint32_t SecondsPerOre = 5;

@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "Game/Tables/ZqField.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
@@ -38,16 +41,17 @@ MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items, EntryFeat
         if (found != _players.end()) Reclaim(client, found->second);
     });
     Router& router = context.ZoneRouter;
-    router.Exact(MakeStorage, 4, [this](Peer& peer, ByteView) { OnMakeStorage(peer); });
-    router.Exact(Install, 3, [this](Peer& peer, ByteView body) { OnInstall(peer, body); });
-    router.Exact(Collect, 6, [this](Peer& peer, ByteView body) { OnCollect(peer, body); });
-    router.Exact(SelectOre, 5, [this](Peer& peer, ByteView body) { OnSelectOre(peer, body); });
-    router.Exact(InsertBattery, 7, [this](Peer& peer, ByteView body) { OnInsert(peer, body); });
-    router.Exact(ExtractBattery, 11, [this](Peer& peer, ByteView body) { OnExtract(peer, body); });
-    router.Exact(PopOre, 5, [this](Peer& peer, ByteView body) { OnPopOre(peer, body); });
+    router.Take(Op::personal_amine_make_storage_clzo, [this](Peer& peer, ByteView) { OnMakeStorage(peer); });
+    router.Take(Op::personal_automine_install_clzo, [this](Peer& peer, ByteView body) { OnInstall(peer, body); });
+    router.Take(Op::personal_automine_uninstall_clzo, [this](Peer& peer, ByteView body) { OnCollect(peer, body); });
+    router.Take(Op::personal_automine_selore_clzo, [this](Peer& peer, ByteView body) { OnSelectOre(peer, body); });
+    router.Take(Op::personal_automine_battery_insert_clzo, [this](Peer& peer, ByteView body) { OnInsert(peer, body); });
+    router.Take(Op::personal_automine_battery_extract_clzo,
+                [this](Peer& peer, ByteView body) { OnExtract(peer, body); });
+    router.Take(Op::personal_automine_popore_clzo, [this](Peer& peer, ByteView body) { OnPopOre(peer, body); });
     // The windows' open states change nothing here.
-    router.Exact(StorageUi, 1, [](Peer&, ByteView) {});
-    router.Exact(ControlUi, 1, [](Peer&, ByteView) {});
+    router.Take(Op::personal_amine_storageui_open_clzo, [](Peer&, ByteView) {});
+    router.Take(Op::personal_amine_infoui_open_clzo, [](Peer&, ByteView) {});
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
 }
 
@@ -160,17 +164,17 @@ void MinerFeature::Reclaim(ZoneClient& client, Player& player) {
 
 void MinerFeature::SendInstalled(ZoneClient& client, Miner& miner) {
     miner.Told = true;
-    client.Link.Send(Installed, ByteWriter()
-                                    .U32(miner.Obj)
-                                    .U16(static_cast<uint16_t>(miner.Obj & 0xFFFF))
-                                    .U32(miner.Avatar)
-                                    .U16(miner.Rec)
-                                    .U16(miner.Item)
-                                    .F32(miner.At[0])
-                                    .F32(miner.At[1])
-                                    .F32(miner.At[2])
-                                    .U8(0)
-                                    .View());
+    client.Link.Send(Op::personal_automine_install_zocl, ByteWriter()
+                                                             .U32(miner.Obj)
+                                                             .U16(static_cast<uint16_t>(miner.Obj & 0xFFFF))
+                                                             .U32(miner.Avatar)
+                                                             .U16(miner.Rec)
+                                                             .U16(miner.Item)
+                                                             .F32(miner.At[0])
+                                                             .F32(miner.At[1])
+                                                             .F32(miner.At[2])
+                                                             .U8(0)
+                                                             .View());
 }
 
 const MinerFeature::Player* MinerFeature::Of(uint32_t character) const {
@@ -195,23 +199,23 @@ void MinerFeature::OnMakeStorage(Peer& peer) {
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
     if (player.HasStorage || character.Gold < StoragePrice)
-        return peer.Send(Error, ByteWriter().U8(player.HasStorage ? Twice : NoMoney).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = player.HasStorage ? Twice : NoMoney});
     character.Gold -= StoragePrice;
     player.HasStorage = true;
     Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(StorageMade, ByteWriter().U32(client.AvatarSerial).U32(character.Gold).View());
+    peer.Send(_personal_amine_make_storage_zocl{.dwAvatorSerial = client.AvatarSerial, .dwLeftGold = character.Gold});
 }
 
 void MinerFeature::OnInstall(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Player& player = Own(client);
-    ByteReader in(body);
-    in.Skip(1);  // the mining area, which the client found
-    const uint16_t serial = in.U16();
+    // The mining area is the client's to find.
+    const uint16_t serial = ZqWire::Read<personal_automine_install_clzo>(body).wItemSerial;
     const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
-    if (player.Placed || !item || item->Table != MinerTable) return peer.Send(Error, ByteWriter().U8(Failed).View());
+    if (player.Placed || !item || item->Table != MinerTable)
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     Miner miner{.Obj = _nextObj++,
                 .Item = serial,
                 .Era = client.SerialEra,
@@ -228,9 +232,8 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
 void MinerFeature::OnCollect(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    if (!player.Placed || player.Placed->Obj != obj) return peer.Send(Error, ByteWriter().U8(Failed).View());
+    const uint32_t obj = ZqWire::Read<personal_automine_uninstall_clzo>(body).dwObjSerial;
+    if (!player.Placed || player.Placed->Obj != obj) return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     const Miner miner = *player.Placed;
     player.Placed.reset();
     ByteWriter out;
@@ -258,47 +261,50 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
         out.U32(cell.Dur).U16(cell.Serial);
     }
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Uninstalled, out.View());
+    peer.Send(Op::personal_automine_uninstall_zocl, out.View());
 }
 
 void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t ore = in.U8();
+    const auto request = ZqWire::Read<_personal_automine_selore_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t ore = request.byOreIndex;
     if (!player.Placed || player.Placed->Obj != obj || ore >= OreKinds)
-        return peer.Send(Error, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     player.Placed->Ore = ore;
-    peer.Send(OreSelected, ByteWriter().U32(obj).U8(ore).View());
+    peer.Send(_personal_automine_selore_zocl{.dwObjSerial = obj, .byOreIndex = ore});
 }
 
 void MinerFeature::OnInsert(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t slot = in.U8();
-    const uint16_t serial = in.U16();
+    const auto request = ZqWire::Read<_personal_automine_battery_insert_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t slot = request.bySlot;
+    const uint16_t serial = request.wItemSerial;
     StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
     if (!player.Placed || player.Placed->Obj != obj || slot > 1 || player.Placed->Slots[slot].Serial != 0xFFFF ||
         !item || item->Table != BatteryTable)
-        return peer.Send(Error, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     player.Placed->Slots[slot] = {.Serial = serial, .Index = item->Index, .Dur = item->Dur};
     item->Storage = InMiner;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(BatteryIn, ByteWriter().U32(obj).U8(slot).U16(serial).U8(0).U16(0).View());
+    peer.Send(Op::personal_automine_battery_insert_zocl,
+              ByteWriter().U32(obj).U8(slot).U16(serial).U8(0).U16(0).View());
 }
 
 void MinerFeature::OnExtract(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint32_t obj = in.U32();
-    const uint8_t slot = in.U8();
-    const uint8_t bag = in.U8();
-    const auto refuse = [&] { peer.Send(BatteryOut, ByteWriter().U32(obj).U16(0xFFFF).U32(0).U8(1).View()); };
+    const auto request = ZqWire::Read<_personal_automine_battery_extract_clzo>(body);
+    const uint32_t obj = request.dwObjSerial;
+    const uint8_t slot = request.bySlot;
+    const uint8_t bag = request.byBagSlot;
+    const auto refuse = [&] {
+        peer.Send(Op::personal_automine_battery_extract_zocl, ByteWriter().U32(obj).U16(0xFFFF).U32(0).U8(1).View());
+    };
     if (!player.Placed || player.Placed->Obj != obj || slot > 1 || player.Placed->Slots[slot].Serial == 0xFFFF ||
         !BagSlotFree(character, bag))
         return refuse();
@@ -311,21 +317,22 @@ void MinerFeature::OnExtract(Peer& peer, ByteView body) {
     held->Dur = cell.Dur;
     player.Placed->Slots[slot] = {};
     _context.Accounts.Changed(*client.Login);
-    peer.Send(BatteryOut, ByteWriter().U32(obj).U16(cell.Serial).U32(cell.Dur).U8(0).View());
+    peer.Send(Op::personal_automine_battery_extract_zocl,
+              ByteWriter().U32(obj).U16(cell.Serial).U32(cell.Dur).U8(0).View());
 }
 
 void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     Player& player = Own(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);  // the entry's serial as the client knows it; the slot names it surely
-    const uint8_t count = in.U8();
-    const uint8_t slot = in.U8();
-    const uint8_t bag = in.U8();
+    // The entry's serial as the client knows it is not read: the slot names it surely.
+    const auto request = ZqWire::Read<_personal_automine_popore_clzo>(body);
+    const uint8_t count = request.byNum;
+    const uint8_t slot = request.byStorageSlot;
+    const uint8_t bag = request.byBagSlot;
     const auto found = player.Storage.find(slot);
     if (found == player.Storage.end() || count == 0 || found->second.Count < count || !BagSlotFree(character, bag))
-        return peer.Send(Error, ByteWriter().U8(Failed).View());
+        return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     Stored& stored = found->second;
     // The bag item takes the entry's serial, which came from the client's own numbering of new items.
     character.Items.push_back({.Storage = StorageCode::Bag,
@@ -343,7 +350,7 @@ void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     }
     Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(OrePopped, ByteWriter().U16(serial).U8(count).View());
+    peer.Send(_personal_automine_popore_zocl{.wItemSerial = serial, .byNum = count});
 }
 
 void MinerFeature::Tick(int64_t nowMs) {
@@ -378,7 +385,7 @@ void MinerFeature::MineOnce(ZoneClient& client, Player& player) {
     stored.Count += 1;
     Changed(client.Character->Serial);
     client.Link.Send(
-        Mined,
+        Op::personal_amine_mineore_zocl,
         ByteWriter().U32(miner.Obj).U32(0).U8(0).U8(1).U16(stored.Ore).U32(stored.Count).U16(stored.Serial).View());
 }
 

@@ -20,10 +20,6 @@ class EntryFeature;
 /// bag, and when he is back in the world, his items numbered anew, he is told of it again as he was at its install.
 class MinerFeature final : public StateWriter {
 public:
-    static constexpr ZqOp MakeStorage{14, 42}, StorageMade{14, 43}, Install{14, 44}, Installed{14, 45}, Collect{14, 46},
-        Uninstalled{14, 47}, SelectOre{14, 48}, OreSelected{14, 49}, InsertBattery{14, 50}, BatteryIn{14, 51},
-        ExtractBattery{14, 52}, BatteryOut{14, 53}, Mined{14, 55}, PopOre{14, 56}, OrePopped{14, 57}, StorageUi{14, 61},
-        ControlUi{14, 63}, Error{14, 62}, StorageDownload{3, 55};
     static constexpr uint8_t MinerTable = 33, BatteryTable = 16, OreTable = 17, InMiner = 250;
     static constexpr uint32_t StoragePrice = 250;
     static constexpr int64_t MineEveryMs = 3000;

@@ -5,6 +5,9 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 
@@ -12,8 +15,8 @@ MiningFeature::MiningFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     // Switched off, the requests are left unknown, as a server without the field works has them.
     if (!context.Options.Field) return;
-    context.ZoneRouter.Exact(StartRequest, 4, [this](Peer& peer, ByteView body) { OnStart(peer, body); });
-    context.ZoneRouter.Exact(CancelRequest, 1, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
+    context.ZoneRouter.Take(Op::mine_start_request_clzo, [this](Peer& peer, ByteView body) { OnStart(peer, body); });
+    context.ZoneRouter.Take(Op::mine_cancle_request_clzo, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
 }
 
@@ -28,13 +31,13 @@ const StoredItem* MiningFeature::Tool(const CharacterRecord& character) const {
 
 void MiningFeature::OnStart(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const auto answer = [&](Error code) { peer.Send(StartResult, ByteWriter().U8(code).View()); };
+    const auto answer = [&](Error code) { peer.Send(_mine_start_result_zocl{.byErrCode = code}); };
     if (!client.InWorld() || client.Dead || !client.Character) return answer(NoTool);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint8_t area = in.U8();
-    const uint8_t ore = in.U8();
-    const uint16_t battery = in.U16();
+    const auto request = ZqWire::Read<_mine_start_request_clzo>(body);
+    const uint8_t area = request.byMineIndex;
+    const uint8_t ore = request.byOreIndex;
+    const uint16_t battery = request.wBatterySerial;
     if (_cycles.contains(character.Serial)) return answer(Busy);
     if (!Tool(character)) return answer(NoTool);
     if (ore % OreCodeStep != 0 || ore / OreCodeStep >= OreKinds) return answer(NotHere);
@@ -56,7 +59,7 @@ void MiningFeature::OnStart(Peer& peer, ByteView body) {
 void MiningFeature::OnCancel(Peer& peer, ByteView) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Character && _cycles.erase(client.Character->Serial) > 0) ++Cancelled;
-    peer.Send(CancelResult, ByteWriter().U8(Ok).View());
+    peer.Send(mine_cancle_result{.byErrCode = Ok});
 }
 
 void MiningFeature::Tick(int64_t nowMs) {
@@ -83,7 +86,7 @@ void MiningFeature::Complete(ZoneClient& client, const Cycle& cycle) {
     CharacterRecord& character = *client.Character;
     const auto answer = [&](Error code, uint16_t batteryLeft, uint16_t serial, uint8_t amount) {
         const StoredItem* tool = Tool(character);
-        client.Link.Send(CompleteResult,
+        client.Link.Send(Op::mine_complete_result_zocl,
                          ByteWriter()
                              .U8(code)
                              .U16(static_cast<uint16_t>(tool ? std::min<uint32_t>(tool->Dur, 65535) : 0))

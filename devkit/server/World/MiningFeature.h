@@ -12,8 +12,6 @@ namespace zq {
 /// early. The client asks for the next cycle itself.
 class MiningFeature {
 public:
-    static constexpr ZqOp StartRequest{14, 1}, StartResult{14, 2}, CancelRequest{14, 3}, CancelResult{14, 4},
-        CompleteResult{14, 6};
     static constexpr int64_t CycleMs = 2000;
     static constexpr uint8_t WeaponTable = 6, BatteryTable = 16, OreTable = 17, OreKinds = 5, OreCodeStep = 3;
     static constexpr int32_t MiningToolType = 10;

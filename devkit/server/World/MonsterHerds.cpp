@@ -5,15 +5,11 @@
 #include <utility>
 
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp CreateOp{3, 16};
-constexpr ZqOp DestroyOp{3, 24};
-constexpr ZqOp MoveOp{4, 5};
-constexpr ZqOp FixPositionOp{4, 11};
-constexpr ZqOp StateOp{11, 151};
 // The client moves a monster of this state at its war speed, and one of state 0 at its walking pace. A monster is in
 // it while it flees, and while it fights, which moves it at its war speed.
 constexpr uint16_t RunningState = 1;
@@ -44,7 +40,7 @@ Bytes MonsterMessages::Create(const Monster& monster) {
     WriteHead(out, monster);
     WritePosition(out, monster.Pos);
     out.U8(0).U16(StateOf(monster));
-    return ZqWire::Build(CreateOp, out.View());
+    return ZqWire::Build(Op::monster_create, out.View());
 }
 
 Bytes MonsterMessages::FixPosition(const Monster& monster) {
@@ -53,7 +49,7 @@ Bytes MonsterMessages::FixPosition(const Monster& monster) {
     out.U16(NoEffect);
     WritePosition(out, monster.Pos);
     out.U8(0).U16(StateOf(monster));
-    return ZqWire::Build(FixPositionOp, out.View());
+    return ZqWire::Build(Op::monster_fixposition, out.View());
 }
 
 Bytes MonsterMessages::Move(const Monster& monster) {
@@ -61,19 +57,19 @@ Bytes MonsterMessages::Move(const Monster& monster) {
     out.U32(monster.Serial);
     WritePosition(out, monster.Pos);
     out.I16(WholeCoordinate(monster.Target[0])).I16(WholeCoordinate(monster.Target[2]));
-    return ZqWire::Build(MoveOp, out.View());
+    return ZqWire::Build(Op::monster_move, out.View());
 }
 
 Bytes MonsterMessages::State(const Monster& monster) {
     ByteWriter out;
     out.U32(monster.Serial).U16(StateOf(monster));
-    return ZqWire::Build(StateOp, out.View());
+    return ZqWire::Build(Op::monster_change_state, out.View());
 }
 
 Bytes MonsterMessages::Destroy(const Monster& monster, uint8_t code) {
     ByteWriter out;
     out.U16(monster.Index).U32(monster.Serial).U8(code);
-    return ZqWire::Build(DestroyOp, out.View());
+    return ZqWire::Build(Op::storage_refresh_inform_zocl, out.View());
 }
 
 MonsterHerds::MonsterHerds(ServerContext& context) : _context(context), _clients(*context.Clients) {

@@ -6,18 +6,14 @@
 #include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp MoveErrorOp{4, 3};
-constexpr ZqOp TargetResultOp{13, 27};
-constexpr ZqOp MoveTypeChangeOp{4, 31};
-
 Bytes MoveError(uint8_t code, const Point3& at) {
-    ByteWriter out;
-    out.U8(code).F32(at[0]).F32(at[1]).F32(at[2]);
-    return ZqWire::Build(MoveErrorOp, out.View());
+    return ZqWire::Build(move_error{.byErrCode = code, .fPos = {at[0], at[1], at[2]}});
 }
 
 }  // namespace
@@ -25,18 +21,15 @@ Bytes MoveError(uint8_t code, const Point3& at) {
 MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
     Router& router = context.ZoneRouter;
-    router.Exact(ZqMoveCrypt::MoveRequest, WireSize<_move_request_clzo>,
-                 [this](Peer& peer, ByteView body) { OnMove(peer, body); });
-    router.Exact(ZqMoveCrypt::RealMovPos, WireSize<_real_movpos_request_clzo>,
-                 [this](Peer& peer, ByteView body) { OnRealPosition(peer, body); });
-    router.Exact(ZqMoveCrypt::Stop, WireSize<_player_stop_clzo>,
-                 [this](Peer& peer, ByteView body) { OnStop(peer, body); });
-    router.Exact(ZqMoveCrypt::SetTarget, WireSize<_set_target_object_request_clzo>,
-                 [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
-    router.Exact(Op::release_target_object_request_clzo, 1, [this](Peer& peer, ByteView) { _clients.Get(peer); });
+    router.Take(ZqMoveCrypt::MoveRequest, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
+    router.Take(ZqMoveCrypt::RealMovPos, [this](Peer& peer, ByteView body) { OnRealPosition(peer, body); });
+    router.Take(ZqMoveCrypt::Stop, [this](Peer& peer, ByteView body) { OnStop(peer, body); });
+    router.Take(ZqMoveCrypt::SetTarget, [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
+    router.Take(Op::release_target_object_request_clzo, [this](Peer& peer, ByteView) { _clients.Get(peer); });
     // Walking or running changes only the pace that the speed check allows, which takes the fastest anyway.
-    router.Exact(MoveTypeChangeOp, 1, [this](Peer& peer, ByteView body) {
-        if (body[0] > static_cast<uint8_t>(MoveType::Fly)) throw std::runtime_error("an unknown way of moving");
+    router.Take(Op::move_type_change_request_clzo, [this](Peer& peer, ByteView body) {
+        if (ZqWire::Read<_move_type_change_request_clzo>(body).byMoveType > static_cast<uint8_t>(MoveType::Fly))
+            throw std::runtime_error("an unknown way of moving");
         _clients.Get(peer);
     });
 }
@@ -131,7 +124,7 @@ void MoveFeature::OnTarget(Peer& peer, ByteView body) {
     // The client asks with the object's kind in the id field and reads it back at byte 2: a monster's answer
     // must carry the monster's kind there, or the selection is never confirmed.
     out.U8(0).U8(target->byKind).U8(target->byID).U32(target->dwSerial).U16(FullHealth).U8(0).U8(0);
-    peer.Send(TargetResultOp, out.View());
+    peer.Send(Op::set_target_object_result_zocl, out.View());
 }
 
 }  // namespace zq

@@ -1,13 +1,9 @@
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MoveFeature.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp AttackErrorOp{5, 6};
-
-}  // namespace
-
 void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bullet) {
     ZoneClient* foe = nullptr;
     _clients.ForEach([&](ZoneClient& other) {
@@ -19,17 +15,18 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bul
     const bool mayFight = foe && !foe->Dead && foe->Character->Map == self.Map && map && !map->HomeOfRace &&
                           foe->Character->RaceSex / 2 != self.RaceSex / 2;
     if (!mayFight) {
-        client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
+        client.Link.Send(attack_error_result{.byErrCode = NoTargetCode});
         return;
     }
     if (GroundDistance(foe->Character->Pos, self.Pos) > AttackReach(self) + MoveFeature::Slack) {
-        client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
+        client.Link.Send(attack_error_result{.byErrCode = TooFarCode});
         return;
     }
     const bool missed = _context.Rng.Range(0, 100) < MissPercent;
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
     int damage = missed ? 0 : 6 + 3 * self.Level + _context.Rng.Range(0, 5);
     if (critical) damage *= 2;
+    damage = Taken(*foe, Dealt(client, damage));
     (missed ? Misses : critical ? Criticals : Hits) += 1;
     ++PlayerHits;
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Player,

@@ -6,33 +6,28 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/LobbyFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp PortalResultOp{8, 2};
-constexpr size_t PortalRequestSize = 7;
 constexpr uint8_t PortalMode = 1;
-constexpr ZqOp TownReturnRequest{4, 26};
-constexpr ZqOp TownReturnResult{4, 27};
-constexpr size_t TownReturnResultSize = 8;
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
 
 Bytes PortalResult(uint8_t code, int map, const Point3& at) {
-    ByteWriter out;
-    out.U8(code).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).Fill(2);
-    return ZqWire::Build(PortalResultOp, out.View());
+    return ZqWire::Build(
+        move_portal_result{.byRet = code, .byMapCode = static_cast<uint8_t>(map), .fPos = {at[0], at[1], at[2]}});
 }
 
 }  // namespace
 
 PortalFeature::PortalFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
-    context.ZoneRouter.Exact(Op::move_potal_request_clzo, PortalRequestSize,
-                             [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
-    context.ZoneRouter.Exact(TownReturnRequest, 2, [this](Peer& peer, ByteView body) { OnTownReturn(peer, body); });
+    context.ZoneRouter.Take(Op::move_potal_request_clzo, [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
+    context.ZoneRouter.Take(Op::goto_baseportal_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnTownReturn(peer, body); });
 }
 
 void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
@@ -44,7 +39,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a town return outside the world");
     CharacterRecord& character = *client.Character;
-    const uint16_t serial = ByteReader(body).U16();
+    const uint16_t serial = ZqWire::Read<_goto_baseportal_request_clzo>(body).wItemSerial;
     const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
         return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == TownReturnTable;
     });
@@ -52,9 +47,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     if (item != character.Items.end()) {
         const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
         if (TownLevels && def && character.Level < def->Level) {
-            ByteWriter refusal;
-            refusal.U8(TownLevelLowCode).Fill(TownReturnResultSize - 1);
-            peer.Send(TownReturnResult, refusal.View());
+            peer.Send(goto_base_portal_result{.byRetCode = TownLevelLowCode});
             return;
         }
         if (const auto place = _context.Content.TownTargets.find(item->Index);
@@ -66,10 +59,10 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
         out.U8(StorageCode::Bag).U16(serial);
         if (item->Dur > 1) {
             out.U32(--item->Dur);
-            peer.Send(AmountOp, out.View());
+            peer.Send(Op::adjust_amount_inform_zocl, out.View());
         } else {
             character.Items.erase(item);
-            peer.Send(DeleteOp, out.View());
+            peer.Send(Op::delete_storage_inform_zocl, out.View());
         }
     }
     _world.Leave(client, TownReturnMode);
@@ -83,7 +76,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     out.U8(0).U8(static_cast<uint8_t>(target->Index));
     for (const float axis : target->Spawn)
         out.I16(WholeCoordinate(axis));
-    peer.Send(TownReturnResult, out.View());
+    peer.Send(Op::goto_base_portal_result, out.View());
 }
 
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {
@@ -91,7 +84,7 @@ void PortalFeature::OnPortal(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("a portal outside the world");
     const CharacterRecord& character = *client.Character;
     const MapPlace* map = _context.Content.Map(character.Map);
-    const uint8_t index = body[0];
+    const uint8_t index = ZqWire::Read<_move_potal_request_clzo>(body).byPotalIndex;
     const PortalPlace* portal = map && index < map->Portals.size() ? &map->Portals[index] : nullptr;
     const bool mayPass = portal && character.RaceSex < portal->Races.size() && portal->Races[character.RaceSex];
     const MapPlace* target = portal ? _context.Content.Map(portal->LinkMap) : nullptr;

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+
 namespace zq {
 namespace {
-
-constexpr ZqOp NextPage{7, 51};
-constexpr ZqOp Page{7, 52};
-constexpr ZqOp Delay{7, 53};
 
 bool Within(const Point3& a, const Point3& b, float range) {
     return std::hypot(a[0] - b[0], a[2] - b[2]) <= range;
@@ -18,7 +17,8 @@ bool Within(const Point3& a, const Point3& b, float range) {
 
 RadarFeature::RadarFeature(ServerContext& context, MonsterHerds& monsters)
     : _clients(*context.Clients), _monsters(monsters) {
-    context.ZoneRouter.Add(NextPage, 10, 10, [this](Peer& peer, ByteView body) { OnNext(peer, body); });
+    context.ZoneRouter.Take(Op::radar_char_list_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnNext(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _pending.erase(peer.Id); });
 }
 
@@ -37,9 +37,7 @@ size_t RadarFeature::Scan(ZoneClient& client, float range, uint32_t delayMs) {
             found.push_back({PlayerBlip, them.Pos[0], them.Pos[2]});
     });
     const size_t count = found.size();
-    ByteWriter delay;
-    delay.U32(delayMs);
-    client.Link.Send(Delay, delay.View());
+    client.Link.Send(_radar_delay_inform_zocl{.dwDelayMs = delayMs});
     _pending[client.Link.Id] = std::move(found);
     SendPage(client);
     return count;
@@ -66,7 +64,7 @@ void RadarFeature::SendPage(ZoneClient& client) {
         out.U8(left[i].Type).F32(left[i].X).F32(left[i].Z);
     left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(n));
     if (last) _pending.erase(client.Link.Id);
-    client.Link.Send(Page, out.View());
+    client.Link.Send(Op::radar_char_list_result, out.View());
 }
 
 }  // namespace zq

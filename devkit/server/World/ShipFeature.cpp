@@ -5,15 +5,12 @@
 #include <ctime>
 
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ShipStateOp{33, 1};
-constexpr ZqOp ShipKickOp{33, 2};
-constexpr ZqOp ShipTicketOp{33, 3};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
 constexpr uint8_t SailingCode = 0;
 constexpr uint8_t DockedCode = 1;
 constexpr double Day = 86400;
@@ -85,11 +82,11 @@ std::optional<uint8_t> ShipFeature::Refusal(int from, int to) const {
 }
 
 Bytes ShipFeature::State() const {
-    ByteWriter out;
     const int64_t passed = std::max<int64_t>(_context.NowMs() - _phaseStartMs, 0);
-    out.U8(Sailing() ? SailingCode : DockedCode).U8(0).U8(Direct());
-    out.U32(static_cast<uint32_t>(std::min<int64_t>(passed, UINT32_MAX)));
-    return ZqWire::Build(ShipStateOp, out.View());
+    return ZqWire::Build(
+        _trans_ship_state_inform_zocl{.byState = Sailing() ? SailingCode : DockedCode,
+                                      .byDirect = static_cast<uint8_t>(Direct()),
+                                      .dwPassedMs = static_cast<uint32_t>(std::min<int64_t>(passed, UINT32_MAX))});
 }
 
 bool ShipFeature::TakeTicket(ZoneClient& client) {
@@ -107,10 +104,10 @@ bool ShipFeature::TakeTicket(ZoneClient& client) {
     out.U8(StorageCode::Bag).U16(held->Serial);
     if (held->Dur > 1) {
         out.U32(--held->Dur);
-        client.Link.Send(AmountOp, out.View());
+        client.Link.Send(Op::adjust_amount_inform_zocl, out.View());
     } else {
         character.Items.erase(held);
-        client.Link.Send(DeleteOp, out.View());
+        client.Link.Send(Op::delete_storage_inform_zocl, out.View());
     }
     _context.Accounts.Changed(*client.Login);
     ++TicketsTaken;
@@ -128,16 +125,14 @@ void ShipFeature::Step() {
         client.Link.Send(state);
         if (TakeTickets && Sailing() && client.Character && client.Character->Map == ShipMap) {
             const bool paid = TakeTicket(client);
-            ByteWriter ticket;
-            ticket.U8(paid ? 1 : 0);
-            client.Link.Send(ShipTicketOp, ticket.View());
+            client.Link.Send(_trans_ship_ticket_pass_inform_zocl{.byPaid = uint8_t(paid ? 1 : 0)});
             if (!paid) ashore.push_back(&client);
         }
     });
     // A passenger without a ticket is put ashore at the dock that the ship leaves.
     const int dockMap = Direct() == 1 ? -1 : FarPortMap;
     for (ZoneClient* client : ashore) {
-        client->Link.Send(ShipKickOp, ByteView{});
+        client->Link.Send(Op::trans_ship_kick_inform, ByteView{});
         const MapPlace& home = _context.Content.HomeOf(client->Character->RaceSex);
         const MapPlace* dock = dockMap < 0 ? &home : _context.Content.Map(dockMap);
         if (!dock) dock = &home;

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/World/BattleUnitFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -20,9 +24,9 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
                            BattleUnitFeature& units)
     : _context(context), _world(world), _monsters(monsters), _combat(combat), _units(units) {
     Router& router = context.ZoneRouter;
-    router.Exact(DeployAsk, 2, [this](Peer& peer, ByteView body) { OnDeploy(peer, body); });
-    router.Exact(ReleaseAsk, 1, [this](Peer& peer, ByteView) { OnRelease(peer); });
-    router.Exact(AttackAsk, 14, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    router.Take(Op::transform_siege_mode_request_clzo, [this](Peer& peer, ByteView body) { OnDeploy(peer, body); });
+    router.Take(Op::release_siege_mode_request_clzo, [this](Peer& peer, ByteView) { OnRelease(peer); });
+    router.Take(Op::attack_siege_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (ZoneClient* client = _context.Clients->Find(peer)) TakeOff(*client);
         _mounted.erase(peer.Id);
@@ -32,12 +36,9 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
         TakeOff(client);
         for (const auto& [id, mounted] : _mounted) {
             if (mounted.Map != client.Character->Map) continue;
-            client.Link.Send(OtherOn, ByteWriter()
-                                          .U32(mounted.Avatar)
-                                          .U16(mounted.KitSerial)
-                                          .U8(static_cast<uint8_t>(mounted.KitIndex))
-                                          .U16(0)
-                                          .Take());
+            client.Link.Send(transform_siege_mode_other_inform{.dwAvatorSerial = mounted.Avatar,
+                                                               .wKitSerial = mounted.KitSerial,
+                                                               .byKitIndex = static_cast<uint8_t>(mounted.KitIndex)});
         }
     });
 }
@@ -45,11 +46,6 @@ SiegeFeature::SiegeFeature(ServerContext& context, WorldPresence& world, Monster
 int SiegeFeature::KitOf(const ZoneClient& client) const {
     const auto found = _mounted.find(client.Link.Id);
     return found == _mounted.end() ? -1 : found->second.KitIndex;
-}
-
-void SiegeFeature::Answer(Peer& peer, ZqOp op, uint8_t code) {
-    const uint8_t body[] = {code};
-    peer.Send(op, body);
 }
 
 uint8_t SiegeFeature::Check(const ZoneClient& client, const StoredItem* kit) const {
@@ -70,7 +66,7 @@ uint8_t SiegeFeature::Check(const ZoneClient& client, const StoredItem* kit) con
 void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a siege kit outside the world or by the dead");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_transform_siege_mode_request_clzo>(body).wItemSerial;
     CharacterRecord& character = *client.Character;
     const auto kit = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
         return item.Storage == StorageCode::Bag && item.Serial == serial && item.Table == KitTable;
@@ -78,7 +74,7 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     const StoredItem* held = kit == character.Items.end() ? nullptr : &*kit;
     if (const uint8_t code = Check(client, held); code != Done) {
         _context.Log.Info("siege", "{0} may not mount a siege kit: {1}", character.Name, code);
-        return Answer(peer, DeployResult, code);
+        return peer.Send(_transform_siege_mode_result_zocl{.byRetCode = code});
     }
     _mounted[peer.Id] = {.KitSerial = serial,
                          .KitIndex = held->Index,
@@ -88,19 +84,19 @@ void SiegeFeature::OnDeploy(Peer& peer, ByteView body) {
     client.Moving = false;
     ++Deploys;
     _context.Log.Info("siege", "{0} mounts siege kit {1}", character.Name, held->Index);
-    Answer(peer, DeployResult, Done);
-    _world.ToWatchers(
-        client,
-        ZqWire::Build(
-            OtherOn,
-            ByteWriter().U32(client.AvatarSerial).U16(serial).U8(static_cast<uint8_t>(held->Index)).U16(0).Take()),
-        false);
+    peer.Send(_transform_siege_mode_result_zocl{.byRetCode = Done});
+    _world.ToWatchers(client,
+                      ZqWire::Build(transform_siege_mode_other_inform{.dwAvatorSerial = client.AvatarSerial,
+                                                                      .wKitSerial = serial,
+                                                                      .byKitIndex = static_cast<uint8_t>(held->Index)}),
+                      false);
 }
 
 bool SiegeFeature::TakeOff(ZoneClient& client) {
     if (!_mounted.erase(client.Link.Id)) return false;
     if (client.InWorld())
-        _world.ToWatchers(client, ZqWire::Build(OtherOff, ByteWriter().U32(client.AvatarSerial).U16(0).Take()), false);
+        _world.ToWatchers(client, ZqWire::Build(release_siege_mode_other_inform{.dwAvatorSerial = client.AvatarSerial}),
+                          false);
     return true;
 }
 
@@ -108,10 +104,10 @@ void SiegeFeature::OnRelease(Peer& peer) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a siege release outside the world");
     // Without a kit on there is nothing to take off, and the client leaves siege mode at once.
-    if (!TakeOff(client)) return Answer(peer, ReleaseResult, NotDeployed);
+    if (!TakeOff(client)) return peer.Send(_release_siege_mode_result_zocl{.byRetCode = NotDeployed});
     ++Releases;
     _context.Log.Info("siege", "{0} takes the siege kit off", client.Character->Name);
-    Answer(peer, ReleaseResult, Done);
+    peer.Send(_release_siege_mode_result_zocl{.byRetCode = Done});
 }
 
 void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
@@ -122,11 +118,11 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a siege attack without a mounted kit");
         return;
     }
-    const ByteReader in(body);
-    const auto kind = static_cast<CombatKind>(in.U8At(4));
-    const int16_t x = static_cast<int16_t>(in.U16At(5)), z = static_cast<int16_t>(in.U16At(7));
-    const uint8_t part = in.U8At(9);
-    const uint16_t index = in.U16At(12);
+    const auto shot = ZqWire::Read<_attack_siege_request_clzo>(body);
+    const auto kind = static_cast<CombatKind>(shot.byID);
+    const int16_t x = shot.zAreaX, z = shot.zAreaZ;
+    const uint8_t part = shot.byAttPart;
+    const uint16_t index = shot.wIndex;
     Monster* monster = _combat.Target(client, kind, index, _combat.AttackReach(*client.Character) + KitRange);
     if (!monster) return;
     ++Attacks;
@@ -138,7 +134,7 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
     out.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(z)).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.U8(0).U16(0);
-    const Bytes result = ZqWire::Build(AttackResult, out.View());
+    const Bytes result = ZqWire::Build(Op::attack_siege_result, out.View());
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
     _combat.Strike(client, *monster, damage);

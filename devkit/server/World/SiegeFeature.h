@@ -18,8 +18,6 @@ class WorldPresence;
 /// end of the connection and death take the kit off.
 class SiegeFeature {
 public:
-    static constexpr ZqOp DeployAsk{28, 1}, DeployResult{28, 2}, OtherOn{28, 3}, ReleaseAsk{28, 4},
-        ReleaseResult{28, 5}, OtherOff{28, 6}, AttackAsk{5, 55}, AttackResult{5, 122};
     /// The server's table of siege kits.
     static constexpr uint8_t KitTable = 27;
     /// Mounting or taking off a kit takes this long; no siege attack goes out before it is mounted.
@@ -63,7 +61,6 @@ private:
     uint8_t Check(const ZoneClient& client, const StoredItem* kit) const;
     /// Takes the kit off and tells those who see the player; false when none was on.
     bool TakeOff(ZoneClient& client);
-    void Answer(Peer& peer, ZqOp op, uint8_t code);
 
     ServerContext& _context;
     WorldPresence& _world;

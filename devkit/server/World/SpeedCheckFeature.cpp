@@ -5,7 +5,7 @@
 namespace zq {
 
 SpeedCheckFeature::SpeedCheckFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Exact(ZqSpeedHack::Answer, 16, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    context.ZoneRouter.Take(ZqSpeedHack::Answer, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
 }
 

@@ -5,14 +5,13 @@
 
 #include "Base/Json.h"
 #include "Platform/Files.h"
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp StreamerList{90, 41};
 constexpr uint8_t ListVersion = 1;
-constexpr ZqOp BadgeListOp{90, 42};
 constexpr std::string_view SettingsName = "settings.json";
 
 }  // namespace
@@ -43,7 +42,7 @@ Bytes StreamerRoster::BadgeList(const std::vector<std::pair<uint32_t, uint8_t>>&
     out.U8(1).U16(static_cast<uint16_t>(worn.size()));
     for (const auto& [avatar, bits] : worn)
         out.U32(avatar).U8(bits);
-    return ZqWire::Build(BadgeListOp, out.View());
+    return ZqWire::Build(Op::badge_list, out.View());
 }
 
 void StreamerRoster::OnEntered(ZoneClient& client) {
@@ -76,7 +75,7 @@ Bytes StreamerRoster::List() const {
     out.U8(ListVersion).U8(_switches).U8(static_cast<uint8_t>(_serials.size()));
     for (const uint32_t serial : _serials)
         out.U32(serial);
-    return ZqWire::Build(StreamerList, out.View());
+    return ZqWire::Build(Op::streamer_list, out.View());
 }
 
 int StreamerRoster::Set(std::vector<uint32_t> serials, uint8_t switches) {

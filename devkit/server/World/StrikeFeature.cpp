@@ -5,13 +5,14 @@
 
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
-    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8}, Destroyed{60, 9}, State{60, 10};
 constexpr size_t MaxStateBombs = 9;
 
 uint8_t RaceOf(const ZoneClient& client) {
@@ -21,12 +22,14 @@ uint8_t RaceOf(const ZoneClient& client) {
 }  // namespace
 
 StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
-    context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
+    context.ZoneRouter.Take(Op::request_enable_nuclear_control,
+                            [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
+    context.ZoneRouter.Take(Op::request_select_drop_position,
+                            [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { OnLeft(peer); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        if (!_strikes.empty()) client.Link.Send(State, CurrentState());
+        if (!_strikes.empty()) client.Link.Send(Op::nuclear_bomb_current_state, CurrentState());
     });
 }
 
@@ -44,8 +47,7 @@ bool StrikeFeature::HoldsControl(const ZoneClient& client, uint16_t serial) cons
 
 bool StrikeFeature::Arm(ZoneClient& client) {
     const bool leader = Leads(client);
-    const uint8_t code[] = {leader ? Go : Unusable};
-    client.Link.Send(Result, code);
+    client.Link.Send(nuclear_result_code{.byCode = leader ? Go : Unusable});
     if (leader) _armed.insert(client.Link.Id);
     return leader;
 }
@@ -53,17 +55,16 @@ bool StrikeFeature::Arm(ZoneClient& client) {
 // The control is used like a trap item, and its request reaches the structures first, which hand it on.
 bool StrikeFeature::TakeControl(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    const ByteReader in(body);
-    const bool control = client.InWorld() && HoldsControl(client, in.U16At(8));
-    const bool controlSkill = in.U16At(0) == ControlSkill;
+    const auto trap = ZqWire::Read<_make_trap_request_clzo>(body);
+    const bool control = client.InWorld() && HoldsControl(client, trap.wTrapItemSerial);
+    const bool controlSkill = trap.wSkillIndex == ControlSkill;
     if (!control && !controlSkill) return false;
     if (control != controlSkill) {
         _context.Violations.Report(peer, "a trap that the bag does not hold");
         return true;
     }
     // A leader is asked to enable the control; anyone else may not use it.
-    const uint8_t code[] = {Leads(client) ? EnableControl : Unusable};
-    client.Link.Send(Result, code);
+    client.Link.Send(nuclear_result_code{.byCode = Leads(client) ? EnableControl : Unusable});
     return true;
 }
 
@@ -71,9 +72,8 @@ void StrikeFeature::OnEnable(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a strike control outside the world");
     // Only a control that the bag holds gives the go-ahead, whatever the rank.
-    if (!HoldsControl(client, ByteReader(body).U16At(0))) {
-        const uint8_t code[] = {Unusable};
-        client.Link.Send(Result, code);
+    if (!HoldsControl(client, ZqWire::Read<request_enable_nuclear_control>(body).wItemSerial)) {
+        client.Link.Send(nuclear_result_code{.byCode = Unusable});
         return;
     }
     Arm(client);
@@ -86,29 +86,26 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, "a drop point without the strike control");
         return;
     }
-    const ByteReader in(body);
+    const WirePosition at = ZqWire::Read<request_select_drop_position>(body).fPos;
     Strike strike{.Race = RaceOf(client),
                   .Cls = static_cast<uint8_t>(ZqNuclear::UseClass(ZqNuclear::BossCode(client.StateFlags))),
                   .Leader = peer.Id,
-                  .X = in.F32At(0),
-                  .Y = in.F32At(4),
-                  .Z = in.F32At(8)};
+                  .X = at[0],
+                  .Y = at[1],
+                  .Z = at[2]};
     if (!std::isfinite(strike.X) || !std::isfinite(strike.Y) || !std::isfinite(strike.Z)) {
         _context.Violations.Report(peer, "a drop point that is no number");
         return;
     }
     const int64_t now = _context.NowMs();
-    strike.MissileAt = now + MissileAfterMs;
+    strike.MissileAt = now + int64_t{_context.Options.StrikeAfter} * 1000;
     strike.BlastAt = strike.MissileAt + BlastAfterMs;
 
-    ByteWriter taken;
-    taken.U32(0).F32(strike.X).F32(strike.Y).F32(strike.Z).U8(strike.Cls);
-    peer.Send(PositionTaken, taken.View());
-    const uint8_t who[] = {strike.Race, strike.Cls};
-    ToEveryone(Begins, who);
-    ByteWriter inform;
-    inform.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-    ToEveryone(PositionInform, inform.View());
+    peer.Send(nuclear_position_result{.fPos = at, .byClass = strike.Cls});
+    ToEveryone(_nuclear_find_rader_result_zocl::Op,
+               EncodeRecord(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
+    ToEveryone(_nuclear_bomb_position_inform_zocl::Op, EncodeRecord(_nuclear_bomb_position_inform_zocl{
+                                                           .byRace = strike.Race, .byClass = strike.Cls, .fPos = at}));
     // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
     std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
     _strikes.push_back(strike);
@@ -120,13 +117,13 @@ void StrikeFeature::OnTick(int64_t nowMs) {
         strike.Fired = true;
         ByteWriter out;
         out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-        ToEveryone(Missile, out.View());
+        ToEveryone(Op::nuclear_bomb_drop_result, out.View());
     }
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (nowMs < strike.BlastAt) return false;
         const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Blast, who);
-        ToEveryone(Over, who);
+        ToEveryone(Op::nuclear_bomb_explosion_result_zocl, who);
+        ToEveryone(Op::nuclear_explosion_success_zocl, who);
         return true;
     });
 }
@@ -137,7 +134,7 @@ void StrikeFeature::OnLeft(Peer& peer) {
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (strike.Leader != peer.Id || strike.Fired) return false;
         const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Destroyed, who);
+        ToEveryone(Op::nuclear_bomb_destruction, who);
         return true;
     });
 }

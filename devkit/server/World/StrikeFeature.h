@@ -15,7 +15,8 @@ namespace zq {
 /// before its missile flies is destroyed in everyone's sight.
 class StrikeFeature {
 public:
-    static constexpr int64_t MissileAfterMs = 4000, BlastAfterMs = 1500;
+    /// The missile flies `--strike-after` seconds after the drop point is chosen, and the blast follows it.
+    static constexpr int64_t BlastAfterMs = 1500;
     static constexpr uint8_t Go = 0, EnableControl = 1, Unusable = 12;
     /// The skill that the use of a strike control carries in place of a trap's.
     static constexpr uint16_t ControlSkill = 0xFFFF;

@@ -7,6 +7,10 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -27,16 +31,16 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
       _combat(combat) {
     Router& router = context.ZoneRouter;
     // The strike control is used as a trap is, with or without the field works.
-    router.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) {
+    router.Take(Op::make_trap_request_clzo, [this](Peer& peer, ByteView body) {
         if (_strikes.TakeControl(peer, body)) return;
         if (_context.Options.Field) return OnMakeTrap(peer, body);
         _context.Violations.Report(peer, "a trap while the field works are off");
     });
     // Switched off, the other requests are left unknown, as a server without the field works has them.
     if (!context.Options.Field) return;
-    router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
-    router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
-    router.Exact(BackTrap, 6, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
+    router.Take(Op::make_tower_request_clzo, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
+    router.Take(Op::back_tower_request_clzo, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
+    router.Take(Op::back_trap_request_clzo, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) {
         Mention(nowMs);
         Tick(nowMs);
@@ -52,12 +56,13 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
             if (!placed.Tower || placed.Character != client.Character->Serial || placed.KitEra == client.SerialEra)
                 continue;
             if (const StoredItem* kit = KitOf(placed, *client.Character, &client))
-                client.Link.Send(TowerContinues, ByteWriter()
-                                                     .U16(kit->Serial)
-                                                     .U16(placed.Index)
-                                                     .U16(static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)))
-                                                     .U32(serial)
-                                                     .View());
+                client.Link.Send(Op::continue_tower_inform,
+                                 ByteWriter()
+                                     .U16(kit->Serial)
+                                     .U16(placed.Index)
+                                     .U16(static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)))
+                                     .U32(serial)
+                                     .View());
         }
     });
 }
@@ -87,7 +92,8 @@ void StructureFeature::Mention(int64_t nowMs) {
     _lastMentionMs = nowMs;
     for (const auto& [serial, placed] : _placed) {
         const auto wire = static_cast<uint8_t>(placed.Tower ? ZqFieldFeed::IdTower : ZqFieldFeed::IdTrap);
-        ToMap(placed.Map, StillThere, ByteWriter().U8(0).U8(wire).U16(placed.Index).U32(serial).View());
+        ToMap(placed.Map, _object_id::Op,
+              EncodeRecord(_object_id{.byKind = wire, .wIndex = placed.Index, .dwSerial = serial}));
     }
 }
 
@@ -96,12 +102,13 @@ void StructureFeature::Spend(ZoneClient& client, uint16_t serial, uint32_t amoun
     if (!stack) return;
     if (stack->Dur > amount) {
         stack->Dur -= amount;
-        client.Link.Send(ItemAmount, ByteWriter().U8(StorageCode::Bag).U16(serial).U32(stack->Dur).View());
+        client.Link.Send(Op::adjust_amount_inform_zocl,
+                         ByteWriter().U8(StorageCode::Bag).U16(serial).U32(stack->Dur).View());
         return;
     }
     std::erase_if(client.Character->Items,
                   [&](const StoredItem& held) { return held.Storage == StorageCode::Bag && held.Serial == serial; });
-    client.Link.Send(ItemDeleted, ByteWriter().U8(StorageCode::Bag).U16(serial).View());
+    client.Link.Send(Op::delete_storage_inform_zocl, ByteWriter().U8(StorageCode::Bag).U16(serial).View());
 }
 
 void StructureFeature::Show(uint32_t serial, const Placed& placed) {
@@ -113,7 +120,7 @@ void StructureFeature::Show(uint32_t serial, const Placed& placed) {
     }
     out.U32(serial).I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2])).U32(placed.Owner);
     if (!placed.Tower) out.U8(placed.Race);
-    ToMap(placed.Map, placed.Tower ? TowerCreate : TrapCreate, out.View());
+    ToMap(placed.Map, placed.Tower ? Op::tower_create : Op::trap_create, out.View());
 }
 
 void StructureFeature::ShowTo(ZoneClient& client, uint32_t serial, const Placed& placed, int64_t nowMs) {
@@ -123,14 +130,15 @@ void StructureFeature::ShowTo(ZoneClient& client, uint32_t serial, const Placed&
     out.I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2]));
     out.U16(static_cast<uint16_t>(std::min<int64_t>((leftMs + 999) / 1000, 65535))).U32(placed.Owner);
     if (!placed.Tower) out.Bool(placed.Complete).U8(placed.Race);
-    client.Link.Send(placed.Tower ? TowerFix : TrapFix, out.View());
+    client.Link.Send(placed.Tower ? Op::tower_fixposition : Op::trap_fixposition, out.View());
 }
 
 void StructureFeature::Hide(uint32_t serial, const Placed& placed, uint8_t code) {
     if (placed.Tower) {
-        ToMap(placed.Map, TowerDestroy, ByteWriter().U16(placed.Index).U32(serial).U8(code).U32(0).View());
+        ToMap(placed.Map, tower_destroy::Op,
+              EncodeRecord(tower_destroy{.wIndex = placed.Index, .dwSerial = serial, .byDestroyCode = code}));
     } else {
-        ToMap(placed.Map, TrapDestroy, ByteWriter().U32(serial).U8(code).View());
+        ToMap(placed.Map, trap_destroy::Op, EncodeRecord(trap_destroy{.dwSerial = serial, .byDestroyCode = code}));
     }
 }
 
@@ -214,12 +222,14 @@ void StructureFeature::Tick(int64_t nowMs) {
 void StructureFeature::Finish(uint32_t serial, Placed& placed) {
     placed.Complete = true;
     if (placed.Tower) {
-        ToMap(placed.Map, TowerComplete, ByteWriter().U32(serial).U32(placed.Owner).View());
+        ToMap(placed.Map, tower_complete_inform::Op,
+              EncodeRecord(tower_complete_inform{.dwTowerSerial = serial, .dwMasterSerial = placed.Owner}));
         return;
     }
     // An armed trap hides from the other races; its own race, and its owner, still see it.
-    ToMap(placed.Map, TrapComplete, ByteWriter().U32(serial).View());
-    ToMap(placed.Map, TrapStealth, ByteWriter().U32(serial).Bool(true).View());
+    ToMap(placed.Map, trap_complete_inform::Op, EncodeRecord(trap_complete_inform{.dwSerial = serial}));
+    ToMap(placed.Map, trap_alter_transpar_inform::Op,
+          EncodeRecord(trap_alter_transpar_inform{.dwSerial = serial, .bTransparent = 1}));
 }
 
 void StructureFeature::Shoot(uint32_t serial, Placed& placed, int64_t nowMs) {
@@ -257,7 +267,7 @@ void StructureFeature::Shoot(uint32_t serial, Placed& placed, int64_t nowMs) {
     out.U32(serial).U8(0).Bool(false);
     out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
     out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage));
-    ToMap(placed.Map, TowerShot, out.View());
+    ToMap(placed.Map, Op::attack_tower_inform, out.View());
     if (enemy) return _combat.Hurt(*enemy, damage);
     // The monster turns on the tower, and strikes as soon as it stands within reach.
     placed.Foes.try_emplace(monster->Serial, nowMs);
@@ -313,7 +323,7 @@ bool StructureFeature::Spring(uint32_t serial, const Placed& placed) {
     out.U32(serial).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
     out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage)).Bool(false).U16(0);
-    ToMap(placed.Map, TrapSprung, out.View());
+    ToMap(placed.Map, Op::attack_trap_inform, out.View());
     // A sprung trap is spent: it goes as destroyed, and its kit with it.
     const Placed spent = placed;
     _placed.erase(serial);
@@ -340,7 +350,9 @@ bool StructureFeature::SetHp(uint32_t serial, int hp) {
     StoredItem* kit = builder && placed.Tower ? KitOf(placed, *builder, owner) : nullptr;
     if (kit) {
         kit->Dur = static_cast<uint32_t>(std::min(placed.Hp, 65535));
-        if (owner) owner->Link.Send(TowerHp, ByteWriter().U16(placed.Kit).U16(static_cast<uint16_t>(kit->Dur)).View());
+        if (owner)
+            owner->Link.Send(
+                _alter_tower_hp_zocl{.wItemSerial = placed.Kit, .wLeftHP = static_cast<uint16_t>(kit->Dur)});
     }
     if (placed.Hp <= 0) {
         const Placed fallen = placed;
@@ -362,17 +374,19 @@ bool StructureFeature::SetHp(uint32_t serial, int hp) {
 void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);  // the class skill; the stand-in lets every class build
-    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
-    const uint16_t kit = in.U16();
-    in.Skip(6);  // items that the build would use up, none here
-    const uint8_t count = in.U8();
+    // The class skill is not read, for the stand-in lets every class build, nor the items to use up: none here.
+    const auto request = ZqWire::Read<_make_tower_request_clzo>(body);
+    const auto [x, y, z] = request.zPos;
+    const uint16_t kit = request.wTowerItemSerial;
+    const uint8_t count = request.byMaterialNum;
     const auto answer = [&](Error code, uint32_t serial) {
-        peer.Send(MakeTowerResult,
-                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+        peer.Send(make_tower_result{
+            .byErrCode = code, .dwSerial = serial, .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
     };
-    if (in.Remaining() != size_t{count} * 4) return answer(Failed, 0);
+    const bool whole =
+        count <= request.Material.size() && body.size() == WireEnd(&_make_tower_request_clzo::byMaterialNum) +
+                                                               size_t{count} * WireSize<_make_tower_request_clzo_list>;
+    if (!whole) return answer(Failed, 0);
     StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
     const StructureDef* def = item && item->Table == TowerTable ? ZqField::Tower(item->Index) : nullptr;
     const std::optional<Point3> at = PlaceNear(character, x, y, z);
@@ -383,8 +397,8 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
     if (count != mats.size() / 3) return answer(NoMaterial, 0);
     std::vector<std::pair<StoredItem*, uint8_t>> used;
     for (uint8_t k = 0; k < count; ++k) {
-        const uint16_t serial = in.U16();
-        const uint8_t place = in.U8(), amount = in.U8();
+        const uint16_t serial = request.Material[k].wItemSerial;
+        const uint8_t place = request.Material[k].byMaterSlotIndex, amount = request.Material[k].byAmount;
         StoredItem* stack = _items.Find(client, StorageCode::Bag, serial);
         const bool fits = place < count && stack && serial != kit &&
                           stack->Table == uint8_t(ZqStep3Data::ServerTable(ClientItemTable(mats[place * 3]))) &&
@@ -423,11 +437,10 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
 
 void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
+    const uint32_t serial = ZqWire::Read<_back_tower_request_clzo>(body).dwTowerObjSerial;
     const auto found = _placed.find(serial);
     if (found == _placed.end() || !found->second.Tower || found->second.Character != client.Character->Serial)
-        return peer.Send(BackTowerResult, ByteWriter().U8(NotYours).U16(0xFFFF).U16(0).View());
+        return peer.Send(_back_tower_result_zocl{.byErrCode = NotYours, .wItemSerial = 0xFFFF});
     Placed placed = found->second;
     _placed.erase(found);
     Hide(serial, placed);
@@ -435,19 +448,18 @@ void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
     const StoredItem* kit = KitOf(placed, *client.Character, &client);
     const uint16_t kitSerial = kit ? kit->Serial : 0xFFFF;
     const uint16_t amount = kit ? static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)) : 0;
-    peer.Send(BackTowerResult, ByteWriter().U8(Ok).U16(kitSerial).U16(amount).View());
+    peer.Send(_back_tower_result_zocl{.byErrCode = Ok, .wItemSerial = kitSerial, .wLeftDur = amount});
 }
 
 void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(2);
-    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
-    const uint16_t kit = in.U16();
+    const auto request = ZqWire::Read<_make_trap_request_clzo>(body);
+    const auto [x, y, z] = request.zPos;
+    const uint16_t kit = request.wTrapItemSerial;
     const auto answer = [&](Error code, uint32_t serial) {
-        peer.Send(MakeTrapResult,
-                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+        peer.Send(make_trap_result{
+            .byErrCode = code, .dwSerial = serial, .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
     };
     StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
     const StructureDef* def = item && item->Table == TrapTable ? ZqField::Trap(item->Index) : nullptr;
@@ -476,18 +488,16 @@ void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
 
 void StructureFeature::OnBackTrap(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
+    const uint32_t serial = ZqWire::Read<_back_trap_request_clzo>(body).dwTrapObjSerial;
     const auto found = _placed.find(serial);
     if (found == _placed.end() || found->second.Tower || found->second.Character != client.Character->Serial)
-        return peer.Send(BackTrapResult, ByteWriter().U8(NotYours).View());
+        return peer.Send(_back_trap_result_zocl{.byErrCode = NotYours});
     const Placed placed = found->second;
     _placed.erase(found);
     Hide(serial, placed);
-    if (!_items.Give(client, TrapTable, placed.Rec, 1))
-        return peer.Send(BackTrapResult, ByteWriter().U8(Failed).View());
+    if (!_items.Give(client, TrapTable, placed.Rec, 1)) return peer.Send(_back_trap_result_zocl{.byErrCode = Failed});
     _context.Accounts.Changed(*client.Login);
-    peer.Send(BackTrapResult, ByteWriter().U8(Ok).View());
+    peer.Send(_back_trap_result_zocl{.byErrCode = Ok});
 }
 
 }  // namespace zq

@@ -16,11 +16,6 @@ namespace zq {
 /// steps on it.
 class StructureFeature {
 public:
-    static constexpr ZqOp MakeTower{17, 18}, MakeTowerResult{17, 19}, BackTower{17, 20}, BackTowerResult{17, 21},
-        MakeTrap{17, 27}, MakeTrapResult{17, 28}, BackTrap{17, 38}, BackTrapResult{17, 39}, TowerCreate{3, 19},
-        TowerDestroy{3, 27}, TrapCreate{3, 213}, TrapDestroy{3, 208}, StillThere{4, 10}, ItemDeleted{7, 23},
-        ItemAmount{20, 3}, TowerFix{4, 14}, TrapFix{4, 168}, TrapStealth{4, 35}, TowerShot{5, 15}, TrapSprung{5, 152},
-        TowerHp{17, 22}, TowerComplete{17, 23}, TowerContinues{17, 30}, TrapComplete{17, 231};
     /// A client forgets a structure that it hears nothing of for 20 s, so each is named again well within that.
     static constexpr int64_t MentionEveryMs = 5000;
     static constexpr uint8_t TowerTable = 25, TrapTable = 26;

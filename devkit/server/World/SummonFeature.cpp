@@ -7,6 +7,11 @@
 #include "Game/Animus/ZqAnimusData.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -44,11 +49,11 @@ SummonFeature::SummonFeature(ServerContext& context, WorldPresence& world, Entry
     if (!context.Options.Animus) return;
     entry.AnimusDownload = [this](ZoneClient& client) { return Download(client); };
     Router& router = context.ZoneRouter;
-    router.Exact(RecallRequest, 8, [this](Peer& peer, ByteView body) { OnRecall(peer, body); });
-    router.Exact(ReturnRequest, 0, [this](Peer& peer, ByteView) { OnReturn(peer); });
-    router.Exact(ModeRequest, 1, [this](Peer& peer, ByteView body) { OnMode(peer, body); });
-    router.Exact(TargetRequest, 7, [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
-    router.Exact(StoneRequest, 6, [this](Peer& peer, ByteView body) { OnStone(peer, body); });
+    router.Take(Op::animus_recall_request_clzo, [this](Peer& peer, ByteView body) { OnRecall(peer, body); });
+    router.Take(Op::animus_return_request_clzo, [this](Peer& peer, ByteView) { OnReturn(peer); });
+    router.Take(Op::animus_command_request_clzo, [this](Peer& peer, ByteView body) { OnMode(peer, body); });
+    router.Take(Op::animus_target_request_clzo, [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
+    router.Take(Op::animus_inven_change_request_clzo, [this](Peer& peer, ByteView body) { OnStone(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (ZoneClient* client = _clients.Find(peer); client && OutOf(*client) != 0) Dismiss(*client, 0);
     });
@@ -96,10 +101,11 @@ Bytes SummonFeature::Download(ZoneClient& client) const {
 void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const auto serial = static_cast<uint16_t>(in.U32At(0));
+    const auto serial = static_cast<uint16_t>(ZqWire::Read<_animus_recall_request_clzo>(body).dwStoneSerial);
     // The points that the client names are only its view; the stone's own are what comes out.
-    const auto refuse = [&](uint8_t code) { peer.Send(RecallAnswer, ByteWriter().U8(code).Fill(14).View()); };
+    const auto refuse = [&](uint8_t code) {
+        peer.Send(Op::animus_recall_result_zocl, ByteWriter().U8(code).Fill(14).View());
+    };
     if (!IsSummoner(character)) return refuse(NotSummoner);
     if (character.Hp <= 0 || client.Dead) return refuse(WhileDead);
     if (OutOf(client) != 0) return refuse(AlreadyOut);
@@ -115,14 +121,14 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     _out[client.AvatarSerial] = out;
     const auto hp = static_cast<uint16_t>(stone->Upt & 0xFFFF);
     const auto fp = static_cast<uint16_t>(stone->Upt >> 16);
-    peer.Send(RecallAnswer, ByteWriter()
-                                .U8(0)
-                                .U32(object)
-                                .U16(hp)
-                                .U16(fp)
-                                .U32(stone->Dur)
-                                .U16(static_cast<uint16_t>(std::max(0, character.Fp)))
-                                .View());
+    peer.Send(Op::animus_recall_result_zocl, ByteWriter()
+                                                 .U8(0)
+                                                 .U32(object)
+                                                 .U16(hp)
+                                                 .U16(fp)
+                                                 .U32(stone->Dur)
+                                                 .U16(static_cast<uint16_t>(std::max(0, character.Fp)))
+                                                 .View());
     const Bytes create = ByteWriter()
                              .U16(static_cast<uint16_t>(object))
                              .U16(out.Kind)
@@ -133,7 +139,7 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
                              .U8(out.Level)
                              .U32(client.AvatarSerial)
                              .Take();
-    _world.ToWatchers(client, ZqWire::Build(Create, create), true);
+    _world.ToWatchers(client, ZqWire::Build(Op::animus_create, create), true);
     ++Summoned;
     _context.Log.Info("animus", "{0} summons animus {1} (kind {2}) as {3}", character.Name, serial, kind, object);
 }
@@ -173,7 +179,7 @@ void SummonFeature::Tick(int64_t nowMs) {
                               .U16(0)
                               .U32(avatar)
                               .Take();
-        _world.ToWatchers(*master, ZqWire::Build(Fix, fix), true);
+        _world.ToWatchers(*master, ZqWire::Build(Op::animus_fix_position, fix), true);
         ++Mentions;
     }
 }
@@ -190,7 +196,7 @@ void SummonFeature::Walk(ZoneClient& master, Out& out, const Point3& to) {
                            .I16(static_cast<int16_t>(out.At[2]))
                            .F32(FollowSpeed)
                            .Take();
-    _world.ToWatchers(master, ZqWire::Build(Move, move), true);
+    _world.ToWatchers(master, ZqWire::Build(Op::animus_move, move), true);
 }
 
 bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
@@ -245,7 +251,7 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
                                           damage));
     const int hp = std::max(0, static_cast<int>(stone->Upt & 0xFFFF) - damage);
     stone->Upt = (stone->Upt & 0xFFFF0000u) | static_cast<uint32_t>(hp);
-    master.Link.Send(HpInform, ByteWriter().U16(out.Stone).U16(static_cast<uint16_t>(hp)).View());
+    master.Link.Send(_animus_hp_inform_zocl{.wStoneSerial = out.Stone, .wLeftHP = static_cast<uint16_t>(hp)});
     _context.Accounts.Changed(*master.Login);
     if (hp > 0) return true;
     Dismiss(master, ReturnFallen);
@@ -254,21 +260,21 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
 
 void SummonFeature::Learn(ZoneClient& master, Out& out, StoredItem& stone, uint32_t exp) {
     stone.Dur = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stone.Dur} + exp, UINT32_MAX));
-    master.Link.Send(ExpInform, ByteWriter().U16(out.Stone).U32(stone.Dur).View());
+    master.Link.Send(_animus_exp_inform_zocl{.wStoneSerial = out.Stone, .dwExp = stone.Dur});
     _context.Accounts.Changed(*master.Login);
     const auto level = static_cast<uint8_t>(Level(out.Kind, stone.Dur));
     if (level == out.Level) return;
     out.Level = level;
     ++LevelUps;
     const Bytes up = ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(level).Take();
-    _world.ToWatchers(master, ZqWire::Build(LevelUp, up), true);
+    _world.ToWatchers(master, ZqWire::Build(Op::animus_level_up, up), true);
     _context.Log.Info("animus", "animus {0} reaches level {1}", out.Object, level);
 }
 
 void SummonFeature::OnReturn(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     if (OutOf(client) == 0) {
-        peer.Send(ReturnAnswer, ByteWriter().U8(NoneOut).U16(0).U8(0).View());
+        peer.Send(_animus_return_result_zocl{.byErrCode = NoneOut});
         return;
     }
     Dismiss(client, 0);
@@ -280,59 +286,61 @@ void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
     const Out out = found->second;
     _out.erase(found);
     if (client.InWorld()) {
-        client.Link.Send(ReturnAnswer, ByteWriter().U8(0).U16(0).U8(type).View());
+        client.Link.Send(_animus_return_result_zocl{.byReturnType = type});
         // One that fell stays a moment as a corpse.
         const Bytes destroy =
             ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(type == ReturnFallen ? 1 : 0).Take();
-        _world.ToWatchers(client, ZqWire::Build(Destroy, destroy), true);
+        _world.ToWatchers(client, ZqWire::Build(Op::animus_destroy, destroy), true);
     }
     ++Returned;
 }
 
 void SummonFeature::OnMode(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    if (body[0] > 1) {
-        _context.Violations.Report(peer, Format("animus mode {0}", body[0]));
+    const uint8_t mode = ZqWire::Read<_animus_command_request_clzo>(body).byCommand;
+    if (mode > 1) {
+        _context.Violations.Report(peer, Format("animus mode {0}", mode));
         return;
     }
     const auto found = _out.find(client.AvatarSerial);
     if (found == _out.end()) return;
-    found->second.Mode = body[0];
+    found->second.Mode = mode;
     // Told to move, it leaves its fight and follows.
-    if (body[0] == 1) found->second.Foe = 0;
+    if (mode == 1) found->second.Foe = 0;
     ++Commands;
-    peer.Send(ModeInform, ByteWriter().U8(body[0]).View());
+    peer.Send(_animus_command_inform_zocl{.byCommand = mode});
 }
 
 void SummonFeature::OnTarget(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     ++Commands;
     const auto found = _out.find(client.AvatarSerial);
-    if (found == _out.end()) return peer.Send(TargetAnswer, ByteWriter().U8(NoneOut).View());
-    ByteReader in(body);
-    const auto kind = static_cast<CombatKind>(in.U8());
-    in.Skip(2);  // the index, which the serial makes plain
-    const Monster* monster = kind == CombatKind::Monster ? _monsters.Find(in.U32()) : nullptr;
+    if (found == _out.end()) return peer.Send(_animus_target_result_zocl{.byErrCode = NoneOut});
+    // The index is not read: the serial makes it plain.
+    const _CHRID target = ZqWire::Read<_animus_target_request_clzo>(body).idDst;
+    const auto kind = static_cast<CombatKind>(target.byID);
+    const Monster* monster = kind == CombatKind::Monster ? _monsters.Find(target.dwSerial) : nullptr;
     // Only a living monster of the summoner's map, within the reach of a chase, can be fought.
     if (!monster || !monster->Alive || monster->Map != client.Character->Map ||
         GroundDistance(monster->Pos, client.Character->Pos) > CombatFeature::ChaseRange)
-        return peer.Send(TargetAnswer, ByteWriter().U8(NoTarget).View());
+        return peer.Send(_animus_target_result_zocl{.byErrCode = NoTarget});
     found->second.Foe = monster->Serial;
-    peer.Send(TargetAnswer, ByteWriter().U8(0).View());
+    peer.Send(_animus_target_result_zocl{.byErrCode = 0});
 }
 
 void SummonFeature::OnStone(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1);
-    StoredItem* stone = body[0] == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
+    const auto request = ZqWire::Read<_animus_inven_change_request_clzo>(body);
+    const uint16_t serial = request.wItemSerial;
+    StoredItem* stone =
+        request.byStorageCode == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
     if (!stone || stone->Table != StoneTable) {
-        peer.Send(StoneAnswer, ByteWriter().U8(NotAStone).View());
+        peer.Send(_animus_inven_change_result_zocl{.byErrCode = NotAStone});
         return;
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Animus, &StoredItem::Storage);
     if (static_cast<size_t>(held) >= MostStones) {
-        peer.Send(StoneAnswer, ByteWriter().U8(StorageFull).View());
+        peer.Send(_animus_inven_change_result_zocl{.byErrCode = StorageFull});
         return;
     }
     // A new stone holds a fresh animus: no experience and its first level's points.
@@ -341,10 +349,10 @@ void SummonFeature::OnStone(Peer& peer, ByteView body) {
     stone->Dur = 0;
     stone->Upt = FullPoints(stone->Index, 0);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(StoneAnswer, ByteWriter().U8(0).View());
-    peer.Send(HpInform, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt & 0xFFFF)).View());
-    peer.Send(FpInform, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt >> 16)).View());
-    peer.Send(ExpInform, ByteWriter().U16(serial).U32(0).View());
+    peer.Send(_animus_inven_change_result_zocl{.byErrCode = 0});
+    peer.Send(_animus_hp_inform_zocl{.wStoneSerial = serial, .wLeftHP = static_cast<uint16_t>(stone->Upt & 0xFFFF)});
+    peer.Send(_animus_fp_inform_zocl{.wStoneSerial = serial, .wLeftFP = static_cast<uint16_t>(stone->Upt >> 16)});
+    peer.Send(_animus_exp_inform_zocl{.wStoneSerial = serial});
 }
 
 }  // namespace zq

@@ -19,11 +19,6 @@ namespace zq {
 /// back, and grows in experience and level with each kill; it falls when its points run out.
 class SummonFeature {
 public:
-    static constexpr ZqOp RecallRequest{22, 1}, RecallAnswer{22, 2}, ReturnRequest{22, 3}, ReturnAnswer{22, 4};
-    static constexpr ZqOp ModeRequest{22, 5}, ModeInform{22, 6}, TargetRequest{22, 7}, TargetAnswer{22, 8};
-    static constexpr ZqOp HpInform{22, 9}, FpInform{22, 10}, ExpInform{22, 11}, LevelUp{22, 12};
-    static constexpr ZqOp Create{3, 18}, Destroy{3, 26}, StoneRequest{13, 4}, StoneAnswer{13, 5};
-    static constexpr ZqOp Fix{4, 13}, Move{4, 7};
     /// An animus keeps within this of its summoner, and is mentioned to those who see him this often, so that a
     /// client that comes into view learns of it and none forgets it for silence.
     static constexpr float Leash = 30;

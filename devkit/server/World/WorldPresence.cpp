@@ -2,15 +2,11 @@
 
 #include <cmath>
 
+#include "Protocol/Catalogue/Op.h"
+
 namespace zq {
 namespace {
 
-constexpr ZqOp FixPositionOp{4, 9};
-constexpr ZqOp NewViewOp{3, 36};
-constexpr ZqOp MoveOp{4, 4};
-constexpr ZqOp StopOp{4, 20};
-constexpr ZqOp DestroyOp{3, 22};
-constexpr ZqOp MapOutOp{3, 39};
 constexpr uint16_t NoEffect = 0xFFFF;
 constexpr uint8_t LeftWorldCode = 0;
 
@@ -25,7 +21,7 @@ Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
     out.U16(player.Index).U32(player.AvatarSerial).U16(0).U8(player.Character->RaceSex);
     WritePosition(out, player.Character->Pos);
     out.U16(NoEffect).U64(player.StateFlags).U8(0);
-    return ZqWire::Build(FixPositionOp, out.View());
+    return ZqWire::Build(Op::player_fixposition, out.View());
 }
 
 Bytes PlayerMessages::NewView(const ZoneClient& player) {
@@ -33,7 +29,7 @@ Bytes PlayerMessages::NewView(const ZoneClient& player) {
     out.U16(player.Index).U32(player.AvatarSerial).U16(0);
     WritePosition(out, player.Character->Pos);
     out.U8(player.Character->RaceSex).U8(0).U64(player.StateFlags).U16(NoEffect).U8(0);
-    return ZqWire::Build(NewViewOp, out.View());
+    return ZqWire::Build(Op::other_new_view, out.View());
 }
 
 Bytes PlayerMessages::Move(const ZoneClient& player) {
@@ -41,26 +37,26 @@ Bytes PlayerMessages::Move(const ZoneClient& player) {
     out.U32(player.AvatarSerial);
     WritePosition(out, player.Character->Pos);
     out.I16(WholeCoordinate(player.Target[0])).I16(WholeCoordinate(player.Target[2])).I16(0).U8(0);
-    return ZqWire::Build(MoveOp, out.View());
+    return ZqWire::Build(Op::player_move, out.View());
 }
 
 Bytes PlayerMessages::Stop(const ZoneClient& player) {
     ByteWriter out;
     out.U32(player.AvatarSerial);
     WritePosition(out, player.Character->Pos);
-    return ZqWire::Build(StopOp, out.View());
+    return ZqWire::Build(Op::player_stop, out.View());
 }
 
 Bytes PlayerMessages::Destroy(const ZoneClient& player, uint8_t code) {
     ByteWriter out;
     out.U16(player.Index).U32(player.AvatarSerial).U8(code);
-    return ZqWire::Build(DestroyOp, out.View());
+    return ZqWire::Build(Op::player_destroy, out.View());
 }
 
 Bytes PlayerMessages::MapOut(const ZoneClient& player, uint8_t type) {
     ByteWriter out;
     out.U8(type).U32(player.AvatarSerial).U8(0);
-    return ZqWire::Build(MapOutOp, out.View());
+    return ZqWire::Build(Op::other_map_out, out.View());
 }
 
 WorldPresence::WorldPresence(ServerContext& context) : _context(context), _clients(*context.Clients) {

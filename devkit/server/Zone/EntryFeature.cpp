@@ -5,6 +5,7 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/People/HotBarFeature.h"
 #include "server/World/WorldPresence.h"
 
@@ -16,15 +17,6 @@ constexpr size_t InventoryItemSize = 17;
 constexpr size_t ForceItemSize = 11;
 constexpr int8_t NoTable = -1;
 
-constexpr ZqOp AutomineRequest{3, 54};
-constexpr ZqOp AutomineAnswer{3, 55};
-constexpr ZqOp LinkBoardRequest{3, 46};
-constexpr ZqOp LinkBoardAnswer{3, 45};
-constexpr ZqOp RaceBossCryLoad{13, 104};
-constexpr ZqOp ForceRequest{3, 9};
-constexpr ZqOp CumRequest{3, 7};
-constexpr ZqOp StoreListRequest{12, 8};
-constexpr ZqOp StoreListOp{12, 9};
 constexpr size_t MaxStores = 100;
 
 template <class Visit>
@@ -49,30 +41,30 @@ void ForEachIn(CharacterRecord& character, uint8_t storage, Visit visit) {
 EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
     Router& router = context.ZoneRouter;
-    router.Exact(Op::base_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnBase(peer); });
-    router.Exact(Op::inven_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnInventory(peer); });
-    router.Exact(ForceRequest, 0, [this](Peer& peer, ByteView) { OnForces(peer); });
-    router.Exact(CumRequest, 0, [this](Peer& peer, ByteView) { OnCum(peer); });
+    router.Take(Op::base_download_request_clzo, [this](Peer& peer, ByteView) { OnBase(peer); });
+    router.Take(Op::inven_download_request_clzo, [this](Peer& peer, ByteView) { OnInventory(peer); });
+    router.Take(Op::force_download_request_clzo, [this](Peer& peer, ByteView) { OnForces(peer); });
+    router.Take(Op::cum_download_request_clzo, [this](Peer& peer, ByteView) { OnCum(peer); });
     // The quest list is the quest feature's.
     // The special download answers with the battle units first and then the animus.
-    router.Exact(Op::special_download_request_clzo, 0, [this](Peer& peer, ByteView) {
+    router.Take(Op::special_download_request_clzo, [this](Peer& peer, ByteView) {
         ZoneClient& client = Downloading(peer);
         peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(*client.Character) : Bytes{0});
         peer.Send(Op::animus_download_result_zocl, AnimusDownload ? AnimusDownload(client) : Bytes{0});
     });
-    router.Exact(AutomineRequest, 0, [this](Peer& peer, ByteView) {
+    router.Take(Op::amp_download, [this](Peer& peer, ByteView) {
         ZoneClient& client = Downloading(peer);
-        peer.Send(AutomineAnswer, AutomineDownload ? AutomineDownload(client) : Bytes{0, 0});
+        peer.Send(Op::personal_automine_download_zocl, AutomineDownload ? AutomineDownload(client) : Bytes{0, 0});
     });
-    router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {
-        peer.Send(LinkBoardAnswer, HotBarFeature::Board(*Downloading(peer).Character));
+    router.Take(Op::linkboard_download_request_clzo, [this](Peer& peer, ByteView) {
+        peer.Send(Op::linkboard_download_result, HotBarFeature::Board(*Downloading(peer).Character));
     });
     // The macro download is the macro feature's.
-    router.Exact(RaceBossCryLoad, 1, [](Peer&, ByteView) {});
-    router.Exact(Op::new_pos_start_request_clzo, 1, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });
-    router.Exact(Op::exit_world_request_clzo, 0, [this](Peer& peer, ByteView) { OnExit(peer); });
+    router.Take(Op::patriarch_shout_msg_load_request_clzo, [](Peer&, ByteView) {});
+    router.Take(Op::new_pos_start_request_clzo, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });
+    router.Take(Op::exit_world_request_clzo, [this](Peer& peer, ByteView) { OnExit(peer); });
     // A client asks again for the merchants once it stands in the world.
-    router.Exact(StoreListRequest, 0, [this](Peer& peer, ByteView) {
+    router.Take(Op::store_list, [this](Peer& peer, ByteView) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.Character) throw std::runtime_error("store list before choosing a character");
         SendStores(client);
@@ -199,20 +191,18 @@ void EntryFeature::OnInventory(Peer& peer) {
 void EntryFeature::OnCum(Peer& peer) {
     const CharacterRecord& character = *Downloading(peer).Character;
     // A result byte, then every stat's points in the order of the stat index.
-    Bytes body(CumSize);
     ByteWriter out;
     out.U8(0);
     for (size_t index = 0; index < (CumSize - 1) / sizeof(uint32_t); ++index)
         out.U32(index < character.Masteries.size() ? character.Masteries[index] : 0);
-    std::ranges::copy(out.View(), body.begin());
     // The resources held at the smelter follow the stats: their number, then index and amount of each.
     const size_t held = std::min<size_t>(character.OreResults.size(), 40);
-    body[CumSize - 1] = static_cast<uint8_t>(held);
+    out.U8(static_cast<uint8_t>(held));
     for (size_t k = 0; k < held; ++k) {
-        body.push_back(static_cast<uint8_t>(character.OreResults[k].Res));
-        body.push_back(static_cast<uint8_t>(std::min(character.OreResults[k].Amount, 255)));
+        out.U8(static_cast<uint8_t>(character.OreResults[k].Res));
+        out.U8(static_cast<uint8_t>(std::min(character.OreResults[k].Amount, 255)));
     }
-    peer.Send(Op::cum_download_result_zocl, body);
+    peer.Send(Op::cum_download_result_zocl, out.View());
 }
 
 void EntryFeature::OnForces(Peer& peer) {
@@ -237,13 +227,14 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
     const bool loading =
         client.Stage == ClientStage::MapLoading || (client.Stage == ClientStage::Downloading && client.BaseSent);
     if (!loading) throw std::runtime_error("start request outside a map entry");
-    if (body[0] != client.MapInMode) {
-        _context.Violations.Report(peer, Format("entered with mode {0}, expected {1}", body[0], client.MapInMode));
+    const uint8_t mode = ZqWire::Read<_new_pos_start_request_clzo>(body).byMapInMode;
+    if (mode != client.MapInMode) {
+        _context.Violations.Report(peer, Format("entered with mode {0}, expected {1}", mode, client.MapInMode));
     }
     client.Stage = ClientStage::InWorld;
     // The first step is measured from the moment the player stands in the world.
     client.LastMoveMs = _context.NowMs();
-    peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
+    peer.Send(_new_pos_start_result_zocl{.byRetCode = 0});
     SendStores(client);
     _world.Enter(client);
     for (const auto& entered : _context.EnteredHandlers)
@@ -259,7 +250,7 @@ void EntryFeature::SendStores(ZoneClient& client) {
         const NpcPlace& npc = map->Npcs[i];
         out.U16(static_cast<uint16_t>(npc.Store)).F32(npc.At[0]).F32(npc.At[1]).F32(npc.At[2]);
     }
-    client.Link.Send(StoreListOp, out.View());
+    client.Link.Send(Op::store_list_result_zocl, out.View());
 }
 
 void EntryFeature::OnExit(Peer& peer) {
@@ -267,7 +258,7 @@ void EntryFeature::OnExit(Peer& peer) {
     if (!client.Character) throw std::runtime_error("exit before choosing a character");
     _world.Leave(client);
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::exit_world_result_zocl, Bytes{0});
+    peer.Send(_exit_world_result_zocl{.byRetCode = 0});
     peer.Close("exit world");
 }
 

@@ -41,13 +41,11 @@ _REGED_AVATOR_DB ToRecord(const CharacterRecord& character) {
 
 LobbyFeature::LobbyFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Exact(ZqLoginOp::EnterWorldRequest, WireSize<_enter_world_request_zone>,
-                 [this](Peer& peer, ByteView body) { OnEnterWorld(peer, body); });
-    router.Exact(Op::reged_char_request_zone, 0, [this](Peer& peer, ByteView) { OnList(peer); });
-    router.Exact(Op::add_char_request_zone, WireSize<_add_char_request_zone>,
-                 [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
-    router.Exact(Op::del_char_request_zone, 1, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
-    router.Exact(Op::sel_char_request_zone, 1, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
+    router.Take(Op::enter_world_request_zone, [this](Peer& peer, ByteView body) { OnEnterWorld(peer, body); });
+    router.Take(Op::reged_char_request_zone, [this](Peer& peer, ByteView) { OnList(peer); });
+    router.Take(Op::add_char_request_zone, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
+    router.Take(Op::del_char_request_zone, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
+    router.Take(Op::sel_char_request_zone, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
 }
 
 CharacterRecord LobbyFeature::NewCharacter(const _add_char_request_zone& request, std::string name) const {
@@ -112,7 +110,8 @@ void LobbyFeature::OnList(Peer& peer) {
         if (character) list.RegedList[list.byCharNum++] = ToRecord(*character);
     }
     const auto whole = EncodeRecord(list);
-    peer.Send(Op::reged_char_result_zone, ByteView(whole).first(2 + list.byCharNum * WireSize<_REGED_AVATOR_DB>));
+    peer.Send(Op::reged_char_result_zone, ByteView(whole).first(WireEnd(&_reged_char_result_zone::byCharNum) +
+                                                                list.byCharNum * WireSize<_REGED_AVATOR_DB>));
 }
 
 void LobbyFeature::OnAdd(Peer& peer, ByteView body) {
@@ -139,7 +138,7 @@ void LobbyFeature::OnAdd(Peer& peer, ByteView body) {
 
 void LobbyFeature::OnDelete(Peer& peer, ByteView body) {
     Account& account = *InLobby(peer).Login;
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_del_char_request_zone>(body).bySlotIndex;
     if (slot >= Account::Slots || !account.Characters[slot]) {
         _context.Violations.Report(peer, Format("delete of empty slot {0}", slot));
         peer.Send(_del_char_result_zone{.byRetCode = RefusedCode, .bySlotIndex = slot});
@@ -152,7 +151,7 @@ void LobbyFeature::OnDelete(Peer& peer, ByteView body) {
 
 void LobbyFeature::OnSelect(Peer& peer, ByteView body) {
     ZoneClient& client = InLobby(peer);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_sel_char_request_zone>(body).bySlotIndex;
     if (slot >= Account::Slots || !client.Login->Characters[slot]) {
         _context.Violations.Report(peer, Format("select of empty slot {0}", slot));
         peer.Send(_sel_char_result_zone{.byRetCode = RefusedCode, .bySlotIndex = slot});

@@ -1,11 +1,15 @@
 #include "Protocol/Catalogue/Messages.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
@@ -17,7 +21,11 @@
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 
@@ -196,6 +204,98 @@ constexpr RecordLink Records[] = {
     From<_pt_result_code_zocl>(),
     From<result_csi_error>(),
     From<animus_level_up>(),
+    // The stand-in's world: its events, its field works and its services.
+    From<holystone_inform_18>(),
+    From<holystone_inform_45>(),
+    From<_notify_holy_stone_destroyed_zocl>(),
+    From<_nuclear_explosion_success_zocl>(),
+    From<nuclear_result_code>(),
+    From<_trans_ship_state_inform_zocl>(),
+    From<_trans_ship_ticket_pass_inform_zocl>(),
+    From<holystone_inform_14>(),
+    From<stone_fixposition>(),
+    From<keeper_fixposition>(),
+    From<stone_destroy>(),
+    From<keeper_destroy>(),
+    From<nuclear_position_result>(),
+    From<_nuclear_find_rader_result_zocl>(),
+    From<_nuclear_bomb_position_inform_zocl>(),
+    From<notify_recall_request>(),
+    From<decide_recall_error_result>(),
+    To<_unit_frame_buy_request_clzo>(),
+    To<_unit_sell_request_clzo>(),
+    To<_tuning_data>(),
+    To<_unit_frame_repair_request_clzo>(),
+    To<_unit_bullet_fill_request_clzo>(),
+    To<_unit_pack_fill_request_clzo>(),
+    To<_unit_delivery_request_clzo>(),
+    To<_unit_bullet_replace_request_clzo>(),
+    To<autofarm_start>(),
+    To<autofarm_query>(),
+    To<autofarm_machine>(),
+    To<training_start>(),
+    To<training_query>(),
+    To<_mode_change_request_clzo>(),
+    To<_gesture_request_clzo>(),
+    To<_move_type_change_request_clzo>(),
+    To<_move_potal_request_clzo>(),
+    To<select_ore_type>(),
+    To<_animus_command_request_clzo>(),
+    To<_animus_inven_change_request_clzo>(),
+    To<_make_trap_request_clzo>(),
+    To<_make_tower_request_clzo>(),
+    To<_back_tower_request_clzo>(),
+    To<_back_trap_request_clzo>(),
+    To<_transform_siege_mode_request_clzo>(),
+    To<_attack_siege_request_clzo>(),
+    To<request_enable_nuclear_control>(),
+    To<request_select_drop_position>(),
+    To<_animus_recall_request_clzo>(),
+    To<_mine_start_request_clzo>(),
+    To<personal_automine_install_clzo>(),
+    To<personal_automine_uninstall_clzo>(),
+    To<_personal_automine_selore_clzo>(),
+    To<_personal_automine_battery_insert_clzo>(),
+    To<_personal_automine_battery_extract_clzo>(),
+    To<_personal_automine_popore_clzo>(),
+    To<battery_charge>(),
+    To<_pt_automine_getoutore_clzo>(),
+    From<_pt_automine_result_zocl>(),
+    From<_pt_automine_getoutore_zocl>(),
+    From<_personal_amine_make_storage_zocl>(),
+    From<_personal_automine_selore_zocl>(),
+    From<_personal_automine_popore_zocl>(),
+    To<_attack_gen_request_clzo>(),
+    To<_attack_skill_request_clzo>(),
+    To<_attack_force_request_clzo>(),
+    To<_force_request_clzo>(),
+    To<_skill_request_clzo>(),
+    To<_class_skill_request_clzo>(),
+    To<_force_inven_change_request_clzo>(),
+    To<_animus_target_request_clzo>(),
+    To<_darkhole_open_request_clzo>(),
+    To<_darkhole_enter_request_clzo>(),
+    To<_decide_recall_request_clzo>(),
+    To<_goto_baseportal_request_clzo>(),
+    To<_unit_leave_request_clzo>(),
+    To<_attack_unit_request_clzo>(),
+    From<_new_pos_start_result_zocl>(),
+    From<_exit_world_result_zocl>(),
+    From<attack_error_result>(),
+    From<_mine_start_result_zocl>(),
+    From<mine_cancle_result>(),
+    From<_personal_amine_errmsg_zocl>(),
+    From<_animus_command_inform_zocl>(),
+    From<_animus_target_result_zocl>(),
+    From<gesture_inform>(),
+    From<transform_siege_mode_other_inform>(),
+    From<release_siege_mode_other_inform>(),
+    From<_animus_return_result_zocl>(),
+    From<_animus_hp_inform_zocl>(),
+    From<_animus_fp_inform_zocl>(),
+    From<_animus_exp_inform_zocl>(),
+    From<move_error>(),
+    From<_radar_delay_inform_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {
@@ -207,9 +307,11 @@ std::vector<ZqMessage> LinkRecords() {
     for (const RecordLink& link : Records) {
         const ZqMessage key{.Op = link.Op, .ToServer = link.ToServer};
         const auto found = std::lower_bound(all.begin(), all.end(), key, Earlier);
-        if (found != all.end() && found->Op == link.Op && found->ToServer == link.ToServer) {
-            found->RecordSize = static_cast<uint32_t>(link.Size);
+        if (found == all.end() || found->Op != link.Op || found->ToServer != link.ToServer) {
+            // A record that lays out no message of the list is a mistake in the list, not a message to forget.
+            throw std::logic_error("a record of " + link.Op.ToString() + " that no entry of the catalogue names");
         }
+        found->RecordSize = static_cast<uint32_t>(link.Size);
     }
     return all;
 }

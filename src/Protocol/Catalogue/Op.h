@@ -865,4 +865,13 @@ constexpr ZqOp speed_check_challenge{102, 2};
 constexpr ZqOp speedhack_challenge{102, 2};
 constexpr ZqOp speed_check_answer{102, 3};
 
+// Messages whose record more than one opcode shares, or whose record name several messages share, by the names
+// of what they carry.
+constexpr ZqOp all_user_msg_inform{2, 13};
+constexpr ZqOp all_user_gm_notice_inform{2, 14};
+constexpr ZqOp personal_amine_make_storage_clzo{14, 42};
+constexpr ZqOp personal_automine_install_clzo{14, 44};
+constexpr ZqOp personal_automine_uninstall_clzo{14, 46};
+constexpr ZqOp personal_amine_storageui_open_clzo{14, 61};
+
 }  // namespace zq::Op

@@ -60,6 +60,11 @@ TEST(SamplePlayTexts, EveryLineOfTheAutofarmAndTheTrainingExistsInEnglishAndUkra
         EXPECT_NE(*english, *ukrainian) << id;
         EXPECT_EQ(std::ranges::count(*english, '%'), std::ranges::count(*ukrainian, '%')) << id << ": " << *ukrainian;
     }
+    // The lines that the farm fills in with a value: the indicator's time, the grace's seconds and the potion kind
+    // that a start lacks.
+    ZqLang::Set("en");
+    for (const int id : {902126, 902130, 902179})
+        EXPECT_EQ(std::ranges::count(ZqLang::Text(id).value_or(""), '%'), 1) << id;
 }
 
 /// What the holy stone war and the nuclear strike say on the message line, and the battle clock's title: there in

@@ -9,6 +9,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "Protocol/Catalogue/Op.h"
 #include "SecondPlayer.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterRig.h"
@@ -46,7 +47,7 @@ TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPl
     // The (13,23) bodies that Bob was told: the player's serial and the wire code.
     const auto toldBob = [&bob](uint32_t serial, uint8_t wire) {
         return std::ranges::count_if(bob.Client.Packets, [&](const std::pair<ZqOp, Bytes>& packet) {
-            return packet.first == GestureFeature::InformOp && packet.second.size() == 5 &&
+            return packet.first == Op::gesture_inform && packet.second.size() == 5 &&
                    ByteReader(packet.second).U32At(0) == serial && packet.second[4] == wire;
         });
     };

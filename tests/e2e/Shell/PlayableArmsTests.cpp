@@ -43,52 +43,6 @@ void Hunting(ServerOptions& options) {
     options.LootMoney = LootMoney;
 }
 
-/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi`, and the walk back.
-void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi) {
-    road.Then("to the herd",
-              [&server, &home](ZqGameApp& app) {
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
-                  home = app.Local()->Pos;
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
-              })
-        .Then("near the herd", [](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
-        .Then(Format("the purse at {0} by hunting", rizazi), Earn(rizazi))
-        .Then("back in town", [&home](ZqGameApp& app) {
-            // A monster of the herd may still be after her: she leaves it be and walks on.
-            CombatModel& combat = app.Login()->Combat;
-            combat.AutoAttack = false;
-            if (combat.Attacking) combat.StopAttack();
-            if (Flat(app.Local()->Pos, home) < 8) return true;
-            if (!app.Local()->Moving()) app.Local()->MoveTo(home);
-            return false;
-        });
-}
-
-/// The merchant of the purchase, seen again once the avatar is back, is talked to and his shop opened; the good is
-/// bought by hand from the shop window.
-void BuyFromTheMerchant(PlayRoad& road, Purchase& good, Hand& hand) {
-    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
-    road.Then("to the merchant", [&good](ZqGameApp& app) { return good.FindAndWalk(app); })
-        .Then("his shop", [&good](ZqGameApp& app) { return good.Talking(app); })
-        .Then("the good put in the cart and OK pressed",
-              [&good, &hand](ZqGameApp& app) { return good.BuyByHand(app, hand); })
-        .Then("pressed", played)
-        .Then("bought; Esc until the shop is shut", [&good, &hand](ZqGameApp& app) {
-            if (!good.Bought(app) || !hand.Frame(*CanvasSystem::Current().Input())) return false;
-            if (!FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window()->ShopVisible()) return true;
-            hand.Tap(Key::Escape);
-            return false;
-        });
-}
-
-/// The item's price in the client's item table; 0 for an item that it lacks.
-uint32_t PriceOf(ServerContent::ItemName item) {
-    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable(item.Table), item.Index);
-    return def ? uint32_t(def->Price) : 0;
-}
-
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
         [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == StorageCode::Bag; });

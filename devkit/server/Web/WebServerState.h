@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "server/Web/WebServer.h"
+
+// The web server's own state, which its HTTP connections and its relay channels share. Only the server's own
+// sources include it.
+namespace zq {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Request = http::request<http::string_body>;
+
+struct WebServer::Impl {
+    /// One peer's place among the connections, held while any part of the server serves it. `Abort` ends what serves
+    /// it now, from any thread.
+    struct Slot {
+        Slot(Impl& server, asio::ip::address address) : Server(server), Address(std::move(address)) {}
+        ~Slot() { Server.Leave(*this); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+        Impl& Server;
+        const asio::ip::address Address;
+        std::function<void()> Abort;  // guarded by the server's lock
+    };
+
+    /// A relay channel on a ticket, counted while it stays open.
+    struct TicketHold {
+        TicketHold(Impl& server, std::string ticket) : Server(server), Ticket(std::move(ticket)) {}
+        ~TicketHold() {
+            const std::lock_guard lock(Server.Lock);
+            if (--Server.Channels[Ticket] <= 0) Server.Channels.erase(Ticket);
+        }
+        Impl& Server;
+        const std::string Ticket;
+    };
+
+    template <class Stream>
+    class Channel;
+    template <class Stream>
+    class Session;
+
+    /// Hands a connection that asked for the relay to a channel of its own, which the server can then end.
+    template <class Stream>
+    void OpenChannel(std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream, Request request,
+                     std::string kind, int port);
+
+    Impl(WebServer& owner, WebOptions options, INetLog& log, MsClock now)
+        : Owner(owner),
+          Options(std::move(options)),
+          Log(log),
+          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts) {}
+
+    std::shared_ptr<Slot> Enter(const asio::ip::address& address);
+
+    void Leave(Slot& slot);
+
+    /// Lets `serving` be ended by `Stop`.
+    template <class Served>
+    void Attach(Slot& slot, const std::shared_ptr<Served>& serving) {
+        const std::lock_guard lock(Lock);
+        slot.Abort = [weak = std::weak_ptr<Served>(serving), executor = serving->Executor()] {
+            asio::post(executor, [weak] {
+                if (const auto alive = weak.lock()) alive->Abort();
+            });
+        };
+    }
+
+    /// A relay channel on `ticket` takes a place, unless the ticket holds all of its own.
+    std::shared_ptr<TicketHold> HoldTicket(const std::string& ticket);
+
+    void Accept();
+
+    /// An accept that failed, as with every file handle in use, is tried again a little later: the connections that
+    /// end meanwhile free what the next one needs.
+    void AcceptLater(const beast::error_code& error);
+
+    void Take(tcp::socket socket);
+
+    /// Runs the handlers on one of the pool's threads; one that throws is logged and the thread goes on.
+    void Serve();
+
+    void Stop();
+
+    WebServer& Owner;
+    WebOptions Options;
+    INetLog& Log;
+    WebPortal Portal;
+    std::string CertificatePem;
+    std::optional<asio::ssl::context> Tls;
+    int Port = 0;
+    std::atomic<bool> Stopping = false;
+    bool Started = false;
+
+    std::mutex Lock;
+    std::set<Slot*> Slots;
+    std::map<asio::ip::address, int> PerAddress;
+    std::map<std::string, int> Channels;  // relay channels by ticket
+
+    /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
+    asio::thread_pool Work{2};
+    // Last, so that the handlers that it still holds, and the connections in them, go first.
+    asio::io_context Io;
+    std::optional<tcp::acceptor> Acceptor;
+    asio::steady_timer Retry{Io};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Guard;
+    std::vector<std::thread> Threads;
+};
+
+}  // namespace zq
