@@ -80,21 +80,22 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
     _items.RidingUnitHook = [this] { return Units.Riding; };
     context.Wiring += app.Queries.Add(Query::RidingUnit, [this] { return FeatureOn() && Units.Riding; });
     _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };
-    _vehicle.SetRider({.Riding = [this] { return FeatureOn() && Units.Riding; },
-                       .Reach = [this](const WorldEntity& target) { return UnitReach(target); },
-                       .DelayMs = [this] { return UnitDelayMs(); },
-                       .Ammo = [this] { return UnitAmmoCheck(); },
-                       .Attack = [this](const WorldEntity& target, uint8_t part,
-                                        uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
-                       .ClipPlays = [this] { return UnitMoveLocked(); },
-                       .NoRounds = [this] { return UnitNoRounds(); }});
+    _vehicle.SetRider(
+        VehiclePolicy::Rider{.Riding = [this] { return FeatureOn() && Units.Riding; },
+                             .Reach = [this](const WorldEntity& target) { return UnitReach(target); },
+                             .DelayMs = [this] { return UnitDelayMs(); },
+                             .Ammo = [this] { return UnitAmmoCheck(); },
+                             .Attack = [this](const WorldEntity& target, uint8_t part,
+                                              uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
+                             .ClipPlays = [this] { return UnitMoveLocked(); },
+                             .NoRounds = [this] { return UnitNoRounds(); }});
     EnsureUnitHooks();
 }
 
 UnitFeature::~UnitFeature() {
     _items.RidingUnitHook = nullptr;
     _items.UnitDeliveredHook = nullptr;
-    _vehicle.SetRider({});
+    _vehicle.SetRider(std::nullopt);
     _context.Step3.Casting.UnitThrow = nullptr;
 }
 
