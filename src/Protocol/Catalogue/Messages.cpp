@@ -179,6 +179,7 @@ constexpr RecordLink Records[] = {
     From<_exchange_item_result_zocl>(),
     From<use_fire_cracker_item_result>(),
     From<_set_item_check_result_zocl>(),
+    To<_use_radar_item_request_clzo>(),
     From<_use_radar_result_zocl>(),
     From<_npclink_check_item_result_zocl>(),
     From<_force_inven_change_result_zocl>(),
