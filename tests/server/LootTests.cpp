@@ -139,30 +139,6 @@ TEST(Loot, APouchFillsThePurseUpToItsCapAndNoFurther) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// Each kill of a home herd's monster makes a level, and one of a monster twice as strong brings twice as much.
-TEST(Loot, EachKillAtTheHomeHerdMakesALevel) {
-    LocalServer server;
-    HeadlessClient ada(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    const auto fell = [&](int level) {
-        return server.With([&](ServerContext& context, ServerFeatures& features) {
-            ZoneClient& client = *features.Clients.ByName("Ada");
-            const auto kind = std::ranges::find(context.Content.Monsters, level, &MonsterKind::Level);
-            const BaseInfo& base = ada.Session.Base;
-            Monster& monster = features.Monsters.Spawn(*kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0);
-            features.Combat.KilledBy(monster, client);
-            return client.Character->Level;
-        });
-    };
-    EXPECT_EQ(fell(1), 2);
-    EXPECT_EQ(fell(1), 3);
-    // Twice what level 3 takes: level 4, and half of what level 4 takes beyond it.
-    EXPECT_EQ(fell(2), 4);
-    EXPECT_DOUBLE_EQ(
-        server.With([](ServerContext&, ServerFeatures& f) { return f.Clients.ByName("Ada")->Character->Exp; }),
-        CombatFeature::ExpToNext(4) * 0.75);
-}
-
 /// Every home town has a merchant who sells each battle unit's key at the price of the item table, so that every
 /// race can buy every unit.
 TEST(Shops, EveryHomeTownSellsEachUnitKey) {

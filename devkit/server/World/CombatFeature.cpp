@@ -68,10 +68,6 @@ double CombatFeature::ExpToNext(int level) {
     return 100.0 * std::max(level, 1);
 }
 
-double CombatFeature::KillExp(int killerLevel, int monsterLevel) {
-    return ExpToNext(killerLevel) * std::max(monsterLevel, 1);
-}
-
 void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
@@ -158,7 +154,7 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
 void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
-    GiveExp(client, KillExp(client.Character->Level, monster.Kind->Level) * _context.Options.KillExp);
+    GiveExp(client, 10.0 * monster.Kind->Level * _context.Options.KillExp);
     for (const auto& killed : Killed)
         killed(monster, client);
 }

@@ -33,9 +33,6 @@ public:
 
     /// The experience that takes a character from its level to the next.
     static double ExpToNext(int level);
-    /// What felling a monster of `monsterLevel` brings a killer of `killerLevel`: what the killer's level takes, for
-    /// each level of the monster, so that each kill at the home herds makes a level.
-    static double KillExp(int killerLevel, int monsterLevel);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
     /// What a fall costs, as a share of the experience that the level needs; it never takes a level away.
