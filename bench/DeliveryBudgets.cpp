@@ -139,7 +139,9 @@ ZQ_BUDGET("delivery: install") {
     }
     const ZqContentManifest manifest = site.Serve();
 
-    // The reference fetches the same blobs with curl's parallel transfers and then digests them with openssl.
+    // The reference fetches the same blobs with curl's parallel transfers and then digests them with openssl. It opens
+    // no more connections at once than the local server's web side lets one address hold (32): it turns the rest away.
+    constexpr int Connections = 32;
     TempDir fetched;
     {
         std::ofstream config((fetched / "curl.conf").string());
@@ -149,8 +151,9 @@ ZQ_BUDGET("delivery: install") {
             config << "output = \"" << (fetched / Format("b{0}", i)).string() << "\"\n";
         }
     }
-    const double curlMs = WallMsOf(
-        Format("curl --parallel --silent --no-progress-meter --fail --config '{0}'", (fetched / "curl.conf").string()));
+    const double curlMs =
+        WallMsOf(Format("curl --parallel --parallel-max {0} --silent --no-progress-meter --fail --config '{1}'",
+                        Connections, (fetched / "curl.conf").string()));
     const double digestMs = WallMsOf(
         Format("find '{0}' -name 'b*' -print0 | xargs -0 openssl dgst -sha256 > /dev/null", fetched.Root().string()));
     std::filesystem::remove_all(fetched.Root());

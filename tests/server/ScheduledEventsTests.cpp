@@ -9,15 +9,18 @@
 
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Mutant/ZqMutant.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
 namespace {
 
-/// The server's clock, held by the test: each move waits until the server has ticked at the new time.
+/// The server's clock, held by the test from `Hold` on: each move waits until the server has ticked at the new time.
 class HeldClock {
 public:
-    explicit HeldClock(LocalServer& server) {
+    HeldClock() = default;
+    explicit HeldClock(LocalServer& server) { Hold(server); }
+    void Hold(LocalServer& server) {
         server.With([this](ServerContext& context, ServerFeatures&) {
             *_now = context.NowMs();
             context.NowMs = [now = _now] { return now->load(); };
@@ -52,20 +55,30 @@ std::string ZoneIndex(const HeadlessClient& client) {
     return std::to_string(client.Session.Base.ZoneIndex);
 }
 
+/// The guilds Oaks and Elms with a member each in the world, Ada and Bob, on a battle schedule of `period` seconds
+/// whose clock the test holds.
+struct TwoGuilds {
+    explicit TwoGuilds(int period) : Server([period](ServerOptions& options) { options.GuildBattleEvery = period; }) {
+        Ada.EnterWorld("ada", "pw", "Ada");
+        Bob.EnterWorld("bob", "pw", "Bob");
+        Clock.Hold(Server);
+        Server.Command("/guild found Oaks 2");
+        Server.Command("/guild found Elms 2");
+        Server.Command("/guild join Oaks " + ZoneIndex(Ada));
+        Server.Command("/guild join Elms " + ZoneIndex(Bob));
+    }
+    LocalServer Server;
+    HeadlessClient Ada{Server}, Bob{Server};
+    HeldClock Clock;
+};
+
 /// Two guilds with a member each in the world are booked for the period's third quarter; the battle is fought by
 /// itself, scored from the members' kills, ended when its time is up and recorded in the battle ranking, and the
 /// schedule then holds it no more.
 TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     constexpr int Period = 4;
-    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = Period; });
-    HeadlessClient ada(server), bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    bob.EnterWorld("bob", "pw", "Bob");
-    HeldClock clock(server);
-    server.Command("/guild found Oaks 2");
-    server.Command("/guild found Elms 2");
-    server.Command("/guild join Oaks " + ZoneIndex(ada));
-    server.Command("/guild join Elms " + ZoneIndex(bob));
+    TwoGuilds guilds(Period);
+    auto& [server, ada, bob, clock] = guilds;
 
     using Booking = GuildFeature::Booking;
     const auto booking = [&] {
@@ -150,6 +163,62 @@ TEST(ServerGuildBattleSchedule, TwoGuildsInTheWorldAreBookedFightAndAreRanked) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A booking that cannot be fought at its hour leaves the schedule: one whose whole time went by while the server
+/// stood still, one whose hour comes while another battle holds the field, and one whose battle the console ended
+/// early, once its hour is over.
+TEST(ServerGuildBattleSchedule, ABookingThatIsNotFoughtLeavesTheSchedule) {
+    constexpr int Period = 8;
+    constexpr int64_t P = Period * 1000;
+    TwoGuilds guilds(Period);
+    auto& [server, ada, bob, clock] = guilds;
+    const auto bookings = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) { return features.Guilds.Bookings(); });
+    };
+    const auto fought = [&] {
+        return server.With([](ServerContext&, ServerFeatures& f) { return f.Guilds.Fought().has_value(); });
+    };
+    // What the schedule shows for the booking's day.
+    uint8_t day = 0;
+    const auto shown = [&] {
+        ZqGuildNpc npc;
+        ada.Session.Send(npc.AskSchedule(day, 0));
+        const int answers = ada.Received({27, 60}) + ada.Received({27, 61});
+        ada.PumpUntil([&] { return ada.Received({27, 60}) + ada.Received({27, 61}) > answers; }, "the schedule");
+        const auto& last = ada.Packets.back();
+        return last.first == ZqOp{27, 61} && npc.OnSchedule(last.second) ? npc.Schedule.size() : size_t{0};
+    };
+
+    clock.Add(500, ada);
+    ASSERT_EQ(bookings().size(), 1u) << "booked early in the period";
+    const int64_t start = bookings().front().StartMs, end = bookings().front().EndMs;
+    day = bookings().front().Day;
+    EXPECT_EQ(shown(), 1u);
+    // The server stands still from before the booking's hour to past its end.
+    clock.Set(end + 1, ada);
+    EXPECT_FALSE(fought());
+    EXPECT_TRUE(bookings().empty()) << "a battle whose whole time went by is called off";
+    EXPECT_EQ(shown(), 0u);
+
+    // The next period's booking meets a battle that the console began.
+    clock.Set(start + P - P / 4, ada);
+    ada.PumpUntil([&] { return bookings().size() == 1; }, "the next period's booking");
+    EXPECT_EQ(server.Command("/guildbattle start Elms Oaks 600"), "Elms against Oaks for 600 s");
+    clock.Set(start + P, ada);
+    EXPECT_TRUE(bookings().empty()) << "the field is taken at its hour";
+    EXPECT_EQ(server.Command("/guildbattle end").find("error"), std::string::npos);
+
+    // The third is fought and ended early by the console: it leaves once its hour is over.
+    clock.Set(start + 2 * P - P / 4, ada);
+    ada.PumpUntil([&] { return bookings().size() == 1; }, "the third period's booking");
+    clock.Set(start + 2 * P, ada);
+    ASSERT_TRUE(fought());
+    server.Command("/guildbattle end");
+    EXPECT_EQ(bookings().size(), 1u) << "its hour is not over yet";
+    clock.Set(end + 2 * P, ada);
+    EXPECT_TRUE(bookings().empty());
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 using Hq = HqDefenceFeature;
 
 ZqMutant::StateMsg StateOf(const Bytes& body) {
@@ -158,17 +227,27 @@ ZqMutant::StateMsg StateOf(const Bytes& body) {
     return m;
 }
 
+/// Ada of race 0 and Cyd of race 1 in the world, on a schedule of the mutants' march of `period` seconds whose clock
+/// the test holds.
+struct TwoRaces {
+    explicit TwoRaces(int period) : Server([period](ServerOptions& options) { options.HqDefenceEvery = period; }) {
+        Ada.EnterWorld("ada", "pw", "Ada");
+        Cyd.EnterWorld("cyd", "pw", "Cyd", 2);
+        Clock.Hold(Server);
+    }
+    LocalServer Server;
+    HeadlessClient Ada{Server}, Cyd{Server};
+    HeldClock Clock;
+};
+
 /// The first event strikes race 0: it is announced, its waves come, and the monsters that Ada fells in her
 /// headquarters shield the terminal, which holds, so that she is paid; the second strikes race 1, whom nobody
 /// defends: the terminal falls and the race is weakened, a newcomer of the race is told so, and the penalty ends.
 TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     constexpr int Period = 8;
     constexpr int64_t P = Period * 1000;
-    LocalServer server([](ServerOptions& options) { options.HqDefenceEvery = Period; });
-    HeadlessClient ada(server), cyd(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    cyd.EnterWorld("cyd", "pw", "Cyd", 2);
-    HeldClock clock(server);
+    TwoRaces races(Period);
+    auto& [server, ada, cyd, clock] = races;
     clock.Add(1, ada);
     const int64_t start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
     ASSERT_GE(start, 0);
@@ -241,6 +320,109 @@ TEST(ServerHqDefence, TheScheduleAnnouncesWavesAndEndsInARewardOrAPenalty) {
     clock.Add(P / 4, cyd);
     ASSERT_TRUE(ZqMutant::ParseDebuff(Await(cyd, Hq::PenaltyOp, 2), penalty));
     EXPECT_FALSE(penalty.On);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The damage of the last plain blow that `client` heard of, struck by `attacker` (0 for a miss), once one comes.
+int BlowBy(HeadlessClient& client, uint32_t attacker, size_t after) {
+    constexpr ZqOp AttackResult{5, 7};
+    const auto blow = [&] {
+        for (size_t i = client.Packets.size(); i > after; --i) {
+            const auto& [op, body] = client.Packets[i - 1];
+            if (op == AttackResult && ByteReader(body).U32At(1) == attacker) return int(ByteReader(body).U16At(15));
+        }
+        return -1;
+    };
+    client.PumpUntil([&] { return blow() >= 0; }, "the blow's result");
+    return blow();
+}
+
+/// While race 0 is weakened by its destroyed terminal, the blows of its players lose a tenth and the blows they take
+/// gain 15 %; a player of another race fights as before, and so does race 0 once the penalty has run out. At level
+/// 50 a plain swing does 208 to 214, twice that when critical, so a weakened one (187 to 192, or 374 to 385) is
+/// told apart from every unweakened one; a level-20 monster's blow does 42 to 44, weakened 48 to 50.
+TEST(ServerHqDefence, ADestroyedTerminalWeakensTheRaceInCombat) {
+    // Long enough for the fights below to fall within the penalty's quarter of it; no move of the clock reaches the
+    // minute after which a silent connection is closed.
+    constexpr int Period = 40;
+    constexpr int64_t P = Period * 1000;
+    TwoRaces races(Period);
+    auto& [server, ada, cyd, clock] = races;
+    server.Command("/gm as Ada lv 50");
+    server.Command("/gm as Cyd lv 50");
+    clock.Add(1, ada);
+    const int64_t start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
+    // Nobody defends race 0: its terminal falls after the last wave.
+    const int64_t attack = start + P / 2 + P / 8;
+    clock.Set(start + P / 2, ada);
+    for (int w = 0; w <= Hq::Waves; ++w)
+        clock.Set(attack + P / 8 * w / Hq::Waves, ada);
+    ZqMutant::DebuffMsg penalty;
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Hq::PenaltyOp), penalty));
+    ASSERT_TRUE(penalty.On);
+
+    uint32_t swings = 0;
+    // One swing at a fresh monster beside the player; the damage, or 0 for a miss.
+    const auto swing = [&](HeadlessClient& client) {
+        clock.Add(CombatFeature::SwingEveryMs, client);
+        const BaseInfo& base = client.Session.Base;
+        const uint16_t index = server.With([&](ServerContext&, ServerFeatures& features) {
+            return features.Monsters
+                .Spawn(*features.Monsters.All().front()->Kind, base.MapIndex, {base.X + 10, base.Y, base.Z}, 0)
+                .Index;
+        });
+        const size_t before = client.Packets.size();
+        client.Session.Send(ZqGameFeed::BuildAttackGen(++swings, CombatKind::Monster, index, 0, 0xFFFF));
+        return BlowBy(client, client.Session.AvatarSerial, before);
+    };
+    // The first swing that hits.
+    const auto hit = [&](HeadlessClient& client) {
+        for (int tries = 0; tries < 30; ++tries)
+            if (const int damage = swing(client); damage > 0) return damage;
+        ADD_FAILURE() << "no swing hit";
+        return 0;
+    };
+    const auto plain = [](int damage) { return (damage >= 208 && damage <= 214) || (damage >= 416 && damage <= 428); };
+    const auto weakened = [](int damage) {
+        return (damage >= 187 && damage <= 192) || (damage >= 374 && damage <= 385);
+    };
+    // A strong monster set on the player: the damage of its first blow.
+    static const MonsterKind strong{.Code = "strong", .Name = "Strong", .Index = 1, .Level = 20};
+    const auto struck = [&](HeadlessClient& client) {
+        const BaseInfo& base = client.Session.Base;
+        const size_t before = client.Packets.size();
+        const uint32_t serial = server.With([&](ServerContext&, ServerFeatures& features) {
+            Monster& monster = features.Monsters.Spawn(strong, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0);
+            features.Monsters.SetFoe(monster, client.Session.AvatarSerial);
+            return monster.Serial;
+        });
+        clock.Add(CombatFeature::StrikeEveryMs, client);
+        const int damage = BlowBy(client, serial, before);
+        server.With([&](ServerContext&, ServerFeatures& features) {
+            for (const auto& monster : features.Monsters.All())
+                if (monster->Serial == serial)
+                    features.Combat.KilledBy(*monster, *features.Clients.ByAvatar(client.Session.AvatarSerial));
+        });
+        return damage;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        const int ada1 = hit(ada), cyd1 = hit(cyd);
+        EXPECT_TRUE(weakened(ada1)) << "Ada's blow while her race is weakened: " << ada1;
+        EXPECT_TRUE(plain(cyd1)) << "Cyd's race is not weakened: " << cyd1;
+    }
+    const int taken = struck(ada);
+    EXPECT_GE(taken, 48) << "the blow at a weakened player";
+    EXPECT_LE(taken, 50);
+    const int takenByCyd = struck(cyd);
+    EXPECT_GE(takenByCyd, 42);
+    EXPECT_LE(takenByCyd, 44);
+
+    clock.Set(attack + P / 8 + P / 4 + 1000, ada);
+    ASSERT_TRUE(ZqMutant::ParseDebuff(Await(ada, Hq::PenaltyOp, 2), penalty));
+    ASSERT_FALSE(penalty.On);
+    const int after = hit(ada);
+    EXPECT_TRUE(plain(after)) << "the penalty is over: " << after;
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

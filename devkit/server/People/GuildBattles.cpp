@@ -40,15 +40,15 @@ void GuildFeature::BattleTick(int64_t nowMs) {
         it = _revivals.erase(it);
     }
     FollowSchedule(nowMs);
+    DropPastBookings(nowMs);
     MarkFighters();
 }
 
 void GuildFeature::FollowSchedule(int64_t nowMs) {
-    const int64_t period = int64_t{_context.Options.GuildBattleEvery} * 1000;
-    if (period <= 0) return;
-    if (_battleCycleMs < 0) _battleCycleMs = nowMs;
-    const int64_t at = nowMs - _battleCycleMs;
-    const int64_t startMs = _battleCycleMs + period / 2, endMs = _battleCycleMs + period * 3 / 4;
+    if (!_battleClock.Runs()) return;
+    const int64_t period = _battleClock.PeriodMs();
+    const int64_t at = _battleClock.Into(nowMs);
+    const int64_t startMs = _battleClock.At(period / 2), endMs = _battleClock.At(period * 3 / 4);
     // Until the middle of the period, the first two guilds that stand in the world together are booked for it.
     if (_battleStep == 0) {
         if (at >= period / 2) {
@@ -60,18 +60,28 @@ void GuildFeature::FollowSchedule(int64_t nowMs) {
     if (_battleStep == 1 && at >= period / 2) {
         _battleStep = 2;
         const auto booked = std::ranges::find(_bookings, startMs, &Booking::StartMs);
-        if (booked != _bookings.end() && _guilds.contains(booked->Red) && _guilds.contains(booked->Blue) &&
-            nowMs < endMs && !_battle) {
-            _battle = Battle{.Red = booked->Red, .Blue = booked->Blue, .EndsMs = endMs};
-            _context.Log.Info("guild", "the battle of {0} against {1} begins", _guilds.at(booked->Red).Name,
-                              _guilds.at(booked->Blue).Name);
+        if (booked != _bookings.end()) {
+            if (_guilds.contains(booked->Red) && _guilds.contains(booked->Blue) && nowMs < endMs && !_battle) {
+                _battle = Battle{.Red = booked->Red, .Blue = booked->Blue, .EndsMs = endMs};
+                _context.Log.Info("guild", "the battle of {0} against {1} begins", _guilds.at(booked->Red).Name,
+                                  _guilds.at(booked->Blue).Name);
+            } else {
+                // Another battle holds the field, or its time went by while the server stood still: a battle
+                // that cannot begin at its hour is called off, not left on the schedule.
+                _context.Log.Info("guild", "the battle booked at {0:00}:{1:00} is called off", booked->SH, booked->SM);
+                _bookings.erase(booked);
+                Changed();
+            }
         }
     }
-    if (at >= period) {
-        _battleStep = 0;
-        // A server that stood still for more than a period starts its schedule again from now.
-        _battleCycleMs = at >= 2 * period ? nowMs : _battleCycleMs + period;
-    }
+    if (_battleClock.Turn(nowMs)) _battleStep = 0;
+}
+
+void GuildFeature::DropPastBookings(int64_t nowMs) {
+    // A booking of the schedule whose hour has gone by is over, fought or not; one that the console ended before
+    // its time goes then too.
+    const auto past = [&](const Booking& booking) { return booking.Scheduled() && booking.EndMs <= nowMs; };
+    if (std::erase_if(_bookings, past) > 0) Changed();
 }
 
 bool GuildFeature::Fights(const ZoneClient& client) const {
@@ -149,8 +159,7 @@ void GuildFeature::OnPlayerKill(const ZoneClient& winner, const ZoneClient& fall
 std::string GuildFeature::EndBattle() {
     const Battle b = *_battle;
     _battle.reset();
-    const int64_t nowMs = _context.NowMs();
-    std::erase_if(_bookings, [&](const Booking& booking) { return booking.Scheduled() && booking.EndMs <= nowMs; });
+    DropPastBookings(_context.NowMs());
     Changed();
     const auto find = [this](uint32_t serial) {
         const auto found = _guilds.find(serial);

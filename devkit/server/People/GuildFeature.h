@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/Core/PeriodClock.h"
 #include "server/Core/ServerContext.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
@@ -153,7 +154,7 @@ public:
     const std::vector<Booking>& Bookings() const { return _bookings; }
     const std::optional<Battle>& Fought() const { return _battle; }
     /// When the battles' own schedule began its current period on the server's clock; -1 before its first tick.
-    int64_t BattlePeriodStartMs() const { return _battleCycleMs; }
+    int64_t BattlePeriodStartMs() const { return _battleClock.StartMs(); }
 
     /// Founds a guild; throws when the name is taken, empty or too long.
     Guild& Found(std::string_view name, uint8_t grade);
@@ -211,6 +212,8 @@ private:
     /// quarter; and the end of any battle whose time is up.
     void BattleTick(int64_t nowMs);
     void FollowSchedule(int64_t nowMs);
+    /// Takes off the schedule the bookings that the server made itself whose end has come.
+    void DropPastBookings(int64_t nowMs);
     /// Books the period's battle between the two guilds with the most members in the world; false without two.
     bool BookBattle(int64_t startMs, int64_t endMs);
     /// Ends the battle being fought: its record and points go to both guilds.
@@ -267,9 +270,9 @@ private:
     std::map<uint32_t, uint8_t> _online;
     /// The week, counted from the epoch's, whose battle points the weekly ranking shows.
     int64_t _week = 0;
-    /// Where the battles' own schedule stands: when its period began, and its step (0 booking, 1 booked or none
-    /// found, 2 fought).
-    int64_t _battleCycleMs = -1;
+    /// The battles' own schedule (`--guild-battle-every`), and where its period stands: 0 booking, 1 booked or none
+    /// found, 2 fought.
+    PeriodClock _battleClock{_context.Options.GuildBattleEvery};
     int _battleStep = 0;
     /// By character serial, when a fighter who fell is raised.
     std::map<uint32_t, int64_t> _revivals;

@@ -35,7 +35,7 @@ double Sane(double value) {
 }  // namespace
 
 RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry)
-    : _context(context) {
+    : _context(context), _schedule(context.Options.ElectionEvery) {
     entry.RacePvp = [this](const CharacterRecord& character, _base_download_result_zocl& base) {
         FillBase(character, base);
     };
@@ -336,12 +336,11 @@ void RaceOfficeFeature::CloseElection() {
 }
 
 void RaceOfficeFeature::OnTick(int64_t nowMs) {
-    const int64_t period = int64_t{_context.Options.ElectionEvery} * 1000;
-    if (period <= 0) return;
-    if (_cycleStartMs < 0) _cycleStartMs = nowMs;
+    if (!_schedule.Runs()) return;
+    const int64_t period = _schedule.PeriodMs();
     // Each period is quiet for its first half, takes candidates for a quarter, votes for the last quarter, and the
     // election is decided as the period ends.
-    const int64_t at = nowMs - _cycleStartMs;
+    const int64_t at = _schedule.Into(nowMs);
     if (_cycleStep == 0 && at >= period / 2) {
         OpenElection();
         _cycleStep = 1;
@@ -353,7 +352,7 @@ void RaceOfficeFeature::OnTick(int64_t nowMs) {
     if (_cycleStep == 2 && at >= period) {
         CloseElection();
         _cycleStep = 0;
-        _cycleStartMs = nowMs - _cycleStartMs >= 2 * period ? nowMs : _cycleStartMs + period;
+        _schedule.Turn(nowMs);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Base/Bytes.h"
 #include "Protocol/ZqOp.h"
+#include "server/Core/PeriodClock.h"
 
 namespace zq {
 
@@ -126,7 +127,8 @@ private:
     ServerContext& _context;
     std::map<uint32_t, Pvp> _pvp;  ///< By character serial.
     uint8_t _version = 1;
-    int64_t _cycleStartMs = -1;
+    /// The election's own schedule (`--election-every`).
+    PeriodClock _schedule;
     int _cycleStep = 0;  ///< 0 before the registration of this cycle, 1 registering, 2 voting
 };
 

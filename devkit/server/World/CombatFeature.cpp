@@ -96,6 +96,7 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
     int damage = missed ? 0 : 8 + 4 * client.Character->Level + _context.Rng.Range(0, 7);
     if (critical) damage *= 2;
+    damage = Dealt(client, damage);
     (missed ? Misses : critical ? Criticals : Hits) += 1;
 
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Monster,
@@ -195,7 +196,7 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     character.Sp -= skill->SpCost;
 
     const bool critical = _context.Rng.Range(0, 100) < CriticalPercent;
-    const int damage = (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
+    const int damage = Dealt(client, (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++(critical ? Criticals : Hits);
     ByteWriter out;
     out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(bulletIndex).Bool(critical);
@@ -291,6 +292,17 @@ void CombatFeature::SetLevel(ZoneClient& client, int level) {
     character.Level = level - 1;
     character.Exp = 0;
     GiveExp(client, ExpToNext(level - 1));
+}
+
+int CombatFeature::Dealt(const ZoneClient& attacker, int damage) const {
+    const uint16_t weakness = Weakened ? std::min<uint16_t>(Weakened(attacker).AttackPermille, 1000) : 0;
+    if (damage <= 0 || weakness == 0) return damage;
+    return std::max(1, static_cast<int>(int64_t{damage} * (1000 - weakness) / 1000));
+}
+
+int CombatFeature::Taken(const ZoneClient& target, int damage) const {
+    const uint16_t weakness = Weakened ? Weakened(target).DefencePermille : 0;
+    return static_cast<int>(int64_t{std::max(damage, 0)} * (1000 + weakness) / 1000);
 }
 
 void CombatFeature::Hurt(ZoneClient& client, int damage) {
@@ -391,7 +403,7 @@ void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
     }
     if (nowMs < monster.NextStrikeMs) return;
     monster.NextStrikeMs = nowMs + StrikeEveryMs;
-    const int damage = 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3);
+    const int damage = Taken(*foe, 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3));
     const Bytes result =
         AttackResultFrame(CombatKind::Monster, monster.Serial, false, CombatKind::Player, foe->AvatarSerial, damage);
     _monsters.ToWatchers(monster, result);

@@ -88,6 +88,17 @@ public:
     std::vector<std::function<void(ZoneClient&, ZoneClient&)>> PlayerKilled;
     /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
     std::function<bool(ZoneClient&, Monster&)> RefuseStrike;
+    /// What weakens a player in a fight, in per mille: the share that the player's blows lose, and the share that
+    /// the blows the player takes gain, as a destroyed headquarters' terminal does to its race.
+    struct Weakness {
+        uint16_t AttackPermille = 0, DefencePermille = 0;
+    };
+    /// The weakness of a player at this moment; unset, nobody is weakened.
+    std::function<Weakness(const ZoneClient&)> Weakened;
+    /// A blow of the player, less what the player's weakness takes from it; a hit stays a hit of at least 1.
+    int Dealt(const ZoneClient& attacker, int damage) const;
+    /// A blow at the player, with what the player's weakness adds to it.
+    int Taken(const ZoneClient& target, int damage) const;
     /// Takes a blow meant for the player, as the unit that the player rides does; true when it took the blow.
     std::function<bool(ZoneClient&, int damage)> TakeBlow;
     int Hits = 0;

@@ -90,7 +90,8 @@ void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     character.Fp -= sf->Fp;
     const int level = ZqStep3Feed::SfLevel(force->Dur);
     const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;
-    const int damage = (10 + 5 * character.Level + 4 * level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
+    const int damage =
+        _combat.Dealt(client, (10 + 5 * character.Level + 4 * level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++AttackForces;
     ByteWriter out;
     out.U8(static_cast<uint8_t>(CombatKind::Player)).U32(client.AvatarSerial).U8(static_cast<uint8_t>(sf->Index));

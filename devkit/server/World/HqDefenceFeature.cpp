@@ -25,6 +25,16 @@ HqDefenceFeature::HqDefenceFeature(ServerContext& context, CombatFeature& combat
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
     combat.Killed.push_back([this](const Monster&, ZoneClient& client) { OnKill(client); });
+    combat.Weakened = [this](const ZoneClient& client) { return WeaknessOf(client); };
+}
+
+CombatFeature::Weakness HqDefenceFeature::WeaknessOf(const ZoneClient& client) const {
+    if (!Weakens(client)) return {};
+    return {.AttackPermille = PenaltyAttack, .DefencePermille = PenaltyDefence};
+}
+
+bool HqDefenceFeature::Weakens(const ZoneClient& client) const {
+    return _penaltyEndsMs > _context.NowMs() && client.Character && client.Character->RaceSex / 2 == _penaltyRace;
 }
 
 bool HqDefenceFeature::OfRace(const ZoneClient& client) const {
@@ -63,10 +73,9 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         _race = race;
         _context.Log.Info("mutant", "race {0} is no longer weakened", _penaltyRace);
     }
-    const int64_t period = int64_t{_context.Options.HqDefenceEvery} * 1000;
-    if (period <= 0) return;
-    if (_cycleMs < 0) _cycleMs = nowMs;
-    const int64_t at = nowMs - _cycleMs;
+    if (!_schedule.Runs()) return;
+    const int64_t period = _schedule.PeriodMs();
+    const int64_t at = _schedule.Into(nowMs);
     const int64_t soonAt = period / 2, attackAt = period / 2 + period / 8, overAt = period / 2 + period / 4;
     if (_step == 0 && at >= soonAt) {
         _step = 1;
@@ -77,7 +86,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         _terminal = 100;
         _waveKills = 0;
         _defenders.clear();
-        _stageEndsMs = _cycleMs + attackAt;
+        _stageEndsMs = _schedule.At(attackAt);
         ToRace(StateOp, State(Soon, 0, nowMs));
         _context.Log.Info("mutant", "event {0}: the mutants march on race {1}", _event, _race);
     }
@@ -85,7 +94,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         _step = 2;
         _phase = Running;
         _wave = 1;
-        _stageEndsMs = _cycleMs + overAt;
+        _stageEndsMs = _schedule.At(overAt);
         ToRace(StateOp, State(Running, Reward, nowMs));
     }
     // Each wave ends a third of the attack after the one before; what the defenders felled meanwhile shields the
@@ -100,11 +109,7 @@ void HqDefenceFeature::OnTick(int64_t nowMs) {
         ++_wave;
         ToRace(StateOp, State(Running, Reward, nowMs));
     }
-    if (at >= period) {
-        _step = 0;
-        // A server that stood still for more than a period starts its schedule again from now.
-        _cycleMs = at >= 2 * period ? nowMs : _cycleMs + period;
-    }
+    if (_schedule.Turn(nowMs)) _step = 0;
 }
 
 void HqDefenceFeature::Finish(int64_t nowMs) {
@@ -122,7 +127,7 @@ void HqDefenceFeature::Finish(int64_t nowMs) {
         });
         return;
     }
-    const int64_t period = int64_t{_context.Options.HqDefenceEvery} * 1000;
+    const int64_t period = _schedule.PeriodMs();
     _penaltyRace = _race;
     _penaltyEndsMs = nowMs + std::max<int64_t>(1000, std::min(period / 4, PenaltyMaxSeconds * 1000));
     ToRace(PenaltyOp, Penalty(nowMs));
@@ -139,8 +144,7 @@ void HqDefenceFeature::OnEntered(ZoneClient& client) {
     const int64_t nowMs = _context.NowMs();
     if ((_step == 1 || _step == 2) && OfRace(client))
         client.Link.Send(StateOp, State(_phase, _phase == Running ? Reward : 0, nowMs));
-    if (_penaltyEndsMs > nowMs && client.Character && client.Character->RaceSex / 2 == _penaltyRace)
-        client.Link.Send(PenaltyOp, Penalty(nowMs));
+    if (Weakens(client)) client.Link.Send(PenaltyOp, Penalty(nowMs));
 }
 
 }  // namespace zq

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <set>
 
+#include "server/Core/PeriodClock.h"
 #include "server/Core/ServerContext.h"
+#include "server/World/CombatFeature.h"
 
 namespace zq {
 
-class CombatFeature;
 class CreditsFeature;
 struct ZoneClient;
 
@@ -36,12 +37,16 @@ public:
     int Terminal() const { return _terminal; }
     uint32_t EventId() const { return _event; }
     /// When the schedule's current period began on the server's clock; -1 before its first tick.
-    int64_t PeriodStartMs() const { return _cycleMs; }
+    int64_t PeriodStartMs() const { return _schedule.StartMs(); }
+    /// Whether the player's race is weakened by its destroyed terminal now: its players' blows lose
+    /// `PenaltyAttack` per mille in every fight, and the blows they take gain `PenaltyDefence` per mille.
+    bool Weakens(const ZoneClient& client) const;
 
 private:
     void OnTick(int64_t nowMs);
     void OnKill(ZoneClient& client);
     void OnEntered(ZoneClient& client);
+    CombatFeature::Weakness WeaknessOf(const ZoneClient& client) const;
     bool OfRace(const ZoneClient& client) const;
     /// The state message of the event as it stands, with the seconds left of its stage.
     Bytes State(Phase phase, uint32_t reward, int64_t nowMs) const;
@@ -51,7 +56,7 @@ private:
 
     ServerContext& _context;
     CreditsFeature& _credits;
-    int64_t _cycleMs = -1;
+    PeriodClock _schedule{_context.Options.HqDefenceEvery};
     int _step = 0;
     Phase _phase = None;
     int _race = -1;

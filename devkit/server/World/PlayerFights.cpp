@@ -30,6 +30,7 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bul
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
     int damage = missed ? 0 : 6 + 3 * self.Level + _context.Rng.Range(0, 5);
     if (critical) damage *= 2;
+    damage = Taken(*foe, Dealt(client, damage));
     (missed ? Misses : critical ? Criticals : Hits) += 1;
     ++PlayerHits;
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Player,

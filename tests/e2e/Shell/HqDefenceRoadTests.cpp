@@ -83,6 +83,15 @@ TEST_P(HqDefenceRoad, TheScheduledEventIsAnnouncedFoughtAndLost) {
                 return false;
             EXPECT_EQ(m.Front.Pct, 0);
             EXPECT_EQ(m.DebuffAtk, HqDefenceFeature::PenaltyAttack);
+            // What she is told holds in the server's fights: her blows there lose a tenth, and those she takes gain
+            // 15 percent.
+            const uint32_t avatar = app.Session()->AvatarSerial;
+            EXPECT_EQ(server.With([avatar](ServerContext&, ServerFeatures& features) {
+                const ZoneClient* client = features.Clients.ByAvatar(avatar);
+                return client ? std::pair(features.Combat.Dealt(*client, 100), features.Combat.Taken(*client, 100))
+                              : std::pair(0, 0);
+            }),
+                      std::pair(90, 115));
             PlayRoad::Shot("hq-defence-fell-" + size + ".png");
             return true;
         });
