@@ -337,7 +337,11 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
 /// kit on by a right press in the bag: the server lets it stand, and the avatar's attack on a monster goes out as a
 /// siege attack and is answered. A second right press takes the kit off, and she walks again.
 TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
-    LocalServer server(AsPlayed);
+    // Eight fights can fell a hunter who stays at level 1; the levels that the unit road's kills teach keep her up.
+    LocalServer server([](ServerOptions& options) {
+        AsPlayed(options);
+        options.KillExp = RoundsKillExp;
+    });
     PlayRoad road(server, "sieger", "1280x720");
     Hand hand;
     glm::vec3 home{0};
