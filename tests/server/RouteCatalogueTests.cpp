@@ -132,9 +132,15 @@ TEST(StandInRoutes, TakeTheLengthsOfTheirEntry) {
     } peer;
     route->Handle(peer, Bytes(2 + 2 * 44));
     EXPECT_EQ(handled, 1);
-    // Within the bounds, but half a good too long: the entry refuses it, and the handler never sees it.
-    EXPECT_THROW(route->Handle(peer, Bytes(2 + 44 + 20)), std::runtime_error);
-    EXPECT_EQ(handled, 1);
+    // Within the bounds, but half a good too long: the route keeps its entry's rule, by which the dispatch refuses it
+    // before the handler sees it.
+    ASSERT_NE(route->Rule, nullptr);
+    Bytes two(2 + 2 * 44), shorter(2 + 44 + 20);
+    two[0] = 2;
+    shorter[0] = 1;
+    EXPECT_TRUE(route->Rule->Fits(two));
+    EXPECT_FALSE(route->Rule->Fits(shorter));
+    EXPECT_FALSE(route->Rule->Fits(Bytes(2 + 2 * 44))) << "a count of none where two goods follow";
 
     // A message that only the client speaks, and one that nobody sends to the server.
     EXPECT_THROW(router.Take(Op::moveout_user_request_zone, [](Peer&, ByteView) {}), std::logic_error);

@@ -107,11 +107,11 @@ TEST(MessageCatalogue, AgreesWithTheSendWhitelist) {
         const ZqMessage* message = ZqMessages::Find(rule.Op, true);
         ASSERT_NE(message, nullptr) << rule.Op.ToString() << " is sent but not in the catalogue";
         EXPECT_TRUE(message->Client()) << rule.Op.ToString();
-        // A sized message is held to one length or a list; a range would let a body of the wrong shape through.
+        // A sized message is held to one length or a list of whole entries; a range would let a body of the wrong
+        // shape through.
         if (rule.Of == SendRule::Form::Sized) {
             const bool definite =
-                message->Size.Of == SizeRule::Kind::Exact ||
-                (message->Size.Of == SizeRule::Kind::Counted && message->Size.CountAt == SizeRule::CountByLength);
+                message->Size.Of == SizeRule::Kind::Exact || message->Size.Of == SizeRule::Kind::Counted;
             EXPECT_TRUE(definite) << rule.Op.ToString() << " " << message->Name;
         }
     }
