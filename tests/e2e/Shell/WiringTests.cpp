@@ -85,6 +85,9 @@ struct Missing {
     std::vector<std::string> Questions;
 };
 
+/// Far fewer hooks than a running world holds: a count at or below it means they signed in somewhere else.
+constexpr size_t MinimumHooks = 50;
+
 std::string Lines(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -103,11 +106,13 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     ASSERT_GT(commands.size(), 40u);
     ASSERT_GT(questions.size(), 10u);
     int frames = 0;
+    size_t hooks = 0;
     road.Then("the world runs a little, and each connection is looked at", [&](ZqGameApp& app) {
         // Features that join up on the first frames of the world (the HUD's binding, the windows made on first use
         // of the world) have had their turn.
         if (++frames < 30) return false;
         missing.Hooks = HookRegistry::Current().Unbound();
+        hooks = HookRegistry::Current().Count();
         std::set<int> signedIn;
         app.App.Close.Each([&](CloseRank rank, const Closable& closable) {
             if (closable.IsOpen && closable.Close) signedIn.insert(int(rank));
@@ -130,6 +135,8 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     for (const std::string& name : questions)
         if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
 
+    // An empty list proves nothing unless the client's hooks signed in where this test looks for them.
+    EXPECT_GT(hooks, MinimumHooks) << "the client's hooks did not sign in on the thread that runs the world";
     EXPECT_TRUE(missing.Hooks.empty()) << "hooks left unbound:\n" << Lines(missing.Hooks);
     EXPECT_TRUE(missing.CloseRanks.empty()) << "windows that Esc cannot close:\n" << Lines(missing.CloseRanks);
     EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
@@ -528,6 +535,7 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     };
     const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
     std::vector<std::string> noEntry, notReady, notOpened, notClosed, noButton, notClosedByButton, closedByEsc, unbound;
+    size_t hooks = 0;
     std::set<int> tried;
     // Whether the window of the row under way opened; the checks that follow need it open.
     bool opened = false;
@@ -644,6 +652,7 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     }
     then("every window made", [&](ZqGameApp&) {
         unbound = HookRegistry::Current().Unbound();
+        hooks = HookRegistry::Current().Count();
         return true;
     });
     ASSERT_EQ(road.Play(), "") << road.Log.Text();
@@ -667,6 +676,7 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     EXPECT_TRUE(noButton.empty()) << "windows that showed no close button:\n" << Lines(noButton);
     EXPECT_TRUE(notClosedByButton.empty()) << "windows that their close button left open:\n"
                                            << Lines(notClosedByButton);
+    EXPECT_GT(hooks, MinimumHooks) << "the client's hooks did not sign in on the thread that runs the world";
     EXPECT_TRUE(unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(unbound);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
