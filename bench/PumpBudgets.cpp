@@ -6,6 +6,7 @@
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Waiting.h"
 
@@ -20,7 +21,8 @@ Bytes CrowdTraffic() {
     ByteWriter traffic;
     for (int index = 0; index < PumpSize; ++index) {
         const ZqOp op = Mix[index % std::size(Mix)];
-        traffic.Append(ZqWire::Build(op, Bytes(ZqRecvRules::TryGetRule(op)->Min, static_cast<uint8_t>(index))));
+        traffic.Append(
+            ZqWire::Build(op, Bytes(ZqRecvRules::HandledMessage(op)->Size.Min, static_cast<uint8_t>(index))));
     }
     return traffic.Take();
 }

@@ -9,6 +9,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -186,7 +187,7 @@ TEST_F(DungeonFeatureTest, TheDungeonDoorAsksOnceAnEntryAndNotWhileAnAnswerIsAwa
     answer.U8(0).U32(44).U8(4).I16(10).I16(0).I16(10);
     _login.Zone(DungeonFeature::EnterResult, answer.Take());
     EXPECT_FALSE(gate.Waiting());
-    _login.Zone(DungeonFeature::ChannelClosed, {});
+    _login.Zone(Op::darkhole_channel_close_inform, {});
     EXPECT_EQ(gate.HoleIndex, DungeonFeature::NoHole);
 }
 

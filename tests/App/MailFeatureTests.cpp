@@ -59,7 +59,7 @@ protected:
         Ui.Data.Write("texts.json", R"({"2916": "column %d of bag %d", "2932": "new mail", "2771": "box full",
             "2933": "came back", "2946": "sent back", "3039": "empty", "3040": "fee %d", "3041": "gold short",
             "3042": "postage %d?", "2774": "refused", "2773": "sent", "364": "bag full", "3105": "over cap %d",
-            "2945": "nothing"})");
+            "2945": "nothing", "2936": "no such mail"})");
         SessionScope& login = Logins.NewLogin();
         login.Session.State = SessionState::InWorld;
         login.Step3.SelfSerial = 100;
@@ -127,6 +127,18 @@ TEST_F(MailFeatureTest, TheMailboxIsAskedOnceInTheWorldAndItsEntriesRaiseTheirNo
 
     EXPECT_FALSE(Mail().OnMailPacket({58, 7}, Bytes{0})) << "an unknown sub is passed on";
     EXPECT_EQ(Mail().MailAnswers, 4 + ZqMail::WarnCount);
+}
+
+TEST_F(MailFeatureTest, ABareMailErrorSaysItsCodeWhateverFollowsIt) {
+    const size_t lines = Logins.Login().Combat.System.size();
+    Logins.Zone({58, 8}, Bytes{0, 7, 7});
+    EXPECT_EQ(Logins.Login().Combat.System.size(), lines) << "code 0 is no error";
+    EXPECT_FALSE(Log.Has("error 0"));
+    Logins.Zone({58, 8}, Bytes{3, 0xFF, 0xFF, 0xFF});
+    ASSERT_GT(Logins.Login().Combat.System.size(), lines);
+    EXPECT_EQ(Said(), "no such mail");
+    EXPECT_EQ(Log.Count("error 3"), 1);
+    EXPECT_EQ(Mail().MailAnswers, 2);
 }
 
 TEST_F(MailFeatureTest, AnAttachmentOfTheMailReachesTheBagAndOtherRewardsArePassedOn) {

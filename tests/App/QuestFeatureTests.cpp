@@ -185,11 +185,11 @@ TEST_F(QuestFeatureTest, TheTownFlagTakesOneByteOnly) {
 TEST_F(QuestFeatureTest, ARewardItemReachesTheBagOnceWhetherTheFieldWorksAreOnOrOff) {
     ZqFieldFeed::SetEnabled(false);
     Step3Model& step3 = Logins.Login().Step3;
-    EXPECT_FALSE(Offer(RewardItems::Op, Bytes(13, 0)));
-    EXPECT_FALSE(Offer(RewardItems::Op, Bytes(15, 0)));
+    EXPECT_FALSE(Offer(Op::reward_add_item_zocl, Bytes(13, 0)));
+    EXPECT_FALSE(Offer(Op::reward_add_item_zocl, Bytes(15, 0)));
     EXPECT_EQ(Quest().QuestRewardItems, 0);
 
-    Logins.Zone(RewardItems::Op, Reward(70));
+    Logins.Zone(Op::reward_add_item_zocl, Reward(70));
     const HeldItem item = step3.Items.Find(70);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->Dur, 4u);
@@ -199,14 +199,14 @@ TEST_F(QuestFeatureTest, ARewardItemReachesTheBagOnceWhetherTheFieldWorksAreOnOr
     EXPECT_TRUE(Log.Has("(11,9) reward item table 13 #2 serial 70 reason 1"));
 
     const size_t messages = Logins.Login().Combat.System.size();
-    EXPECT_TRUE(Offer(RewardItems::Op, Reward(70)));
+    EXPECT_TRUE(Offer(Op::reward_add_item_zocl, Reward(70)));
     EXPECT_EQ(Logins.Login().Combat.System.size(), messages) << "the serial is in the bag already";
     EXPECT_EQ(Quest().QuestRewardItems, 2);
 
     ZqFieldFeed::SetEnabled(true);
-    EXPECT_FALSE(Offer(RewardItems::Op, Reward(71))) << "left to the field works";
+    EXPECT_FALSE(Offer(Op::reward_add_item_zocl, Reward(71))) << "left to the field works";
     EXPECT_EQ(Quest().QuestRewardItems, 3);
-    Logins.Zone(RewardItems::Op, Reward(71));
+    Logins.Zone(Op::reward_add_item_zocl, Reward(71));
     EXPECT_NE(step3.Items.Find(71), nullptr);
     EXPECT_EQ(Logins.Feature<FieldRewards>().Placed, 1);
 }

@@ -19,6 +19,7 @@
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -423,10 +424,10 @@ TEST_F(UnitFeatureTest, TheJumpKeyJumpsOnceASecondAndNeverWithTheKitOut) {
 
 TEST_F(UnitFeatureTest, RaceInformationFillsTheTrackersLinesAndARefusedBodyIsStillTaken) {
     RaceInfoFeature& race = _login.Feature<RaceInfoFeature>();
-    EXPECT_TRUE(Zone(RaceInfoFeature::WinRates, Bytes(9, 0))) << "too short, still the race topic's";
+    EXPECT_TRUE(Zone(Op::notify_race_boss_winrate_zocl, Bytes(9, 0))) << "too short, still the race topic's";
     ByteWriter rates;
     rates.U8(3).U8(2).U32(10).U32(40);
-    EXPECT_TRUE(Zone(RaceInfoFeature::WinRates, rates.Take()));
+    EXPECT_TRUE(Zone(Op::notify_race_boss_winrate_zocl, rates.Take()));
     EXPECT_EQ(_login.Feature<QuestFeature>().RaceInfo.WinTotal, 3);
     EXPECT_FALSE(Zone({13, 102}, Bytes{1}));
     EXPECT_EQ(race.RaceInfoPackets, 2);

@@ -18,6 +18,7 @@
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Support/Net/RecordingSink.h"
 
 namespace zq {
@@ -144,7 +145,10 @@ void DeliverToRule(ByteReader in) {
     const RecvRuleList list = lists[in.U8() % lists.size()];
     const RecvRule& rule = list[in.U8() % list.size()];
     Bytes body = ToBytes(in.Rest());
-    body.resize(std::clamp(body.size(), rule.Min, rule.Max));
+    const ZqMessage* message = ZqRecvRules::HandledMessage(rule.Op);
+    if (!message) return;
+    const SizeRule& lengths = message->Size;
+    body.resize(std::clamp<size_t>(body.size(), lengths.Min, lengths.Max));
     Deliver(rule.Op, body);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Base/Format.h"
 #include "Game/Items/ZqItemUse.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -62,16 +63,17 @@ struct BagCharms : testing::Test {
 TEST_F(BagCharms, AFirecrackerBurstsOneOfItsStackAndOnlyFromTheLivingsBag) {
     const uint16_t cracker = Give(C::FirecrackerTable, 0, 2);
     const uint16_t bell = Give(C::LinkTable, 0, 1);
-    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(900), C::FirecrackerResult), C::NoFirecracker)
+    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(900), Op::use_fire_cracker_item_result), C::NoFirecracker)
         << "nothing by that serial";
-    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(bell), C::FirecrackerResult), C::NoFirecracker) << "not a firecracker";
+    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(bell), Op::use_fire_cracker_item_result), C::NoFirecracker)
+        << "not a firecracker";
     EXPECT_EQ(Amount(bell), 1u);
 
     const uint32_t held = Amount(cracker);
-    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(cracker), C::FirecrackerResult), C::Burst);
+    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(cracker), Op::use_fire_cracker_item_result), C::Burst);
     EXPECT_EQ(Amount(cracker), held - 1);
     Die();
-    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(cracker), C::FirecrackerResult), C::FirecrackerDead);
+    EXPECT_EQ(Ask(ZqItemUse::BuildFirecracker(cracker), Op::use_fire_cracker_item_result), C::FirecrackerDead);
     EXPECT_EQ(Amount(cracker), held - 1);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Charms.Bursts; }), 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
@@ -82,7 +84,8 @@ TEST_F(BagCharms, AFirecrackerBurstsOneOfItsStackAndOnlyFromTheLivingsBag) {
 TEST_F(BagCharms, TheRecoveryItemWinsBackPartOfTheLastFallOnce) {
     const uint16_t mender = Give(C::RecoveryTable, 0, 2);
     const uint16_t cracker = Give(C::FirecrackerTable, 0, 1);
-    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), C::RecoveryResult), C::NothingLost) << "no fall yet";
+    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), Op::use_recover_lossexp_item_result), C::NothingLost)
+        << "no fall yet";
     server.Command(Format("/player exp {0} 30", Index()));
     const double before = Exp();
     ASSERT_GT(before, 0);
@@ -90,15 +93,16 @@ TEST_F(BagCharms, TheRecoveryItemWinsBackPartOfTheLastFallOnce) {
     const double lost = before - Exp();
     ASSERT_GT(lost, 0) << "a fall costs experience";
     EXPECT_EQ(lost, std::min(before, CombatFeature::ExpToNext(1) * CombatFeature::DeathLoss));
-    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), C::RecoveryResult), C::RecoveryDead);
+    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), Op::use_recover_lossexp_item_result), C::RecoveryDead);
     Revive();
-    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(cracker), C::RecoveryResult), C::NoRecoveryItem);
+    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(cracker), Op::use_recover_lossexp_item_result), C::NoRecoveryItem);
     const uint32_t held = Amount(mender);
-    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), C::RecoveryResult), C::Recovered);
+    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), Op::use_recover_lossexp_item_result), C::Recovered);
     // The sample game's mender wins back half.
     EXPECT_DOUBLE_EQ(Exp(), before - lost + std::floor(lost * 50 / 100));
     EXPECT_EQ(Amount(mender), held - 1);
-    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), C::RecoveryResult), C::NothingLost) << "once for each fall";
+    EXPECT_EQ(Ask(ZqItemUse::BuildRecover(mender), Op::use_recover_lossexp_item_result), C::NothingLost)
+        << "once for each fall";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
@@ -114,16 +118,17 @@ TEST_F(BagCharms, TheTrunkBellLinksToItsServiceAndIsUsedUp) {
             {.Storage = StorageCode::Bag, .Table = C::LinkTable, .Index = 9, .Dur = 1, .Slot = 30, .Serial = 777});
         return uint16_t{777};
     });
-    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(cracker), C::LinkResult), C::NotLinkItem);
-    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(mute), C::LinkResult), C::NoService);
+    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(cracker), Op::npclink_check_item_result_zocl), C::NotLinkItem);
+    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(mute), Op::npclink_check_item_result_zocl), C::NoService);
     Bytes worn = ZqItemUse::BuildNpcLink(bell);
     worn[4] = StorageCode::Worn;  // the storage byte of the body: only the bag is asked from
-    EXPECT_EQ(Ask(worn, C::LinkResult), C::NotLinkItem);
+    EXPECT_EQ(Ask(worn, Op::npclink_check_item_result_zocl), C::NotLinkItem);
     EXPECT_EQ(Amount(bell), 1u);
 
-    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(bell), C::LinkResult), C::Linked);
+    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(bell), Op::npclink_check_item_result_zocl), C::Linked);
     EXPECT_EQ(Amount(bell), 0u) << "the sample game's bell is not reusable";
-    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(bell), C::LinkResult), C::NotLinkItem) << "gone with its use";
+    EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(bell), Op::npclink_check_item_result_zocl), C::NotLinkItem)
+        << "gone with its use";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

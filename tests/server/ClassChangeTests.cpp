@@ -4,6 +4,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/FieldMessages.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/People/ClassChangeFeature.h"
@@ -24,10 +25,10 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     const uint16_t capsule = GiveItem(server, ada, "ipcls01", 1);
     ASSERT_TRUE(ada.Session.Send(ZqStep3Feed::BuildUsePotion(CombatKind::Player, ada.Session.Base.ZoneIndex,
                                                              ada.Session.AvatarSerial, StorageCode::Bag, capsule)));
-    EXPECT_EQ(AwaitLast(ada, ClassChangeFeature::InitResult, 0), Bytes{ClassChangeFeature::NotReset});
+    EXPECT_EQ(AwaitLast(ada, Op::init_class_result_zocl, 0), Bytes{ClassChangeFeature::NotReset});
     EXPECT_EQ(AwaitLast(ada, {7, 8}, 0).at(0), ItemFeature::Unfit);
     EXPECT_TRUE(ada.Character.Items.Contains(capsule));
-    EXPECT_EQ(CountOf(ada, ClassChangeFeature::ChangeCommand), 0u);
+    EXPECT_EQ(CountOf(ada, Op::change_class_command_zocl), 0u);
     std::array<uint16_t, 3> history{ZqField::NoClass, ZqField::NoClass, ZqField::NoClass};
     int index = ZqField::ClassByCode("BWB0")->index;
     ZqClassChange change(history, index);
@@ -41,14 +42,14 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     };
 
     ASSERT_TRUE(change.Ask());
-    answer(ClassChangeFeature::CanSelectResult, 0);
+    answer(Op::can_select_class_result, 0);
     ASSERT_FALSE(offered.empty());
     const ClassDef* ranger = ZqField::ClassByCode("BWR1");
     ASSERT_TRUE(ranger);
     ASSERT_TRUE(change.OffersReward(*ranger));
     ASSERT_TRUE(change.Select(*ranger, 0));
-    ada.PumpUntil([&] { return CountOf(ada, ClassChangeFeature::RewardItem) > 0; }, "the reward");
-    EXPECT_EQ(answer(ClassChangeFeature::SelectResult, 0), Bytes{0});
+    ada.PumpUntil([&] { return CountOf(ada, Op::reward_add_item_zocl) > 0; }, "the reward");
+    EXPECT_EQ(answer(Op::select_class_result_zocl, 0), Bytes{0});
     EXPECT_EQ(index, ranger->index);
     EXPECT_EQ(history[0], ZqField::ClassByCode("BWB0")->index);
 
@@ -68,10 +69,10 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
 
     // The reset.
     ASSERT_TRUE(change.Refine());
-    EXPECT_EQ(answer(ClassChangeFeature::InitResult, 0), Bytes{ClassChangeFeature::Reset});
+    EXPECT_EQ(answer(Op::init_class_result_zocl, 0), Bytes{ClassChangeFeature::Reset});
     EXPECT_EQ(index, ZqField::ClassByCode("BWB0")->index);
     EXPECT_EQ(history[0], ZqField::NoClass);
-    AwaitLast(again, ClassChangeFeature::ChangeCommand, 0);
+    AwaitLast(again, Op::change_class_command_zocl, 0);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
 }
 

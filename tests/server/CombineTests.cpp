@@ -2,6 +2,7 @@
 
 #include "Game/Combine/ZqCombine.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/PlayedClient.h"
 #include "server/People/CombiningFeature.h"
 
@@ -37,10 +38,10 @@ TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
     };
     const uint16_t iron = give("ioore01", 7), glow = give("ioore02", 5), jewel = give("irjwl34", 1);
     const auto ask = [&](int32_t recipe, const Mats& mats) {
-        const size_t before = Count(ada, CombiningFeature::Answer);
+        const size_t before = Count(ada, Op::combine_ex_item_result_zocl);
         ada.Session.Send(ZqCombine::BuildRequest(recipe, mats));
-        ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > before; }, "the answer");
-        return ZqCombine::ParseResult(Last(ada, CombiningFeature::Answer));
+        ada.PumpUntil([&] { return Count(ada, Op::combine_ex_item_result_zocl) > before; }, "the answer");
+        return ZqCombine::ParseResult(Last(ada, Op::combine_ex_item_result_zocl));
     };
     struct Refusal {
         std::string Name;
@@ -82,15 +83,15 @@ TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
     EXPECT_EQ(ask(0, {{iron, 1}})->Key, result->Key);
 
     const auto accept = [&](uint32_t key, std::vector<uint8_t> chosen) {
-        const size_t before = Count(ada, CombiningFeature::AcceptAnswer);
+        const size_t before = Count(ada, Op::combine_ex_item_accept_result_zocl);
         ada.Session.Send(ZqCombine::BuildAccept(key, 0, chosen));
-        ada.PumpUntil([&] { return Count(ada, CombiningFeature::AcceptAnswer) > before; }, "the accept answer");
-        return Last(ada, CombiningFeature::AcceptAnswer);
+        ada.PumpUntil([&] { return Count(ada, Op::combine_ex_item_accept_result_zocl) > before; }, "the accept answer");
+        return Last(ada, Op::combine_ex_item_accept_result_zocl);
     };
-    const size_t offered = Count(ada, CombiningFeature::Answer);
+    const size_t offered = Count(ada, Op::combine_ex_item_result_zocl);
     EXPECT_EQ(accept(result->Key + 1, {0}), Bytes{CombiningFeature::NoResult});
     EXPECT_EQ(accept(result->Key, {0, 1}), Bytes{CombiningFeature::BadChoice});
-    ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > offered; }, "the result offered again");
+    ada.PumpUntil([&] { return Count(ada, Op::combine_ex_item_result_zocl) > offered; }, "the result offered again");
     EXPECT_EQ(ada.Held(), ada.HeldOnServer());
     EXPECT_EQ(accept(result->Key, {1}), Bytes{CombiningFeature::Accepted});
     const ItemDef* riverstone = ZqStep3Data::Item(ClientItemTable{17}, 52);
@@ -122,16 +123,16 @@ TEST(ServerCombine, AFullBagDropsTheRestAFailureTakesWhatItListsAndAResultIsTake
         return serial;
     };
     const auto ask = [&](int32_t recipe, const Mats& mats) {
-        const size_t before = Count(ada, CombiningFeature::Answer);
+        const size_t before = Count(ada, Op::combine_ex_item_result_zocl);
         ada.Session.Send(ZqCombine::BuildRequest(recipe, mats));
-        ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > before; }, "the answer");
-        return ZqCombine::ParseResult(Last(ada, CombiningFeature::Answer));
+        ada.PumpUntil([&] { return Count(ada, Op::combine_ex_item_result_zocl) > before; }, "the answer");
+        return ZqCombine::ParseResult(Last(ada, Op::combine_ex_item_result_zocl));
     };
     const auto accept = [&](uint32_t key, uint8_t dlg) {
-        const size_t before = Count(ada, CombiningFeature::AcceptAnswer);
+        const size_t before = Count(ada, Op::combine_ex_item_accept_result_zocl);
         ada.Session.Send(ZqCombine::BuildAccept(key, dlg, {}));
-        ada.PumpUntil([&] { return Count(ada, CombiningFeature::AcceptAnswer) > before; }, "the accept answer");
-        return Last(ada, CombiningFeature::AcceptAnswer);
+        ada.PumpUntil([&] { return Count(ada, Op::combine_ex_item_accept_result_zocl) > before; }, "the accept answer");
+        return Last(ada, Op::combine_ex_item_accept_result_zocl);
     };
 
     const auto bagged = [&] {

@@ -56,6 +56,8 @@ TEST(ServerGuard, ViolationsAreCountedAndTheConnectionLives) {
         {{4, 1}, 22, "a move outside the world"},
         {{102, 3}, 16, "without a challenge"},
         {{2, 2}, 3, "chat outside the world"},
+        // A list whose count does not match its length: a purchase of no lines that carries one.
+        {{12, 1}, 8, "message (12,1) of 8 B does not hold the entries that it counts"},
     };
     for (const Case& bad : cases) {
         const int before = server.Violations();

@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -385,7 +386,7 @@ namespace {
 
 TEST_F(Holding, TheStackLimitArrivesWithTheWorldAndPricesFollowTheStoresPriceSet) {
     // (90,2): the largest stack, u16, then a byte that is not read.
-    const Bytes limits = Await(StoreFeature::ItemLimitsOp);
+    const Bytes limits = Await(Op::item_limits);
     ASSERT_EQ(limits.size(), 3u);
     EXPECT_EQ(ByteReader(limits).U16At(0), 99);
     ItemDef draught;
@@ -451,7 +452,7 @@ namespace zq {
 namespace {
 
 TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfterIt) {
-    const Bytes rate = Await(MoneyDeskFeature::RateOp);
+    const Bytes rate = Await(Op::economy_rate_inform_zocl);
     ASSERT_EQ(rate.size(), 21u);
     EXPECT_EQ(ByteReader(rate).F32At(1), float(MoneyDeskFeature::Rate)) << "told on entering";
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 10000"), "rizazi 10000 gold 0");
@@ -464,18 +465,20 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         uint8_t Result;
         uint32_t Gold, Rizazi;
     };
+    constexpr ZqOp Buy = Op::exchange_rizazi_for_gold_request_clzo, Sell = Op::exchange_gold_for_rizazi_request_clzo,
+                   Reward = Op::exchange_gold_for_pvp_request_clzo;
     const Step steps[] = {
-        {MoneyDeskFeature::BuyOp, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
-        {MoneyDeskFeature::SellOp, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
-        {MoneyDeskFeature::BuyOp, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
-        {MoneyDeskFeature::SellOp, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
-        {MoneyDeskFeature::RewardOp, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
+        {Buy, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
+        {Sell, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
+        {Buy, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
+        {Sell, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
+        {Reward, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
     };
     int answers = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Op.ToString() + " " + std::to_string(step.Amount));
         send(step.Op, step.Amount);
-        const Bytes answer = Await(MoneyDeskFeature::MoneyOp, ++answers);
+        const Bytes answer = Await(Op::exchange_money_result_zocl, ++answers);
         ASSERT_EQ(answer.size(), 9u);
         const ByteReader in(answer);
         EXPECT_EQ(answer[0], step.Result);

@@ -127,8 +127,8 @@ TEST_F(PlayerAnswers, ASiegeKitMountsFromTheBagStrikesFromAfarAndComesOff) {
 TEST_F(PlayerAnswers, ABoxOpensIntoWhatItHoldsOneOfAStackAtATime) {
     using B = BoxFeature;
     const auto open = [&](uint16_t index, uint16_t serial, int count) {
-        ada.Session.Send(ZqWire::Build(B::OpenAsk, ByteWriter().U16(index).U16(serial).Take()));
-        return Await(ada, B::OpenResult, count);
+        ada.Session.Send(ZqWire::Build(Op::exchange_item_request_clzo, ByteWriter().U16(index).U16(serial).Take()));
+        return Await(ada, Op::exchange_item_result_zocl, count);
     };
     const uint16_t gift = Give(server, "Ada", B::BoxTable, 10, 3);
     EXPECT_EQ(open(11, gift, 1)[0], B::NoBox) << "another box's index";
@@ -160,7 +160,7 @@ TEST_F(PlayerAnswers, RingsAndAmmunitionTakeTheirTwoSlotsAndSwapWithTheNamedOne)
     int sent = 0;
     const auto put = [&](uint16_t serial, uint16_t off) {
         ada.Session.Send(ZqItemUse::BuildEmbellish(serial, off));
-        return Await(ada, E::Result, ++sent)[0];
+        return Await(ada, Op::embellish_result_zocl, ++sent)[0];
     };
     const uint16_t ring1 = Give(server, "Ada", 8, 0, 1), ring2 = Give(server, "Ada", 8, 0, 1),
                    ring3 = Give(server, "Ada", 8, 0, 1), arrows = Give(server, "Ada", 10, 0, 100),
@@ -196,19 +196,19 @@ TEST(ServerElection, TheScheduleElectsALeaderWhoseRankEveryoneSeesAndWhoMayStrik
     HeadlessClient ada(server), cyd(server);
     ada.EnterWorld("ada", "pw", "Ada");
     cyd.EnterWorld("cyd", "pw", "Cyd", 2);
-    const Bytes first = Await(ada, RaceOfficeFeature::LeadersOp);
+    const Bytes first = Await(ada, Op::notify_race_leader_s_owner_u_taxrate);
     ASSERT_EQ(first.size(), 222u);
     EXPECT_EQ(first[0], 0) << "nobody leads before the first election";
 
-    const Bytes final = Await(ada, RaceOfficeFeature::FinalOp);
+    const Bytes final = Await(ada, Op::pt_notify_final_decision);
     EXPECT_EQ(AsText(ByteView(final).subspan(0, 3)), "Ada");
-    const Bytes leaders = Await(ada, RaceOfficeFeature::LeadersOp, 2);
+    const Bytes leaders = Await(ada, Op::notify_race_leader_s_owner_u_taxrate, 2);
     EXPECT_EQ(AsText(ByteView(leaders).subspan(0, 4)), std::string("Ada") + '\0');
-    EXPECT_EQ(AsText(ByteView(Await(cyd, RaceOfficeFeature::FinalOp)).subspan(0, 3)), "Cyd") << "each race its own";
+    EXPECT_EQ(AsText(ByteView(Await(cyd, Op::pt_notify_final_decision)).subspan(0, 3)), "Cyd") << "each race its own";
     cyd.PumpUntil(
         [&] {
             return std::ranges::any_of(cyd.Packets, [&](const auto& packet) {
-                return packet.first == RaceOfficeFeature::StateOp &&
+                return packet.first == Op::state_inform &&
                        ByteReader(packet.second).U32At(0) == ada.Session.AvatarSerial &&
                        ZqNuclear::BossCode(ByteReader(packet.second).U64At(4)) == 10;
             });
@@ -297,7 +297,7 @@ TEST_F(PlayerAnswers, VoiceGrantsFollowThePartyTheGuildAndTheLeadersPlace) {
 /// world entry.
 TEST_F(PlayerAnswers, AUnitSellsFromStorageAndEachDeliveryRaisesItsFee) {
     const uint8_t pages[] = {TrunkFeature::PagesVersion, 1, 1, 1};
-    EXPECT_EQ(Await(ada, TrunkFeature::PagesOp), Bytes(std::begin(pages), std::end(pages)));
+    EXPECT_EQ(Await(ada, Op::trunk_pages), Bytes(std::begin(pages), std::end(pages)));
     server.Command("/gm as Ada show me the money 500000");
     ada.Session.Send(ZqWire::Build({23, 1}, Bytes{0}));
     const Bytes bought = Await(ada, {23, 2});

@@ -7,6 +7,7 @@
 
 #include "Base/Format.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/Core/ServerFeatures.h"
@@ -28,11 +29,11 @@ struct RaceOffice : testing::Test {
     /// Sends the request and answers the code of the election's next answer.
     uint8_t Ask(ZqOp op, Bytes body = {}) {
         ada.Session.Send(ZqWire::Build(op, body));
-        return Await(R::ResultOp, ++_results)[0];
+        return Await(Op::pt_result_code_zocl, ++_results)[0];
     }
     uint8_t Reward(uint32_t gold) {
-        ada.Session.Send(ZqWire::Build(MoneyDeskFeature::RewardOp, ByteWriter().U32(gold).Take()));
-        return Await(MoneyDeskFeature::MoneyOp, ++_money)[0];
+        ada.Session.Send(ZqWire::Build(Op::exchange_gold_for_pvp_request_clzo, ByteWriter().U32(gold).Take()));
+        return Await(Op::exchange_money_result_zocl, ++_money)[0];
     }
     static Bytes Ballot(uint8_t rank, std::string_view name) {
         return ByteWriter().U8(rank).FixedText(name, 17).Take();
@@ -49,7 +50,7 @@ struct RaceOffice : testing::Test {
 
 TEST_F(RaceOffice, PvpCashIsDrawnAsGoldAtTwoHundredAGoldNearARaceManagerOnly) {
     Pvp(50, 1000, 0);
-    EXPECT_EQ(ByteReader(Await(R::CashOp, 2)).F64At(0), 1000) << "told on entering and again when set";
+    EXPECT_EQ(ByteReader(Await(Op::alter_pvp_cash, 2)).F64At(0), 1000) << "told on entering and again when set";
     EXPECT_EQ(Reward(6), MoneyDeskFeature::NoPvpCash) << "1,200 is more than is held";
     EXPECT_EQ(Reward(0), MoneyDeskFeature::Refused);
     server.With([](ServerContext& context, ServerFeatures& features) {
@@ -68,43 +69,43 @@ TEST_F(RaceOffice, PvpCashIsDrawnAsGoldAtTwoHundredAGoldNearARaceManagerOnly) {
         ada.Pos[0] -= 500;
     });
     EXPECT_EQ(Reward(5), MoneyDeskFeature::Ok);
-    EXPECT_EQ(ByteReader(Await(MoneyDeskFeature::MoneyOp, _money)).U32At(1), 5u) << "the gold after the draw";
+    EXPECT_EQ(ByteReader(Await(Op::exchange_money_result_zocl, _money)).U32At(1), 5u) << "the gold after the draw";
     EXPECT_EQ(Command("/gm as Ada show me the money 0"), "rizazi 0 gold 5");
     EXPECT_EQ(Reward(1), MoneyDeskFeature::NoPvpCash) << "all the cash went";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 TEST_F(RaceOffice, CandidatesNeedTheGradeAndTheCurrencyAndBallotsNeedLevelThirty) {
-    EXPECT_EQ(Ask(R::RegisterAsk), R::RegistrationClosed);
+    EXPECT_EQ(Ask(Op::pt_request_candidate_clzo), R::RegistrationClosed);
     Command("/election open");
     Pvp(100, 0, 2);
-    EXPECT_EQ(Ask(R::RegisterAsk), R::GradeLow);
+    EXPECT_EQ(Ask(Op::pt_request_candidate_clzo), R::GradeLow);
     Pvp(100, 0, 3);
     Command("/gm as Ada show me the money 9999999");
-    EXPECT_EQ(Ask(R::RegisterAsk), R::NoStanding) << "9,999,999 is not more than 9,999,999";
+    EXPECT_EQ(Ask(Op::pt_request_candidate_clzo), R::NoStanding) << "9,999,999 is not more than 9,999,999";
     Command("/gm as Ada show me the money 1");
-    EXPECT_EQ(Ask(R::RegisterAsk), R::Done);
-    const Bytes list = Await(R::CandidatesOp, 1);
+    EXPECT_EQ(Ask(Op::pt_request_candidate_clzo), R::Done);
+    const Bytes list = Await(Op::pt_result_fcandidacy_list, 1);
     ASSERT_EQ(list.size(), 48u);
     EXPECT_EQ(AsText(ByteView(list).subspan(14, 3)), "Ada");
-    EXPECT_EQ(Ask(R::RegisterAsk), R::Standing);
+    EXPECT_EQ(Ask(Op::pt_request_candidate_clzo), R::Standing);
 
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::VoteClosed);
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(1, "Ada")), R::VoteClosed);
     Command("/election vote");
-    EXPECT_EQ(Await(R::PapersOp, 1)[0], 1) << "one candidate on the ballot";
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::LevelLow);
+    EXPECT_EQ(Await(Op::pt_trans_votepaper_zocl, 1)[0], 1) << "one candidate on the ballot";
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(1, "Ada")), R::LevelLow);
     Command("/gm as Ada lv 30");
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(255, "Bob")), R::NoVote) << "nobody abstains in another's name";
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Bob")), R::NoSuchCandidate);
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::Done);
-    const Bytes scores = Await(R::ScoresOp, 1);
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(255, "Bob")), R::NoVote) << "nobody abstains in another's name";
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(1, "Bob")), R::NoSuchCandidate);
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(1, "Ada")), R::Done);
+    const Bytes scores = Await(Op::pt_notify_vote_score_zocl, 1);
     ASSERT_EQ(scores.size(), 4u + 19);
     EXPECT_EQ(scores[1], 100) << "everyone in the world of that race voted";
     EXPECT_EQ(scores[22], 100) << "and all for Ada";
-    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::Voted);
+    EXPECT_EQ(Ask(Op::pt_request_vote_clzo, Ballot(1, "Ada")), R::Voted);
 
     Command("/election close");
-    const Bytes final = Await(R::FinalOp, 1);
+    const Bytes final = Await(Op::pt_notify_final_decision, 1);
     ASSERT_EQ(final.size(), 85u);
     EXPECT_EQ(AsText(ByteView(final).subspan(0, 3)), "Ada");
     EXPECT_EQ(final[17], 0) << "the other places stay empty";

@@ -2,6 +2,7 @@
 
 #include "Base/Format.h"
 #include "Game/Npc/ZqNpcMenu.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/People/RecipeDeskFeature.h"
@@ -47,9 +48,9 @@ TEST(ServerRecipeDesk, AParcelAndTheFeeBecomeTheGiftAndEveryShortfallIsRefusedWi
     const int index = held().Index;
     server.Command(Format("/player give {0} iygem02 2", index));
     const auto ask = [&](ZqNpcMenu::Mats mats) {
-        const int before = ada.Received(RecipeDeskFeature::Answer);
+        const int before = ada.Received(Op::combine_item_result_zocl);
         EXPECT_TRUE(ada.Session.Zone->Send(ZqNpcMenu::BuildCombine(7, RecipeDeskFeature::NoStack, mats)));
-        ada.PumpUntil([&] { return ada.Received(RecipeDeskFeature::Answer) > before; }, "the recipe's answer");
+        ada.PumpUntil([&] { return ada.Received(Op::combine_item_result_zocl) > before; }, "the recipe's answer");
         const Bytes& body = ada.Packets.back().second;
         EXPECT_EQ(body.size(), RecipeDeskFeature::AnswerSize);
         return int(body.at(0));

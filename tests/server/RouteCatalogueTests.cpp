@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Support/server/LocalServer.h"
+#include "server/Core/Router.h"
 
 namespace zq {
 namespace {
@@ -65,6 +67,20 @@ TEST(StandInRoutes, AgreeWithTheCatalogue) {
     ASSERT_FALSE(login.empty());
     EXPECT_EQ(Disagreements(zone, ZqMessages::All()), std::vector<std::string>{});
     EXPECT_EQ(Disagreements(login, ZqMessages::All()), std::vector<std::string>{});
+}
+
+TEST(StandInRoutes, TakeOnlyWhatTheCatalogueGivesTheStandIn) {
+    Router router;
+    const Router::Handler ignore = [](Peer&, ByteView) {};
+    EXPECT_THROW(router.Take({2, 1}, ignore), std::logic_error) << "a message that only the client speaks";
+    EXPECT_THROW(router.Take({2, 4}, ignore), std::logic_error) << "a message from the server";
+    EXPECT_THROW(router.Take({77, 77}, ignore), std::logic_error) << "a message that is not in the catalogue";
+    router.Take({13, 17}, ignore);
+    const Router::Route* route = router.Find({13, 17});
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(route->Rule, nullptr);
+    EXPECT_TRUE(route->Rule->Fits(Bytes{0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(route->Rule->Fits(Bytes{0, 2, 0, 0, 0, 0})) << "two links counted, one sent";
 }
 
 TEST(StandInRoutes, NameEachKindOfDisagreement) {

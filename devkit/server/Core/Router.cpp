@@ -19,10 +19,8 @@ void Router::Take(ZqOp op, Handler handle) {
     }
     const SizeRule& size = message->Size;
     const size_t shortest = size.Of == SizeRule::Kind::Counted ? size.Min + size_t{size.Least} * size.Entry : size.Min;
-    Add(op, shortest, size.Max, [&size, handle = std::move(handle)](Peer& peer, ByteView body) {
-        if (!size.Fits(body)) throw std::runtime_error("a body of a length that its message does not allow");
-        handle(peer, body);
-    });
+    Add(op, shortest, size.Max, std::move(handle));
+    _routes.at(op).Rule = &size;
 }
 
 const Router::Route* Router::Find(ZqOp op) const {

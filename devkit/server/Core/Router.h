@@ -10,6 +10,7 @@
 namespace zq {
 
 class Peer;
+struct SizeRule;
 
 /// The handlers of one port by opcode, each with the body lengths that it takes. The server owns one per port and
 /// every feature adds its messages when it is made.
@@ -21,15 +22,15 @@ public:
         size_t Min = 0;
         size_t Max = 0;
         Handler Handle;
+        /// The entry's whole rule, which also holds a counted list to its count; null for a route of bare lengths.
+        const SizeRule* Rule = nullptr;
     };
 
     /// Throws `std::logic_error` when the opcode already has a handler.
     void Add(ZqOp op, size_t min, size_t max, Handler handle);
     void Exact(ZqOp op, size_t size, Handler handle) { Add(op, size, size, std::move(handle)); }
-    /// Adds a message to the server with the lengths that its catalogue entry allows. A body within those bounds
-    /// that the entry still refuses (a list whose count disagrees with its length, a length between a short and a
-    /// long form) throws from the handler, so that it is reported like any refused message. Throws
-    /// `std::logic_error` for a message that the catalogue does not give the stand-in.
+    /// Takes a message to the server with the lengths that its catalogue entry allows. Throws `std::logic_error`
+    /// for a message that the catalogue does not give the stand-in to take.
     void Take(ZqOp op, Handler handle);
 
     /// The handler of a message, or nullptr for one that nobody takes.

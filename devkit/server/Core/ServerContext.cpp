@@ -1,6 +1,7 @@
 #include "server/Core/ServerContext.h"
 
 #include "Base/Clock.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 #include "server/Core/ConsoleSecret.h"
 
@@ -24,6 +25,11 @@ void ServerContext::Dispatch(const Router& router, Peer& peer, ZqOp op, ByteView
     if (body.size() < route->Min || body.size() > route->Max) {
         Violations.Report(peer,
                           Format("message {0} of {1} B, expected {2} to {3}", op, body.size(), route->Min, route->Max));
+        return;
+    }
+    if (route->Rule && !route->Rule->Fits(body)) {
+        Violations.Report(peer,
+                          Format("message {0} of {1} B does not hold the entries that it counts", op, body.size()));
         return;
     }
     try {

@@ -1,26 +1,22 @@
 #include "server/People/AuctionHouse.h"
 
 #include <chrono>
+#include <span>
 #include <stdexcept>
 
 #include "Base/Format.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AuctionRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/StoreFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp RegisterRequest{30, 3}, RepriceRequest{30, 9}, CancelRequest{30, 11}, TaxRequest{30, 23};
-constexpr ZqOp BuyRequest{30, 30}, SearchRequest{30, 32}, ReRegisterRequest{30, 34};
-constexpr ZqOp SoldNews{30, 9}, RepriceAnswer{30, 10}, CancelAnswer{30, 12}, TaxAnswer{30, 24};
-constexpr ZqOp OwnList{30, 25}, SoldAwayNews{30, 26}, ExpiredNews{30, 27}, RegisterAnswer{30, 28};
-constexpr ZqOp RegisterRefused{30, 29}, BuyAnswer{30, 31}, SearchAnswer{30, 33}, ReRegisterAnswer{30, 37};
-constexpr ZqOp ExpiredList{30, 38}, FeeRateNews{30, 39};
-constexpr ZqOp OptionsNews{90, 26}, CoinIdsNews{90, 27}, CoinBuyNews{90, 28};
-constexpr ZqOp DeleteOp{7, 23};
 constexpr size_t MaxLines = 10, CoinIdsMax = 20, NameBytes = 17;
 constexpr float Reach = 60;
 constexpr uint32_t FlagCoin = 2, FlagOnlyRace = 2, FlagOnlyCoin = 4;
@@ -46,13 +42,15 @@ AuctionHouse::AuctionHouse(ServerContext& context, ItemFeature& items, CreditsFe
       _items(items),
       _credits(credits) {
     Router& router = context.ZoneRouter;
-    router.Exact(RegisterRequest, 16, [this](Peer& peer, ByteView body) { OnRegister(peer, body); });
-    router.Exact(RepriceRequest, 12, [this](Peer& peer, ByteView body) { OnReprice(peer, body); });
-    router.Exact(CancelRequest, 7, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
-    router.Exact(TaxRequest, 0, [this](Peer& peer, ByteView) { OnTaxRate(peer); });
-    router.Exact(BuyRequest, 93, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    router.Exact(SearchRequest, 14, [this](Peer& peer, ByteView body) { OnSearch(peer, body); });
-    router.Exact(ReRegisterRequest, 152, [this](Peer& peer, ByteView body) { OnReRegister(peer, body); });
+    router.Take(Op::a_trade_reg_item_request_clzo, [this](Peer& peer, ByteView body) { OnRegister(peer, body); });
+    router.Take(Op::a_trade_adjust_price_request_clzo, [this](Peer& peer, ByteView body) { OnReprice(peer, body); });
+    router.Take(Op::a_trade_clear_item_request_clzo, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
+    router.Take(Op::atrade_tax_rate, [this](Peer& peer, ByteView) { OnTaxRate(peer); });
+    router.Take(Op::unmannedtrader_buy_item_request_clzo, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Take(Op::unmannedtrader_search_list_request_clzo,
+                [this](Peer& peer, ByteView body) { OnSearch(peer, body); });
+    router.Take(Op::unmannedtrader_re_regist_request_clzo,
+                [this](Peer& peer, ByteView body) { OnReRegister(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _told.erase(&peer); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
@@ -98,18 +96,17 @@ StoredItem* AuctionHouse::ItemOf(CharacterRecord& seller, uint32_t regist) {
 void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a listing");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint8_t amount = in.U8();
-    in.Skip(3);  // table and index: the server knows its own item
-    const uint32_t price = in.U32();
-    in.Skip(1);  // the fee rate that the client believes in; ours holds
-    const bool coin = (in.U32() & FlagCoin) != 0;
+    // The item's table and index are the server's own to know, and its fee rate holds over the client's.
+    const auto listing = ZqWire::Read<_a_trade_reg_item_request_clzo>(body);
+    const uint8_t store = listing.byStoreIndex;
+    const uint16_t serial = listing.wItemSerial;
+    const uint8_t amount = listing.byAmount;
+    const uint32_t price = listing.dwPrice;
+    const bool coin = (listing.dwFlags & FlagCoin) != 0;
     const auto refuse = [&](uint8_t result) {
         ByteWriter out;
         out.U8(result).U16(serial).U32(0);
-        peer.Send(RegisterRefused, out.View());
+        peer.Send(Op::unmannedtrader_regist_item_error_result, out.View());
     };
     if (!Reaches(client, store)) return refuse(TooFar);
     const auto item = std::ranges::find_if(me.Items, [serial](const StoredItem& held) {
@@ -171,22 +168,22 @@ void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
         .U32(me.Rizazi)
         .U16(partSerial)
         .U8(static_cast<uint8_t>(listed));
-    peer.Send(RegisterAnswer, out.View());
+    peer.Send(Op::unmannedtrader_regist_item_success_result_zocl, out.View());
 }
 
 void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a price change");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint32_t price = in.U32();
-    const uint32_t regist = in.U32();
+    const auto change = ZqWire::Read<_a_trade_adjust_price_request_clzo>(body);
+    const uint8_t store = change.byStoreIndex;
+    const uint16_t serial = change.wItemSerial;
+    const uint32_t price = change.dwNewPrice;
+    const uint32_t regist = change.dwRegistSerial;
     AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result, uint32_t fee) {
         ByteWriter out;
         out.U8(result).U8(TaxRate).U32(me.Rizazi).U32(fee).U16(serial).U32(price).U32(regist);
-        peer.Send(RepriceAnswer, out.View());
+        peer.Send(Op::a_trade_adjust_price_result_zocl, out.View());
     };
     if (!Reaches(client, store)) return answer(TooFar, 0);
     if (!lot || lot->Seller != me.Serial) return answer(NoListing, 0);
@@ -204,15 +201,15 @@ void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
 
 void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a cancel");
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const uint16_t serial = in.U16();
-    const uint32_t regist = in.U32();
+    const auto cancel = ZqWire::Read<_a_trade_clear_item_request_clzo>(body);
+    const uint8_t store = cancel.byStoreIndex;
+    const uint16_t serial = cancel.wItemSerial;
+    const uint32_t regist = cancel.dwRegistSerial;
     const AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result) {
         ByteWriter out;
         out.U8(result).U16(serial).U32(regist);
-        peer.Send(CancelAnswer, out.View());
+        peer.Send(Op::a_trade_clear_item_result_zocl, out.View());
     };
     if (!Reaches(client, store)) return answer(TooFar);
     if (!lot || lot->Seller != client.Character->Serial || lot->Now == AuctionLot::Sold) return answer(NoListing);
@@ -226,21 +223,21 @@ void AuctionHouse::OnTaxRate(Peer& peer) {
     InWorld(peer, "a tax question");
     ByteWriter tax;
     tax.U8(TaxRate).U32(0).U32(0).Fill(NameBytes);
-    peer.Send(TaxAnswer, tax.View());
+    peer.Send(Op::atrade_taxrate_result_zocl, tax.View());
     ByteWriter options;
     options.U8(1).U8(OptionFlags).U32(CoinRizazi).U32(CoinMaxPrice);
-    peer.Send(OptionsNews, options.View());
+    peer.Send(Op::market_options, options.View());
 }
 
 void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a search");
-    ByteReader in(body);
-    const uint8_t store = in.U8();
-    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
-    const uint8_t sort = in.U8();
-    in.Skip(4);  // the version the client holds: every answer carries the page whole
-    const uint8_t page = in.U8();
-    const uint32_t flags = in.U32();
+    // The version that the client holds is not asked about: every answer carries the page whole.
+    const auto search = ZqWire::Read<_unmannedtrader_search_list_request_clzo>(body);
+    const uint8_t store = search.byStoreIndex;
+    const AuctionShelf shelf{search.byDivision, search.byClass, search.bySubClass};
+    const uint8_t sort = search.bySortType;
+    const uint8_t page = search.byPageIndex;
+    const uint32_t flags = search.dwFlags;
     const auto currency = (flags & FlagOnlyCoin) != 0   ? AuctionBook::Currency::Credits
                           : (flags & FlagOnlyRace) != 0 ? AuctionBook::Currency::Race
                                                         : AuctionBook::Currency::All;
@@ -259,25 +256,21 @@ void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
         out.U32(lot->Seller).FixedText(lot->SellerName, NameBytes);
         out.U32(static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now)));
     }
-    peer.Send(SearchAnswer, out.View());
+    peer.Send(Op::unmannedtrader_search_list_result_zocl, out.View());
 }
 
 void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a purchase");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
-    const uint32_t version = in.U32();
-    const uint8_t store = in.U8();
-    const uint8_t count = in.U8();
+    const auto purchase = ZqWire::Read<_unmannedtrader_buy_item_request_clzo>(body);
+    const AuctionShelf shelf{purchase.byDivision, purchase.byClass, purchase.bySubClass};
+    const uint32_t version = purchase.dwVer;
+    const uint8_t store = purchase.byStoreIndex;
     std::vector<std::pair<uint32_t, uint32_t>> lines;
-    for (size_t i = 0; i < MaxLines; ++i) {
-        const uint32_t regist = in.U32();
-        const uint32_t price = in.U32();
-        if (i < count) lines.emplace_back(regist, price);
-    }
-    const bool coin = (in.U32() & FlagCoin) != 0;
-    const auto refuse = [&](uint8_t result) { peer.Send(BuyAnswer, Bytes{result}); };
+    for (const auto& line : std::span(purchase.List).first(std::min<size_t>(purchase.byNum, MaxLines)))
+        lines.emplace_back(line.dwRegistSerial, line.dwPrice);
+    const bool coin = (purchase.dwFlags & FlagCoin) != 0;
+    const auto refuse = [&](uint8_t result) { peer.Send(Op::unmannedtrader_buy_item_result_zocl, Bytes{result}); };
     if (!Reaches(client, store) || lines.empty()) return refuse(TooFar);
     const auto isCoin = [this](const auto& line) {
         const AuctionLot* lot = Book.Find(line.first);
@@ -335,7 +328,7 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
         ByteWriter news;
         news.U8(1).U8(line.Result).U32(lines.front().first).U32(line.Price);
         news.I32(_credits.Told(client));
-        peer.Send(CoinBuyNews, news.View());
+        peer.Send(Op::market_coin_buy, news.View());
     }
     ByteWriter out;
     out.U8(Ok).U32(static_cast<uint32_t>(paid)).U32(me.Rizazi).U8(static_cast<uint8_t>(done.size()));
@@ -343,7 +336,7 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
         out.U8(line.Result).U32(line.Price).U16(line.Result == Ok ? line.Item.Serial : NoItemSerial);
         out.U8(line.Item.Table).U16(line.Item.Index).U32(line.Item.Dur).U32(line.Item.Upt);
     }
-    peer.Send(BuyAnswer, out.View());
+    peer.Send(Op::unmannedtrader_buy_item_result_zocl, out.View());
 }
 
 void AuctionHouse::Settle(AuctionLot& lot) {
@@ -363,7 +356,7 @@ void AuctionHouse::Settle(AuctionLot& lot) {
         const uint16_t serial = item ? item->Serial : NoItemSerial;
         ByteWriter news;
         news.U16(serial).U32(lot.Coin ? 0 : lot.Price).U32(tax).U32(character.Rizazi);
-        seller->Link.Send(SoldNews, news.View());
+        seller->Link.Send(Op::a_trade_sell_inform, news.View());
         if (item) Delete(*seller, serial);
         _context.Accounts.Changed(*seller->Login);
         Book.Remove(lot.Regist);
@@ -391,25 +384,22 @@ void AuctionHouse::Delete(ZoneClient& client, uint16_t serial) {
     });
     ByteWriter out;
     out.U8(StorageCode::Bag).U16(serial);
-    client.Link.Send(DeleteOp, out.View());
+    client.Link.Send(Op::delete_storage_inform_zocl, out.View());
 }
 
 void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a re-listing");
     CharacterRecord& me = *client.Character;
-    ByteReader in(body);
-    in.Skip(1);
-    const uint8_t count = in.U8();
+    // A row's amount, table and index are the listing's own; the fee rate is the server's.
+    const auto request = ZqWire::Read<_unmannedtrader_re_regist_request_clzo>(body);
     ByteWriter entries;
     uint8_t answered = 0;
     const int64_t now = WallSeconds();
-    for (size_t i = 0; i < MaxLines; ++i) {
-        const bool again = in.Bool();
-        const uint16_t serial = in.U16();
-        in.Skip(4);  // amount, table and index: the listing has them
-        const uint32_t price = in.U32();
-        const uint32_t regist = in.U32();
-        if (i >= count) continue;
+    for (const auto& row : std::span(request.List).first(std::min<size_t>(request.byNum, MaxLines))) {
+        const bool again = row.byRegist != 0;
+        const uint16_t serial = row.wItemSerial;
+        const uint32_t price = row.dwPrice;
+        const uint32_t regist = row.dwRegistSerial;
         AuctionLot* lot = Book.Find(regist);
         uint8_t result = Ok;
         uint32_t fee = 0;
@@ -440,7 +430,7 @@ void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     ByteWriter out;
     out.U32(me.Rizazi).U8(answered).Append(entries.View());
-    peer.Send(ReRegisterAnswer, out.View());
+    peer.Send(Op::unmannedtrader_re_regist_result_zocl, out.View());
 }
 
 void AuctionHouse::SendCoinIds(Peer& peer, const std::vector<uint32_t>& ids) {
@@ -450,7 +440,7 @@ void AuctionHouse::SendCoinIds(Peer& peer, const std::vector<uint32_t>& ids) {
         out.U8(1).U8(static_cast<uint8_t>(count));
         for (size_t at = first; at < first + count; ++at)
             out.U32(ids[at]);
-        peer.Send(CoinIdsNews, out.View());
+        peer.Send(Op::market_coin_ids, out.View());
     }
 }
 
@@ -471,14 +461,14 @@ void AuctionHouse::SendOwn(ZoneClient& client) {
     if (!coins.empty()) SendCoinIds(client.Link, coins);
     ByteWriter out;
     out.U8(count).Append(own.View());
-    client.Link.Send(OwnList, out.View());
+    client.Link.Send(Op::unmannedtrader_Regist_item_inform_zocl, out.View());
 }
 
 void AuctionHouse::OnEntered(ZoneClient& client) {
     if (!client.Character || !_told.insert(&client.Link).second) return;
     CharacterRecord& me = *client.Character;
     Lapse(client);
-    client.Link.Send(FeeRateNews, Bytes{FeeRate});
+    client.Link.Send(_unmannedtrader_taxrate_inform_zocl{.byTaxRate = FeeRate});
     SendOwn(client);
 
     // What sold while the player was away: told with the items' serials of this session, then the items go.
@@ -501,7 +491,7 @@ void AuctionHouse::OnEntered(ZoneClient& client) {
     if (soldCount > 0) {
         ByteWriter out;
         out.U8(soldCount).U32(total).U32(taxes).U32(me.Rizazi).Append(sold.View());
-        client.Link.Send(SoldAwayNews, out.View());
+        client.Link.Send(Op::unmannedtrader_sell_wait_item_inform, out.View());
     }
     for (const uint16_t serial : gone)
         Delete(client, serial);
@@ -519,7 +509,7 @@ void AuctionHouse::OnEntered(ZoneClient& client) {
     if (expiredCount > 0) {
         ByteWriter out;
         out.U8(0).U8(expiredCount).Append(expired.View());
-        client.Link.Send(ExpiredList, out.View());
+        client.Link.Send(Op::unmannedtrader_continue_item_inform_zocl, out.View());
     }
     if (!gone.empty()) _context.Accounts.Changed(*client.Login);
 }
@@ -552,7 +542,7 @@ void AuctionHouse::Tick(int64_t nowMs) {
         const StoredItem* item = ItemOf(*seller->Character, lot->Regist);
         ByteWriter out;
         out.U8(0).U16(item ? item->Serial : NoItemSerial).U32(lot->Regist).U32(lot->Price);
-        seller->Link.Send(ExpiredNews, out.View());
+        seller->Link.Send(Op::unmannedtrader_close_item_inform_zocl, out.View());
     }
 }
 

@@ -4,22 +4,23 @@
 #include <cmath>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp DeleteOp{7, 23}, AmountOp{20, 3};
-
-}  // namespace
+namespace {}  // namespace
 
 BagCharmsFeature::BagCharmsFeature(ServerContext& context, ItemFeature& items, CombatFeature& combat)
     : _context(context), _items(items), _combat(combat) {
-    context.ZoneRouter.Exact(FirecrackerAsk, 4, [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
-    context.ZoneRouter.Exact(RecoveryAsk, 2, [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
-    context.ZoneRouter.Exact(LinkAsk, 4, [this](Peer& peer, ByteView body) { OnLink(peer, body); });
+    context.ZoneRouter.Take(Op::use_fire_cracker_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
+    context.ZoneRouter.Take(Op::use_recover_lossexp_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
+    context.ZoneRouter.Take(Op::npc_link_check_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnLink(peer, body); });
     combat.Died.push_back([this](ZoneClient& client, double lost) {
         // Only the last fall can be won back.
         if (lost > 0)
@@ -52,21 +53,21 @@ void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
     left.U8(StorageCode::Bag).U16(item.Serial);
     if (def && def->Stackable() && item.Dur > 1) {
         left.U32(--item.Dur);
-        client.Link.Send(AmountOp, left.View());
+        client.Link.Send(Op::adjust_amount_inform_zocl, left.View());
     } else {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == &item; });
-        client.Link.Send(DeleteOp, left.View());
+        client.Link.Send(Op::delete_storage_inform_zocl, left.View());
     }
     _context.Accounts.Changed(*client.Login);
 }
 
 void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a firecracker");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_use_fire_cracker_item_request_clzo>(body).wItemSerial;
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial);
-        peer.Send(FirecrackerResult, out.View());
+        peer.Send(Op::use_fire_cracker_item_result, out.View());
     };
     if (client.Dead) return answer(FirecrackerDead);
     StoredItem* item = BagItem(client, serial, FirecrackerTable);
@@ -79,10 +80,10 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
 
 void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a recovery item");
-    const uint16_t serial = ByteReader(body).U16At(0);
+    const uint16_t serial = ZqWire::Read<_use_recover_lossexp_item_request_clzo>(body).wItemSerial;
     const auto answer = [&](uint8_t code) {
         const uint8_t result[] = {code};
-        peer.Send(RecoveryResult, result);
+        peer.Send(Op::use_recover_lossexp_item_result, result);
     };
     if (client.Dead) return answer(RecoveryDead);
     StoredItem* item = BagItem(client, serial, RecoveryTable);
@@ -100,15 +101,15 @@ void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
 
 void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an NPC link");
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1);
+    const auto position = ZqWire::Read<_STORAGE_POS_INDIV>(body);
+    const uint16_t serial = position.wItemSerial;
     const auto answer = [&](uint8_t code) {
         ByteWriter out;
         out.U8(code).U16(serial).U16(0);
-        peer.Send(LinkResult, out.View());
+        peer.Send(Op::npclink_check_item_result_zocl, out.View());
     };
     if (client.Dead) return answer(LinkDead);
-    StoredItem* item = in.U8At(0) == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
+    StoredItem* item = position.byStorageCode == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
     if (!item) return answer(NotLinkItem);
     const auto service = _context.Content.LinkServices.find(item->Index);
     if (service == _context.Content.LinkServices.end()) return answer(NoService);

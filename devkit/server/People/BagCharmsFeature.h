@@ -18,9 +18,6 @@ struct ZoneClient;
 /// won back and the service come from the game's item-use data, as the client reads them.
 class BagCharmsFeature {
 public:
-    static constexpr ZqOp FirecrackerAsk{7, 37}, FirecrackerResult{7, 38};
-    static constexpr ZqOp RecoveryAsk{7, 26}, RecoveryResult{7, 27};
-    static constexpr ZqOp LinkAsk{7, 59}, LinkResult{7, 60};
     static constexpr uint8_t RecoveryTable = 30, FirecrackerTable = 32, LinkTable = 35;
     enum FirecrackerCode : uint8_t { Burst = 0, NoFirecracker = 1, FirecrackerDead = 2 };
     enum RecoveryCode : uint8_t { Recovered = 0, NoRecoveryItem = 1, NothingLost = 2, RecoveryDead = 3 };

@@ -1,36 +1,33 @@
 #include "server/People/BagFeature.h"
 
+#include <tuple>
+
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp AddBagRequest{7, 21};
-constexpr ZqOp AddBagResult{7, 22};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
-constexpr ZqOp MergeRequest{13, 8};
-constexpr ZqOp PotionMergeRequest{13, 14};
-constexpr size_t MergeSize = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 BagFeature::BagFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(AddBagRequest, 2, [this](Peer& peer, ByteView body) { OnAddBag(peer, body); });
-    context.ZoneRouter.Exact(MergeRequest, MergeSize,
-                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, false); });
-    context.ZoneRouter.Exact(PotionMergeRequest, MergeSize,
-                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, true); });
+    context.ZoneRouter.Take(Op::add_bag_request_clzo, [this](Peer& peer, ByteView body) { OnAddBag(peer, body); });
+    context.ZoneRouter.Take(Op::res_division_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnMerge(peer, body, false); });
+    context.ZoneRouter.Take(Op::potionsocket_division_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnMerge(peer, body, true); });
 }
 
 void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a merge outside the world");
-    ByteReader in(body);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint8_t amount = in.U8();
+    // The potions' division is laid out as the stacks'.
+    const auto parts = [](const auto& request) {
+        return std::tuple{request.wStartSerial, request.wTarSerial, request.byMoveAmount};
+    };
+    const auto [fromSerial, toSerial, amount] = potion ? parts(ZqWire::Read<_potionsocket_division_request_clzo>(body))
+                                                       : parts(ZqWire::Read<_res_division_request_clzo>(body));
     StoredItem* from = _items.Find(client, StorageCode::Bag, fromSerial);
     StoredItem* to = _items.Find(client, StorageCode::Bag, toSerial);
     const bool fits = from && to && from != to && from->Table == to->Table && from->Index == to->Index &&
@@ -47,22 +44,22 @@ void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
     // The client learns the new amounts as it learns any other, and that the emptied stack is gone.
     ByteWriter onto;
     onto.U8(StorageCode::Bag).U16(toSerial).U32(to->Dur);
-    peer.Send(AmountOp, onto.View());
+    peer.Send(Op::adjust_amount_inform_zocl, onto.View());
     ByteWriter left;
     left.U8(StorageCode::Bag).U16(fromSerial);
     if (from->Dur == 0) {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == from; });
-        peer.Send(DeleteOp, left.View());
+        peer.Send(Op::delete_storage_inform_zocl, left.View());
     } else {
         left.U32(from->Dur);
-        peer.Send(AmountOp, left.View());
+        peer.Send(Op::adjust_amount_inform_zocl, left.View());
     }
 }
 
 void BagFeature::OnAddBag(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a bag opened outside the world");
-    const uint16_t serial = ByteReader(body).U16();
+    const uint16_t serial = ZqWire::Read<_add_bag_request_clzo>(body).wBagItemSerial;
     CharacterRecord& character = *client.Character;
     const StoredItem* bag = _items.Find(client, StorageCode::Bag, serial);
     const Error error = !bag ? NoItem : bag->Table != BagTable ? NotABag : character.BagNum >= MaxBags ? Full : Ok;
@@ -73,9 +70,9 @@ void BagFeature::OnAddBag(Peer& peer, ByteView body) {
         // The client takes the bag item away only when it is told to.
         ByteWriter out;
         out.U8(StorageCode::Bag).U16(serial);
-        peer.Send(DeleteOp, out.View());
+        peer.Send(Op::delete_storage_inform_zocl, out.View());
     }
-    peer.Send(AddBagResult, Bytes{error});
+    peer.Send(_add_bag_result_zocl{.byErrCode = error});
 }
 
 }  // namespace zq

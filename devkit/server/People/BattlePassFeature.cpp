@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/People/CreditsFeature.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
 namespace {
-
-constexpr ZqOp PassQuery{90, 33}, PassClaim{90, 34}, PassStateOp{90, 35}, PassRewards{90, 36};
 
 constexpr uint8_t Version = 1;
 constexpr size_t StateSize = 156, HeaderSize = 28, SeasonSize = 64, RewardsHeader = 12, RewardSize = 13;
@@ -58,8 +58,8 @@ BattlePassFeature::BattlePassFeature(ServerContext& context, ZoneClients& client
                                      CreditsFeature& credits)
     : _clients(clients), _items(items), _credits(credits) {
     Router& router = context.ZoneRouter;
-    router.Exact(PassQuery, 5, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
-    router.Exact(PassClaim, 8, [this](Peer& peer, ByteView body) { OnClaim(peer, body); });
+    router.Take(Op::pass_query, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
+    router.Take(Op::pass_claim, [this](Peer& peer, ByteView body) { OnClaim(peer, body); });
     // The client never asks before its first state, so the state comes unasked with every entry to the world.
     context.EnteredHandlers.push_back([this](ZoneClient& client) { Send(client, StateEvent, Ok, 0, 0); });
 }
@@ -166,7 +166,7 @@ Bytes BattlePassFeature::State(const Holder& holder, uint8_t event, uint8_t resu
 
 void BattlePassFeature::Send(ZoneClient& client, uint8_t event, uint8_t result, uint8_t branch, uint16_t level) {
     if (!client.InWorld()) throw std::runtime_error("the battle pass outside the world");
-    client.Link.Send(PassStateOp, State(HolderOf(client), event, result, branch, level));
+    client.Link.Send(Op::pass_state, State(HolderOf(client), event, result, branch, level));
 }
 
 void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
@@ -175,11 +175,11 @@ void BattlePassFeature::OnQuery(Peer& peer, ByteView body) {
     // comes again when the new map is entered.
     if (client.Stage == ClientStage::MapLoading) return;
     Send(client, StateEvent, Ok, 0, 0);
-    if (ByteReader(body).U32At(1) == Hash(CurrentId)) return;
+    if (ZqWire::Read<pass_query>(body).dwTableHash == Hash(CurrentId)) return;
     // A table that the client lacks, or holds from before, comes whole, with the previous season's.
     for (const uint32_t season : {CurrentId, PreviousId}) {
         for (const Bytes& part : TableParts(season))
-            client.Link.Send(PassRewards, part);
+            client.Link.Send(Op::pass_rewards, part);
     }
     ++TablesSent;
 }
@@ -255,10 +255,10 @@ uint8_t BattlePassFeature::TakeAll(ZoneClient& client, Holder& holder) {
 void BattlePassFeature::OnClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Holder& holder = HolderOf(client);
-    const ByteReader in(body);
-    const uint8_t branch = in.U8At(1);
-    const uint16_t level = in.U16At(2);
-    const uint32_t season = in.U32At(4);
+    const auto claim = ZqWire::Read<pass_claim>(body);
+    const uint8_t branch = claim.byBranch;
+    const uint16_t level = claim.wLevel;
+    const uint32_t season = claim.dwSeason;
     if ((branch > Chest && branch < Ticket) || (branch <= Chest && (level < 1 || level > 128)))
         throw std::runtime_error("a pass claim of no branch the client sends");
     if (!holder.Enabled) return Send(client, branch == Ticket ? TicketAnswer : ClaimAnswer, Off, branch, level);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -17,10 +19,10 @@ void Name(ByteWriter& out, std::string_view name) {
 
 BuddyFeature::BuddyFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Exact(DownloadOp, 1, [this](Peer& peer, ByteView) { OnDownload(peer); });
-    router.Exact(AddOp, 6 + ZqText::NameField, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
-    router.Exact(AnswerOp, 7, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
-    router.Exact(DeleteOp, 4, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
+    router.Take(Op::buddy_download_request_clzo, [this](Peer& peer, ByteView) { OnDownload(peer); });
+    router.Take(Op::buddy_add_request_clzo, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
+    router.Take(Op::buddy_add_answer_clzo, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Take(Op::buddy_del_request_clzo, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         if (_announced.insert(client.Character->Serial).second) Announce(client, true);
     });
@@ -53,7 +55,7 @@ void BuddyFeature::Announce(const ZoneClient& client, bool online) {
     _clients.ForEach([&](ZoneClient& other) {
         if (&other == &client || !other.Character || !other.InWorld()) return;
         if (Lists(_lists[other.Character->Serial], serial))
-            other.Link.Send(online ? LoggedInOp : LoggedOffOp, out.View());
+            other.Link.Send(online ? Op::buddy_login_inform : Op::buddy_off_reged_player_inform_zocl, out.View());
     });
 }
 
@@ -73,21 +75,21 @@ void BuddyFeature::OnDownload(Peer& peer) {
     }
     ByteWriter out;
     out.U16(static_cast<uint16_t>(records.Size() + 1)).U8(static_cast<uint8_t>(list.size())).Append(records.View());
-    peer.Send(ListOp, out.View());
+    peer.Send(Op::buddy_download_result_zocl, out.View());
 }
 
 void BuddyFeature::Fail(ZoneClient& client, Error error, std::string_view name) {
     ByteWriter out;
     out.U8(error);
     Name(out, name);
-    client.Link.Send(AddFailOp, out.View());
+    client.Link.Send(Op::buddy_add_fail_zocl, out.View());
 }
 
 void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
     ZoneClient& asker = InWorld(peer);
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(2);
-    const std::string name = ZqText::CStr(body.subspan(6, ZqText::NameField));
+    const auto request = ZqWire::Read<_buddy_add_request_clzo>(body);
+    const uint32_t serial = request.dwDstSerial;
+    const std::string name = ZqText::CStr(request.wszDstName);
     ZoneClient* target = nullptr;
     _clients.ForEach([&](ZoneClient& other) {
         if (!other.Character || !other.InWorld()) return;
@@ -102,7 +104,7 @@ void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
     ByteWriter out;
     out.U16(asker.Index).U32(asker.Character->Serial);
     Name(out, asker.Character->Name);
-    target->Link.Send(AskOp, out.View());
+    target->Link.Send(Op::buddy_add_ask_zocl, out.View());
     _context.Log.Info("buddy", "{0} asks {1}", asker.Character->Name, target->Character->Name);
 }
 
@@ -110,14 +112,14 @@ void BuddyFeature::Result(ZoneClient& to, bool accepted, uint32_t asker, uint32_
     ByteWriter out;
     out.U8(Ok).U8(accepted ? 1 : 0).U32(asker).U16(0).U32(target);
     Name(out, name);
-    to.Link.Send(ResultOp, out.View());
+    to.Link.Send(Op::buddy_add_result, out.View());
 }
 
 void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
     ZoneClient& target = InWorld(peer);
-    const ByteReader in(body);
-    const bool accept = body[0] == 1;
-    const uint32_t askerSerial = in.U32At(3);
+    const auto answer = ZqWire::Read<_buddy_add_answer_clzo>(body);
+    const bool accept = answer.byAccept == 1;
+    const uint32_t askerSerial = answer.dwAskerSerial;
     const uint32_t targetSerial = target.Character->Serial;
     // Only an answer to a question that was put to this player counts.
     const auto asked = _asked.find(targetSerial);
@@ -141,12 +143,12 @@ void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
 
 void BuddyFeature::OnDelete(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const uint32_t serial = ByteReader(body).U32At(0);
+    const uint32_t serial = ZqWire::Read<_buddy_del_request_clzo>(body).dwDelSerial;
     std::vector<Buddy>& list = _lists[client.Character->Serial];
     const bool listed = std::erase_if(list, [serial](const Buddy& b) { return b.Serial == serial; }) > 0;
     ByteWriter out;
     out.U8(listed ? Ok : NotFound).U32(serial);
-    peer.Send(DeletedOp, out.View());
+    peer.Send(Op::buddy_del_result, out.View());
 }
 
 }  // namespace zq

@@ -17,9 +17,6 @@ public:
     static constexpr size_t MaxBuddies = 50;
     enum Error : uint8_t { Ok = 0, Full = 1, NotOnline = 2, Refused = 3, Self = 4, Listed = 5, NotFound = 6 };
 
-    static constexpr ZqOp DownloadOp{31, 3}, ListOp{31, 4}, LoggedInOp{31, 1}, LoggedOffOp{31, 2}, AddOp{31, 8},
-        AddFailOp{31, 10}, AskOp{31, 11}, AnswerOp{31, 12}, ResultOp{31, 13}, DeleteOp{31, 15}, DeletedOp{31, 16};
-
     explicit BuddyFeature(ServerContext& context);
 
     struct Buddy {

@@ -2,35 +2,32 @@
 
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/PartyRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t ChatType = 2;
-constexpr ZqOp ReceiptOp{ChatType, 10};
-constexpr ZqOp FarFailureOp{ChatType, 4};
-constexpr ZqOp GroupRequestOp{ChatType, 101};
-constexpr ZqOp GroupLineOp{ChatType, 102};
-constexpr ZqOp GroupFailureOp{ChatType, 103};
-constexpr size_t GroupMin = 2, GroupMost = 4, GroupBodyMost = 502;
+constexpr size_t GroupMin = 2, GroupMost = 4;
 constexpr uint8_t NotInWorld = 1, TakesNoWhispers = 2;
-constexpr ZqOp WhisperBlockReport{13, 31};
 
 struct Channel {
     ChatChannel Id;
+    ZqOp Request;
     uint8_t LineType;  ///< What the line heard is marked as: a request's channel is not its line's type.
     size_t Head = 0;   ///< What comes before the text's size byte.
 };
 
 constexpr Channel Channels[] = {
-    {ChatChannel::Circle, 1},
-    {ChatChannel::Whisper, 2, ZqText::NameField},
-    {ChatChannel::Party, 3},
-    {ChatChannel::Race, 4},
-    {ChatChannel::Map, 9},
-    {ChatChannel::All, static_cast<uint8_t>(ChatChannel::All)},
-    {ChatChannel::Trade, static_cast<uint8_t>(ChatChannel::Trade)},
-    {ChatChannel::Guild, 7},
+    {ChatChannel::Circle, Op::chat_circle_request_clzo, 1},
+    {ChatChannel::Whisper, Op::chat_far_request_clzo, 2, ZqText::NameField},
+    {ChatChannel::Party, Op::chat_party_request_clzo, 3},
+    {ChatChannel::Race, Op::chat_race_request_clzo, 4},
+    {ChatChannel::Map, Op::chat_map_request_clzo, 9},
+    {ChatChannel::All, Op::chat_all_request_clzo, static_cast<uint8_t>(ChatChannel::All)},
+    {ChatChannel::Trade, Op::chat_trade_request_clzo, static_cast<uint8_t>(ChatChannel::Trade)},
+    {ChatChannel::Guild, Op::chat_guild_request_clzo, 7},
 };
 
 }  // namespace
@@ -40,17 +37,17 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
         // A size byte, at least one character and the closing zero.
-        context.ZoneRouter.Add({ChatType, sub}, channel.Head + 3, channel.Head + 2 + MaxText,
-                               [this, sub, type = channel.LineType, head = channel.Head](Peer& peer, ByteView body) {
-                                   OnChat(peer, sub, type, head, body);
-                               });
+        context.ZoneRouter.Take(channel.Request,
+                                [this, sub, type = channel.LineType, head = channel.Head](Peer& peer, ByteView body) {
+                                    OnChat(peer, sub, type, head, body);
+                                });
     }
-    context.ZoneRouter.Add(GroupRequestOp, 8, GroupBodyMost,
-                           [this](Peer& peer, ByteView body) { OnGroupWhisper(peer, body); });
-    context.ZoneRouter.Exact(WhisperBlockReport, 1, [this](Peer& peer, ByteView body) {
+    context.ZoneRouter.Take(Op::chat_multi_far_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnGroupWhisper(peer, body); });
+    context.ZoneRouter.Take(Op::whisper_block_report_clzo, [this](Peer& peer, ByteView body) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.InWorld()) throw std::runtime_error("a whisper block outside the world");
-        client.WhispersBlocked = body[0] != 0;
+        client.WhispersBlocked = ZqWire::Read<_whisper_block_report_clzo>(body).bBlock != 0;
     });
 }
 
@@ -82,7 +79,7 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
     line.U8(static_cast<uint8_t>(text.size())).Append(text);
     ByteWriter out;
     out.U16(static_cast<uint16_t>(line.View().size())).Append(line.View());
-    const Bytes frame = ZqWire::Build(GroupLineOp, out.View());
+    const Bytes frame = ZqWire::Build(Op::chat_multi_far_trans_zocl, out.View());
     peer.Send(frame);
     for (const Bytes& name : names) {
         ZoneClient* to = _clients.ByName(ZqText::CStr(name));
@@ -93,7 +90,7 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
         }
         ByteWriter failure;
         failure.FixedText(AsText(name), ZqText::NameField).U8(to && to->InWorld() ? TakesNoWhispers : NotInWorld);
-        peer.Send(GroupFailureOp, failure.View());
+        peer.Send(Op::chat_multi_far_failure, failure.View());
     }
     ++Lines;
 }
@@ -104,7 +101,7 @@ Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView tex
     out.FixedText(AsText(ZqText::Cp1251(speaker.Character->Name, ZqText::NameField)), ZqText::NameField);
     out.U8(static_cast<uint8_t>(speaker.Character->RaceSex / 2)).Bool(false);
     out.U8(static_cast<uint8_t>(text.size())).Append(text).U8(0);
-    return ZqWire::Build(ReceiptOp, out.View());
+    return ZqWire::Build(Op::chat_message_receipt_udp, out.View());
 }
 
 void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {
@@ -114,18 +111,20 @@ void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::strin
     out.FixedText(AsText(ZqText::Cp1251(from, ZqText::NameField)), ZqText::NameField);
     out.U8(0).Bool(false);
     out.U8(static_cast<uint8_t>(coded.size())).Append(coded).U8(0);
-    to.Link.Send(ZqWire::Build(ReceiptOp, out.View()));
+    to.Link.Send(ZqWire::Build(Op::chat_message_receipt_udp, out.View()));
     ++Lines;
 }
 
 void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head, ByteView body) {
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");
-    const size_t size = body[head];
-    if (size == 0 || body.size() != head + 2 + size || body.back() != 0) {
+    // The text's size byte follows the head, and the text ends with a zero.
+    ByteReader in(body.subspan(head));
+    const size_t size = in.U8();
+    if (size == 0 || in.Remaining() != size + 1 || body.back() != 0) {
         throw std::runtime_error(Format("a chat text of {0} B in a body of {1} B", size, body.size()));
     }
-    const ByteView text = body.subspan(head + 1, size);
+    const ByteView text = in.View(size);
     const Bytes line = Receipt(type, speaker, text);
     ++Lines;
 
@@ -135,7 +134,7 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
             ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
             // A player who blocks whispers is, to the speaker, a player who is not there.
             if (!to || !to->InWorld() || (to->WhispersBlocked && to != &speaker)) {
-                peer.Send(FarFailureOp, Bytes{1});
+                peer.Send(_chat_far_failure_zocl{.byRetCode = 1});
                 return;
             }
             to->Link.Send(line);

@@ -5,7 +5,9 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -34,9 +36,9 @@ ClassChangeFeature::ClassChangeFeature(ServerContext& context, ItemFeature& item
         base.wClassHistory = Of(character);
     };
     Router& router = context.ZoneRouter;
-    router.Exact(CanSelectRequest, 1, [this](Peer& peer, ByteView) { OnCanSelect(peer); });
-    router.Exact(SelectRequest, 3, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
-    router.Exact(InitRequest, 1, [this](Peer& peer, ByteView) { OnInit(peer); });
+    router.Take(Op::can_select_class_request_clzo, [this](Peer& peer, ByteView) { OnCanSelect(peer); });
+    router.Take(Op::select_class_request_clzo, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
+    router.Take(Op::init_class_request_clzo, [this](Peer& peer, ByteView) { OnInit(peer); });
     items.ResetClass = [this](ZoneClient& client) { return ResetTo(client); };
 }
 
@@ -73,15 +75,15 @@ void ClassChangeFeature::OnCanSelect(Peer& peer) {
         answer = NotYet;
     }
     // The second byte is 0 where the promotion may take a reward.
-    peer.Send(CanSelectResult, ByteWriter().U8(answer).U8(0).View());
+    peer.Send(Op::can_select_class_result, ByteWriter().U8(answer).U8(0).View());
 }
 
 void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t wanted = in.U16();
-    const uint8_t reward = in.U8();
+    const auto request = ZqWire::Read<_select_class_request_clzo>(body);
+    const uint16_t wanted = request.wSelClassIndex;
+    const uint8_t reward = request.bySelectRewardItem;
     const ClassDef* current = ZqField::ClassByCode(character.ClassCode);
     const std::vector<const ClassDef*> next = ZqField::NextClasses(current);
     const auto chosen = std::ranges::find_if(next, [&](const ClassDef* c) { return c->index == wanted; });
@@ -89,7 +91,7 @@ void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     if (history == History{}) history = {NoClass, NoClass, NoClass};
     const auto empty = std::ranges::find(history, NoClass);
     if (!current || chosen == next.end() || empty == history.end() || ZqField::Promotions(history) >= MostPromotions) {
-        peer.Send(SelectResult, ByteWriter().U8(Refused).View());
+        peer.Send(Op::select_class_result_zocl, ByteWriter().U8(Refused).View());
         return;
     }
     *empty = static_cast<uint16_t>(current->index);
@@ -99,7 +101,7 @@ void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     if ((*chosen)->select_reward != 0 && reward != NoReward) GiveReward(client, **chosen, reward);
     ++Changes;
     _context.Log.Info("class", "{0} is now {1}", character.Name, character.ClassCode);
-    peer.Send(SelectResult, ByteWriter().U8(Selected).View());
+    peer.Send(Op::select_class_result_zocl, ByteWriter().U8(Selected).View());
 }
 
 void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, uint8_t reward) {
@@ -115,7 +117,8 @@ void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, 
         if (!_items.Insert(client, {.Table = table, .Index = index, .Dur = amount})) return;
         const StoredItem& given = client.Character->Items.back();
         client.Link.Send(
-            RewardItem, ByteWriter().U8(table).U16(index).U32(amount).U32(0).U16(given.Serial).U8(RewardReason).View());
+            Op::reward_add_item_zocl,
+            ByteWriter().U8(table).U16(index).U32(amount).U32(0).U16(given.Serial).U8(RewardReason).View());
         return;
     }
 }
@@ -137,8 +140,9 @@ bool ClassChangeFeature::ResetTo(ZoneClient& client) {
         ++Resets;
         _context.Log.Info("class", "{0} is back to {1}", character.Name, character.ClassCode);
     }
-    client.Link.Send(InitResult, ByteWriter().U8(first ? Reset : NotReset).View());
-    if (first && !ZqField::NextClasses(first).empty()) client.Link.Send(ChangeCommand, ByteWriter().U16(0).View());
+    client.Link.Send(Op::init_class_result_zocl, ByteWriter().U8(first ? Reset : NotReset).View());
+    if (first && !ZqField::NextClasses(first).empty())
+        client.Link.Send(Op::change_class_command_zocl, ByteWriter().U16(0).View());
     return first != nullptr;
 }
 

@@ -16,8 +16,6 @@ struct ClassDef;
 /// each character are kept in their own table and ride in the base download.
 class ClassChangeFeature {
 public:
-    static constexpr ZqOp CanSelectRequest{11, 28}, CanSelectResult{11, 29}, SelectRequest{11, 6}, SelectResult{11, 7},
-        RewardItem{11, 9}, InitRequest{11, 24}, InitResult{11, 25}, ChangeCommand{11, 5};
     static constexpr uint16_t NoClass = 0xFFFF;
     static constexpr uint8_t NoReward = 255, RewardReason = 1;
     static constexpr int MostPromotions = 2;

@@ -7,12 +7,13 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
 constexpr uint32_t NoUpgrade = 0x0FFFFFFF;
 constexpr uint8_t WornTables = 8;
 
@@ -49,11 +50,13 @@ const std::vector<CombiningFeature::Outcome>& CombiningFeature::Outcomes() {
 
 CombiningFeature::CombiningFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(Request, RequestSize, [this](Peer& peer, ByteView body) { OnCombine(peer, body); });
-    context.ZoneRouter.Exact(AcceptRequest, AcceptSize, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    context.ZoneRouter.Take(Op::combine_ex_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnCombine(peer, body); });
+    context.ZoneRouter.Take(Op::combine_ex_item_accept_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         const auto held = _held.find(client.Character->Name);
-        if (held != _held.end()) client.Link.Send(Answer, AnswerBody(Ok, &held->second));
+        if (held != _held.end()) client.Link.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held->second));
     });
 }
 
@@ -94,23 +97,23 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a combination outside the world");
     CharacterRecord& character = *client.Character;
-    const auto refuse = [&](Error error) { peer.Send(Answer, AnswerBody(error, nullptr)); };
+    const auto refuse = [&](Error error) { peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(error, nullptr)); };
     // A result not yet accepted comes first: it is offered again, and nothing else is taken.
     if (const auto held = _held.find(character.Name); held != _held.end())
-        return peer.Send(Answer, AnswerBody(Ok, &held->second));
+        return peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held->second));
     if (!NearCombiner(client)) return refuse(NotHere);
 
-    const ByteReader in(body);
-    const int32_t index = static_cast<int32_t>(in.U32At(0));
-    const uint8_t count = in.U8At(4);
+    const auto request = ZqWire::Read<_combine_ex_item_request_clzo>(body);
+    const int32_t index = request.nCombineIndex;
+    const uint8_t count = request.byMaterialNum;
     const CombineRecipe* recipe = ZqCombine::Recipe(index);
     if (!recipe || count < 1 || count > ZqCombine::Slots) return refuse(BadMaterial);
     std::vector<CombineMat> mats;
     std::vector<std::pair<uint16_t, uint8_t>> used;
     std::set<uint16_t> seen;
     for (uint8_t k = 0; k < count; ++k) {
-        const uint16_t serial = in.U16At(6 + 4 * size_t{k});
-        const uint8_t amount = in.U8At(8 + 4 * size_t{k});
+        const uint16_t serial = request.Material[k].wItemSerial;
+        const uint8_t amount = request.Material[k].byNum;
         const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
         const ItemDef* def = item ? ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index) : nullptr;
         const uint32_t has = def && def->Stackable() ? item->Dur : 1;
@@ -145,7 +148,7 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     character.Rizazi -= recipe->Fee;
     ++Combined;
     _context.Log.Info("combine", "{0} combined by recipe {1}, dialog {2}", character.Name, index, held.Of.Dlg);
-    peer.Send(Answer, AnswerBody(Ok, &held));
+    peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held));
     // The answer leaves the bag and the purse alone; these messages change them.
     for (const auto& [serial, amount] : used) {
         StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
@@ -155,11 +158,11 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
         if (def->Stackable() && item->Dur > amount) {
             item->Dur -= amount;
             out.U32(item->Dur);
-            peer.Send(AmountOp, out.View());
+            peer.Send(Op::adjust_amount_inform_zocl, out.View());
         } else {
             std::erase_if(character.Items,
                           [&](const StoredItem& it) { return it.Storage == StorageCode::Bag && it.Serial == serial; });
-            peer.Send(DeleteOp, out.View());
+            peer.Send(Op::delete_storage_inform_zocl, out.View());
         }
     }
     _items.AddMoney(client, 0, 0);
@@ -168,11 +171,11 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
 void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an accept outside the world");
-    const ByteReader in(body);
-    const uint8_t dlg = in.U8At(0);
-    const uint32_t key = in.U32At(1);
-    const uint8_t n = in.U8At(5);
-    const auto answer = [&](AcceptError error) { peer.Send(AcceptAnswer, Bytes{error}); };
+    const auto request = ZqWire::Read<_combine_ex_item_accept_request_clzo>(body);
+    const uint8_t dlg = request.byDlgType;
+    const uint32_t key = request.dwResultKey;
+    const uint8_t n = request.bySelectNum;
+    const auto answer = [&](AcceptError error) { peer.Send(_combine_ex_item_accept_result_zocl{.byErrCode = error}); };
     auto found = _held.find(client.Character->Name);
     if (found == _held.end() || found->second.Key != key || found->second.Of.Dlg != dlg) {
         const auto taken = _taken.find(client.Character->Name);
@@ -184,13 +187,13 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     // A choice that the result cannot take is refused and the result offered again, so nothing paid for is lost.
     const auto again = [&](AcceptError error) {
         answer(error);
-        peer.Send(Answer, AnswerBody(Ok, &held));
+        peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held));
     };
     std::vector<const Output*> give;
     if (of.Dlg == 0) {
         std::set<uint8_t> chosen;
         for (uint8_t i = 0; i < n && i < ZqCombine::MaxResults; ++i) {
-            const uint8_t at = in.U8At(6 + size_t{i});
+            const uint8_t at = request.bySelect[i];
             if (at >= of.Items.size() || !chosen.insert(at).second) return again(BadChoice);
             give.push_back(&of.Items[at]);
         }

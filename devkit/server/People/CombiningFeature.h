@@ -16,7 +16,6 @@ namespace zq {
 /// after the accept answer. A result not yet accepted is sent again at each entry into the world.
 class CombiningFeature {
 public:
-    static constexpr ZqOp Request{7, 32}, Answer{7, 33}, AcceptRequest{7, 35}, AcceptAnswer{7, 36};
     static constexpr size_t RequestSize = 25, AcceptSize = 30, AnswerSize = 300;
     static constexpr int CombinerCode = 22;
     static constexpr float Reach = 150;

@@ -2,25 +2,24 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 #include <stdexcept>
 
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ServiceRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/LobbyFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ErrorOp{57, 0}, GoodsListReq{57, 1}, GoodsListOp{57, 2}, BuyReq{57, 3}, BuyResult{57, 4};
-constexpr ZqOp DiscountEventOp{57, 7}, CashEventOp{57, 8};
 constexpr uint8_t EventRunning = 2, EventOver = 5, SetEventKind = 0, OnePlusEventKind = 1;
-constexpr ZqOp CatalogOp{90, 4}, PremiumInfo{90, 6}, AutoLootSet{90, 8}, AutoLootState{90, 9};
 constexpr uint8_t SwitchState = 0, SwitchChanged = 1, SwitchSame = 2;
 /// The premium packages: days and price.
 constexpr std::pair<uint16_t, int32_t> Packages[] = {{7, 1500}, {30, 4500}};
 constexpr uint8_t CatalogLayout = 1;
-constexpr size_t GoodsListBody = 16;
 constexpr uint8_t PlainPrice = 0, SalePrice = 1, SetPrice = 2, OnePlusPrice = 3;
 /// The catalogue's event slot that marks a good of the one-plus offer.
 constexpr size_t OnePlusSlot = 1;
@@ -81,10 +80,9 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
         _goods.push_back(
             {.Store = package++, .Table = ZqCashShopFeed::PremiumTable, .Index = days, .Price = price, .View = 1});
     Router& router = context.ZoneRouter;
-    router.Exact(GoodsListReq, GoodsListBody, [this](Peer& peer, ByteView) { OnGoodsList(peer); });
-    router.Add(BuyReq, 2 + ZqCashShopFeed::LineBytes, 2 + ZqCashShopFeed::LineBytes * ZqCashShopFeed::MaxBuyLines,
-               [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    router.Exact(AutoLootSet, 2, [this](Peer& peer, ByteView body) { OnAutoLoot(peer, body); });
+    router.Take(Op::goods_list, [this](Peer& peer, ByteView) { OnGoodsList(peer); });
+    router.Take(Op::buy, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Take(Op::auto_loot_set, [this](Peer& peer, ByteView body) { OnAutoLoot(peer, body); });
     // The client never asks for the catalogue, the premium or the switch; they come with every entry to the world.
     context.CreatedHandlers.push_back(
         [this](Account& account, CharacterRecord& character) { OnCreated(account.Serial, character); });
@@ -93,7 +91,7 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
         SendEvents(client);
         SendPremium(client);
         const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
-        client.Link.Send(AutoLootState, ByteView(state, sizeof state));
+        client.Link.Send(Op::auto_loot_state, ByteView(state, sizeof state));
     });
 }
 
@@ -174,12 +172,12 @@ void CreditShopFeature::SendEvents(ZoneClient& client) {
     ByteWriter discount;
     period(discount);
     discount.WriteAt<uint8_t>(0, EventOver);
-    client.Link.Send(DiscountEventOp, discount.View());
+    client.Link.Send(Op::cash_discount_event_inform_zocl, discount.View());
     for (const uint8_t kind : {SetEventKind, OnePlusEventKind}) {
         ByteWriter event;
         event.U8(kind);
         period(event);
-        client.Link.Send(CashEventOp, event.View());
+        client.Link.Send(Op::cash_event_inform_zocl, event.View());
     }
 }
 
@@ -194,18 +192,18 @@ void CreditShopFeature::SendPremium(ZoneClient& client) {
     // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
     for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
         out.U16(active ? bonus : 100);
-    client.Link.Send(PremiumInfo, out.View());
+    client.Link.Send(Op::premium_info, out.View());
 }
 
 void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("an auto-loot switch outside the world");
     Wallet& wallet = WalletOf(client);
-    const bool wanted = body[0] != 0;
+    const bool wanted = ZqWire::Read<auto_loot_set>(body).byWanted != 0;
     const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
     wallet.AutoLoot = wanted;
     const uint8_t state[] = {1, wanted ? uint8_t{1} : uint8_t{0}, 1, result};
-    peer.Send(AutoLootState, ByteView(state, sizeof state));
+    peer.Send(Op::auto_loot_state, ByteView(state, sizeof state));
     SendPremium(client);
 }
 
@@ -224,7 +222,7 @@ void CreditShopFeature::SendCatalog(ZoneClient& client) {
             for (const int32_t value : good.Event)
                 out.I32(value);
         }
-        client.Link.Send(CatalogOp, out.View());
+        client.Link.Send(Op::cash_catalog, out.View());
     }
 }
 
@@ -238,7 +236,7 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
     out.U8(0).U8(1).U8(1);
     for (const uint8_t rate : SetRates)
         out.U8(rate);
-    peer.Send(GoodsListOp, out.View());
+    peer.Send(Op::result_csi_goods_list_zocl, out.View());
 }
 
 void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) {
@@ -251,23 +249,21 @@ void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) 
                       _credits.Balance(client));
     ByteWriter out;
     out.I32(_credits.Told(client)).U8(0).U8(0);
-    client.Link.Send(BuyResult, out.View());
+    client.Link.Send(Op::result_csi_buy_zocl, out.View());
     SendPremium(client);
 }
 
 void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
     ++Refusals;
     const uint8_t code = error;
-    client.Link.Send(ErrorOp, ByteView(&code, 1));
+    client.Link.Send(Op::result_csi_error, ByteView(&code, 1));
 }
 
 void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a cash purchase outside the world");
-    ByteReader in(body);
-    const uint8_t count = in.U8();
-    const uint8_t setKind = in.U8();
-    if (count == 0 || body.size() != 2 + count * ZqCashShopFeed::LineBytes) return Refuse(client, BadRequest);
+    const auto purchase = ZqWire::Read<buy>(body);
+    const uint8_t setKind = purchase.bySetKind;
 
     struct Line {
         const CashGood* Good = nullptr;
@@ -277,15 +273,14 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     std::vector<Line> lines;
     int64_t price = 0;
     std::vector<int32_t> rows;
-    for (uint8_t i = 0; i < count; ++i) {
-        const int32_t linePrice = in.I32();
-        const uint8_t discount = in.U8();
-        const auto table = static_cast<ServerItemTable>(in.U8());
-        const uint16_t index = in.U16();
-        const uint16_t store = in.U16();
-        const uint8_t pieces = in.U8();
-        in.Skip(8 * sizeof(int32_t));
-        const uint8_t eventType = in.U8();
+    for (const buy___line& line : std::span(purchase.List).first(purchase.byNum)) {
+        const int32_t linePrice = line.nPrice;
+        const uint8_t discount = line.byDiscount;
+        const auto table = static_cast<ServerItemTable>(line.byTableCode);
+        const uint16_t index = line.wItemIndex;
+        const uint16_t store = line.wStoreIndex;
+        const uint8_t pieces = line.byCount;
+        const uint8_t eventType = line.byEventType;
         const auto found = std::ranges::find(_goods, store, &CashGood::Store);
         if (found == _goods.end()) return Refuse(client, NotSold);
         const CashGood& good = *found;
@@ -295,7 +290,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
             return Refuse(client, Outdated);
         if (ZqCashShopFeed::IsPremium(good)) {
             // A package is bought alone, once, at its list price.
-            if (count != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
+            if (purchase.byNum != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
             return BuyPremium(client, good);
         }
         const ItemDef* def = DefOf(good);
@@ -377,7 +372,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, entries.size(), price,
                       _credits.Balance(client));
-    peer.Send(BuyResult, out.View());
+    peer.Send(Op::result_csi_buy_zocl, out.View());
 }
 
 }  // namespace zq

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ServiceRequests.h"
+
 namespace zq {
 namespace {
-
-constexpr ZqOp DailyQuery{90, 29}, DailyClaim{90, 30}, DailyStateOp{90, 31}, DailyReplace{90, 32};
-constexpr ZqOp ChainQuery{90, 37}, ChainStateOp{90, 38}, ChainClaim{90, 39}, ChainNpcOp{90, 40};
 
 constexpr uint8_t BoardVersion = 3, Version = 1;
 constexpr size_t DailySize = 124, DailyHeader = 24, DailyEntry = 20;
@@ -46,12 +46,12 @@ DailyEventsFeature::Chain* ChainWith(DailyEventsFeature::Board& board, int id, i
 
 DailyEventsFeature::DailyEventsFeature(ServerContext& context, ZoneClients& clients) : _clients(clients) {
     Router& router = context.ZoneRouter;
-    router.Add(DailyQuery, 1, 1, [this](Peer& peer, ByteView) { SendDaily(_clients.Get(peer), StateEvent, 0, 0); });
-    router.Add(DailyClaim, 2, 2, [this](Peer& peer, ByteView body) { OnDailyClaim(peer, body); });
-    router.Add(DailyReplace, 2, 2, [this](Peer& peer, ByteView body) { OnDailyReplace(peer, body); });
-    router.Add(ChainQuery, 1, 1, [this](Peer& peer, ByteView) { SendChains(_clients.Get(peer)); });
-    router.Add(ChainClaim, 4, 4, [this](Peer& peer, ByteView body) { OnChainClaim(peer, body); });
-    router.Add(ChainNpcOp, 6, 6, [this](Peer& peer, ByteView body) { OnChainNpc(peer, body); });
+    router.Take(Op::daily_query, [this](Peer& peer, ByteView) { SendDaily(_clients.Get(peer), StateEvent, 0, 0); });
+    router.Take(Op::daily_claim, [this](Peer& peer, ByteView body) { OnDailyClaim(peer, body); });
+    router.Take(Op::daily_replace, [this](Peer& peer, ByteView body) { OnDailyReplace(peer, body); });
+    router.Take(Op::chain_query, [this](Peer& peer, ByteView) { SendChains(_clients.Get(peer)); });
+    router.Take(Op::chain_claim, [this](Peer& peer, ByteView body) { OnChainClaim(peer, body); });
+    router.Take(Op::chain_npc, [this](Peer& peer, ByteView body) { OnChainNpc(peer, body); });
     // The client never asks before its first state, so the state comes unasked with every entry to the world.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         SendDaily(client, StateEvent, 0, 0);
@@ -157,7 +157,7 @@ Bytes DailyEventsFeature::ChainState(const Board& board, size_t index, uint8_t e
 
 void DailyEventsFeature::SendDaily(ZoneClient& client, uint8_t event, uint8_t result, uint8_t task) {
     if (!client.InWorld()) throw std::runtime_error("daily tasks outside the world");
-    client.Link.Send(DailyStateOp, DailyState(BoardOf(client), event, result, task));
+    client.Link.Send(Op::daily_state, DailyState(BoardOf(client), event, result, task));
 }
 
 void DailyEventsFeature::SendChains(ZoneClient& client) {
@@ -167,7 +167,7 @@ void DailyEventsFeature::SendChains(ZoneClient& client) {
 }
 
 void DailyEventsFeature::SendChain(ZoneClient& client, size_t index, uint8_t event, uint8_t result, uint8_t stage) {
-    client.Link.Send(ChainStateOp, ChainState(BoardOf(client), index, event, result, stage));
+    client.Link.Send(Op::chain_state, ChainState(BoardOf(client), index, event, result, stage));
 }
 
 void DailyEventsFeature::UpdateBonus(Board& board) {
@@ -178,7 +178,7 @@ void DailyEventsFeature::UpdateBonus(Board& board) {
 void DailyEventsFeature::OnDailyClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    const uint8_t slot = body[1];
+    const uint8_t slot = ZqWire::Read<daily_claim>(body).bySlot;
     uint8_t result = 0;
     if (!board.DailyOn) {
         result = 4;
@@ -201,7 +201,7 @@ void DailyEventsFeature::OnDailyClaim(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnDailyReplace(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    const uint8_t slot = body[1];
+    const uint8_t slot = ZqWire::Read<daily_replace>(body).bySlot;
     if (slot < 2 || slot > board.Tasks.size()) throw std::runtime_error("a daily replacement outside slots 2 to 5");
     Task& task = board.Tasks[slot - 1u];
     uint8_t result = 0;
@@ -219,10 +219,9 @@ void DailyEventsFeature::OnDailyReplace(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    ByteReader in(body);
-    in.U8();
-    const uint16_t id = in.U16();
-    const uint8_t n = in.U8();
+    const auto claim = ZqWire::Read<chain_claim>(body);
+    const uint16_t id = claim.wChainId;
+    const uint8_t n = claim.byStage;
     Chain* chain = ChainWith(board, id, n);
     if (!chain) throw std::runtime_error("a claim of a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];
@@ -239,11 +238,10 @@ void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
 void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     Board& board = BoardOf(client);
-    ByteReader in(body);
-    in.U8();
-    const uint16_t id = in.U16();
-    const uint8_t n = in.U8();
-    const int16_t npc = in.I16();
+    const auto talk = ZqWire::Read<chain_npc>(body);
+    const uint16_t id = talk.wChainId;
+    const uint8_t n = talk.byStage;
+    const int16_t npc = talk.nNpc;
     Chain* chain = ChainWith(board, id, n);
     if (!chain) throw std::runtime_error("an NPC talk for a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <ctime>
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/People/GuildFeature.h"
 
 namespace zq {
 namespace {
 
 constexpr int64_t DaySeconds = 86400;
-constexpr ZqOp StateOp{4, 25};
 
 std::tm UtcOf(int64_t epochSeconds) {
     const auto at = static_cast<std::time_t>(epochSeconds);
@@ -97,7 +97,7 @@ void GuildFeature::MarkFighters() {
         client.StateFlags = flags;
         const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
         _clients.ForEach([&](ZoneClient& other) {
-            if (other.InWorld()) other.Link.Send(StateOp, body);
+            if (other.InWorld()) other.Link.Send(Op::state_inform, body);
         });
     });
 }

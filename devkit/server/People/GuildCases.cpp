@@ -3,21 +3,15 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp SuggestResult{27, 20};
-constexpr ZqOp CancelResult{27, 22};
-constexpr ZqOp CancelInform{27, 23};
-constexpr ZqOp VoteProcessInform{27, 24};
-constexpr ZqOp VoteResult{27, 26};
-constexpr ZqOp VoteStateInform{27, 27};
-constexpr ZqOp VoteComplete{27, 29};
-constexpr ZqOp GradeInform{27, 32};
-constexpr ZqOp IoMoney{27, 37};
 constexpr uint8_t NotInGuild = 1, RequestRefused = 63, NotMember = 61, TreasuryLow = 25, VoteRunning = 81;
 constexpr size_t VoteProcessSize = 51;
 
@@ -97,7 +91,7 @@ uint8_t GuildFeature::Propose(Guild& guild, uint32_t proposer, uint8_t kind, uin
     guild.Vote->Agree.insert(proposer);
     for (const Member& member : guild.Members) {
         if (ZoneClient* client = Online(member.Character))
-            client->Link.Send(VoteProcessInform, VoteProcess(guild, true, member.Character));
+            client->Link.Send(Op::guild_vote_process_inform, VoteProcess(guild, true, member.Character));
     }
     Settle(guild);
     return 0;
@@ -109,7 +103,7 @@ uint8_t GuildFeature::Cast(Guild& guild, uint32_t voter, bool agree) {
     Case& vote = *guild.Vote;
     if (vote.Proposer == voter || vote.Agree.contains(voter) || vote.Against.contains(voter)) return RequestRefused;
     (agree ? vote.Agree : vote.Against).insert(voter);
-    ToMembers(guild, VoteStateInform, VoteState(guild));
+    ToMembers(guild, Op::guild_vote_state, VoteState(guild));
     return 0;
 }
 
@@ -126,7 +120,7 @@ void GuildFeature::Settle(Guild& guild) {
     guild.Vote.reset();
     const Bytes complete = ByteWriter().U32(decided.Key).U8(decided.Kind).U8(0).U8(passed ? 1 : 0).Take();
     // The member whom an expulsion puts out hears of it by the expulsion itself.
-    ToMembers(guild, VoteComplete, complete, passed && decided.Kind == ExpelCase ? decided.Target : 0);
+    ToMembers(guild, Op::guild_vote_complete, complete, passed && decided.Kind == ExpelCase ? decided.Target : 0);
     if (passed) Carry(guild, decided);
 }
 
@@ -142,7 +136,7 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
         grades.U8(static_cast<uint8_t>(guild.Members.size()));
         for (size_t rank = 0; rank < guild.Members.size(); ++rank)
             grades.U32(guild.Members[rank].Character).U8(static_cast<uint8_t>(rank)).U8(guild.Members[rank].Class);
-        return ToMembers(guild, GradeInform, grades.Take());
+        return ToMembers(guild, Op::guild_alter_member_grade_inform_zocl, grades.Take());
     }
     if (vote.Kind == EmblemCase) {
         guild.EmblemBack = vote.Value1;
@@ -151,7 +145,7 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
         // Whoever has the guild's name and emblem for a name plate hears them anew.
         const Bytes info = Info(guild);
         return _clients.ForEach([&info](ZoneClient& client) {
-            if (client.InWorld()) client.Link.Send({27, 34}, info);
+            if (client.InWorld()) client.Link.Send(Op::guild_query_info_result_zocl, info);
         });
     }
     // A withdrawal pays the proposer, who must be in the world to take it; otherwise the bank keeps its money.
@@ -173,7 +167,7 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
                              .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
                                       static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}});
     if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
-    ToMembers(guild, IoMoney,
+    ToMembers(guild, Op::guild_io_money_inform,
               ByteWriter()
                   .U32(vote.Proposer)
                   .U8(0)
@@ -194,38 +188,40 @@ void GuildFeature::OnSuggest(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("a guild proposal outside the world");
     Guild* guild = GuildOfMutable(client.Character->Serial);
     if (!guild) {
-        peer.Send(SuggestResult, Bytes{NotInGuild});
+        peer.Send(_guild_offer_suggest_result_zocl{.byRetCode = NotInGuild});
         return;
     }
-    const ByteReader in(body);
-    const uint8_t code = Propose(*guild, client.Character->Serial, in.U8At(0), in.U32At(1), in.U32At(5), in.U32At(9));
-    peer.Send(SuggestResult, Bytes{code});
+    const auto proposal = ZqWire::Read<_guild_offer_suggest_request_clzo>(body);
+    const uint8_t code = Propose(*guild, client.Character->Serial, proposal.byMatterType, proposal.dwMatterDst,
+                                 proposal.dwMatterObj1, proposal.dwMatterObj2);
+    peer.Send(_guild_offer_suggest_result_zocl{.byRetCode = code});
 }
 
 void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild proposal withdrawn outside the world");
     Guild* guild = GuildOfMutable(client.Character->Serial);
-    const uint32_t key = ByteReader(body).U32At(0);
+    const uint32_t key = ZqWire::Read<_guild_cancel_suggest_request_clzo>(body).dwMatterVoteSynKey;
     // Only the proposer withdraws a proposal, and only the one that is open.
     if (!guild || !guild->Vote || guild->Vote->Key != key || guild->Vote->Proposer != client.Character->Serial) {
-        peer.Send(CancelResult, Bytes{RequestRefused});
+        peer.Send(_guild_cancel_suggest_result_zocl{.byRetCode = RequestRefused});
         return;
     }
     guild->Vote.reset();
-    peer.Send(CancelResult, Bytes{0});
-    ToMembers(*guild, CancelInform, ByteWriter().U32(key).Take(), client.Character->Serial);
+    peer.Send(_guild_cancel_suggest_result_zocl{.byRetCode = 0});
+    ToMembers(*guild, Op::guild_cancel_suggest_inform_zocl, ByteWriter().U32(key).Take(), client.Character->Serial);
 }
 
 void GuildFeature::OnVote(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild vote outside the world");
-    const ByteReader in(body);
-    const uint32_t key = in.U32At(0);
+    const auto vote = ZqWire::Read<_guild_vote_request_clzo>(body);
+    const uint32_t key = vote.dwMatterVoteSynKey;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     uint8_t code = RequestRefused;
-    if (guild && guild->Vote && guild->Vote->Key == key) code = Cast(*guild, client.Character->Serial, in.U8At(4) == 0);
-    peer.Send(VoteResult, ByteWriter().U32(key).U8(code).Take());
+    if (guild && guild->Vote && guild->Vote->Key == key)
+        code = Cast(*guild, client.Character->Serial, vote.byVoteCode == 0);
+    peer.Send(Op::guild_vote_result, ByteWriter().U32(key).U8(code).Take());
     if (code == 0) Settle(*guild);
 }
 

@@ -4,32 +4,14 @@
 #include <ctime>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp MemberDownload{27, 3};
-constexpr ZqOp ApplicantDownload{27, 4};
-constexpr ZqOp DownloadRequest{27, 5};
-constexpr ZqOp JoinApply{27, 6};
-constexpr ZqOp JoinResult{27, 7};
-constexpr ZqOp ApplicantAdded{27, 8};
-constexpr ZqOp ApplicantGone{27, 9};
-constexpr ZqOp ApplyCancel{27, 10};
-constexpr ZqOp ApplyCancelResult{27, 11};
-constexpr ZqOp JoinRejected{27, 12};
-constexpr ZqOp AcceptRequest{27, 13};
-constexpr ZqOp AcceptFail{27, 14};
-constexpr ZqOp Accepted{27, 15};
-constexpr ZqOp LeaveRequest{27, 16};
-constexpr ZqOp LeaveResult{27, 17};
-constexpr ZqOp LeftInform{27, 18};
-constexpr ZqOp Query{27, 33};
-constexpr ZqOp QueryResult{27, 34};
-constexpr ZqOp PlayerGuild{27, 39};
-constexpr ZqOp InfoUpdated{27, 40};
-constexpr ZqOp Expelled{27, 121};
 constexpr size_t NameField = 17;
 /// The guild answer's fields past the emblem (its members' count, its marks) are not kept here and go as zeros.
 constexpr size_t QueryResultSize = 43;
@@ -56,15 +38,16 @@ GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFe
                            ItemFeature& items, PartyFeature& party)
     : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items), _party(party) {
     auto& router = context.ZoneRouter;
-    router.Exact(Query, 4, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
-    router.Exact(JoinApply, NameField, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
-    router.Exact(DownloadRequest, 1, [this](Peer& peer, ByteView) { OnDownload(peer); });
-    router.Exact(ApplyCancel, 1, [this](Peer& peer, ByteView) { OnApplyCancel(peer); });
-    router.Exact(AcceptRequest, 5, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
-    router.Exact(LeaveRequest, 1, [this](Peer& peer, ByteView) { OnLeave(peer); });
-    router.Add({27, 19}, 17, 19, [this](Peer& peer, ByteView body) { OnSuggest(peer, body); });
-    router.Exact({27, 21}, 4, [this](Peer& peer, ByteView body) { OnCancelSuggest(peer, body); });
-    router.Exact({27, 25}, 5, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
+    router.Take(Op::guild_query_info_request_clzo, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
+    router.Take(Op::guild_join_apply_request_clzo, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
+    router.Take(Op::guild_download_request_clzo, [this](Peer& peer, ByteView) { OnDownload(peer); });
+    router.Take(Op::guild_join_apply_cancel_request_clzo, [this](Peer& peer, ByteView) { OnApplyCancel(peer); });
+    router.Take(Op::guild_join_accept_request_clzo, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    router.Take(Op::guild_self_leave_request_clzo, [this](Peer& peer, ByteView) { OnLeave(peer); });
+    router.Take(Op::guild_offer_suggest_request_clzo, [this](Peer& peer, ByteView body) { OnSuggest(peer, body); });
+    router.Take(Op::guild_cancel_suggest_request_clzo,
+                [this](Peer& peer, ByteView body) { OnCancelSuggest(peer, body); });
+    router.Take(Op::guild_vote_request_clzo, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
     looks.GuildOf = [this](const ZoneClient& player) -> std::pair<uint8_t, uint32_t> {
         const Guild* guild = player.Character ? GuildOf(player.Character->Serial) : nullptr;
         return guild ? std::pair{guild->Grade, guild->Serial} : std::pair<uint8_t, uint32_t>{0, 0};
@@ -126,7 +109,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         inform.U32(0).U32(serial);
         WriteName(inform, name);
         inform.U8(cls).U8(30).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
-        ToMembers(*guild, Accepted, inform.Take(), serial);
+        ToMembers(*guild, Op::guild_join_accept_inform_zocl, inform.Take(), serial);
         return Format("{0} joins {1} offline", name, guild->Name);
     });
     commands.Add("/guild reject", "INDEX", [this](auto words) {
@@ -134,7 +117,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         int told = 0;
         _clients.ForEach([&](ZoneClient& client) {
             if (!client.InWorld() || client.Index != index) return;
-            client.Link.Send(JoinRejected, Bytes{0});
+            client.Link.Send(_guild_join_apply_reject_inform_zocl{.byRetCode = 0});
             ++told;
         });
         if (told == 0) throw std::invalid_argument(Format("no player in the world with index {0}", index));
@@ -206,7 +189,7 @@ void GuildFeature::ToSeniors(const Guild& guild, ZqOp op, const Bytes& body) {
 void GuildFeature::ShowGuild(ZoneClient& player, uint32_t guild) {
     ByteWriter out;
     out.U32(player.AvatarSerial).U32(guild);
-    _world.ToWatchers(player, ZqWire::Build(PlayerGuild, out.View()), true);
+    _world.ToWatchers(player, ZqWire::Build(Op::player_guild, out.View()), true);
     _world.ToWatchers(player, _looks.WholeLooks(player), false);
 }
 
@@ -218,7 +201,7 @@ void GuildFeature::Join(ZoneClient& player, Guild& guild) {
     _members[character.Serial] = guild.Serial;
     _applied.erase(character.Serial);
     ShowGuild(player, guild.Serial);
-    player.Link.Send(MemberDownload, Download(guild, 0));
+    player.Link.Send(Op::guild_member_download_zocl, Download(guild, 0));
 }
 
 Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
@@ -252,9 +235,9 @@ Bytes GuildFeature::ApplicantList(const Guild& guild) const {
 void GuildFeature::OnQuery(Peer& peer, ByteView body) {
     if (!_clients.Get(peer).InWorld()) throw std::runtime_error("a guild query outside the world");
     // A guild that is not there gets no answer, as the client expects of a guild that has gone.
-    const auto found = _guilds.find(ByteReader(body).U32());
+    const auto found = _guilds.find(ZqWire::Read<_guild_query_info_request_clzo>(body).dwGuildSerial);
     if (found == _guilds.end()) return;
-    peer.Send(QueryResult, Info(found->second));
+    peer.Send(Op::guild_query_info_result_zocl, Info(found->second));
 }
 
 Bytes GuildFeature::Info(const Guild& guild) const {
@@ -267,7 +250,7 @@ Bytes GuildFeature::Info(const Guild& guild) const {
 }
 
 void GuildFeature::InfoUpdate(const Guild& guild) {
-    ToMembers(guild, InfoUpdated,
+    ToMembers(guild, Op::guild_info_update_inform_zocl,
               ByteWriter()
                   .U32(guild.Serial)
                   .U8(guild.Grade)
@@ -283,7 +266,7 @@ void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     ZoneClient& applicant = _clients.Get(peer);
     if (!applicant.InWorld()) throw std::runtime_error("a guild application outside the world");
     const CharacterRecord& character = *applicant.Character;
-    Guild* guild = Named(ZqText::CStr(body));
+    Guild* guild = Named(ZqText::CStr(ZqWire::Read<_guild_join_apply_request_clzo>(body).wszGuildName));
     uint8_t code = Applied;
     if (GuildOf(character.Serial)) {
         code = AlreadyInOne;
@@ -297,7 +280,7 @@ void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     ByteWriter out;
     out.U8(code).U32(guild ? guild->Serial : 0);
     WriteName(out, guild ? guild->Name : std::string_view());
-    peer.Send(JoinResult, out.View());
+    peer.Send(Op::guild_join_apply_result_zocl, out.View());
     if (code != Applied) return;
     Applicant a{.Character = character.Serial, .Name = character.Name, .Level = Level(character), .Time = Now()};
     guild->Applicants.push_back(a);
@@ -306,7 +289,7 @@ void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     added.U32(a.Character);
     WriteName(added, a.Name);
     added.U8(std::min<uint8_t>(a.Level, 55)).U32(0).U32(a.Time);
-    ToSeniors(*guild, ApplicantAdded, added.Take());
+    ToSeniors(*guild, Op::guild_add_join_applier_inform, added.Take());
 }
 
 void GuildFeature::OnDownload(Peer& peer) {
@@ -314,12 +297,13 @@ void GuildFeature::OnDownload(Peer& peer) {
     if (!client.InWorld()) throw std::runtime_error("a guild download outside the world");
     Guild* guild = GuildOfMutable(client.Character->Serial);
     if (!guild) return;
-    peer.Send(MemberDownload, Download(*guild, 1));
+    peer.Send(Op::guild_member_download_zocl, Download(*guild, 1));
     const Member* self = MemberOf(*guild, client.Character->Serial);
-    if (self && IsSenior(*self) && !guild->Applicants.empty()) peer.Send(ApplicantDownload, ApplicantList(*guild));
-    if (guild->Vote) peer.Send({27, 24}, VoteProcess(*guild, false, client.Character->Serial));
-    peer.Send({27, 41}, LedgerList(*guild));
-    peer.Send({27, 43}, OnlineList(*guild, client.Character->Serial));
+    if (self && IsSenior(*self) && !guild->Applicants.empty())
+        peer.Send(Op::guild_applier_download_zocl, ApplicantList(*guild));
+    if (guild->Vote) peer.Send(Op::guild_vote_process_inform, VoteProcess(*guild, false, client.Character->Serial));
+    peer.Send(Op::guild_money_io_download_zocl, LedgerList(*guild));
+    peer.Send(Op::guild_member_buddy_download_zocl, OnlineList(*guild, client.Character->Serial));
 }
 
 void GuildFeature::OnApplyCancel(Peer& peer) {
@@ -328,22 +312,22 @@ void GuildFeature::OnApplyCancel(Peer& peer) {
     const uint32_t self = client.Character->Serial;
     const auto applied = _applied.find(self);
     if (applied == _applied.end()) {
-        peer.Send(ApplyCancelResult, Bytes{NotInGuild});
+        peer.Send(_guild_join_apply_cancel_result_zocl{.byRetCode = NotInGuild});
         return;
     }
     Guild& guild = _guilds.at(applied->second);
     _applied.erase(applied);
     std::erase_if(guild.Applicants, [&](const Applicant& a) { return a.Character == self; });
-    peer.Send(ApplyCancelResult, Bytes{0});
-    ToSeniors(guild, ApplicantGone, ByteWriter().U32(self).U8(0).Take());
+    peer.Send(_guild_join_apply_cancel_result_zocl{.byRetCode = 0});
+    ToSeniors(guild, Op::guild_del_join_applier_inform, ByteWriter().U32(self).U8(0).Take());
 }
 
 void GuildFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a guild acceptance outside the world");
-    const ByteReader in(body);
-    const bool accept = in.U8At(0) != 0;
-    const uint32_t applicant = in.U32At(1);
+    const auto answer = ZqWire::Read<_guild_join_accept_request_clzo>(body);
+    const bool accept = answer.byAccept != 0;
+    const uint32_t applicant = answer.dwApplierSerial;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     // Only a senior answers an applicant, and only one who applied to this guild.
@@ -358,16 +342,16 @@ void GuildFeature::OnAccept(Peer& peer, ByteView body) {
         code = GuildFull;
     }
     if (code != 0) {
-        peer.Send(AcceptFail, ByteWriter().U8(code).U32(applicant).Take());
+        peer.Send(Op::guild_join_accept_fail_zocl, ByteWriter().U8(code).U32(applicant).Take());
         return;
     }
     const Applicant taken = *found;
     guild->Applicants.erase(found);
     _applied.erase(applicant);
-    ToSeniors(*guild, ApplicantGone, ByteWriter().U32(applicant).U8(accept ? 1 : 0).Take());
+    ToSeniors(*guild, Op::guild_del_join_applier_inform, ByteWriter().U32(applicant).U8(accept ? 1 : 0).Take());
     ZoneClient* joiner = Online(applicant);
     if (!accept) {
-        if (joiner) joiner->Link.Send(JoinRejected, Bytes{0});
+        if (joiner) joiner->Link.Send(_guild_join_apply_reject_inform_zocl{.byRetCode = 0});
         return;
     }
     guild->Members.push_back({.Character = applicant, .Name = taken.Name, .Class = Plain, .Level = taken.Level});
@@ -376,10 +360,10 @@ void GuildFeature::OnAccept(Peer& peer, ByteView body) {
     inform.U32(client.Character->Serial).U32(applicant);
     WriteName(inform, taken.Name);
     inform.U8(Plain).U8(taken.Level).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
-    ToMembers(*guild, Accepted, inform.Take(), applicant);
+    ToMembers(*guild, Op::guild_join_accept_inform_zocl, inform.Take(), applicant);
     if (joiner) {
         ShowGuild(*joiner, guild->Serial);
-        joiner->Link.Send(MemberDownload, Download(*guild, 0));
+        joiner->Link.Send(Op::guild_member_download_zocl, Download(*guild, 0));
     }
 }
 
@@ -390,26 +374,27 @@ void GuildFeature::OnLeave(Peer& peer) {
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     // The master stays while others are left to lead; the guild would have nobody to answer its applicants.
     if (!self || (self->Class == Master && guild->Members.size() > 1)) {
-        peer.Send(LeaveResult, Bytes{self ? RequestRefused : NotInGuild});
+        peer.Send(_guild_self_leave_result_zocl{.byRetCode = self ? RequestRefused : NotInGuild});
         return;
     }
-    peer.Send(LeaveResult, Bytes{0});
+    peer.Send(_guild_self_leave_result_zocl{.byRetCode = 0});
     Remove(*guild, client.Character->Serial, false);
 }
 
 void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
     std::erase_if(guild.Members, [&](const Member& m) { return m.Character == character; });
     _members.erase(character);
-    ToMembers(guild, LeftInform, ByteWriter().U8(expelled ? 0 : 1).U8(expelled ? 1 : 0).U32(character).Take());
+    ToMembers(guild, Op::guild_leave_inform,
+              ByteWriter().U8(expelled ? 0 : 1).U8(expelled ? 1 : 0).U32(character).Take());
     if (ZoneClient* gone = Online(character)) {
-        if (expelled) gone->Link.Send(Expelled, Bytes{0});
+        if (expelled) gone->Link.Send(guild_force_leave_boradori{.byRetCode = 0});
         ShowGuild(*gone, 0xFFFFFFFF);
     }
     // A case about the member, or by the member, has nobody left to carry it.
     if (guild.Vote && (guild.Vote->Target == character || guild.Vote->Proposer == character)) {
         const uint32_t key = guild.Vote->Key;
         guild.Vote.reset();
-        ToMembers(guild, {27, 28}, ByteWriter().U32(key).Take());
+        ToMembers(guild, Op::guild_vote_stop_zocl, ByteWriter().U32(key).Take());
     } else if (guild.Vote) {
         guild.Vote->Agree.erase(character);
         guild.Vote->Against.erase(character);
@@ -420,7 +405,7 @@ void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
 void GuildFeature::SetGrade(Guild& guild, uint8_t grade) {
     guild.Grade = grade;
     // The members online read the new grade, and the bank as it stands, from a fresh download.
-    ToMembers(guild, MemberDownload, Download(guild, 1));
+    ToMembers(guild, Op::guild_member_download_zocl, Download(guild, 1));
     InfoUpdate(guild);
 }
 

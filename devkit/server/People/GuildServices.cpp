@@ -5,18 +5,16 @@
 #include <ctime>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp Establish{27, 1}, EstablishFail{27, 2}, TotalRank{13, 37}, TotalResult{13, 38}, WeeklyRank{13, 39},
-    WeeklyResult{13, 40}, WeeklyNoData{13, 41}, BattleRank{27, 50}, BattleResult{27, 52}, BattleNoData{27, 90},
-    Schedule{27, 58}, ScheduleSame{27, 59}, ScheduleNoData{27, 60}, ScheduleResult{27, 61}, ScoreRequest{27, 62},
-    NoBattle{27, 63}, ScoreResult{27, 64}, RoomRent{27, 102}, RoomRentResult{27, 103}, RoomEnter{27, 104},
-    RoomEnterResult{27, 105}, RoomOutResult{27, 107}, RoomRented{27, 110}, MemberLogin{27, 44}, MemberLogoff{27, 45},
-    MemberPos{27, 46}, PushMoney{27, 35}, PushMoneyResult{27, 36}, IoMoney{27, 37};
 constexpr size_t NameField = 17;
 constexpr size_t RanksShown = 10, BattleRowsShown = 10, BookingsShown = 4;
 constexpr uint8_t Races = 3;
@@ -59,15 +57,17 @@ ZoneClient& GuildFeature::InWorld(Peer& peer, std::string_view what) {
 
 void GuildFeature::AddServiceRoutes() {
     auto& router = _context.ZoneRouter;
-    router.Exact(Establish, NameField, [this](Peer& peer, ByteView body) { OnEstablish(peer, body); });
-    router.Exact(TotalRank, 5, [this](Peer& peer, ByteView body) { OnRanking(peer, body, false); });
-    router.Exact(WeeklyRank, 5, [this](Peer& peer, ByteView body) { OnRanking(peer, body, true); });
-    router.Exact(BattleRank, 6, [this](Peer& peer, ByteView body) { OnBattleRanking(peer, body); });
-    router.Exact(Schedule, 6, [this](Peer& peer, ByteView body) { OnSchedule(peer, body); });
-    router.Exact(ScoreRequest, 1, [this](Peer& peer, ByteView) { OnScore(peer); });
-    router.Exact(RoomRent, 5, [this](Peer& peer, ByteView body) { OnRoomRent(peer, body); });
-    router.Exact(RoomEnter, 4, [this](Peer& peer, ByteView body) { OnRoomEnter(peer, body); });
-    router.Exact(PushMoney, 8, [this](Peer& peer, ByteView body) { OnPushMoney(peer, body); });
+    router.Take(Op::guild_establish_request_clzo, [this](Peer& peer, ByteView body) { OnEstablish(peer, body); });
+    router.Take(Op::total_guild_rank_request_clzo, [this](Peer& peer, ByteView body) { OnRanking(peer, body, false); });
+    router.Take(Op::weekly_guild_rank_request_clzo, [this](Peer& peer, ByteView body) { OnRanking(peer, body, true); });
+    router.Take(Op::guild_battle_rank_list_request_clzo,
+                [this](Peer& peer, ByteView body) { OnBattleRanking(peer, body); });
+    router.Take(Op::guild_battle_reserved_schedule_request_clzo,
+                [this](Peer& peer, ByteView body) { OnSchedule(peer, body); });
+    router.Take(Op::guild_battle_current_battle_info_request_clzo, [this](Peer& peer, ByteView) { OnScore(peer); });
+    router.Take(Op::guildroom_rent_request_clzo, [this](Peer& peer, ByteView body) { OnRoomRent(peer, body); });
+    router.Take(Op::guildroom_enter_request_clzo, [this](Peer& peer, ByteView body) { OnRoomEnter(peer, body); });
+    router.Take(Op::guild_push_money_request_clzo, [this](Peer& peer, ByteView body) { OnPushMoney(peer, body); });
     AddBattleCommands(*_context.Admin);
     AddPresence();
     _week = WeekOf(Now());
@@ -97,7 +97,7 @@ void GuildFeature::Tick() {
 void GuildFeature::EndRoom(Guild& guild) {
     guild.Room = NoRoom;
     guild.RoomUntil = 0;
-    ToMembers(guild, RoomRented, Bytes{NoRoom});
+    ToMembers(guild, Op::guildroom_rented_inform_zocl, Bytes{NoRoom});
     // Whoever stands in the room goes back to the home of their race.
     for (const Member& member : guild.Members) {
         ZoneClient* guest = Online(member.Character);
@@ -109,7 +109,7 @@ void GuildFeature::EndRoom(Guild& guild) {
         out.I16(static_cast<int16_t>(std::lround(home.Spawn[0])))
             .I16(static_cast<int16_t>(std::lround(home.Spawn[1])))
             .I16(static_cast<int16_t>(std::lround(home.Spawn[2])));
-        guest->Link.Send(RoomOutResult, out.View());
+        guest->Link.Send(Op::guildroom_out_result_zocl, out.View());
     }
 }
 
@@ -130,13 +130,15 @@ void GuildFeature::AddPresence() {
         _online[self] = map;
         const Guild* guild = GuildOf(self);
         if (!guild) return;
-        ToMembers(*guild, arriving ? MemberLogin : MemberPos, ByteWriter().U32(self).U8(map).U8(0).U8(0).Take(), self);
+        ToMembers(*guild, arriving ? Op::guild_member_login_inform : Op::guild_member_pos_inform_zocl,
+                  ByteWriter().U32(self).U8(map).U8(0).U8(0).Take(), self);
     });
     _context.ClosedHandlers.push_back([this](Peer& peer) {
         const ZoneClient* client = _clients.Find(peer);
         if (!client || !client->Character || !_online.erase(client->Character->Serial)) return;
         const uint32_t self = client->Character->Serial;
-        if (const Guild* guild = GuildOf(self)) ToMembers(*guild, MemberLogoff, ByteWriter().U32(self).Take(), self);
+        if (const Guild* guild = GuildOf(self))
+            ToMembers(*guild, Op::guild_member_logoff_inform_zocl, ByteWriter().U32(self).Take(), self);
     });
 }
 
@@ -160,7 +162,7 @@ Bytes GuildFeature::OnlineList(const Guild& guild, uint32_t except) const {
 void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
     ZoneClient& founder = InWorld(peer, "a guild founded");
     const uint32_t self = founder.Character->Serial;
-    const std::string name = ZqText::CStr(body);
+    const std::string name = ZqText::CStr(ZqWire::Read<_guild_establish_request_clzo>(body).wszGuildName);
     const std::vector<uint32_t> party = _party.MembersOf(founder.AvatarSerial);
     uint8_t code = 0;
     if (GuildOf(self)) {
@@ -178,7 +180,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
         if (code == 0 && member != self && GuildOf(member)) code = FoundNotEight;
     }
     if (code != 0) {
-        peer.Send(EstablishFail, Bytes{code});
+        peer.Send(_guild_establish_fail_zocl{.byErrCode = code});
         return;
     }
     Guild& guild = Found(name, 1);
@@ -197,7 +199,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
     }
     Changed();
     // Everyone online hears the whole roster, the founder included.
-    ToMembers(guild, {27, 3}, Download(guild, 1));
+    ToMembers(guild, Op::guild_member_download_zocl, Download(guild, 1));
 }
 
 // The rankings.
@@ -218,14 +220,15 @@ std::vector<const GuildFeature::Guild*> GuildFeature::RaceGuilds(uint8_t race, b
 
 void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
     const ZoneClient& client = InWorld(peer, "a guild ranking asked");
-    const uint8_t race = body[4];
+    const uint8_t race = weekly ? ZqWire::Read<_weekly_guild_rank_request_clzo>(body).byRace
+                                : ZqWire::Read<_total_guild_rank_request_clzo>(body).byRace;
     if (race >= Races) {
         _context.Violations.Report(peer, Format("asks the guild ranking of race {0}", race));
         return;
     }
     const std::vector<const Guild*> list = RaceGuilds(race, weekly);
     if (weekly && list.empty()) {
-        peer.Send(WeeklyNoData, ByteWriter().U32(_version).U8(race).Take());
+        peer.Send(Op::weekly_guild_rank_result_no_data, ByteWriter().U32(_version).U8(race).Take());
         return;
     }
     const Guild* own = GuildOf(client.Character->Serial);
@@ -248,13 +251,14 @@ void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
     for (size_t i = 0; i < RanksShown; ++i)
         row(out, i + 1, i < shown ? list[i] : nullptr);
     row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
-    peer.Send(weekly ? WeeklyResult : TotalResult, out.View());
+    peer.Send(weekly ? Op::weekly_guild_rank_result_zocl : Op::total_guild_rank_result_zocl, out.View());
 }
 
 void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild battle ranking asked");
-    const uint8_t race = body[4];
-    const uint8_t page = body[5];
+    const auto request = ZqWire::Read<_guild_battle_rank_list_request_clzo>(body);
+    const uint8_t race = request.byRace;
+    const uint8_t page = request.byPage;
     if (race >= Races) {
         _context.Violations.Report(peer, Format("asks the battle ranking of race {0}", race));
         return;
@@ -264,7 +268,7 @@ void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
         if (guild.Race == race && guild.Win + guild.Lose + guild.Draw > 0) list.push_back(&guild);
     }
     if (list.empty()) {
-        peer.Send(BattleNoData, ByteWriter().U8(race).U8(page).U8(0).U16(0).Take());
+        peer.Send(Op::guild_battle_rank_list_no_data, ByteWriter().U8(race).U8(page).U8(0).U16(0).Take());
         return;
     }
     std::ranges::sort(list, [](const Guild* a, const Guild* b) {
@@ -288,19 +292,19 @@ void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
     for (size_t i = 0; i < BattleRowsShown; ++i)
         row(out, first + i + 1, i < shown ? list[first + i] : nullptr);
     row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
-    peer.Send(BattleResult, out.View());
+    peer.Send(Op::guild_battle_rank_list_result, out.View());
 }
 
 // The battles.
 
 void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild battle schedule asked");
-    const ByteReader in(body);
-    const uint32_t known = in.U32At(0);
-    const uint8_t day = std::min<uint8_t>(in.U8At(4), 1);
-    const uint8_t page = in.U8At(5);
+    const auto request = ZqWire::Read<_guild_battle_reserved_schedule_request_clzo>(body);
+    const uint32_t known = request.dwVer;
+    const uint8_t day = std::min<uint8_t>(request.byDay, 1);
+    const uint8_t page = request.byPage;
     if (known == _version) {
-        peer.Send(ScheduleSame, ByteWriter().U32(_version).Take());
+        peer.Send(Op::guild_battle_reserved_schedule_same_result_zocl, ByteWriter().U32(_version).Take());
         return;
     }
     const uint8_t today = static_cast<uint8_t>(Today().tm_mday);
@@ -310,7 +314,7 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
         if (DayOf(b) == day) list.push_back(&b);
     }
     if (list.empty()) {
-        peer.Send(ScheduleNoData, Bytes{today, tomorrow, day});
+        peer.Send(Op::guild_battle_reserved_schedule_no_data, Bytes{today, tomorrow, day});
         return;
     }
     const Guild* own = GuildOf(client.Character->Serial);
@@ -338,14 +342,14 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     for (size_t i = 0; i < BookingsShown; ++i)
         booking(out, i < shown ? list[first + i] : nullptr);
     booking(out, ownBooking);
-    peer.Send(ScheduleResult, out.View());
+    peer.Send(Op::guild_battle_reserved_schedule_result_zocl, out.View());
 }
 
 void GuildFeature::OnScore(Peer& peer) {
     InWorld(peer, "a guild battle score asked");
     const int64_t now = _context.NowMs();
     if (!_battle || _battle->EndsMs <= now) {
-        peer.Send(NoBattle, Bytes{1});
+        peer.Send(guild_battle_current_battle_info_error{.byRetCode = 1});
         return;
     }
     const Battle& b = *_battle;
@@ -360,7 +364,7 @@ void GuildFeature::OnScore(Peer& peer) {
     out.U32(b.RedScore).U32(b.BlueScore).U32(b.RedGoals).U32(b.BlueGoals);
     out.U8(static_cast<uint8_t>(std::min<int64_t>(left / 3600, 255))).U8(static_cast<uint8_t>((left / 60) % 60));
     out.U8(static_cast<uint8_t>(left % 60));
-    peer.Send(ScoreResult, out.View());
+    peer.Send(Op::guild_battle_current_battle_info_result, out.View());
 }
 
 void GuildFeature::AddBattleCommands(AdminCommands& commands) {
@@ -425,9 +429,9 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
 
 void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
     const ZoneClient& client = InWorld(peer, "a guild room rented");
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(0);
-    const uint8_t type = in.U8At(4);
+    const auto request = ZqWire::Read<_guildroom_rent_request_clzo>(body);
+    const uint32_t serial = request.dwGuildSerial;
+    const uint8_t type = request.byRoomType;
     Guild* guild = GuildOfMutable(client.Character->Serial);
     const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
     uint8_t code = RoomDone;
@@ -443,17 +447,17 @@ void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
     } else if (!(guild->Rizazi >= Rooms[type].Price)) {
         code = RoomNoFunds;
     }
-    peer.Send(RoomRentResult, Bytes{code, 0, static_cast<uint8_t>(std::min<uint8_t>(type, NoRoom))});
+    peer.Send(Op::guildroom_rent_result_zocl, Bytes{code, 0, static_cast<uint8_t>(std::min<uint8_t>(type, NoRoom))});
     if (code != RoomDone) return;
     guild->Rizazi -= Rooms[type].Price;
     guild->Room = type;
     guild->RoomUntil = Now() + Rooms[type].Days * Day;
-    ToMembers(*guild, RoomRented, Bytes{type}, client.Character->Serial);
+    ToMembers(*guild, Op::guildroom_rented_inform_zocl, Bytes{type}, client.Character->Serial);
 }
 
 void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild room entered");
-    const uint32_t serial = ByteReader(body).U32At(0);
+    const uint32_t serial = ZqWire::Read<_guildroom_enter_request_clzo>(body).dwGuildSerial;
     const Guild* guild = GuildOf(client.Character->Serial);
     const MapPlace* map = _context.Content.Map(RoomMap);
     const bool rented = guild && guild->Room < NoRoom && guild->RoomUntil > Now();
@@ -461,7 +465,7 @@ void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
     if (!guild || guild->Serial != serial || !rented || !map) {
         ByteWriter out;
         out.U8(guild && guild->Serial == serial && !rented ? RoomNone : RoomNotMember).Fill(14);
-        peer.Send(RoomEnterResult, out.View());
+        peer.Send(Op::guildroom_enter_result_zocl, out.View());
         return;
     }
     const Point3 at = map->Spawn;
@@ -472,16 +476,16 @@ void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
         .I16(static_cast<int16_t>(std::lround(at[1])))
         .I16(static_cast<int16_t>(std::lround(at[2])));
     out.I32(static_cast<int32_t>(guild->RoomUntil - Now()));
-    peer.Send(RoomEnterResult, out.View());
+    peer.Send(Op::guildroom_enter_result_zocl, out.View());
 }
 
 // Deposits.
 
 void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild deposit");
-    const ByteReader in(body);
-    const uint32_t gold = in.U32At(0);
-    const uint32_t rizazi = in.U32At(4);
+    const auto deposit = ZqWire::Read<_guild_push_money_request_clzo>(body);
+    const uint32_t gold = deposit.dwPushGold;
+    const uint32_t rizazi = deposit.dwPushDalant;
     CharacterRecord& character = *client.Character;
     Guild* guild = GuildOfMutable(character.Serial);
     uint8_t code = PushDone;
@@ -493,7 +497,8 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
         code = PushShort;
     }
     if (code != PushDone) {
-        peer.Send(PushMoneyResult, ByteWriter().U8(code).U32(character.Rizazi).U32(character.Gold).Take());
+        peer.Send(_guild_push_money_result_zocl{
+            .byRetCode = code, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
         return;
     }
     character.Gold -= gold;
@@ -501,7 +506,8 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     guild->Rizazi += rizazi;
     guild->Gold += gold;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(PushMoneyResult, ByteWriter().U8(PushDone).U32(character.Rizazi).U32(character.Gold).Take());
+    peer.Send(_guild_push_money_result_zocl{
+        .byRetCode = PushDone, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
     const std::tm date = Today();
     const Ledger entry{.Name = character.Name,
                        .Rizazi = static_cast<double>(rizazi),
@@ -512,7 +518,7 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
                                 static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}};
     guild->Book.insert(guild->Book.begin(), entry);
     if (guild->Book.size() > LedgerMax) guild->Book.pop_back();
-    ToMembers(*guild, IoMoney,
+    ToMembers(*guild, Op::guild_io_money_inform,
               ByteWriter()
                   .U32(character.Serial)
                   .U8(0)

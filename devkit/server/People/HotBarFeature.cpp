@@ -1,24 +1,22 @@
 #include "server/People/HotBarFeature.h"
 
+#include <span>
+
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp ItemSlotsRequest{13, 16};
-constexpr ZqOp LinkSlotsRequest{13, 17};
-constexpr size_t LinkChangeSize = 4;
-constexpr size_t ItemSlotSize = 6;
 constexpr uint8_t EmptyCode = 0xFF;
 
 }  // namespace
 
 HotBarFeature::HotBarFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Add(LinkSlotsRequest, 2, 2 + Links * LinkChangeSize,
-               [this](Peer& peer, ByteView body) { OnLinks(peer, body); });
-    router.Add(ItemSlotsRequest, 1, 1 + 100 * ItemSlotSize,
-               [this](Peer& peer, ByteView body) { OnItemSlots(peer, body); });
+    router.Take(Op::alter_link_slot_request_clzo, [this](Peer& peer, ByteView body) { OnLinks(peer, body); });
+    router.Take(Op::alter_item_slot_request_clzo, [this](Peer& peer, ByteView body) { OnItemSlots(peer, body); });
 }
 
 Bytes HotBarFeature::Board(const CharacterRecord& character) {
@@ -34,17 +32,15 @@ void HotBarFeature::OnLinks(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.Character || client.Stage < ClientStage::MapLoading)
         throw std::runtime_error("hot bar before the world");
-    ByteReader in(body);
-    const uint8_t lock = in.U8();
-    const uint8_t count = in.U8();
-    if (body.size() != 2 + count * LinkChangeSize) throw std::runtime_error("a hot bar list of the wrong length");
+    const auto request = ZqWire::Read<_alter_link_slot_request_clzo>(body);
+    const uint8_t lock = request.byLock;
     CharacterRecord& character = *client.Character;
     character.Links.resize(Links, EmptyLink);
     character.LinkLock = lock;
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t slot = in.U8();
-        const uint8_t code = in.U8();
-        const uint16_t index = in.U16();
+    for (const auto& change : std::span(request.List).first(request.byNum)) {
+        const uint8_t slot = change.bySlotIndex;
+        const uint8_t code = change.byLinkCode;
+        const uint16_t index = change.wLinkIndex;
         if (slot >= Links) throw std::runtime_error("a hot bar slot beyond the bar");
         // The client packs a link into a four-bit code and a twelve-bit index.
         character.Links[slot] = code == EmptyCode ? EmptyLink : static_cast<uint16_t>(code << 12 | (index & 0xFFF));
@@ -55,14 +51,12 @@ void HotBarFeature::OnLinks(Peer& peer, ByteView body) {
 void HotBarFeature::OnItemSlots(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("item places outside the world");
-    ByteReader in(body);
-    const uint8_t count = in.U8();
-    if (body.size() != 1 + count * ItemSlotSize) throw std::runtime_error("an item place list of the wrong length");
+    const auto request = ZqWire::Read<_alter_item_slot_request_clzo>(body);
     CharacterRecord& character = *client.Character;
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t storage = in.U8();
-        const auto serial = static_cast<uint16_t>(in.U32());
-        const uint8_t slot = in.U8();
+    for (const auto& place : std::span(request.List).first(request.byNum)) {
+        const uint8_t storage = place.byStorageCode;
+        const auto serial = static_cast<uint16_t>(place.dwItemSerial);
+        const uint8_t slot = place.byClientSlotIndex;
         const auto item = std::ranges::find_if(
             character.Items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
         // A client reports its places a little after the moves, so a report can cross the use, sale or throw that

@@ -6,30 +6,16 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp BoxCreateOp{3, 20};
-constexpr ZqOp BoxDestroyOp{3, 28};
-constexpr ZqOp BoxStateOp{7, 1};
-constexpr ZqOp TakeRequest{7, 2};
-constexpr ZqOp TakeNewResult{7, 3};
-constexpr ZqOp TakeAddResult{7, 4};
-constexpr ZqOp ThrowRequest{7, 5};
-constexpr ZqOp ThrowResult{7, 6};
-constexpr ZqOp PotionRequest{7, 7};
-constexpr ZqOp PotionResult{7, 8};
-constexpr ZqOp EquipRequest{7, 9};
-constexpr ZqOp EquipResult{7, 10};
-constexpr ZqOp UnequipRequest{7, 13};
-constexpr ZqOp UnequipResult{7, 14};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
-constexpr ZqOp InsertOp{17, 15};
-constexpr ZqOp MoneyOp{11, 19};
 constexpr uint8_t WornTables = 8;
 
 Bytes BoxCreate(const LootBox& box) {
@@ -38,7 +24,7 @@ Bytes BoxCreate(const LootBox& box) {
     out.U16(box.Index).U32(box.Owner).Fill(7).U8(box.BoxState);
     out.I16(WholeCoordinate(box.Pos[0])).I16(WholeCoordinate(box.Pos[1])).I16(WholeCoordinate(box.Pos[2]));
     out.U8(box.ThrowerRace);
-    return ZqWire::Build(BoxCreateOp, out.View());
+    return ZqWire::Build(Op::itembox_create, out.View());
 }
 
 }  // namespace
@@ -46,11 +32,11 @@ Bytes BoxCreate(const LootBox& box) {
 ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
     : _context(context), _clients(*context.Clients), _looks(looks), _loot(context.Content) {
     Router& router = context.ZoneRouter;
-    router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
-    router.Exact(ThrowRequest, 4, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
-    router.Exact(EquipRequest, 4, [this](Peer& peer, ByteView body) { OnEquip(peer, body); });
-    router.Exact(UnequipRequest, 4, [this](Peer& peer, ByteView body) { OnUnequip(peer, body); });
-    router.Exact(PotionRequest, 11, [this](Peer& peer, ByteView body) { OnPotion(peer, body); });
+    router.Take(Op::itembox_take_request_clzo, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
+    router.Take(Op::throw_storage_request_clzo, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
+    router.Take(Op::equip_part_request_clzo, [this](Peer& peer, ByteView body) { OnEquip(peer, body); });
+    router.Take(Op::off_part_request_clzo, [this](Peer& peer, ByteView body) { OnUnequip(peer, body); });
+    router.Take(Op::use_potion_request_clzo, [this](Peer& peer, ByteView body) { OnPotion(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     // The character list told the client of the purse, but not of one that a creation in this session filled.
     context.EnteredHandlers.push_back([this](ZoneClient& client) { AddMoney(client, 0, 0); });
@@ -153,7 +139,7 @@ void ItemFeature::FillPouch(LootBox& box, uint8_t tier, uint8_t currency, uint32
     box.PouchAmount = amount;
     ByteWriter out;
     out.U16(box.Index).U8(tier).U8(currency).U32(amount).U8(0);
-    ToViewers(box, ZqWire::Build(PouchOp, out.View()));
+    ToViewers(box, ZqWire::Build(Op::money_box, out.View()));
 }
 
 void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
@@ -165,7 +151,7 @@ void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
     ByteWriter out;
     out.U8(full ? WalletFull : PouchTaken).U8(box.PouchTier).U8(box.PouchCurrency).U32(box.PouchAmount).U32(purse);
     out.U8(0).U8(0);
-    client.Link.Send(PouchTakeOp, out.View());
+    client.Link.Send(Op::money_take, out.View());
     if (full) return;
     // The pouch's answer leaves the purse to the money message that follows it.
     AddMoney(client, 0, 0);
@@ -192,7 +178,7 @@ void ItemFeature::Remove(uint16_t index) {
     if (found == _boxes.end()) return;
     ByteWriter out;
     out.U16(index);
-    const Bytes frame = ZqWire::Build(BoxDestroyOp, out.View());
+    const Bytes frame = ZqWire::Build(Op::itembox_destroy, out.View());
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == found->second.Map) client.Link.Send(frame);
     });
@@ -205,7 +191,7 @@ int ItemFeature::ClearBag(ZoneClient& client) {
         if (item.Storage != StorageCode::Bag) return false;
         ByteWriter out;
         out.U8(item.Storage).U16(item.Serial);
-        client.Link.Send(DeleteOp, out.View());
+        client.Link.Send(Op::delete_storage_inform_zocl, out.View());
         ++cleared;
         return true;
     });
@@ -219,7 +205,7 @@ void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
     character.Gold = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Gold} + gold, UINT32_MAX));
     ByteWriter out;
     out.U8(0).U32(character.Gold).U32(character.Rizazi);
-    client.Link.Send(MoneyOp, out.View());
+    client.Link.Send(Op::alter_money_inform_zocl, out.View());
     _context.Accounts.Changed(*client.Login);
 }
 
@@ -249,18 +235,18 @@ StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index,
                                .Serial = *serial});
     ByteWriter out;
     out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(upt);
-    client.Link.Send(InsertOp, out.View());
+    client.Link.Send(Op::insert_item_inform_zocl, out.View());
     _context.Accounts.Changed(*client.Login);
     return &character.Items.back();
 }
 
 void ItemFeature::OnTake(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint16_t mergeInto = in.U16();
+    const auto request = ZqWire::Read<_itembox_take_request_clzo>(body);
+    const uint16_t index = request.wItemBoxIndex;
+    const uint16_t mergeInto = request.wAddSerial;
     const auto found = _boxes.find(index);
-    const auto refuse = [&](Error error) { peer.Send(TakeNewResult, Bytes{error}); };
+    const auto refuse = [&](Error error) { peer.Send(Op::itembox_take_new_result, Bytes{error}); };
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
@@ -275,19 +261,19 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         const uint32_t total = stack ? stack->Dur + box.Item.Dur : 0;
         if (!stack || stack->Table != box.Item.Table || stack->Index != box.Item.Index ||
             total > static_cast<uint32_t>(_context.Options.StackCap)) {
-            peer.Send(TakeAddResult, Bytes{Unfit});
+            peer.Send(Op::itembox_take_add_result_zocl, Bytes{Unfit});
             return;
         }
         stack->Dur = total;
         ByteWriter out;
         // The answer gives the stack's new size, which the client takes as the stack's amount.
         out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(total, 255)));
-        peer.Send(TakeAddResult, out.View());
+        peer.Send(Op::itembox_take_add_result_zocl, out.View());
         // That answer holds one byte: a larger stack's whole amount follows in the amount message.
         if (total > 255) {
             ByteWriter amount;
             amount.U8(StorageCode::Bag).U16(stack->Serial).U32(total);
-            peer.Send(AmountOp, amount.View());
+            peer.Send(Op::adjust_amount_inform_zocl, amount.View());
         }
     } else {
         const std::optional<int> slot = FreeBagSlot(*client.Character);
@@ -300,7 +286,7 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         client.Character->Items.push_back(item);
         ByteWriter out;
         out.U8(Ok).U8(item.Table).U16(item.Index).U32(item.Dur).U32(item.Upt).U16(item.Serial).U8(0).U32(0);
-        peer.Send(TakeNewResult, out.View());
+        peer.Send(Op::itembox_take_new_result, out.View());
     }
     _context.Accounts.Changed(*client.Login);
     const StoredItem taken = box.Item;
@@ -311,14 +297,14 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
 
 void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const uint16_t serial = in.U16();
-    const uint8_t amount = in.U8();
+    const auto request = ZqWire::Read<_STORAGE_POS_INDIV>(body);
+    const uint8_t storage = request.byStorageCode;
+    const uint16_t serial = request.wItemSerial;
+    const uint8_t amount = request.byNum;
     StoredItem* item = Find(client, storage, serial);
     if (!item || item->Listing != 0 || storage != StorageCode::Bag || amount == 0 ||
         amount > std::max<uint32_t>(item->Dur, 1)) {
-        peer.Send(ThrowResult, Bytes{NoItem});
+        peer.Send(_throw_storage_result_zocl{.byRetCode = NoItem});
         return;
     }
     StoredItem thrown = *item;
@@ -330,9 +316,9 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == item; });
         ByteWriter out;
         out.U8(storage).U16(serial);
-        peer.Send(DeleteOp, out.View());
+        peer.Send(Op::delete_storage_inform_zocl, out.View());
     }
-    peer.Send(ThrowResult, Bytes{Ok});
+    peer.Send(_throw_storage_result_zocl{.byRetCode = Ok});
     _context.Accounts.Changed(*client.Login);
     // What a player throws away is free for the thrower's own race.
     Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
@@ -340,22 +326,22 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
 
 void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    StoredItem* item = Find(client, storage, in.U16());
+    const auto request = ZqWire::Read<_STORAGE_POS_INDIV>(body);
+    const uint8_t storage = request.byStorageCode;
+    StoredItem* item = Find(client, storage, request.wItemSerial);
     if (!item || storage != StorageCode::Bag || item->Table >= WornTables) {
-        peer.Send(EquipResult, Bytes{Unfit});
+        peer.Send(_equip_part_result_zocl{.byErrCode = Unfit});
         return;
     }
     // The client keeps a right press on an item of another race or above the wearer's level to itself, but a drag
     // asks anyway.
     const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
     if (def && !ZqItemUse::RaceOk(def->Code, client.Character->RaceSex)) {
-        peer.Send(EquipResult, Bytes{EquipRaceRefused});
+        peer.Send(_equip_part_result_zocl{.byErrCode = EquipRaceRefused});
         return;
     }
     if (def && ZqItemUse::LevelTooLow(*def, EquipLevel(*client.Character))) {
-        peer.Send(EquipResult, Bytes{EquipLevelLow});
+        peer.Send(_equip_part_result_zocl{.byErrCode = EquipLevelLow});
         return;
     }
     // What was worn there goes to the bag slot that the new piece leaves.
@@ -369,7 +355,7 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     item->Storage = StorageCode::Worn;
     item->Slot = item->Table;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(EquipResult, Bytes{Ok});
+    peer.Send(_equip_part_result_zocl{.byErrCode = Ok});
     _looks.PartChanged(client, item->Table);
 }
 
@@ -386,35 +372,34 @@ int ItemFeature::EquipLevel(const CharacterRecord& character) {
 
 void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    StoredItem* item = Find(client, storage, in.U16());
+    const auto request = ZqWire::Read<_STORAGE_POS_INDIV>(body);
+    const uint8_t storage = request.byStorageCode;
+    StoredItem* item = Find(client, storage, request.wItemSerial);
     const std::optional<int> slot = FreeBagSlot(*client.Character);
     if (!item || storage != StorageCode::Worn || !slot) {
-        peer.Send(UnequipResult, Bytes{item ? NoRoom : NoItem});
+        peer.Send(_off_part_result_zocl{.byErrCode = item ? NoRoom : NoItem});
         return;
     }
     const auto part = static_cast<uint8_t>(item->Slot);
     item->Storage = StorageCode::Bag;
     item->Slot = *slot;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(UnequipResult, Bytes{Ok});
+    peer.Send(_off_part_result_zocl{.byErrCode = Ok});
     _looks.PartChanged(client, part);
 }
 
 void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
-    ByteReader in(body);
-    in.Skip(7);  // who drinks: always the sender here
-    const uint8_t storage = in.U8();
-    const uint16_t serial = in.U16();
+    const auto request = ZqWire::Read<_use_potion_request_clzo>(body);
+    const uint8_t storage = request.Item.byStorageCode;
+    const uint16_t serial = request.Item.wItemSerial;
     StoredItem* potion = Find(client, storage, serial);
     CharacterRecord& character = *client.Character;
     const auto answer = [&](uint8_t code, uint32_t left) {
         ByteWriter out;
         out.U8(code).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
         out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
-        peer.Send(PotionResult, out.View());
+        peer.Send(Op::use_potion_result_zocl, out.View());
     };
     const bool usable = potion && potion->Table == PotionTable && potion->Dur > 0;
     if (!usable || !PotionReady(peer, *potion)) return answer(usable ? TooSoon : NoItem, 0);
@@ -436,7 +421,7 @@ void ItemFeature::Freed(LootBox& box) {
     box.BoxState = LootBox::Free;
     ByteWriter out;
     out.U16(box.Index).U32(box.Owner).U8(box.BoxState);
-    const Bytes frame = ZqWire::Build(BoxStateOp, out.View());
+    const Bytes frame = ZqWire::Build(Op::itembox_state_change, out.View());
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == box.Map) client.Link.Send(frame);
     });

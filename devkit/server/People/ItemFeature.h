@@ -43,7 +43,6 @@ public:
     static constexpr int PotionHeal = 50;
     /// The potion kind of the class refine capsule, which mends nothing and resets the drinker's class.
     static constexpr int RefineKind = 13;
-    static constexpr ZqOp PouchOp{90, 20}, PouchTakeOp{90, 21};
     enum PouchResult : uint8_t { PouchTaken = 0, WalletFull = 1 };
 
     /// A potion of a kind drunk again this much before its reuse delay has passed is still taken.

@@ -2,15 +2,12 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp RequestOp{3, 30};
-constexpr ZqOp WholeOp{3, 31};
-constexpr ZqOp FailureOp{3, 33};
-constexpr ZqOp ChangeOp{3, 34};
-constexpr size_t RequestSize = 3;
 constexpr size_t GradeAndGuild = 5;
 constexpr size_t ShortTail = 4;
 
@@ -32,7 +29,7 @@ void WriteHead(ByteWriter& out, const ZoneClient& player) {
 }  // namespace
 
 LooksFeature::LooksFeature(ServerContext& context, WorldPresence& world) : _clients(*context.Clients), _world(world) {
-    context.ZoneRouter.Exact(RequestOp, RequestSize, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
+    context.ZoneRouter.Take(Op::other_shape_request_clzo, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
 }
 
 Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
@@ -50,7 +47,7 @@ Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
     }
     out.FixedText(AsText(ZqText::Cp1251(character.Name, ZqText::NameField)), ZqText::NameField);
     out.Fill(ShortTail);
-    return ZqWire::Build(WholeOp, out.View());
+    return ZqWire::Build(Op::other_shape_all_zocl, out.View());
 }
 
 void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
@@ -59,7 +56,7 @@ void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
     WriteHead(out, client);
     out.U8(part);
     WritePiece(out, WornIn(*client.Character, part));
-    _world.ToWatchers(client, ZqWire::Build(ChangeOp, out.View()), false);
+    _world.ToWatchers(client, ZqWire::Build(Op::other_shape_change, out.View()), false);
 }
 
 void LooksFeature::OnRequest(Peer& peer, ByteView body) {
@@ -67,7 +64,7 @@ void LooksFeature::OnRequest(Peer& peer, ByteView body) {
     // A request sent just before a map move arrives while the client loads the new map: it has nobody in sight.
     const bool moving = asking.Stage == ClientStage::MapLoading;
     if (!asking.InWorld() && !moving) throw std::runtime_error("a looks request outside the world");
-    const uint16_t index = ByteReader(body).U16();
+    const uint16_t index = ZqWire::Read<_other_shape_request_clzo>(body).wIndex;
     ZoneClient* seen = nullptr;
     _clients.ForEach([&](ZoneClient& client) {
         if (!moving && client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;
@@ -75,7 +72,7 @@ void LooksFeature::OnRequest(Peer& peer, ByteView body) {
     if (!seen) {
         ByteWriter out;
         out.U16(index).U8(1);
-        peer.Send(FailureOp, out.View());
+        peer.Send(Op::other_shape_failure, out.View());
         return;
     }
     peer.Send(WholeLooks(*seen));

@@ -1,14 +1,12 @@
 #include "server/People/MacroStoreFeature.h"
 
+#include "Protocol/Catalogue/Op.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/State/StateDatabase.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp AskOp{3, 49};
-constexpr ZqOp RecordOp{3, 50};
-constexpr ZqOp SaveOp{13, 36};
 constexpr size_t PotionRows = 3;
 constexpr size_t Steps = 30;
 constexpr uint32_t NoLink = 0xFFFFFFFF;
@@ -27,8 +25,8 @@ MacroStoreFeature::MacroStoreFeature(ServerContext& context) : _context(context)
         if (record.size() == RecordSize) _records[row.Get<uint32_t>(0)] = std::move(record);
     }
     Router& router = context.ZoneRouter;
-    router.Exact(AskOp, 1, [this](Peer& peer, ByteView) { OnAsk(peer); });
-    router.Exact(SaveOp, RecordSize, [this](Peer& peer, ByteView body) { OnSave(peer, body); });
+    router.Take(Op::macro_request_clzo, [this](Peer& peer, ByteView) { OnAsk(peer); });
+    router.Take(Op::macro_save_request_clzo, [this](Peer& peer, ByteView body) { OnSave(peer, body); });
 }
 
 Bytes MacroStoreFeature::EmptyRecord() {
@@ -52,7 +50,7 @@ void MacroStoreFeature::OnAsk(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Stage != ClientStage::Downloading || !client.Character)
         throw std::runtime_error("a macro download outside the download");
-    peer.Send(RecordOp, RecordOf(client.Character->Serial));
+    peer.Send(Op::macro_result, RecordOf(client.Character->Serial));
 }
 
 void MacroStoreFeature::OnSave(Peer& peer, ByteView body) {

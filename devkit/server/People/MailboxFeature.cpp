@@ -5,30 +5,17 @@
 #include "Base/Format.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MailRequests.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp SendRequest{MailboxFeature::MailType, 1};
-constexpr ZqOp SendResult{MailboxFeature::MailType, 2};
-constexpr ZqOp ListRequest{MailboxFeature::MailType, 3};
-constexpr ZqOp Delivery{MailboxFeature::MailType, 4};
-constexpr ZqOp ContentRequest{MailboxFeature::MailType, 5};
-constexpr ZqOp ContentResult{MailboxFeature::MailType, 6};
-constexpr ZqOp TakeRequest{MailboxFeature::MailType, 9};
-constexpr ZqOp TakeResult{MailboxFeature::MailType, 10};
-constexpr ZqOp DeleteRequest{MailboxFeature::MailType, 11};
-constexpr ZqOp DeleteResult{MailboxFeature::MailType, 12};
-constexpr ZqOp ReturnInform{MailboxFeature::MailType, 13};
-constexpr ZqOp AcceptRequest{MailboxFeature::MailType, 14};
-constexpr ZqOp AcceptResult{MailboxFeature::MailType, 15};
-constexpr ZqOp RewardItemOp{11, 9};
-
 constexpr size_t NameField = 17;
 constexpr size_t TitleField = 21;
 constexpr size_t ContentField = 201;
-constexpr size_t SendSize = NameField + TitleField + ContentField + 1 + 2 + 1 + 4;
 /// Mailbox states as the client reads them: a new mail, one not yet read, one read.
 constexpr uint8_t StateNew = 0, StateRead = 1, StateUnread = 2;
 
@@ -43,12 +30,12 @@ void Field(ByteWriter& out, std::string_view text, size_t size) {
 MailboxFeature::MailboxFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     Router& router = context.ZoneRouter;
-    router.Exact(SendRequest, SendSize, [this](Peer& peer, ByteView body) { OnSend(peer, body); });
-    router.Exact(ListRequest, 0, [this](Peer& peer, ByteView) { OnList(peer); });
-    router.Exact(ContentRequest, 4, [this](Peer& peer, ByteView body) { OnContent(peer, body); });
-    router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
-    router.Exact(DeleteRequest, 4, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
-    router.Exact(AcceptRequest, 4, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    router.Take(Op::post_send, [this](Peer& peer, ByteView body) { OnSend(peer, body); });
+    router.Take(Op::post_list, [this](Peer& peer, ByteView) { OnList(peer); });
+    router.Take(Op::post_content_request_clzo, [this](Peer& peer, ByteView body) { OnContent(peer, body); });
+    router.Take(Op::post_itemgold_request_clzo, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
+    router.Take(Op::post_delete_request_clzo, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
+    router.Take(Op::post_return_confirm, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
     if (context.Admin) AddCommands(*context.Admin);
 }
 
@@ -78,7 +65,7 @@ void MailboxFeature::AddCommands(AdminCommands& commands) {
                          mail.Table, mail.Index, mail.Gold);
                      mail.Id = static_cast<uint32_t>(_context.State.Write().Scalar("SELECT last_insert_rowid()"));
                      if (ZoneClient* there = _clients.ByName(mail.SenderName); there && there->InWorld())
-                         there->Link.Send(ReturnInform, ReturnRecord(mail));
+                         there->Link.Send(Op::post_return_zocl, ReturnRecord(mail));
                      return Format("returned mail {0} with {1} gold", mail.Id, mail.Gold);
                  });
     commands.Add("/mail rule", "empty on|off: whether a take of a mail that carries nothing is refused",
@@ -153,18 +140,17 @@ Bytes MailboxFeature::ReturnRecord(const Mail& mail) const {
 void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     CharacterRecord& sender = *client.Character;
-    ByteReader in(body);
-    const std::string receiver = ZqText::CStr(in.View(NameField));
-    const std::string title = ZqText::CStr(in.View(TitleField));
-    const std::string content = ZqText::CStr(in.View(ContentField));
-    in.Skip(1);
-    const uint16_t serial = in.U16();
-    const uint8_t amount = in.U8();
-    const uint32_t gold = in.U32();
+    const auto letter = ZqWire::Read<post_send>(body);
+    const std::string receiver = ZqText::CStr(letter.wszRecvName);
+    const std::string title = ZqText::CStr(letter.wszTitle);
+    const std::string content = ZqText::CStr(letter.wszContent);
+    const uint16_t serial = letter.wItemSerial;
+    const uint8_t amount = letter.byAmount;
+    const uint32_t gold = letter.dwGold;
     const auto refuse = [&](Error error) {
         ByteWriter out;
         out.U8(error).U32(sender.Gold);
-        peer.Send(SendResult, out.View());
+        peer.Send(Op::post_result_zocl, out.View());
     };
 
     SqlStatement& found =
@@ -213,9 +199,9 @@ void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     ++Sent;
     ByteWriter out;
     out.U8(Ok).U32(sender.Gold);
-    peer.Send(SendResult, out.View());
+    peer.Send(Op::post_result_zocl, out.View());
     if (ZoneClient* there = _clients.ByName(toName); there && there->InWorld()) {
-        there->Link.Send(Delivery, Entry(mail, 255, StateNew));
+        there->Link.Send(Op::post_delivery, Entry(mail, 255, StateNew));
     }
 }
 
@@ -231,24 +217,24 @@ void MailboxFeature::OnList(Peer& peer) {
         const std::optional<Mail> mail = Load(id);
         if (!mail) continue;
         if (mail->Returned) {
-            peer.Send(ReturnInform, ReturnRecord(*mail));
+            peer.Send(Op::post_return_zocl, ReturnRecord(*mail));
             continue;
         }
         const auto index = static_cast<uint8_t>(std::min(place++, 254));
-        peer.Send(Delivery, Entry(*mail, index, mail->Read ? StateRead : StateUnread));
+        peer.Send(Op::post_delivery, Entry(*mail, index, mail->Read ? StateRead : StateUnread));
     }
 }
 
 void MailboxFeature::OnContent(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<_post_content_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
     ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
         out.U8(Failed).U32(id);
         Field(out, {}, ContentField);
         out.U8(NoTable).U16(NoItem).U32(0).U32(0).U32(0);
-        peer.Send(ContentResult, out.View());
+        peer.Send(Op::post_content_result_zocl, out.View());
         return;
     }
     mail->Read = true;
@@ -256,7 +242,7 @@ void MailboxFeature::OnContent(Peer& peer, ByteView body) {
     out.U8(Ok).U32(id);
     Field(out, mail->Content, ContentField);
     out.U8(mail->Table).U16(mail->Index).U32(mail->Dur).U32(mail->Upt).U32(mail->Gold);
-    peer.Send(ContentResult, out.View());
+    peer.Send(Op::post_content_result_zocl, out.View());
 }
 
 bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
@@ -268,7 +254,7 @@ bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
         const StoredItem& placed = client.Character->Items.back();
         ByteWriter out;
         out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(MailOrigin);
-        client.Link.Send(RewardItemOp, out.View());
+        client.Link.Send(Op::reward_add_item_zocl, out.View());
     }
     if (mail.Gold != 0) _items.AddMoney(client, 0, mail.Gold);
     return true;
@@ -276,22 +262,22 @@ bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
 
 void MailboxFeature::OnTake(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    std::optional<Mail> mail = Load(ByteReader(body).U32());
+    std::optional<Mail> mail = Load(ZqWire::Read<_post_itemgold_request_clzo>(body).dwPostSerial);
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
-        peer.Send(TakeResult, Bytes{Failed});
+        peer.Send(post_itemgold_reply{.byErrCode = Failed});
         return;
     }
     if (!mail->HasItem() && mail->Gold == 0) {
-        peer.Send(TakeResult, Bytes{RefuseEmptyTake ? uint8_t{NothingToTake} : uint8_t{Ok}});
+        peer.Send(Op::post_itemgold_reply, Bytes{RefuseEmptyTake ? uint8_t{NothingToTake} : uint8_t{Ok}});
         return;
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
     if (mail->HasItem() && held >= client.Character->BagNum * BagSlots) {
-        peer.Send(TakeResult, Bytes{BagFull});
+        peer.Send(post_itemgold_reply{.byErrCode = BagFull});
         return;
     }
     // The result goes first, so that the client clears the mail's marks before the item and the gold arrive.
-    peer.Send(TakeResult, Bytes{Ok});
+    peer.Send(post_itemgold_reply{.byErrCode = Ok});
     GiveAttachment(client, *mail);
     mail->Table = NoTable;
     mail->Index = NoItem;
@@ -301,13 +287,13 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
 
 void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<_post_delete_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
     ByteWriter out;
     out.U32(id);
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
         out.U8(Failed);
-        peer.Send(DeleteResult, out.View());
+        peer.Send(Op::post_delete_reply, out.View());
         return;
     }
     const bool carries = mail->HasItem() || mail->Gold != 0;
@@ -319,33 +305,33 @@ void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
         Save(*mail);
         ++Returned;
         if (ZoneClient* sender = _clients.ByName(mail->SenderName); sender && sender->InWorld())
-            sender->Link.Send(ReturnInform, ReturnRecord(*mail));
+            sender->Link.Send(Op::post_return_zocl, ReturnRecord(*mail));
     } else {
         _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
     }
     out.U8(Ok);
-    peer.Send(DeleteResult, out.View());
+    peer.Send(Op::post_delete_reply, out.View());
 }
 
 void MailboxFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const uint32_t id = ByteReader(body).U32();
+    const uint32_t id = ZqWire::Read<post_return_confirm>(body).dwPostSerial;
     const std::optional<Mail> mail = Load(id);
     ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || !mail->Returned) {
         out.U8(Failed).U32(id);
-        peer.Send(AcceptResult, out.View());
+        peer.Send(Op::post_return_confirm_result, out.View());
         return;
     }
     if (!GiveAttachment(client, *mail)) {
         out.U8(BagFull).U32(id);
-        peer.Send(AcceptResult, out.View());
+        peer.Send(Op::post_return_confirm_result, out.View());
         return;
     }
     _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
     _items.AddMoney(client, 0, Postage);
     out.U8(Ok).U32(id);
-    peer.Send(AcceptResult, out.View());
+    peer.Send(Op::post_return_confirm_result, out.View());
 }
 
 }  // namespace zq

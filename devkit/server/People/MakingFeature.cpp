@@ -1,15 +1,17 @@
 #include "server/People/MakingFeature.h"
 
 #include <map>
+#include <span>
 
 #include "Game/Make/ZqMake.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr size_t HeadSize = 7, EntrySize = 4;
-constexpr size_t MostEntries = 100;
 constexpr uint32_t NoUpgrade = 0x0FFFFFFF;
 constexpr uint8_t WornTables = 8;
 
@@ -21,29 +23,20 @@ uint8_t ServerTableOf(int clientTable) {
 
 MakingFeature::MakingFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Add(MakeRequest, HeadSize, HeadSize + MostEntries * EntrySize,
-                           [this](Peer& peer, ByteView body) { OnMake(peer, body); });
+    context.ZoneRouter.Take(Op::make_item_request_clzo, [this](Peer& peer, ByteView body) { OnMake(peer, body); });
 }
 
 void MakingFeature::OnMake(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a make outside the world");
-    ByteReader in(body);
-    in.Skip(1);
-    const uint16_t toolSerial = in.U16();
-    in.Skip(1);
-    const uint16_t recipeIndex = in.U16();
-    const uint8_t count = in.U8();
-    if (body.size() != HeadSize + size_t{count} * EntrySize)
-        throw std::runtime_error(Format("{0} materials in a make of {1} B", count, body.size()));
+    const auto request = ZqWire::Read<_make_item_request_clzo>(body);
+    const uint16_t toolSerial = request.wToolSerial;
+    const uint16_t recipeIndex = request.wManualIndex;
     // What each bag stack gives, summed per stack so that a stack named twice cannot pay twice.
     std::map<uint16_t, uint32_t> given;
-    for (uint8_t k = 0; k < count; ++k) {
-        in.Skip(1);
-        const uint16_t serial = in.U16();
-        given[serial] += in.U8();
-    }
-    const auto answer = [&](Result result) { peer.Send(MakeResult, Bytes{result}); };
+    for (const _STORAGE_POS_INDIV& material : std::span(request.Material).first(request.byMaterialNum))
+        given[material.wItemSerial] += material.byNum;
+    const auto answer = [&](Result result) { peer.Send(_make_item_result_zocl{.byRetCode = result}); };
 
     const StoredItem* tool = _items.Find(client, StorageCode::Bag, toolSerial);
     if (!tool || tool->Table != ToolTable || tool->Index > ZqMake::Bullet) return answer(NoTool);

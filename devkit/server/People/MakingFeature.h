@@ -9,7 +9,6 @@ namespace zq {
 /// success), puts the product into the bag with the usual insert message and then answers.
 class MakingFeature {
 public:
-    static constexpr ZqOp MakeRequest{7, 15}, MakeResult{7, 16};
     static constexpr uint8_t ToolTable = 11;
     enum Result : uint8_t { Ok = 0, NoSkill = 1, BagFull = 2, NoMaterial = 3, NoTool = 4 };
 

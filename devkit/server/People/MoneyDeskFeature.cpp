@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 
 MoneyDeskFeature::MoneyDeskFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     _rates.Rate = Rate;
-    context.ZoneRouter.Exact(BuyOp, 4, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    context.ZoneRouter.Exact(SellOp, 4, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
-    context.ZoneRouter.Exact(RewardOp, 4, [this](Peer& peer, ByteView body) { OnReward(peer, body); });
-    context.ZoneRouter.Exact(BindOp, 2, [this](Peer& peer, ByteView body) { OnBind(peer, body); });
+    context.ZoneRouter.Take(Op::exchange_rizazi_for_gold_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    context.ZoneRouter.Take(Op::exchange_gold_for_rizazi_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    context.ZoneRouter.Take(Op::exchange_gold_for_pvp_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnReward(peer, body); });
+    context.ZoneRouter.Take(Op::regist_bind_request_clzo, [this](Peer& peer, ByteView body) { OnBind(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { SendRate(client); });
 }
 
@@ -25,7 +30,7 @@ void MoneyDeskFeature::SendRate(ZoneClient& client) {
     // The rate and the ore tax as the exchange and ore windows read them, with a flat history point of each series.
     ByteWriter out;
     out.U8(0).F32(static_cast<float>(Rate)).F32(TaxRate).U16(ManagerValue).U16(100).U16(100).U16(100).Fill(4);
-    client.Link.Send(RateOp, out.View());
+    client.Link.Send(Op::economy_rate_inform_zocl, out.View());
     SendHistory(client);
 }
 
@@ -36,7 +41,7 @@ void MoneyDeskFeature::SendHistory(ZoneClient& client) {
         for (int k = 0; k < 12; ++k)
             out.U16(static_cast<uint16_t>(150 + HistoryDrift[(k + 4 * race) % 12] * (race + 2)));
     }
-    client.Link.Send(HistoryOp, out.View());
+    client.Link.Send(Op::economy_history_inform_zocl, out.View());
 }
 
 bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store) const {
@@ -53,14 +58,14 @@ bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store
 void MoneyDeskFeature::Answer(ZoneClient& client, Result result) {
     ByteWriter out;
     out.U8(result).U32(client.Character->Gold).U32(client.Character->Rizazi);
-    client.Link.Send(MoneyOp, out.View());
+    client.Link.Send(Op::exchange_money_result_zocl, out.View());
 }
 
 void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an exchange");
     CharacterRecord& character = *client.Character;
     // The client names the race currency at the plain rate; the charge comes on top, as its window shows.
-    const int64_t gold = int64_t{ByteReader(body).U32()} / Rate;
+    const int64_t gold = int64_t{ZqWire::Read<_exchange_rizazi_for_gold_request_clzo>(body).dwDalant} / Rate;
     if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
     if (gold < 1) return Answer(client, Refused);
     const int64_t cost = _rates.Cost(gold);
@@ -76,7 +81,7 @@ void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
 void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an exchange");
     CharacterRecord& character = *client.Character;
-    const int64_t gold = ByteReader(body).U32();
+    const int64_t gold = ZqWire::Read<_exchange_gold_for_rizazi_request_clzo>(body).dwGold;
     if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
     if (gold < 1 || gold > int64_t{character.Gold}) return Answer(client, NoMoney);
     const int64_t gain = _rates.Gain(gold);
@@ -91,18 +96,19 @@ void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
 void MoneyDeskFeature::OnReward(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a PvP reward");
     if (!Reward) return Answer(client, NoPvpCash);
-    Answer(client, Reward(client, ByteReader(body).U32(), NearNpcWith(client, RewardCode)));
+    Answer(client, Reward(client, ZqWire::Read<_exchange_gold_for_pvp_request_clzo>(body).dwGold,
+                          NearNpcWith(client, RewardCode)));
 }
 
 void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a bind");
-    const int store = ByteReader(body).U16();
+    const int store = ZqWire::Read<_regist_bind_request_clzo>(body).wStoreIndex;
     const bool near = NearNpcWith(client, BindCode, store);
     if (!AnswerBinds) return;
     if (near) ++Binds;
     ByteWriter out;
     out.U8(near ? 0 : 1);
-    client.Link.Send(BindAnswerOp, out.View());
+    client.Link.Send(Op::regist_bind_result_zocl, out.View());
 }
 
 }  // namespace zq

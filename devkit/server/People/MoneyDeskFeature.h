@@ -23,10 +23,6 @@ public:
     static constexpr std::array<int, 12> HistoryDrift = {0, 12, 25, 18, 6, -10, -22, -15, 4, 20, 30, 14};
     enum Result : uint8_t { Ok = 0, Refused = 1, NoMoney = 2, TooMuch = 3, TooFar = 4, NoPvpCash = 5 };
 
-    static constexpr ZqOp BuyOp{12, 10}, SellOp{12, 11}, RewardOp{12, 12}, MoneyOp{12, 13}, RateOp{12, 15},
-        HistoryOp{12, 14};
-    static constexpr ZqOp BindOp{8, 3}, BindAnswerOp{8, 4};
-
     explicit MoneyDeskFeature(ServerContext& context);
 
     int Exchanges = 0;

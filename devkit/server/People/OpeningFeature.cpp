@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp DeleteOp{7, 23}, AmountOp{20, 3};
 constexpr uint8_t RingTable = 8, AmuletTable = 9, AmmunitionTable = 10;
 
 ZoneClient& Living(ServerContext& context, Peer& peer, const char* what) {
@@ -22,18 +23,18 @@ ZoneClient& Living(ServerContext& context, Peer& peer, const char* what) {
 }  // namespace
 
 BoxFeature::BoxFeature(ServerContext& context, ItemFeature& items) : _context(context), _items(items) {
-    context.ZoneRouter.Exact(OpenAsk, 4, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    context.ZoneRouter.Take(Op::exchange_item_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
 }
 
 void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = Living(_context, peer, "a box opened");
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const uint16_t index = in.U16At(0), serial = in.U16At(2);
+    const auto request = ZqWire::Read<_exchange_item_request_clzo>(body);
+    const uint16_t index = request.wItemIndex, serial = request.wItemSerial;
     const auto refuse = [&](uint8_t code, uint32_t need) {
         ByteWriter out;
         out.U8(code).U8(0).U16(0).U32(need).U16(0).U32(0);
-        peer.Send(OpenResult, out.View());
+        peer.Send(Op::exchange_item_result_zocl, out.View());
     };
     StoredItem* box = _items.Find(client, StorageCode::Bag, serial);
     const auto content = std::ranges::find(Contents, index, &Content::Box);
@@ -47,10 +48,10 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     left.U8(StorageCode::Bag).U16(serial);
     if (lastOfStack) {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == box; });
-        peer.Send(DeleteOp, left.View());
+        peer.Send(Op::delete_storage_inform_zocl, left.View());
     } else {
         left.U32(--box->Dur);
-        peer.Send(AmountOp, left.View());
+        peer.Send(Op::adjust_amount_inform_zocl, left.View());
     }
     if (!_items.Insert(client, {.Table = content->Table, .Index = content->Index, .Dur = content->Amount}))
         throw std::logic_error("no bag slot for a box's content");
@@ -59,11 +60,11 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     _context.Log.Info("item", "{0} opened box {1}", character.Name, index);
     ByteWriter out;
     out.U8(Opened).U8(given.Table).U16(given.Index).U32(given.Dur).U16(given.Serial).U32(given.Upt);
-    peer.Send(OpenResult, out.View());
+    peer.Send(Op::exchange_item_result_zocl, out.View());
 }
 
 EmbellishFeature::EmbellishFeature(ServerContext& context) : _context(context) {
-    context.ZoneRouter.Exact(Ask, 6, [this](Peer& peer, ByteView body) { OnEmbellish(peer, body); });
+    context.ZoneRouter.Take(Op::embellish_request_clzo, [this](Peer& peer, ByteView body) { OnEmbellish(peer, body); });
 }
 
 int EmbellishFeature::FirstSlot(uint8_t table) {
@@ -77,11 +78,11 @@ bool EmbellishFeature::Embellishes(uint8_t table) {
 void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
     ZoneClient& client = Living(_context, peer, "an embellishment");
     CharacterRecord& character = *client.Character;
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(1), off = in.U16At(4);
+    const auto request = ZqWire::Read<_embellish_request_clzo>(body);
+    const uint16_t serial = request.wItemSerial, off = request.wChangeSerial;
     const auto answer = [&](uint8_t code) {
         const uint8_t result[] = {code};
-        peer.Send(Result, result);
+        peer.Send(Op::embellish_result_zocl, result);
     };
     const auto held = [&](uint8_t storage, uint16_t wanted) {
         const auto found = std::ranges::find_if(

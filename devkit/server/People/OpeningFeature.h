@@ -12,7 +12,6 @@ class ItemFeature;
 /// up, one of a stack at a time. What each box holds is the stand-in's own list.
 class BoxFeature {
 public:
-    static constexpr ZqOp OpenAsk{7, 30}, OpenResult{7, 31};
     static constexpr uint8_t BoxTable = 31;
     enum Code : uint8_t { Opened = 0, NoBox = 1, NoRoom = 3 };
 
@@ -41,7 +40,6 @@ private:
 /// on where both are taken swaps places with the one that the request names, which goes back to the bag.
 class EmbellishFeature {
 public:
-    static constexpr ZqOp Ask{7, 11}, Result{7, 12};
     static constexpr uint16_t NothingOff = 0xFFFF;
     enum Code : uint8_t { Done = 0, Refused = 1, NoSlot = 2, LevelLow = 3 };
 

@@ -3,40 +3,23 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp InviteRequest{16, 1};
-constexpr ZqOp InviteQuestion{16, 2};
-constexpr ZqOp InviteAnswer{16, 3};
-constexpr ZqOp PartyBlockReport{13, 30};
-constexpr ZqOp JoinedList{16, 7};
-constexpr ZqOp MemberJoined{16, 8};
-constexpr ZqOp LeaveRequest{16, 9};
-constexpr ZqOp MemberLeft{16, 10};
-constexpr ZqOp KickRequest{16, 11};
-constexpr ZqOp MemberKicked{16, 12};
-constexpr ZqOp Disjoint{16, 14};
-constexpr ZqOp SuccessionRequest{16, 15};
-constexpr ZqOp Succession{16, 16};
-constexpr ZqOp LockRequest{16, 17};
-constexpr ZqOp LockResult{16, 18};
-constexpr ZqOp MemberRow{16, 19};
-constexpr ZqOp LootModeRequest{16, 28};
-constexpr ZqOp AwayInvite{16, 31};
-constexpr ZqOp AwayResult{16, 32};
-constexpr ZqOp AwayQuestion{16, 33};
-constexpr ZqOp AwayAnswer{16, 34};
+/// The boss that the succession answer names when no one took over.
+constexpr uint32_t NoSuccessor = 0xFF;
 /// The away invitation's answers to its sender, as the client's texts number them.
 constexpr uint8_t AwaySent = 0, AwayNotOnline = 1, AwayInParty = 2, AwayFull = 3, AwayNotLeader = 4, AwayLocked = 8,
                   AwayRefused = 6, AwayNoInvitations = 10;
-constexpr ZqOp LootModeResult{16, 29};
 constexpr int FullRate = 10000;
 constexpr uint8_t LootModes = 3;
-constexpr size_t MaxRowEffects = 16;
 
 /// A point as a share of its most, in ten-thousandths.
 uint16_t Rate(int points, int most) {
@@ -44,29 +27,34 @@ uint16_t Rate(int points, int most) {
         most <= 0 ? 0 : std::clamp(points * int64_t{FullRate} / most, int64_t{0}, int64_t{FullRate}));
 }
 
-void WriteName(ByteWriter& out, std::string_view name) {
-    out.FixedText(AsText(ZqText::Cp1251(name, ZqText::NameField)), ZqText::NameField);
+void WriteName(TextField<ZqText::NameField>& field, std::string_view name) {
+    const Bytes coded = ZqText::Cp1251(name, field.size());
+    std::copy_n(coded.begin(), std::min(coded.size(), field.size()), field.begin());
 }
 
-void WriteName(ByteWriter& out, const ZoneClient& client) {
-    WriteName(out, client.Character->Name);
+_party_join_member_result_zocl Joined(uint32_t serial, std::string_view name, uint8_t lootMode, uint16_t index) {
+    _party_join_member_result_zocl joined{.dwJoinerSerial = serial, .byLootShareMode = lootMode, .wIndex = index};
+    WriteName(joined.wszJoinerName, name);
+    return joined;
 }
 
 }  // namespace
 
 PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Exact(InviteRequest, 2, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
-    router.Exact(InviteAnswer, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
-    router.Exact(PartyBlockReport, 1,
-                 [this](Peer& peer, ByteView body) { InWorld(peer).PartyAsksBlocked = body[0] != 0; });
-    router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
-    router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
-    router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
-    router.Exact(AwayInvite, ZqText::NameField, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
-    router.Exact(AwayAnswer, 7, [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
-    router.Exact(LockRequest, 1, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
-    router.Exact(LootModeRequest, 1, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
+    router.Take(Op::party_join_invitation_clzo, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
+    router.Take(Op::party_join_invitation_answer_clzo, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Take(Op::party_req_block_report_clzo, [this](Peer& peer, ByteView body) {
+        InWorld(peer).PartyAsksBlocked = ZqWire::Read<_party_req_block_report_clzo>(body).bBlock != 0;
+    });
+    router.Take(Op::party_leave_self_request_clzo, [this](Peer& peer, ByteView) { OnLeave(peer); });
+    router.Take(Op::party_leave_compulsion_request_clzo, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
+    router.Take(Op::party_succession_request_clzo, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
+    router.Take(Op::away_party_invitation, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
+    router.Take(Op::away_party_join_invitation_answer_clzo,
+                [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
+    router.Take(Op::party_lock_request_clzo, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
+    router.Take(Op::alter_party_loot_share_request_clzo, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
     context.Admin->Add("/party bots", "INDEX [COUNT]", [this](auto words) {
         const int index = AdminArguments::Int(words, 0);
         const int count = words.size() > 1 ? std::clamp(AdminArguments::Int(words, 1), 1, 7) : 7;
@@ -128,11 +116,7 @@ int PartyFeature::AddBots(ZoneClient& player, int count) {
     while (added < count && party->Members.size() < MaxMembers) {
         const uint32_t serial = _nextBot++;
         const std::string name = Format("Mate{0}", serial - 0x7E000000);
-        ByteWriter out;
-        out.U32(serial);
-        WriteName(out, name);
-        out.U8(party->LootMode).U16(0);
-        ToAll(*party, ZqWire::Build(MemberJoined, out.View()));
+        ToAll(*party, ZqWire::Build(Joined(serial, name, party->LootMode, 0)));
         _bots[serial] = name;
         party->Members.push_back(serial);
         ++added;
@@ -144,7 +128,7 @@ int PartyFeature::AddBots(ZoneClient& player, int count) {
 }
 
 void PartyFeature::OnInvite(Peer& peer, ByteView body) {
-    Invite(InWorld(peer), ByteReader(body).U16());
+    Invite(InWorld(peer), ZqWire::Read<_party_join_invitation_clzo>(body).wDstIndex);
 }
 
 bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
@@ -159,9 +143,8 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
         return false;
     }
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
-    ByteWriter out;
-    out.U16(inviter.Index).U32(inviter.AvatarSerial);
-    invited->Link.Send(InviteQuestion, out.View());
+    invited->Link.Send(
+        _party_join_invitation_question_zocl{.wSrcIndex = inviter.Index, .dwSrcSerial = inviter.AvatarSerial});
     return true;
 }
 
@@ -179,15 +162,13 @@ bool PartyFeature::TakeInvitation(Peer& peer, const ZoneClient& joiner, uint32_t
 
 void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
     ZoneClient& joiner = InWorld(peer);
-    ByteReader in(body);
-    in.Skip(2);
-    const uint32_t inviterSerial = in.U32();
+    const uint32_t inviterSerial = ZqWire::Read<_CLID>(body).dwSerial;
     if (TakeInvitation(peer, joiner, inviterSerial)) Join(joiner, inviterSerial);
 }
 
 void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
     ZoneClient& inviter = InWorld(peer);
-    ZoneClient* invited = _clients.ByName(ZqText::CStr(body));
+    ZoneClient* invited = _clients.ByName(ZqText::CStr(ZqWire::Read<away_party_invitation>(body).wszDstName));
     const Party* party = PartyOf(inviter.AvatarSerial);
     uint8_t code = AwaySent;
     if (!invited || !invited->InWorld() || invited == &inviter) {
@@ -203,24 +184,23 @@ void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
     } else if (party && party->Members.size() >= MaxMembers) {
         code = AwayFull;
     }
-    peer.Send(AwayResult, Bytes{code});
+    peer.Send(_away_party_invitation_result_zocl{.byRetCode = code});
     if (code != AwaySent) return;
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
-    ByteWriter out;
-    out.U16(inviter.Index).U32(inviter.AvatarSerial);
-    WriteName(out, inviter);
-    invited->Link.Send(AwayQuestion, out.View());
+    away_party_join_invitation_question question{.wBossIndex = inviter.Index, .dwBossSerial = inviter.AvatarSerial};
+    WriteName(question.wszBossName, inviter.Character->Name);
+    invited->Link.Send(question);
 }
 
 void PartyFeature::OnAwayAnswer(Peer& peer, ByteView body) {
     ZoneClient& joiner = InWorld(peer);
-    const ByteReader in(body);
-    const uint32_t inviterSerial = in.U32At(3);
+    const auto answer = ZqWire::Read<_away_party_join_invitation_answer_clzo>(body);
+    const uint32_t inviterSerial = answer.dwBossSerial;
     if (!TakeInvitation(peer, joiner, inviterSerial)) return;
-    if (in.U8At(0) == 0) {
+    if (answer.byAnswer == 0) {
         Join(joiner, inviterSerial);
     } else if (ZoneClient* inviter = _clients.ByAvatar(inviterSerial)) {
-        inviter->Link.Send(AwayResult, Bytes{AwayRefused});
+        inviter->Link.Send(_away_party_invitation_result_zocl{.byRetCode = AwayRefused});
     }
 }
 
@@ -235,11 +215,7 @@ void PartyFeature::Join(ZoneClient& joiner, uint32_t inviterSerial) {
     for (const uint32_t member : party->Members) {
         ZoneClient* other = _clients.ByAvatar(member);
         if (!other || founded) continue;
-        ByteWriter out;
-        out.U32(joiner.AvatarSerial);
-        WriteName(out, joiner);
-        out.U8(party->LootMode).U16(joiner.Index);
-        other->Link.Send(MemberJoined, out.View());
+        other->Link.Send(Joined(joiner.AvatarSerial, joiner.Character->Name, party->LootMode, joiner.Index));
     }
     party->Members.push_back(joiner.AvatarSerial);
     SendList(*party, joiner);
@@ -253,16 +229,25 @@ void PartyFeature::SendRows(const Party& party) {
         if (!client || !client->Character) continue;
         const CharacterRecord& character = *client->Character;
         const int most = EntryFeature::MaxPoints(character.Level);
-        ByteWriter out;
-        out.U32(about).U16(Rate(character.Hp, most)).U16(Rate(character.Fp, most)).U16(Rate(character.Sp, most));
-        out.U8(static_cast<uint8_t>(std::clamp(character.Level, 0, 255))).U8(static_cast<uint8_t>(character.Map));
-        out.I16(static_cast<int16_t>(character.Pos[0])).I16(static_cast<int16_t>(character.Pos[2]));
+        _party_member_info_upd row{
+            .dwMemSerial = about,
+            .wHPRate = Rate(character.Hp, most),
+            .wFPRate = Rate(character.Fp, most),
+            .wSPRate = Rate(character.Sp, most),
+            .byLv = static_cast<uint8_t>(std::clamp(character.Level, 0, 255)),
+            .byMapCode = static_cast<uint8_t>(character.Map),
+            .zX = static_cast<int16_t>(character.Pos[0]),
+            .zZ = static_cast<int16_t>(character.Pos[2]),
+        };
         const auto effects = EffectsOf ? EffectsOf(*client) : std::vector<std::pair<uint16_t, uint8_t>>{};
-        const size_t count = std::min<size_t>(effects.size(), MaxRowEffects);
-        out.U8(static_cast<uint8_t>(count));
-        for (size_t i = 0; i < count; ++i)
-            out.U16(effects[i].first).U8(effects[i].second);
-        const Bytes frame = ZqWire::Build(MemberRow, out.View());
+        row.byEffectNum = static_cast<uint8_t>(std::min(effects.size(), row.Effect.size()));
+        for (size_t i = 0; i < row.byEffectNum; ++i)
+            row.Effect[i] = {.wEffectCode = effects[i].first, .byEffectLv = effects[i].second};
+        const auto whole = EncodeRecord(row);
+        const Bytes frame =
+            ZqWire::Build(Op::party_member_info_upd,
+                          ByteView(whole).first(WireEnd(&_party_member_info_upd::byEffectNum) +
+                                                row.byEffectNum * WireSize<_party_member_info_upd___EFFECT>));
         for (const uint32_t member : party.Members) {
             if (member == about) continue;
             if (ZoneClient* other = _clients.ByAvatar(member)) other->Link.Send(frame);
@@ -294,51 +279,55 @@ void PartyFeature::ToAll(const Party& party, const Bytes& frame) {
 
 void PartyFeature::OnSuccession(Peer& peer, ByteView body) {
     const ZoneClient& boss = InWorld(peer);
-    const uint32_t heir = ByteReader(body).U32();
+    const uint32_t heir = ZqWire::Read<_party_succession_request_clzo>(body).dwSuccessorSerial;
     Party* party = LedBy(peer, boss, "handed on the lead");
     if (!party) return;
     if (heir == boss.AvatarSerial || std::ranges::find(party->Members, heir) == party->Members.end()) {
         // The leader's own client asks this only of its members; the answer says that nothing changed.
-        boss.Link.Send(Succession, ByteWriter().U32(0xFF).View());
+        boss.Link.Send(_party_succession_result_zocl{.dwSuccessorSerial = NoSuccessor});
         return;
     }
     party->Boss = heir;
-    ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(heir).Take()));
+    ToAll(*party, ZqWire::Build(_party_succession_result_zocl{.dwSuccessorSerial = heir}));
 }
 
 void PartyFeature::OnLock(Peer& peer, ByteView body) {
     Party* party = LedBy(peer, InWorld(peer), "locked");
     if (!party) return;
-    party->Locked = body[0] != 0;
-    ToAll(*party, ZqWire::Build(LockResult, Bytes{static_cast<uint8_t>(party->Locked ? 1 : 0)}));
+    party->Locked = ZqWire::Read<_party_lock_request_clzo>(body).bLock != 0;
+    ToAll(*party, ZqWire::Build(_party_lock_result_zocl{.byRetCode = static_cast<uint8_t>(party->Locked ? 1 : 0)}));
 }
 
 void PartyFeature::OnLootMode(Peer& peer, ByteView body) {
     Party* party = LedBy(peer, InWorld(peer), "changed the loot mode");
     if (!party) return;
-    if (body[0] >= LootModes) {
+    const uint8_t mode = ZqWire::Read<_alter_party_loot_share_request_clzo>(body).byLootShareMode;
+    if (mode >= LootModes) {
         _context.Violations.Report(peer, "asked for a loot mode that there is not");
         return;
     }
-    party->LootMode = body[0];
-    ToAll(*party, ZqWire::Build(LootModeResult, Bytes{party->LootMode}));
+    party->LootMode = mode;
+    ToAll(*party, ZqWire::Build(_alter_party_loot_share_result_zocl{.byLootShareMode = party->LootMode}));
 }
 
 void PartyFeature::SendList(const Party& party, ZoneClient& to) {
-    ByteWriter out;
-    out.U8(party.LootMode).U8(static_cast<uint8_t>(party.Members.size()));
+    _party_join_joiner_result_zocl list{.byLootShareMode = party.LootMode};
     for (const uint32_t member : party.Members) {
+        if (list.byListNum == list.List.size()) break;
+        auto& row = list.List[list.byListNum++];
         const ZoneClient* client = _clients.ByAvatar(member);
-        out.U16(client ? client->Index : 0).U32(member);
+        row.wIndex = client ? client->Index : 0;
+        row.dwSerial = member;
         if (client) {
-            WriteName(out, *client);
+            WriteName(row.wszAvatorName, client->Character->Name);
         } else if (const auto bot = _bots.find(member); bot != _bots.end()) {
-            WriteName(out, bot->second);
-        } else {
-            out.Fill(ZqText::NameField);
+            WriteName(row.wszAvatorName, bot->second);
         }
     }
-    to.Link.Send(JoinedList, out.View());
+    const auto whole = EncodeRecord(list);
+    to.Link.Send(Op::party_join_joiner_result_zocl,
+                 ByteView(whole).first(WireEnd(&_party_join_joiner_result_zocl::byListNum) +
+                                       list.byListNum * WireSize<_party_join_joiner_result_zocl___MEMBER>));
 }
 
 void PartyFeature::OnLeave(Peer& peer) {
@@ -349,7 +338,7 @@ void PartyFeature::OnLeave(Peer& peer) {
 
 void PartyFeature::OnKick(Peer& peer, ByteView body) {
     const ZoneClient& boss = InWorld(peer);
-    const uint32_t kicked = ByteReader(body).U32();
+    const uint32_t kicked = ZqWire::Read<_party_leave_compulsion_request_clzo>(body).dwExiterSerial;
     const Party* party = PartyOf(boss.AvatarSerial);
     if (!party || party->Boss != boss.AvatarSerial || kicked == boss.AvatarSerial ||
         std::ranges::find(party->Members, kicked) == party->Members.end()) {
@@ -362,23 +351,24 @@ void PartyFeature::OnKick(Peer& peer, ByteView body) {
 void PartyFeature::Leave(uint32_t avatar, bool kicked) {
     Party* party = PartyOf(avatar);
     if (!party) return;
-    ByteWriter out;
-    out.U32(avatar);
-    if (!kicked) out.U8(0);
-    const Bytes frame = ZqWire::Build(kicked ? MemberKicked : MemberLeft, out.View());
+    const Bytes frame = kicked ? ZqWire::Build(_party_leave_compulsion_result_zocl{.dwExiterSerial = avatar})
+                               : ZqWire::Build(_party_leave_self_result_zocl{.dwExiterSerial = avatar});
     for (const uint32_t member : party->Members) {
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
     }
     std::erase(party->Members, avatar);
     if (party->Boss == avatar && !party->Members.empty()) {
         party->Boss = party->Members.front();
-        if (party->Members.size() > 1) ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(party->Boss).Take()));
+        if (party->Members.size() > 1) {
+            ToAll(*party, ZqWire::Build(_party_succession_result_zocl{.dwSuccessorSerial = party->Boss}));
+        }
     }
     // A party of the console's members alone has nobody to play it.
     const bool played = std::ranges::any_of(party->Members, [&](uint32_t m) { return !_bots.contains(m); });
     if (party->Members.size() > 1 && played) return;
     for (const uint32_t member : party->Members) {
-        if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(Disjoint, Bytes{1});
+        if (ZoneClient* client = _clients.ByAvatar(member))
+            client->Link.Send(_party_disjoint_result_zocl{.bDisjointed = 1});
     }
     std::erase_if(_parties, [&](const Party& each) { return &each == party; });
 }

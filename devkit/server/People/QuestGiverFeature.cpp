@@ -4,6 +4,9 @@
 
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
 
 namespace zq {
 namespace {
@@ -25,16 +28,16 @@ QuestGiverFeature::QuestGiverFeature(ServerContext& context, StoreFeature& store
                                      ItemFeature& items)
     : _context(context), _clients(*context.Clients), _combat(combat), _items(items) {
     Router& router = context.ZoneRouter;
-    router.Exact(ListRequest, 0, [this](Peer& peer, ByteView) { OnList(peer); });
-    router.Exact(BriefPassRequest, 1, [this](Peer& peer, ByteView body) { OnBriefPass(peer, body); });
-    router.Exact(ChooseRequest, 3, [this](Peer& peer, ByteView body) { OnChoose(peer, body); });
+    router.Take(Op::quest_download_request_clzo, [this](Peer& peer, ByteView) { OnList(peer); });
+    router.Take(Op::brief_pass_report_clzo, [this](Peer& peer, ByteView body) { OnBriefPass(peer, body); });
+    router.Take(Op::quest_select_reward_repart_clzo, [this](Peer& peer, ByteView body) { OnChoose(peer, body); });
     stores.Talked.push_back([this](ZoneClient& client, int store) { OnTalk(client, store); });
     combat.Killed.push_back([this](const Monster& monster, ZoneClient& client) { OnKill(monster, client); });
     // Quest events open at once in a town and wait in the event list in the field.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         const MapPlace* map = _context.Content.Map(client.Character->Map);
         const uint8_t flag = map && map->HomeOfRace ? TownFlag : FieldFlag;
-        client.Link.Send(TownOrField, Bytes{flag});
+        client.Link.Send(_town_or_field_inform_zocl{.byTownOrField = flag});
     });
 }
 
@@ -95,7 +98,7 @@ void QuestGiverFeature::OnList(Peer& peer) {
     }
     ByteWriter out;
     out.U8(0).U8(static_cast<uint8_t>(count)).Append(slots.View());
-    peer.Send(ListAnswer, out.View());
+    peer.Send(Op::quest_download_result_zocl, out.View());
 }
 
 bool QuestGiverFeature::Offer(ZoneClient& client) {
@@ -114,8 +117,8 @@ bool QuestGiverFeature::Offer(ZoneClient& client) {
         Save(client, entry);
         ByteWriter waited;
         waited.U8(static_cast<uint8_t>(def->Type)).U32(static_cast<uint32_t>(quest)).U8(0);
-        client.Link.Send(WaitedOp, waited.View());
-        client.Link.Send(InsertOp, SlotRecord(entry, *def));
+        client.Link.Send(Op::select_waited_quest_command, waited.View());
+        client.Link.Send(Op::insert_new_quest_inform_zocl, SlotRecord(entry, *def));
         ++Offered;
         return true;
     }
@@ -133,7 +136,7 @@ void QuestGiverFeature::OnTalk(ZoneClient& client, int store) {
     for (const Entry& entry : QuestsOf(client)) {
         if (entry.Now != State::Choosing) continue;
         // A choice that never came is asked for again.
-        client.Link.Send(SelectRewardOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+        client.Link.Send(_quest_select_reward_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
         choosing = true;
     }
     if (!choosing) Offer(client);
@@ -147,7 +150,7 @@ void QuestGiverFeature::OnKill(const Monster& monster, ZoneClient& client) {
 
 void QuestGiverFeature::OnBriefPass(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const int slot = body[0];
+    const int slot = ZqWire::Read<_brief_pass_report_clzo>(body).byQuestDBSlot;
     Count(client, BriefAct, 1, [&](const Entry& entry, const QuestAct&) { return entry.Slot == slot; });
 }
 
@@ -161,9 +164,9 @@ void QuestGiverFeature::Count(ZoneClient& client, int act, int by, Matches match
             const std::optional<QuestAct>& step = def->Acts[a];
             if (!step || step->Type != act || entry.Counts[a] >= step->Count || !matches(entry, *step)) continue;
             entry.Counts[a] = std::min(step->Count, entry.Counts[a] + by);
-            ByteWriter out;
-            out.U8(static_cast<uint8_t>(entry.Slot)).U8(static_cast<uint8_t>(a)).U16(uint16_t(entry.Counts[a]));
-            client.Link.Send(ProcessOp, out.View());
+            client.Link.Send(quest_process_inform{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot),
+                                                  .byActIndex = static_cast<uint8_t>(a),
+                                                  .wCount = static_cast<uint16_t>(entry.Counts[a])});
             counted = true;
         }
         if (!counted) continue;
@@ -177,7 +180,7 @@ void QuestGiverFeature::Finish(ZoneClient& client, Entry& entry) {
     if (def.Items.size() > 1) {
         entry.Now = State::Choosing;
         Save(client, entry);
-        client.Link.Send(SelectRewardOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+        client.Link.Send(_quest_select_reward_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
         return;
     }
     Reward(client, entry, def.Items.empty() ? std::nullopt : std::optional<size_t>(0));
@@ -185,16 +188,18 @@ void QuestGiverFeature::Finish(ZoneClient& client, Entry& entry) {
 
 void QuestGiverFeature::OnChoose(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
-    const int slot = body[0];
+    const auto choice = ZqWire::Read<_quest_select_reward_repart_clzo>(body);
+    const int slot = choice.byQuestDBSlot;
     std::vector<Entry> entries = QuestsOf(client);
     const auto entry =
         std::ranges::find_if(entries, [&](const Entry& e) { return e.Slot == slot && e.Now == State::Choosing; });
     const QuestDef* def = entry != entries.end() ? ZqQuestData::Get(entry->Quest) : nullptr;
-    if (!def || body[1] >= def->Items.size()) {
-        _context.Violations.Report(peer, Format("reward {0} of quest slot {1} refused", body[1], slot));
+    if (!def || choice.bySelectItemIndex >= def->Items.size()) {
+        _context.Violations.Report(peer,
+                                   Format("reward {0} of quest slot {1} refused", choice.bySelectItemIndex, slot));
         return;
     }
-    Reward(client, *entry, body[1]);
+    Reward(client, *entry, choice.bySelectItemIndex);
 }
 
 void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item) {
@@ -211,7 +216,7 @@ void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<s
         const StoredItem& placed = client.Character->Items.back();
         ByteWriter out;
         out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(RewardReason);
-        client.Link.Send(RewardItemOp, out.View());
+        client.Link.Send(Op::reward_add_item_zocl, out.View());
     }
     // The quest's experience is a share of the character's level, in percent, as the reward window shows it.
     _combat.GiveExp(client, CombatFeature::ExpToNext(client.Character->Level) * def.Exp / 100);
@@ -219,7 +224,7 @@ void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<s
         _items.AddMoney(client, static_cast<uint32_t>(def.Rizazi), static_cast<uint32_t>(def.Gold));
     entry.Now = State::Done;
     Save(client, entry);
-    client.Link.Send(CompleteOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+    client.Link.Send(_quest_complete_inform_zocl{.byQuestDBSlot = static_cast<uint8_t>(entry.Slot)});
     ++Rewarded;
 }
 

@@ -23,17 +23,6 @@ struct QuestDef;
 /// share of the level in percent) and money, followed by (24,5). Quests are kept per character in the state database.
 class QuestGiverFeature {
 public:
-    static constexpr ZqOp ListRequest{3, 11};
-    static constexpr ZqOp ListAnswer{3, 12};
-    static constexpr ZqOp TownOrField{4, 34};
-    static constexpr ZqOp RewardItemOp{11, 9};
-    static constexpr ZqOp InsertOp{24, 1};
-    static constexpr ZqOp WaitedOp{24, 2};
-    static constexpr ZqOp CompleteOp{24, 5};
-    static constexpr ZqOp ProcessOp{24, 6};
-    static constexpr ZqOp SelectRewardOp{24, 8};
-    static constexpr ZqOp ChooseRequest{24, 9};
-    static constexpr ZqOp BriefPassRequest{24, 14};
     static constexpr uint8_t RewardReason = 1;
     static constexpr int Slots = 15;
     static constexpr int KillAct = 0;

@@ -6,7 +6,11 @@
 
 #include "Base/Format.h"
 #include "Base/Numbers.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/State/StateDatabase.h"
@@ -48,17 +52,17 @@ RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& d
         return static_cast<MoneyDeskFeature::Result>(DrawGold(client, gold, near));
     };
     Router& router = context.ZoneRouter;
-    router.Exact(RankAsk, 3, [this](Peer& peer, ByteView body) { OnRankAsk(peer, body); });
-    router.Exact(CandidatesAsk, 0, [this](Peer& peer, ByteView) { OnCandidates(peer); });
-    router.Exact(RegisterAsk, 0, [this](Peer& peer, ByteView) { OnRegister(peer); });
-    router.Exact(VoteAsk, 18, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
+    router.Take(Op::pvp_rank_list_request_clzo, [this](Peer& peer, ByteView body) { OnRankAsk(peer, body); });
+    router.Take(Op::pt_request_fcandidacy_list_clzo, [this](Peer& peer, ByteView) { OnCandidates(peer); });
+    router.Take(Op::pt_request_candidate_clzo, [this](Peer& peer, ByteView) { OnRegister(peer); });
+    router.Take(Op::pt_request_vote_clzo, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         const uint8_t version[] = {_version};
-        client.Link.Send(RankVersion, version);
+        client.Link.Send(Op::pvp_rank_list_version_up_zocl, version);
         SendPvp(client, false);
         ShowRank(client);
         // Each player who comes in learns the race's leaders, an empty list while nobody leads.
-        client.Link.Send(LeadersOp, LeadersMessage(RaceOf(*client.Character)));
+        client.Link.Send(Op::notify_race_leader_s_owner_u_taxrate, LeadersMessage(RaceOf(*client.Character)));
     });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     AddCommands();
@@ -108,11 +112,11 @@ ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
 
 void RaceOfficeFeature::SendPvp(ZoneClient& client, bool showGain) {
     const Pvp& pvp = Of(*client.Character);
-    client.Link.Send(PointsOp, ByteWriter().F64(pvp.Points).Take());
-    client.Link.Send(CashOp, ByteWriter().F64(pvp.Cash).U8(showGain ? 1 : 0).Take());
+    client.Link.Send(_alter_pvp_point_zocl{.dPvpPoint = pvp.Points});
+    client.Link.Send(Op::alter_pvp_cash, ByteWriter().F64(pvp.Cash).U8(showGain ? 1 : 0).Take());
     const uint8_t grade[] = {pvp.Grade};
-    client.Link.Send(GradeOp, grade);
-    client.Link.Send(RankingOp, ByteWriter().U8(0).U8(0).U32(RankOf(*client.Character)).Take());
+    client.Link.Send(Op::alter_grade_inform, grade);
+    client.Link.Send(Op::alter_ranking_inform, ByteWriter().U8(0).U8(0).U32(RankOf(*client.Character)).Take());
 }
 
 uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near) {
@@ -129,17 +133,18 @@ uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near
     Keep(character);
     if (client.Login) _context.Accounts.Changed(*client.Login);
     _context.Log.Info("race", "{0} drew {1} gold for {2} PvP cash", character.Name, gold, cost);
-    client.Link.Send(CashOp, ByteWriter().F64(pvp.Cash).U8(0).Take());
+    client.Link.Send(Op::alter_pvp_cash, ByteWriter().F64(pvp.Cash).U8(0).Take());
     return MoneyDeskFeature::Ok;
 }
 
 void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a PvP ranking");
-    const uint8_t race = body[0], version = body[1], page = body[2];
+    const auto request = ZqWire::Read<_pvp_rank_list_request_clzo>(body);
+    const uint8_t race = request.byRace, version = request.byVersion, page = request.byPage;
     if (race > 2 || page >= RankPages) throw std::runtime_error("a PvP ranking page out of range");
     if (version == _version) {
         const uint8_t same[] = {race, page, 0};
-        return client.Link.Send(RankNoData, same);
+        return client.Link.Send(Op::pvp_rank_list_result_nodata, same);
     }
     struct Row {
         const CharacterRecord* Character;
@@ -156,7 +161,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     const size_t first = size_t{page} * RankRows;
     if (first >= rows.size()) {
         const uint8_t none[] = {race, page, 1};
-        return client.Link.Send(RankNoData, none);
+        return client.Link.Send(Op::pvp_rank_list_result_nodata, none);
     }
     ByteWriter entries;
     const std::vector<uint32_t> leaders = [&] {
@@ -178,7 +183,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     }
     ByteWriter out;
     out.U8(race).U8(_version).U8(page).U16(static_cast<uint16_t>(entries.Size())).Append(entries.View());
-    client.Link.Send(RankData, out.View());
+    client.Link.Send(Op::pvp_rank_list_result_data_zocl, out.View());
 }
 
 void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
@@ -187,7 +192,7 @@ void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
     out.U8(static_cast<uint8_t>(list.size()));
     for (const Candidate& c : list)
         out.U8(c.Grade).F64(c.Points).U32(c.Wins).FixedText(c.Name, 17).FixedText(c.Guild, 17);
-    client.Link.Send(CandidatesOp, out.View());
+    client.Link.Send(Op::pt_result_fcandidacy_list, out.View());
 }
 
 void RaceOfficeFeature::OnCandidates(Peer& peer) {
@@ -195,8 +200,7 @@ void RaceOfficeFeature::OnCandidates(Peer& peer) {
 }
 
 void RaceOfficeFeature::Answer(ZoneClient& client, uint8_t code) {
-    const uint8_t body[] = {code};
-    client.Link.Send(ResultOp, body);
+    client.Link.Send(_pt_result_code_zocl{.byRetCode = code});
 }
 
 void RaceOfficeFeature::OnRegister(Peer& peer) {
@@ -223,9 +227,9 @@ void RaceOfficeFeature::OnRegister(Peer& peer) {
 void RaceOfficeFeature::OnVote(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a ballot");
     const CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint8_t rank = in.U8();
-    const std::string name(in.FixedText(17));
+    const auto ballot = ZqWire::Read<_pt_request_vote_clzo>(body);
+    const uint8_t rank = ballot.byRank;
+    const std::string name = ZqText::CStr(ballot.wszName);
     if (Election != Phase::Vote) return Answer(client, VoteClosed);
     if (character.Level < BallotLevel) return Answer(client, LevelLow);
     if (Ballots.contains(character.Serial)) return Answer(client, Voted);
@@ -271,7 +275,7 @@ void RaceOfficeFeature::SendScores(int race) {
     out.U8(static_cast<uint8_t>(list.size()));
     for (size_t i = 0; i < list.size(); ++i)
         out.U8(static_cast<uint8_t>(i + 1)).FixedText(list[i].Name, 17).U8(percent(list[i].Votes, votes));
-    ToRace(race, ScoresOp, out.View());
+    ToRace(race, Op::pt_notify_vote_score_zocl, out.View());
 }
 
 void RaceOfficeFeature::OpenElection() {
@@ -293,7 +297,7 @@ void RaceOfficeFeature::TurnToVote() {
                 .FixedText(list[i].Name, 17)
                 .FixedText(list[i].Guild, 17)
                 .U32(list[i].Wins);
-        ToRace(race, PapersOp, out.View());
+        ToRace(race, Op::pt_trans_votepaper_zocl, out.View());
     }
 }
 
@@ -326,8 +330,8 @@ void RaceOfficeFeature::CloseElection() {
         ByteWriter out;
         for (int i = 0; i < Winners; ++i)
             out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), NameField);
-        ToRace(race, FinalOp, out.View());
-        ToRace(race, LeadersOp, LeadersMessage(race));
+        ToRace(race, Op::pt_notify_final_decision, out.View());
+        ToRace(race, Op::notify_race_leader_s_owner_u_taxrate, LeadersMessage(race));
         _context.Log.Info("race", "race {0} is led by {1}", race, list.empty() ? std::string("nobody") : list[0].Name);
     }
     _context.Clients->ForEach([&](ZoneClient& client) {
@@ -376,7 +380,7 @@ void RaceOfficeFeature::ShowRank(ZoneClient& client) {
     client.StateFlags = flags;
     const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
     _context.Clients->ForEach([&](ZoneClient& other) {
-        if (other.InWorld()) other.Link.Send(StateOp, body);
+        if (other.InWorld()) other.Link.Send(Op::state_inform, body);
     });
 }
 

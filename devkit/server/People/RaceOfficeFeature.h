@@ -37,10 +37,6 @@ public:
     static constexpr uint8_t Abstain = 255;
     static constexpr int Winners = 5, RankPages = 10, RankRows = 10, MaxCandidates = 8;
 
-    static constexpr ZqOp PointsOp{11, 10}, CashOp{11, 11}, GradeOp{11, 17}, RankingOp{11, 18}, RankAsk{13, 18},
-        RankNoData{13, 19}, RankData{13, 20}, RankVersion{13, 24}, CandidatesAsk{56, 1}, CandidatesOp{56, 2},
-        RegisterAsk{56, 3}, VoteAsk{56, 4}, PapersOp{56, 5}, ScoresOp{56, 6}, FinalOp{56, 7}, ResultOp{56, 255},
-        LeadersOp{13, 101}, StateOp{4, 25};
     static constexpr int NameField = 17, LeaderNames = 9;
     static constexpr uint64_t ArchonFlag = uint64_t{1} << 16, ViceFlag = uint64_t{1} << 17;
     static constexpr int FirstRankBit = 33, RankBits = 8;

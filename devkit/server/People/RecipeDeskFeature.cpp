@@ -1,6 +1,7 @@
 #include "server/People/RecipeDeskFeature.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
 namespace {
@@ -28,7 +31,8 @@ bool Stacks(const StoredItem& item) {
 
 RecipeDeskFeature::RecipeDeskFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(Request, RequestSize, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
+    context.ZoneRouter.Take(Op::combine_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
 }
 
 bool RecipeDeskFeature::NearRecipeNpc(const ZoneClient& client, int recipe) const {
@@ -46,27 +50,24 @@ void RecipeDeskFeature::Refuse(ZoneClient& client, Error error) {
     ++Refused;
     ByteWriter out(AnswerSize);
     out.WriteAt<uint8_t>(0, error);
-    client.Link.Send(Answer, out.View());
+    client.Link.Send(Op::combine_item_result_zocl, out.View());
 }
 
 void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a recipe outside the world");
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint16_t stack = in.U16();
-    const uint8_t count = in.U8();
+    const auto request = ZqWire::Read<_combine_item_request_clzo>(body);
+    const uint16_t index = request.wRecipeIndex;
+    const uint16_t stack = request.wStackCount;
+    const uint8_t count = request.byMaterialNum;
     if (count > MostMaterials) throw std::runtime_error("a recipe with more than 100 materials");
     struct Named {
         uint16_t Serial = 0;
         uint8_t Amount = 0;
     };
     std::vector<Named> named;
-    for (uint8_t i = 0; i < count; ++i) {
-        in.Skip(1);
-        const uint16_t serial = in.U16();
-        named.push_back({serial, in.U8()});
-    }
+    for (const _STORAGE_POS_INDIV& material : std::span(request.Material).first(count))
+        named.push_back({material.wItemSerial, material.byNum});
     const NpcRecipe* recipe = ZqTables::Recipe(index);
     if (!recipe || recipe->mats.size() % 3 != 0) return Refuse(client, NoRecipe);
     if (!NearRecipeNpc(client, index)) return Refuse(client, TooFar);
@@ -134,7 +135,7 @@ void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
     out.WriteAt<uint32_t>(12, made.Dur);
     out.WriteAt<uint16_t>(16, made.Serial);
     out.WriteAt<uint32_t>(18, made.Upt);
-    client.Link.Send(Answer, out.View());
+    client.Link.Send(Op::combine_item_result_zocl, out.View());
 }
 
 }  // namespace zq

@@ -13,7 +13,6 @@ namespace zq {
 /// and the answer (7,29) the product; the client takes the materials away itself.
 class RecipeDeskFeature {
 public:
-    static constexpr ZqOp Request{7, 28}, Answer{7, 29};
     static constexpr size_t RequestSize = 405, AnswerSize = 22;
     static constexpr float Reach = 150;
     static constexpr uint16_t NoStack = 0xFFFF;

@@ -5,15 +5,19 @@
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "server/People/MoneyDeskFeature.h"
 
 namespace zq {
 
 SmeltingFeature::SmeltingFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Exact(CutRequest, 4, [this](Peer& peer, ByteView body) { OnCut(peer, body); });
-    context.ZoneRouter.Exact(IntoBagRequest, 5, [this](Peer& peer, ByteView body) { OnIntoBag(peer, body); });
-    context.ZoneRouter.Exact(DisposeRequest, 1, [this](Peer& peer, ByteView body) { OnDispose(peer, body); });
+    context.ZoneRouter.Take(Op::ore_cutting_request_clzo, [this](Peer& peer, ByteView body) { OnCut(peer, body); });
+    context.ZoneRouter.Take(Op::ore_into_bag_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnIntoBag(peer, body); });
+    context.ZoneRouter.Take(Op::cutting_complete_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnDispose(peer, body); });
 }
 
 ZoneClient& SmeltingFeature::InWorld(Peer& peer, std::string_view what) {
@@ -34,16 +38,16 @@ bool SmeltingFeature::NearSmelter(const ZoneClient& client) const {
 void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an ore cut");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    in.Skip(1);  // the NPC's index; the stand-in looks for any smelter in reach
-    const uint16_t serial = in.U16();
-    const uint8_t count = in.U8();
+    // The NPC's index is not held to: the stand-in looks for any smelter in reach.
+    const auto request = ZqWire::Read<_ore_cutting_request_clzo>(body);
+    const uint16_t serial = request.wOreSerial;
+    const uint8_t count = request.byProcessNum;
     const auto answer = [&](Error error, uint8_t left, uint32_t cost, const std::vector<ZqOreProc::Result>& got) {
         ByteWriter out;
         out.U8(error).U8(left).U32(character.Rizazi).U32(cost).U8(static_cast<uint8_t>(got.size()));
         for (const ZqOreProc::Result& result : got)
             out.U16(static_cast<uint16_t>(result.Res)).U8(static_cast<uint8_t>(result.Amount));
-        peer.Send(CutResult, out.View());
+        peer.Send(Op::ore_cutting_result_zocl, out.View());
     };
     StoredItem* ore = _items.Find(client, StorageCode::Bag, serial);
     // An ore that stands in an auction listing stays whole until it is sold, as the shop and the trade keep it.
@@ -82,14 +86,14 @@ void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
 void SmeltingFeature::OnIntoBag(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "an ore take");
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const uint16_t index = in.U16();
-    const uint16_t target = in.U16();
-    const uint8_t amount = in.U8();
+    const auto request = ZqWire::Read<_ore_into_bag_request_clzo>(body);
+    const uint16_t index = request.wResIndex;
+    const uint16_t target = request.wSerial;
+    const uint8_t amount = request.byAddAmount;
     const auto answer = [&](Error error, uint16_t serial) {
         ByteWriter out;
         out.U8(error).U16(serial);
-        peer.Send(IntoBagResult, out.View());
+        peer.Send(Op::ore_into_bag_result_zocl, out.View());
     };
     if (index >= character.OreResults.size() || amount < 1 || character.OreResults[index].Amount < amount)
         return answer(Failed, 0xFFFF);
@@ -120,7 +124,7 @@ void SmeltingFeature::OnDispose(Peer& peer, ByteView) {
     const auto answer = [&](uint8_t result) {
         ByteWriter out;
         out.U32(character.Gold).U8(result);
-        peer.Send(DisposeResult, out.View());
+        peer.Send(Op::cutting_complete_result_zocl, out.View());
     };
     if (character.OreResults.empty() || !NearSmelter(client)) return answer(1);
     // Each piece left at the smelter is bought back for a gold piece.

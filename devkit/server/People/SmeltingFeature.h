@@ -11,8 +11,6 @@ namespace zq {
 /// or all are disposed of for a little gold. The held resources ride in the character download.
 class SmeltingFeature {
 public:
-    static constexpr ZqOp CutRequest{14, 9}, CutResult{14, 10}, IntoBagRequest{14, 11}, IntoBagResult{14, 12},
-        DisposeRequest{14, 13}, DisposeResult{14, 14};
     static constexpr int SmelterCode = 5;
     static constexpr float Reach = 150;
     static constexpr uint8_t OreTable = 17, ResourceTable = 18;

@@ -1,28 +1,16 @@
 #include "server/People/StoreFeature.h"
 
 #include <cmath>
+#include <span>
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/StoreRequests.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp BuyRequest{12, 1};
-constexpr ZqOp BuySuccess{12, 2};
-constexpr ZqOp BuyFailure{12, 3};
-constexpr ZqOp SellRequest{12, 4};
-constexpr ZqOp SellResult{12, 5};
-constexpr ZqOp TalkRequest{24, 10};
-constexpr ZqOp ShopOpenRequest{12, 17};
-constexpr ZqOp ShopOpenAnswer{12, 18};
-constexpr ZqOp DeleteOp{7, 23};
-constexpr size_t MaxLines = 100;
-constexpr size_t BuyLineSize = 6;
-constexpr size_t SellLineSize = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 StoreFeature::Good StoreFeature::GoodOf(const StoreEntry& store, uint32_t number) {
     const size_t ordinary = store.goods.size() / 2;
@@ -40,12 +28,11 @@ uint64_t StoreFeature::PriceOf(const StoreEntry& store, const ItemDef& def, uint
 }
 
 StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Add(BuyRequest, 2, 2 + MaxLines * BuyLineSize,
-                           [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    context.ZoneRouter.Add(SellRequest, 3, 3 + MaxLines * SellLineSize,
-                           [this](Peer& peer, ByteView body) { OnSell(peer, body); });
-    context.ZoneRouter.Exact(TalkRequest, 2, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
-    context.ZoneRouter.Exact(ShopOpenRequest, 2, [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
+    context.ZoneRouter.Take(Op::buy_store_request_clzo, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    context.ZoneRouter.Take(Op::sell_store_request_clzo, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    context.ZoneRouter.Take(Op::npc_dialog_request_clzo, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
+    context.ZoneRouter.Take(Op::limit_item_num_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { SendLimits(client); });
 }
 
@@ -53,26 +40,27 @@ void StoreFeature::SendLimits(ZoneClient& client) {
     if (!AnnounceLimits) return;
     ByteWriter out;
     out.U16(static_cast<uint16_t>(_context.Options.StackCap)).U8(0);
-    client.Link.Send(ItemLimitsOp, out.View());
+    client.Link.Send(Op::item_limits, out.View());
 }
 
 void StoreFeature::OnTalk(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a talk outside the world");
     // The dialog is the client's own; a talk from afar only tells of a client that walks no longer than it says.
-    if (!NearStore(client, body[0])) {
-        _context.Violations.Report(peer, Format("talk to store {0} from afar", body[0]));
+    const uint8_t store = ZqWire::Read<_npc_dialog_request_clzo>(body).byStoreIndex;
+    if (!NearStore(client, store)) {
+        _context.Violations.Report(peer, Format("talk to store {0} from afar", store));
         return;
     }
     ++Talks;
     for (const auto& talked : Talked)
-        talked(client, body[0]);
+        talked(client, store);
 }
 
 void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a shop outside the world");
-    const uint16_t store = ByteReader(body).U16();
+    const uint16_t store = ZqWire::Read<_limit_item_num_request_clzo>(body).wStoreIndex;
     if (!ZqTables::Store(store) || !NearStore(client, store)) {
         _context.Violations.Report(peer, Format("shop of store {0} refused", store));
         return;
@@ -88,7 +76,7 @@ void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
             .U32(static_cast<uint32_t>(limited[i * 3 + 1]))
             .U8(static_cast<uint8_t>(limited[i * 3 + 2]));
     }
-    peer.Send(ShopOpenAnswer, out.View());
+    peer.Send(Op::limit_item_num_info_zocl, out.View());
 }
 
 bool NearStoreNpc(const ServerContent& content, const ZoneClient& client, int store, float reach) {
@@ -106,16 +94,14 @@ bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
 void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
     ByteWriter out;
     out.U32(client.Character->Rizazi).U32(client.Character->Gold).U8(error);
-    client.Link.Send(BuyFailure, out.View());
+    client.Link.Send(Op::buy_store_failure, out.View());
 }
 
 void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a purchase outside the world");
-    ByteReader in(body);
-    const uint8_t storeIndex = in.U8();
-    const uint8_t count = in.U8();
-    if (body.size() != 2 + count * BuyLineSize) throw std::runtime_error("a purchase list of the wrong length");
+    const auto purchase = ZqWire::Read<_buy_store_request_clzo>(body);
+    const uint8_t storeIndex = purchase.byStoreIndex;
     const StoreEntry* store = ZqTables::Store(storeIndex);
     if (!store || !NearStore(client, storeIndex)) return RefuseBuy(client, store ? TooFar : NoGood);
 
@@ -125,10 +111,9 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t price = 0, goldPrice = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        in.Skip(1);
-        const Good good = GoodOf(*store, in.U32());
-        const uint8_t amount = in.U8();
+    for (const auto& line : std::span(purchase.List).first(purchase.byBuyNum)) {
+        const Good good = GoodOf(*store, line.dwGoodSerial);
+        const uint8_t amount = line.byAmount;
         if (!good.Def || amount == 0) return RefuseBuy(client, NoGood);
         const uint32_t pieces = good.Def->Overlap() ? std::min<uint32_t>(amount, _context.Options.StackCap) : 1;
         (good.Def->Currency == GoldCurrency ? goldPrice : price) += PriceOf(*store, *good.Def, pieces);
@@ -169,21 +154,19 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     }
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(BuySuccess, out.View());
+    peer.Send(Op::buy_store_success_zocl, out.View());
 }
 
 void StoreFeature::OnSell(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a sale outside the world");
-    ByteReader in(body);
-    const uint16_t storeIndex = in.U16();
-    const uint8_t count = in.U8();
-    if (body.size() != 3 + count * SellLineSize) throw std::runtime_error("a sale list of the wrong length");
+    const auto sale = ZqWire::Read<_sell_store_request_clzo>(body);
+    const uint16_t storeIndex = sale.wStoreIndex;
     CharacterRecord& character = *client.Character;
     const auto answer = [&](Error error) {
         ByteWriter out;
         out.U8(error == Ok ? 1 : 0).U32(character.Rizazi).U32(character.Gold).Fill(9).U8(error);
-        peer.Send(SellResult, out.View());
+        peer.Send(Op::sell_store_result, out.View());
     };
     if (!ZqTables::Store(storeIndex) || !NearStore(client, storeIndex)) return answer(TooFar);
 
@@ -196,10 +179,10 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t earned = 0, goldEarned = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t storage = in.U8();
-        const uint16_t serial = in.U16();
-        const uint8_t amount = in.U8();
+    for (const auto& line : std::span(sale.List).first(sale.bySellNum)) {
+        const uint8_t storage = line.byStorageCode;
+        const uint16_t serial = line.wSerial;
+        const uint8_t amount = line.byAmount;
         const auto item = std::ranges::find_if(
             character.Items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
         const ItemDef* def = item != character.Items.end()
@@ -231,7 +214,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
             item->Dur -= line.Pieces;
         } else {
             character.Items.erase(item);
-            peer.Send(DeleteOp, news.View());
+            peer.Send(Op::delete_storage_inform_zocl, news.View());
         }
     }
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));

@@ -30,7 +30,6 @@ public:
     /// A purchase of `pieces` of a good at a store, in the good's currency: its price times the store's price set.
     static uint64_t PriceOf(const StoreEntry& store, const ItemDef& def, uint32_t pieces);
     /// The stack limit message (90,2), sent when a player stands in the world.
-    static constexpr ZqOp ItemLimitsOp{90, 2};
     static constexpr int GoldCurrency = 1;
     static constexpr size_t MaxLimited = 16;
 

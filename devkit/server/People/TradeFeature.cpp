@@ -1,50 +1,32 @@
 #include "server/People/TradeFeature.h"
 
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/TradeRequests.h"
 #include "Protocol/ZqCrypto.h"
 
 namespace zq {
-namespace {
-
-constexpr uint8_t TradeType = 18;
-constexpr ZqOp AskResult{TradeType, 2};
-constexpr ZqOp AskInform{TradeType, 3};
-constexpr ZqOp AnswerResult{TradeType, 5};
-constexpr ZqOp StartInform{TradeType, 6};
-constexpr ZqOp CancelResult{TradeType, 8};
-constexpr ZqOp CancelInform{TradeType, 9};
-constexpr ZqOp LockResult{TradeType, 11};
-constexpr ZqOp LockInform{TradeType, 12};
-constexpr ZqOp AddResult{TradeType, 14};
-constexpr ZqOp AddInform{TradeType, 15};
-constexpr ZqOp DelResult{TradeType, 17};
-constexpr ZqOp DelInform{TradeType, 18};
-constexpr ZqOp BetResult{TradeType, 20};
-constexpr ZqOp BetInform{TradeType, 21};
-constexpr ZqOp OkResult{TradeType, 23};
-constexpr ZqOp OkInform{TradeType, 24};
-constexpr ZqOp AccomplishInform{TradeType, 25};
-constexpr ZqOp CloseInform{TradeType, 26};
-constexpr ZqOp TradeBlockReport{13, 32};
-
-}  // namespace
+namespace {}  // namespace
 
 TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     Router& router = context.ZoneRouter;
-    router.Exact({TradeType, 1}, 2, [this](Peer& peer, ByteView body) { OnAsk(peer, body); });
-    router.Exact(TradeBlockReport, 1,
-                 [this](Peer& peer, ByteView body) { InWorld(peer).TradeAsksBlocked = body[0] != 0; });
-    router.Exact({TradeType, 4}, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
-    router.Exact({TradeType, 7}, 1, [this](Peer& peer, ByteView) { OnCancel(peer); });
-    router.Exact({TradeType, 10}, 1, [this](Peer& peer, ByteView) { OnLock(peer); });
-    router.Exact({TradeType, 13}, 7, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
-    router.Exact({TradeType, 16}, 1, [this](Peer& peer, ByteView body) { OnDel(peer, body); });
-    router.Exact({TradeType, 19}, 5, [this](Peer& peer, ByteView body) { OnBet(peer, body); });
-    router.Exact({TradeType, 22}, 16, [this](Peer& peer, ByteView body) { OnOk(peer, body); });
+    router.Take(Op::d_trade_ask_request_clzo, [this](Peer& peer, ByteView body) { OnAsk(peer, body); });
+    router.Take(Op::trade_block_report_clzo, [this](Peer& peer, ByteView body) {
+        InWorld(peer).TradeAsksBlocked = ZqWire::Read<_trade_block_report_clzo>(body).bBlock != 0;
+    });
+    router.Take(Op::d_trade_answer_request_clzo, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Take(Op::d_trade_cancle_request_clzo, [this](Peer& peer, ByteView) { OnCancel(peer); });
+    router.Take(Op::d_trade_lock_request_clzo, [this](Peer& peer, ByteView) { OnLock(peer); });
+    router.Take(Op::d_trade_add_request_clzo, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
+    router.Take(Op::d_trade_del_request_clzo, [this](Peer& peer, ByteView body) { OnDel(peer, body); });
+    router.Take(Op::d_trade_bet_request_clzo, [this](Peer& peer, ByteView body) { OnBet(peer, body); });
+    router.Take(Op::d_trade_ok_request_clzo, [this](Peer& peer, ByteView body) { OnOk(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
-            End(client->AvatarSerial, CloseInform);
+            End(client->AvatarSerial, Op::d_trade_close_inform_zocl);
             std::erase_if(_asked, [&](const auto& entry) {
                 return entry.first == client->AvatarSerial || entry.second == client->AvatarSerial;
             });
@@ -77,7 +59,7 @@ uint8_t TradeFeature::EmptySlots(const ZoneClient& client) const {
 }
 
 void TradeFeature::OnAsk(Peer& peer, ByteView body) {
-    Ask(InWorld(peer), ByteReader(body).U16());
+    Ask(InWorld(peer), ZqWire::Read<_d_trade_ask_request_clzo>(body).wDstIndex);
 }
 
 bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
@@ -87,33 +69,31 @@ bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
         if (client.InWorld() && client.Index == index && &client != &asker) asked = &client;
     });
     if (!asked || asked->TradeAsksBlocked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
-        peer.Send(AskResult, Bytes{Refused});
+        peer.Send(_d_trade_ask_result_clzo{.byRetCode = Refused});
         return false;
     }
     _asked[asked->AvatarSerial] = asker.AvatarSerial;
-    peer.Send(AskResult, Bytes{Ok});
+    peer.Send(_d_trade_ask_result_clzo{.byRetCode = Ok});
     ByteWriter out;
     out.U16(asker.Index).U32(asker.AvatarSerial);
-    asked->Link.Send(AskInform, out.View());
+    asked->Link.Send(Op::d_trade_ask_inform_zocl, out.View());
     return true;
 }
 
 void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     ZoneClient& answerer = InWorld(peer);
-    ByteReader in(body);
-    in.Skip(2);
-    const uint32_t askerSerial = in.U32();
+    const uint32_t askerSerial = ZqWire::Read<_CLID>(body).dwSerial;
     const auto question = _asked.find(answerer.AvatarSerial);
     // Only the one who was asked may open the trade, and only with the one who asked.
     if (question == _asked.end() || question->second != askerSerial) {
         _context.Violations.Report(peer, "answered a trade that nobody offered it");
-        peer.Send(AnswerResult, Bytes{Refused});
+        peer.Send(_d_trade_answer_result_zocl{.byRetCode = Refused});
         return;
     }
     _asked.erase(question);
     ZoneClient* asker = _clients.ByAvatar(askerSerial);
     if (!asker || !asker->InWorld() || TradeOf(askerSerial).first || TradeOf(answerer.AvatarSerial).first) {
-        peer.Send(AnswerResult, Bytes{Refused});
+        peer.Send(_d_trade_answer_result_zocl{.byRetCode = Refused});
         return;
     }
     auto& trade = *_trades.emplace_back(std::make_unique<Trade>());
@@ -121,111 +101,108 @@ void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     trade.Sides[1].Avatar = answerer.AvatarSerial;
     for (uint32_t& word : trade.Key)
         word = _context.Rng.NextU32();
-    peer.Send(AnswerResult, Bytes{Ok});
+    peer.Send(_d_trade_answer_result_zocl{.byRetCode = Ok});
     ByteWriter out;
     out.U16(asker->Index).U32(asker->AvatarSerial).U8(EmptySlots(*asker));
     out.U16(answerer.Index).U32(answerer.AvatarSerial).U8(EmptySlots(answerer));
     for (const uint32_t word : trade.Key)
         out.U32(word);
-    asker->Link.Send(StartInform, out.View());
-    answerer.Link.Send(StartInform, out.View());
+    asker->Link.Send(Op::d_trade_start_inform_zocl, out.View());
+    answerer.Link.Send(Op::d_trade_start_inform_zocl, out.View());
 }
 
 void TradeFeature::OnAdd(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    ByteReader in(body);
-    const uint8_t storage = in.U8();
-    const auto serial = static_cast<uint16_t>(in.U32());
-    const uint8_t slot = in.U8();
-    const uint8_t amount = in.U8();
+    const auto request = ZqWire::Read<_d_trade_add_request_clzo>(body);
+    const uint8_t storage = request.byStorageCode;
+    const auto serial = static_cast<uint16_t>(request.dwSerial);
+    const uint8_t slot = request.bySlotIndex;
+    const uint8_t amount = request.byAmount;
     const StoredItem* item = _items.Find(client, storage, serial);
     Side* mine = trade ? &trade->Sides[side] : nullptr;
     const bool offered =
         mine && std::ranges::any_of(mine->Offers, [&](const auto& offer) { return offer && offer->Serial == serial; });
     if (!mine || mine->Locked || !item || item->Listing != 0 || storage != StorageCode::Bag || slot >= Slots ||
         mine->Offers[slot] || offered || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
-        peer.Send(AddResult, Bytes{Refused});
+        peer.Send(_d_trade_add_result_zocl{.byRetCode = Refused});
         return;
     }
     mine->Offers[slot] = Offer{serial, amount};
-    peer.Send(AddResult, Bytes{Ok});
+    peer.Send(_d_trade_add_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) {
         ByteWriter out;
         out.U8(slot).U8(item->Table).U16(item->Index).U32(item->Dur).U32(item->Upt).U8(amount).U8(EmptySlots(client));
-        partner->Link.Send(AddInform, out.View());
+        partner->Link.Send(Op::d_trade_add_inform_zocl, out.View());
     }
 }
 
 void TradeFeature::OnDel(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    const uint8_t slot = body[0];
+    const uint8_t slot = ZqWire::Read<_d_trade_del_request_clzo>(body).bySlotIndex;
     if (!trade || trade->Sides[side].Locked || slot >= Slots || !trade->Sides[side].Offers[slot]) {
-        peer.Send(DelResult, Bytes{Refused});
+        peer.Send(_d_trade_del_result_zocl{.byRetCode = Refused});
         return;
     }
     trade->Sides[side].Offers[slot].reset();
-    peer.Send(DelResult, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(DelInform, Bytes{slot, 0});
+    peer.Send(_d_trade_del_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_del_inform_zocl, Bytes{slot, 0});
 }
 
 void TradeFeature::OnBet(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
-    ByteReader in(body);
-    const uint8_t unit = in.U8();
-    const uint32_t amount = in.U32();
+    const auto bet = ZqWire::Read<_d_trade_bet_request_clzo>(body);
+    const uint8_t unit = bet.byMoneyUnit;
+    const uint32_t amount = bet.dwBetAmount;
     const uint32_t held = unit == 0 ? client.Character->Rizazi : client.Character->Gold;
     if (!trade || trade->Sides[side].Locked || amount > held) {
-        peer.Send(BetResult, Bytes{Refused});
+        peer.Send(_d_trade_bet_result_zocl{.byRetCode = Refused});
         return;
     }
     (unit == 0 ? trade->Sides[side].Rizazi : trade->Sides[side].Gold) = amount;
-    peer.Send(BetResult, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(BetInform, ByteView(body));
+    peer.Send(_d_trade_bet_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_bet_inform_zocl, ByteView(body));
 }
 
 void TradeFeature::OnLock(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
     if (!trade || trade->Sides[side].Locked) {
-        peer.Send(LockResult, Bytes{Refused});
+        peer.Send(_d_trade_lock_result_zocl{.byRetCode = Refused});
         return;
     }
     trade->Sides[side].Locked = true;
-    peer.Send(LockResult, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(LockInform, Bytes{0});
+    peer.Send(_d_trade_lock_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(_d_trade_lock_inform_zocl{.byRetCode = 0});
 }
 
 void TradeFeature::OnOk(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     auto [trade, side] = TradeOf(client.AvatarSerial);
     if (!trade || !trade->Sides[0].Locked || !trade->Sides[1].Locked || trade->Sides[side].Confirmed) {
-        peer.Send(OkResult, Bytes{Refused});
+        peer.Send(_d_trade_ok_result_zocl{.byRetCode = Refused});
         return;
     }
-    ByteReader in(body);
-    CodeKey answer{};
-    for (uint32_t& word : answer)
-        word = in.U32();
+    const CodeKey answer = ZqWire::Read<_d_trade_ok_request_clzo>(body).dwKey;
     if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
         _context.Violations.Report(peer, "trade confirmed with a wrong key");
-        peer.Send(OkResult, Bytes{WrongKey});
-        End(client.AvatarSerial, CloseInform);
-        peer.Send(CloseInform, Bytes{WrongKey});
+        peer.Send(_d_trade_ok_result_zocl{.byRetCode = WrongKey});
+        End(client.AvatarSerial, Op::d_trade_close_inform_zocl);
+        peer.Send(_d_trade_close_inform_zocl{.byRetCode = WrongKey});
         return;
     }
     trade->Sides[side].Confirmed = true;
-    peer.Send(OkResult, Bytes{Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(OkInform, Bytes{0});
+    peer.Send(_d_trade_ok_result_zocl{.byRetCode = Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(_d_trade_ok_inform_zocl{.byRetCode = 0});
     if (trade->Sides[1 - side].Confirmed) Finish(*trade);
 }
 
 void TradeFeature::Finish(Trade& trade) {
     std::array<ZoneClient*, 2> clients{_clients.ByAvatar(trade.Sides[0].Avatar),
                                        _clients.ByAvatar(trade.Sides[1].Avatar)};
-    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, CloseInform);
+    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, Op::d_trade_close_inform_zocl);
 
     // What each side still holds of its offer: an item may have been used or sold and money spent since it was
     // shown, and only what is there changes hands.
@@ -249,7 +226,7 @@ void TradeFeature::Finish(Trade& trade) {
             for (ZoneClient* client : clients) {
                 ByteWriter out;
                 out.U32(client->Character->Rizazi).U32(client->Character->Gold).U16(NoStartSerial).Bool(false);
-                client->Link.Send(AccomplishInform, out.View());
+                client->Link.Send(Op::d_trade_accomplish_inform_zocl, out.View());
             }
             std::erase_if(_trades, [&](const auto& each) { return each.get() == &trade; });
             return;
@@ -287,7 +264,7 @@ void TradeFeature::Finish(Trade& trade) {
         taker.Character->Gold += gold[1 - side];
         ByteWriter out;
         out.U32(taker.Character->Rizazi).U32(taker.Character->Gold).U16(start).Bool(true);
-        taker.Link.Send(AccomplishInform, out.View());
+        taker.Link.Send(Op::d_trade_accomplish_inform_zocl, out.View());
     }
     ++Completed;
     for (const ZoneClient* side : clients)
@@ -298,11 +275,11 @@ void TradeFeature::Finish(Trade& trade) {
 void TradeFeature::OnCancel(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     if (!TradeOf(client.AvatarSerial).first) {
-        peer.Send(CancelResult, Bytes{Refused});
+        peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Refused});
         return;
     }
-    End(client.AvatarSerial, CancelInform);
-    peer.Send(CancelResult, Bytes{Ok});
+    End(client.AvatarSerial, Op::d_trade_cancle_inform_zocl);
+    peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Ok});
 }
 
 void TradeFeature::End(uint32_t avatar, ZqOp toPartner) {

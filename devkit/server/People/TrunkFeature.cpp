@@ -5,23 +5,18 @@
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t TrunkType = 34;
-constexpr ZqOp CreateResult{TrunkType, 2};
-constexpr ZqOp OpenResult{TrunkType, 4};
-constexpr ZqOp MoveResult{TrunkType, 17};
-constexpr ZqOp MoneyResult{TrunkType, 19};
-constexpr ZqOp PasswordResult{TrunkType, 6};
-constexpr ZqOp ExtendResult{TrunkType, 8};
-constexpr size_t ChangePasswordSize = 2 * ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
-constexpr size_t CreateSize = ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
 constexpr uint8_t Deposit = 0;
 
-std::string Field(ByteView bytes) {
-    return ZqText::CStr(bytes);
+template <size_t Width>
+std::string Field(const TextField<Width>& field) {
+    return ZqText::CStr(field);
 }
 
 /// The item of `items` kept in `storage` under `serial`, or the end of `items`.
@@ -35,15 +30,15 @@ std::vector<StoredItem>::iterator HeldIn(std::vector<StoredItem>& items, uint8_t
 TrunkFeature::TrunkFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.EnteredHandlers.push_back([this](ZoneClient& client) { SendPages(client); });
     Router& router = context.ZoneRouter;
-    router.Exact({TrunkType, 1}, CreateSize, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
-    router.Exact({TrunkType, 3}, ZqTrunkFeed::PwField, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
-    router.Exact({TrunkType, 14}, 5, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
-    router.Exact({TrunkType, 18}, 9, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
-    router.Exact({TrunkType, 15}, 6, [this](Peer& peer, ByteView body) { OnSwap(peer, body); });
-    router.Exact({TrunkType, 16}, 8, [this](Peer& peer, ByteView body) { OnMerge(peer, body); });
-    router.Exact({TrunkType, 7}, 1, [this](Peer& peer, ByteView) { OnExtend(peer); });
-    router.Exact({TrunkType, 5}, ChangePasswordSize,
-                 [this](Peer& peer, ByteView body) { OnChangePassword(peer, body); });
+    router.Take(Op::trunk_est_request_clzo, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
+    router.Take(Op::trunk_download_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    router.Take(Op::trunk_io_move_request_clzo, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
+    router.Take(Op::trunk_io_money_request_clzo, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
+    router.Take(Op::trunk_io_swap_request_clzo, [this](Peer& peer, ByteView body) { OnSwap(peer, body); });
+    router.Take(Op::trunk_io_merge_request_clzo, [this](Peer& peer, ByteView body) { OnMerge(peer, body); });
+    router.Take(Op::trunk_extend_request_clzo, [this](Peer& peer, ByteView) { OnExtend(peer); });
+    router.Take(Op::trunk_change_passwd_request_clzo,
+                [this](Peer& peer, ByteView body) { OnChangePassword(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _open.erase(peer.Id); });
 }
 
@@ -65,9 +60,10 @@ bool TrunkFeature::SlotFree(const std::vector<StoredItem>& items, uint8_t storag
 
 void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
-    const std::string password = Field(body.first(ZqTrunkFeed::PwField));
-    const uint8_t hint = body[ZqTrunkFeed::PwField];
-    const std::string answer = Field(body.subspan(ZqTrunkFeed::PwField + 1));
+    const auto request = ZqWire::Read<_trunk_est_request_clzo>(body);
+    const std::string password = Field(request.szPassword);
+    const uint8_t hint = request.byHintIndex;
+    const std::string answer = Field(request.szHintAnswer);
     ByteWriter out;
     if (client.Login->Trunk || password.empty()) {
         out.U8(client.Login->Trunk ? Exists : Refused).U32(client.Character->Rizazi);
@@ -77,14 +73,14 @@ void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
         _context.Accounts.Changed(*client.Login);
         out.U8(Ok).U32(client.Character->Rizazi);
     }
-    peer.Send(CreateResult, out.View());
+    peer.Send(Op::trunk_est_result_zocl, out.View());
 }
 
 void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
-    if (!trunk || !trunk->Password.Matches(Field(body))) {
-        peer.Send(OpenResult, Bytes{trunk ? WrongPassword : NoTrunk});
+    if (!trunk || !trunk->Password.Matches(Field(ZqWire::Read<_trunk_download_request_clzo>(body).szPassword))) {
+        peer.Send(Op::trunk_download_result_zocl, Bytes{trunk ? WrongPassword : NoTrunk});
         return;
     }
     _open.insert(peer.Id);
@@ -97,14 +93,14 @@ void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
         out.U16(item.Serial).U8(item.Table).U16(item.Index).U32(item.Dur).I8(static_cast<int8_t>(item.Slot));
         out.U32(item.Upt).U8(0).U8(0).U32(0);
     }
-    peer.Send(OpenResult, out.View());
+    peer.Send(Op::trunk_download_result_zocl, out.View());
 }
 
 void TrunkFeature::OnMove(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t serial = in.U16();
-    const uint8_t slot = in.U8();
+    const auto request = ZqWire::Read<_trunk_io_move_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t serial = request.wItemSerial;
+    const uint8_t slot = request.byClientSlotIndex;
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto item = HeldIn(*sides.From, from, serial);
     const int slots = sides.Deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
@@ -123,10 +119,10 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     TrunkRecord& trunk = Opened(client);
     CharacterRecord& character = *client.Character;
-    ByteReader in(body);
-    const bool deposit = in.U8() == Deposit;
-    const uint32_t rizazi = in.U32();
-    const uint32_t gold = in.U32();
+    const auto request = ZqWire::Read<_trunk_io_money_request_clzo>(body);
+    const bool deposit = request.byCase == Deposit;
+    const uint32_t rizazi = request.dwDalant;
+    const uint32_t gold = request.dwGold;
     const bool affordable =
         deposit ? rizazi <= character.Rizazi && gold <= character.Gold : rizazi <= trunk.Rizazi && gold <= trunk.Gold;
     const bool fits =
@@ -134,7 +130,7 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     ByteWriter out;
     if (!affordable || !fits) {
         out.U8(Refused).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-        peer.Send(MoneyResult, out.View());
+        peer.Send(Op::trunk_io_money_result_zocl, out.View());
         return;
     }
     const int sign = deposit ? 1 : -1;
@@ -144,7 +140,7 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     character.Gold = deposit ? character.Gold - gold : character.Gold + gold;
     _context.Accounts.Changed(*client.Login);
     out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-    peer.Send(MoneyResult, out.View());
+    peer.Send(Op::trunk_io_money_result_zocl, out.View());
 }
 
 TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to) {
@@ -153,25 +149,23 @@ TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk
     return {};
 }
 
-TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, ByteReader& in) {
+TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, uint8_t from, uint8_t to) {
     ZoneClient& client = InWorld(peer);
     TrunkRecord& trunk = Opened(client);
-    const uint8_t from = in.U8();
-    const uint8_t to = in.U8();
     return {client, trunk, from, to, SidesOf(client, trunk, from, to)};
 }
 
 void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
     ByteWriter out;
     out.U8(deposit ? 0 : 1).U8(error).U32(client.Character->Rizazi).U32(0);
-    client.Link.Send(MoveResult, out.View());
+    client.Link.Send(Op::trunk_io_result_zocl, out.View());
 }
 
 void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
+    const auto request = ZqWire::Read<_trunk_io_swap_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t fromSerial = request.wStartItemSerial;
+    const uint16_t toSerial = request.wTarItemSerial;
     const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) -> StoredItem* {
         if (!items) return nullptr;
         const auto found = HeldIn(*items, storage, serial);
@@ -195,11 +189,11 @@ void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
 }
 
 void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
-    ByteReader in(body);
-    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint16_t amount = in.U16();
+    const auto request = ZqWire::Read<_trunk_io_merge_request_clzo>(body);
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, request.byStartStorageIndex, request.byTarStorageIndex);
+    const uint16_t fromSerial = request.wStartItemSerial;
+    const uint16_t toSerial = request.wTarItemSerial;
+    const uint16_t amount = request.wMoveAmount;
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto source = HeldIn(*sides.From, from, fromSerial);
     const auto target = HeldIn(*sides.To, to, toSerial);
@@ -228,7 +222,7 @@ void TrunkFeature::OnExtend(Peer& peer) {
     }
     ByteWriter out;
     out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
-    peer.Send(ExtendResult, out.View());
+    peer.Send(Op::trunk_extend_result_zocl, out.View());
     if (error == Ok) SendPages(client);
 }
 
@@ -236,17 +230,18 @@ void TrunkFeature::SendPages(ZoneClient& client) {
     // Every page that the account bought takes items; the stand-in adds no pages for premium.
     const std::optional<TrunkRecord>& trunk = client.Login->Trunk;
     const auto pages = static_cast<uint8_t>(std::clamp(trunk ? trunk->Pages : 1, 1, MaxPages));
-    const uint8_t body[] = {PagesVersion, pages, pages, pages};
-    client.Link.Send(PagesOp, body);
+    client.Link.Send(
+        trunk_pages{.byVersion = PagesVersion, .byBasePages = pages, .byUsablePages = pages, .byShownPages = pages});
 }
 
 void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
-    const std::string previous = Field(body.first(ZqTrunkFeed::PwField));
-    const std::string password = Field(body.subspan(ZqTrunkFeed::PwField, ZqTrunkFeed::PwField));
-    const uint8_t hint = body[2 * ZqTrunkFeed::PwField];
-    const std::string answer = Field(body.subspan(2 * ZqTrunkFeed::PwField + 1));
+    const auto request = ZqWire::Read<_trunk_change_passwd_request_clzo>(body);
+    const std::string previous = Field(request.szPrevPassword);
+    const std::string password = Field(request.szNextPassword);
+    const uint8_t hint = request.byHintIndex;
+    const std::string answer = Field(request.szHintAnswer);
     Error error = Ok;
     if (!trunk)
         error = NoTrunk;
@@ -260,7 +255,7 @@ void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
         trunk->Answer = PasswordHash::Make(answer);
         _context.Accounts.Changed(*client.Login);
     }
-    peer.Send(PasswordResult, Bytes{error});
+    peer.Send(_trunk_change_passwd_result_zocl{.byRetCode = error});
 }
 
 }  // namespace zq

@@ -14,7 +14,6 @@ public:
     static constexpr int SlotsPerPage = 20;
     static constexpr int MaxPages = 5;
     /// The trunk's page counts (90,7): those without premium, those that take items and those shown.
-    static constexpr ZqOp PagesOp{90, 7};
     static constexpr uint8_t PagesVersion = 1;
     static constexpr uint32_t PagePrice = 10'000;
     enum Error : uint8_t { Ok = 0, Refused = 1, WrongPassword = 2, NoTrunk = 3, Exists = 4, NoMoney = 5, Full = 6 };
@@ -50,7 +49,7 @@ private:
         uint8_t To;
         Sides Way;
     };
-    Exchange ExchangeOf(Peer& peer, ByteReader& in);
+    Exchange ExchangeOf(Peer& peer, uint8_t from, uint8_t to);
     void AnswerIo(ZoneClient& client, bool deposit, Error error);
     ZoneClient& InWorld(Peer& peer);
     /// The trunk of a client that has opened it.

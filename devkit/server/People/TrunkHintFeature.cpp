@@ -2,27 +2,22 @@
 
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t TrunkType = 34;
-constexpr ZqOp HintIndexRequest{TrunkType, 20};
-constexpr ZqOp HintIndexResult{TrunkType, 21};
-constexpr ZqOp HintAnswerRequest{TrunkType, 22};
-constexpr ZqOp HintAnswerResult{TrunkType, 23};
-constexpr ZqOp CreateCostRequest{TrunkType, 24};
-constexpr ZqOp CreateCostResult{TrunkType, 25};
 constexpr std::string_view PasswordLetters = "abcdefghjkmnpqrstuvwxyz23456789";
 
 }  // namespace
 
 TrunkHintFeature::TrunkHintFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     Router& router = context.ZoneRouter;
-    router.Exact(HintIndexRequest, 1, [this](Peer& peer, ByteView) { OnHintIndex(peer); });
-    router.Exact(HintAnswerRequest, ZqTrunkFeed::AnswerField,
-                 [this](Peer& peer, ByteView body) { OnHintAnswer(peer, body); });
-    router.Exact(CreateCostRequest, 1, [this](Peer& peer, ByteView) { OnCreateCost(peer); });
+    router.Take(Op::trunk_pw_hint_index_request_clzo, [this](Peer& peer, ByteView) { OnHintIndex(peer); });
+    router.Take(Op::trunk_hint_answer_request_clzo, [this](Peer& peer, ByteView body) { OnHintAnswer(peer, body); });
+    router.Take(Op::trunk_create_cost_is_free_request_clzo, [this](Peer& peer, ByteView) { OnCreateCost(peer); });
 }
 
 Account& TrunkHintFeature::InWorld(Peer& peer) {
@@ -35,16 +30,17 @@ void TrunkHintFeature::OnHintIndex(Peer& peer) {
     const std::optional<TrunkRecord>& trunk = InWorld(peer).Trunk;
     ByteWriter out;
     out.U8(trunk ? Ok : NoTrunk).U8(trunk ? trunk->Hint : 0);
-    peer.Send(HintIndexResult, out.View());
+    peer.Send(Op::trunk_pw_hint_index_result_zocl, out.View());
 }
 
 void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
     Account& account = InWorld(peer);
     std::optional<TrunkRecord>& trunk = account.Trunk;
     ByteWriter out;
-    if (!trunk || !trunk->Answer.Matches(ZqText::CStr(body))) {
+    if (!trunk ||
+        !trunk->Answer.Matches(ZqText::CStr(ZqWire::Read<_trunk_hint_answer_request_clzo>(body).szHintAnswer))) {
         out.U8(trunk ? WrongAnswer : NoTrunk).Fill(ZqTrunkFeed::PwField);
-        peer.Send(HintAnswerResult, out.View());
+        peer.Send(Op::trunk_hint_answer_result_zocl, out.View());
         return;
     }
     std::string password;
@@ -53,11 +49,11 @@ void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
     trunk->Password = PasswordHash::Make(password);
     _context.Accounts.Changed(account);
     out.U8(Ok).FixedText(password, ZqTrunkFeed::PwField);
-    peer.Send(HintAnswerResult, out.View());
+    peer.Send(Op::trunk_hint_answer_result_zocl, out.View());
 }
 
 void TrunkHintFeature::OnCreateCost(Peer& peer) {
-    peer.Send(CreateCostResult, Bytes{InWorld(peer).Trunk ? AlreadyMade : Free});
+    peer.Send(_trunk_create_cost_is_free_result_zocl{.byRetCode = InWorld(peer).Trunk ? AlreadyMade : Free});
 }
 
 }  // namespace zq

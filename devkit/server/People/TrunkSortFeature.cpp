@@ -1,14 +1,12 @@
 #include "server/People/TrunkSortFeature.h"
 
+#include <tuple>
+
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRequests.h"
+
 namespace zq {
 namespace {
-
-constexpr uint8_t TrunkType = 34;
-constexpr ZqOp AlterSlotRequest{TrunkType, 9};
-constexpr ZqOp DivisionRequest{TrunkType, 10};
-constexpr ZqOp DivisionResult{TrunkType, 11};
-constexpr ZqOp PotionDivisionRequest{TrunkType, 12};
-constexpr ZqOp PotionDivisionResult{TrunkType, 13};
 
 StoredItem* InTrunk(TrunkRecord& trunk, uint16_t serial) {
     const auto found = std::ranges::find(trunk.Items, serial, &StoredItem::Serial);
@@ -19,16 +17,18 @@ StoredItem* InTrunk(TrunkRecord& trunk, uint16_t serial) {
 
 TrunkSortFeature::TrunkSortFeature(ServerContext& context, TrunkFeature& trunk) : _context(context), _trunk(trunk) {
     Router& router = context.ZoneRouter;
-    router.Exact(AlterSlotRequest, 5, [this](Peer& peer, ByteView body) { OnAlterSlot(peer, body); });
-    router.Exact(DivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, false); });
-    router.Exact(PotionDivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, true); });
+    router.Take(Op::trunk_alter_item_slot_request_clzo, [this](Peer& peer, ByteView body) { OnAlterSlot(peer, body); });
+    router.Take(Op::trunk_res_division_request_clzo,
+                [this](Peer& peer, ByteView body) { OnDivision(peer, body, false); });
+    router.Take(Op::trunk_potionsocket_division_request_clzo,
+                [this](Peer& peer, ByteView body) { OnDivision(peer, body, true); });
 }
 
 void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
     TrunkRecord& trunk = _trunk.OpenedBy(peer);
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
-    const uint8_t slot = in.U8();
+    const auto request = ZqWire::Read<_trunk_alter_item_slot_request_clzo>(body);
+    const uint32_t serial = request.dwItemSerial;
+    const uint8_t slot = request.byClientSlotIndex;
     StoredItem* item = serial <= UINT16_MAX ? InTrunk(trunk, static_cast<uint16_t>(serial)) : nullptr;
     // Two items trade places with two such requests, so a slot may hold both for a moment; nothing is answered.
     if (!item || slot >= trunk.Pages * TrunkFeature::SlotsPerPage)
@@ -39,10 +39,13 @@ void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
 
 void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
     TrunkRecord& trunk = _trunk.OpenedBy(peer);
-    ByteReader in(body);
-    const uint16_t fromSerial = in.U16();
-    const uint16_t toSerial = in.U16();
-    const uint16_t amount = in.U16();
+    // The potions' division is laid out as the stacks'.
+    const auto parts = [](const auto& request) {
+        return std::tuple{request.wStartSerial, request.wTarSerial, request.wMoveAmount};
+    };
+    const auto [fromSerial, toSerial, amount] =
+        potion ? parts(ZqWire::Read<_trunk_potionsocket_division_request_clzo>(body))
+               : parts(ZqWire::Read<_trunk_res_division_request_clzo>(body));
     StoredItem* from = InTrunk(trunk, fromSerial);
     StoredItem* to = InTrunk(trunk, toSerial);
     Error error = Ok;
@@ -62,7 +65,7 @@ void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
     } else {
         out.U16(fromSerial).U16(0).U16(toSerial).U16(0);
     }
-    peer.Send(potion ? PotionDivisionResult : DivisionResult, out.View());
+    peer.Send(potion ? Op::trunk_potionsocket_division_result : Op::trunk_res_division_result, out.View());
 }
 
 }  // namespace zq

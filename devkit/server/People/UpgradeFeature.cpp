@@ -1,19 +1,16 @@
 #include "server/People/UpgradeFeature.h"
 
 #include <set>
+#include <span>
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp UpgradeRequest{7, 17};
-constexpr ZqOp UpgradeResult{7, 18};
-constexpr ZqOp DowngradeRequest{7, 19};
-constexpr ZqOp DowngradeResult{7, 20};
-constexpr size_t PositionSize = 4;
-constexpr size_t MaxJewels = 4;
 constexpr uint32_t NoLevel = 15;
 constexpr uint8_t WornTables = 8;
 
@@ -41,16 +38,15 @@ bool IsTalic(const StoredItem& item) {
 
 UpgradeFeature::UpgradeFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
-    context.ZoneRouter.Add(UpgradeRequest, 3 * PositionSize + 1, 3 * PositionSize + 1 + MaxJewels * PositionSize,
-                           [this](Peer& peer, ByteView body) { OnUpgrade(peer, body); });
-    context.ZoneRouter.Exact(DowngradeRequest, 3 * PositionSize,
-                             [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
+    context.ZoneRouter.Take(Op::upgrade_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnUpgrade(peer, body); });
+    context.ZoneRouter.Take(Op::downgrade_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
 }
 
-UpgradeFeature::Position UpgradeFeature::Read(ByteReader& in) {
-    Position at{.Storage = in.U8(), .Serial = in.U16()};
-    in.Skip(1);  // the number of items, always one
-    return at;
+UpgradeFeature::Position UpgradeFeature::At(const _STORAGE_POS_INDIV& position) {
+    // The number of items is always one.
+    return {.Storage = position.byStorageCode, .Serial = position.wItemSerial};
 }
 
 StoredItem* UpgradeFeature::Held(ZoneClient& client, Position at) {
@@ -73,18 +69,15 @@ void UpgradeFeature::Destroy(ZoneClient& client, uint16_t serial) {
 void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an upgrade outside the world");
-    ByteReader in(body);
-    const Position itemAt = Read(in);
-    const Position talicAt = Read(in);
-    const Position toolAt = Read(in);
-    const uint8_t count = in.U8();
-    if (count > MaxJewels || body.size() != 3 * PositionSize + 1 + count * PositionSize)
-        throw std::runtime_error(Format("{0} jewels in an upgrade of {1} B", count, body.size()));
+    const auto request = ZqWire::Read<_upgrade_item_request_clzo>(body);
+    const Position itemAt = At(request.m_posUpgItem);
+    const Position talicAt = At(request.m_posTalisman);
+    const Position toolAt = At(request.m_posToolItem);
     std::vector<Position> jewels;
-    for (uint8_t i = 0; i < count; ++i)
-        jewels.push_back(Read(in));
+    for (const _STORAGE_POS_INDIV& jewel : std::span(request.m_posUpgJewel).first(request.byJewelNum))
+        jewels.push_back(At(jewel));
 
-    const auto answer = [&](Error error) { peer.Send(UpgradeResult, Bytes{error}); };
+    const auto answer = [&](Error error) { peer.Send(_upgrade_item_result_zocl{.byRetCode = error}); };
     StoredItem* item = Held(client, itemAt);
     StoredItem* talic = Held(client, talicAt);
     StoredItem* tool = Held(client, toolAt);
@@ -133,12 +126,12 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
 void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a downgrade outside the world");
-    ByteReader in(body);
-    StoredItem* item = Held(client, Read(in));
-    const Position talicAt = Read(in);
+    const auto request = ZqWire::Read<_downgrade_item_request_clzo>(body);
+    StoredItem* item = Held(client, At(request.m_posUpgItem));
+    const Position talicAt = At(request.m_posTalisman);
     StoredItem* talic = Held(client, talicAt);
-    StoredItem* tool = Held(client, Read(in));
-    const auto answer = [&](Error error) { peer.Send(DowngradeResult, Bytes{error}); };
+    StoredItem* tool = Held(client, At(request.m_posToolItem));
+    const auto answer = [&](Error error) { peer.Send(_downgrade_item_result_zocl{.byRetCode = error}); };
     if (!item || !talic || !tool || item == talic) return answer(NoItem);
     if (talic->Table != MaterialTable || talic->Index != RestorationTalic) return answer(BadTalic);
     if (tool->Table != ToolTable) return answer(NoTool);

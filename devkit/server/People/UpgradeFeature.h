@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Exchange/Step4Upgrade.h"
+#include "Protocol/Records/BagRequests.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -45,7 +46,7 @@ private:
 
     void OnUpgrade(Peer& peer, ByteView body);
     void OnDowngrade(Peer& peer, ByteView body);
-    static Position Read(ByteReader& in);
+    static Position At(const _STORAGE_POS_INDIV& position);
     StoredItem* Held(ZoneClient& client, Position at);
     /// Takes one of a stack, or the whole item. The client does the same on the answer, so it is not told.
     void UseUp(ZoneClient& client, uint16_t serial);

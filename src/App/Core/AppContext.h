@@ -16,6 +16,7 @@
 #include "App/Registry/Lifecycle.h"
 #include "App/Registry/LoadGate.h"
 #include "App/Registry/ZoneRouter.h"
+#include "Base/Hook.h"
 #include "Base/NetLog.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Services/ZqGameConfig.h"
@@ -102,12 +103,12 @@ struct AppContext {
     float Fps = 0;
     /// The password of the next login, as the player or the configuration gave it.
     std::string Password;
-    /// Ends the run with an exit code; the shell decides how.
-    std::function<void(int)> Quit;
-    /// Writes what the screen shows to a file, when there is a screen.
-    std::function<void(const Path&)> Screenshot;
+    /// Ends the run with an exit code; the shell decides how and binds it.
+    Hook<void(int)> Quit{"AppContext.Quit"};
+    /// Writes what the screen shows to a file, when there is a screen; the shell binds it.
+    Hook<void(const Path&)> Screenshot{"AppContext.Screenshot"};
     /// The picture of the loading screen while that screen shows, none otherwise; the controller binds it.
-    std::function<std::optional<std::string>()> LoadingPicture;
+    Hook<std::optional<std::string>()> LoadingPicture{"AppContext.LoadingPicture"};
 };
 
 }  // namespace zq

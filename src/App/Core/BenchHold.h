@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Hook.h"
+
 namespace zq {
 
 class Json;
@@ -51,10 +53,11 @@ void ReadJson(const Json& json, BenchSpec& spec);
 /// What the controller holds of the environment bench and its sibling runs. The bench fills the callbacks through
 /// the run's hooks; the controller calls them at the end of its start-up and at the top of every frame.
 struct BenchHold {
+    /// Both stay unset unless a bench or one of its sibling runs was asked for on the command line.
     /// Called once, as the last step of start-up before the keyboard-shortcut check.
-    std::function<void()> Start;
+    OptionalHook<void()> Start;
     /// The frame hand-over: when it answers true, the controller does nothing else in that frame.
-    std::function<bool()> Update;
+    OptionalHook<bool()> Update;
     /// Set by any failed check of a bench run; a completed run then ends with exit code 1.
     bool SmokeFailed = false;
 };

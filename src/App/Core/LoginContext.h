@@ -10,6 +10,7 @@
 #include "App/Core/AppContext.h"
 #include "Base/Bytes.h"
 #include "Base/Closers.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 
@@ -112,8 +113,9 @@ public:
     /// The pad's stick and the touch overlay's; the avatar walks by their sum.
     glm::vec2 TouchStick{0};
     glm::vec2 StickTouch{0};
-    /// Whether a touch that began at a pixel in this frame belongs to the touch overlay rather than the world.
-    std::function<bool(glm::vec2)> TouchClaims;
+    /// Whether a touch that began at a pixel in this frame belongs to the touch overlay rather than the world. Only a
+    /// run by touch has an overlay to claim it, so on the desktop it stays unset and every touch is the world's.
+    OptionalHook<bool(glm::vec2)> TouchClaims;
     /// Work of the login's features that spans frames.
     TaskScope Tasks;
     Subscriptions Wiring;  // last, so that it disconnects first

@@ -260,7 +260,7 @@ bool AutofarmFeature::AfBuffStep(const ZqAutofarmSettings& s, bool inFight, doub
     const Step3Model& step3 = _context.Step3;
     const CombatModel& combat = _context.Combat;
     ZqSiegeState* siege = Siege();
-    const double realNow = step3.RealNow ? double(step3.RealNow()) : now;
+    const double realNow = double(step3.RealNow());
     for (const uint16_t code : s.Buffs()) {
         const SfDef* sf = AfUsable(code);
         if (!ZqAutofarmBrain::BuffSf(sf) || (siege && siege->SfRuleNow(sf->Key) != 0)) continue;

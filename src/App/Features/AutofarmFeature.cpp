@@ -18,14 +18,11 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
-
-constexpr uint8_t ServiceType = 90;
-constexpr ZqOp StartOp{90, 10}, StopOp{90, 11}, QueryOp{90, 12}, MachineOp{90, 17};
-constexpr uint8_t StateSub = 13, ZonesSub = 14, EngagedSub = 15, RefusedSub = 16;
 
 std::string_view LocalStopName(ZqAutofarm::LocalStop why) {
     constexpr std::string_view Names[] = {"None",       "Button",     "Hotkey",     "ManualMove",
@@ -94,10 +91,10 @@ void AutofarmFeature::SaveAutofarmSettings() {
 }
 
 bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
-    if (op.Type != ServiceType || op.Sub < StateSub || op.Sub > RefusedSub || body.empty()) return false;
+    if (body.empty()) return false;
     INetLog& log = _context.App.Log;
-    switch (op.Sub) {
-        case EngagedSub: {
+    switch (op.Key()) {
+        case Op::autofarm_engaged.Key(): {
             if (!_af.OnEngaged(body)) {
                 log.Warning("autofarm", "(90,15) malformed ({0} B)", body.size());
                 return true;
@@ -106,7 +103,7 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
             if (target && _af.Untouchable(target->Index, target->Serial)) DropAutofarmTarget();
             break;
         }
-        case RefusedSub: {
+        case Op::autofarm_refused.Key(): {
             ZqAutofarm::RefusedMsg msg;
             if (!_af.OnRefused(body, msg)) {
                 log.Warning("autofarm", "(90,16) malformed ({0} B)", body.size());
@@ -123,7 +120,7 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
             }
             break;
         }
-        case StateSub: {
+        case Op::autofarm_state.Key(): {
             ZqAutofarm::StateMsg msg;
             if (!_af.OnState(body, msg)) {
                 log.Warning("autofarm", "(90,13) malformed ({0} B)", body.size());
@@ -137,14 +134,14 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
             OnAutofarmState(msg);
             break;
         }
-        case ZonesSub:
+        case Op::autofarm_zones.Key():
             if (!_af.OnZones(body)) {
                 log.Warning("autofarm", "(90,14) malformed ({0} B)", body.size());
                 return true;
             }
             log.Info("autofarm", "(90,14) {0} zones, version {1:x8}", _af.Zones.size(), _af.ZonesVersion);
             break;
-        default: break;
+        default: return false;
     }
     Refresh();
     return true;
@@ -199,7 +196,7 @@ bool AutofarmFeature::RequestAutofarmStart(bool retry) {
     if (text) Say(*text);
     if (text || !zone) return false;
     SendMachineId();
-    const bool sent = Link.Post(StartOp, ZqAutofarm::StartBody(zone->Id));
+    const bool sent = Link.Post(Op::autofarm_start, ZqAutofarm::StartBody(zone->Id));
     if (sent) {
         _af.StartSent(zone->Id);
         ++StartsSent;
@@ -218,7 +215,7 @@ void AutofarmFeature::RequestAutofarmStop(ZqAutofarm::LocalStop why) {
     LastLocalStop = why;
     if (const auto text = ZqAutofarm::LocalStopText(why)) Say(*text);
     if ((was || _af.Active || _af.StartPending) && AfCanSend() && _pacing.StopAllowed(Now())) {
-        const bool sent = Link.Post(StopOp, ZqAutofarm::StopBody());
+        const bool sent = Link.Post(Op::autofarm_stop, ZqAutofarm::StopBody());
         if (sent) ++StopsSent;
         _context.App.Log.Info("autofarm", "(90,11) stop ({0}) sent {1}", LocalStopName(why), sent);
     }
@@ -227,7 +224,7 @@ void AutofarmFeature::RequestAutofarmStop(ZqAutofarm::LocalStop why) {
 
 bool AutofarmFeature::QueryAutofarm(int what) {
     if (!AfCanSend() || !_pacing.QueryAllowed(Now())) return false;
-    const bool sent = Link.Post(QueryOp, ZqAutofarm::QueryBody(what));
+    const bool sent = Link.Post(Op::autofarm_query, ZqAutofarm::QueryBody(what));
     if (sent) ++QueriesSent;
     return sent;
 }
@@ -239,7 +236,7 @@ void AutofarmFeature::SendMachineId() {
     const ByteView view(digest.data(), digest.size());
     const Bytes body = ZqAutofarm::MachineBody(view);
     if (body.empty()) return;
-    MachineSent = Link.Post(MachineOp, body);
+    MachineSent = Link.Post(Op::autofarm_machine, body);
     _context.App.Log.Info("autofarm", "(90,17) machine {0} sent {1}", ZqMachineId::Short(view), MachineSent);
 }
 

@@ -14,13 +14,12 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp BaseOp{3, 4};
-constexpr ZqOp TolOp{11, 20};
 constexpr int TextFirstRace = 6, TextMale = 15, TextFemale = 16;
 constexpr int ForceRow = 3;
 
@@ -50,12 +49,12 @@ CharInfoFeature::CharInfoFeature(LoginContext& context, RaceManagerFeature& race
 CharInfoFeature::~CharInfoFeature() = default;
 
 bool CharInfoFeature::OnZone(ZqOp op, ByteView body) {
-    if (op == BaseOp) {
+    if (op == Op::base_download_result_zocl) {
         // The server's resistances hold until the next world entry.
         _resist.Clear();
         return false;
     }
-    if (op != TolOp) return false;
+    if (op != Op::alter_tol_inform_zocl) return false;
     OnTol(body);
     return true;
 }

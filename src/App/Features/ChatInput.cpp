@@ -14,14 +14,13 @@
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 
 namespace {
 
-constexpr ZqOp ChatReceipt{2, 10};
-constexpr ZqOp TownReturn{4, 26};
 constexpr uint8_t WhisperLine = 2;
 
 bool InGuild(uint32_t serial) {
@@ -41,7 +40,7 @@ ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& n
 }
 
 bool ChatInput::OnChatPacket(ZqOp op, ByteView body) {
-    if (op != ChatReceipt) return false;
+    if (op != Op::chat_message_receipt_udp) return false;
     const auto line = ZqChat::TryParse(op, body);
     if (line && line->Type == WhisperLine && line->SenderSerial != _context.Session.AvatarSerial)
         _social.LastWhisperer = line->Sender;
@@ -87,8 +86,8 @@ std::string ChatInput::SubmitChat(const std::string& line) {
             break;
         case ChatCommandKind::PartyInvite: _social.AwayPartyInvite(first); break;
         case ChatCommandKind::Town: {
-            const Bytes zero(2, 0);
-            _context.Send(ZqWire::Build(TownReturn, ByteView(zero)));
+            const auto request = EncodeRecord(_goto_baseportal_request_clzo{});
+            _context.Send(ZqWire::Build(_goto_baseportal_request_clzo::Op, request));
             break;
         }
         case ChatCommandKind::GmCheat:

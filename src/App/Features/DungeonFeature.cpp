@@ -15,6 +15,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
@@ -216,7 +217,7 @@ void DungeonFeature::UseUpKey(uint16_t serial) {
 bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
     if (op.Type != OpenRequest.Type) return false;
     if (op != OpenResult && op != EnterResult) OnDarkHolePacket(op.Sub, body);
-    if (op == ChannelClosed) {
+    if (op == Op::darkhole_channel_close_inform) {
         ForgetHole();
         return true;
     }

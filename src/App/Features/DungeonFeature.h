@@ -51,7 +51,6 @@ public:
     static constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
     static constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
     /// The dark hole's channel closed: the hole is gone.
-    static constexpr ZqOp ChannelClosed{35, 12};
 
     DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows);
     DungeonFeature(const DungeonFeature&) = delete;

@@ -15,6 +15,9 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Field/ZqClassWindows.h"
@@ -161,7 +164,7 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
     }
     // Only the class messages work with the other field works off; their rules are installed either way.
     if (op.Type != 11 || !ZqRecvRules::IsHandled(op)) return false;
-    if (op == Command) {
+    if (op == Op::change_class_command_zocl) {
         FieldShared::Log(_login, "(11,5) change class command");
         if (ZqField::Promotions(_step3.ClassHistory) <= 1) {
             const auto& selected = _login.Session.Selected;
@@ -172,9 +175,9 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == Other) {
-        ByteReader in(body);
-        if (const EntityRef player = _login.Model.TryGet(ObjKind::Player, in.U32())) {
+    if (op == Op::class_change_other) {
+        const auto other = ZqMessages::TryRead<class_change_other>(body);
+        if (const EntityRef player = other ? _login.Model.TryGet(ObjKind::Player, other->dwPlayerSerial) : nullptr) {
             ++Effects;
             FieldShared::Log(_login, "class change action on " + player->Name);
         }

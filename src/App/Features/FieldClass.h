@@ -28,7 +28,6 @@ struct MessageBox;
 class FieldClass {
 public:
     static constexpr int NpcPromote = 12, NpcRefine = 21, TextCommand = 414;
-    static constexpr ZqOp Command{11, 5}, Other{11, 8};
 
     FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature& use, NpcFeature& npc);
     ~FieldClass();

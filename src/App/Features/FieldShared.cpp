@@ -5,6 +5,7 @@
 #include "Game/Field/ZqMining.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 
@@ -23,7 +24,7 @@ MiningSpot FieldShared::Spot(const LoginContext& login) {
 }
 
 bool FieldShared::CharacterWatch::Changed(const LoginContext& login, ZqOp op) {
-    if (op != BaseDownload) return false;
+    if (op != Op::base_download_result_zocl) return false;
     const auto& selected = login.Session.Selected;
     const std::string who = selected ? Format("{0}|{1}", selected->Slot, selected->Name) : std::string();
     const bool changed = _seen && who != _last;

@@ -15,8 +15,6 @@ struct MiningSpot;
 /// where the avatar mines.
 namespace FieldShared {
 
-constexpr ZqOp BaseDownload{3, 4};
-
 void Log(const LoginContext& login, const std::string& line);
 /// The real clock in milliseconds, for the pending marks.
 int64_t NowMs(const LoginContext& login);

@@ -244,7 +244,7 @@ bool FieldStructures::BuildTower(const ItemRef& item) {
                                           item->Serial, none, materials)))
         return false;
     TowerBuildItem = item->Serial;
-    _use.SentFor(UseKind::GuardTower, {17, 18});
+    _use.SentFor(UseKind::GuardTower, Op::make_tower_request_clzo);
     FieldShared::Log(_login, Format("(17,18) make tower item {0} ({1}) skill {2} at ({3:0} {4:0} {5:0}) materials {6}",
                                     item->Serial, def ? def->name : "", skill, at.x, at.y, at.z, materials.size()));
     return true;

@@ -6,22 +6,19 @@
 #include "Game/Gestures/ZqGestures.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp InformOp{13, 23};
-constexpr size_t InformSize = 5;
-
-}  // namespace
 
 GestureFeature::GestureFeature(LoginContext& context, CastEntry& cast) : _context(context), _cast(cast) {
     context.Wiring += context.App.Router.Add(ZoneRank::Gesture, this, &GestureFeature::OnZone);
 }
 
 bool GestureFeature::OnZone(ZqOp op, ByteView body) {
-    if (op != InformOp) return false;
+    if (op != Op::gesture_inform) return false;
     OnGesture(body);
     return true;
 }
@@ -43,10 +40,10 @@ bool GestureFeature::UseGesture(int32_t id) {
 
 void GestureFeature::OnGesture(ByteView body) {
     ZqWorldView* world = _context.World();
-    if (body.size() < InformSize || !world) return;
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
-    const uint8_t wire = in.U8();
+    const auto inform = ZqMessages::TryRead<gesture_inform>(body);
+    if (!inform || !world) return;
+    const uint32_t serial = inform->dwSerial;
+    const uint8_t wire = inform->byGesture;
     ++Heard;
     const bool own = _context.Combat.SelfSerial == serial;
     if (own && wire == ZqGestures::JumpWire)

@@ -226,7 +226,7 @@ bool ItemUseFeature::PreUnequip(const ItemRef& item, const UseDecision& decision
     const int bag = step3.CurrentBag ? step3.CurrentBag() : 0;
     if (!worn || !step3.Inventory.Unequip(worn, -1, bag)) return false;
     _afterUnequip = [this, item, decision] { SendUse(item, decision); };
-    LastUseRequest = {7, 13};
+    LastUseRequest = Op::off_part_request_clzo;
     return true;
 }
 
@@ -238,11 +238,11 @@ void ItemUseFeature::SendUse(const ItemRef& item, const UseDecision& decision) {
     switch (decision.Kind) {
         case UseKind::Force:
             if (!step3.Inventory.Use(held, CombatKind::Player, 0, 0)) return;
-            LastUseRequest = {13, 2};
+            LastUseRequest = Op::force_inven_change_request_clzo;
             break;
         case UseKind::Equip:
             _step3.EquipItem(held);
-            LastUseRequest = {7, 9};
+            LastUseRequest = Op::equip_part_request_clzo;
             break;
         default:
             if (!step3.SendFrame(decision.Frame)) return;
@@ -283,7 +283,7 @@ void ItemUseFeature::SendUnequip(const ItemRef& item, const UseDecision& decisio
     const int bag = step3.CurrentBag ? step3.CurrentBag() : 0;
     if (!worn || !step3.Inventory.Unequip(worn, -1, bag)) return;
     ++UseRequests;
-    LastUseRequest = {7, 13};
+    LastUseRequest = Op::off_part_request_clzo;
     _useItem = item;
     _useKind = UseKind::Unequip;
     _useDecision = decision;

@@ -13,6 +13,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
@@ -24,8 +25,6 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp BaseOp{3, 4};
-constexpr ZqOp RecordOp{3, 50};
 constexpr int PlacedSound = 273005;
 constexpr int PotionTable = 13;
 constexpr double OtherItemDelay = 0.5;
@@ -107,12 +106,12 @@ MacroFeature::~MacroFeature() {
 }
 
 bool MacroFeature::OnZone(ZqOp op, ByteView body) {
-    if (op == BaseOp) {
+    if (op == Op::base_download_result_zocl) {
         // Every world entry starts here; the record that follows, if it comes, is the chosen character's.
         const ZqSession& session = _context.Session;
         if (session.Selected) Set.ForCharacter(session.Selected->Name);
         StopMacroRuns();
-    } else if (op == RecordOp) {
+    } else if (op == Op::macro_result) {
         _inventory.Loaded = _context.Step3.Inventory.InventoryLoaded;
         if (Set.Read(body, &_inventory) && MacroVisible()) _window->LoadChatEdits();
     }

@@ -250,9 +250,9 @@ bool MailFeature::OnMailPacket(ZqOp op, ByteView body) {
         case Op::post_result_zocl.Key(): OnSendResult(body); return true;
         case Op::post_delivery.Key(): OnDelivery(body); return true;
         case Op::post_content_result_zocl.Key(): OnContent(body); return true;
-        // The bare error notice of the mail has no entry of its own: its first byte is the code, whatever follows.
-        case ZqOp{MailType, 8}.Key():
-            if (body[0] != 0) MailError(body[0]);
+        case Op::post_error.Key():
+            if (const auto error = ZqMessages::TryRead<post_error>(body); error && error->byErrCode != 0)
+                MailError(error->byErrCode);
             return true;
         case Op::post_itemgold_reply.Key(): OnTakeResult(body); return true;
         case Op::post_delete_reply.Key(): OnDeleteResult(body); return true;

@@ -8,6 +8,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Make/MakeModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
@@ -110,7 +111,7 @@ void MakeFeature::MakePress() {
 }
 
 bool MakeFeature::OnMakePacket(ZqOp op, ByteView body) {
-    if (op != MakeAnswer) return false;
+    if (op != Op::make_item_result_zocl) return false;
     EnsureMake();
     const int result = ZqMake::ParseResult(body);
     _login.App.Log.Info("make", "(7,16) make result {0}", result);

@@ -24,7 +24,6 @@ class ZqMakeWindow;
 /// in-world loop does not. A feature of the login.
 class MakeFeature {
 public:
-    static constexpr ZqOp MakeAnswer{7, 16};
     static constexpr int ItemMakeCloseId = 15, LeonCloseId = 150;
 
     MakeFeature(LoginContext& login, PlayWindows& windows, ItemUseFeature& itemUse);

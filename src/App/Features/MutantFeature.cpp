@@ -3,17 +3,12 @@
 #include "App/Core/LoginContext.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
-namespace {
-
-constexpr uint8_t ServiceType = 90, StateSub = 48, DebuffSub = 49;
-
-}  // namespace
-
 MutantFeature::MutantFeature(LoginContext& context)
     : Mutant([&clock = context.App.Clock] { return double(clock.Real); }), _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Mutant, this, &MutantFeature::OnMutantPacket);
@@ -24,9 +19,9 @@ MutantFeature::MutantFeature(LoginContext& context)
 }
 
 bool MutantFeature::OnMutantPacket(ZqOp op, ByteView body) {
-    if (op.Type != ServiceType || (op.Sub != StateSub && op.Sub != DebuffSub) || body.empty()) return false;
+    if ((op != Op::mutant_state && op != Op::mutant_debuff) || body.empty()) return false;
     INetLog& log = _context.App.Log;
-    if (op.Sub == StateSub) {
+    if (op == Op::mutant_state) {
         ZqMutant::StateMsg m;
         const auto texts = Mutant.OnState(body, m);
         if (!texts) {

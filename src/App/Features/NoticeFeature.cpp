@@ -14,6 +14,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -26,10 +27,6 @@
 namespace zq {
 
 namespace {
-
-constexpr uint16_t Op(uint8_t type, uint8_t sub) {
-    return ZqOp{type, sub}.Key();
-}
 
 constexpr EventKind RecallEvent = EventKind(2);
 constexpr int MapNameText = 3236;
@@ -54,54 +51,54 @@ bool NoticeFeature::Send(const Bytes& frame) {
 bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
     CombatModel* combat = &_context.Combat;
     switch (op.Key()) {
-        case Op(2, 13):
+        case Op::all_user_msg_inform.Key():
             if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
                 ++WorldMessages;
                 OnWorldMessage(*text);
             }
             return true;
-        case Op(2, 14):
+        case Op::all_user_gm_notice_inform.Key():
             if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
                 ++GmNotices;
                 if (ZqHud* hud = _context.Hud())
                     hud->Notices->GmNotices.Push(NoticeLine(*text), GmNoticeArgb, NoticeNowMs());
             }
             return true;
-        case Op(7, 52):
+        case Op::radar_char_list_result.Key():
             if (const auto page = ZqNoticeFeed::TryRadar(body)) {
                 ++RadarPages;
                 if (ZqHud* hud = _context.Hud()) hud->Notices->Scan.Add(&page->Blips);
                 if (!page->End) Send(ZqNoticeFeed::BuildRadarNext());
             }
             return true;
-        case Op(7, 53):
+        case Op::radar_delay_inform_zocl.Key():
             if (ZqHud* hud = _context.Hud()) hud->Notices->Scan.SetDelay(NoticeNowMs(), ZqNoticeFeed::RadarDelay(body));
             return true;
-        case Op(7, 58):
+        case Op::item_fanfare_zocl.Key():
             if (const auto fanfare = ZqNoticeFeed::TryFanfare(body)) OnFanfare(*fanfare);
             return true;
-        case Op(11, 1):
+        case Op::level_up.Key():
             if (body.size() > 4) OnLevelUpFx(ByteReader(body).U32());
             return false;
-        case Op(11, 133):
+        case Op::max_dp_zocl.Key():
             // Riding a battle unit changes the cap's meaning.
             if (body.size() >= 2 && combat)
                 combat->OnMaxDp(ByteReader(body).U16(), _context.App.Queries.Any(Query::RidingUnit));
             return true;
-        case Op(13, 105): {
+        case Op::notify_raceboss_cry_msg_request_zocl.Key(): {
             Shouts = ZqNoticeFeed::CryMessages(body);
             const std::vector<std::string> texts(Shouts.begin(), Shouts.end());
             ShoutKeys.Load(&texts);
             return true;
         }
-        case Op(17, 32):
+        case Op::recall_request_result.Key():
             if (combat) {
                 const auto result = ZqNoticeFeed::RecallResult(body);
                 const int text = ZqNoticeFeed::RecallResultText(result.Code);
                 combat->Message(ZqLang::Printf(ZqStep3Data::Text(text), int(result.Code)));
             }
             return true;
-        case Op(17, 33): {
+        case Op::notify_recall_request.Key(): {
             ++RecallAsks;
             const auto ask = ZqNoticeFeed::RecallRequest(body);
             const uint16_t id = ask.Id;
@@ -111,10 +108,10 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
                 [this, id] { Send(ZqNoticeFeed::BuildRecallDecide(id, false)); }, NoticeNowMs());
             return true;
         }
-        case Op(17, 35):
+        case Op::decide_recall_error_result.Key():
             if (combat) ShowRecallError(body);
             return true;
-        case Op(17, 114):
+        case Op::set_dp_inform_zocl.Key():
             if (body.size() >= 2 && combat) combat->OnSetDp(ByteReader(body).U16());
             return true;
         default: return false;

@@ -3,14 +3,10 @@
 #include "App/Core/LoginContext.h"
 #include "Base/Format.h"
 #include "Game/Combat/CombatModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp PassQuery{90, 33}, PassClaim{90, 34}, PassState{90, 35}, PassRewards{90, 36};
-
-}  // namespace
 
 PassFeature::PassFeature(LoginContext& context, MenuMemory& memory)
     : Pass([this] { return Now(); }),
@@ -32,7 +28,7 @@ int PassFeature::PassClaimable() const {
 bool PassFeature::QueryPass() {
     if (!Pass.Known || Now() - _gates.LastQuery < QueryGap) return false;
     _gates.LastQuery = Now();
-    return SendFrame(ZqWire::Build(PassQuery, ZqPass::QueryBody(Pass.HaveHash())));
+    return SendFrame(ZqWire::Build(Op::pass_query, ZqPass::QueryBody(Pass.HaveHash())));
 }
 
 bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
@@ -42,13 +38,13 @@ bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
     _gates.LastClaim = Now();
     _context.App.Log.Info("pass", "(90,34) claim branch {0} level {1} season {2}", int(branch),
                           branch >= ZqPass::BranchTicket ? 0 : level, season);
-    return SendFrame(ZqWire::Build(PassClaim, body));
+    return SendFrame(ZqWire::Build(Op::pass_claim, body));
 }
 
 bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {
-    if ((op != PassState && op != PassRewards) || body.empty()) return false;
+    if ((op != Op::pass_state && op != Op::pass_rewards) || body.empty()) return false;
     INetLog& log = _context.App.Log;
-    if (op == PassState) {
+    if (op == Op::pass_state) {
         ZqPass::StateMsg m;
         if (!Pass.OnState(body, m)) {
             log.Warning("pass", "(90,35) malformed ({0} B)", body.size());

@@ -10,16 +10,14 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Options/ZqOptionWindow.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t ServiceType = 90;
-constexpr uint8_t InfoSub = 6, PagesSub = 7, AutoLootSub = 9;
 constexpr int32_t ArrivedText = 2833;
-constexpr ZqOp AutoLootSet{90, 8};
 
 std::string_view ResultName(ZqPremium::AutoLootResult result) {
     switch (result) {
@@ -62,7 +60,7 @@ bool PremiumFeature::RequestAutoLoot(bool on) {
     }
     // Without a zone connection the send itself fails, and says so in the log.
     if (_context.Session.State != SessionState::InWorld) return false;
-    const bool sent = SendFrame(ZqWire::Build(AutoLootSet, ZqPremium::AutoLootSetBody(on)));
+    const bool sent = SendFrame(ZqWire::Build(Op::auto_loot_set, ZqPremium::AutoLootSetBody(on)));
     _context.App.Log.Info("premium", "(90,8) auto-loot {0} sent {1}", on ? "on" : "off", sent ? "True" : "False");
     return sent;
 }
@@ -80,10 +78,10 @@ void PremiumFeature::AutoLootCommand(int argument) {
 }
 
 bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
-    if (op.Type != ServiceType || body.empty()) return false;
+    if (body.empty()) return false;
     INetLog& log = _context.App.Log;
-    switch (op.Sub) {
-        case InfoSub: {
+    switch (op.Key()) {
+        case Op::premium_info.Key(): {
             if (!Premium.OnInfo(body)) {
                 log.Warning("premium", "(90,6) malformed ({0} B)", body.size());
                 return true;
@@ -102,7 +100,7 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
             RefreshOptions();
             return true;
         }
-        case AutoLootSub:
+        case Op::auto_loot_state.Key():
             if (!Premium.OnAutoLootState(body)) {
                 log.Warning("premium", "(90,9) malformed ({0} B)", body.size());
                 return true;
@@ -114,7 +112,7 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
                 _context.Combat.Message(line);
             RefreshOptions();
             return true;
-        case PagesSub:
+        case Op::trunk_pages.Key():
             if (!Premium.OnPages(body)) {
                 log.Warning("premium", "(90,7) malformed ({0} B)", body.size());
                 return true;

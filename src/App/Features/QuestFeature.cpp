@@ -138,7 +138,7 @@ bool QuestFeature::OnQuestPacket(ZqOp op, ByteView body) {
         QuestLog(Format("(4,34) town/field {0}", place->byTownOrField));
         return false;
     }
-    if (op == RewardItems::Op) return OnRewardItem(body);
+    if (op == Op::reward_add_item_zocl) return OnRewardItem(body);
     if (op.Type == QuestType) return OnQuestMessage(op, body);
     return false;
 }
@@ -153,7 +153,7 @@ void QuestFeature::OnQuestList(ByteView body) {
 }
 
 bool QuestFeature::OnRewardItem(ByteView body) {
-    if (body.size() != RewardItems::Size) return false;
+    if (!RewardItems::Fits(body)) return false;
     ++QuestRewardItems;
     // With the field works on, their topic puts the item away.
     if (ZqFieldFeed::Enabled()) return false;

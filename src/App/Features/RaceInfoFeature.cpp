@@ -5,6 +5,7 @@
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 
 namespace zq {
@@ -14,11 +15,12 @@ RaceInfoFeature::RaceInfoFeature(LoginContext& context, QuestFeature& quests) : 
 }
 
 bool RaceInfoFeature::OnRaceInfoPacket(ZqOp op, ByteView body) {
-    if ((op != Leaders && op != WinRates) || body.empty()) return false;
+    if ((op != Op::notify_race_leader_s_owner_u_taxrate && op != Op::notify_race_boss_winrate_zocl) || body.empty())
+        return false;
     ++RaceInfoPackets;
     const auto text = [](int32_t id) { return ZqStep3Data::Text(id); };
     ZqRaceInfo& info = _quests.RaceInfo;
-    if (op == WinRates) {
+    if (op == Op::notify_race_boss_winrate_zocl) {
         if (!info.OnWinRate(body, text)) return true;
     } else {
         const uint8_t raceSex = _context.Session.Selected ? _context.Session.Selected->RaceSex : 0;

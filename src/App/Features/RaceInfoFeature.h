@@ -13,8 +13,6 @@ class QuestFeature;
 /// login.
 class RaceInfoFeature {
 public:
-    static constexpr ZqOp Leaders{13, 101}, WinRates{13, 123};
-
     RaceInfoFeature(LoginContext& context, QuestFeature& quests);
 
     /// Takes (13,101) and (13,123), also when their bodies are refused.

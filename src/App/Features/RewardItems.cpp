@@ -7,6 +7,8 @@
 #include "Game/Text/Placeholders.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -14,6 +16,10 @@ namespace {
 constexpr int BagSlots = 20;
 
 }  // namespace
+
+bool RewardItems::Fits(ByteView body) {
+    return ZqMessages::Fits(Op::reward_add_item_zocl, false, body);
+}
 
 void RewardItems::Place(LoginContext& context, ByteView body, const char* tag) {
     const ZqQuestFeed::Reward reward = ZqQuestFeed::RewardItem(body);
@@ -36,7 +42,7 @@ FieldRewards::FieldRewards(LoginContext& context) : _context(context) {
 }
 
 bool FieldRewards::OnFieldPacket(ZqOp op, ByteView body) {
-    if (op != RewardItems::Op || body.size() != RewardItems::Size || !ZqFieldFeed::Enabled()) return false;
+    if (op != Op::reward_add_item_zocl || !RewardItems::Fits(body) || !ZqFieldFeed::Enabled()) return false;
     RewardItems::Place(_context, body, "field");
     ++Placed;
     return true;

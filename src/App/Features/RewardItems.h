@@ -10,11 +10,12 @@ class LoginContext;
 /// The reward item message (11,9), which the quest topic takes and, while the field works are on, their topic.
 namespace RewardItems {
 
-constexpr ZqOp Op{11, 9};
-constexpr size_t Size = 14;
 constexpr int TextPlaced = 723;
 
-/// Puts the item of a 14-byte body into the bag, unless the bag holds its serial already, says where it went, and
+/// Whether a body has the length of the reward item.
+bool Fits(ByteView body);
+
+/// Puts the item of a whole body into the bag, unless the bag holds its serial already, says where it went, and
 /// writes the log line under `tag`.
 void Place(LoginContext& context, ByteView body, const char* tag);
 

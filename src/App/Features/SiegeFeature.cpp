@@ -5,6 +5,7 @@
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Rules/FeatureRules.h"
+#include "Protocol/Catalogue/Op.h"
 #include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWorldView.h"
 
@@ -21,7 +22,7 @@ bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
     };
     uint32_t serial = 0;
     int32_t kitIndex = -1;
-    if (op == ZqOp{28, 3}) {
+    if (op == Op::transform_siege_mode_other_inform) {
         if (!ZqSiegeState::ParseOtherOn(body, serial, kitIndex)) return false;
         ++SiegeOthersOn;
         if (const EntityRef entity = _context.Model.TryGet(ObjKind::Player, serial)) {
@@ -30,7 +31,7 @@ bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == ZqOp{28, 6}) {
+    if (op == Op::release_siege_mode_other_inform) {
         if (!ZqSiegeState::ParseOtherOff(body, serial)) return false;
         ++SiegeOthersOff;
         if (const EntityRef entity = _context.Model.TryGet(ObjKind::Player, serial)) {
@@ -41,7 +42,7 @@ bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == ZqOp{5, 122}) {
+    if (op == Op::attack_siege_result) {
         const std::optional<AttackResult> attack = ZqSiegeRules::ParseAttack(body);
         if (!attack) return false;
         ++SiegeResults;

@@ -2,13 +2,9 @@
 
 #include "App/Core/LoginContext.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp StreamerList{90, 41};
-
-}  // namespace
 
 StreamersFeature::StreamersFeature(LoginContext& context) : _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Streamer, this, &StreamersFeature::OnStreamerPacket);
@@ -16,7 +12,7 @@ StreamersFeature::StreamersFeature(LoginContext& context) : _context(context) {
 }
 
 bool StreamersFeature::OnStreamerPacket(ZqOp op, ByteView body) {
-    if (op != StreamerList || body.empty()) return false;
+    if (op != Op::streamer_list || body.empty()) return false;
     INetLog& log = _context.App.Log;
     if (!Streamers.OnList(body)) {
         log.Warning("streamer", "(90,41) malformed ({0} B)", body.size());

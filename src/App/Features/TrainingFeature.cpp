@@ -17,14 +17,12 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
 
-constexpr uint8_t ServiceType = 90;
-constexpr ZqOp StartOp{90, 18}, StopOp{90, 19}, QueryOp{90, 22};
-constexpr uint8_t StateSub = 23, DummiesSub = 24, RemovedSub = 25;
 // FP, then SP, then HP: a training cast runs out of force first.
 constexpr int PotionOrder[] = {1, 2, 0};
 
@@ -104,10 +102,10 @@ void TrainingFeature::SaveTrainingSettings() {
 }
 
 bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
-    if (op.Type != ServiceType || op.Sub < StateSub || op.Sub > RemovedSub || body.empty()) return false;
+    if (body.empty()) return false;
     INetLog& log = _context.App.Log;
-    switch (op.Sub) {
-        case RemovedSub: {
+    switch (op.Key()) {
+        case Op::training_removed.Key(): {
             ZqTraining::RemovedMsg msg;
             if (!_tr.OnRemoved(body, msg)) {
                 log.Warning("training", "(90,25) malformed ({0} B)", body.size());
@@ -116,7 +114,7 @@ bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
             _trRecast.Removed(msg.SfCode(), Now());
             break;
         }
-        case DummiesSub:
+        case Op::training_dummies.Key():
             if (!_tr.OnDummies(body)) {
                 log.Warning("training", "(90,24) malformed ({0} B)", body.size());
                 return true;
@@ -124,7 +122,7 @@ bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
             log.Info("training", "(90,24) {0} dummies, version {1:x8}", _tr.Dummies.size(), _tr.DummiesVersion);
             NameTrainingDummies();
             break;
-        case StateSub: {
+        case Op::training_state.Key(): {
             ZqTraining::StateMsg msg;
             if (!_tr.OnState(body, msg)) {
                 log.Warning("training", "(90,23) malformed ({0} B)", body.size());
@@ -138,7 +136,7 @@ bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
             OnTrainingState(msg);
             break;
         }
-        default: break;
+        default: return false;
     }
     Refresh();
     return true;
@@ -190,7 +188,7 @@ bool TrainingFeature::RequestTrainingStart(bool retry) {
     if (text) Say(*text);
     if (text || !dummy) return false;
     _autofarm.SendMachineId();
-    const bool sent = Link.Post(StartOp, ZqTraining::StartBody(dummy->Id));
+    const bool sent = Link.Post(Op::training_start, ZqTraining::StartBody(dummy->Id));
     if (sent) {
         _tr.StartSent(dummy->Id);
         ++StartsSent;
@@ -210,7 +208,7 @@ void TrainingFeature::RequestTrainingStop(ZqTraining::LocalStop why) {
     LastLocalStop = why;
     if (const auto text = ZqTraining::LocalStopText(why)) Say(*text);
     if ((was || _tr.Active || _tr.StartPending) && TrCanSend() && _pacing.StopAllowed(Now())) {
-        const bool sent = Link.Post(StopOp, ZqTraining::StopBody());
+        const bool sent = Link.Post(Op::training_stop, ZqTraining::StopBody());
         if (sent) ++StopsSent;
         _context.App.Log.Info("training", "(90,19) stop ({0}) sent {1}", LocalStopName(why), sent);
     }
@@ -219,7 +217,7 @@ void TrainingFeature::RequestTrainingStop(ZqTraining::LocalStop why) {
 
 bool TrainingFeature::QueryTraining(int what) {
     if (!TrCanSend() || !_pacing.QueryAllowed(Now())) return false;
-    return Link.Post(QueryOp, ZqTraining::QueryBody(what));
+    return Link.Post(Op::training_query, ZqTraining::QueryBody(what));
 }
 
 int TrainingFeature::TrainingRace() const {

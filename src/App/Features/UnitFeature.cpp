@@ -80,21 +80,22 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
     _items.RidingUnitHook = [this] { return Units.Riding; };
     context.Wiring += app.Queries.Add(Query::RidingUnit, [this] { return FeatureOn() && Units.Riding; });
     _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };
-    _vehicle.SetRider({.Riding = [this] { return FeatureOn() && Units.Riding; },
-                       .Reach = [this](const WorldEntity& target) { return UnitReach(target); },
-                       .DelayMs = [this] { return UnitDelayMs(); },
-                       .Ammo = [this] { return UnitAmmoCheck(); },
-                       .Attack = [this](const WorldEntity& target, uint8_t part,
-                                        uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
-                       .ClipPlays = [this] { return UnitMoveLocked(); },
-                       .NoRounds = [this] { return UnitNoRounds(); }});
+    _vehicle.SetRider(
+        VehiclePolicy::Rider{.Riding = [this] { return FeatureOn() && Units.Riding; },
+                             .Reach = [this](const WorldEntity& target) { return UnitReach(target); },
+                             .DelayMs = [this] { return UnitDelayMs(); },
+                             .Ammo = [this] { return UnitAmmoCheck(); },
+                             .Attack = [this](const WorldEntity& target, uint8_t part,
+                                              uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
+                             .ClipPlays = [this] { return UnitMoveLocked(); },
+                             .NoRounds = [this] { return UnitNoRounds(); }});
     EnsureUnitHooks();
 }
 
 UnitFeature::~UnitFeature() {
     _items.RidingUnitHook = nullptr;
     _items.UnitDeliveredHook = nullptr;
-    _vehicle.SetRider({});
+    _vehicle.SetRider(std::nullopt);
     _context.Step3.Casting.UnitThrow = nullptr;
 }
 
@@ -119,8 +120,8 @@ void UnitFeature::UnitSay(int32_t text, int code) {
 }
 
 void UnitFeature::EnsureUnitHooks() {
-    if (!FeatureOn() || _hooked) return;
-    _hooked = true;
+    // The HUD's gauges ask for the ridden unit's figures from the login's start, before the game's tables say
+    // whether it has units at all; they get none while it has not.
     if (ZqHud* hud = _context.Hud(); hud && !hud->Login().GaugeOverride) {
         std::weak_ptr<UnitFeature*> self = _self;
         hud->SetGaugeOverride([self] {
@@ -128,6 +129,8 @@ void UnitFeature::EnsureUnitHooks() {
             return alive ? (*alive)->UnitGauges() : std::vector<int>{};
         });
     }
+    if (!FeatureOn() || _hooked) return;
+    _hooked = true;
     _context.Step3.Casting.UnitThrow = [this](CombatKind kind, uint16_t index, uint32_t serial, uint8_t attack) {
         return UnitThrowFrame(static_cast<uint8_t>(kind), index, serial, attack);
     };

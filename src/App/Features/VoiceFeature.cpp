@@ -25,6 +25,7 @@
 #include "Platform/Device.h"
 #include "Platform/Launch.h"
 #include "Platform/Network/IpAddress.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoiceLook.h"
@@ -189,7 +190,7 @@ void VoiceFeature::Say(int id, std::string_view english, const std::vector<std::
 
 bool VoiceFeature::OnZonePacket(ZqOp op, ByteView body) {
     // A retired login lives on for a moment beside the next one, whose announcement is not its own.
-    if (op != InfoOp || _context.Retired) return false;
+    if (op != Op::voice_info || _context.Retired) return false;
     OnInfoPacket(body);
     return true;
 }

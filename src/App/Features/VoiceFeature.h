@@ -54,7 +54,6 @@ struct VoiceRunOptions {
 /// A feature of the login, so that a logout or a new login ends voice with it.
 class VoiceFeature {
 public:
-    static constexpr ZqOp InfoOp{90, 1};
     enum class BindKind { None, Key, MouseMiddle, MouseBack, MouseForward };
 
     VoiceFeature(LoginContext& context, ZoneDispatch& zone);

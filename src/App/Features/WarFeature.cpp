@@ -44,6 +44,8 @@ WarFeature::WarFeature(LoginContext& context) : _context(context) {
         OpenWiki();
         return true;
     });
+    // The combat model's log line of a refused blow at a holy stone reads why from here.
+    context.Combat.HolyRefusalReason = [this](const WorldEntity& stone) { return HolyRefusalReason(&stone); };
 }
 
 bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
@@ -72,10 +74,7 @@ void WarFeature::OnStoneHpClose() {
 }
 
 void WarFeature::OnHolyAppear(const HolyObject& object) {
-    CombatModel& combat = _context.Combat;
     ++HolyObjects;
-    if (!combat.HolyRefusalReason)
-        combat.HolyRefusalReason = [this](const WorldEntity& stone) { return HolyRefusalReason(&stone); };
     const EntityRef entity = ZqHolyObjects::Appear(&_context.Model, object);
     if (ZqWorldView* world = _context.World()) world->RefreshHolyLook(entity);
 }

@@ -9,6 +9,7 @@
 
 #include "Base/Bytes.h"
 #include "Base/Handle.h"
+#include "Base/Hook.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
 #include "View/World/ZqBuffAura.h"
@@ -125,13 +126,14 @@ public:
     /// Guild grades learned from guild queries, by guild serial; the character menu fills them.
     std::unordered_map<uint32_t, uint8_t> GuildGrades;
     /// The guild of a visible player as the character menu knows it (0xFFFFFFFF unknown), and its query of a guild
-    /// that a guild master's aura waits for; unset while nobody asks guilds.
-    std::function<uint32_t(uint32_t serial)> GuildOf;
-    std::function<void(uint32_t guild)> AskGuild;
+    /// that a guild master's aura waits for; the social topic binds both.
+    Hook<uint32_t(uint32_t serial)> GuildOf{"AuraTicks.GuildOf"};
+    Hook<void(uint32_t guild)> AskGuild{"AuraTicks.AskGuild"};
     /// A guild's grade that the guild queries learned, none while unknown; consulted after `GuildGrades`.
-    std::function<std::optional<int>(uint32_t guild)> LearnedGrade;
-    /// The own guild's grade as the guild services know it; unset leaves it to `GuildGrades`.
-    std::function<std::optional<int>()> OwnGuildGrade;
+    Hook<std::optional<int>(uint32_t guild)> LearnedGrade{"AuraTicks.LearnedGrade"};
+    /// The own guild's grade as the guild services know it, none while they do not know it; the guild NPC topic
+    /// binds it, and none leaves it to `GuildGrades`.
+    Hook<std::optional<int>()> OwnGuildGrade{"AuraTicks.OwnGuildGrade"};
 
 private:
     Scene Current() const;

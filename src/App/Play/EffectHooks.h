@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 
 namespace zq {
@@ -34,8 +35,9 @@ public:
     /// The key of a set of worn parts and their upgrade ranks: 64-bit FNV-1a over index x 256 + rank per slot.
     static uint64_t GlowKey(const Parts& parts, const Levels& levels);
 
-    /// Whether the own character rides a battle unit; the units feature sets it, and none means on foot.
-    std::function<bool()> Riding;
+    /// Whether the own character rides a battle unit. Each login's units feature binds it, so it stands unbound only
+    /// before the first login.
+    Hook<bool()> Riding{"EffectHooks.Riding"};
     int GlowsApplied = 0;
     /// Over the whole run; each login's feature counts here.
     int DeathSounds = 0;

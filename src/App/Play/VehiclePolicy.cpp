@@ -13,6 +13,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Player/PlayerSteering.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Input/ZqInput.h"
@@ -113,21 +114,19 @@ void VehiclePolicy::OnSiegeResult(uint8_t sub, uint8_t code) {
     ApplySiegeCombat();
 }
 
-void VehiclePolicy::SetRider(Rider rider) {
+void VehiclePolicy::SetRider(std::optional<Rider> rider) {
     _rider = std::move(rider);
     ApplySiegeCombat();
 }
 
 void VehiclePolicy::InstallLoopHooks() {
     ZqAttackLoop& loop = _context.Combat.Loop;
-    loop.ReachOverride = [this](const WorldEntity& target) {
-        return Riding() && _rider.Reach ? _rider.Reach(target) : 0.0f;
-    };
-    loop.DelayOverride = [this] { return Riding() && _rider.DelayMs ? _rider.DelayMs() : 0; };
+    loop.ReachOverride = [this](const WorldEntity& target) { return Riding() ? _rider->Reach(target) : 0.0f; };
+    loop.DelayOverride = [this] { return Riding() ? _rider->DelayMs() : 0; };
     // Another topic's gate keeps its say while the avatar walks; a rider's magazine decides while it rides.
     _ammoBefore = loop.AmmoCheck;
     loop.AmmoCheck = [this] {
-        if (Riding()) return _rider.Ammo ? _rider.Ammo() : 0;
+        if (Riding()) return _rider->Ammo();
         return _ammoBefore ? _ammoBefore() : 0;
     };
 }
@@ -139,8 +138,10 @@ void VehiclePolicy::ApplySiegeCombat() {
         loop.SiegeAttack = [this](const WorldEntity& target, uint8_t part, uint16_t bullet) {
             return SendSiegeAttack(target, part, bullet);
         };
-    } else if (Riding() && _rider.Attack) {
-        loop.SiegeAttack = _rider.Attack;
+    } else if (Riding()) {
+        loop.SiegeAttack = [this](const WorldEntity& target, uint8_t part, uint16_t bullet) {
+            return _rider && _rider->Attack(target, part, bullet);
+        };
     } else {
         loop.SiegeAttack = nullptr;
     }
@@ -182,7 +183,7 @@ void VehiclePolicy::InstallLock() {
 }
 
 bool VehiclePolicy::MoveLocked() const {
-    return !Siege.CanMove() || (_rider.ClipPlays && _rider.ClipPlays());
+    return !Siege.CanMove() || (_rider && _rider->ClipPlays());
 }
 
 void VehiclePolicy::SiegeOnEnterMap() {
@@ -207,7 +208,7 @@ void VehiclePolicy::TickJump() {
     const CombatModel& combat = _context.Combat;
     const bool kitForbids = !Siege.CanJump();
     const bool blocked = kitForbids || combat.Dead || _context.Model.SelfSitting() || Riding() ||
-                         (_rider.ClipPlays && _rider.ClipPlays()) || app.Queries.Any(Query::AvatarCannotAct) ||
+                         (_rider && _rider->ClipPlays()) || app.Queries.Any(Query::AvatarCannotAct) ||
                          (combat.MotionBusy && combat.MotionBusy()) || local->JumpBusy() ||
                          (local->Locked && local->Locked());
     const bool up = keys->KeyHeld(ZqAction::MoveUp) || keys->VkHeld(VkUp);
@@ -219,7 +220,8 @@ void VehiclePolicy::TickJump() {
     const ZqJumpRules::Kind kind = ZqJumpRules::Decide(bits, true, local->Mode, local->Moving(), blocked, noRun);
     if (kind == ZqJumpRules::Kind::InPlace) {
         constexpr uint8_t JumpGesture = 17;
-        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build({13, 22}, Bytes{JumpGesture}))) ++JumpsSent;
+        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build(Op::gesture_request_clzo, Bytes{JumpGesture})))
+            ++JumpsSent;
     } else if (kind == ZqJumpRules::Kind::Leap) {
         ZqWorldView* world = _context.World();
         const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/World/WorldEntity.h"
 
@@ -24,18 +26,19 @@ uint8_t AttackTargetKind(const WorldEntity& target);
 /// others. A feature of the login.
 class VehiclePolicy {
 public:
-    /// What a ridden battle unit answers; the units feature fills it, and unset parts answer "not riding".
+    /// What a ridden battle unit answers. The units feature takes the seat with every answer given, so a missing
+    /// one does not compile; no seat at all answers "not riding".
     struct Rider {
-        std::function<bool()> Riding;
-        std::function<float(const WorldEntity&)> Reach;
-        std::function<int()> DelayMs;
+        Hook<bool()> Riding;
+        Hook<float(const WorldEntity&)> Reach;
+        Hook<int()> DelayMs;
         /// 0 lets the blow go; a text id refuses it.
-        std::function<int()> Ammo;
-        std::function<bool(const WorldEntity&, uint8_t part, uint16_t bullet)> Attack;
+        Hook<int()> Ammo;
+        Hook<bool(const WorldEntity&, uint8_t part, uint16_t bullet)> Attack;
         /// The boarding or getting-off clip plays: the avatar may not move.
-        std::function<bool()> ClipPlays;
+        Hook<bool()> ClipPlays;
         /// The chosen weapon of the ridden unit has no rounds left, neither loaded nor in a spare pack.
-        std::function<bool()> NoRounds;
+        Hook<bool()> NoRounds;
     };
 
     /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds), the kit's rule for a cast and
@@ -61,13 +64,13 @@ public:
     void TickJump();
     /// The shared movement lock: the kit forbids moving, or a unit's clip plays.
     bool MoveLocked() const;
-    bool Riding() const { return _rider.Riding && _rider.Riding(); }
-    bool UnitNoRounds() const { return Riding() && _rider.NoRounds && _rider.NoRounds(); }
+    bool Riding() const { return _rider && _rider->Riding(); }
+    bool UnitNoRounds() const { return Riding() && _rider->NoRounds(); }
     /// Real seconds since start-up, the kit's clock.
     double SiegeNow() const;
 
-    /// The units feature takes its seat; the policy re-applies its rules.
-    void SetRider(Rider rider);
+    /// The units feature takes its seat, or gives it up with none; the policy re-applies its rules.
+    void SetRider(std::optional<Rider> rider);
 
     ZqSiegeState Siege;
     int SiegeAttacksSent = 0;
@@ -82,7 +85,7 @@ private:
     AutofarmFeature& _autofarm;
     LootFeature& _loot;
     CastEntry& _cast;
-    Rider _rider;
+    std::optional<Rider> _rider;
     std::function<int()> _ammoBefore;
     double _lastJump = -10;
 };

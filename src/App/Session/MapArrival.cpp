@@ -5,6 +5,7 @@
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "View/Map/MapView.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -145,7 +146,7 @@ void WorldEntry::OnInWorld() {
     SessionScope& login = *_scopes.Login();
     const auto& selected = login.Session.Selected;
     _app.Log.Info("app", "in world: {0} serial {1}", selected ? selected->Name : "", login.Session.AvatarSerial);
-    if (login.Session.Zone && login.Session.Send(ZqWire::Build({12, 8}))) ++StoreRequests;
+    if (login.Session.Zone && login.Session.Send(ZqWire::Build(Op::store_list))) ++StoreRequests;
     _app.Life.InWorld.Emit();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Base/Hook.h"
 #include "Base/NetLog.h"
 #include "Platform/Files.h"
 
@@ -13,14 +14,16 @@ class ZqGameApp;
 struct ClientHooks {
     /// Also hears every line of the game's log.
     INetLog* ExtraLog = nullptr;
+    /// The tours and the tests that run the client in their own process attach through these; a run with nothing
+    /// attached leaves each unset.
     /// Called with the controller once it exists, and with null before it goes.
-    std::function<void(ZqGameApp*)> Attached;
+    OptionalHook<void(ZqGameApp*)> Attached;
     /// Runs every frame after the controller's own frame.
-    std::function<void(ZqGameApp&)> EachFrame;
+    OptionalHook<void(ZqGameApp&)> EachFrame;
     /// Once, when the engine starts the application, right after the controller's own start.
-    std::function<void(ZqGameApp&)> Started;
+    OptionalHook<void(ZqGameApp&)> Started;
     /// The file that the game's log is written to, when the run asks for one; an empty path writes none.
-    std::function<Path()> LogFilePath;
+    OptionalHook<Path()> LogFilePath;
 };
 
 /// The whole run of the client: the launch, the configuration, the engine and the controller, and the exit code.

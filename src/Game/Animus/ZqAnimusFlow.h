@@ -72,20 +72,21 @@ public:
 
     std::shared_ptr<ZqAnimusState> State;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(const std::string&)> Log;
-    std::function<int64_t()> NowMs;
-    std::function<Step3Model*()> Step3;
-    std::function<int()> RaceSex;
-    std::function<bool()> Stealth;
-    std::function<bool()> Dead;
-    std::function<bool()> OnMap;  ///< true when unset
-    std::function<std::shared_ptr<const WorldEntity>()> Target;
+    Hook<bool(const Bytes&)> Send{"ZqAnimusFlow.Send"};
+    Hook<void(const std::string&)> Say{"ZqAnimusFlow.Say"};
+    Hook<void(const std::string&)> Log{"ZqAnimusFlow.Log"};
+    Hook<int64_t()> NowMs{"ZqAnimusFlow.NowMs"};
+    Hook<Step3Model*()> Step3{"ZqAnimusFlow.Step3"};
+    Hook<int()> RaceSex{"ZqAnimusFlow.RaceSex"};
+    Hook<bool()> Stealth{"ZqAnimusFlow.Stealth"};
+    Hook<bool()> Dead{"ZqAnimusFlow.Dead"};
+    /// The avatar stands on a loaded map; the animus feature binds it.
+    Hook<bool()> OnMap{"ZqAnimusFlow.OnMap"};
+    Hook<std::shared_ptr<const WorldEntity>()> Target{"ZqAnimusFlow.Target"};
     /// Whether a player of the own race is an enemy all the same. The game names no such case, so the client leaves
     /// it unset and a player of the own race is never a target.
     OptionalHook<bool(const WorldEntity&)> HostileSameRace;
-    std::function<void(int)> MasterFp;
+    Hook<void(int)> MasterFp{"ZqAnimusFlow.MasterFp"};
 
     int Packets = 0;
     int Recalls = 0;

@@ -18,9 +18,7 @@ const SfDef* FirstOfMastery(int type, int mastery) {
 
 }  // namespace
 
-Step3Model::Step3Model(MsClock now) : _now(std::move(now)) {
-    RealNow = [] { return static_cast<float>(SteadyNowSeconds()); };
-}
+Step3Model::Step3Model(MsClock now) : _now(std::move(now)) {}
 
 void Step3Model::OnCum(const std::vector<uint32_t>& skillCum, const std::vector<uint32_t>& forceCum,
                        const std::vector<uint32_t>& masteries) {

@@ -9,6 +9,7 @@
 
 #include "Base/Bytes.h"
 #include "Base/Clock.h"
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/ItemLocks.h"
@@ -156,24 +157,28 @@ public:
     std::map<int32_t, int32_t> ActiveSets;
     int SetChanges = 0;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Message;
-    std::function<void(const std::string&)> Box;
-    std::function<void(int hp, int fp, int sp)> Points;
-    std::function<int()> CurrentBag;
+    /// What the character topic of the login binds as it starts: the zone connection, the combat window's lines and
+    /// boxes, and the points that an item's use changes.
+    Hook<bool(const Bytes&)> Send{"Step3Model.Send"};
+    Hook<void(const std::string&)> Message{"Step3Model.Message"};
+    Hook<void(const std::string&)> Box{"Step3Model.Box"};
+    Hook<void(int hp, int fp, int sp)> Points{"Step3Model.Points"};
+    /// The bag that the inventory window shows; the windows topic binds it.
+    Hook<int()> CurrentBag{"Step3Model.CurrentBag"};
     /// What holds items of the bag in place, besides a sale in the shop's cart.
     ItemLocks Locks;
     /// Whether the item stays where it is: up for sale in the shop's cart, or held by a rule of `Locks`. Taking,
     /// merging and stacking leave it alone, and the bag windows show it locked.
     bool ItemLocked(const InvItem& item) const;
-    std::function<bool()> Trading;
-    std::function<ZqItemCooldown(const InvItem&)> ItemCooldown;
-    std::function<int64_t()> CooldownNowMs;
-    std::function<int()> LevelOfAvatar;
+    Hook<bool()> Trading{"Step3Model.Trading"};
+    /// The item topic's cooldown of an item.
+    Hook<ZqItemCooldown(const InvItem&)> ItemCooldown{"Step3Model.ItemCooldown"};
+    Hook<int64_t()> CooldownNowMs{"Step3Model.CooldownNowMs"};
+    Hook<int()> LevelOfAvatar{"Step3Model.LevelOfAvatar"};
     /// Unix seconds, for rental times; the system clock unless replaced.
-    std::function<int64_t()> UnixNow = [] { return UnixNowMs() / 1000; };
+    Seam<int64_t()> UnixNow{[] { return UnixNowMs() / 1000; }};
     /// Unscaled seconds since start-up, for effects and potions; the steady clock unless replaced.
-    std::function<float()> RealNow;
+    Seam<float()> RealNow{[] { return static_cast<float>(SteadyNowSeconds()); }};
 
     Signal<> Changed;
     Signal<uint8_t, uint8_t, float, float, float> Portal;

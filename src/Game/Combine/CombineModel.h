@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Combine/ZqCombine.h"
 
 namespace zq {
@@ -79,8 +80,8 @@ public:
     int32_t Accepts = 0;
     int32_t Refusals = 0;
     uint8_t LastError = 0;
-    std::function<bool(ByteView frame)> Send;
-    std::function<void(int32_t text, bool box, int32_t code)> Say;
+    Hook<bool(ByteView frame)> Send{"CombineModel.Send"};
+    Hook<void(int32_t text, bool box, int32_t code)> Say{"CombineModel.Say"};
 
 private:
     const Step3Model* _s;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/Tables/ZqField.h"
 #include "Protocol/ZqOp.h"
@@ -49,18 +50,18 @@ public:
     const ClassDef* Pick = nullptr;
     int Changes = 0;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(const std::string&)> Box;
-    std::function<void(const std::string&)> Log;
-    std::function<int64_t()> NowMs;
+    Hook<bool(const Bytes&)> Send{"ZqClassChange.Send"};
+    Hook<void(const std::string&)> Say{"ZqClassChange.Say"};
+    Hook<void(const std::string&)> Box{"ZqClassChange.Box"};
+    Hook<void(const std::string&)> Log{"ZqClassChange.Log"};
+    Hook<int64_t()> NowMs{"ZqClassChange.NowMs"};
     /// The candidates and the base class whose skills they show.
-    std::function<void(const std::vector<const ClassDef*>&, const ClassDef*)> OpenChoice;
+    Hook<void(const std::vector<const ClassDef*>&, const ClassDef*)> OpenChoice{"ZqClassChange.OpenChoice"};
     /// The change went through: the new class code, for the character slot and the windows.
-    std::function<void(const std::string& code)> Changed;
+    Hook<void(const std::string& code)> Changed{"ZqClassChange.Changed"};
     /// The class went back to the first: its code, for the character slot. A reset is no promotion: it plays no
     /// class effect and leaves the HUD's class events alone.
-    std::function<void(const std::string& code)> Reset;
+    Hook<void(const std::string& code)> Reset{"ZqClassChange.Reset"};
 
 private:
     void SayText(int id) const;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/ZqOp.h"
@@ -59,12 +60,12 @@ public:
     int OutCount = 0;  ///< What the take-out in flight asked for.
     ZqPendingMark OutMark;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(const std::string&)> Log;
-    std::function<int64_t()> NowMs;
+    Hook<bool(const Bytes&)> Send{"ZqMachine.Send"};
+    Hook<void(const std::string&)> Say{"ZqMachine.Say"};
+    Hook<void(const std::string&)> Log{"ZqMachine.Log"};
+    Hook<int64_t()> NowMs{"ZqMachine.NowMs"};
     /// The data that an opening asked for arrived: the window opens.
-    std::function<void()> Opened;
+    Hook<void()> Opened{"ZqMachine.Opened"};
 
 private:
     bool SendLogged(const Bytes& frame, const std::string& line);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
@@ -80,12 +81,12 @@ public:
     ZqPendingMark BatteryMark;
     int PopSlot = -1;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(const std::string&)> Log;
-    std::function<int64_t()> NowMs;
+    Hook<bool(const Bytes&)> Send{"ZqMiners.Send"};
+    Hook<void(const std::string&)> Say{"ZqMiners.Say"};
+    Hook<void(const std::string&)> Log{"ZqMiners.Log"};
+    Hook<int64_t()> NowMs{"ZqMiners.NowMs"};
     /// The storage that the server made or that the player opened is to be shown.
-    std::function<void()> ShowStorage;
+    Hook<void()> ShowStorage{"ZqMiners.ShowStorage"};
 
 private:
     bool SendLogged(const Bytes& frame, const std::string& line);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Protocol/ZqOp.h"
 
@@ -57,12 +58,12 @@ public:
     int Completed = 0;
     int Cancels = 0;
 
-    std::function<bool(const Bytes&)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(const std::string&)> Log;
-    std::function<int64_t()> NowMs;
+    Hook<bool(const Bytes&)> Send{"ZqMining.Send"};
+    Hook<void(const std::string&)> Say{"ZqMining.Say"};
+    Hook<void(const std::string&)> Log{"ZqMining.Log"};
+    Hook<int64_t()> NowMs{"ZqMining.NowMs"};
     /// The swing stops: the avatar returns to its normal animation.
-    std::function<void()> StopLoop;
+    Hook<void()> StopLoop{"ZqMining.StopLoop"};
 
 private:
     void OnComplete(ByteView body, const MiningSpot& spot);

@@ -36,7 +36,7 @@ bool ZqBootstrap::Hold(Host host, std::function<void()> resume) {
     if (_done) return false;
     _host = std::move(host);
     _resume = std::move(resume);
-    if (_host.SetEnabled) _host.SetEnabled(false);
+    _host->SetEnabled(false);
     return true;
 }
 
@@ -117,7 +117,7 @@ void ZqBootstrap::OnPrimary() {
             if (auto retry = std::exchange(_retry, nullptr)) retry();
             return;
         case Step::ApkOld:
-            if (_apkUrl && ZqDistServers::Allowed(*_apkUrl) && _services.OpenUrl) _services.OpenUrl(*_apkUrl);
+            if (_apkUrl && ZqDistServers::Allowed(*_apkUrl)) _services.OpenUrl(*_apkUrl);
             return;
         case Step::Ready: return OnPlay();
         default: return;
@@ -165,7 +165,7 @@ void ZqBootstrap::OnServer(int index) {
 }
 
 void ZqBootstrap::OnRegister() {
-    if (_services.Options.DevPortal || !_services.OpenUrl) return;
+    if (_services.Options.DevPortal) return;
     _services.OpenUrl(ZqDistServers::Site(_server == "auto" ? "eu" : _server).Resolve("register").ToString());
 }
 
@@ -268,11 +268,11 @@ void ZqBootstrap::OnPlay() {
     _done = true;
     Show(Step::Hidden, "");
     std::function<void()> resume = std::exchange(_resume, nullptr);
-    if (!resume) return;
-    if (_host.SetEnabled) _host.SetEnabled(true);
+    if (!resume || !_host) return;
+    _host->SetEnabled(true);
     resume();
-    if (_host.Account && _screen.RememberLogin()) {
-        if (std::string* account = _host.Account(); account && account->empty()) {
+    if (_screen.RememberLogin()) {
+        if (std::string* account = _host->Account(); account && account->empty()) {
             *account = std::string(Trim(_screen.Login()));
         }
     }

@@ -9,6 +9,7 @@
 
 #include "Base/Cancellation.h"
 #include "Base/Format.h"
+#include "Base/Hook.h"
 #include "Base/Scheduler.h"
 #include "Base/Task.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
@@ -41,14 +42,15 @@ public:
     static constexpr int64_t AutoInstallLimit = 52428799;
     static constexpr int64_t SpaceReserve = 209715200;
 
-    /// What the launcher needs of the program around it; tests replace each part.
+    /// What the launcher needs of the program around it, each behaviour given where it is made; tests replace each
+    /// part.
     struct Services {
         std::shared_ptr<IZqHttp> Http;
         Settings* Store = nullptr;
-        std::function<double()> RealTime;  ///< seconds
-        std::function<Device::Network()> Reachability;
-        std::function<std::optional<uint64_t>(const Path&)> FreeSpace;
-        std::function<bool(std::string_view)> OpenUrl;
+        Hook<double()> RealTime;  ///< seconds
+        Hook<Device::Network()> Reachability;
+        Hook<std::optional<uint64_t>(const Path&)> FreeSpace;
+        Hook<bool(std::string_view)> OpenUrl;
         std::string AppVersion;
         Path Root;  ///< the content folder
         ZqBootstrapArgs::LauncherOptions Options;
@@ -57,16 +59,17 @@ public:
         /// The device's language tag, from which the game's language is chosen on the phone when none was saved.
         std::string DeviceLanguage = "en";
         /// Keeps the screen from sleeping (true) or gives it back to the system's setting (false).
-        std::function<void(bool)> KeepAwake;
-        /// The wait before another try of a blob; empty keeps the updater's own.
-        std::function<double(int attempt)> RetryDelay;
+        Hook<void(bool)> KeepAwake;
+        /// The wait before another try of a blob. Only a test shortens it; the game keeps the updater's own waits,
+        /// so it stays unset there.
+        OptionalHook<double(int attempt)> RetryDelay;
     };
 
     /// The game, which the launcher holds back until Play.
     struct Host {
-        std::function<void(bool enabled)> SetEnabled;
+        Hook<void(bool enabled)> SetEnabled;
         /// The account of the game's configuration, which Play fills when it is empty.
-        std::function<std::string*()> Account;
+        Hook<std::string*()> Account;
     };
 
     ZqBootstrap(Services services, ZqLauncherScreen& screen);
@@ -142,7 +145,8 @@ private:
 
     Services _services;
     ZqLauncherScreen& _screen;
-    Host _host;
+    /// The game held back, from `Hold` on.
+    std::optional<Host> _host;
     std::function<void()> _resume;
     bool _done = false;
 

@@ -65,7 +65,7 @@ bool ZqBootstrap::SameText(const std::string& text) const {
 
 int64_t ZqBootstrap::FreeBytes() const {
     try {
-        const std::optional<uint64_t> free = _services.FreeSpace ? _services.FreeSpace(_services.Root) : std::nullopt;
+        const std::optional<uint64_t> free = _services.FreeSpace(_services.Root);
         if (free) return static_cast<int64_t>(*free);
         Console::Warning("[zq boot] free space: unknown");
     } catch (const std::exception& error) {
@@ -75,7 +75,7 @@ int64_t ZqBootstrap::FreeBytes() const {
 }
 
 bool ZqBootstrap::WifiOk() const {
-    return !_screen.WifiOnly() || !_services.Reachability || _services.Reachability() != Device::Network::Metered;
+    return !_screen.WifiOnly() || _services.Reachability() != Device::Network::Metered;
 }
 
 void ZqBootstrap::ShowNeed() {
@@ -231,11 +231,10 @@ Task<> ZqBootstrap::Install(CancelToken cancel) {
     Show(Step::Downloading, S("downloading"));
     const double start = _services.RealTime();
     // Awake only while the updater runs: the guard gives the screen back however the install ends.
+    // A copy, since the guard may run as the launcher goes and takes its services with it.
     const auto keepAwake = _services.KeepAwake;
-    if (keepAwake) keepAwake(true);
-    const ScopeExit sleepAgain([keepAwake] {
-        if (keepAwake) keepAwake(false);
-    });
+    keepAwake(true);
+    const ScopeExit sleepAgain([keepAwake] { keepAwake(false); });
 
     std::exception_ptr failure;
     try {
@@ -271,7 +270,7 @@ Task<> ZqBootstrap::InstallSafe(CancelToken cancel) {
 }
 
 void ZqBootstrap::TickContent() {
-    const double now = _services.RealTime ? _services.RealTime() : 0;
+    const double now = _services.RealTime();
     if (_step == Step::Busy) {
         const int64_t done = *_scanDone;
         if (_scanTotal >= 1 && done >= 1 && done < _scanTotal) {

@@ -85,7 +85,8 @@ bool MakeModel::Compute() {
         const ItemDef* def = ZqStep3Data::Item(ClientItemTable{Recipe->MatSection[m]}, Recipe->MatRecord[m]);
         if (Recipe->MatAmount[m] < 1 || def == nullptr) continue;
         ZqMake::Stacks stacks =
-            ZqMake::Gather(_s, bag, Recipe->MatSection[m], Recipe->MatRecord[m], Recipe->MatAmount[m], Skip);
+            ZqMake::Gather(_s, bag, Recipe->MatSection[m], Recipe->MatRecord[m], Recipe->MatAmount[m],
+                           Skip ? std::function<bool(const InvItem&)>(Skip) : nullptr);
         if (Entries.size() + stacks.size() > ZqMake::MaxMaterials) stacks.clear();
         Entries.insert(Entries.end(), stacks.begin(), stacks.end());
         Lines[m] = {def, Recipe->MatAmount[m], !stacks.empty()};

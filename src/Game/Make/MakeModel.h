@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Hook.h"
 #include "Game/Make/ZqMake.h"
 
 namespace zq {
@@ -61,12 +62,12 @@ public:
     int32_t Requests = 0, Results = 0, Made = 0, Failed = 0, Refusals = 0, Opens = 0;
     int LastResult = -1;
 
-    std::function<bool(ByteView frame)> Send;
-    std::function<void(const std::string&)> Say;
-    std::function<void(int32_t sound)> Sound;
-    std::function<std::vector<int32_t>()> Classes;
-    std::function<int()> CurrentBag;
-    std::function<bool(const InvItem&)> Skip;
+    Hook<bool(ByteView frame)> Send{"MakeModel.Send"};
+    Hook<void(const std::string&)> Say{"MakeModel.Say"};
+    Hook<void(int32_t sound)> Sound{"MakeModel.Sound"};
+    Hook<std::vector<int32_t>()> Classes{"MakeModel.Classes"};
+    Hook<int()> CurrentBag{"MakeModel.CurrentBag"};
+    Hook<bool(const InvItem&)> Skip{"MakeModel.Skip"};
 
 private:
     void SayText(const std::string& text) const {

@@ -564,8 +564,7 @@ std::string ItemTip(const ItemDef* d, const InvItem* it, int priceMode, const St
         Other(out, *d, it, b);
     if (it) {
         if (it->Rental() && it->LendT != 0)
-            out += Label(2954) +
-                   ZqItemTimers::RentalValue(it->LendT, s && s->UnixNow ? s->UnixNow() : UnixNowMs() / 1000) + "\n";
+            out += Label(2954) + ZqItemTimers::RentalValue(it->LendT, s ? s->UnixNow() : UnixNowMs() / 1000) + "\n";
         if (s && s->ItemCooldown && s->CooldownNowMs) {
             const ZqItemCooldown cooldown = s->ItemCooldown(*it);
             const int64_t now = s->CooldownNowMs();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Game/Extension/SelfToken.h"
 #include "Game/Presentation/ZqEventQueue.h"
 
@@ -54,10 +55,10 @@ public:
     bool InGuildBattle = false;
     std::optional<int64_t> DeathMs;
     int64_t RequestedMs = 0;
-    std::function<std::optional<KillerInfo>()> Killer;
-    std::function<void(const std::string&)> Message;
-    std::function<int64_t()> Now;
-    std::function<bool()> IsDead;
+    Hook<std::optional<KillerInfo>()> Killer{"ZqReviveFlow.Killer"};
+    Hook<void(const std::string&)> Message{"ZqReviveFlow.Message"};
+    Hook<int64_t()> Now{"ZqReviveFlow.Now"};
+    Hook<bool()> IsDead{"ZqReviveFlow.IsDead"};
 
 private:
     void Say(const std::string& text) const {

@@ -1,34 +1,27 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 #include "Base/Bytes.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-/// Says whether a body is laid out consistently. It only sees bodies within its rule's size range,
-/// and may throw where it would read past the end.
+/// Says whether a body is laid out consistently, beyond what its lengths tell. It only sees bodies of a length
+/// that the message's catalogue entry allows, and may throw where it would read past the end.
 using LayoutCheck = bool (*)(ByteView body);
 
-/// What the body of one server message has to look like.
+/// A message from the server that the client handles. Its name and the lengths of its body are those of its entry
+/// in the catalogue (`ZqMessages`); `Check` adds what the lengths alone cannot judge.
 struct RecvRule {
     ZqOp Op;
-    std::string_view Name;
-    size_t Min = 0;
-    size_t Max = 0;
     LayoutCheck Check = nullptr;
 };
 
 using RecvRuleList = std::span<const RecvRule>;
 
-constexpr RecvRule Exact(ZqOp op, std::string_view name, size_t size) {
-    return {op, name, size, size, nullptr};
-}
-
-constexpr RecvRule Range(ZqOp op, std::string_view name, size_t min, size_t max, LayoutCheck check = nullptr) {
-    return {op, name, min, max, check};
+constexpr RecvRule Handles(ZqOp op, LayoutCheck check = nullptr) {
+    return {op, check};
 }
 
 /// A head, then as many entries as the byte at `CountAt` says.

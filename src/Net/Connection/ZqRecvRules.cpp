@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Net/Connection/RuleLists.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/ZqOpTable.h"
 #include "Protocol/ZqWire.h"
 
@@ -14,6 +15,7 @@ namespace {
 /// What is known about one opcode.
 struct Entry {
     const RecvRule* Rule = nullptr;
+    const ZqMessage* Message = nullptr;  ///< The catalogue's entry of a handled message; null when it has none.
     bool ServerSends = false;
     size_t ServerMax = 0;  ///< The catalogue's largest size for it; 0 when it gives none.
 };
@@ -24,7 +26,9 @@ public:
     RuleTable() {
         for (const RecvRuleList list : AllRecvRuleLists()) {
             for (const RecvRule& rule : list) {
-                Make(rule.Op).Rule = &rule;
+                Entry& entry = Make(rule.Op);
+                entry.Rule = &rule;
+                entry.Message = ZqMessages::Find(rule.Op, false);
             }
         }
         for (const ZqOpInfo& row : ZqOpTable::All()) {
@@ -63,15 +67,21 @@ bool HasConsistentLayout(const RecvRule& rule, ByteView body) {
     }
 }
 
-RecvVerdict CheckRule(const RecvRule& rule, ByteView body, std::string& why) {
+RecvVerdict CheckRule(const Entry& entry, ByteView body, std::string& why) {
     const size_t size = body.size();
-    if (size >= rule.Min && size <= rule.Max) {
-        if (HasConsistentLayout(rule, body)) return RecvVerdict::Accept;
-        why = fmt::format("{}: {} B, inconsistent layout", rule.Name, size);
-    } else if (rule.Min == rule.Max) {
-        why = fmt::format("{}: {} B, expected {}", rule.Name, size, rule.Min);
+    const ZqMessage* message = entry.Message;
+    if (message == nullptr) {
+        why = fmt::format("{}: {} B, handled without a catalogue entry", entry.Rule->Op, size);
+        return RecvVerdict::Reject;
+    }
+    const SizeRule& lengths = message->Size;
+    if (size >= lengths.Min && size <= lengths.Max) {
+        if (lengths.Fits(body) && HasConsistentLayout(*entry.Rule, body)) return RecvVerdict::Accept;
+        why = fmt::format("{}: {} B, inconsistent layout", message->Name, size);
+    } else if (lengths.Min == lengths.Max) {
+        why = fmt::format("{}: {} B, expected {}", message->Name, size, lengths.Min);
     } else {
-        why = fmt::format("{}: {} B, expected {}..{}", rule.Name, size, rule.Min, rule.Max);
+        why = fmt::format("{}: {} B, expected {}..{}", message->Name, size, lengths.Min, lengths.Max);
     }
     return RecvVerdict::Reject;
 }
@@ -81,7 +91,7 @@ RecvVerdict CheckRule(const RecvRule& rule, ByteView body, std::string& why) {
 RecvVerdict Check(ZqOp op, ByteView body, std::string& why) {
     why.clear();
     const Entry entry = Find(op);
-    if (entry.Rule != nullptr) return CheckRule(*entry.Rule, body, why);
+    if (entry.Rule != nullptr) return CheckRule(entry, body, why);
 
     const size_t ceiling = entry.ServerMax > 0 ? entry.ServerMax : MaxUnknownBody;
     if (body.size() <= ceiling && !ZqWire::IsInternal(op)) return RecvVerdict::Ignore;
@@ -92,6 +102,10 @@ RecvVerdict Check(ZqOp op, ByteView body, std::string& why) {
 
 const RecvRule* TryGetRule(ZqOp op) {
     return Find(op).Rule;
+}
+
+const ZqMessage* HandledMessage(ZqOp op) {
+    return Find(op).Message;
 }
 
 }  // namespace zq::ZqRecvRules

@@ -6,6 +6,8 @@
 
 namespace zq {
 
+struct ZqMessage;
+
 enum class RecvVerdict {
     Accept,  ///< The message has a rule and fits it.
     Ignore,  ///< No rule, but not longer than the server could send. It is delivered all the same.
@@ -24,6 +26,10 @@ RecvVerdict Check(ZqOp op, ByteView body, std::string& why);
 
 /// The rule of a message, or null when it has none.
 const RecvRule* TryGetRule(ZqOp op);
+
+/// The catalogue's entry of a message that the client handles, which gives the lengths that the guard holds it
+/// to; null for a message that it does not handle.
+const ZqMessage* HandledMessage(ZqOp op);
 
 inline bool IsHandled(ZqOp op) {
     return TryGetRule(op) != nullptr;

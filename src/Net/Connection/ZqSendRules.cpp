@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqSendRules {
@@ -13,25 +14,29 @@ const SendRule* Find(ZqOp op) {
     return rule != table.end() && rule->Op == op ? &*rule : nullptr;
 }
 
-bool Fits(const SendRule::EntryList& list, size_t length) {
-    return length >= list.Head + list.Size * list.Least && length <= list.Head + list.Size * list.Most &&
-           (length - list.Head) % list.Size == 0;
+std::string Describe(const SizeRule& lengths) {
+    if (lengths.Of == SizeRule::Kind::Exact) return fmt::format("{}", lengths.Min);
+    if (lengths.Of != SizeRule::Kind::Counted) return fmt::format("{}..{}", lengths.Min, lengths.Max);
+    return lengths.Least == 0
+               ? fmt::format("{} + {} n (n <= {})", lengths.Min, lengths.Entry, lengths.Limit)
+               : fmt::format("{} + {} n (n {}..{})", lengths.Min, lengths.Entry, lengths.Least, lengths.Limit);
 }
 
-std::string Describe(const SendRule::EntryList& list) {
-    return list.Least == 0 ? fmt::format("{} + {} n (n <= {})", list.Head, list.Size, list.Most)
-                           : fmt::format("{} + {} n (n {}..{})", list.Head, list.Size, list.Least, list.Most);
+std::string_view NameOf(const ZqMessage* message) {
+    return message ? message->Name : std::string_view{};
 }
 
 /// Empty when the length is allowed.
 std::string LengthProblem(const SendRule& rule, size_t length) {
-    const auto expecting = [&](const auto& lengths) {
-        return fmt::format("{} {}: {} B, the protocol takes {}", rule.Op, rule.Name, length, lengths);
-    };
-    if (rule.Length) return length == *rule.Length ? "" : expecting(*rule.Length);
-    if (rule.List) return Fits(*rule.List, length) ? "" : expecting(Describe(*rule.List));
+    const ZqMessage* message = ZqMessages::Find(rule.Op, true);
+    if (rule.Of == SendRule::Form::Sized) {
+        if (message == nullptr) return fmt::format("{}: {} B, no lengths in the catalogue", rule.Op, length);
+        if (message->Size.FitsLength(length)) return "";
+        return fmt::format("{} {}: {} B, the protocol takes {}", rule.Op, message->Name, length,
+                           Describe(message->Size));
+    }
     if (length >= 1 && length <= ZqWire::MaxBodySize) return "";
-    return fmt::format("{} {}: {} B out of range", rule.Op, rule.Name, length);
+    return fmt::format("{} {}: {} B out of range", rule.Op, NameOf(message), length);
 }
 
 /// Empty when the size byte, the text and its terminator agree.
@@ -70,7 +75,10 @@ int ChatSizeOffset(ZqOp op) {
 
 std::optional<size_t> LengthsOf(ZqOp op) {
     const SendRule* rule = Find(op);
-    return rule ? rule->Length : std::nullopt;
+    if (rule == nullptr || rule->Of != SendRule::Form::Sized) return std::nullopt;
+    const ZqMessage* message = ZqMessages::Find(op, true);
+    if (message == nullptr || message->Size.Of != SizeRule::Kind::Exact) return std::nullopt;
+    return message->Size.Min;
 }
 
 }  // namespace zq::ZqSendRules

@@ -3,28 +3,23 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "Base/Bytes.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-/// One message that the client may send. Without `Length` or `List`, any body but an empty one is allowed.
+/// One message that the client may send. Its name, and the lengths of a sized message, are those of its entry in
+/// the catalogue (`ZqMessages`).
 struct SendRule {
-    /// A head and a bounded number of equal entries.
-    struct EntryList {
-        size_t Head = 0;
-        size_t Size = 0;
-        size_t Least = 0;
-        size_t Most = 0;
+    enum class Form : uint8_t {
+        Sized,     ///< One length, or a head and a bounded number of equal entries, as the entry gives them.
+        Variable,  ///< Any body but an empty one.
+        Text,      ///< A size byte at `TextSizeOffset`, then as many bytes of text and a zero.
     };
 
     ZqOp Op;
-    std::string_view Name;
-    std::optional<size_t> Length;
-    std::optional<EntryList> List;
-    /// Where a chat body has its size byte, which the text and a zero follow.
+    Form Of = Form::Sized;
     std::optional<size_t> TextSizeOffset;
 };
 

@@ -11,8 +11,8 @@ constexpr ZqMessage Down(ZqOp op, std::string_view name, SizeRule size, uint8_t 
     return {.Op = op, .ToServer = false, .Name = name, .Size = size, .Speakers = speakers};
 }
 
-// The lengths of a message from the server are those that the client's receive rule takes; of one to the server,
-// those of the send whitelist, or the stand-in's where the whitelist only bounds a text. A message that the client
+// The client's receive guard and send whitelist take their lengths from here. A message to the server that the
+// whitelist only checks as a text, or as any body, has the lengths that the stand-in takes. A message that the client
 // handles although it has no fixed length is bounded by the largest record the server may send.
 constexpr ZqMessage Rows[] = {
     Up({1, 1}, "_enter_world_request_zone", Size::Exact(58), BothSides),
@@ -185,9 +185,9 @@ constexpr ZqMessage Rows[] = {
     Down({7, 12}, "_embellish_result_zocl", Size::Exact(1), BothSides),
     Up({7, 13}, "_STORAGE_POS_INDIV", Size::Exact(4), BothSides),
     Down({7, 14}, "_off_part_result_zocl", Size::Exact(1), BothSides),
-    Up({7, 15}, "_make_item_request_clzo", Size::AtLeast(7, 407), BothSides),
+    Up({7, 15}, "_make_item_request_clzo", Size::Counted(6, 7, 4, 100), BothSides),
     Down({7, 16}, "_make_item_result_zocl", Size::Exact(1), ClientSide),
-    Up({7, 17}, "_upgrade_item_request_clzo", Size::Repeated(13, 4, 0, 4), BothSides),
+    Up({7, 17}, "_upgrade_item_request_clzo", Size::Counted(12, 13, 4, 4), BothSides),
     Down({7, 18}, "_upgrade_item_result_zocl", Size::Exact(1), BothSides),
     Up({7, 19}, "_STORAGE_POS_INDIV", Size::Exact(12), BothSides),
     Down({7, 20}, "_downgrade_item_result_zocl", Size::Exact(1), BothSides),
@@ -256,10 +256,10 @@ constexpr ZqMessage Rows[] = {
     Down({11, 153}, "monster_change_target", Size::Exact(8), ClientSide),
     Down({11, 154}, "monster_emotion", Size::Exact(9), ClientSide),
 
-    Up({12, 1}, "_buy_store_request_clzo", Size::AtLeast(2, 602), BothSides),
+    Up({12, 1}, "_buy_store_request_clzo", Size::Counted(1, 2, 6, 100), BothSides),
     Down({12, 2}, "_buy_store_success_zocl", Size::Counted(17, 18, 2, 100), BothSides),
     Down({12, 3}, "buy_store_failure", Size::Exact(9), ClientSide),
-    Up({12, 4}, "_sell_store_request_clzo", Size::AtLeast(3, 403), BothSides),
+    Up({12, 4}, "_sell_store_request_clzo", Size::Counted(2, 3, 4, 100), BothSides),
     Down({12, 5}, "sell_store_result", Size::Exact(19), BothSides),
     Up({12, 8}, "store_list", Size::Exact(0), BothSides),
     Down({12, 9}, "_store_list_result_zocl", Size::Counted(0, 1, 14, 100), BothSides),
@@ -280,8 +280,8 @@ constexpr ZqMessage Rows[] = {
     Up({13, 8}, "_res_division_request_clzo", Size::Exact(5), BothSides),
     Up({13, 12}, "_potionsocket_separation_request_clzo", Size::Exact(3), ClientSide),
     Up({13, 14}, "_potionsocket_division_request_clzo", Size::Exact(5), BothSides),
-    Up({13, 16}, "_alter_item_slot_request_clzo", Size::AtLeast(1, 601), BothSides),
-    Up({13, 17}, "_alter_link_slot_request_clzo", Size::AtLeast(2, 202), BothSides),
+    Up({13, 16}, "_alter_item_slot_request_clzo", Size::Counted(0, 1, 6, 100), BothSides),
+    Up({13, 17}, "_alter_link_slot_request_clzo", Size::Counted(1, 2, 4, 50), BothSides),
     Up({13, 18}, "_pvp_rank_list_request_clzo", Size::Exact(3), BothSides),
     Down({13, 19}, "pvp_rank_list_result_nodata", Size::Exact(3), ClientSide),
     Down({13, 20}, "_pvp_rank_list_result_data_zocl", Size::Counted(3, 5, 1, 4000, 2), ClientSide),
@@ -721,7 +721,7 @@ constexpr ZqMessage Rows[] = {
     Down({35, 2}, "_darkhole_outof_member_inform_zocl", Size::Exact(5), ClientSide),
     Down({35, 3}, "_darkhole_leader_change_inform_zocl", Size::Exact(4), ClientSide),
     Down({35, 4}, "darkhole_quest_info_inform", Size::Exact(41), ClientSide),
-    Down({35, 5}, "_darkhole_member_info_inform_zocl", Size::Counted(4, 6, 21, 32), ClientSide),
+    Down({35, 5}, "_darkhole_member_info_inform_zocl", Size::Counted(4, 6, 21, 32, 2), ClientSide),
     Down({35, 6}, "_darkhole_job_count_inform_zocl", Size::Exact(3), ClientSide),
     Down({35, 7}, "_darkhole_open_portal_by_react_inform_zocl", Size::Exact(2), ClientSide),
     Down({35, 8}, "_darkhole_open_all_portal_by_result_inform_zocl", Size::Counted(0, 1, 1, 128), ClientSide),
@@ -767,7 +767,7 @@ constexpr ZqMessage Rows[] = {
     Down({57, 0}, "result_csi_error", Size::Exact(1), BothSides),
     Up({57, 1}, "goods_list", Size::Exact(16), BothSides),
     Down({57, 2}, "_result_csi_goods_list_zocl", Size::Exact(43), BothSides),
-    Up({57, 3}, "buy", Size::Repeated(2, 44, 1, 10), BothSides),
+    Up({57, 3}, "buy", Size::Counted(0, 2, 44, 10).NoFewerThan(1), BothSides),
     Down({57, 4}, "_result_csi_buy_zocl", Size::Counted(4, 6, 20, 10), BothSides),
     Down({57, 7}, "_cash_discount_event_inform_zocl", Size::Exact(13), BothSides),
     Down({57, 8}, "_cash_event_inform_zocl", Size::Exact(14), BothSides),
@@ -779,6 +779,7 @@ constexpr ZqMessage Rows[] = {
     Up({58, 5}, "_post_content_request_clzo", Size::Exact(4), BothSides),
     Down({58, 6}, "_post_content_result_zocl", Size::Exact(221), BothSides),
     Up({58, 7}, "", Size::Exact(4), ClientSide),
+    Down({58, 8}, "post_error", Size::AtLeast(1, 8192), ClientSide),
     Up({58, 9}, "_post_itemgold_request_clzo", Size::Exact(4), BothSides),
     Down({58, 10}, "post_itemgold_reply", Size::Exact(1), BothSides),
     Up({58, 11}, "_post_delete_request_clzo", Size::Exact(4), BothSides),

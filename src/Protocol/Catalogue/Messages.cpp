@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/AuctionRequests.h"
+#include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
@@ -11,18 +14,27 @@
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
+#include "Protocol/Records/MailRequests.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
+#include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/TradeRequests.h"
+#include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
@@ -173,6 +185,10 @@ constexpr RecordLink Records[] = {
     From<stun_inform>(),
     From<_reward_add_item_zocl>(),
     From<post_itemgold_reply>(),
+    From<post_error>(),
+    From<class_change_other>(),
+    To<_goto_baseportal_request_clzo>(),
+    From<gesture_inform>(),
     From<_unit_sell_result_zocl>(),
     From<_unit_part_tuning_result_zocl>(),
     From<_unit_frame_repair_result_zocl>(),
@@ -296,6 +312,143 @@ constexpr RecordLink Records[] = {
     From<_animus_exp_inform_zocl>(),
     From<move_error>(),
     From<_radar_delay_inform_zocl>(),
+    // The party's requests and the answers built for them.
+    To<_party_join_invitation_clzo>(),
+    From<_party_join_invitation_question_zocl>(),
+    From<_party_join_joiner_result_zocl>(),
+    From<_party_join_member_result_zocl>(),
+    To<_party_leave_compulsion_request_clzo>(),
+    To<_party_succession_request_clzo>(),
+    To<_party_lock_request_clzo>(),
+    To<_alter_party_loot_share_request_clzo>(),
+    To<_party_req_block_report_clzo>(),
+    To<_whisper_block_report_clzo>(),
+    // The guild's requests.
+    To<_guild_establish_request_clzo>(),
+    To<_guild_join_apply_request_clzo>(),
+    To<_guild_join_accept_request_clzo>(),
+    To<_guild_offer_suggest_request_clzo>(),
+    To<_guild_cancel_suggest_request_clzo>(),
+    To<_guild_vote_request_clzo>(),
+    To<_guild_push_money_request_clzo>(),
+    To<_guild_query_info_request_clzo>(),
+    To<_guildroom_rent_request_clzo>(),
+    To<_guildroom_enter_request_clzo>(),
+    To<_total_guild_rank_request_clzo>(),
+    To<_weekly_guild_rank_request_clzo>(),
+    To<_guild_battle_rank_list_request_clzo>(),
+    To<_guild_battle_reserved_schedule_request_clzo>(),
+    // The trade's requests.
+    To<_d_trade_ask_request_clzo>(),
+    To<_d_trade_add_request_clzo>(),
+    To<_d_trade_del_request_clzo>(),
+    To<_d_trade_bet_request_clzo>(),
+    To<_d_trade_ok_request_clzo>(),
+    To<_trade_block_report_clzo>(),
+    // The mail's requests.
+    To<post_send>(),
+    To<_post_content_request_clzo>(),
+    To<_post_itemgold_request_clzo>(),
+    To<_post_delete_request_clzo>(),
+    To<post_return_confirm>(),
+    // The quest giver's requests.
+    To<_quest_select_reward_repart_clzo>(),
+    To<_brief_pass_report_clzo>(),
+    From<quest_process_inform>(),
+    // The stores' requests.
+    To<_buy_store_request_clzo>(),
+    To<_sell_store_request_clzo>(),
+    To<_npc_dialog_request_clzo>(),
+    To<_limit_item_num_request_clzo>(),
+    // The auction house's requests.
+    To<_a_trade_reg_item_request_clzo>(),
+    To<_a_trade_adjust_price_request_clzo>(),
+    To<_a_trade_clear_item_request_clzo>(),
+    To<_unmannedtrader_search_list_request_clzo>(),
+    To<_unmannedtrader_buy_item_request_clzo>(),
+    To<_unmannedtrader_re_regist_request_clzo>(),
+    // The storage's requests.
+    To<_trunk_est_request_clzo>(),
+    To<_trunk_download_request_clzo>(),
+    To<_trunk_change_passwd_request_clzo>(),
+    To<_trunk_alter_item_slot_request_clzo>(),
+    To<_trunk_res_division_request_clzo>(),
+    To<_trunk_potionsocket_division_request_clzo>(),
+    To<_trunk_io_move_request_clzo>(),
+    To<_trunk_io_swap_request_clzo>(),
+    To<_trunk_io_merge_request_clzo>(),
+    To<_trunk_io_money_request_clzo>(),
+    To<_trunk_hint_answer_request_clzo>(),
+    // The bag's requests.
+    To<_upgrade_item_request_clzo>(),
+    To<_downgrade_item_request_clzo>(),
+    To<_add_bag_request_clzo>(),
+    To<_res_division_request_clzo>(),
+    To<_potionsocket_division_request_clzo>(),
+    To<_use_recover_lossexp_item_request_clzo>(),
+    To<_use_fire_cracker_item_request_clzo>(),
+    To<_exchange_item_request_clzo>(),
+    To<_embellish_request_clzo>(),
+    To<_other_shape_request_clzo>(),
+    // The services' requests.
+    To<buy>(),
+    To<auto_loot_set>(),
+    To<daily_claim>(),
+    To<daily_replace>(),
+    To<chain_claim>(),
+    To<chain_npc>(),
+    // The desks', workshops', hot bar's, race office's, class change's, buddy list's and battle pass's requests.
+    To<_alter_link_slot_request_clzo>(),
+    To<_alter_item_slot_request_clzo>(),
+    To<_combine_ex_item_request_clzo>(),
+    To<_combine_ex_item_accept_request_clzo>(),
+    To<_combine_item_request_clzo>(),
+    To<_make_item_request_clzo>(),
+    To<_ore_cutting_request_clzo>(),
+    To<_ore_into_bag_request_clzo>(),
+    To<_pvp_rank_list_request_clzo>(),
+    To<_pt_request_vote_clzo>(),
+    To<_select_class_request_clzo>(),
+    To<_buddy_add_request_clzo>(),
+    To<_buddy_add_answer_clzo>(),
+    To<_buddy_del_request_clzo>(),
+    To<pass_query>(),
+    To<pass_claim>(),
+    To<_exchange_rizazi_for_gold_request_clzo>(),
+    To<_exchange_gold_for_rizazi_request_clzo>(),
+    To<_exchange_gold_for_pvp_request_clzo>(),
+    To<_regist_bind_request_clzo>(),
+    // The items' requests.
+    To<_itembox_take_request_clzo>(),
+    To<_use_potion_request_clzo>(),
+    // The storage's pages.
+    From<trunk_pages>(),
+    // The answers of one result code.
+    From<_chat_far_failure_zocl>(),
+    From<_throw_storage_result_zocl>(),
+    From<_make_item_result_zocl>(),
+    From<_upgrade_item_result_zocl>(),
+    From<_downgrade_item_result_zocl>(),
+    From<_d_trade_ask_result_clzo>(),
+    From<_d_trade_answer_result_zocl>(),
+    From<_d_trade_cancle_result_zocl>(),
+    From<_d_trade_lock_result_zocl>(),
+    From<_d_trade_lock_inform_zocl>(),
+    From<_d_trade_add_result_zocl>(),
+    From<_d_trade_del_result_zocl>(),
+    From<_d_trade_bet_result_zocl>(),
+    From<_d_trade_ok_result_zocl>(),
+    From<_d_trade_ok_inform_zocl>(),
+    From<_d_trade_close_inform_zocl>(),
+    From<_guild_join_apply_cancel_result_zocl>(),
+    From<_guild_join_apply_reject_inform_zocl>(),
+    From<_guild_self_leave_result_zocl>(),
+    From<_guild_offer_suggest_result_zocl>(),
+    From<_guild_cancel_suggest_result_zocl>(),
+    From<guild_battle_current_battle_info_error>(),
+    From<guild_force_leave_boradori>(),
+    From<_trunk_change_passwd_result_zocl>(),
+    From<_trunk_create_cost_is_free_result_zocl>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -51,6 +51,13 @@ struct SizeRule {
         return wider;
     }
 
+    /// The same counted list, which needs at least `least` entries.
+    constexpr SizeRule NoFewerThan(uint16_t least) const {
+        SizeRule fuller = *this;
+        fuller.Least = least;
+        return fuller;
+    }
+
     /// Whether the body has one of the lengths allowed, and for a counted list the one that its count names.
     bool Fits(ByteView body) const;
 };

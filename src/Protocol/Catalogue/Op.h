@@ -103,9 +103,11 @@ constexpr ZqOp itembox_take_add_result_zocl{7, 4};
 constexpr ZqOp throw_storage_result_zocl{7, 6};
 constexpr ZqOp use_potion_request_clzo{7, 7};
 constexpr ZqOp use_potion_result_zocl{7, 8};
+constexpr ZqOp equip_part_request_clzo{7, 9};
 constexpr ZqOp equip_part_result_zocl{7, 10};
 constexpr ZqOp embellish_request_clzo{7, 11};
 constexpr ZqOp embellish_result_zocl{7, 12};
+constexpr ZqOp off_part_request_clzo{7, 13};
 constexpr ZqOp off_part_result_zocl{7, 14};
 constexpr ZqOp make_item_request_clzo{7, 15};
 constexpr ZqOp make_item_result_zocl{7, 16};
@@ -806,6 +808,7 @@ constexpr ZqOp buy{57, 3};
 constexpr ZqOp post_send{58, 1};
 constexpr ZqOp post_list{58, 3};
 constexpr ZqOp post_delivery{58, 4};
+constexpr ZqOp post_error{58, 8};
 constexpr ZqOp post_itemgold_reply{58, 10};
 constexpr ZqOp post_delete_reply{58, 12};
 constexpr ZqOp post_return_confirm{58, 14};
@@ -873,5 +876,17 @@ constexpr ZqOp personal_amine_make_storage_clzo{14, 42};
 constexpr ZqOp personal_automine_install_clzo{14, 44};
 constexpr ZqOp personal_automine_uninstall_clzo{14, 46};
 constexpr ZqOp personal_amine_storageui_open_clzo{14, 61};
+
+// Messages whose record several opcodes share, named by what each asks.
+constexpr ZqOp macro_request_clzo{3, 49};
+constexpr ZqOp throw_storage_request_clzo{7, 5};
+constexpr ZqOp equip_part_request_clzo{7, 9};
+constexpr ZqOp off_part_request_clzo{7, 13};
+constexpr ZqOp downgrade_item_request_clzo{7, 19};
+constexpr ZqOp npc_link_check_item_request_clzo{7, 59};
+constexpr ZqOp macro_save_request_clzo{13, 36};
+constexpr ZqOp party_join_invitation_answer_clzo{16, 3};
+constexpr ZqOp party_join_application_answer_clzo{16, 6};
+constexpr ZqOp d_trade_answer_request_clzo{18, 4};
 
 }  // namespace zq::Op

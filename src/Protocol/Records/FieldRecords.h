@@ -148,4 +148,14 @@ struct personal_automine_alter_dur {
 };
 static_assert(WireSize<personal_automine_alter_dur> == 6);
 
+/// Another player changed class; the view plays the change on that player.
+struct class_change_other {
+    static constexpr ZqOp Op{11, 8};
+    uint32_t dwPlayerSerial = 0;
+    std::array<uint8_t, 2> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwPlayerSerial, r.byUnread); }
+};
+static_assert(WireSize<class_change_other> == 6);
+
 }  // namespace zq

@@ -95,6 +95,15 @@ struct post_itemgold_reply {
 };
 static_assert(WireSize<post_itemgold_reply> == 1);
 
+/// A bare error of the mail: its first byte is the code, and whatever follows it is not read.
+struct post_error {
+    static constexpr ZqOp Op{58, 8};
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode); }
+};
+static_assert(WireSize<post_error> == 1);
+
 /// The answer to the town return scroll; only its code is read.
 struct goto_base_portal_result {
     static constexpr ZqOp Op{4, 27};

@@ -127,4 +127,13 @@ struct _object_id {
 };
 static_assert(WireSize<_object_id> == 8);
 
+/// The return to town, by the item that takes the character there; the typed command sends it with none.
+struct _goto_baseportal_request_clzo {
+    static constexpr ZqOp Op{4, 26};
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial); }
+};
+static_assert(WireSize<_goto_baseportal_request_clzo> == 2);
+
 }  // namespace zq

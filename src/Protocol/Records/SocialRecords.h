@@ -108,4 +108,14 @@ struct _away_party_join_invitation_answer_clzo {
 };
 static_assert(WireSize<_away_party_join_invitation_answer_clzo> == 7);
 
+/// A player in view made a gesture.
+struct gesture_inform {
+    static constexpr ZqOp Op{13, 23};
+    uint32_t dwSerial = 0;
+    uint8_t byGesture = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byGesture); }
+};
+static_assert(WireSize<gesture_inform> == 5);
+
 }  // namespace zq

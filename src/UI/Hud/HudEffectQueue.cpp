@@ -106,7 +106,8 @@ void HudEffectQueue::BuffTip(QIcon& icon, const Buff& buff) {
     const SfDef* sf = buff.Sf;
     const int level = buff.Level;
     const double start = buff.Start, duration = buff.Duration;
-    const std::function<float()> now = _hud.Login().Step3 ? _hud.Login().Step3->RealNow : nullptr;
+    std::function<float()> now;
+    if (const Step3Model* step3 = _hud.Login().Step3) now = step3->RealNow;
     ZqHud* hud = &_hud;
     Element* at = &image;
     mouse.Enter = [hud, at, sf, level, start, duration, now](PointerEvent&) {
@@ -119,7 +120,7 @@ void HudEffectQueue::BuffTip(QIcon& icon, const Buff& buff) {
 }
 
 void HudEffectQueue::UpdateQueue(Step3Model& step3) {
-    const int64_t now = step3.RealNow ? Ms(step3.RealNow()) : 0;
+    const int64_t now = Ms(step3.RealNow());
     std::vector<Buff>& buffs = step3.Effects.Buffs;
     const Buff* race = nullptr;
     bool anyBuff = false, anyDebuff = false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/TextLayout.h"
@@ -24,10 +25,12 @@ class CanvasImage;
 /// decides and passes the presses back; it holds no logic of its own. It owns its canvas.
 class ZqBootstrapScreen final : public ZqLauncherScreen {
 public:
-    /// What the buttons do; the launcher fills them in.
+    /// What the buttons do; the launcher binds them as it takes the screen.
     struct Actions {
-        std::function<void()> Primary, Secondary, Register;
-        std::function<void(int)> Server;
+        Hook<void()> Primary{"ZqBootstrapScreen.Primary"};
+        Hook<void()> Secondary{"ZqBootstrapScreen.Secondary"};
+        Hook<void()> Register{"ZqBootstrapScreen.Register"};
+        Hook<void(int)> Server{"ZqBootstrapScreen.Server"};
     };
 
     static constexpr float PanelW = 560;

@@ -27,12 +27,10 @@ void Tip(Element& slot, std::string key, std::function<std::string()> text, cons
     ZqUiMouse& mouse = ZqUiMouse::Of(slot);
     Element* near = &slot;
     ChainHandler(mouse.Enter, [key, text = std::move(text), show = tips.Show, near](PointerEvent&) {
-        if (!show || !text) return;
+        if (!text) return;
         if (const std::string shown = text(); !shown.empty()) show(key, shown, *near);
     });
-    ChainHandler(mouse.Exit, [key, hide = tips.Hide](PointerEvent&) {
-        if (hide) hide(key);
-    });
+    ChainHandler(mouse.Exit, [key, hide = tips.Hide](PointerEvent&) { hide(key); });
 }
 
 void Draw(ZqUi& ui, Element& slot, const HeldItem& item, int64_t amount) {

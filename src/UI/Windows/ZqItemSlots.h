@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Hook.h"
 #include "Game/Character/ItemBag.h"
 #include "UI/Kit/ZqUi.h"
 
@@ -15,10 +16,10 @@ namespace ZqItemSlots {
 
 /// A w x w slot at (x, y) under the parent; a left press runs `click`.
 Element& Make(ZqUi& ui, Element& parent, float x, float y, float w, std::function<void()> click);
-/// Where a slot's tip goes; an unset one is skipped.
+/// Where a slot's tip goes: the window's feature gives both where it builds the window.
 struct Tips {
-    std::function<void(std::string_view key, std::string_view text, const Element& near)> Show;
-    std::function<void(std::string_view key)> Hide;
+    Hook<void(std::string_view key, std::string_view text, const Element& near)> Show;
+    Hook<void(std::string_view key)> Hide;
 };
 /// The slot's tip under `key`: `text` is asked each time the pointer comes over it, and an empty one shows none.
 void Tip(Element& slot, std::string key, std::function<std::string()> text, const Tips& tips);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Game/World/WorldEntity.h"
@@ -28,13 +29,14 @@ public:
                                                                    "cloth", "beam", "",      ""};
 
     int Material = 0;
-    /// The real time since start-up, which the world model's corpse clock runs on.
-    static inline std::function<float()> RealNow;
+    /// The real time since start-up, which the world model's corpse clock runs on. Unset by design: the scene's
+    /// unscaled clock stands in, and a test sets its own.
+    static inline OptionalHook<float()> RealNow;
     /// Plays the dissolve script of the material at a world point, with its sound and a line in the effect log;
-    /// the effects runtime fills it, and without it the corpse fades silently.
-    static inline std::function<void(ZqCorpseVanish& vanish, const std::optional<std::string>& script, Vec3 world,
-                                     uint32_t soundId)>
-        Dissolve;
+    /// the effects runtime binds it while a world plays, and without it the corpse fades silently.
+    static inline Hook<void(ZqCorpseVanish& vanish, const std::optional<std::string>& script, Vec3 world,
+                            uint32_t soundId)>
+        Dissolve{"ZqCorpseVanish.Dissolve"};
     /// The point the dissolve played at, under the effect root.
     Vec3 Point{0};
 

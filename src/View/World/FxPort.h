@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Hook.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/PropertyBlock.h"
 #include "Engine/Scene/Scene.h"
@@ -50,41 +51,42 @@ struct FxPlay {
     float Scale = 1;
 };
 
-/// The world view's way into the effects runtime, which fills the hooks when it starts. An empty hook plays
-/// nothing and knows nothing, so the world view works before and without the runtime.
+/// The world view's way into the effects runtime, which binds the hooks as a playing world starts it and unbinds
+/// them as that world goes. An unbound hook plays nothing and knows nothing, so the world view works before and
+/// without the runtime (the map editor starts none), and a world that plays without it is named by the wiring check.
 struct FxPort {
     /// The script of a magic-list id: none for an unknown id, an empty text for one that plays nothing.
-    static inline std::function<std::optional<std::string>(uint32_t id)> ListScript;
+    static inline Hook<std::optional<std::string>(uint32_t id)> ListScript{"FxPort.ListScript"};
     /// Starts a script; none when it could not start.
-    static inline std::function<FxRunPtr(const FxPlay& play)> Play;
+    static inline Hook<FxRunPtr(const FxPlay& play)> Play{"FxPort.Play"};
     /// Sends a projectile carrying a script (none for a bare one) from one character to another at a speed in
     /// server units a second, and runs `arrived` once when it gets there; false when it could not be sent.
-    static inline std::function<bool(const Handle<CharacterView>& from, const Handle<CharacterView>& to,
-                                     const std::optional<std::string>& script, std::function<void()> arrived,
-                                     float speed)>
-        Fly;
+    static inline Hook<bool(const Handle<CharacterView>& from, const Handle<CharacterView>& to,
+                            const std::optional<std::string>& script, std::function<void()> arrived, float speed)>
+        Fly{"FxPort.Fly"};
     /// The flight speed of a magic script, when it names one.
-    static inline std::function<std::optional<float>(const std::string& script)> ScriptSpeed;
+    static inline Hook<std::optional<float>(const std::string& script)> ScriptSpeed{"FxPort.ScriptSpeed"};
     /// The mesh reference and scale of an arrow's bullet script, when it spawns a mesh.
-    static inline std::function<std::optional<std::pair<std::string, float>>(const std::string& script)> ArrowMesh;
+    static inline Hook<std::optional<std::pair<std::string, float>>(const std::string& script)> ArrowMesh{
+        "FxPort.ArrowMesh"};
     /// Replaces a model's item glow by the effect file; false when it could not be applied.
-    static inline std::function<bool(NodeHandle model, const std::string& effectFile)> ApplyEff;
+    static inline Hook<bool(NodeHandle model, const std::string& effectFile)> ApplyEff{"FxPort.ApplyEff"};
 
     /// Adds the effect-quality values to the property block of an effect renderer.
-    static inline std::function<void(PropertyBlock&)> QualityProps;
+    static inline Hook<void(PropertyBlock&)> QualityProps{"FxPort.QualityProps"};
 
     /// Loads a script ahead of its first use.
-    static inline std::function<void(const std::string& script)> Prewarm;
+    static inline Hook<void(const std::string& script)> Prewarm{"FxPort.Prewarm"};
     /// Keeps a line in the effects' own log.
-    static inline std::function<void(const std::string& line)> Note;
+    static inline Hook<void(const std::string& line)> Note{"FxPort.Note"};
     /// Plays a sound id at a world position.
-    static inline std::function<void(uint32_t id, Vec3 world)> Sound;
+    static inline Hook<void(uint32_t id, Vec3 world)> Sound{"FxPort.Sound"};
     /// Whether a sound id is known; every id counts as known when unset.
-    static inline std::function<bool(uint32_t id)> SoundExists;
+    static inline Hook<bool(uint32_t id)> SoundExists{"FxPort.SoundExists"};
     /// Whether effects run at the lowest quality, where non-essential ones do not play.
-    static inline std::function<bool()> QualityLow;
+    static inline Hook<bool()> QualityLow{"FxPort.QualityLow"};
     /// The material of an effect template's first part; none while it loads or when it failed.
-    static inline std::function<MaterialPtr(const std::string& glb)> TemplateMaterial;
+    static inline Hook<MaterialPtr(const std::string& glb)> TemplateMaterial{"FxPort.TemplateMaterial"};
 
     static bool Low() { return QualityLow && QualityLow(); }
     static std::optional<std::string> ScriptOf(uint32_t id) { return ListScript ? ListScript(id) : std::nullopt; }

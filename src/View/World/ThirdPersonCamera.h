@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 
+#include "Base/Hook.h"
 #include "Engine/Scene/Scene.h"
 #include "View/Characters/ZqMotion.h"
 #include "View/World/ZqCameraCollision.h"
@@ -37,7 +38,9 @@ public:
     float SkyHeight = 0;
 
     static inline bool MiddleTaken = false;
-    static inline std::function<bool(Vec2)> OverGui;
+    /// Whether a pixel lies over a window, where a right drag belongs to the window; the controller's pointer
+    /// input binds it for as long as it lives.
+    static inline Hook<bool(Vec2)> OverGui{"ThirdPersonCamera.OverGui"};
     static inline bool SmoothFocusY = true;
     static inline float FocusSmoothTime = 0.1f;
     static inline float FocusMaxLag = 24;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Signal.h"
 #include "Engine/Scene/Node.h"
 #include "Game/World/WorldEntity.h"
@@ -48,16 +49,18 @@ public:
     static inline int CutsAvatar = 0;
     static inline int CutsOthers = 0;
     static inline int CutsLost = 0;
-    static inline std::function<std::string()> AvatarMoveSource;
+    /// What moved the avatar last, for the cut log; the controller binds it.
+    static inline Hook<std::string()> AvatarMoveSource{"ZqBlows.AvatarMoveSource"};
     static inline std::string LastCutBy;
-    /// Shows a block on a view; the held-item marks draw it.
-    std::function<void(CharacterView&)> Block;
+    /// Shows a block on a view; the held-item marks draw it. The world view binds both.
+    Hook<void(CharacterView&)> Block{"ZqBlows.Block"};
     /// Shows a character that takes part in a fight, even before its model came.
-    std::function<void(CharacterView&)> Reveal;
+    Hook<void(CharacterView&)> Reveal{"ZqBlows.Reveal"};
     using HitStep = std::function<void(int)>;
-    /// The sound of a swing and of a hit; the effect sounds fill them.
-    static inline std::function<void(CharacterView& attacker, int part)> SwingSound;
-    static inline std::function<void(CharacterView* attacker, CharacterView& target, bool critical)> HitSound;
+    /// The sound of a swing and of a hit; the effects runtime binds them while a world plays.
+    static inline Hook<void(CharacterView& attacker, int part)> SwingSound{"ZqBlows.SwingSound"};
+    static inline Hook<void(CharacterView* attacker, CharacterView& target, bool critical)> HitSound{
+        "ZqBlows.HitSound"};
     /// Where the delayed hit effects run; the world root.
     NodeHandle Root;
     /// While true, hits show no plain hit effect (a rocket's own effect stands for it), or nothing at all (a unit

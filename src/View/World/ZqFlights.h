@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Hook.h"
 #include "Base/Task.h"
 #include "Engine/Render/PropertyBlock.h"
 #include "Game/Combat/ZqRanged.h"
@@ -47,8 +48,8 @@ public:
 
     static inline int FlyingCount = 0;
     static inline int StuckCount = 0;
-    /// The mesh template of a mesh reference; none when unknown. The effects runtime fills it.
-    static inline std::function<Task<NodeHandle>(std::string meshRef)> MeshTemplate;
+    /// The mesh template of a mesh reference; none when unknown. The effects runtime binds it while a world plays.
+    static inline Hook<Task<NodeHandle>(std::string meshRef)> MeshTemplate{"ZqArrowFlight.MeshTemplate"};
 
     void Init(Vec3 start, Vec3 aim, const std::string& meshRef = {}, float meshScale = 1);
     void Update() override { Step(GetScene().Time.Delta); }

@@ -55,17 +55,20 @@ public:
     ZqSfSequences Sequences{WorldRoot, Factory.Clips, Shots, [this] { return float(_scene.Time.Unscaled); }};
     ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
-    std::function<bool()> AvatarLying, AvatarSitting;
+    /// The own character's questions, which each login binds as it comes into the world and takes back as it goes.
+    Hook<bool()> AvatarLying{"ZqWorldView.AvatarLying"};
+    Hook<bool()> AvatarSitting{"ZqWorldView.AvatarSitting"};
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
     int FightReveals = 0;
     int GroundItems = 0;
-    std::function<bool(uint32_t)> StealthParty;
-    std::function<bool()> StealthSelfRiding, SightBlind;
+    Hook<bool(uint32_t)> StealthParty{"ZqWorldView.StealthParty"};
+    Hook<bool()> StealthSelfRiding{"ZqWorldView.StealthSelfRiding"};
+    Hook<bool()> SightBlind{"ZqWorldView.SightBlind"};
     /// Whether the own character is a game master, whose stealth rules differ. The game gives the client no way to
     /// tell, so it stays unset and the own character is never one.
     OptionalHook<bool()> StealthSelfGm;
-    std::function<float()> SightPlus;
+    Hook<float()> SightPlus{"ZqWorldView.SightPlus"};
     int StealthHidden = 0, SightHidden = 0, StealthTranslucent = 0, ShadowCasters = 0;
     /// Raised when a character view appears, an entity's or the avatar's, and just before one is destroyed.
     Signal<CharacterView&> ViewAdded, ViewRemoved;

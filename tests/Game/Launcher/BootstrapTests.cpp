@@ -147,7 +147,9 @@ TEST_F(BootstrapFixture, GoesFromSignInThroughTheDownloadToPlay) {
     EXPECT_EQ(Account, "ada");
     ASSERT_TRUE(ZqRelay::Enabled());
     EXPECT_EQ(ZqRelay::Base()->ToString(), "wss://eu.sites.test/play/v1/");
-    EXPECT_FALSE(Launcher().Hold({}, [] {})) << "the hold is one-shot";
+    EXPECT_FALSE(Launcher().Hold(
+        {.SetEnabled = [](bool) {}, .Account = [] { return static_cast<std::string*>(nullptr); }}, [] {}))
+        << "the hold is one-shot";
 }
 
 TEST_F(BootstrapFixture, ASecondStartFindsTheContentCompleteAndFetchesNoBlob) {
@@ -158,8 +160,12 @@ TEST_F(BootstrapFixture, ASecondStartFindsTheContentCompleteAndFetchesNoBlob) {
     ZqBootstrap second({.Http = Site,
                         .Store = &Store,
                         .RealTime = [this] { return Now; },
+                        .Reachability = [this] { return Network; },
+                        .FreeSpace = [](const Path&) { return std::optional<uint64_t>(1ull << 40); },
+                        .OpenUrl = [](std::string_view) { return true; },
                         .AppVersion = "1.5",
-                        .Root = Content.Root()},
+                        .Root = Content.Root(),
+                        .KeepAwake = [](bool) {}},
                        again);
     second.Start();
     again.LoginText = "ada";

@@ -12,24 +12,8 @@
 namespace zq {
 namespace {
 
-/// A body of `count` entries that the counted layout of `size` describes.
-Bytes CountedBody(const SizeRule& size, size_t count) {
-    Bytes body(size.Min + count * size.Entry, 0);
-    body[size.CountAt] = static_cast<uint8_t>(count);
-    if (size.CountBytes == 2) body[size.CountAt + 1] = static_cast<uint8_t>(count >> 8);
-    return body;
-}
-
-bool Takes(const RecvRule& rule, ByteView body) {
-    if (body.size() < rule.Min || body.size() > rule.Max) return false;
-    try {
-        return rule.Check == nullptr || rule.Check(body);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-/// Every way in which the receive rules and the catalogue's messages from the server disagree, one line each.
+/// Every way in which the receive rules and the catalogue's messages from the server disagree, one line each. The
+/// rules take their lengths from the entries, so what is left to disagree on is which messages the client handles.
 std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, std::span<const ZqMessage> messages) {
     std::map<ZqOp, const RecvRule*> rules;
     for (const RecvRuleList list : lists) {
@@ -39,35 +23,11 @@ std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, s
     std::vector<std::string> found;
     for (const ZqMessage& message : messages) {
         if (message.ToServer || !message.Client()) continue;
-        const auto rule = rules.find(message.Op);
-        if (rule == rules.end()) {
+        if (rules.erase(message.Op) == 0)
             found.push_back(Format("{0} {1}: handled by the client without a rule", message.Op, message.Name));
-            continue;
-        }
-        const RecvRule& r = *rule->second;
-        const SizeRule& size = message.Size;
-        if (r.Min != size.Min || r.Max != size.Max) {
-            found.push_back(Format("{0} {1}: the rule takes {2}..{3} B, the catalogue {4}..{5}", message.Op,
-                                   message.Name, r.Min, r.Max, size.Min, size.Max));
-        } else if (size.Of == SizeRule::Kind::Counted && size.CountAt != SizeRule::CountByLength) {
-            for (size_t count = 0; count <= size.Limit; ++count) {
-                Bytes body = CountedBody(size, count);
-                if (!Takes(r, body)) {
-                    found.push_back(Format("{0} {1}: the rule refuses {2} entries", message.Op, message.Name, count));
-                    break;
-                }
-                body.push_back(0);
-                if (body.size() <= r.Max && Takes(r, body)) {
-                    found.push_back(
-                        Format("{0} {1}: the rule takes {2} entries and a byte more", message.Op, message.Name, count));
-                    break;
-                }
-            }
-        }
-        rules.erase(rule);
     }
     for (const auto& [op, rule] : rules)
-        found.push_back(Format("{0} {1}: a rule without a message from the server", op, rule->Name));
+        found.push_back(Format("{0}: a rule without a message from the server", op));
     return found;
 }
 
@@ -77,8 +37,8 @@ TEST(MessageCatalogue, AgreesWithEveryReceiveRule) {
 }
 
 constexpr RecvRule Listed[] = {
-    Exact({9, 1}, "plain", 4),
-    Range({9, 2}, "listed", 2, 12, CountedList<1, 2, 5, 2>),
+    Handles({9, 1}),
+    Handles({9, 2}),
 };
 
 TEST(MessageCatalogue, NamesEachKindOfDisagreementWithTheRules) {
@@ -86,21 +46,21 @@ TEST(MessageCatalogue, NamesEachKindOfDisagreementWithTheRules) {
     const ZqMessage listed{.Op = {9, 2}, .Name = "listed", .Size = Size::Counted(1, 2, 5, 2), .Speakers = ClientSide};
     const ZqMessage unruled{.Op = {9, 3}, .Name = "unruled", .Size = Size::Exact(1), .Speakers = ClientSide};
     const ZqMessage foreign{.Op = {9, 3}, .Name = "foreign", .Size = Size::Exact(1), .Speakers = StandInSide};
+    ZqMessage sent = listed;
+    sent.ToServer = true;
+    ZqMessage theirs = listed;
+    theirs.Speakers = StandInSide;
     struct Case {
         std::vector<ZqMessage> Messages;
         std::vector<std::string> Found;
     };
-    ZqMessage longer = plain;
-    longer.Size = Size::Exact(5);
-    ZqMessage wider = listed;
-    wider.Size = Size::Counted(1, 2, 4, 2);
-    wider.Size.Max = 12;
     const Case cases[] = {
         {{plain, listed, foreign}, {}},
         {{plain, listed, unruled}, {"(9,3) unruled: handled by the client without a rule"}},
-        {{plain}, {"(9,2) listed: a rule without a message from the server"}},
-        {{longer, listed}, {"(9,1) plain: the rule takes 4..4 B, the catalogue 5..5"}},
-        {{plain, wider}, {"(9,2) listed: the rule refuses 1 entries"}},
+        {{plain}, {"(9,2): a rule without a message from the server"}},
+        // A rule stands on the client's message from the server, not on one it sends or one only the stand-in reads.
+        {{plain, sent}, {"(9,2): a rule without a message from the server"}},
+        {{plain, theirs}, {"(9,2): a rule without a message from the server"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Disagreements({Listed}, c.Messages), c.Found) << c.Messages.size();
@@ -147,14 +107,12 @@ TEST(MessageCatalogue, AgreesWithTheSendWhitelist) {
         const ZqMessage* message = ZqMessages::Find(rule.Op, true);
         ASSERT_NE(message, nullptr) << rule.Op.ToString() << " is sent but not in the catalogue";
         EXPECT_TRUE(message->Client()) << rule.Op.ToString();
-        if (rule.Length) {
-            EXPECT_EQ(message->Size.Of, SizeRule::Kind::Exact) << rule.Op.ToString();
-            EXPECT_EQ(message->Size.Min, *rule.Length) << rule.Op.ToString();
-        }
-        if (rule.List) {
-            EXPECT_EQ(message->Size.Min, rule.List->Head) << rule.Op.ToString();
-            EXPECT_EQ(message->Size.Entry, rule.List->Size) << rule.Op.ToString();
-            EXPECT_EQ(message->Size.Limit, rule.List->Most) << rule.Op.ToString();
+        // A sized message is held to one length or a list; a range would let a body of the wrong shape through.
+        if (rule.Of == SendRule::Form::Sized) {
+            const bool definite =
+                message->Size.Of == SizeRule::Kind::Exact ||
+                (message->Size.Of == SizeRule::Kind::Counted && message->Size.CountAt == SizeRule::CountByLength);
+            EXPECT_TRUE(definite) << rule.Op.ToString() << " " << message->Name;
         }
     }
     for (const ZqMessage& message : ZqMessages::All()) {

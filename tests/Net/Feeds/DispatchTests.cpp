@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Net/Connection/ZqRecvRules.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Support/Net/RecordingSink.h"
 
 namespace zq {
@@ -324,15 +325,18 @@ TEST(Feeds, LeaveOtherMessagesAlone) {
 
 TEST(Feeds, ReadEveryLengthThatTheRulesAccept) {
     int taken = 0;
+    std::string why;
     for (int key = 0; key <= UINT16_MAX; ++key) {
-        const RecvRule* rule = ZqRecvRules::TryGetRule({static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key)});
-        if (!rule) continue;
-        for (size_t size = rule->Min; size <= std::min(rule->Max, rule->Min + 300); ++size) {
+        const ZqOp op{static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key)};
+        const ZqMessage* message = ZqRecvRules::HandledMessage(op);
+        if (!message) continue;
+        const SizeRule& lengths = message->Size;
+        for (size_t size = lengths.Min; size <= std::min<size_t>(lengths.Max, lengths.Min + 300); ++size) {
             for (const uint8_t filler : {0, 1, 255}) {
                 const Bytes body(size, filler);
-                if (rule->Check && !rule->Check(body)) continue;
+                if (ZqRecvRules::Check(op, body, why) != RecvVerdict::Accept) continue;
                 RecordingSink sink;
-                EXPECT_NO_THROW(taken += sink.Offer(rule->Op, body)) << rule->Name << ", " << size << " bytes";
+                EXPECT_NO_THROW(taken += sink.Offer(op, body)) << message->Name << ", " << size << " bytes";
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/Net/RecordingSink.h"
 
 namespace zq {
@@ -178,7 +179,7 @@ TEST(FieldFeed, SwitchedOffItKnowsOnlyClassChange) {
     SetEnabled(false);
     const ScopeExit restore([] { SetEnabled(true); });
     EXPECT_EQ(Rules().size(), 7u);
-    EXPECT_EQ(Rules().back().Name, "can_select_class_result");
+    EXPECT_EQ(Rules().back().Op, Op::can_select_class_result);
     EXPECT_EQ(ObjOf(IdTower), ObjKind::None);
     EXPECT_TRUE(IsStructure(ObjKind::Tower) && !IsStructure(ObjKind::Unit));
 }

@@ -22,6 +22,15 @@ PlayedClient::PlayedClient(ServerEnd& server)
     const auto send = [this](const Bytes& frame) { return Session.Send(frame); };
     Character.Send = send;
     Combat.Send = send;
+    // What the controller's topics give the character model, in the form a client without windows has.
+    Character.Message = [](const std::string&) {};
+    Character.Box = [](const std::string&) {};
+    Character.Points = [this](int hp, int fp, int sp) { Combat.OnSelfPoints(hp, fp, sp, -1); };
+    Character.CurrentBag = [] { return 0; };
+    Character.Trading = [this] { return Exchange.Trade.Trading; };
+    Character.ItemCooldown = [](const InvItem&) { return ZqItemCooldown{}; };
+    Character.CooldownNowMs = [this] { return Session.NowMs(); };
+    Character.LevelOfAvatar = [this] { return Combat.Level; };
     // Made before the session's own answer to the map load, as the controller does.
     _subscriptions += Session.EnterMap.Connect([this](const BaseInfo& base) {
         const std::string code = _server.MapCode(base.MapIndex);

@@ -7,6 +7,7 @@
 #include "App/Startup/LoadingGate.h"
 #include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqRecvRules.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Support/SampleGame.h"
 #include "Support/e2e/InProcessClient.h"
@@ -22,7 +23,8 @@ public:
     explicit HostileFrames(uint32_t seed) : _random(seed) {
         for (const RecvRuleList list : AllRecvRuleLists()) {
             for (const RecvRule& rule : list) {
-                if (!ZqWire::IsInternal(rule.Op) && !LeavesTheWorld(rule.Op)) _rules.push_back(rule);
+                const ZqMessage* message = ZqRecvRules::HandledMessage(rule.Op);
+                if (message && !ZqWire::IsInternal(rule.Op) && !LeavesTheWorld(rule.Op)) _messages.push_back(message);
             }
         }
     }
@@ -32,14 +34,16 @@ public:
         size_t size = 0;
         const int kind = Pick(0, 9);
         if (kind < 6) {  // a known message at a size its rule allows
-            const RecvRule& rule = _rules[Pick(0, static_cast<int>(_rules.size()) - 1)];
-            op = rule.Op;
-            size = Pick(static_cast<int>(rule.Min), static_cast<int>(std::min<size_t>(rule.Max, rule.Min + 600)));
+            const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
+            op = message.Op;
+            const SizeRule& lengths = message.Size;
+            size = Pick(static_cast<int>(lengths.Min), static_cast<int>(std::min(lengths.Max, lengths.Min + 600)));
         } else if (kind < 9) {  // a known message that is too short or too long
-            const RecvRule& rule = _rules[Pick(0, static_cast<int>(_rules.size()) - 1)];
-            op = rule.Op;
-            const bool shorter = rule.Min > 0 && Pick(0, 1) == 0;
-            size = shorter ? Pick(0, static_cast<int>(rule.Min) - 1) : rule.Max + Pick(1, 40);
+            const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
+            op = message.Op;
+            const SizeRule& lengths = message.Size;
+            const bool shorter = lengths.Min > 0 && Pick(0, 1) == 0;
+            size = shorter ? Pick(0, static_cast<int>(lengths.Min) - 1) : lengths.Max + Pick(1, 40);
             size = std::min(size, ZqWire::MaxBodySize);
         } else {  // any opcode of the game's range
             op = {static_cast<uint8_t>(Pick(0, ZqWire::InternalTypeMin - 1)), static_cast<uint8_t>(Pick(0, 255))};
@@ -66,7 +70,7 @@ private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(_random); }
 
     std::mt19937 _random;
-    std::vector<RecvRule> _rules;
+    std::vector<const ZqMessage*> _messages;
 };
 
 class HostileFramesTest : public ::testing::Test {

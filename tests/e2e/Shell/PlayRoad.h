@@ -54,8 +54,9 @@ public:
     /// empty when all did.
     std::string Play() {
         size_t at = 0;
-        ClientHooks hooks{.ExtraLog = &Log};
+        ClientHooks hooks{.ExtraLog = &Log, .Started = Started};
         hooks.EachFrame = [&](ZqGameApp& app) {
+            if (EveryFrame) EveryFrame(app);
             // A long road of two clients under a sanitizer on a loaded machine takes minutes; ctest's own limit is
             // ten.
             if (app.App.Clock.Real > Patience) return app.App.Quit(1);
@@ -127,6 +128,9 @@ public:
     }
 
     MemoryLog Log;
+    /// Look at the client before its world stands as well: once right after the controller's start, and at every
+    /// frame from the first, ahead of the road's steps.
+    std::function<void(ZqGameApp&)> Started, EveryFrame;
     /// Seconds of the client's clock that the road may take; a road that plays for minutes on purpose sets more.
     double Patience = 8.0 * TestPatience.count();
 

@@ -3,7 +3,7 @@
 // and something uses.
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,7 +13,11 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/DungeonFeature.h"
+#include "App/Features/FieldClass.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/RaceManagerFeature.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -26,7 +30,12 @@
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Field/ZqClassWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
 #include "UI/Windows/ZqWindows.h"
 
@@ -50,7 +59,30 @@ std::vector<std::string> Enumerators(const std::filesystem::path& header, const 
     return names;
 }
 
-/// The text of every source of the client, the tours included.
+/// C++ text with its line and block comments taken out; a quoted text is kept whole, slashes and all.
+std::string WithoutComments(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"' || c == '\'') {
+            const size_t from = at;
+            for (++at; at < text.size() && text[at] != c && text[at] != '\n'; ++at)
+                if (text[at] == '\\') ++at;
+            kept.append(text, from, at - from + 1);
+        } else if (text.compare(at, 2, "//") == 0) {
+            at = std::min(text.find('\n', at), text.size()) - 1;
+        } else if (text.compare(at, 2, "/*") == 0) {
+            at = std::min(text.find("*/", at + 2), text.size() - 2) + 1;
+        } else {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+/// The text of every source of the client, the tours included, without its comments: a comment that names a command
+/// neither runs nor provides it.
 std::string ClientSources() {
     std::string all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot / "src")) {
@@ -58,7 +90,7 @@ std::string ClientSources() {
         if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
             all += Files::ReadText(entry.path()) + "\n";
     }
-    return all;
+    return WithoutComments(all);
 }
 
 /// The names that the client's sources use other than where they sign in: `Kind::Name` outside `Add(Kind::Name`.
@@ -77,16 +109,15 @@ std::set<std::string> UsedBesidesSigningIn(const std::string& sources, const std
     return used;
 }
 
-/// What the running client had not joined up once its world stood.
+/// What the running client had not joined up: the hooks at each stage of its run, and the rest once its world stood.
 struct Missing {
-    std::vector<std::string> Hooks;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Hooks;
+    /// How many hooks had signed in at each stage, beside its unbound ones: none at all means they signed in elsewhere.
+    std::vector<size_t> HookCounts;
     std::vector<std::string> CloseRanks;
     std::vector<std::string> Commands;
     std::vector<std::string> Questions;
 };
-
-/// Far fewer hooks than a running world holds: a count at or below it means they signed in somewhere else.
-constexpr size_t MinimumHooks = 50;
 
 std::string Lines(const std::vector<std::string>& names) {
     std::string text;
@@ -94,6 +125,10 @@ std::string Lines(const std::vector<std::string>& names) {
         text += "  " + name + "\n";
     return text;
 }
+
+/// The stages of a run at which every hook made so far must be bound, in the order the run reaches them: the
+/// controller's start, the login's features made, the map's features made, and the world a little after it stands.
+const std::vector<std::string> Stages = {"start-up", "login", "map entry", "world"};
 
 TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     LocalServer server;
@@ -105,14 +140,26 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     ASSERT_EQ(ranks.size(), 45u) << "the close registry's ranks as the header gives them";
     ASSERT_GT(commands.size(), 40u);
     ASSERT_GT(questions.size(), 10u);
+    const auto stage = [&](const std::string& name) {
+        if (std::ranges::find(missing.Hooks, name, &decltype(missing.Hooks)::value_type::first) ==
+            missing.Hooks.end()) {
+            missing.Hooks.emplace_back(name, HookRegistry::Current().Unbound());
+            missing.HookCounts.push_back(HookRegistry::Current().Count());
+        }
+    };
+    // The shell's own start-up has run by the controller's start, and the login and map features bind what they
+    // make within the frame that makes them.
+    road.Started = [&](ZqGameApp&) { stage("start-up"); };
+    road.EveryFrame = [&](ZqGameApp& app) {
+        if (app.OfLogin()) stage("login");
+        if (app.OfMap()) stage("map entry");
+    };
     int frames = 0;
-    size_t hooks = 0;
     road.Then("the world runs a little, and each connection is looked at", [&](ZqGameApp& app) {
         // Features that join up on the first frames of the world (the HUD's binding, the windows made on first use
         // of the world) have had their turn.
         if (++frames < 30) return false;
-        missing.Hooks = HookRegistry::Current().Unbound();
-        hooks = HookRegistry::Current().Count();
+        stage("world");
         std::set<int> signedIn;
         app.App.Close.Each([&](CloseRank rank, const Closable& closable) {
             if (closable.IsOpen && closable.Close) signedIn.insert(int(rank));
@@ -135,9 +182,14 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     for (const std::string& name : questions)
         if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
 
-    // An empty list proves nothing unless the client's hooks signed in where this test looks for them.
-    EXPECT_GT(hooks, MinimumHooks) << "the client's hooks did not sign in on the thread that runs the world";
-    EXPECT_TRUE(missing.Hooks.empty()) << "hooks left unbound:\n" << Lines(missing.Hooks);
+    std::vector<std::string> reached;
+    for (size_t at = 0; at < missing.Hooks.size(); ++at) {
+        const auto& [name, unbound] = missing.Hooks[at];
+        reached.push_back(name);
+        EXPECT_GT(missing.HookCounts[at], 0u) << "no hook had signed in on the run's thread at " << name;
+        EXPECT_TRUE(unbound.empty()) << "hooks left unbound at " << name << ":\n" << Lines(unbound);
+    }
+    EXPECT_EQ(reached, Stages) << "the stages of the run that were looked at";
     EXPECT_TRUE(missing.CloseRanks.empty()) << "windows that Esc cannot close:\n" << Lines(missing.CloseRanks);
     EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
     EXPECT_TRUE(missing.Questions.empty()) << "questions:\n" << Lines(missing.Questions);
@@ -154,16 +206,55 @@ struct Player {
     int Stage = 0;
     /// Where the avatar stood in the world at first, by the town's fountain.
     std::optional<glm::vec3> Home;
+    /// Whether the opening under way is the second, which the close button answers.
+    bool Again = false;
+    /// The map that a set-up walks away from, through a door.
+    int LeftMap = -1;
 };
 
 using PlayerStep = std::function<bool(ZqGameApp&, Player&)>;
+/// The node of a window while it is shown, null otherwise.
+using WindowNode = std::function<const Element*(ZqGameApp&)>;
+
+/// The shown elements under `element` whose name passes `wanted`, in drawing order.
+void ShownNamed(const Element& element, const std::function<bool(const std::string&)>& wanted,
+                std::vector<const Element*>& found) {
+    if (!element.IsActive()) return;
+    if (wanted(element.Name)) found.push_back(&element);
+    for (size_t child = 0; child < element.ChildCount(); ++child)
+        ShownNamed(element.Child(child), wanted, found);
+}
+
+/// A window's node on the HUD by the name of its class, while it is the only node of that name shown: a name that
+/// two shown nodes carry tells neither.
+WindowNode Named(std::string name) {
+    return [name](ZqGameApp& app) -> const Element* {
+        std::vector<const Element*> found;
+        if (app.Hud && app.Hud->Root())
+            ShownNamed(*app.Hud->Root(), [&](const std::string& shown) { return shown == name; }, found);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+}
+
+/// A play window's frame, of those the inventory key and its neighbours open.
+WindowNode PlayFrame(ZqWindows::Kind kind) {
+    return [kind](ZqGameApp& app) -> const Element* {
+        const ZqUiWindow* frame = FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Of(kind);
+        return frame ? &frame->Root : nullptr;
+    };
+}
 
 /// How the player opens one window: a step, run each frame after the hand has played, that answers true once it
 /// has queued the input that opens the window. `Before` sets up what the window needs of the world (a state of the
 /// server, an item in the bag), ahead of each of the two openings; `again` tells the second.
 struct Opening {
-    CloseRank Rank;
+    /// The window's entry in the Esc registry; none for a window that the registry does not hold, which only its
+    /// close button closes.
+    std::optional<CloseRank> Rank;
     PlayerStep Open;
+    /// The window's own node, in which its close button is looked for: the button of a window that opens beside it
+    /// (the inventory's beside the shop's) does not count.
+    WindowNode Window = {};
     /// The election result stands until the player has read it: Esc leaves it, its button and close-all close it.
     bool EscCloses = true;
     /// The presses of Esc that close it: the press that opens the menu beside a player also makes him the target,
@@ -176,6 +267,9 @@ struct Opening {
     std::function<bool(ZqGameApp&, LocalServer&, Player&, bool again)> Before = {};
     /// The name of the button that closes the window, where it is not a close button (a box's Cancel).
     std::string Button = {};
+    /// For a window outside the registry: its name, and whether it is shown.
+    std::string Outside = {};
+    std::function<bool(ZqGameApp&)> Shown = {};
 };
 
 /// A set-up that only tells the server something, before the first opening.
@@ -197,6 +291,11 @@ PlayerStep ByKey(Key key) {
         player.Hand.Tap(key);
         return true;
     };
+}
+
+/// A window that its key opens.
+Opening OnKey(CloseRank rank, Key key, WindowNode window) {
+    return {.Rank = rank, .Open = ByKey(key), .Window = std::move(window)};
 }
 
 /// A press on a button of the HUD or of a window, once it is shown.
@@ -237,6 +336,11 @@ PlayerStep ByNpc(NpcAction action) {
         }
         return false;
     };
+}
+
+/// A window that an NPC's menu opens, known by its class's name.
+Opening AtNpc(CloseRank rank, NpcAction action, std::string window) {
+    return {.Rank = rank, .Open = ByNpc(action), .Window = Named(std::move(window))};
 }
 
 /// The newest event of the kind in the event list: the race's ballot may still stand when its result comes.
@@ -310,9 +414,10 @@ bool UseItem(ZqGameApp& app, Player& player, uint16_t serial) {
 }
 
 /// Windows that open on an item used from the bag: the server gives the player one first.
-Opening ByUsingItem(CloseRank rank, std::string code) {
+Opening ByUsingItem(CloseRank rank, std::string code, std::string window) {
     return {.Rank = rank,
             .Open = [](ZqGameApp& app, Player& player) { return UseItem(app, player, player.Item); },
+            .Window = Named(std::move(window)),
             .Before =
                 [code](ZqGameApp& app, LocalServer& server, Player& player, bool) {
                     player.Item = GivenSerial(server.Command("/player give " + Zone(app) + " " + code + " 1"));
@@ -323,18 +428,25 @@ Opening ByUsingItem(CloseRank rank, std::string code) {
 /// The bag windows open from the inventory's bag buttons. The inventory opens with its first bag, whose button
 /// then closes it and opens it again.
 Opening BagOpening(CloseRank rank, int bag) {
-    return {.Rank = rank, .Open = [bag](ZqGameApp& app, Player& player) {
-                ZqWindows& windows = *FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
-                InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
-                if (!windows.InventoryVisible()) {
-                    player.Hand.Tap(Key::I);
-                    return false;
-                }
-                const Element* button = inventory ? inventory->BagButtonRect(bag) : nullptr;
-                if (!button || !button->IsActive()) return false;
-                const bool shown = windows.BagVisible(bag);
-                player.Hand.Click([button] { return button; });
-                return !shown;
+    return {.Rank = rank,
+            .Open =
+                [bag](ZqGameApp& app, Player& player) {
+                    ZqWindows& windows = *FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                    InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                    if (!windows.InventoryVisible()) {
+                        player.Hand.Tap(Key::I);
+                        return false;
+                    }
+                    const Element* button = inventory ? inventory->BagButtonRect(bag) : nullptr;
+                    if (!button || !button->IsActive()) return false;
+                    const bool shown = windows.BagVisible(bag);
+                    player.Hand.Click([button] { return button; });
+                    return !shown;
+                },
+            // The bags share their class's name: each is known by its place among them.
+            .Window = [bag](ZqGameApp& app) -> const Element* {
+                const ZqUiWindow* frame = FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Bag(bag);
+                return frame ? &frame->Root : nullptr;
             }};
 }
 
@@ -396,19 +508,20 @@ std::vector<Opening> Openings(const PlayedClient& other) {
         BagOpening(CloseRank::Bag1, 0),
         {.Rank = CloseRank::Bag2,
          .Open = BagOpening(CloseRank::Bag2, 1).Open,
+         .Window = BagOpening(CloseRank::Bag2, 1).Window,
          .Before = [](ZqGameApp& app, LocalServer& server, Player& player,
                       bool) { return FiveBags(app, server, player); }},
         BagOpening(CloseRank::Bag3, 2),
         BagOpening(CloseRank::Bag4, 3),
         BagOpening(CloseRank::Bag5, 4),
-        {.Rank = CloseRank::Inventory, .Open = ByKey(Key::I)},
-        {.Rank = CloseRank::Skill, .Open = ByKey(Key::S)},
-        {.Rank = CloseRank::Force, .Open = ByKey(Key::F)},
-        {.Rank = CloseRank::Shop, .Open = ByNpc(NpcAction::Shop)},
+        OnKey(CloseRank::Inventory, Key::I, PlayFrame(ZqWindows::Kind::Inventory)),
+        OnKey(CloseRank::Skill, Key::S, PlayFrame(ZqWindows::Kind::Skill)),
+        OnKey(CloseRank::Force, Key::F, PlayFrame(ZqWindows::Kind::Force)),
+        {.Rank = CloseRank::Shop, .Open = ByNpc(NpcAction::Shop), .Window = PlayFrame(ZqWindows::Kind::Shop)},
         {.Rank = CloseRank::Party, .Open = ByKey(Key::P), .HasCloseButton = false},
-        {.Rank = CloseRank::Guild, .Open = ByKey(Key::G)},
-        {.Rank = CloseRank::Options, .Open = ByKey(Key::O)},
-        {.Rank = CloseRank::Map, .Open = ByKey(Key::M)},
+        OnKey(CloseRank::Guild, Key::G, PlayFrame(ZqWindows::Kind::Guild)),
+        OnKey(CloseRank::Options, Key::O, Named("CGUIOptionWindow")),
+        OnKey(CloseRank::Map, Key::M, Named("CGUIMiniMapWindow")),
         {.Rank = CloseRank::Npc,
          .Open =
              [](ZqGameApp& app, Player& player) {
@@ -416,24 +529,29 @@ std::vector<Opening> Openings(const PlayedClient& other) {
                  if (!player.Npc) return false;
                  player.Hand.ClickPoint([&app, npc = player.Npc] { return OnScreen(app, npc); });
                  return true;
-             }},
-        {.Rank = CloseRank::CharInfo, .Open = ByKey(Key::C)},
-        {.Rank = CloseRank::Macro, .Open = ByKey(Key::Y)},
+             },
+         .Window = Named("CGUINpcSelectWindow")},
+        OnKey(CloseRank::CharInfo, Key::C, Named("CGUICharInfoWindow")),
+        OnKey(CloseRank::Macro, Key::Y, Named("CGUIMacroWindow")),
         // The storage opens with its password field focused: the first Esc ends the edit, the second closes it.
-        {.Rank = CloseRank::Trunk, .Open = ByNpc(NpcAction::TrunkCreate), .EscPresses = 2},
-        ByUsingItem(CloseRank::Upgrade, "immmm04"),
-        {.Rank = CloseRank::Journal, .Open = ByKey(Key::J)},
-        {.Rank = CloseRank::MauTuning, .Open = ByNpc(NpcAction::UnitTuning)},
-        {.Rank = CloseRank::MauDelivery, .Open = ByNpc(NpcAction::UnitDelivery)},
-        {.Rank = CloseRank::Mail, .Open = ByKey(Key::K)},
-        {.Rank = CloseRank::AuctionRegister, .Open = ByNpc(NpcAction::AuctionRegister)},
-        {.Rank = CloseRank::AuctionBuy, .Open = ByNpc(NpcAction::AuctionBuy)},
-        {.Rank = CloseRank::Exchange, .Open = ByNpc(NpcAction::Exchange)},
-        {.Rank = CloseRank::OreProcessing, .Open = ByNpc(NpcAction::OreProcess)},
-        {.Rank = CloseRank::PvpReward, .Open = ByNpc(NpcAction::KillPoint)},
-        {.Rank = CloseRank::LeaderBoard, .Open = ByNpc(NpcAction::Rank)},
+        {.Rank = CloseRank::Trunk,
+         .Open = ByNpc(NpcAction::TrunkCreate),
+         .Window = Named("CGUITrunkWindow"),
+         .EscPresses = 2},
+        ByUsingItem(CloseRank::Upgrade, "immmm04", "CGUIItemUpgradeWindow"),
+        OnKey(CloseRank::Journal, Key::J, Named("CGUIJournalWindow")),
+        AtNpc(CloseRank::MauTuning, NpcAction::UnitTuning, "CGUIUnitTuningWindow"),
+        AtNpc(CloseRank::MauDelivery, NpcAction::UnitDelivery, "CGUIUnitStoreWindow"),
+        OnKey(CloseRank::Mail, Key::K, Named("CGUIPostListWindow")),
+        AtNpc(CloseRank::AuctionRegister, NpcAction::AuctionRegister, "CGUIVendingItemWindow"),
+        AtNpc(CloseRank::AuctionBuy, NpcAction::AuctionBuy, "CGUIVendingMachineWindow"),
+        AtNpc(CloseRank::Exchange, NpcAction::Exchange, "CGUIExchangeWindow"),
+        AtNpc(CloseRank::OreProcessing, NpcAction::OreProcess, "CGUIOreProcWindow"),
+        AtNpc(CloseRank::PvpReward, NpcAction::KillPoint, "CGUIPvPRewardWindow"),
+        AtNpc(CloseRank::LeaderBoard, NpcAction::Rank, "CGUIRankingWindow"),
         {.Rank = CloseRank::RunForArchon,
          .Open = ByNpc(NpcAction::RaceLeader),
+         .Window = Named("CGUIPatriarchRegWindow"),
          // A candidate needs a PvP grade; the registration is open.
          .Before = Tell({"/pvp {zone} 5000 100000 3", "/election open"})},
         // The ballot closes by Esc, or by a vote or an abstention; it has no close button.
@@ -443,28 +561,141 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .Before = StandAndVote},
         {.Rank = CloseRank::ElectionResult,
          .Open = ByEventLine(EventKind::Race),
+         .Window = Named("CGUIPatriarchResultWindow"),
          .EscCloses = false,
          .Before = Tell({"/election close"}),
          .Button = "ok_button"},
-        {.Rank = CloseRank::GuildRanking, .Open = ByNpc(NpcAction::GuildRank)},
-        {.Rank = CloseRank::CircleZone, .Open = ByNpc(NpcAction::CircleZone)},
+        AtNpc(CloseRank::GuildRanking, NpcAction::GuildRank, "CGUIGuildRankingWindow"),
+        AtNpc(CloseRank::CircleZone, NpcAction::CircleZone, "CGUIGuildNpcWindow"),
         // The name box opens with its field focused, as the storage does.
         {.Rank = CloseRank::GuildName,
          .Open = ByNpc(NpcAction::CreateGuild),
+         .Window = Named("GuildNameInput"),
          .EscPresses = 2,
          // Only the leader of a party of eight founds a guild.
          .Before = Tell({"/party bots {zone} 7"}),
          .Button = "cancel_button"},
-        {.Rank = CloseRank::DungeonGate, .Open = ByNpc(NpcAction::DungeonGate)},
-        {.Rank = CloseRank::Buddy, .Open = ByKey(Key::B)},
-        {.Rank = CloseRank::ItemCombine, .Open = ByNpc(NpcAction::ItemCombine)},
-        ByUsingItem(CloseRank::ItemMake, "itmkw01"),
-        ByUsingItem(CloseRank::Leon, "itmkl01"),
-        {.Rank = CloseRank::Summoner, .Open = ByKey(Key::N)},
+        AtNpc(CloseRank::DungeonGate, NpcAction::DungeonGate, "CGUIDungeonGateWindow"),
+        OnKey(CloseRank::Buddy, Key::B, Named("CGUIBuddyWindow")),
+        AtNpc(CloseRank::ItemCombine, NpcAction::ItemCombine, "CGUIItemCombineWindow"),
+        ByUsingItem(CloseRank::ItemMake, "itmkw01", "CGUIItemMakeWindow"),
+        ByUsingItem(CloseRank::Leon, "itmkl01", "CGUILeonCombineWindow"),
+        OnKey(CloseRank::Summoner, Key::N, Named("CGUIRecallWindow")),
         {.Rank = CloseRank::CashShop,
-         .Open = ByButton([](ZqGameApp& app) -> const Element* { return &app.Hud->Gauges->Bar->Rect("btn_shop"); })},
-        {.Rank = CloseRank::BugReport, .Open = ByKey(Key::Insert)},
-        {.Rank = CloseRank::ServerMenu, .Open = ByKey(Key::Home)},
+         .Open = ByButton([](ZqGameApp& app) -> const Element* { return &app.Hud->Gauges->Bar->Rect("btn_shop"); }),
+         .Window = Named("ZqCashShopPanel")},
+        OnKey(CloseRank::BugReport, Key::Insert, Named("ZqBugReportWindow")),
+        OnKey(CloseRank::ServerMenu, Key::Home, Named("ZqServerMenuWindow")),
+    };
+}
+
+/// The player's key to a dark hole, of those in his bag.
+HeldItem DungeonKey(ZqGameApp& app) {
+    return app.Login()->Step3.Items.FindIf(
+        [](const InvItem& item) { return int(item.Table) == DungeonFeature::KeyTableA; });
+}
+
+/// The player takes a key to a dark hole from his bag to the gatekeeper's gate, opens the hole with the gate's
+/// button and walks into the dungeon's door in the town, which leads into the dungeon's map.
+bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool again) {
+    if (again) return true;
+    DungeonFeature& gate = FeatureOf<DungeonFeature>(*app.OfLogin());
+    ZqWindows& windows = *FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+    switch (player.Stage) {
+        case 0:
+            server.Command("/player give " + Zone(app) + " idgky01 1");
+            player.Stage = 1;
+            return false;
+        case 1:
+            if (DungeonKey(app) && ByNpc(NpcAction::DungeonGate)(app, player)) player.Stage = 2;
+            return false;
+        case 2: {
+            // Picked up from the bag.
+            if (!gate.GateOpen()) return false;
+            const Element* slot = ShownInBag(app, player, DungeonKey(app));
+            if (!slot) return false;
+            player.Hand.Click([slot] { return slot; });
+            player.Stage = 3;
+            return false;
+        }
+        case 3:
+            // And put down on the gate's slot.
+            if (!windows.Holding() || !gate.Window()) return false;
+            player.Hand.Click(
+                [&gate]() -> const Element* { return gate.Window() ? &gate.Window()->KeySlot() : nullptr; });
+            player.Stage = 4;
+            return false;
+        case 4:
+            if (!DungeonKey(app) || gate.GateKey() != DungeonKey(app)->Serial) return false;
+            player.Hand.Click(
+                [&gate]() -> const Element* { return gate.Window() ? &gate.Window()->OpenButton() : nullptr; });
+            player.Stage = 5;
+            return false;
+        case 5:
+            if (gate.HoleIndex == DungeonFeature::NoHole) return false;
+            app.App.Close.CloseAll();
+            player.LeftMap = app.Session()->Base.MapIndex;
+            player.Stage = 6;
+            return false;
+        case 6:
+        case 7:
+            // The walk to the door; an avatar that stops short of it goes round by the fountain and tries again.
+            if (app.Session()->Base.MapIndex != player.LeftMap) {
+                player.Stage = 8;
+            } else if (!app.Local()->Moving()) {
+                const PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                for (const ZqPortal& portal : portals.Portals) {
+                    const std::optional<glm::vec3> centre = portals.PortalCentre(portal.Index);
+                    if (!portal.Code.starts_with("dp_bd") || !centre) continue;
+                    app.Local()->MoveTo(player.Stage == 7 && player.Home ? *player.Home : *centre);
+                    player.Stage = player.Stage == 6 ? 7 : 6;
+                    break;
+                }
+            }
+            return false;
+        default: {
+            // Inside once the dungeon's map stands around the avatar, and the mission's start banner has come and
+            // gone: the mission, told at the entry, opens the briefing, and the banner's end opens it again.
+            const ZqMissionStateWin* mission = gate.MissionWin();
+            return app.Session()->Base.MapIndex != player.LeftMap && app.MapReady() &&
+                   app.Session()->State == SessionState::InWorld &&
+                   app.Session()->MapInMode == DungeonFeature::DungeonMapIn && mission && mission->BannersShown > 0 &&
+                   mission->Banner() == -1;
+        }
+    }
+}
+
+/// The windows that a character of the first race opens: those inside a dark hole, whose door stands in that race's
+/// town alone, and the class window of the town's class NPC, which the Esc registry does not hold.
+std::vector<Opening> FirstRaceOpenings() {
+    return {
+        {.Open = ByNpc(NpcAction::ClassChange),
+         .Window = Named("CGUIClassChangeWindow"),
+         .EscCloses = false,
+         .EscPresses = 0,
+         .Outside = "the class window",
+         .Shown =
+             [](ZqGameApp& app) {
+                 const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+                 return windows && windows->ClassVisible();
+             }},
+        // The door opens the briefing: the mission that the server tells at the entry shows it. The button beside
+        // the quest tracker opens it again.
+        {.Rank = CloseRank::DungeonBriefing,
+         .Open =
+             [](ZqGameApp& app, Player& player) {
+                 if (!player.Again) return true;
+                 const ZqMissionStateWin* mission = FeatureOf<DungeonFeature>(*app.OfLogin()).MissionWin();
+                 const Element* button = mission ? mission->ButtonElement() : nullptr;
+                 if (!button || !button->IsActive()) return false;
+                 player.Hand.Click([button] { return button; });
+                 return true;
+             },
+         .Window = [](ZqGameApp& app) -> const Element* {
+             const ZqQuestWindows* windows = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
+             return windows && windows->BriefingWindow() ? &windows->BriefingWindow()->Root : nullptr;
+         },
+         .Before = IntoADarkHole},
     };
 }
 
@@ -484,200 +715,214 @@ bool IsOpen(ZqGameApp& app, CloseRank wanted) {
     return open;
 }
 
-/// The close buttons shown on the HUD's canvas, in drawing order; the buttons of that name when one is given.
-void CloseButtons(const Element& element, const std::string& name, std::vector<const Element*>& found) {
-    if (!element.IsActive()) return;
-    if (name.empty() ? element.Name == "close_button" || element.Name == "close" : element.Name == name)
-        found.push_back(&element);
-    for (size_t child = 0; child < element.ChildCount(); ++child)
-        CloseButtons(element.Child(child), name, found);
-}
-
-std::vector<const Element*> CloseButtons(ZqGameApp& app, const std::string& name = {}) {
+/// The close buttons shown inside a window's node, in drawing order; the buttons of that name when one is given.
+std::vector<const Element*> CloseButtons(const Element& window, const std::string& name) {
     std::vector<const Element*> found;
-    if (app.Hud && app.Hud->Root()) CloseButtons(*app.Hud->Root(), name, found);
+    ShownNamed(
+        window,
+        [&](const std::string& shown) {
+            return name.empty() ? shown == "close_button" || shown == "close" || shown == "btn_close" : shown == name;
+        },
+        found);
     return found;
 }
 
 /// A Rivo, whose animus list the animus key opens.
 constexpr uint8_t RivoRaceSex = 2;
 
-/// Windows that the pass does not yet open as the player does, each with the reason. The pass fails when one of them
-/// opens after all, so that the list only shrinks.
-const std::map<CloseRank, std::string> NotYet = {
-    {CloseRank::DungeonBriefing,
-     "shown only inside a dark hole, whose door stands in the first race's town alone, "
-     "while the pass plays a Rivo for the animus list"},
-};
-
 /// Seconds of the client's clock that a window has to open after the input that opens it: the NPC windows wait for
-/// the walk to their NPC and for the server's answer.
+/// the walk to their NPC and for the server's answer, the dungeon's briefing for the mission's start banner.
 constexpr double OpenPatience = 30;
 /// Seconds that a set-up of several steps may take: the road into a dark hole loads the dungeon's map.
 constexpr double SetUpPatience = 120;
 /// Seconds that a window has to close after the press that closes it.
 constexpr double ClosePatience = 10;
 
-/// Each window of the close registry, opened as the player opens it (by its key, a button, an NPC's menu or the event
-/// list): Esc closes it, and so does its close button once it is opened anew. The windows made on the way join up as
-/// the ones of the world did.
-TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
-    LocalServer server;
-    // A Rivo, whose animus list the animus key opens.
-    PlayRoad road(server, "wiring2", "1280x720", {"-zqRace", "2"});
-    Player player;
-    const auto played = [&](ZqGameApp&) { return player.Hand.Frame(*CanvasSystem::Current().Input()); };
-    // Another player of the race in the town, for the menu beside a character.
-    PlayedClient other(server);
-    other.EnterWorld("wiring2b", "pw", "Bobby", RivoRaceSex);
-    const auto then = [&](std::string step, PlayRoad::Step run) -> PlayRoad& {
-        return road.Then(std::move(step), SecondPlayer::Along(other, std::move(run)));
+/// What the pass found wrong, by window, over all its roads.
+struct Findings {
+    std::vector<std::string> NoEntry, NotReady, NotOpened, NotClosed, NoWindow, NoButton, NotClosedByButton,
+        ClosedByEsc, Unbound;
+    std::set<int> Tried;
+};
+
+/// Adds to `road` the opening of each window of `openings` as the player opens it: Esc closes it, and so does its
+/// close button once it is opened anew. `other`, when given, plays along in every frame. The windows made on the way
+/// join up as the ones of the world did.
+void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const std::vector<Opening>& openings,
+                 Findings& found) {
+    // Shared by the steps of the road, which outlive this call.
+    struct State {
+        Player Player;
+        bool Opened = false;
+        double Since = -1;
     };
+    const auto state = std::make_shared<State>();
     const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
-    std::vector<std::string> noEntry, notReady, notOpened, notClosed, noButton, notClosedByButton, closedByEsc, unbound;
-    size_t hooks = 0;
-    std::set<int> tried;
-    // Whether the window of the row under way opened; the checks that follow need it open.
-    bool opened = false;
-    std::vector<const Element*> before;
-    double since = -1;
-    const std::vector<Opening> openings = Openings(other);
+    const auto played = [state](ZqGameApp&) { return state->Player.Hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto then = [&road, other](std::string step, PlayRoad::Step run) -> PlayRoad& {
+        return road.Then(std::move(step), other ? SecondPlayer::Along(*other, std::move(run)) : std::move(run));
+    };
     // Whether a wait that began at its first call has run past its patience.
-    const auto Late = [&](ZqGameApp& app) {
-        if (since < 0) since = app.App.Clock.Real;
-        return app.App.Clock.Real - since > ClosePatience;
+    const auto late = [state](ZqGameApp& app) {
+        if (state->Since < 0) state->Since = app.App.Clock.Real;
+        return app.App.Clock.Real - state->Since > ClosePatience;
     };
     for (const Opening& opening : openings) {
-        tried.insert(int(opening.Rank));
-        const std::string name = ranks.at(size_t(opening.Rank));
+        if (opening.Rank) found.Tried.insert(int(*opening.Rank));
+        const std::string name = opening.Rank ? ranks.at(size_t(*opening.Rank)) : opening.Outside;
+        const auto shown = [opening](ZqGameApp& app) {
+            return opening.Rank ? IsOpen(app, *opening.Rank) : opening.Shown(app);
+        };
         // Queues the opening until it is given, then waits for the window; false when it did not open in time.
-        const auto open = [&, opening](ZqGameApp& app, bool& done) {
-            if (since < 0) since = app.App.Clock.Real;
-            const bool late = app.App.Clock.Real - since > OpenPatience;
-            if (!played(app) && !late) return false;
-            if (!done && !late) {
-                before = CloseButtons(app, opening.Button);
-                done = opening.Open(app, player);
-                if (done) since = app.App.Clock.Real;
+        const auto open = [state, played, opening, shown](ZqGameApp& app, bool& done) {
+            if (state->Since < 0) state->Since = app.App.Clock.Real;
+            const bool overdue = app.App.Clock.Real - state->Since > OpenPatience;
+            if (!played(app) && !overdue) return false;
+            if (!done && !overdue) {
+                done = opening.Open(app, state->Player);
+                if (done) state->Since = app.App.Clock.Real;
                 return false;
             }
-            if (!IsOpen(app, opening.Rank) && !late) return false;
-            if (late) player.Hand.Steps.clear();
-            since = -1;
+            if (!shown(app) && !overdue) return false;
+            if (overdue) state->Player.Hand.Steps.clear();
+            state->Since = -1;
             return true;
         };
         // The set-up before an opening, played as the openings are.
-        const auto ready = [&, opening, name](ZqGameApp& app, bool again) {
-            if (since < 0) since = app.App.Clock.Real;
-            const bool late = app.App.Clock.Real - since > SetUpPatience;
-            if (!late && (!played(app) || (opening.Before && !opening.Before(app, server, player, again))))
+        const auto ready = [state, played, opening, name, &server, &found](ZqGameApp& app, bool again) {
+            if (state->Since < 0) state->Since = app.App.Clock.Real;
+            const bool overdue = app.App.Clock.Real - state->Since > SetUpPatience;
+            if (!overdue && (!played(app) || (opening.Before && !opening.Before(app, server, state->Player, again))))
                 return false;
-            if (late) {
-                notReady.push_back(name);
-                player.Hand.Steps.clear();
+            if (overdue) {
+                found.NotReady.push_back(name);
+                state->Player.Hand.Steps.clear();
             }
-            since = -1;
-            player.Npc = nullptr;
-            player.Stage = 0;
+            state->Since = -1;
+            state->Player.Npc = nullptr;
+            state->Player.Stage = 0;
+            state->Player.Again = again;
             return true;
         };
-        then("ready for " + name, [&, ready](ZqGameApp& app) {
-            if (!player.Home) player.Home = app.Local()->Pos;
+        then("ready for " + name, [state, ready](ZqGameApp& app) {
+            if (!state->Player.Home) state->Player.Home = app.Local()->Pos;
             return ready(app, false);
         });
-        then("open " + name, [&, open, done = false](ZqGameApp& app) mutable {
+        then("open " + name, [open, done = false](ZqGameApp& app) mutable {
             if (!open(app, done)) return false;
             done = false;
             return true;
         });
-        then("Esc on " + name, [&, opening, name](ZqGameApp& app) {
-            opened = IsOpen(app, opening.Rank);
-            if (!opened) {
-                (SignedIn(app, opening.Rank) ? notOpened : noEntry).push_back(name);
+        then("Esc on " + name, [state, opening, shown, name, &found](ZqGameApp& app) {
+            state->Opened = shown(app);
+            if (!state->Opened) {
+                (!opening.Rank || SignedIn(app, *opening.Rank) ? found.NotOpened : found.NoEntry).push_back(name);
                 return true;
             }
             for (int press = 0; press < opening.EscPresses; ++press)
-                player.Hand.Tap(Key::Escape);
+                state->Player.Hand.Tap(Key::Escape);
             return true;
         });
         then("Esc pressed on " + name, played);
-        then("closed " + name, [&, opening, name](ZqGameApp& app) {
-            if (opened && opening.EscCloses && IsOpen(app, opening.Rank) && !Late(app)) return false;
-            since = -1;
-            if (opened && opening.EscCloses && IsOpen(app, opening.Rank)) notClosed.push_back(name);
-            if (opened && !opening.EscCloses && !IsOpen(app, opening.Rank)) closedByEsc.push_back(name);
+        then("closed " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
+            const bool opened = state->Opened;
+            if (opened && opening.EscCloses && shown(app) && !late(app)) return false;
+            state->Since = -1;
+            if (opened && opening.EscCloses && shown(app)) found.NotClosed.push_back(name);
+            if (opened && !opening.EscCloses && !shown(app)) found.ClosedByEsc.push_back(name);
             // A window that Esc leaves open waits for its own button as it stands.
             if (opening.EscCloses) app.App.Close.CloseAll();
-            player.Npc = nullptr;
+            state->Player.Npc = nullptr;
             return true;
         });
-        then("ready again for " + name, [&, opening, ready](ZqGameApp& app) {
-            return !opened || !opening.HasCloseButton || !opening.EscCloses || ready(app, true);
+        then("ready again for " + name, [state, opening, ready](ZqGameApp& app) {
+            return !state->Opened || !opening.HasCloseButton || !opening.EscCloses || ready(app, true);
         });
-        then("opened again " + name, [&, opening, open, done = false](ZqGameApp& app) mutable {
-            if (!opened || !opening.HasCloseButton || !opening.EscCloses) return true;
+        then("opened again " + name, [state, opening, open, done = false](ZqGameApp& app) mutable {
+            if (!state->Opened || !opening.HasCloseButton || !opening.EscCloses) return true;
             if (!open(app, done)) return false;
             done = false;
             return true;
         });
-        then("the close button of " + name, [&, opening, name](ZqGameApp& app) {
-            if (!opened || !opening.HasCloseButton) return true;
+        then("the close button of " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
+            if (!state->Opened || !opening.HasCloseButton) return true;
             // The bug report builds itself again once its files are ready, which would take the button away.
-            if (app.Bug.Flow().Preparing() && !Late(app)) return false;
-            since = -1;
-            std::vector<const Element*> shown = CloseButtons(app, opening.Button);
-            std::erase_if(shown, [&](const Element* e) { return std::ranges::count(before, e) > 0; });
-            if (!IsOpen(app, opening.Rank) || shown.empty()) {
-                noButton.push_back(name);
-                opened = false;
+            if (app.Bug.Flow().Preparing() && !late(app)) return false;
+            state->Since = -1;
+            const Element* window = opening.Window ? opening.Window(app) : nullptr;
+            const std::vector<const Element*> own =
+                window ? CloseButtons(*window, opening.Button) : std::vector<const Element*>{};
+            const bool open = shown(app);
+            if (!open) found.NotOpened.push_back(name + ", opened again");
+            if (open && !window) found.NoWindow.push_back(name);
+            if (open && window && own.empty()) found.NoButton.push_back(name);
+            if (!open || own.empty()) {
+                state->Opened = false;
                 return true;
             }
-            // A window may come with others that are drawn after it (the inventory with its bags): the
-            // first new button shown is its own.
-            const Element* button = shown.front();
-            player.Hand.Click([button] { return button; });
+            const Element* button = own.front();
+            state->Player.Hand.Click([button] { return button; });
             return true;
         });
         then("the close button pressed on " + name, played);
-        then("closed by its button " + name, [&, opening, name](ZqGameApp& app) {
+        then("closed by its button " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
             // A window may close a few frames after the press, on a busy machine more.
-            if (opened && opening.HasCloseButton && IsOpen(app, opening.Rank) && !Late(app)) return false;
-            since = -1;
-            if (opened && opening.HasCloseButton && IsOpen(app, opening.Rank)) notClosedByButton.push_back(name);
+            const bool pressed = state->Opened && opening.HasCloseButton;
+            if (pressed && shown(app) && !late(app)) return false;
+            state->Since = -1;
+            if (pressed && shown(app)) found.NotClosedByButton.push_back(name);
             app.App.Close.CloseAll();
-            player.Npc = nullptr;
-            player.Stage = 0;
+            state->Player.Npc = nullptr;
+            state->Player.Stage = 0;
             return true;
         });
     }
-    then("every window made", [&](ZqGameApp&) {
-        unbound = HookRegistry::Current().Unbound();
-        hooks = HookRegistry::Current().Count();
+    then("every window made", [&found](ZqGameApp&) {
+        for (std::string& hook : HookRegistry::Current().Unbound())
+            if (std::ranges::find(found.Unbound, hook) == found.Unbound.end()) found.Unbound.push_back(std::move(hook));
         return true;
     });
-    ASSERT_EQ(road.Play(), "") << road.Log.Text();
-    std::vector<std::string> untried, notYet;
-    for (size_t rank = 0; rank < ranks.size(); ++rank)
-        if (!tried.contains(int(rank)) && !NotYet.contains(CloseRank(rank))) untried.push_back(ranks[rank]);
-    for (const auto& [rank, reason] : NotYet) {
-        const std::string name = ranks.at(size_t(rank));
-        const auto failed = std::ranges::find(notOpened, name);
-        if (tried.contains(int(rank)) && failed == notOpened.end()) notYet.push_back(name + " opens now");
-        if (failed != notOpened.end()) notOpened.erase(failed);
-        std::printf("not yet: %s: %s\n", name.c_str(), reason.c_str());
+}
+
+/// Each window of the close registry, opened as the player opens it (by its key, a button, an NPC's menu, an item
+/// used from the bag, the event list or a dungeon's door): Esc closes it, and so does the close button inside its own
+/// window once it is opened anew. A Rivo opens all but the dungeon's, for his animus list; a character of the first
+/// race opens the dungeon's, whose door stands in that race's town alone, and the class window, which Esc does not
+/// close and its close button does.
+TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
+    LocalServer server;
+    Findings found;
+    const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
+    {
+        PlayRoad road(server, "wiring2", "1280x720", {"-zqRace", "2"});
+        // Another player of the race in the town, for the menu beside a character.
+        PlayedClient other(server);
+        other.EnterWorld("wiring2b", "pw", "Bobby", RivoRaceSex);
+        PlayThePass(road, server, &other, Openings(other), found);
+        ASSERT_EQ(road.Play(), "") << road.Log.Text();
     }
-    EXPECT_TRUE(notYet.empty()) << "windows to take off the list of those not yet opened:\n" << Lines(notYet);
+    {
+        PlayRoad road(server, "wiring3", "1280x720", {"-zqChar", "Delia"});
+        PlayThePass(road, server, nullptr, FirstRaceOpenings(), found);
+        ASSERT_EQ(road.Play(), "") << road.Log.Text();
+    }
+    std::vector<std::string> untried;
+    for (size_t rank = 0; rank < ranks.size(); ++rank)
+        if (!found.Tried.contains(int(rank))) untried.push_back(ranks[rank]);
     EXPECT_TRUE(untried.empty()) << "windows that the pass does not open:\n" << Lines(untried);
-    EXPECT_TRUE(noEntry.empty()) << "windows with no entry for Esc and close-all:\n" << Lines(noEntry);
-    EXPECT_TRUE(notReady.empty()) << "windows whose set-up did not finish:\n" << Lines(notReady);
-    EXPECT_TRUE(notOpened.empty()) << "windows that did not open:\n" << Lines(notOpened);
-    EXPECT_TRUE(notClosed.empty()) << "windows that Esc left open:\n" << Lines(notClosed);
-    EXPECT_TRUE(closedByEsc.empty()) << "windows that Esc closed though they wait to be read:\n" << Lines(closedByEsc);
-    EXPECT_TRUE(noButton.empty()) << "windows that showed no close button:\n" << Lines(noButton);
-    EXPECT_TRUE(notClosedByButton.empty()) << "windows that their close button left open:\n"
-                                           << Lines(notClosedByButton);
-    EXPECT_GT(hooks, MinimumHooks) << "the client's hooks did not sign in on the thread that runs the world";
-    EXPECT_TRUE(unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(unbound);
+    EXPECT_TRUE(found.NoEntry.empty()) << "windows with no entry for Esc and close-all:\n" << Lines(found.NoEntry);
+    EXPECT_TRUE(found.NotReady.empty()) << "windows whose set-up did not finish:\n" << Lines(found.NotReady);
+    EXPECT_TRUE(found.NotOpened.empty()) << "windows that did not open:\n" << Lines(found.NotOpened);
+    EXPECT_TRUE(found.NotClosed.empty()) << "windows that Esc left open:\n" << Lines(found.NotClosed);
+    EXPECT_TRUE(found.ClosedByEsc.empty()) << "windows that Esc closed though they wait to be read:\n"
+                                           << Lines(found.ClosedByEsc);
+    EXPECT_TRUE(found.NoWindow.empty()) << "windows whose own node was not found while they stood open:\n"
+                                        << Lines(found.NoWindow);
+    EXPECT_TRUE(found.NoButton.empty()) << "windows that showed no close button of their own:\n"
+                                        << Lines(found.NoButton);
+    EXPECT_TRUE(found.NotClosedByButton.empty()) << "windows that their close button left open:\n"
+                                                 << Lines(found.NotClosedByButton);
+    EXPECT_TRUE(found.Unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(found.Unbound);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

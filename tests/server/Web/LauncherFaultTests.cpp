@@ -54,12 +54,15 @@ struct LauncherFaultFixture : testing::Test {
                                        .RealTime = [this] { return Now; },
                                        .Reachability = [this] { return Network; },
                                        .FreeSpace = [](const Path&) { return std::optional<uint64_t>(1ull << 40); },
+                                       .OpenUrl = [](std::string_view) { return true; },
                                        .AppVersion = "1.5",
                                        .Root = Content.Root(),
                                        .Options = {.DevDist = Web.Address() + "dist/", .DevPortal = Web.Address()},
+                                       .KeepAwake = [](bool) {},
                                        .RetryDelay = [](int) { return 0.0; }};
         Launcher = std::make_unique<ZqBootstrap>(std::move(services), Screen);
-        Launcher->Hold({}, [] {});
+        Launcher->Hold({.SetEnabled = [](bool) {}, .Account = [] { return static_cast<std::string*>(nullptr); }},
+                       [] {});
         Launcher->Start();
         Launcher->OnSignIn();
         return Settle();

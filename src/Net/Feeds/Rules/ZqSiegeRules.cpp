@@ -1,5 +1,6 @@
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Rules/FeatureRules.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq::ZqSiegeRules {
 namespace {
@@ -7,9 +8,9 @@ namespace {
 constexpr LayoutCheck IsSiegeAttack = CountedList<12, 13, BodyReader::DamageEntrySize, 32>;
 
 constexpr RecvRule Table[] = {
-    Exact({28, 3}, "transform_siege_mode_other_inform", 9),
-    Exact({28, 6}, "release_siege_mode_other_inform", 6),
-    Range({5, 122}, "attack_siege_result", 13, 333, IsSiegeAttack),
+    Handles(Op::transform_siege_mode_other_inform),
+    Handles(Op::release_siege_mode_other_inform),
+    Handles(Op::attack_siege_result, IsSiegeAttack),
 };
 
 }  // namespace

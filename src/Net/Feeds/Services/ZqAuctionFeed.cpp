@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Net/Feeds/Common/BodyReader.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq::ZqAuctionFeed {
 namespace {
@@ -29,24 +30,24 @@ bool IsSearchPage(ByteView body) {
 }
 
 constexpr RecvRule Table[] = {
-    Exact({30, 9}, "a_trade_sell_inform", 14),
-    Exact({30, 10}, "a_trade_adjust_price_result", 20),
-    Exact({30, 12}, "a_trade_clear_item_result", 7),
-    Exact({30, 24}, "atrade_taxrate_result", 26),
-    Range({30, 25}, "unmannedtrader_regist_item_inform", 1, 181, CountedList<0, 1, OwnListingSize, PageRows>),
-    Range({30, 26}, "unmannedtrader_sell_wait_item_inform", 13, 113, CountedList<0, SalesHead, SaleSize, PageRows>),
-    Exact({30, 27}, "unmannedtrader_close_item_inform", 11),
-    Exact({30, 28}, "unmannedtrader_regist_item_success_result", 25),
-    Exact({30, 29}, "unmannedtrader_regist_item_error_result", 7),
-    Range({30, 31}, "unmannedtrader_buy_item_result", 1, 190, IsPurchase),
-    Range({30, 33}, "unmannedtrader_search_list_result", 19, 459, IsSearchPage),
-    Exact({30, 36}, "unmannedtrader_re_regist_taxrate_update_inform", 1),
-    Range({30, 37}, "unmannedtrader_re_regist_result", 5, 205, CountedList<4, ReRegistHead, ReRegistSize, PageRows>),
-    Range({30, 38}, "unmannedtrader_continue_item_inform", 2, 102, CountedList<1, ContinueHead, ExpiredSize, PageRows>),
-    Exact({30, 39}, "unmannedtrader_taxrate_inform", 1),
-    Exact({90, 26}, "market_options", OptionsSize),
-    Range({90, 27}, "market_coin_ids", 2, 82, CountedList<1, CoinIdsHead, sizeof(uint32_t), CoinIdsMax>),
-    Exact({90, 28}, "market_coin_buy", CoinBuySize),
+    Handles(Op::a_trade_sell_inform),
+    Handles(Op::a_trade_adjust_price_result_zocl),
+    Handles(Op::a_trade_clear_item_result_zocl),
+    Handles(Op::atrade_taxrate_result_zocl),
+    Handles(Op::unmannedtrader_Regist_item_inform_zocl),
+    Handles(Op::unmannedtrader_sell_wait_item_inform),
+    Handles(Op::unmannedtrader_close_item_inform_zocl),
+    Handles(Op::unmannedtrader_regist_item_success_result_zocl),
+    Handles(Op::unmannedtrader_regist_item_error_result),
+    Handles(Op::unmannedtrader_buy_item_result_zocl, IsPurchase),
+    Handles(Op::unmannedtrader_search_list_result_zocl, IsSearchPage),
+    Handles(Op::unmannedtrader_re_regist_taxrate_update_inform_zocl),
+    Handles(Op::unmannedtrader_re_regist_result_zocl),
+    Handles(Op::unmannedtrader_continue_item_inform_zocl),
+    Handles(Op::unmannedtrader_taxrate_inform_zocl),
+    Handles(Op::market_options),
+    Handles(Op::market_coin_ids),
+    Handles(Op::market_coin_buy),
 };
 
 size_t ReadRowCount(BodyReader& in) {

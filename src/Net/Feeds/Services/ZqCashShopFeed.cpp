@@ -17,12 +17,8 @@ constexpr size_t VisibleGoods = 8;
 constexpr LayoutCheck IsPurchase = CountedList<4, PurchaseHead, BoughtItem, MaxBuyLines>;
 
 constexpr RecvRule Table[] = {
-    Exact(Error, "result_csi_error", 1),
-    Exact(GoodsList, "result_csi_goods_list", GoodsListSize),
-    Range(BuyResult, "result_csi_buy", PurchaseHead, 206, IsPurchase),
-    Exact(DiscountEvent, "cash_discount_event_inform", DiscountEventSize),
-    Exact(CashEvent, "cash_event_inform", CashEventSize),
-    Range(Catalog, "cash_catalog", CatalogHeader, 1930, CatalogLayoutOk),
+    Handles(Error),         Handles(GoodsList), Handles(BuyResult, IsPurchase),
+    Handles(DiscountEvent), Handles(CashEvent), Handles(Catalog, CatalogLayoutOk),
 };
 
 CatalogPart ReadCatalogHead(BodyReader& in) {

@@ -2,6 +2,7 @@
 
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq::ZqMailFeed {
 namespace {
@@ -12,13 +13,10 @@ constexpr size_t ReturnSize = 259;
 constexpr size_t AnswerSize = 5;
 
 constexpr RecvRule Table[] = {
-    Exact({58, 2}, "post_result", AnswerSize),
-    Exact({58, 4}, "post_delivery", DeliverySize),
-    Exact({58, 6}, "post_content_result", ContentSize),
-    Exact({58, 10}, "post_itemgold_reply", 1),
-    Exact({58, 12}, "post_delete_reply", AnswerSize),
-    Exact({58, 13}, "post_return", ReturnSize),
-    Exact({58, 15}, "post_return_confirm_result", AnswerSize),
+    Handles(Op::post_result_zocl),         Handles(Op::post_delivery),
+    Handles(Op::post_content_result_zocl), Handles(Op::post_error),
+    Handles(Op::post_itemgold_reply),      Handles(Op::post_delete_reply),
+    Handles(Op::post_return_zocl),         Handles(Op::post_return_confirm_result),
 };
 
 void ReadTextAndAttachment(BodyReader& in, MailContent& mail) {

@@ -4,8 +4,8 @@ namespace zq::ZqMoneyLootFeed {
 
 RecvRuleList Rules() {
     static constexpr RecvRule Table[] = {
-        Exact(Box, "money_box", BoxSize),
-        Exact(Take, "money_take", TakeSize),
+        Handles(Box),
+        Handles(Take),
     };
     return Table;
 }

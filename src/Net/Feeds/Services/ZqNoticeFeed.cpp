@@ -5,6 +5,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 
 namespace zq::ZqNoticeFeed {
@@ -21,17 +22,17 @@ constexpr size_t FanfareSize = 27;
 constexpr LayoutCheck IsGmMessage = CountedList16<0, 3, 1, GmMsgMax>;
 
 constexpr RecvRule Table[] = {
-    Range({2, 13}, "all_user_msg_inform", 3, 3 + GmMsgMax, IsGmMessage),
-    Range({2, 14}, "all_user_gm_notice_inform", 3, 3 + GmMsgMax, IsGmMessage),
-    Exact({13, 105}, "notify_raceboss_cry_msg", 650),
-    Range({7, 52}, "radar_char_list_result", RadarHead, 452, CountedList<1, RadarHead, BlipSize, RadarPage>),
-    Exact({7, 53}, "radar_delay_inform", 4),
-    Exact({17, 32}, "recall_request_result", RecallResultSize),
-    Exact({17, 33}, "notify_recall_request", RecallRequestSize),
-    Exact({17, 35}, "decide_recall_error_result", RecallErrorSize),
-    Exact({17, 114}, "set_dp_inform", 2),
-    Exact({11, 133}, "max_dp", 2),
-    Exact({7, 58}, "item_fanfare", FanfareSize),
+    Handles(Op::all_user_msg_inform, IsGmMessage),
+    Handles(Op::all_user_gm_notice_inform, IsGmMessage),
+    Handles(Op::notify_raceboss_cry_msg_request_zocl),
+    Handles(Op::radar_char_list_result),
+    Handles(Op::radar_delay_inform_zocl),
+    Handles(Op::recall_request_result),
+    Handles(Op::notify_recall_request),
+    Handles(Op::decide_recall_error_result),
+    Handles(Op::set_dp_inform_zocl),
+    Handles(Op::max_dp_zocl),
+    Handles(Op::item_fanfare_zocl),
 };
 
 struct CodeText {

@@ -2,6 +2,7 @@
 
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq::ZqQuestFeed {
 namespace {
@@ -14,18 +15,18 @@ bool IsQuestDownload(ByteView body) {
 }
 
 constexpr RecvRule Table[] = {
-    Range({3, 12}, "quest_download_result", 1, 212, IsQuestDownload),
-    Exact({24, 1}, "insert_new_quest_inform", SlotBytes),
-    Exact({24, 111}, "insert_next_quest_inform", SlotBytes),
-    Exact({24, 2}, "select_waited_quest_command", 6),
-    Exact({24, 4}, "insert_quest_failure", 6),
-    Exact({24, 5}, "quest_complete_inform", 1),
-    Exact({24, 6}, "quest_process_inform", 4),
-    Exact({24, 7}, "quest_fail_inform", 2),
-    Exact({24, 8}, "quest_select_reward_inform", 1),
-    Exact({24, 15}, "insert_quest_item_inform", 11),
-    Exact({4, 34}, "town_or_field_inform", 1),
-    Exact({11, 9}, "reward_add_item", 14),
+    Handles(Op::quest_download_result_zocl, IsQuestDownload),
+    Handles(Op::insert_new_quest_inform_zocl),
+    Handles(Op::insert_next_quest_inform_zocl),
+    Handles(Op::select_waited_quest_command),
+    Handles(Op::insert_quest_failure_zocl),
+    Handles(Op::quest_complete_inform_zocl),
+    Handles(Op::quest_process_inform),
+    Handles(Op::quest_fail_inform),
+    Handles(Op::quest_select_reward_inform_zocl),
+    Handles(Op::insert_quest_item_inform_zocl),
+    Handles(Op::town_or_field_inform_zocl),
+    Handles(Op::reward_add_item_zocl),
 };
 
 QuestSlotInfo ReadSlot(BodyReader& in) {

@@ -5,20 +5,22 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq::ZqWarFeed {
 namespace {
 
 constexpr uint8_t WarType = 25;
 
-constexpr RecvRule StoneHp = Exact({13, 33}, "holystone_hp_inform", 6);
-constexpr RecvRule StoneHpClose = Exact({13, 34}, "holystone_hp_close", 1);
-constexpr RecvRule StoneFixPosition = Exact({4, 166}, "stone_fixposition", 21);
-constexpr RecvRule KeeperFixPosition = Exact({4, 167}, "keeper_fixposition", 14);
-constexpr RecvRule KeeperCreate = Exact({3, 212}, "keeper_create", 14);
-constexpr RecvRule StoneDestroy = Exact({3, 209}, "stone_destroy", 9);
-constexpr RecvRule KeeperDestroy = Exact({3, 210}, "keeper_destroy", 5);
-constexpr RecvRule StoneState = Exact({WarType, 14}, "holystone_inform_14", 7);
+constexpr RecvRule StoneHp = Handles(Op::holy_stone_hp_inform_zocl);
+constexpr RecvRule StoneHpClose = Handles(Op::notify_holy_stone_destroyed_zocl);
+constexpr RecvRule StoneFixPosition = Handles(Op::stone_fixposition);
+constexpr RecvRule KeeperFixPosition = Handles(Op::keeper_fixposition);
+constexpr RecvRule KeeperCreate = Handles(Op::keeper_create);
+constexpr RecvRule StoneDestroy = Handles(Op::stone_destroy);
+constexpr RecvRule KeeperDestroy = Handles(Op::keeper_destroy);
+constexpr RecvRule StoneState = Handles(Op::holystone_inform_14);
 
 constexpr RecvRule WarRules[] = {
     StoneHp,
@@ -29,23 +31,23 @@ constexpr RecvRule WarRules[] = {
     StoneDestroy,
     KeeperDestroy,
     StoneState,
-    Exact({WarType, 1}, "holystone_inform_1", 9),     // the stones appear
-    Exact({WarType, 2}, "holystone_inform_2", 1),     // the stones leave
-    Exact({WarType, 3}, "holystone_inform_3", 10),    // the keeper appears
-    Exact({WarType, 10}, "holystone_inform_10", 8),   // the war quest is given
-    Exact({WarType, 11}, "holystone_inform_11", 28),  // a player becomes the holy master
-    Exact({WarType, 12}, "holystone_inform_12", 7),   // the war quest advances
-    Exact({WarType, 13}, "holystone_inform_13", 2),   // the war quest is over
-    Exact({WarType, 15}, "holystone_inform_15", 5),   // the keeper turns on everyone
-    Exact({WarType, 16}, "holystone_inform_16", 3),   // the next battle is announced
-    Exact({WarType, 17}, "holystone_inform_17", 23),  // the destroyer arrives
-    Exact({WarType, 18}, "holystone_inform_18", 1),   // the battle starts
-    Exact({WarType, 19}, "holystone_inform_19", 2),   // the battle ends
-    Exact({WarType, 25}, "holystone_inform_25", 8),   // the result of moving to the own stone
-    Exact({WarType, 26}, "holystone_inform_26", 1),   // the offer to move there
-    Exact({WarType, 27}, "holystone_inform_27", 1),   // the keeper's attack time
-    Exact({WarType, 44}, "holystone_inform_44", 2),   // waiting for the keeper
-    Exact({WarType, 45}, "holystone_inform_45", 1),   // waiting for the stones
+    Handles(Op::holystone_inform_1),                                  // the stones appear
+    Handles(Op::stone_exit_inform_zocl),                              // the stones leave
+    Handles(Op::holystone_inform_3),                                  // the keeper appears
+    Handles(Op::holystone_inform_10),                                 // the war quest is given
+    Handles(Op::create_holy_master_zocl),                             // a player becomes the holy master
+    Handles(Op::holystone_inform_12),                                 // the war quest advances
+    Handles(Op::holystone_inform_13),                                 // the war quest is over
+    Handles(Op::holystone_inform_15),                                 // the keeper turns on everyone
+    Handles(Op::holystone_inform_16),                                 // the next battle is announced
+    Handles(Op::holystone_inform_17),                                 // the destroyer arrives
+    Handles(Op::holystone_inform_18),                                 // the battle starts
+    Handles(Op::holystone_inform_19),                                 // the battle ends
+    Handles(Op::move_to_own_stonemap_result_zocl),                    // the result of moving to the own stone
+    Handles(Op::move_to_own_stonemap_inform_zocl),                    // the offer to move there
+    Handles(Op::notify_holy_keeper_attack_time_be_keep_keeper_zocl),  // the keeper's attack time
+    Handles(Op::holystone_inform_44),                                 // waiting for the keeper
+    Handles(Op::holystone_inform_45),                                 // waiting for the stones
 };
 
 HolyObject ReadPlacement(BodyReader& in, CombatKind kind) {
@@ -81,7 +83,7 @@ RecvRuleList Rules() {
 }
 
 bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
-    const auto fits = [&](const RecvRule& rule) { return op == rule.Op && body.size() == rule.Min; };
+    const auto fits = [&](const RecvRule& rule) { return op == rule.Op && ZqMessages::Fits(op, false, body); };
 
     BodyReader in(body);
     if (fits(StoneHp)) {
