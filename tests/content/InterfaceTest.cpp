@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/Bytes.h"
-#include "Platform/Launch.h"
 #include "Platform/Files.h"
+#include "Platform/Launch.h"
 #include "Support/SampleGame.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/Pictures.h"
