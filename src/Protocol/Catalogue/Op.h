@@ -880,8 +880,6 @@ constexpr ZqOp personal_amine_storageui_open_clzo{14, 61};
 // Messages whose record several opcodes share, named by what each asks.
 constexpr ZqOp macro_request_clzo{3, 49};
 constexpr ZqOp throw_storage_request_clzo{7, 5};
-constexpr ZqOp equip_part_request_clzo{7, 9};
-constexpr ZqOp off_part_request_clzo{7, 13};
 constexpr ZqOp downgrade_item_request_clzo{7, 19};
 constexpr ZqOp npc_link_check_item_request_clzo{7, 59};
 constexpr ZqOp macro_save_request_clzo{13, 36};
