@@ -1,12 +1,16 @@
-// The stand-in's answers to the firecracker, the recovery item and the trunk bell, sent as the client's item-use
-// rules build them: each success, and each refusal that the server gives.
+// The stand-in's answers to the firecracker, the recovery item, the trunk bell and the radar, sent as the client's
+// item-use rules build them: each success, and each refusal that the server gives.
+#include <atomic>
+#include <memory>
 #include <ranges>
 
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
 #include "Game/Items/ZqItemUse.h"
+#include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -129,6 +133,63 @@ TEST_F(BagCharms, TheTrunkBellLinksToItsServiceAndIsUsedUp) {
     EXPECT_EQ(Amount(bell), 0u) << "the sample game's bell is not reusable";
     EXPECT_EQ(Ask(ZqItemUse::BuildNpcLink(bell), Op::npclink_check_item_result_zocl), C::NotLinkItem)
         << "gone with its use";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A radar scans the map around its user: the answer gives the reuse delay and comes before the pages of what stands
+/// there, and the radar is used up. Another one waits for the delay; the dead, and anything but a radar in the bag,
+/// are refused.
+TEST_F(BagCharms, TheRadarScansBeforeItsPagesAndWaitsForItsDelay) {
+    // The server's clock from here on, which the test moves on by hand.
+    const auto now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
+    server.With([now](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    const uint16_t radar = Give(C::RadarTable, 0, 2);
+    const uint16_t cracker = Give(C::FirecrackerTable, 0, 1);
+    const auto delay = [&] {
+        const auto last = std::ranges::find(ada.Packets | std::views::reverse, Op::use_radar_result_zocl,
+                                            &std::pair<ZqOp, Bytes>::first);
+        return DecodeRecord<_use_radar_result_zocl>(last->second).dwDelaySec;
+    };
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(900), Op::use_radar_result_zocl), C::NoRadar) << "nothing by that serial";
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(cracker), Op::use_radar_result_zocl), C::NoRadar) << "not a radar";
+    Bytes worn = ZqItemUse::BuildRadar(radar);
+    worn[4] = StorageCode::Worn;  // the storage byte of the body: only the bag is asked from
+    EXPECT_EQ(Ask(worn, Op::use_radar_result_zocl), C::NoRadar);
+    EXPECT_EQ(Amount(radar), 2u);
+
+    // A monster within the radar's reach, to be found.
+    server.With([&](ServerContext&, ServerFeatures& features) {
+        const BaseInfo& base = ada.Session.Base;
+        features.Monsters.Spawn(*features.Monsters.All().front()->Kind, base.MapIndex, {base.X + 30, base.Y, base.Z},
+                                0);
+    });
+    const size_t before = ada.Packets.size();
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(radar), Op::use_radar_result_zocl), C::Scanned);
+    EXPECT_EQ(delay(), C::RadarDelaySec);
+    ada.PumpUntil([&] { return ada.Received({7, 52}) > 0; }, "the scan's page");
+    // Where the first message of `op` since the scan stands among those that came.
+    const auto at = [&](ZqOp op) {
+        return std::ranges::find(ada.Packets.begin() + static_cast<std::ptrdiff_t>(before), ada.Packets.end(), op,
+                                 &std::pair<ZqOp, Bytes>::first) -
+               ada.Packets.begin();
+    };
+    EXPECT_LT(at(Op::use_radar_result_zocl), at({7, 52})) << "the client starts its scan before the pages come";
+    const auto page = ZqNoticeFeed::TryRadar(ada.Packets.at(static_cast<size_t>(at({7, 52}))).second);
+    ASSERT_TRUE(page);
+    EXPECT_GE(page->Blips.size(), 1u) << "the monster beside her";
+    EXPECT_EQ(Amount(radar), 1u);
+
+    now->fetch_add(int64_t{C::RadarDelaySec} * 1000 - 30'000);
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(radar), Op::use_radar_result_zocl), C::RadarWait);
+    EXPECT_EQ(delay(), 30u) << "the seconds left";
+    EXPECT_EQ(Amount(radar), 1u);
+    Die();
+    now->fetch_add(30'000);
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(radar), Op::use_radar_result_zocl), C::RadarDead);
+    Revive();
+    EXPECT_EQ(Ask(ZqItemUse::BuildRadar(radar), Op::use_radar_result_zocl), C::Scanned) << "the delay is over";
+    EXPECT_EQ(Amount(radar), 0u);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Charms.RadarScans; }), 2);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -467,12 +467,15 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
     };
     constexpr ZqOp Buy = Op::exchange_rizazi_for_gold_request_clzo, Sell = Op::exchange_gold_for_rizazi_request_clzo,
                    Reward = Op::exchange_gold_for_pvp_request_clzo;
+    // The client names the race currency that it buys gold for at the plain rate; a tenth of it comes on top.
+    constexpr uint32_t R = MoneyDeskFeature::Rate;
+    constexpr uint32_t Bought = 10000 - 5 * R - 5 * R / 10, Sold = Bought + 2 * R - 2 * R / 10;
     const Step steps[] = {
-        {Buy, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
-        {Sell, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
-        {Buy, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
-        {Sell, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
-        {Reward, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
+        {Buy, 5 * R, MoneyDeskFeature::Ok, 5, Bought},      // 5 gold and the tenth on top
+        {Sell, 2, MoneyDeskFeature::Ok, 3, Sold},           // 2 gold less the tenth
+        {Buy, Sold, MoneyDeskFeature::NoMoney, 3, Sold},    // the tenth is not held
+        {Sell, 4, MoneyDeskFeature::NoMoney, 3, Sold},      // more gold than is held
+        {Reward, 1, MoneyDeskFeature::NoPvpCash, 3, Sold},  // the same answer, no mark
     };
     int answers = 0;
     for (const Step& step : steps) {
@@ -485,7 +488,7 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         EXPECT_EQ(in.U32At(1), step.Gold);
         EXPECT_EQ(in.U32At(5), step.Rizazi);
     }
-    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 0"), "rizazi 6300 gold 3");
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 0"), Format("rizazi {0} gold 3", Sold));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

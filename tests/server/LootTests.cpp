@@ -1,9 +1,15 @@
+#include <ranges>
 #include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "Game/Exchange/ZqExchange.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Units/ZqUnitRecords.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/server/LocalServer.h"
 #include "server/People/LootTable.h"
 
@@ -83,6 +89,85 @@ TEST(Loot, AListThatNamesAMissingItemIsRefusedAtStartUp) {
     const LootTable pouches(bare);
     for (const LootTable::Drop& drop : pouches.ListFor(8))
         EXPECT_GT(drop.PouchAmount, 0u);
+}
+
+/// A pouch is taken while the purse stays within its cap, up to the cap itself; one that would carry the purse over
+/// it answers that the purse is full and stays on the ground, for gold and for the race currency alike.
+TEST(Loot, APouchFillsThePurseUpToItsCapAndNoFurther) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    struct Case {
+        uint8_t Currency;
+        int64_t Cap;
+    };
+    for (const Case& c : {Case{1, ZqExchange::MaxGold}, Case{0, ZqExchange::MaxRizazi}}) {
+        SCOPED_TRACE(c.Currency == 1 ? "gold" : "race currency");
+        constexpr uint32_t Pouch = 500;
+        const auto purse = [&] {
+            return server.With([&](ServerContext&, ServerFeatures& features) {
+                const CharacterRecord& character = *features.Clients.ByName("Ada")->Character;
+                return int64_t{c.Currency == 1 ? character.Gold : character.Rizazi};
+            });
+        };
+        const auto fill = [&](int64_t amount) {
+            server.With([&](ServerContext&, ServerFeatures& features) {
+                CharacterRecord& character = *features.Clients.ByName("Ada")->Character;
+                (c.Currency == 1 ? character.Gold : character.Rizazi) = static_cast<uint32_t>(amount);
+            });
+        };
+        const uint16_t box = server.With([&](ServerContext&, ServerFeatures& features) {
+            return features.Items.DropPouch(*features.Clients.ByName("Ada"), 1, c.Currency, Pouch).Index;
+        });
+        const auto take = [&] {
+            const int before = ada.Received(Op::money_take);
+            ada.Session.Send(ZqStep3Feed::BuildTake(box, NoItemSerial));
+            ada.PumpUntil([&] { return ada.Received(Op::money_take) > before; }, "the pouch's answer");
+            const auto last =
+                std::ranges::find(ada.Packets | std::views::reverse, Op::money_take, &std::pair<ZqOp, Bytes>::first);
+            return last->second.at(0);
+        };
+        fill(c.Cap - Pouch + 1);
+        EXPECT_EQ(take(), ItemFeature::WalletFull) << "one over the cap";
+        EXPECT_EQ(purse(), c.Cap - Pouch + 1);
+        EXPECT_TRUE(server.With([&](ServerContext&, ServerFeatures& features) { return features.Items.FindBox(box); }))
+            << "the pouch stays on the ground";
+        fill(c.Cap - Pouch);
+        EXPECT_EQ(take(), ItemFeature::PouchTaken) << "up to the cap";
+        EXPECT_EQ(purse(), c.Cap);
+        fill(0);
+    }
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Every home town has a merchant who sells each battle unit's key at the price of the item table, so that every
+/// race can buy every unit.
+TEST(Shops, EveryHomeTownSellsEachUnitKey) {
+    LocalServer server;
+    server.With([&](ServerContext& context, ServerFeatures&) {
+        int homes = 0;
+        for (const MapPlace& map : context.Content.Maps) {
+            if (!map.HomeOfRace) continue;
+            SCOPED_TRACE(map.Code);
+            ++homes;
+            std::set<int> keys;
+            for (const NpcPlace& npc : map.Npcs) {
+                const StoreEntry* store = ZqTables::Store(npc.Store);
+                for (size_t at = 0; store && at + 1 < store->goods.size(); at += 2) {
+                    const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(store->goods[at]),
+                                                                static_cast<uint32_t>(store->goods[at + 1]));
+                    if (def && def->Table == ZqUnitRecords::KeyTable) keys.insert(def->Index);
+                }
+            }
+            for (uint8_t frame = 0; frame < 2; ++frame) {
+                const ItemDef* key = ZqUnitRecords::KeyItem(frame);
+                ASSERT_NE(key, nullptr) << "frame " << int{frame};
+                EXPECT_TRUE(keys.contains(key->Index)) << "frame " << int{frame};
+                EXPECT_GT(key->Price, 0) << "frame " << int{frame};
+            }
+        }
+        EXPECT_EQ(homes, 3) << "one for each race";
+    });
 }
 
 }  // namespace

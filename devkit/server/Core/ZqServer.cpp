@@ -70,7 +70,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       Boxes(context, Items),
       Embellishments(context),
-      Charms(context, Items, Combat),
+      Charms(context, Items, Combat, Radar),
       HotBar(context),
       Macros(context),
       Guilds(context, World, Looks, Entry, Items, Party),

@@ -4,23 +4,29 @@
 #include <cmath>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
+#include "server/World/RadarFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {}  // namespace
 
-BagCharmsFeature::BagCharmsFeature(ServerContext& context, ItemFeature& items, CombatFeature& combat)
-    : _context(context), _items(items), _combat(combat) {
+BagCharmsFeature::BagCharmsFeature(ServerContext& context, ItemFeature& items, CombatFeature& combat,
+                                   RadarFeature& radar)
+    : _context(context), _items(items), _combat(combat), _radar(radar) {
     context.ZoneRouter.Take(Op::use_fire_cracker_item_request_clzo,
                             [this](Peer& peer, ByteView body) { OnFirecracker(peer, body); });
     context.ZoneRouter.Take(Op::use_recover_lossexp_item_request_clzo,
                             [this](Peer& peer, ByteView body) { OnRecovery(peer, body); });
     context.ZoneRouter.Take(Op::npc_link_check_item_request_clzo,
                             [this](Peer& peer, ByteView body) { OnLink(peer, body); });
+    context.ZoneRouter.Take(Op::use_radar_item_request_clzo,
+                            [this](Peer& peer, ByteView body) { OnRadar(peer, body); });
     combat.Died.push_back([this](ZoneClient& client, double lost) {
         // Only the last fall can be won back.
         if (lost > 0)
@@ -116,6 +122,32 @@ void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
     _context.Log.Info("item", "{0} links to the {1} from afar", client.Character->Name, service->second);
     if (!_context.Content.ReusableLinks.contains(item->Index)) UseOne(client, *item);
     answer(Linked);
+}
+
+void BagCharmsFeature::OnRadar(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a radar");
+    const auto ask = ZqMessages::TryRead<_use_radar_item_request_clzo>(body, true);
+    const auto answer = [&](uint8_t code, uint32_t delaySec) {
+        peer.Send(Op::use_radar_result_zocl,
+                  ByteView(EncodeRecord(_use_radar_result_zocl{.byErrCode = code, .dwDelaySec = delaySec})));
+    };
+    if (!ask) return answer(NoRadar, 0);
+    if (client.Dead) return answer(RadarDead, 0);
+    StoredItem* item = ask->byStorageCode == StorageCode::Bag ? BagItem(client, ask->wItemSerial, RadarTable) : nullptr;
+    if (!item) return answer(NoRadar, 0);
+    const int64_t now = _context.NowMs();
+    const uint32_t serial = client.Character->Serial;
+    if (const auto ready = _radarReadyMs.find(serial); ready != _radarReadyMs.end() && now < ready->second) {
+        const auto left = static_cast<uint32_t>((ready->second - now + 999) / 1000);
+        return answer(RadarWait, left);
+    }
+    _radarReadyMs[serial] = now + int64_t{RadarDelaySec} * 1000;
+    UseOne(client, *item);
+    ++RadarScans;
+    // The answer starts the client's picture of the scan, which the pages then fill.
+    answer(Scanned, RadarDelaySec);
+    const size_t found = _radar.Scan(client, RadarRange, RadarDelaySec * 1000);
+    _context.Log.Info("item", "{0} scans with a radar: {1} found", client.Character->Name, found);
 }
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Base/Numbers.h"
+#include "Game/Exchange/ZqExchange.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -146,7 +147,10 @@ void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
     CharacterRecord& character = *client.Character;
     const bool gold = box.PouchCurrency == 1;
     uint32_t& purse = gold ? character.Gold : character.Rizazi;
-    const bool full = uint64_t{purse} + box.PouchAmount > UINT32_MAX;
+    // A purse holds no more than its cap, as the exchange and the client's purse reckon it; a pouch that would
+    // carry it over stays on the ground.
+    const int64_t cap = gold ? ZqExchange::MaxGold : ZqExchange::MaxRizazi;
+    const bool full = int64_t{purse} + box.PouchAmount > cap;
     if (!full) purse += box.PouchAmount;
     ByteWriter out;
     out.U8(full ? WalletFull : PouchTaken).U8(box.PouchTier).U8(box.PouchCurrency).U32(box.PouchAmount).U32(purse);

@@ -17,15 +17,19 @@ constexpr int TopTier = 6;
 }  // namespace
 
 const std::vector<LootTable::Row>& LootTable::Rows() {
-    // The first entry is what a first kill brings, so that every new hunter finds something to pick up.
+    // The first entry is what a first kill brings, so that every new hunter finds something to pick up. A pouch of
+    // the race currency comes every third kill, so that a new character can save for a battle unit's key at the
+    // home herds in a few minutes; gold, which the exchange values at ten of the race currency, comes once a round.
     static const std::vector<Row> rows{
         {.MinLevel = 1, .Code = "irres01"},
-        {.MinLevel = 1, .Amount = 20, .Pouch = Money::Race, .PerLevel = 30},
+        {.MinLevel = 1, .Amount = 2500, .Pouch = Money::Race, .PerLevel = 500},
         {.MinLevel = 1, .Code = "ipbhp01", .Amount = 2},
         {.MinLevel = 1, .Code = "ioore01", .Amount = 3},
+        {.MinLevel = 1, .Amount = 2500, .Pouch = Money::Race, .PerLevel = 500},
         {.MinLevel = 1, .Code = "ibbat01"},
         // Gold buys what the NPCs price in it, such as the mine foreman's ore storage: a first hunt should pay it.
         {.MinLevel = 1, .Amount = 250, .Pouch = Money::Gold, .PerLevel = 10},
+        {.MinLevel = 1, .Amount = 2500, .Pouch = Money::Race, .PerLevel = 500},
         {.MinLevel = 1, .Code = "ipfp01"},
         {.MinLevel = 2, .Code = "ioore02", .Amount = 2},
         {.MinLevel = 3, .Amount = 1, .Pouch = Money::Gold, .PerLevel = 1},

@@ -17,7 +17,7 @@ public:
     static constexpr int ExchangeCode = 4;
     static constexpr int BindCode = 13;
     static constexpr int RewardCode = 9;
-    static constexpr int32_t Rate = 1000;
+    static constexpr int32_t Rate = 10;
     static constexpr float TaxRate = 0.1f;
     static constexpr uint16_t ManagerValue = 1000;
     static constexpr std::array<int, 12> HistoryDrift = {0, 12, 25, 18, 6, -10, -22, -15, 4, 20, 30, 14};

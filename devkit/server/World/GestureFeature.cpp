@@ -1,6 +1,7 @@
 #include "server/World/GestureFeature.h"
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
@@ -22,7 +23,7 @@ void GestureFeature::OnGesture(Peer& peer, ByteView body) {
     }
     // A dead player makes no gestures; the client refuses them too, so this is a stale request and is dropped.
     if (client.Character->Hp <= 0) return;
-    _world.ToWatchers(client, ZqWire::Build(gesture_inform{.dwAvatorSerial = client.AvatarSerial, .byGesture = wire}),
+    _world.ToWatchers(client, ZqWire::Build(zq::gesture_inform{.dwSerial = client.AvatarSerial, .byGesture = wire}),
                       true);
     ++Told;
 }

@@ -203,6 +203,18 @@ struct _set_item_check_result_zocl {
 };
 static_assert(WireSize<_set_item_check_result_zocl> == 6);
 
+/// A radar used from a storage: which item, and three words that the client always sends unset.
+struct _use_radar_item_request_clzo {
+    static constexpr ZqOp Op{7, 49};
+    uint8_t byStorageCode = 0;
+    uint16_t wItemSerial = 0;
+    uint8_t byUse = 1;
+    std::array<uint16_t, 3> wUnused{0xFFFF, 0xFFFF, 0xFFFF};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byStorageCode, r.wItemSerial, r.byUse, r.wUnused); }
+};
+static_assert(WireSize<_use_radar_item_request_clzo> == 10);
+
 /// The answer to using a radar, with its reuse delay in seconds.
 struct _use_radar_result_zocl {
     static constexpr ZqOp Op{7, 50};

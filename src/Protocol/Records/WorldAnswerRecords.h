@@ -139,16 +139,6 @@ struct release_siege_mode_other_inform {
 };
 static_assert(WireSize<release_siege_mode_other_inform> == 6);
 
-/// A player's gesture, to everyone in view.
-struct gesture_inform {
-    static constexpr ZqOp Op{13, 23};
-    uint32_t dwAvatorSerial = 0;
-    uint8_t byGesture = 0;
-
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial, r.byGesture); }
-};
-static_assert(WireSize<gesture_inform> == 5);
-
 /// A move refused, with where the server holds the player to stand.
 struct move_error {
     static constexpr ZqOp Op{4, 3};

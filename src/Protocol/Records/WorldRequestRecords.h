@@ -213,15 +213,6 @@ struct _decide_recall_request_clzo {
 };
 static_assert(WireSize<_decide_recall_request_clzo> == 3);
 
-/// A return to the race's town with an item of the bag.
-struct _goto_baseportal_request_clzo {
-    static constexpr ZqOp Op{4, 26};
-    uint16_t wItemSerial = 0;
-
-    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial); }
-};
-static_assert(WireSize<_goto_baseportal_request_clzo> == 2);
-
 /// The rider stepping off the unit, where it is to stay.
 struct _unit_leave_request_clzo {
     static constexpr ZqOp Op{23, 19};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -54,12 +55,17 @@ public:
     /// empty when all did.
     std::string Play() {
         size_t at = 0;
+        bool outOfTime = false;
+        // A long road of two clients under a sanitizer on a loaded machine takes minutes, but it must give up while
+        // ctest still waits, so that its failure names the step rather than a killed process.
+        const double patience = std::min(Patience, LongestPatience);
         ClientHooks hooks{.ExtraLog = &Log, .Started = Started};
         hooks.EachFrame = [&](ZqGameApp& app) {
             if (EveryFrame) EveryFrame(app);
-            // A long road of two clients under a sanitizer on a loaded machine takes minutes; ctest's own limit is
-            // ten.
-            if (app.App.Clock.Real > Patience) return app.App.Quit(1);
+            if (app.App.Clock.Real > patience) {
+                outOfTime = true;
+                return app.App.Quit(1);
+            }
             if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
             if (at == 0) CheckLanguage();
             if (at < _steps.size() && _steps[at].Run(app)) {
@@ -70,6 +76,8 @@ public:
         };
         _languageFault.clear();
         const int code = RunClient(hooks);
+        if (at < _steps.size() && outOfTime)
+            return Format("{0} (still waited for after {1} s)", _steps[at].Name, patience);
         if (at < _steps.size()) return _steps[at].Name;
         if (!_languageFault.empty()) return _languageFault;
         return code == 0 ? std::string() : "the client's exit";
@@ -131,8 +139,11 @@ public:
     /// Look at the client before its world stands as well: once right after the controller's start, and at every
     /// frame from the first, ahead of the road's steps.
     std::function<void(ZqGameApp&)> Started, EveryFrame;
-    /// Seconds of the client's clock that the road may take; a road that plays for minutes on purpose sets more.
+    /// Seconds of the client's clock that the road may take; a road that plays for minutes on purpose sets more, up
+    /// to `LongestPatience`.
     double Patience = 8.0 * TestPatience.count();
+    /// The most that any road waits: ctest stops a test after ten minutes, and the client needs time to start.
+    static constexpr double LongestPatience = 540;
 
 private:
     struct Named {

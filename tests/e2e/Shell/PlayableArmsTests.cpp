@@ -1,6 +1,6 @@
 // A new character of the sample game earns the price of the war's dear tools by hunting, buys them from the
-// merchants of her home town and uses them: no console line is given. The pouches of the hunt hold more than they
-// do in play (the server's `LootMoney`), so that the road is short; everything else is as a player meets it.
+// merchants of her home town and uses them: no console line is given, and the hunt pays as the stand-in's own rates
+// do.
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -14,6 +14,7 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Units/ZqUnitRecords.h"
 #include "Game/Units/ZqUnitState.h"
 #include "Game/Units/ZqUnitTuning.h"
 #include "Hand.h"
@@ -25,23 +26,19 @@
 #include "UI/Windows/Units/ZqUnitBoard.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
+#include "server/People/MoneyDeskFeature.h"
 #include "server/World/BattleUnitFeature.h"
 
 namespace zq {
 namespace {
 
-/// Twenty thousand in a pouch of the home herds: two pouches buy a unit key and the fee to take the unit out.
-constexpr uint32_t LootMoney = 400;
+/// The level from which the battle units' rounds are sold.
+constexpr int RoundsLevel = 25;
 
-/// Three kills of the home herds at this many times their experience reach level 25, where the units' rounds are
-/// sold.
-constexpr int RoundsKillExp = 1000;
-
-/// The stand-in as the sample game plays, with the hunt's pouches fuller.
-void Hunting(ServerOptions& options) {
-    AsPlayed(options);
-    options.LootMoney = LootMoney;
-}
+/// The stand-in's own experience takes a new character to level 25 only after thousands of kills at the home herds,
+/// and a faster default would leave the autofarm's hunter too strong to need a potion; this road alone has its
+/// kills teach more, so that about thirty of them reach the rounds' level while they earn the key's price.
+constexpr int RoundsKillExp = 100;
 
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
@@ -53,7 +50,7 @@ HeldItem ControlInBag(const Step3Model& model) {
 /// point, the missile falls, the blast goes off and the strike ends, its marker gone and no bomb left in the state.
 TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     LocalServer server([](ServerOptions& options) {
-        Hunting(options);
+        AsPlayed(options);
         options.ElectionEvery = 2;
     });
     PlayRoad road(server, "striker", "1280x720");
@@ -113,16 +110,19 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The new character hunts for three times a Goliath key's price (and, with the hunt's experience, for the level of
-/// its rounds), buys the key from the mechanic's shop (which buys the unit), fills its arm gun in his workshop, takes
-/// the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it to the herd and fires
-/// on a monster, and leaves it by its board's button. The purse and the unit agree with the server's.
+/// The new character hunts for a Goliath key's price, its rounds and its fee (and, with the hunt's experience, for
+/// the level of its rounds), buys the key from the mechanic's shop (which buys the unit), fills its arm gun in his
+/// workshop, takes the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it to
+/// the herd and fires on a monster, and leaves it by its board's button. The purse and the unit agree with the
+/// server's.
 TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft) {
     LocalServer server([](ServerOptions& options) {
-        Hunting(options);
+        AsPlayed(options);
         options.KillExp = RoundsKillExp;
     });
     PlayRoad road(server, "walker", "1280x720");
+    // The longest hunt of the roads: about thirty kills.
+    road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     glm::vec3 home{0};
     Purchase key{.Item = ItemCoded(server, "iukey00")};
@@ -138,7 +138,11 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
         return app.Login()->Model.TryGet(ObjKind::Unit, units(app).Units.ParkedSerial);
     };
     const auto workshop = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Tuning(); };
-    EarnAtTheHerd(road, server, home, 3 * price);
+    // The key, the arm gun's rounds and the fee to take the unit out of the storehouse, each with the desk's tax.
+    const uint32_t needed = price +
+                            uint32_t(ZqUnitRecords::WithTax(ZqUnitRecords::BulletPrice(0), MoneyDeskFeature::TaxRate)) +
+                            ZqUnitRecords::DeliveryFee(0, MoneyDeskFeature::TaxRate, false);
+    EarnAtTheHerd(road, server, home, needed, RoundsLevel);
     BuyFromTheMerchant(road, key, hand);
     road.Then("the unit in slot 0 and its key in the bag; the mechanic talked to again",
               [&](ZqGameApp& app) {
@@ -147,7 +151,7 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
                   EXPECT_EQ(held->Upt & 0xFF, 0u) << "the key names its unit's slot";
                   EXPECT_EQ(units(app).Units.Slots[0].Frame, key.Item.Index);
                   EXPECT_FALSE(ZqUnitSlot::BulletFilled(units(app).Units.Slots[0].Bullet[0])) << "a new unit is empty";
-                  EXPECT_GE(app.Login()->Combat.Level, 25) << "the hunt's experience";
+                  EXPECT_GE(app.Login()->Combat.Level, RoundsLevel) << "the hunt's experience";
                   EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
                   footSpeed = app.Local()->Speed();
                   const StoreEntry& store = *ZqTables::Store(key.Npc->StoreIndex);
@@ -250,9 +254,7 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
                   if (!feature.Units.Riding || feature.RidingClip() || !feature.Board()) return false;
                   EXPECT_TRUE(feature.Board()->Visible());
                   EXPECT_NE(app.Local()->Speed(), footSpeed) << "the unit walks at its own pace";
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
+                  return GoToTheHerd(server, app);
               })
         .Then("at the herd, a monster on the screen: clicked, then automatic attack and Space",
               [&](ZqGameApp& app) {
@@ -293,7 +295,11 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
 /// kit on by a right press in the bag: the server lets it stand, and the avatar's attack on a monster goes out as a
 /// siege attack and is answered. A second right press takes the kit off, and she walks again.
 TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
-    LocalServer server(Hunting);
+    // Eight fights can fell a hunter who stays at level 1; the levels that the unit road's kills teach keep her up.
+    LocalServer server([](ServerOptions& options) {
+        AsPlayed(options);
+        options.KillExp = RoundsKillExp;
+    });
     PlayRoad road(server, "sieger", "1280x720");
     Hand hand;
     glm::vec3 home{0};
@@ -311,9 +317,7 @@ TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
               [&](ZqGameApp& app) {
                   if (!InBag(app, kit.Item)) return false;
                   EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
+                  return GoToTheHerd(server, app);
               })
         .Then("at the herd; the bag opens",
               [&](ZqGameApp& app) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -68,6 +69,14 @@ inline std::optional<glm::vec3> HerdOf(LocalServer& server, ZqGameApp& app) {
     });
 }
 
+/// Sets the avatar walking to the first herd of her map; false while the map is not known.
+inline bool GoToTheHerd(LocalServer& server, ZqGameApp& app) {
+    const std::optional<glm::vec3> herd = HerdOf(server, app);
+    if (!herd) return false;
+    app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
+    return true;
+}
+
 /// The living monster nearest the avatar, or null.
 inline EntityRef NearestMonster(ZqGameApp& app) {
     EntityRef nearest;
@@ -116,21 +125,42 @@ private:
     EntityRef _prey;
 };
 
-/// Hunts as `Hunt` does until the purse holds `rizazi` of the race currency, the loot of the last kill taken.
-class Earn {
+/// Hunts as `Hunt` does until `enough` holds, the loot of the last kill taken: a road hunts for what it needs,
+/// whatever order the loot comes in.
+class HuntUntil {
 public:
-    explicit Earn(uint32_t rizazi) : _rizazi(rizazi) {}
+    using Enough = std::function<bool(ZqGameApp&)>;
+    explicit HuntUntil(Enough enough) : _enough(std::move(enough)) {}
 
     bool operator()(ZqGameApp& app) {
-        if (app.Login()->Step3.Rizazi >= _rizazi && _hunt.Idle()) return true;
+        if (_hunt.Idle() && _enough(app)) return true;
         _hunt(app);
         return false;
     }
 
 private:
-    uint32_t _rizazi;
+    Enough _enough;
     Hunt _hunt{std::numeric_limits<int>::max()};
 };
+
+/// Hunts until the purse holds `rizazi` of the race currency and `gold` of gold.
+inline HuntUntil Earn(uint32_t rizazi, uint32_t gold = 0) {
+    return HuntUntil([rizazi, gold](ZqGameApp& app) {
+        return app.Login()->Step3.Rizazi >= rizazi && app.Login()->Step3.Gold >= gold;
+    });
+}
+
+/// The steps from the home town to the first herd of the map: the avatar sets out once the world has told the purse
+/// (`setOut` sees the client as she leaves), and is there when a monster is in view.
+inline void ToTheHerd(PlayRoad& road, LocalServer& server, std::function<void(ZqGameApp&)> setOut = {}) {
+    road.Then("to the herd",
+              [&server, setOut = std::move(setOut)](ZqGameApp& app) {
+                  if (app.Login()->Step3.Rizazi == 0 || !HerdOf(server, app)) return false;
+                  if (setOut) setOut(app);
+                  return GoToTheHerd(server, app);
+              })
+        .Then("near the herd", [](ZqGameApp& app) { return NearestMonster(app) != nullptr; });
+}
 
 /// Walks the avatar to an NPC whose shop sells the item and buys one there through the client's shop, as the
 /// steps that follow on from the returned ones do; `Held` counts the item's pieces in the bag before.
@@ -263,18 +293,14 @@ inline auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
     };
 }
 
-/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi`, and the walk back.
-inline void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi) {
-    road.Then("to the herd",
-              [&server, &home](ZqGameApp& app) {
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
-                  home = app.Local()->Pos;
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
-              })
-        .Then("near the herd", [](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
-        .Then(Format("the purse at {0} by hunting", rizazi), Earn(rizazi))
+/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi` and the hunter has reached
+/// `level`, and the walk back.
+inline void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi, int level = 1) {
+    ToTheHerd(road, server, [&home](ZqGameApp& app) { home = app.Local()->Pos; });
+    road.Then(Format("the purse at {0} and level {1} by hunting", rizazi, level),
+              HuntUntil([rizazi, level](ZqGameApp& app) {
+                  return app.Login()->Step3.Rizazi >= rizazi && app.Login()->Combat.Level >= level;
+              }))
         .Then("back in town", [&home](ZqGameApp& app) {
             // A monster of the herd may still be after her: she leaves it be and walks on.
             CombatModel& combat = app.Login()->Combat;

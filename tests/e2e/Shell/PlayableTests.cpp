@@ -7,6 +7,7 @@
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/FieldMiner.h"
 #include "App/Features/MakeFeature.h"
+#include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Features/OreFeature.h"
@@ -31,6 +32,8 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
+#include "UI/Hud/HudNotices.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -53,18 +56,12 @@ TEST(Playable, FightingEarnsMoneyAndMovesTheDailyHunt) {
     PlayRoad road(server, "hunter", "1024x640");
     uint32_t before = 0;
     size_t held = 0;
-    road.Then("to the herd",
-              [&](ZqGameApp& app) {
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
-                  before = app.Login()->Step3.Rizazi;
-                  EXPECT_EQ(before, ServerOptions{}.StartMoney) << "a new character's money";
-                  held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
-              })
-        .Then("near the herd", [&](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
-        .Then("two monsters felled and their loot taken", Hunt(2))
+    ToTheHerd(road, server, [&](ZqGameApp& app) {
+        before = app.Login()->Step3.Rizazi;
+        EXPECT_EQ(before, ServerOptions{}.StartMoney) << "a new character's money";
+        held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+    });
+    road.Then("two monsters felled and their loot taken", Hunt(2))
         .Then("an item and money in hand, as the server has them",
               [&](ZqGameApp& app) {
                   const Step3Model& step3 = app.Login()->Step3;
@@ -342,15 +339,17 @@ TEST(Playable, AStoneBoughtFromTheForceMentorCallsAnAnimus) {
 /// A new character hunts the field near the home town for money and for gold, buys an ore drill and a battery from
 /// the mine foreman and pays him for the ore storage, sets the drill down with a right click in the bag, chooses the
 /// ore in its control window and drags the battery onto its slot; once the drill has dug, the foreman's storage shows
-/// the ore and a click takes it into the bag. The purse agrees with the server's at the end.
+/// the ore and a click takes it into the bag. Halfway through the hunt she drinks one of the healing draughts that it
+/// brought. The purse agrees with the server's at the end.
 TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "driller", "1024x640");
-    // Six kills, a round of shopping and the drill's first ore.
-    road.Patience *= 2;
+    // A hunt of about seven kills, a round of shopping and the drill's first ore.
+    road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     Purchase drill{.Item = ItemCoded(server, "imnr01")}, battery{.Item = ItemCoded(server, "ibbat01")};
+    const ServerContent::ItemName draught = ItemCoded(server, "ipbhp01");
     const auto feature = [](ZqGameApp& app) -> FieldMiner& { return FeatureOf<FieldMiner>(*app.OfLogin()); };
     const auto miners = [feature](ZqGameApp& app) -> ZqMiners& { return feature(app).Miners; };
     const auto inventory = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
@@ -376,42 +375,38 @@ TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
             sum += item->Table == ZqField::TblOre && item->Index == Ore ? item->Amount() : 0;
         return sum;
     };
+    // What the drill, the battery and the storage cost, as the client's item table and the foreman's offer give it.
+    const auto price = [](ServerContent::ItemName item) {
+        const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable(item.Table), item.Index);
+        return def ? static_cast<uint32_t>(def->Price) : 0u;
+    };
+    const uint32_t rizazi = price(drill.Item) + price(battery.Item);
+    ASSERT_GT(rizazi, price(drill.Item)) << "both in the item table";
     bool asked = false;
     int64_t gold = 0;
-    uint32_t before = 0;
-    road.Then("to the herd",
-              [&](ZqGameApp& app) {
-                  const std::optional<glm::vec3> herd = HerdOf(server, app);
-                  if (!herd || app.Login()->Step3.Rizazi == 0) return false;
-                  app.Local()->MoveTo(glm::vec3(herd->x, app.Local()->Pos.y, herd->z));
-                  return true;
-              })
-        .Then("near the herd", [&](ZqGameApp& app) { return NearestMonster(app) != nullptr; })
-        .Then("three monsters felled and their loot taken", Hunt(3))
-        // Six fights can fell a new character: halfway the hunter drinks one of the draughts the third kill left.
+    uint32_t before = 0, draughts = 0;
+    ToTheHerd(road, server);
+    road.Then("the hunt brings a healing draught",
+              HuntUntil([&](ZqGameApp& app) { return InBag(app, draught) != nullptr; }))
+        // A long hunt can fell a new character: halfway the hunter drinks one of the draughts it brought.
         .Then("the bag opens",
               [&](ZqGameApp& app) {
-                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
-                  return true;
+                  draughts = AmountInBag(app, draught);
+                  return OpenTheBag(app, hand);
               })
         .Then("opened", played)
-        .Then("a healing draught is drunk", UseFromBag(hand, ItemCoded(server, "ipbhp01")))
+        .Then("a healing draught is drunk", UseFromBag(hand, draught))
         .Then("drunk; the bag closes",
               [&](ZqGameApp& app) {
-                  if (!played(app) || AmountInBag(app, ItemCoded(server, "ipbhp01")) != 1) return false;
+                  if (!played(app) || AmountInBag(app, draught) != draughts - 1) return false;
                   hand.Tap(Key::I);
                   return true;
               })
         .Then("closed", played)
-        .Then("three more felled and their loot taken", Hunt(3))
-        .Then("the hunt paid in money and in gold, as the server has it; to the foreman",
-              [&](ZqGameApp& app) {
-                  const Step3Model& s = app.Login()->Step3;
-                  if (s.Gold < uint32_t{FieldMiner::StoragePrice} || s.Rizazi <= ServerOptions{}.StartMoney ||
-                      ClientPurse(app) != ServerPurse(server, app))
-                      return false;
-                  return drill.FindAndWalk(app);
-              })
+        .Then(Format("the hunt pays {0} in money and {1} in gold", rizazi, FieldMiner::StoragePrice),
+              Earn(rizazi, FieldMiner::StoragePrice))
+        .Then("the purse as the server has it; to the foreman",
+              [&](ZqGameApp& app) { return ClientPurse(app) == ServerPurse(server, app) && drill.FindAndWalk(app); })
         .Then("his shop", [&](ZqGameApp& app) { return drill.Talking(app); })
         .Then("the drill bought", [&](ZqGameApp& app) { return drill.Buy(app); })
         .Then("it is in the bag; a battery from the same shop",
@@ -501,6 +496,47 @@ TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
         .Then("taken", played)
         .Then("more of the ore lies in the bag; the purse agrees with the server's",
               [&](ZqGameApp& app) { return oreInBag(app) > before && ClientPurse(app) == ServerPurse(server, app); });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character buys the Scout's Radar from the pedlar with her starting money, walks to the herd and uses it with
+/// a right press in the bag: the server answers with the radar's delay, the big map's scan starts and the pages of
+/// what stands around her fill it with the herd, and the radar waits for its delay before it can scan again.
+TEST(Playable, TheScoutsRadarFromThePedlarShowsTheHerd) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "scout", "1024x640");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    Purchase radar{.Item = ItemCoded(server, "irdar01")};
+    const auto scans = [&server] {
+        return server.With([](ServerContext&, ServerFeatures& f) { return f.Charms.RadarScans; });
+    };
+    road.Then("to the pedlar", [&](ZqGameApp& app) { return radar.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return radar.Talking(app); })
+        .Then("the radar bought", [&](ZqGameApp& app) { return radar.Buy(app); })
+        .Then("in the bag; Esc until the shop is shut", [&](ZqGameApp& app) {
+            if (!radar.Bought(app) || !played(app)) return false;
+            if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->IsOpen(ZqWindows::Kind::Shop)) return true;
+            hand.Tap(Key::Escape);
+            return false;
+        });
+    ToTheHerd(road, server);
+    road.Then("at the herd; the bag opens",
+              [&](ZqGameApp& app) { return !app.Local()->Moving() && OpenTheBag(app, hand); })
+        .Then("opened", played)
+        .Then("the radar used with a right press", UseFromBag(hand, radar.Item))
+        .Then("pressed", played)
+        .Then("the scan shows the herd that the server's pages name, and the radar waits for its delay",
+              [&](ZqGameApp& app) {
+                  const ZqRadarScan& scan = app.Hud->Notices->Scan;
+                  if (!scan.Active || scan.Blips().empty() || FeatureOf<NoticeFeature>(*app.OfLogin()).RadarPages < 1)
+                      return false;
+                  EXPECT_EQ(scans(), 1);
+                  EXPECT_GT(scan.DelayUntil, 0) << "the reuse delay, as the inventory shows it";
+                  EXPECT_EQ(scan.DelayTotal, int64_t{BagCharmsFeature::RadarDelaySec} * 1000);
+                  return ClientPurse(app) == ServerPurse(server, app);
+              });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
