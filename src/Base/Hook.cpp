@@ -2,6 +2,14 @@
 
 namespace zq {
 
+HookRegistry::~HookRegistry() {
+    // A thread's registry ends before the static objects of the program do, so a static hook can outlive the
+    // registry it signed in to. Let go of every hook still listed: their own destructors then touch nothing.
+    for (Entry* entry = _first; entry; entry = entry->_next)
+        entry->_registry = nullptr;
+    _first = _last = nullptr;
+}
+
 HookRegistry& HookRegistry::Current() {
     thread_local HookRegistry registry;
     return registry;
@@ -29,6 +37,7 @@ HookRegistry::Entry::Entry(const char* name) : _name(name), _registry(&HookRegis
 }
 
 HookRegistry::Entry::~Entry() {
+    if (!_registry) return;
     (_previous ? _previous->_next : _registry->_first) = _next;
     (_next ? _next->_previous : _registry->_last) = _previous;
 }

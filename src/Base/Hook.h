@@ -24,6 +24,11 @@ public:
     /// How many required hooks live now.
     size_t Count() const;
 
+    HookRegistry() = default;
+    HookRegistry(const HookRegistry&) = delete;
+    HookRegistry& operator=(const HookRegistry&) = delete;
+    ~HookRegistry();
+
 private:
     friend class Entry;
     Entry* _first = nullptr;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/AuctionFeature.h"
 #include "App/Features/CombineFeature.h"
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/GuildNpcFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MailFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Guild/ZqGuildNpc.h"
@@ -20,8 +22,10 @@
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
 #include "UI/Windows/Guild/ZqGuildWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
 
 namespace zq {
 namespace {
@@ -137,11 +141,41 @@ TEST_F(LoginBoxesTest, NoBoxOfALoginOutlivesItAndAnOkPressedAfterItsEndAnswersNo
     kept();
     npc.AskRoomEnter(Guild, 0);
     kept();
-    // The combining window's refusal, on the HUD's root.
+    // The combining window's refusal and its fee question, on the HUD's root.
     CombineFeature& combine = Logins.Feature<CombineFeature>();
     combine.TickCombine();
     combine.OpenCombine(nullptr);
     combine.CombinePress();
+    kept();
+    ZqUiKit::LastMessage->Close();
+    Logins.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Resource, 60, 40, 1, 3);
+    ASSERT_EQ(combine.Combine().Put(0, Logins.Login().Step3.Items.Find(40), 1, Logins.App.Clock.Real), 0);
+    combine.CombinePress();
+    kept();
+    ASSERT_GE(combine.Combine().Recipe, 0) << "the coffer's recipe asks for its fee";
+    // The mail's questions: the amount of a stack to attach, the postage before sending, giving up the letter.
+    int posted = 0;
+    MailFeature& mail = Logins.Feature<MailFeature>();
+    mail.Send = [&](const Bytes&) { return ++posted > 0; };
+    ASSERT_TRUE(mail.EnsureMailWindows());
+    ZqMailWindows& letters = *mail.MailWindows();
+    letters.OpenWrite("Bob");
+    letters.SetTitle("Hi");
+    Logins.Login().Step3.Gold = 1000;
+    ASSERT_TRUE(letters.TryAttach(Give(41, 2, 6)));
+    ASSERT_TRUE(ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open());
+    amounts.push_back(ZqUiKit::LastQuantity);
+    letters.SendPressed();
+    kept();
+    letters.CancelWritePressed();
+    kept();
+    // The auction's buy question for what lies in the cart.
+    int bought = 0;
+    AuctionFeature& auction = Logins.Feature<AuctionFeature>();
+    auction.SendFrame = [&](const Bytes&) { return ++bought > 0; };
+    ASSERT_TRUE(auction.EnsureAuctionWindows());
+    auction.Auction().Cart.push_back({.L = {.Regist = 10, .Table = ServerItemTable::Ore, .Dur = 3, .Price = 100}});
+    auction.Windows()->PurchasePressed();
     kept();
     // The bag's amount for a stack released over the world, and the throw question that the HUD asks.
     Give(31, 0, 5);
@@ -178,6 +212,8 @@ TEST_F(LoginBoxesTest, NoBoxOfALoginOutlivesItAndAnOkPressedAfterItsEndAnswersNo
     }
     Hud.Menus->ConfirmKey(true);
     EXPECT_EQ(ThrowsSent(), 0);
+    EXPECT_EQ(posted, 0) << "no letter went";
+    EXPECT_EQ(bought, 0) << "nothing was bought";
     EXPECT_EQ(answered, 0);
     EXPECT_FALSE(ZqUiKit::ModalOpen());
 }

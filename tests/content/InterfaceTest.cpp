@@ -5,6 +5,7 @@
 
 #include "Base/Bytes.h"
 #include "Platform/Files.h"
+#include "Platform/Launch.h"
 #include "Support/SampleGame.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/Pictures.h"
@@ -152,6 +153,18 @@ TEST(Interface, TheLobbyFindsEveryFrameItPlacesAtItsOwnSize) {
               PngSize(SampleGameFolder() / "Assets" / "out_hd" /
                       sharp["atlases"][static_cast<std::size_t>(art.Int("atlas"))].Str("file"))
                   .x);
+}
+
+TEST(Interface, TheCreationPageTurnsBothWaysOnPlatesOfOneColourApartFromCancel) {
+    const Path skin =
+        Launch::ProgramFolder().parent_path().parent_path().parent_path() / "devkit/content/game/ui/skin.json";
+    const Json login = ReadJson(skin)["packs"]["login"]["groups"];
+    // Group 3 lays its frames out in order: turn left at 5, turn right at 9; Cancel and Delete sit in group 2.
+    const Json& left = login["3"][3];
+    const Json& right = login["3"][4];
+    ASSERT_EQ(right.Int("at"), 9);
+    EXPECT_EQ(right.Str("colour"), left.Str("colour")) << "turning right is no warning";
+    EXPECT_NE(right.Str("colour"), login["2"][5].Str("colour")) << "nor does it look like Cancel";
 }
 
 }  // namespace

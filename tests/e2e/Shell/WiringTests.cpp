@@ -112,6 +112,8 @@ std::set<std::string> UsedBesidesSigningIn(const std::string& sources, const std
 /// What the running client had not joined up: the hooks at each stage of its run, and the rest once its world stood.
 struct Missing {
     std::vector<std::pair<std::string, std::vector<std::string>>> Hooks;
+    /// How many hooks had signed in at each stage, beside its unbound ones: none at all means they signed in elsewhere.
+    std::vector<size_t> HookCounts;
     std::vector<std::string> CloseRanks;
     std::vector<std::string> Commands;
     std::vector<std::string> Questions;
@@ -139,8 +141,11 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     ASSERT_GT(commands.size(), 40u);
     ASSERT_GT(questions.size(), 10u);
     const auto stage = [&](const std::string& name) {
-        if (std::ranges::find(missing.Hooks, name, &decltype(missing.Hooks)::value_type::first) == missing.Hooks.end())
+        if (std::ranges::find(missing.Hooks, name, &decltype(missing.Hooks)::value_type::first) ==
+            missing.Hooks.end()) {
             missing.Hooks.emplace_back(name, HookRegistry::Current().Unbound());
+            missing.HookCounts.push_back(HookRegistry::Current().Count());
+        }
     };
     // The shell's own start-up has run by the controller's start, and the login and map features bind what they
     // make within the frame that makes them.
@@ -178,8 +183,10 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
         if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
 
     std::vector<std::string> reached;
-    for (const auto& [name, unbound] : missing.Hooks) {
+    for (size_t at = 0; at < missing.Hooks.size(); ++at) {
+        const auto& [name, unbound] = missing.Hooks[at];
         reached.push_back(name);
+        EXPECT_GT(missing.HookCounts[at], 0u) << "no hook had signed in on the run's thread at " << name;
         EXPECT_TRUE(unbound.empty()) << "hooks left unbound at " << name << ":\n" << Lines(unbound);
     }
     EXPECT_EQ(reached, Stages) << "the stages of the run that were looked at";
