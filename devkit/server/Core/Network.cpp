@@ -9,6 +9,7 @@
 
 #include <boost/asio.hpp>
 
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "server/Core/ConsoleSecret.h"
 #include "server/Core/RelayOrigins.h"
@@ -225,7 +226,7 @@ private:
                 offset += frame->Consumed;
                 _lastFrameMs = _context.NowMs();
                 // The keep-alive only keeps the line warm.
-                if (frame->Op == ZqOp{101, 1} || _closing) continue;
+                if (frame->Op == Op::keep_alive || _closing) continue;
                 const int before = Violations;
                 _gate.Serve([&] { _context.Dispatch(_router, *this, frame->Op, frame->Body); });
                 if (Violations > before && ++_refused > MaxRefusedFrames) {

@@ -271,7 +271,7 @@ constexpr RecvRule Rules[] = {
     Handles(Op::player_guild),
 
     // Connection layer
-    Handles({101, 1}),
+    Handles(Op::keep_alive),
 
     // Speed check
     Handles(Op::speedhack_challenge),

@@ -10,6 +10,7 @@
 #include "Base/NetLog.h"
 #include "Net/Connection/ConnectionStats.h"
 #include "Platform/Network/ByteStream.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -17,7 +18,7 @@ namespace zq {
 /// The writing half of a connection: queued frames, keep-alives on a quiet line, and delayed speed-check answers.
 class FrameSender {
 public:
-    static constexpr ZqOp KeepAlive{101, 1};
+    static constexpr ZqOp KeepAlive = Op::keep_alive;
     static constexpr int64_t KeepAliveMs = 2500;
     static constexpr int64_t SlowSendMs = 1000;
 

@@ -374,7 +374,7 @@ constexpr SendRule Rules[] = {
     Sized(Op::chain_npc),
 
     // Connection layer
-    Sized({101, 1}),
+    Sized(Op::keep_alive),
 
     // Speed check
     Sized(Op::speed_check_challenge),

@@ -864,6 +864,7 @@ constexpr ZqOp streamer_list{90, 41};
 constexpr ZqOp badge_list{90, 42};
 constexpr ZqOp mutant_state{90, 48};
 constexpr ZqOp mutant_debuff{90, 49};
+constexpr ZqOp keep_alive{101, 1};
 constexpr ZqOp speed_check_challenge{102, 2};
 constexpr ZqOp speedhack_challenge{102, 2};
 constexpr ZqOp speed_check_answer{102, 3};

@@ -126,9 +126,10 @@ std::string Lines(const std::vector<std::string>& names) {
     return text;
 }
 
-/// The stages of a run at which every hook made so far must be bound, in the order the run reaches them: the
-/// controller's start, the login's features made, the map's features made, and the world a little after it stands.
-const std::vector<std::string> Stages = {"start-up", "login", "map entry", "world"};
+/// The stages of a run at which every hook made so far must be bound, in the order the run reaches them: the login's
+/// features made, the map's features made, and the world a little after it stands. The controller's start is not one:
+/// the world view and the effects live for the run, but what they ask of the avatar is bound by each login in turn.
+const std::vector<std::string> Stages = {"login", "map entry", "world"};
 
 TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     LocalServer server;
@@ -147,9 +148,8 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
             missing.HookCounts.push_back(HookRegistry::Current().Count());
         }
     };
-    // The shell's own start-up has run by the controller's start, and the login and map features bind what they
-    // make within the frame that makes them.
-    road.Started = [&](ZqGameApp&) { stage("start-up"); };
+    // The shell's own start-up has run by the login, and the login and map features bind what they make within the
+    // frame that makes them.
     road.EveryFrame = [&](ZqGameApp& app) {
         if (app.OfLogin()) stage("login");
         if (app.OfMap()) stage("map entry");
