@@ -131,7 +131,21 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
     float footSpeed = 0;
     int delivery = -1, tuning = -1;
     uint32_t monsterSerial = 0;
+    int unanswered = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    // A monster on the screen is clicked, then the automatic attack and Space; false while none is there to aim at.
+    const auto aim = [&](ZqGameApp& app) {
+        const EntityRef monster = NearestMonster(app);
+        if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
+        monsterSerial = monster->Serial;
+        hand.ClickPoint([&app, &monsterSerial] {
+            const EntityRef prey = app.Login()->Model.TryGet(ObjKind::Monster, monsterSerial);
+            return prey ? OnScreen(app, prey) : std::nullopt;
+        });
+        hand.Tap(Key::Z);
+        hand.Tap(Key::Space);
+        return true;
+    };
     const auto units = [](ZqGameApp& app) -> UnitFeature& { return FeatureOf<UnitFeature>(*app.OfLogin()); };
     const auto store = [](ZqGameApp& app) { return FeatureOf<UnitWorkshopFeature>(*app.OfLogin()).Store(); };
     const auto parked = [&](ZqGameApp& app) {
@@ -257,23 +271,17 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
                   return GoToTheHerd(server, app);
               })
         .Then("at the herd, a monster on the screen: clicked, then automatic attack and Space",
-              [&](ZqGameApp& app) {
-                  const EntityRef monster = NearestMonster(app);
-                  if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
-                  monsterSerial = monster->Serial;
-                  hand.ClickPoint([&app, &monsterSerial] {
-                      const EntityRef prey = app.Login()->Model.TryGet(ObjKind::Monster, monsterSerial);
-                      return prey ? OnScreen(app, prey) : std::nullopt;
-                  });
-                  hand.Tap(Key::Z);
-                  hand.Tap(Key::Space);
-                  return true;
-              })
+              [&](ZqGameApp& app) { return aim(app); })
         .Then("clicked and pressed", played)
         .Then("the gun fires and the server answers; the attack stopped and the leave button pressed",
               [&](ZqGameApp& app) {
                   UnitFeature& feature = units(app);
-                  if (feature.UnitAttacksSent < 1 || feature.UnitResults < 1) return false;
+                  if (feature.UnitAttacksSent < 1 || feature.UnitResults < 1) {
+                      // The monster aimed at may have fallen to the herd's other hunters or walked off the screen
+                      // before the gun was ready: after a while she aims at the nearest one again.
+                      if (hand.Frame(*CanvasSystem::Current().Input()) && ++unanswered % 300 == 0) aim(app);
+                      return false;
+                  }
                   EXPECT_GE(server.With([](ServerContext&, ServerFeatures& f) { return f.Units.Attacks; }), 1);
                   app.Login()->Combat.AutoAttack = false;
                   app.Login()->Combat.StopAttack();
