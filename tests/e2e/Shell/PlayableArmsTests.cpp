@@ -37,8 +37,8 @@ constexpr int RoundsLevel = 25;
 
 /// The stand-in's own experience takes a new character to level 25 only after thousands of kills at the home herds,
 /// and a faster default would leave the autofarm's hunter too strong to need a potion; this road alone has its
-/// kills teach more, so that about thirty of them reach the rounds' level while they earn the key's price.
-constexpr int RoundsKillExp = 100;
+/// kills teach more, so that a few of them reach the rounds' level and the pouches of that level then pay for the key.
+constexpr int RoundsKillExp = 1000;
 
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
