@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/OreFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
@@ -14,6 +16,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
 
 namespace zq {
 namespace {
@@ -30,7 +33,7 @@ protected:
             "1891": "sold", "1540": "refused", "2910": "changed", "1899": "no room", "1901": "Bought:",
             "2093": "%s%d. %s x%d %s %s;", "2095": "%s|paid ", "1754": "%s%d. %s x%d: %s;", "1902": "%s+",
             "2725": "gone", "2851": "Away:", "2852": "%s%d. %s x%d", "3215": "%s sold %s %s", "3216": "%s tax %s %s;",
-            "3217": "%s total %s %s", "3218": "%s taxes %s %s", "3219": "%s purse %s %s"})");
+            "3217": "%s total %s %s", "3218": "%s taxes %s %s", "3219": "%s purse %s %s", "1885": "on the auction", "2766": "listed, not sent"})");
         Ui.Data.WriteItems({{ClientItemTable::Ore, R"([{"i": 0, "n": "Ironstone", "dur": 99, "tr": 1}])"},
                             {ClientItemTable{6}, R"([{"i": 1, "n": "Sword", "tr": 1}])"}});
         Logins.NewLogin().Session.State = SessionState::InWorld;
@@ -60,6 +63,10 @@ protected:
         for (const Bytes& frame : _zone.Frames)
             ops.push_back(ZqWire::TryRead(frame)->Op);
         return ops;
+    }
+    std::string LastLine() {
+        const auto& lines = Logins.Login().Combat.System;
+        return lines.empty() ? std::string() : lines.back();
     }
     std::string BoxText() const { return ZqUiKit::LastMessage ? ZqUiKit::LastMessage->Text : std::string(); }
 
@@ -112,6 +119,18 @@ TEST_F(AuctionFeatureTest, APartOfAStackIsListedOnceAndTheAnswerSplitsTheBag) {
     EXPECT_EQ(Step3().Rizazi, 9991u);
     EXPECT_TRUE(Feature().IsAuctionListed(*Step3().Items.Find(7)));
     EXPECT_FALSE(Feature().IsAuctionListed(*Step3().Items.Find(1)));
+
+    // The part stays where it is for every other service, which each ask the character model.
+    const HeldItem listed = Step3().Items.Find(7);
+    EXPECT_TRUE(Step3().ItemLocked(*listed));
+    EXPECT_FALSE(Step3().ItemLocked(*Step3().Items.Find(1)));
+    MailFeature& mail = Logins.Feature<MailFeature>();
+    ASSERT_TRUE(mail.EnsureMailWindows());
+    mail.MailWindows()->OpenWrite("Bob");
+    EXPECT_FALSE(mail.MailWindows()->TryAttach(listed));
+    EXPECT_EQ(LastLine(), "listed, not sent");
+    Logins.Feature<OreFeature>().OreDrop(listed);
+    EXPECT_EQ(LastLine(), "on the auction") << "the ore cutter leaves it out of its slot";
 }
 
 TEST_F(AuctionFeatureTest, ARequestThatIsNeverAnsweredFreesTheAuctionAfterTenSeconds) {

@@ -189,12 +189,12 @@ TEST_F(CombatVisualsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnle
     combat.SelfEquipChanged.Emit();
     EXPECT_EQ(FeatureOf<AvatarDress>(*_app.OfLogin()).Redresses, 2);
 
-    _app.Effects.Riding = [] { return true; };
+    // The units' answer that the own character rides.
+    const Subscription riding = _app.App.Queries.Add(Query::RidingUnit, [] { return true; });
     combat.SelfEquipChanged.Emit();
     worn->Table = ServerItemTable(9);  // beyond the worn slots
     Step3().Inventory.Unequipped.Emit(worn);
     EXPECT_EQ(FeatureOf<AvatarDress>(*_app.OfLogin()).Redresses, 2) << "a rider keeps the unit's model";
-    _app.Effects.Riding = nullptr;
 }
 
 }  // namespace

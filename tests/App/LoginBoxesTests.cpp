@@ -10,16 +10,23 @@
 #include "App/Features/CombineFeature.h"
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/GuildNpcFeature.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/MailFeature.h"
+#include "App/Features/PartyExtrasFeature.h"
+#include "App/Features/PartyWindowFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Features/WindowsFeature.h"
+#include "Base/Bytes.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Items/InvItem.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
@@ -216,6 +223,61 @@ TEST_F(LoginBoxesTest, NoBoxOfALoginOutlivesItAndAnOkPressedAfterItsEndAnswersNo
     EXPECT_EQ(bought, 0) << "nothing was bought";
     EXPECT_EQ(answered, 0);
     EXPECT_FALSE(ZqUiKit::ModalOpen());
+}
+
+// The play windows are made before the guild board and the party window and go after them: what those two bound
+// on the windows goes with them. A second of each, on the login's own windows, shows it without waiting for the
+// login's end; no frame runs after it, since its sign-ins stay in the login's wiring.
+TEST_F(LoginBoxesTest, TheGuildAndPartyEntriesOfThePlayWindowsGoWithTheirFeatures) {
+    ZqWindows& windows = *Logins.Feature<WindowsFeature>().Windows();
+    PlayWindows& play = Logins.Feature<WindowsFeature>();
+    constexpr auto Guild = static_cast<size_t>(ZqWindows::Kind::Guild),
+                   Party = static_cast<size_t>(ZqWindows::Kind::Party);
+    ASSERT_TRUE(windows.GuildOpened && windows.Refresh[Guild] && windows.Refresh[Party]);
+    {
+        GuildBoardFeature board(Logins.Login().Context, play, Logins.Feature<SocialFeature>());
+        ASSERT_NE(board.Window(), nullptr);
+        PartyWindowFeature party(Logins.Login().Context, play, Logins.Feature<PartyExtrasFeature>());
+        ASSERT_NE(party.Window(), nullptr);
+    }
+    EXPECT_FALSE(windows.GuildOpened) << "the guild window's opening would reach a destroyed feature";
+    EXPECT_FALSE(windows.Refresh[Guild]);
+    EXPECT_FALSE(windows.Refresh[Party]);
+}
+
+TEST_F(LoginBoxesTest, TheRadarScanItsReuseDelayAndTheStrikeMarksGoWithTheirLogin) {
+    const auto route = [&](ZqOp op, const Bytes& body) {
+        return Logins.App.Router.Route(op, ByteView(body.data(), body.size()));
+    };
+    const InvItem radar{.Table = static_cast<ServerItemTable>(34), .Index = 0, .Serial = 50};
+    HudNotices& notices = *Hud.Notices;
+
+    // A radar item's answer starts the scan with its reuse delay, the server's page fills it, and its delay message
+    // sets the delay again; the own race's drop position marks the big map.
+    ByteWriter used;
+    used.U8(0).U16(0).U32(300);
+    ASSERT_TRUE(route({7, 50}, used.Take()));
+    ByteWriter page;
+    page.U8(1).U8(1).U8(1).F32(100).F32(-200);
+    ASSERT_TRUE(route({7, 52}, page.Take()));
+    ByteWriter delay;
+    delay.U32(240000);
+    ASSERT_TRUE(route({7, 53}, delay.Take()));
+    ByteWriter strike;
+    strike.U32(0).F32(1200).F32(40).F32(-800).U8(1);
+    ASSERT_TRUE(route({60, 3}, strike.Take()));
+    ASSERT_TRUE(notices.Scan.Active);
+    ASSERT_EQ(notices.Scan.Blips().size(), 1u);
+    ASSERT_NE(Logins.Feature<ItemUseFeature>().ItemCooldownOf(radar), ZqItemCooldown::None);
+    ASSERT_EQ(notices.NukeMarks().size(), 1u);
+
+    // Another character logs in: none of it is its own.
+    Enter();
+    EXPECT_FALSE(notices.Scan.Active);
+    EXPECT_TRUE(notices.Scan.Blips().empty());
+    EXPECT_EQ(Logins.Feature<ItemUseFeature>().ItemCooldownOf(radar), ZqItemCooldown::None)
+        << "the old character's radar delay is not the new one's";
+    EXPECT_TRUE(notices.NukeMarks().empty());
 }
 
 }  // namespace

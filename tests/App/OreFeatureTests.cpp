@@ -166,9 +166,9 @@ TEST_F(OreFeatureTest, ATakeSentAfterTheWaitAndBothAnswersEachAddTheirOwnKind) {
 // What the auction lists stays out of the slot, with the text that says why.
 TEST_F(OreFeatureTest, AnOreListedOnTheAuctionIsNotPutInTheSlot) {
     Logins.Feature<PlayWindows>().EnsureWindows();
-    InventoryWindow* inventory = Logins.Feature<PlayWindows>().Inventory();
-    ASSERT_TRUE(inventory);
-    inventory->BagListed = [](const InvItem& item) { return item.Serial == Glowstone; };
+    // As the auction signs its listings in.
+    const Subscription listing = Logins.Login().Step3.Locks.Add(
+        [](const InvItem& item) { return item.Serial == Glowstone; }, ItemLocks::Why::Listed);
     Ores().OreDrop(Item(Glowstone));
     EXPECT_FALSE(Model().HasOre());
     ASSERT_FALSE(Logins.Login().Combat.System.empty());

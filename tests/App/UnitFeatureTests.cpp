@@ -14,6 +14,7 @@
 #include "Base/Bytes.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Combat/ZqRanged.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Game/Ship/ZqShip.h"
@@ -152,6 +153,8 @@ TEST_F(UnitFeatureTest, RoundsLeftAddressTheWeaponCappedAtTheShoulderAndAnEmptyG
 }
 
 TEST_F(UnitFeatureTest, TheAmmunitionGateRefusesWhenNoPackIsLeftOrTheRefillCannotBeSent) {
+    _data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 1, "wt": 5, "bt": [2]}])"},
+                      {ClientItemTable::Bullet, R"([{"i": 7, "bt": [2]}])"}});
     Ride(0);
     CombatModel& combat = _login.Login().Combat;
     Online = false;
@@ -165,9 +168,14 @@ TEST_F(UnitFeatureTest, TheAmmunitionGateRefusesWhenNoPackIsLeftOrTheRefillCanno
     EXPECT_EQ(combat.Loop.AmmoCheck(), UnitFeature::AmmoRefusal);
     EXPECT_TRUE(_sent.empty()) << "nothing to load, nothing sent";
 
-    // Off the unit the gate is the one it wrapped.
+    // Off the unit the gate is the character's own: a worn bow wants arrows.
     Zone({23, 20}, Bytes{0});
     EXPECT_FALSE(Units().Units.Riding);
+    EXPECT_EQ(combat.Loop.AmmoCheck(), 0);
+    Step3Model& step3 = _login.Login().Step3;
+    step3.Inventory.Insert(StorageCode::Worn, ServerItemTable::Weapon, 1, 60, 100);
+    EXPECT_EQ(combat.Loop.AmmoCheck(), ZqRanged::TextNoAmmo) << "a bow with no arrows on foot";
+    step3.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 7, 61, 50);
     EXPECT_EQ(combat.Loop.AmmoCheck(), 0);
 }
 
@@ -310,8 +318,10 @@ TEST_F(UnitFeatureTest, TheAutofarmSeesTheKitRidingAndAnEmptyUnitThroughTheVehic
     EXPECT_FALSE(farm.Riding());
     EXPECT_FALSE(farm.UnitNoRounds()) << "on foot nothing is out of rounds";
 
+    EXPECT_FALSE(_login.Effects.Riding());
     Ride(0);
     ASSERT_TRUE(farm.Riding());
+    EXPECT_TRUE(_login.Effects.Riding()) << "the effects keep the glow off the unit's model";
     EXPECT_FALSE(farm.UnitNoRounds()) << "an empty gun with a filled spare pack still has rounds";
     ZqUnitSlot& slot = Units().Units.Slots[0];
     slot.Spare.fill(ZqUnitSlot::EmptyBullet);
@@ -322,7 +332,11 @@ TEST_F(UnitFeatureTest, TheAutofarmSeesTheKitRidingAndAnEmptyUnitThroughTheVehic
 
     ZqFeatures::SetUnits(false);
     EXPECT_FALSE(farm.Riding()) << "with units switched off nobody rides";
+    EXPECT_FALSE(_login.Effects.Riding()) << "the effects ask the units' own answer";
     ZqFeatures::SetUnits(true);
+    ASSERT_TRUE(_login.Effects.Riding());
+    _login.NewLogin();
+    EXPECT_FALSE(_login.Effects.Riding()) << "the next login has not boarded the old one's unit";
 }
 
 TEST_F(UnitFeatureTest, ABoxIsNotTakenFromAUnitOrInTheSiegeKit) {

@@ -131,7 +131,7 @@ struct RunFeatures {
     Listed<SelectPreload> Preload{Index, App};
     Listed<KeyLog> Keys{Index};
     Listed<ViewOptions> View{Index};
-    Listed<EffectHooks> Effects{Index, Scopes};
+    Listed<EffectHooks> Effects{Index, Run, Scopes};
     Listed<ShipSoundPlayer> ShipSounds{Index, Scopes};
     Listed<OptionsLink> PlayerOptions{Index, Scopes};
     Listed<OptionsFeature> OptionWindow{Index, Run, Scopes, PlayerOptions};
@@ -181,7 +181,7 @@ struct LoginFeatures {
     Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
     Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm, Loot, Cast};
-    Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
+    Listed<UnitFeature> Units{Index, Login, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse, Loot};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
@@ -214,7 +214,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
-    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon, Mail};
+    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc};
     Listed<CashShopFeature> CashShop{Index, Login, Premium, Run.Menus};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};

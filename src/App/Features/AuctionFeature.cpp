@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/DungeonFeature.h"
 #include "App/Features/ItemUseFeature.h"
-#include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/Step3Feature.h"
@@ -48,19 +46,16 @@ const char* FilterName(zq::AuctionCurrency filter) {
 }  // namespace
 
 AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                               NpcFeature& npc, DungeonFeature& dungeon, MailFeature& mail)
+                               NpcFeature& npc)
     : SendFrame([&login](const Bytes& frame) { return login.Send(frame); }),
       _login(login),
       _step3(step3),
       _playWindows(windows),
-      _npc(npc),
-      _dungeon(dungeon) {
-    // A listed item stays where it is for the character model too, so that taking and stacking leave it alone.
-    _login.Wiring += login.Step3.Locks.Add([this](const InvItem& item) { return IsAuctionListed(item); });
-    // A listed item stays in the bag, and the dungeon gate refuses it as a key.
-    _dungeon.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
-    // Nor is it sent away by mail.
-    mail.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
+      _npc(npc) {
+    // A listed item stays where it is for the character model, so that taking and stacking leave it alone; the bag
+    // marks it, and the dungeon gate, the mail and the ore cutter refuse it, each asking the model.
+    _login.Wiring +=
+        login.Step3.Locks.Add([this](const InvItem& item) { return IsAuctionListed(item); }, ItemLocks::Why::Listed);
     AppContext& app = login.App;
     login.Wiring += app.Router.Add(ZoneRank::Auction, this, &AuctionFeature::OnAuctionPacket);
     login.Wiring += app.Frame.Add(TickRank::Auction, "auction", [this] { TickAuction(); });
@@ -97,7 +92,6 @@ AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUse
 }
 
 AuctionFeature::~AuctionFeature() {
-    _dungeon.AuctionListed = nullptr;
     Unhook();
     if (_windows) _windows->Destroy();
 }
@@ -105,7 +99,6 @@ AuctionFeature::~AuctionFeature() {
 void AuctionFeature::Hook() {
     InventoryWindow* inventory = _playWindows.Inventory();
     if (!inventory) return;
-    inventory->BagListed = [this](const InvItem& item) { return IsAuctionListed(item); };
     inventory->ShiftBag = [this](const InvItem& item) {
         return _windows && _windows->RegisterOpen() && _windows->TryRegister(&item, true);
     };
@@ -115,7 +108,6 @@ void AuctionFeature::Hook() {
 void AuctionFeature::Unhook() {
     if (!_hooked) return;
     if (InventoryWindow* inventory = _playWindows.Inventory()) {
-        inventory->BagListed = nullptr;
         inventory->ShiftBag = nullptr;
     }
 }

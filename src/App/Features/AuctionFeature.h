@@ -17,8 +17,6 @@
 
 namespace zq {
 
-class DungeonFeature;
-class MailFeature;
 class LoginContext;
 class NpcFeature;
 class PlayWindows;
@@ -56,7 +54,7 @@ public:
     };
 
     AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                   NpcFeature& npc, DungeonFeature& dungeon, MailFeature& mail);
+                   NpcFeature& npc);
     ~AuctionFeature();
     AuctionFeature(const AuctionFeature&) = delete;
     AuctionFeature& operator=(const AuctionFeature&) = delete;
@@ -135,7 +133,6 @@ private:
     Step3Feature& _step3;
     PlayWindows& _playWindows;
     NpcFeature& _npc;
-    DungeonFeature& _dungeon;
     ZqAuction _auction;
     std::unique_ptr<ZqAuctionWindows> _windows;
     std::map<uint16_t, Snapshot> _items;

@@ -155,7 +155,7 @@ bool DungeonFeature::GatePutKey(const InvItem* item) {
     if (!item || item->Storage == StorageCode::Trunk) return false;
     const int table = int(item->Table);
     if (table != KeyTableA && table != KeyTableB) return false;
-    if (AuctionListed && AuctionListed(*item)) {
+    if (_context.Step3.Locks.Locked(*item, ItemLocks::Why::Listed)) {
         _context.Combat.Message(ZqStep3Data::Text(TextOnAuction));
         return false;
     }

@@ -88,8 +88,6 @@ public:
     ZqDungeonGateWindow* Window() const { return _gateWin.get(); }
     /// Where the requests go: the login's zone server unless a test catches them.
     Seam<bool(const Bytes&)> SendFrame;
-    /// Whether the own auction list holds the item, listed or expired; set by the auction topic, which comes later.
-    Hook<bool(const InvItem&)> AuctionListed{"DungeonFeature.AuctionListed"};
     /// The quest windows, made when needed; set by the quest topic, which comes later.
     Hook<ZqQuestWindows*(bool make)> QuestWindows{"DungeonFeature.QuestWindows"};
     ZqDarkHole DarkHole;

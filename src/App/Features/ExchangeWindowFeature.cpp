@@ -11,18 +11,18 @@ namespace zq {
 
 ExchangeWindowFeature::ExchangeWindowFeature(LoginContext& login, NpcStubsFeature& stubs)
     : _login(login), _stubs(stubs) {
-    _signedIn = stubs.AddWindow(NpcStubsFeature::Service::Exchange,
-                                {.Open = [this](const EntityRef& npc) { return OpenExchange(npc); },
-                                 .IsOpen = [this] { return _window && _window->Open(); },
-                                 .Close = [this] { CloseExchange(); },
-                                 .OnResult =
-                                     [this](bool ok) {
-                                         if (_window) _window->OnResult(ok);
-                                     },
-                                 .Restore =
-                                     [this] {
-                                         if (_window) _window->Restore();
-                                     }});
+    login.Wiring += stubs.AddWindow(NpcStubsFeature::Service::Exchange,
+                                    {.Open = [this](const EntityRef& npc) { return OpenExchange(npc); },
+                                     .IsOpen = [this] { return _window && _window->Open(); },
+                                     .Close = [this] { CloseExchange(); },
+                                     .OnResult =
+                                         [this](bool ok) {
+                                             if (_window) _window->OnResult(ok);
+                                         },
+                                     .Restore =
+                                         [this] {
+                                             if (_window) _window->Restore();
+                                         }});
 }
 
 ExchangeWindowFeature::~ExchangeWindowFeature() = default;

@@ -35,7 +35,6 @@ private:
     LoginContext& _login;
     NpcStubsFeature& _stubs;
     std::unique_ptr<ZqExchangeWindow> _window;
-    Subscription _signedIn;
 };
 
 }  // namespace zq

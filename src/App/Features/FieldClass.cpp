@@ -60,7 +60,7 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
     login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldClass::OnFieldPacket);
     login.Wiring +=
         login.App.Frame.Add(TickRank::Field, "TickField class", [this] { Change.Tick(FieldShared::NowMs(_login)); });
-    _menu = npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
+    login.Wiring += npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
         if (code == NpcPromote) {
             npc.CloseDialog();
             Change.Ask();

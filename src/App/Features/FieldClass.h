@@ -55,7 +55,6 @@ private:
     LoginContext& _login;
     Step3Feature& _step3;
     FieldShared::CharacterWatch _character;
-    Subscription _menu;
     std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
     std::unique_ptr<ZqClassWindows> _windows;
     const ZqHud* _hud = nullptr;

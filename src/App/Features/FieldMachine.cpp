@@ -21,7 +21,7 @@ FieldMachine::FieldMachine(LoginContext& login, NpcFeature& npc) : Machine(login
     Machine.Opened = [this] { Shown = true; };
     login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldMachine::OnFieldPacket);
     login.Wiring += login.App.Frame.Add(TickRank::Field, "TickField machine", [this] { Tick(); });
-    _menu = npc.AddMenuTopic(NpcMenuRank::Field, [this](const EntityRef&, int code) {
+    login.Wiring += npc.AddMenuTopic(NpcMenuRank::Field, [this](const EntityRef&, int code) {
         if (code != NpcCode || !ZqFieldFeed::Enabled()) return false;
         Menu();
         return true;

@@ -44,7 +44,6 @@ private:
     LoginContext& _login;
     NpcFeature& _npc;
     FieldShared::CharacterWatch _character;
-    Subscription _menu;
     std::unique_ptr<ZqMachineWindow> _window;
     const ZqHud* _hud = nullptr;
 };

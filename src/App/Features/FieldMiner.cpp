@@ -46,7 +46,7 @@ FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures
     login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldMiner::OnFieldPacket);
     login.Wiring += login.App.Frame.Add(TickRank::Field, "TickField miner", [this] { Tick(); });
     use.FieldUseItem = [this](const ItemRef& item) { return UseItem(item); };
-    _menu = npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
+    login.Wiring += npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
         if (code != NpcStorageCode || !ZqFieldFeed::Enabled()) return false;
         npc.CloseDialog();
         OpenStorage();

@@ -71,7 +71,6 @@ private:
     const ZqHud* _hud = nullptr;
     FieldShared::CharacterWatch _character;
     std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
-    Subscription _menu;
 };
 
 }  // namespace zq

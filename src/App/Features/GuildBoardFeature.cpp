@@ -77,7 +77,13 @@ GuildBoardFeature::GuildBoardFeature(LoginContext& login, PlayWindows& windows, 
     if (ZqWindows* made = windows.Windows()) Build(*made);
 }
 
-GuildBoardFeature::~GuildBoardFeature() = default;
+GuildBoardFeature::~GuildBoardFeature() {
+    // The play windows may outlive this feature while the login is taken down; what it bound there goes with it.
+    if (ZqWindows* windows = _windows.Windows(); windows && _window) {
+        windows->GuildOpened = nullptr;
+        windows->Refresh[static_cast<size_t>(ZqWindows::Kind::Guild)] = nullptr;
+    }
+}
 
 double GuildBoardFeature::Now() const {
     return _login.App.Clock.Real;
@@ -279,9 +285,6 @@ void GuildBoardFeature::WireGuildWindow(ZqGuildWindow& window) {
     window.Suggest = [this](int32_t mode, uint32_t target, uint32_t value1, uint32_t value2) {
         const std::optional<Bytes> frame = EnsureGuildBoard().BuildCase(mode, target, value1, value2, 0);
         if (frame) GuildLocked(*frame, Format("(27,19) guild case {0} dst {1} {2} {3}", mode, target, value1, value2));
-    };
-    window.PushMoney = [this](uint32_t rizazi, uint32_t gold) {
-        GuildLocked(ZqGuildBoard::BuildPushMoney(rizazi, gold), Format("(27,35) guild push {0} / {1}", rizazi, gold));
     };
 }
 

@@ -41,8 +41,8 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
                                  NpcStubsFeature& stubs, AuraTicks& auras, SocialFeature& social)
     : _context(context), _board(board), _npc(npc), _stubs(stubs) {
     AppContext& app = context.App;
-    _menu = npc.AddMenuTopic(NpcMenuRank::GuildNpc,
-                             [this](const EntityRef& who, int code) { return GuildNpcMenu(who, code); });
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::GuildNpc,
+                                       [this](const EntityRef& who, int code) { return GuildNpcMenu(who, code); });
     // After the guild board, which reads the member download first and lets it through.
     context.Wiring += app.Router.Add(ZoneRank::GuildNpc, this, &GuildNpcFeature::OnGuildNpcPacket);
     // In the room from the entry until the way out, or until the avatar enters another map by other means.

@@ -81,7 +81,6 @@ private:
     double _roomSentAt = -1;
     /// The map of the guild room that the avatar was taken into; -1 outside one.
     int32_t _roomMap = -1;
-    Subscription _menu;
 };
 
 }  // namespace zq

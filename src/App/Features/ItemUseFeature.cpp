@@ -223,7 +223,7 @@ void ItemUseFeature::CarryOut(const ItemRef& item, const UseDecision& decision) 
 bool ItemUseFeature::PreUnequip(const ItemRef& item, const UseDecision& decision) {
     Step3Model& step3 = _context.Step3;
     const HeldItem worn = step3.Items.Find(decision.PreUnequip->Serial);
-    const int bag = step3.CurrentBag ? step3.CurrentBag() : 0;
+    const int bag = step3.CurrentBag();
     if (!worn || !step3.Inventory.Unequip(worn, -1, bag)) return false;
     _afterUnequip = [this, item, decision] { SendUse(item, decision); };
     LastUseRequest = Op::off_part_request_clzo;
@@ -280,7 +280,7 @@ void ItemUseFeature::SendUnequip(const ItemRef& item, const UseDecision& decisio
     if (decision.Frame.empty() || !item) return;
     Step3Model& step3 = _context.Step3;
     const HeldItem worn = step3.Items.Find(item->Serial);
-    const int bag = step3.CurrentBag ? step3.CurrentBag() : 0;
+    const int bag = step3.CurrentBag();
     if (!worn || !step3.Inventory.Unequip(worn, -1, bag)) return;
     ++UseRequests;
     LastUseRequest = Op::off_part_request_clzo;

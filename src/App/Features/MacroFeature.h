@@ -85,7 +85,6 @@ private:
     int64_t _frames = 0;
     /// The HUD binding whose macro items this feature answers.
     int _hudTicket = -1;
-    Subscriptions _subscriptions;
 };
 
 }  // namespace zq

@@ -91,7 +91,8 @@ bool MailFeature::EnsureMailWindows() {
                        const HeldItem& item, int amount,
                        uint32_t gold) { SendMail(receiver, title, content, item, amount, gold); },
         .Linked = [this](const InvItem& item) { return IsLinked(item); },
-        .Listed = [this](const InvItem& item) { return AuctionListed && AuctionListed(item); },
+        // What the own auction list holds, listed or expired, is not attached.
+        .Listed = [&step3](const InvItem& item) { return step3.Locks.Locked(item, ItemLocks::Why::Listed); },
         .Gold = [&step3] { return int64_t{step3.Gold}; },
         .ItemOf = [&step3](uint16_t serial) { return step3.Items.Find(serial); },
         .MaxPerOp = [&step3] { return step3.Inventory.MaxPerOp(); },

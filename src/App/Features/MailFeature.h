@@ -64,9 +64,6 @@ public:
     uint8_t LastMailError = 0;
     /// Sends a finished request on the zone connection; false when it did not go.
     Seam<bool(const Bytes&)> Send;
-    /// Whether the own auction list holds the item, listed or expired, so that it is not attached; set by the
-    /// auction topic, which comes later.
-    Hook<bool(const InvItem&)> AuctionListed{"MailFeature.AuctionListed"};
 
 private:
     bool SendMailFrame(const Bytes& frame, const std::string& what);

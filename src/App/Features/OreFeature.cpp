@@ -98,10 +98,9 @@ void OreFeature::CloseOreProc() {
 }
 
 void OreFeature::OreDrop(const HeldItem& item) {
-    // The auction signs its listings in to the bag; an ore that stands in a listing stays out of the slot.
-    const InventoryWindow* inventory = _windows.Inventory();
+    // The auction signs its listings in to the character model; an ore that stands in a listing stays out of the slot.
     const bool listed =
-        item && item->Storage == StorageCode::Bag && inventory && inventory->BagListed && inventory->BagListed(*item);
+        item && item->Storage == StorageCode::Bag && _login.Step3.Locks.Locked(*item, ItemLocks::Why::Listed);
     switch (ZqOreProc::CheckOre(item.get(), listed)) {
         case ZqOreProc::OreCheck::NotOre: return;
         case ZqOreProc::OreCheck::Listed: Say(TextListed); return;

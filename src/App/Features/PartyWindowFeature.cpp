@@ -13,7 +13,7 @@
 namespace zq {
 
 PartyWindowFeature::PartyWindowFeature(LoginContext& login, PlayWindows& windows, PartyExtrasFeature& party)
-    : _login(login), _party(party) {
+    : _login(login), _windows(windows), _party(party) {
     _login.Wiring += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
     if (ZqWindows* made = windows.Windows()) Build(*made);
     login.Wiring += login.App.Frame.Add(TickRank::Windows, "party window", [this] { Tick(); });
@@ -29,7 +29,11 @@ void PartyWindowFeature::Tick() {
     _window->RefreshParty();
 }
 
-PartyWindowFeature::~PartyWindowFeature() = default;
+PartyWindowFeature::~PartyWindowFeature() {
+    // The play windows may outlive this feature while the login is taken down; their refresh must not reach it.
+    if (ZqWindows* windows = _windows.Windows(); windows && _window)
+        windows->Refresh[static_cast<size_t>(ZqWindows::Kind::Party)] = nullptr;
+}
 
 void PartyWindowFeature::Build(ZqWindows& windows) {
     ZqUiWindow* frame = windows.Of(ZqWindows::Kind::Party);

@@ -33,6 +33,7 @@ private:
     void Tick();
 
     LoginContext& _login;
+    PlayWindows& _windows;
     PartyExtrasFeature& _party;
     std::tuple<int, uint32_t, uint8_t> _seen{-1, 0, 0};
     std::unique_ptr<ZqPartyWindow> _window;

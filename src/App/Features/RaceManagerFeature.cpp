@@ -23,9 +23,9 @@ namespace zq {
 RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, NpcStubsFeature& stubs)
     : _context(context), _npc(npc), _stubs(stubs) {
     AppContext& app = context.App;
-    _menu = npc.AddMenuTopic(NpcMenuRank::RaceManager,
-                             [this](const EntityRef& who, int code) { return RaceNpcMenu(who, code); });
-    _rewardTaker = stubs.AddRewardTaker([this](bool ok) { return RaceRewardResult(ok); });
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::RaceManager,
+                                       [this](const EntityRef& who, int code) { return RaceNpcMenu(who, code); });
+    context.Wiring += stubs.AddRewardTaker([this](bool ok) { return RaceRewardResult(ok); });
     // Before the character model, which also reads the base information and the PvP messages.
     context.Wiring += app.Router.Add(ZoneRank::NpcStub, this, &RaceManagerFeature::OnRacePacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "race manager", [this] { TickRaceManager(); });

@@ -68,8 +68,6 @@ private:
     ZqPendingMark _rank;
     ZqPendingMark _elect;
     bool _electFromNpc = false;
-    Subscription _menu;
-    Subscription _rewardTaker;
 };
 
 }  // namespace zq

@@ -73,7 +73,7 @@ ServerMenuFeature::~ServerMenuFeature() {
 }
 
 void ServerMenuFeature::Hook(ZqWindows& windows) {
-    _farmSlotReleased = windows.FarmSlotReleased.Connect([this](const HeldFarmSlot& held) {
+    _context.Wiring += windows.FarmSlotReleased.Connect([this](const HeldFarmSlot& held) {
         if (_window) _window->TakeOff(held);
     });
 }

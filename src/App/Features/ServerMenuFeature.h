@@ -54,7 +54,6 @@ private:
     TrainingFeature& _training;
     PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
-    Subscription _farmSlotReleased;
 };
 
 }  // namespace zq

@@ -6,7 +6,6 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Play/AvatarDress.h"
-#include "App/Play/EffectHooks.h"
 #include "App/Play/VehiclePolicy.h"
 #include "App/Session/TextTemplates.h"
 #include "Base/Numbers.h"
@@ -53,11 +52,9 @@ int8_t Code(ByteView body) {
 
 }  // namespace
 
-UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFeature& items, VehiclePolicy& vehicle,
-                         AvatarDress& dress)
+UnitFeature::UnitFeature(LoginContext& context, ItemUseFeature& items, VehiclePolicy& vehicle, AvatarDress& dress)
     : ZoneOpen([&context] { return context.Session.Zone != nullptr; }),
       _context(context),
-      _effects(effects),
       _items(items),
       _vehicle(vehicle),
       _dress(dress),
@@ -71,12 +68,6 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
     context.Wiring += app.Interceptors.Add(InterceptRank::World, [this, &app] {
         return app.Interceptors.Clicked && UnitClicked(app.Interceptors.Clicked, app.Interceptors.ClickedCtrl);
     });
-    // The effect hooks live for the run: the next login's units take them over before this login is gone, so the
-    // hook asks through a token and is never cleared from here.
-    _effects.Riding = [self = std::weak_ptr<UnitFeature*>(_self)] {
-        const auto alive = self.lock();
-        return alive && (*alive)->Units.Riding;
-    };
     _items.RidingUnitHook = [this] { return Units.Riding; };
     context.Wiring += app.Queries.Add(Query::RidingUnit, [this] { return FeatureOn() && Units.Riding; });
     _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };

@@ -17,7 +17,6 @@
 namespace zq {
 
 class AvatarDress;
-class EffectHooks;
 class ItemUseFeature;
 class LoginContext;
 class VehiclePolicy;
@@ -39,8 +38,7 @@ public:
     static constexpr int32_t TextBoosterDone = 1400;
     static constexpr int32_t TextAttackFailed = 900047;
 
-    UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFeature& items, VehiclePolicy& vehicle,
-                AvatarDress& dress);
+    UnitFeature(LoginContext& context, ItemUseFeature& items, VehiclePolicy& vehicle, AvatarDress& dress);
     ~UnitFeature();
     UnitFeature(const UnitFeature&) = delete;
     UnitFeature& operator=(const UnitFeature&) = delete;
@@ -100,7 +98,6 @@ private:
     double Now() const;
 
     LoginContext& _context;
-    EffectHooks& _effects;
     ItemUseFeature& _items;
     VehiclePolicy& _vehicle;
     AvatarDress& _dress;

@@ -20,7 +20,7 @@ AvatarDress::AvatarDress(LoginContext& context, EffectHooks& effects) : _context
 
 void AvatarDress::RedressAvatarOnFoot() {
     ZqWorldView* world = _context.World();
-    if (!world || (_effects.Riding && _effects.Riding())) return;
+    if (!world || _effects.Riding()) return;
     world->RedressAvatar(_context.Combat);
     ++Redresses;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
 #include "Game/Exchange/Step4Upgrade.h"
 #include "View/Characters/CharacterView.h"
@@ -13,7 +14,11 @@
 
 namespace zq {
 
-EffectHooks::EffectHooks(const ScopeHost& scopes) : _scopes(scopes) {}
+EffectHooks::EffectHooks(const AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
+
+bool EffectHooks::Riding() const {
+    return _app.Queries.Any(Query::RidingUnit);
+}
 
 EffectHooks::~EffectHooks() {
     // The runtime is process-wide and outlives this controller: leave it no hook that reaches back into it.
@@ -51,7 +56,7 @@ void EffectHooks::TickGlow() {
     const SessionScope* login = _scopes.Login();
     const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
     if (!avatar || !avatar->Model() || !login) return;
-    if (Riding && Riding()) {
+    if (Riding()) {
         // Applied again once the avatar is back on foot.
         _glowModel = 0;
         return;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "Base/Hook.h"
 #include "Base/Signal.h"
 
 namespace zq {
 
+struct AppContext;
 class ScopeHost;
 
 /// Where the effect runtime meets the controller: the sound hooks that effects play through and the upgrade glow of
@@ -22,7 +22,7 @@ public:
     using Parts = std::array<uint16_t, Slots>;
     using Levels = std::array<uint8_t, Slots>;
 
-    explicit EffectHooks(const ScopeHost& scopes);
+    EffectHooks(const AppContext& app, const ScopeHost& scopes);
     EffectHooks(const EffectHooks&) = delete;
     EffectHooks& operator=(const EffectHooks&) = delete;
     ~EffectHooks();
@@ -35,14 +35,14 @@ public:
     /// The key of a set of worn parts and their upgrade ranks: 64-bit FNV-1a over index x 256 + rank per slot.
     static uint64_t GlowKey(const Parts& parts, const Levels& levels);
 
-    /// Whether the own character rides a battle unit. Each login's units feature binds it, so it stands unbound only
-    /// before the first login.
-    Hook<bool()> Riding{"EffectHooks.Riding"};
+    /// Whether the own character rides a battle unit, as the current login's units answer it; false without one.
+    bool Riding() const;
     int GlowsApplied = 0;
     /// Over the whole run; each login's feature counts here.
     int DeathSounds = 0;
 
 private:
+    const AppContext& _app;
     const ScopeHost& _scopes;
     // Which hooks are this controller's own; only those leave with it.
     bool _ownSound = false;

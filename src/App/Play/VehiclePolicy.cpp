@@ -82,7 +82,7 @@ VehiclePolicy::~VehiclePolicy() {
     loop.SiegeAttack = nullptr;
     loop.ReachOverride = nullptr;
     loop.DelayOverride = nullptr;
-    loop.AmmoCheck = _ammoBefore;
+    loop.AmmoCheck = nullptr;
     if (LocalPlayer* local = _context.Local()) local->Locked = nullptr;
 }
 
@@ -123,12 +123,9 @@ void VehiclePolicy::InstallLoopHooks() {
     ZqAttackLoop& loop = _context.Combat.Loop;
     loop.ReachOverride = [this](const WorldEntity& target) { return Riding() ? _rider->Reach(target) : 0.0f; };
     loop.DelayOverride = [this] { return Riding() ? _rider->DelayMs() : 0; };
-    // Another topic's gate keeps its say while the avatar walks; a rider's magazine decides while it rides.
-    _ammoBefore = loop.AmmoCheck;
-    loop.AmmoCheck = [this] {
-        if (Riding()) return _rider->Ammo();
-        return _ammoBefore ? _ammoBefore() : 0;
-    };
+    // The one gate of the blows' ammunition: a rider's magazine while it rides, else the arrows or shells that the
+    // character's worn weapon needs.
+    loop.AmmoCheck = [this] { return Riding() ? _rider->Ammo() : _context.Step3.Casting.AmmoCheck(); };
 }
 
 void VehiclePolicy::ApplySiegeCombat() {

@@ -86,7 +86,6 @@ private:
     LootFeature& _loot;
     CastEntry& _cast;
     std::optional<Rider> _rider;
-    std::function<int()> _ammoBefore;
     double _lastJump = -10;
 };
 

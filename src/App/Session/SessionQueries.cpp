@@ -54,17 +54,23 @@ void WorldEntry::WireQueries(SessionScope& login) {
         return 0.0f;
     };
     loop.Bullet = [character] { return character() ? character()->Casting.BulletSerial() : uint16_t(0xFFFF); };
-    loop.AmmoCheck = [character] { return character() ? character()->Casting.AmmoCheck() : 0; };
-    ZqBlows::AvatarMoveSource = [this] {
-        const LocalPlayer* local = _scopes.Local();
-        return local ? local->MoveSource : std::string();
-    };
+}
 
-    if (!_world) return;
+void WorldEntry::WireWorld() {
+    // Bound once for the run: each answer reads the login of the moment, and without one the character is nobody's
+    // party, neither lies nor sits, and sees as far as the map lets it.
+    const auto character = [this]() -> const Step3Model* {
+        const SessionScope* login = _scopes.Login();
+        return login ? &login->Step3 : nullptr;
+    };
+    const QueryRegistry& queries = _app.Queries;
     _world->StealthParty = [character](uint32_t serial) { return character() && character()->Group.IsParty(serial); };
     _world->StealthSelfRiding = [&queries] { return queries.Any(Query::RidingUnit); };
     _world->AvatarLying = [character] { return character() && character()->Effects.FeignDeath(); };
-    _world->AvatarSitting = [&login] { return login.Model.SelfSitting(); };
+    _world->AvatarSitting = [this] {
+        const SessionScope* login = _scopes.Login();
+        return login && login->Model.SelfSitting();
+    };
     _world->SightPlus = [character] {
         return character() ? character()->Effects.EffectPlus(Step3Effects::PlusSight) : 0.0f;
     };

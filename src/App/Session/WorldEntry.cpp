@@ -25,7 +25,13 @@ std::string DataCheckFailed(std::string_view problem) {
 
 WorldEntry::WorldEntry(AppContext& app, ScopeChanges& scopes, ZoneDispatch& zone, RememberedPositions& positions,
                        LoadingGate& gate)
-    : _app(app), _scopes(scopes), _zone(zone), _positions(positions), _gate(gate) {}
+    : _app(app), _scopes(scopes), _zone(zone), _positions(positions), _gate(gate) {
+    // The blows ask how the avatar of the moment moves, for the whole run; with no avatar it moves by nothing.
+    ZqBlows::AvatarMoveSource = [this] {
+        const LocalPlayer* local = _scopes.Local();
+        return local ? local->MoveSource : std::string();
+    };
+}
 
 WorldEntry::~WorldEntry() {
     _tasks.CancelAll();
@@ -40,6 +46,7 @@ void WorldEntry::CreateMapStage() {
     _world = std::make_unique<ZqWorldView>(Engine::Current().GetScene(), config.AssetsRoot);
     _world->Map.LoadEntities = config.LoadEntities;
     _world->Map.LoadSky = config.LoadSky;
+    WireWorld();
 }
 
 MapView* WorldEntry::Map() const {
@@ -58,11 +65,6 @@ void WorldEntry::Unbind() {
     if (!_world) return;
     _world->DropAvatar();
     _world->Bind(nullptr, nullptr);
-    // Its questions about the character read the login that goes next.
-    _world->StealthParty = nullptr;
-    _world->AvatarLying = _world->AvatarSitting = _world->SightBlind = nullptr;
-    _world->SightPlus = nullptr;
-    _world->Shots.AvatarBullet = nullptr;
 }
 
 std::string WorldEntry::MapStatus() const {

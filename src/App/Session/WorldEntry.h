@@ -71,8 +71,10 @@ private:
     void EnterSameMap();
     void OnInWorld();
     void OnSelfCorrection(uint8_t code, glm::vec3 pos);
-    /// The combat model's and the world view's questions about the avatar and the character, for a new login.
+    /// The combat model's questions about the avatar and the character, for a new login.
     void WireQueries(SessionScope& login);
+    /// The world view's questions about the own character and the blows' about the avatar, bound once for the run.
+    void WireWorld();
     /// The character's run bonus and no-run state, for a new avatar.
     void WireAvatar(SessionScope& login, LocalPlayer& local);
     LocalPlayer::MoveBlock AvatarRestriction() const;

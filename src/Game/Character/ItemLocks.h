@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,16 +18,23 @@ struct InvItem;
 class ItemLocks {
 public:
     using Test = std::function<bool(const InvItem&)>;
+    /// Why a rule holds its items. A listing at the auction is told apart, since the bag marks it and the gate, the
+    /// mail and the ore cutter refuse it in words of their own.
+    enum class Why : uint8_t { InUse, Listed };
 
-    Subscription Add(Test test);
+    Subscription Add(Test test, Why why = Why::InUse);
     bool Locked(const InvItem& item) const;
+    /// Whether a rule that holds for that reason holds the item.
+    bool Locked(const InvItem& item, Why why) const;
     int Count() const;
 
 private:
     struct Rule : Subscription::Link {
-        explicit Rule(Test test) : Holds(std::move(test)) {}
+        Rule(Test test, Why why) : Holds(std::move(test)), Reason(why) {}
         Test Holds;
+        Why Reason;
     };
+    bool Holds(const InvItem& item, const Why* why) const;
 
     std::vector<std::shared_ptr<Rule>> _rules;
 };

@@ -118,6 +118,24 @@ void HudNotices::SetNukeMark(int cls, std::optional<Vec3> position) {
     }
 }
 
+void HudNotices::Forget() {
+    const int version = Scan.Version;
+    Scan = ZqRadarScan{};
+    Scan.Version = version + 1;
+    _radarFxUntil = 0;
+    _scanEndLogged = false;
+    _nukeMarks.clear();
+    for (const ElementHandle& blip : _radarBlips)
+        ZqUi::Show(blip.Get(), false);
+    for (const auto& [cls, parts] : _nukeMarkUi) {
+        ZqUi::Show(parts.first.Get(), false);
+        ZqUi::Show(parts.second.Get(), false);
+    }
+    RadarBlipsShown = 0;
+    NukeMarksShown = 0;
+    NukeLabelsShown = 0;
+}
+
 float HudNotices::GmShiftFor(std::optional<Vec4> window) const {
     const auto& lines = GmNotices.Shown();
     if (!window || lines.empty()) return 0;

@@ -18,8 +18,9 @@ class ZqHud;
 
 /// The notices of the in-world screen: the GM notice lines at the top centre, the notice window in which the ticker
 /// scrolls server notices, and on the big map the radar scan's sweep and blips and the nuclear strike marks. The
-/// GM lines, the ticker and the scan are models owned here for the run, so that lines outlive a login and expire by
-/// themselves. Owned by the HUD.
+/// GM lines and the ticker are models owned here for the run, so that lines outlive a login and expire by
+/// themselves; the scan, its reuse delay and the strike marks are the character's, and `Forget` ends them with its
+/// login. Owned by the HUD.
 class HudNotices {
 public:
     static constexpr float NoticeW = 350;
@@ -35,6 +36,8 @@ public:
     void StartRadarScan(int64_t now, int delaySec);
     /// With a position other than the zero point, marks the strike of that class; else removes its mark.
     void SetNukeMark(int cls, std::optional<Vec3> position);
+    /// Ends what belongs to the login that goes: the scan with its blips and reuse delay, and the strike marks.
+    void Forget();
     bool NoticeWindowShown() const;
     /// How far the GM notice lines are moved down (negative: up) so that they stand clear of an open big map.
     float GmShift = 0;

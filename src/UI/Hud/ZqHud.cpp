@@ -143,6 +143,7 @@ int ZqHud::Bind(HudLogin login) {
     Pills->Hide();
     NpcNames->Forget();
     War->Forget();
+    Notices->Forget();
     Chat->Forget();
     System->Forget();
     CharNames->Forget();

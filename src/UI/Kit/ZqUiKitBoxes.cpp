@@ -38,12 +38,15 @@ void MessageBox::Close() {
 }
 
 void MessageBox::PressOk() {
+    // A box that has gone, with its parent or by its owner, answers nothing.
+    if (!Open()) return;
     auto action = std::exchange(Ok, nullptr);
     Close();
     if (action) action();
 }
 
 void MessageBox::PressCancel() {
+    if (!Open()) return;
     auto action = std::exchange(Cancel, nullptr);
     Close();
     if (action) action();

@@ -120,7 +120,7 @@ bool ZqWindows::ClickWorld() {
         switch (LastThrow.Act) {
             case ZqDragState::ThrowAct::Confirm:
                 ++ThrowsAsked;
-                if (Ask.ConfirmThrow) Ask.ConfirmThrow(item, static_cast<int>(item->Amount()));
+                Ask.ConfirmThrow(item, static_cast<int>(item->Amount()));
                 break;
             case ZqDragState::ThrowAct::AskAmount: {
                 ++ThrowsAsked;
@@ -129,7 +129,7 @@ bool ZqWindows::ClickWorld() {
                 Step3Model* const* model = &_model;
                 AskQuantity(LastThrow.Max, LastThrow.Max, [this, model, serial](int64_t n) {
                     const HeldItem now = *model ? (*model)->Items.Find(serial) : nullptr;
-                    if (now && n > 0 && Ask.ConfirmThrow) Ask.ConfirmThrow(now, static_cast<int>(n));
+                    if (now && n > 0) Ask.ConfirmThrow(now, static_cast<int>(n));
                 });
                 break;
             }

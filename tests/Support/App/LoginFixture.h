@@ -65,7 +65,7 @@ public:
 
     AppContext App;
     Scopes Answers;
-    EffectHooks Effects{Answers};
+    EffectHooks Effects{App, Answers};
     ZoneDispatch Dispatch{App, Answers};
     ZqWindowLayout WindowLayout;
     MenuMemory Menus;

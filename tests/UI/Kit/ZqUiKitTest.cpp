@@ -154,14 +154,22 @@ TEST(ZqUiKit, AnOlderBoxStillWorksAndAWindowMayTakeItsBoxDown) {
     ui.Canvases.Events().Click(*older->Find("1/3/2"));
     EXPECT_EQ(taken, 8);
 
-    // A window that closes with its box open leaves a box that code may still set.
-    auto kept = ZqUiKit::Quantity(owner, *ui.Ui, window, {300, 200}, 50, 7, nullptr);
+    // A window that closes with its boxes open leaves boxes that code may still set, but not answer: the question
+    // went with the window.
+    auto kept = ZqUiKit::Quantity(owner, *ui.Ui, window, {300, 200}, 50, 7, [&](int64_t value) { taken = value; });
+    int answered = 0;
+    auto asked = ZqUiKit::Message(owner, *ui.Ui, window, "Sure?", 3, [&] { ++answered; }, [&] { ++answered; });
     window.Destroy();
     ui.Frame();
     EXPECT_FALSE(kept->Open());
     kept->Set(9);
     kept->PressOk();
     EXPECT_EQ(kept->Value, 9);
+    EXPECT_EQ(taken, 8);
+    EXPECT_FALSE(asked->Open());
+    asked->PressOk();
+    asked->PressCancel();
+    EXPECT_EQ(answered, 0) << "a box gone with its window answers nothing";
 }
 
 // A box belongs to whoever asked: when that scope ends, its boxes go without an answer, also those of a scope that

@@ -126,10 +126,9 @@ std::string Lines(const std::vector<std::string>& names) {
     return text;
 }
 
-/// The stages of a run at which every hook made so far must be bound, in the order the run reaches them: the login's
-/// features made, the map's features made, and the world a little after it stands. The controller's start is not one:
-/// the world view and the effects live for the run, but what they ask of the avatar is bound by each login in turn.
-const std::vector<std::string> Stages = {"login", "map entry", "world"};
+/// The stages of a run at which every hook made so far must be bound, in the order the run reaches them: the
+/// controller started, the login's features made, the map's features made, and the world a little after it stands.
+const std::vector<std::string> Stages = {"start-up", "login", "map entry", "world"};
 
 TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     LocalServer server;
@@ -148,8 +147,12 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
             missing.HookCounts.push_back(HookRegistry::Current().Count());
         }
     };
-    // The shell's own start-up has run by the login, and the login and map features bind what they make within the
-    // frame that makes them.
+    // The hooks that live before the client starts (those made as the program started) are not the client's: each
+    // stage must count more than these.
+    const size_t before = HookRegistry::Current().Count();
+    // The shell's own start-up has run as the controller starts, and the login and map features bind what they make
+    // within the frame that makes them.
+    road.Started = [&](ZqGameApp&) { stage("start-up"); };
     road.EveryFrame = [&](ZqGameApp& app) {
         if (app.OfLogin()) stage("login");
         if (app.OfMap()) stage("map entry");
@@ -186,7 +189,8 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     for (size_t at = 0; at < missing.Hooks.size(); ++at) {
         const auto& [name, unbound] = missing.Hooks[at];
         reached.push_back(name);
-        EXPECT_GT(missing.HookCounts[at], 0u) << "no hook had signed in on the run's thread at " << name;
+        EXPECT_GT(missing.HookCounts[at], before)
+            << "no hook of the client had signed in on the run's thread at " << name;
         EXPECT_TRUE(unbound.empty()) << "hooks left unbound at " << name << ":\n" << Lines(unbound);
     }
     EXPECT_EQ(reached, Stages) << "the stages of the run that were looked at";

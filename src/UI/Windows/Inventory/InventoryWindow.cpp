@@ -190,7 +190,7 @@ void InventoryWindow::RefreshBag(int b) {
         const float alpha = off || buy || selling ? ZqWindows::PendingAlpha : 1.0f;
         cell->Set(icon, count, item ? _model.Abilities.ItemCooldownFraction(item.get()) : 0, false, alpha);
         cell->RefreshTip();
-        const bool listed = item && BagListed && BagListed(*item);
+        const bool listed = item && _model.Locks.Locked(*item, ItemLocks::Why::Listed);
         if (CanvasImage* lock = _locks[static_cast<size_t>(s)])
             lock->SetEnabled(item && !selling && !listed && IsBagLocked(item.get()));
         Element& slot = *cell->Slot();
@@ -452,9 +452,8 @@ HeldItem InventoryWindow::EquipItem(std::string_view id) const {
 
 bool InventoryWindow::IsBagLocked(const InvItem* it) const {
     if (!it) return false;
-    if (BagListed && BagListed(*it)) return true;
-    // The sale cart and every rule that features keep on the character model: what the model holds in place is
-    // what the bag shows locked.
+    // The sale cart and every rule that features keep on the character model, the auction's listings among them:
+    // what the model holds in place is what the bag shows locked.
     return _model.ItemLocked(*it);
 }
 

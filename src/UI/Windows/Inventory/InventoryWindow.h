@@ -98,7 +98,6 @@ public:
     void RefreshBagButton(int b);
 
     // Hooks that the features of other windows bind.
-    Hook<bool(const InvItem&)> BagListed{"InventoryWindow.BagListed"};
     Hook<bool(const InvItem&)> ShiftBag{"InventoryWindow.ShiftBag"};
     Hook<bool(const InvItem&)> ShiftTrunk{"InventoryWindow.ShiftTrunk"};
     Hook<bool(const InvItem&)> ToUpgrade{"InventoryWindow.ToUpgrade"};
