@@ -81,13 +81,20 @@ std::string WithoutComments(const std::string& text) {
     return kept;
 }
 
-/// The text of every source of the client, the tours included, without its comments: a comment that names a command
-/// neither runs nor provides it.
+/// Whether a source under `src/` is the client's live code: the tours and the peer program that they start drive the
+/// client from outside, so a command that only they run is not run by the client.
+bool LiveClientCode(const std::filesystem::path& source) {
+    const std::filesystem::path relative = source.lexically_relative(SourceRoot / "src");
+    return *relative.begin() != "Tours" && relative != "peer.cpp";
+}
+
+/// The text of every source of the client's live code, without its comments: a comment that names a command neither
+/// runs nor provides it.
 std::string ClientSources() {
     std::string all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot / "src")) {
         const auto extension = entry.path().extension();
-        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h") && LiveClientCode(entry.path()))
             all += Files::ReadText(entry.path()) + "\n";
     }
     return WithoutComments(all);
@@ -174,14 +181,6 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     });
     ASSERT_EQ(road.Play(), "") << road.Log.Text();
 
-    const std::string sources = ClientSources();
-    const std::set<std::string> run = UsedBesidesSigningIn(sources, "Command");
-    const std::set<std::string> asked = UsedBesidesSigningIn(sources, "Query");
-    for (const std::string& name : commands)
-        if (!run.contains(name)) missing.Commands.push_back(name + " is run by nothing in the client");
-    for (const std::string& name : questions)
-        if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
-
     std::vector<std::string> reached;
     for (size_t at = 0; at < missing.Hooks.size(); ++at) {
         const auto& [name, unbound] = missing.Hooks[at];
@@ -194,6 +193,25 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
     EXPECT_TRUE(missing.Questions.empty()) << "questions:\n" << Lines(missing.Questions);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Each command is run, and each question asked, somewhere in the client's live code other than where it signs in;
+/// the running client above provides each one.
+TEST(Wiring, EveryCommandAndQuestionIsUsedByTheClientItself) {
+    const std::vector<std::string> commands = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Command");
+    const std::vector<std::string> questions = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Query");
+    ASSERT_GT(commands.size(), 40u);
+    ASSERT_GT(questions.size(), 10u);
+    const std::string sources = ClientSources();
+    ASSERT_NE(sources.find("Command::"), std::string::npos) << "the client's sources were read";
+    const std::set<std::string> run = UsedBesidesSigningIn(sources, "Command");
+    const std::set<std::string> asked = UsedBesidesSigningIn(sources, "Query");
+    std::vector<std::string> unused;
+    for (const std::string& name : commands)
+        if (!run.contains(name)) unused.push_back("Command::" + name + " is run by nothing in the client");
+    for (const std::string& name : questions)
+        if (!asked.contains(name)) unused.push_back("Query::" + name + " is asked by nothing in the client");
+    EXPECT_TRUE(unused.empty()) << Lines(unused);
 }
 
 /// The player's hand, and the NPC that the opening under way talks to.
