@@ -326,6 +326,19 @@ std::function<bool(ZqGameApp&, LocalServer&, Player&, bool)> Tell(std::vector<st
     };
 }
 
+/// A window outside the Esc registry, which only its own button closes: `shown` tells whether it stands open, and
+/// `seen` whether its feature took the close.
+Opening Outside(std::string name, PlayerStep open, WindowNode window, std::function<bool(ZqGameApp&)> shown,
+                std::function<bool(ZqGameApp&)> seen) {
+    return {.Open = std::move(open),
+            .Window = std::move(window),
+            .EscCloses = false,
+            .EscPresses = 0,
+            .Outside = std::move(name),
+            .Shown = std::move(shown),
+            .Seen = std::move(seen)};
+}
+
 /// A key of the sample game's key map.
 PlayerStep ByKey(Key key) {
     return [key](ZqGameApp&, Player& player) {
@@ -377,6 +390,14 @@ PlayerStep ByNpc(NpcAction action) {
         }
         return false;
     };
+}
+
+/// A window outside the Esc registry that an entry of an NPC's menu opens.
+Opening OutsideAtNpc(std::string name, NpcAction action, WindowNode window, std::function<bool(ZqGameApp&)> shown,
+                     std::function<bool(ZqGameApp&)> seen) {
+    Opening opening = Outside(std::move(name), ByNpc(action), std::move(window), std::move(shown), std::move(seen));
+    opening.Npc = action;
+    return opening;
 }
 
 /// A window that an NPC's menu opens, known by its class's name.
@@ -531,55 +552,46 @@ bool StandAndVote(ZqGameApp& app, LocalServer& server, Player& player, bool agai
     }
 }
 
+/// The other player asks for a trade, and the player takes it from the event list; its close calls the trade off on
+/// both sides.
+Opening TheTrade(PlayedClient& other) {
+    const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
+    Opening opening = Outside(
+        "the trade window", ByEventLine(EventKind::Trade),
+        [window](ZqGameApp& app) -> const Element* { return window(app) ? &window(app)->Frame().Root : nullptr; },
+        [window](ZqGameApp& app) { return window(app) && window(app)->TradeVisible(); },
+        [&other](ZqGameApp& app) { return !app.Login()->Step4.Trade.Trading && !other.Exchange.Trade.Trading; });
+    opening.Before = [&other](ZqGameApp& app, LocalServer&, Player&, bool) {
+        const ZqSession& session = app.Login()->Session;
+        return other.Exchange.Trade.AskTrade(session.Base.ZoneIndex, session.AvatarSerial, "Marta", false);
+    };
+    return opening;
+}
+
 /// Every window of the close registry, each the way the player opens it; `other` is a player of the same race
 /// who stands in the town.
 std::vector<Opening> Openings(PlayedClient& other) {
     return {
         // The other player asks for a trade, and the player takes it from the event list.
-        {.Open = ByEventLine(EventKind::Trade),
-         .Window = [](ZqGameApp& app) -> const Element* {
-             const ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window();
-             return window ? &window->Frame().Root : nullptr;
-         },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Before =
-             [&other](ZqGameApp& app, LocalServer&, Player&, bool) {
-                 const ZqSession& session = app.Login()->Session;
-                 return other.Exchange.Trade.AskTrade(session.Base.ZoneIndex, session.AvatarSerial, "Marta", false);
-             },
-         .Outside = "the trade window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window();
-                 return window && window->TradeVisible();
-             },
-         // The trade is called off on both sides.
-         .Seen =
-             [&other](ZqGameApp& app) { return !app.Login()->Step4.Trade.Trading && !other.Exchange.Trade.Trading; }},
         // The radar stands open at first: its key opens it once its close button has folded it.
-        {.Open =
-             [](ZqGameApp& app, Player& player) {
-                 if (app.Hud->Radar->RadarCollapsed()) player.Hand.Tap(Key::R);
-                 return true;
-             },
-         .Window = [](ZqGameApp& app) -> const Element* { return &app.Hud->Radar->Radar->Root; },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the radar",
-         .Shown = [](ZqGameApp& app) { return !app.Hud->Radar->RadarCollapsed(); },
-         .Seen = [](ZqGameApp& app) { return app.Hud->Radar->RadarCollapsed(); }},
-        {.Open =
-             [](ZqGameApp& app, Player& player) {
-                 if (!app.Hud->Chat->ChatOpen) player.Hand.Tap(Key::T);
-                 return true;
-             },
-         .Window = [](ZqGameApp& app) -> const Element* { return &app.Hud->Chat->Window->Root; },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the chat window",
-         .Shown = [](ZqGameApp& app) { return app.Hud->Chat->ChatOpen; },
-         .Seen = [](ZqGameApp& app) { return !app.Hud->Chat->ChatOpen; }},
+        Outside(
+            "the radar",
+            [](ZqGameApp& app, Player& player) {
+                if (app.Hud->Radar->RadarCollapsed()) player.Hand.Tap(Key::R);
+                return true;
+            },
+            [](ZqGameApp& app) -> const Element* { return &app.Hud->Radar->Radar->Root; },
+            [](ZqGameApp& app) { return !app.Hud->Radar->RadarCollapsed(); },
+            [](ZqGameApp& app) { return app.Hud->Radar->RadarCollapsed(); }),
+        Outside(
+            "the chat window",
+            [](ZqGameApp& app, Player& player) {
+                if (!app.Hud->Chat->ChatOpen) player.Hand.Tap(Key::T);
+                return true;
+            },
+            [](ZqGameApp& app) -> const Element* { return &app.Hud->Chat->Window->Root; },
+            [](ZqGameApp& app) { return app.Hud->Chat->ChatOpen; },
+            [](ZqGameApp& app) { return !app.Hud->Chat->ChatOpen; }),
         {.Rank = CloseRank::CharMenu,
          .Open =
              [&other](ZqGameApp& app, Player& player) {
@@ -678,6 +690,8 @@ std::vector<Opening> Openings(PlayedClient& other) {
          .Window = Named("ZqCashShopPanel")},
         OnKey(CloseRank::BugReport, Key::Insert, Named("ZqBugReportWindow")),
         OnKey(CloseRank::ServerMenu, Key::Home, Named("ZqServerMenuWindow")),
+        // Last, since a trade that its button left open would stand over every window after it.
+        TheTrade(other),
     };
 }
 
@@ -831,24 +845,20 @@ PlayerStep ToTheGuildRoom(int answers) {
 /// A box of the guild room's, which its Cancel closes; the room model tells which box it is.
 Opening GuildRoomBox(std::string name, int answers, std::function<bool(const ZqGuildNpc&)> which,
                      std::function<bool(const ZqGuildNpc&)> seen) {
-    return {.Open = ToTheGuildRoom(answers),
-            .Window = OpenBox,
-            .EscCloses = false,
-            .EscPresses = 0,
-            .Before = FoundAGuild,
-            .Button = "cancel_button",
-            .Outside = std::move(name),
-            .Shown =
-                [which](ZqGameApp& app) {
-                    const ZqGuildNpc* room = RoomModel(app);
-                    return room && OpenBox(app) && !room->RoomWaiting && which(*room);
-                },
-            .Npc = NpcAction::GuildRoom,
-            .Seen =
-                [seen](ZqGameApp& app) {
-                    const ZqGuildNpc* room = RoomModel(app);
-                    return room && !OpenBox(app) && seen(*room);
-                }};
+    Opening opening = Outside(
+        std::move(name), ToTheGuildRoom(answers), OpenBox,
+        [which](ZqGameApp& app) {
+            const ZqGuildNpc* room = RoomModel(app);
+            return room && OpenBox(app) && !room->RoomWaiting && which(*room);
+        },
+        [seen](ZqGameApp& app) {
+            const ZqGuildNpc* room = RoomModel(app);
+            return room && !OpenBox(app) && seen(*room);
+        });
+    opening.Npc = NpcAction::GuildRoom;
+    opening.Before = FoundAGuild;
+    opening.Button = "cancel_button";
+    return opening;
 }
 
 /// The class NPC's promotion to the first next class that offers a reward, up to the reward window with its first
@@ -890,102 +900,88 @@ bool ToAClassReward(ZqGameApp& app, Player& player) {
     }
 }
 
+/// The miners' ore storage at the mine foreman. The first visit offers the storage for its price, which the player
+/// takes.
+Opening TheOreStorage() {
+    const auto window = [](ZqGameApp& app) { return FeatureOf<FieldMiner>(*app.OfLogin()).StorageWindow(); };
+    Opening opening = Outside(
+        "the miners' ore storage",
+        [](ZqGameApp& app, Player& player) {
+            const FieldMiner& miner = FeatureOf<FieldMiner>(*app.OfLogin());
+            if (player.Stage == 0) {
+                if (ByNpc(NpcAction::MachineStorage)(app, player)) player.Stage = 1;
+                return miner.Miners.HasBox && player.Stage == 1;
+            }
+            if (!player.Hand.Steps.empty() || !BoxOk()) return miner.StorageShown;
+            player.Hand.Click([] { return BoxOk(); });
+            return true;
+        },
+        [window](ZqGameApp& app) -> const Element* { return window(app) ? window(app)->Root() : nullptr; },
+        [window](ZqGameApp& app) { return window(app) && window(app)->Visible(); },
+        [](ZqGameApp& app) { return !FeatureOf<FieldMiner>(*app.OfLogin()).StorageShown; });
+    opening.Npc = NpcAction::MachineStorage;
+    opening.Before = Tell({"/gm as Delia show me the gold 1000"});
+    return opening;
+}
+
+/// The reward window of a promotion, whose only button, its OK, takes the reward picked.
+Opening TheClassReward() {
+    Opening opening = Outside(
+        "the class reward window", ToAClassReward, Named("CGUIQuestRewardWindow"),
+        [](ZqGameApp& app) {
+            const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+            return windows && windows->RewardVisible();
+        },
+        [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).RewardsShown.empty(); });
+    opening.Button = "btn_ok";
+    return opening;
+}
+
 /// The windows that a character of the first race opens: those inside a dark hole, whose door stands in that race's
 /// town alone, the classic cash shop, which this road's client shows instead of the panel, and the windows that the
 /// town's NPCs open outside the Esc registry, which their own buttons close: the class window and the reward window of
 /// a promotion, the auction's tax rate, the mining machine, the miners' ore storage and the guild room's boxes.
 std::vector<Opening> FirstRaceOpenings() {
     return {
-        {.Open = ByNpc(NpcAction::ClassChange),
-         .Window = Named("CGUIClassChangeWindow"),
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the class window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
-                 return windows && windows->ClassVisible();
-             },
-         .Npc = NpcAction::ClassChange,
-         .Seen = [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).Offered.empty(); }},
+        OutsideAtNpc(
+            "the class window", NpcAction::ClassChange, Named("CGUIClassChangeWindow"),
+            [](ZqGameApp& app) {
+                const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+                return windows && windows->ClassVisible();
+            },
+            [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).Offered.empty(); }),
         // The reward window has no button but its OK, which takes the reward picked and asks once more.
-        {.Open = ToAClassReward,
-         .Window = Named("CGUIQuestRewardWindow"),
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Button = "btn_ok",
-         .Outside = "the class reward window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
-                 return windows && windows->RewardVisible();
-             },
-         .Seen = [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).RewardsShown.empty(); }},
-        {.Open = ByNpc(NpcAction::TaxRate),
-         .Window = [](ZqGameApp& app) -> const Element* {
-             const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
-             return windows ? windows->TaxRoot() : nullptr;
-         },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the tax rate window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
-                 return windows && windows->TaxOpen();
-             },
-         .Npc = NpcAction::TaxRate,
-         .Seen =
-             [](ZqGameApp& app) {
-                 const AuctionFeature& auction = FeatureOf<AuctionFeature>(*app.OfLogin());
-                 return !auction.TaxShow && !auction.Windows()->TaxOpen();
-             }},
-        {.Open = ByNpc(NpcAction::MachineManage),
-         .Window = [](ZqGameApp& app) -> const Element* {
-             const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
-             return window ? window->Root() : nullptr;
-         },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the mining machine window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
-                 return window && window->Visible();
-             },
-         .Npc = NpcAction::MachineManage,
-         // The next visit asks the server afresh.
-         .Seen =
-             [](ZqGameApp& app) {
-                 const FieldMachine& machine = FeatureOf<FieldMachine>(*app.OfLogin());
-                 return !machine.Shown && !machine.Machine.Info;
-             }},
-        // The first visit offers the storage for its price, which the player takes.
-        {.Open =
-             [](ZqGameApp& app, Player& player) {
-                 if (player.Stage == 0) {
-                     if (ByNpc(NpcAction::MachineStorage)(app, player)) player.Stage = 1;
-                     return FeatureOf<FieldMiner>(*app.OfLogin()).Miners.HasBox && player.Stage == 1;
-                 }
-                 if (!player.Hand.Steps.empty() || !BoxOk()) return FeatureOf<FieldMiner>(*app.OfLogin()).StorageShown;
-                 player.Hand.Click([] { return BoxOk(); });
-                 return true;
-             },
-         .Window = [](ZqGameApp& app) -> const Element* {
-             const ZqMinerStorageWindow* window = FeatureOf<FieldMiner>(*app.OfLogin()).StorageWindow();
-             return window ? window->Root() : nullptr;
-         },
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Before = Tell({"/gm as Delia show me the gold 1000"}),
-         .Outside = "the miners' ore storage",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqMinerStorageWindow* window = FeatureOf<FieldMiner>(*app.OfLogin()).StorageWindow();
-                 return window && window->Visible();
-             },
-         .Npc = NpcAction::MachineStorage,
-         .Seen = [](ZqGameApp& app) { return !FeatureOf<FieldMiner>(*app.OfLogin()).StorageShown; }},
+        TheClassReward(),
+        OutsideAtNpc(
+            "the tax rate window", NpcAction::TaxRate,
+            [](ZqGameApp& app) -> const Element* {
+                const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
+                return windows ? windows->TaxRoot() : nullptr;
+            },
+            [](ZqGameApp& app) {
+                const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
+                return windows && windows->TaxOpen();
+            },
+            [](ZqGameApp& app) {
+                const AuctionFeature& auction = FeatureOf<AuctionFeature>(*app.OfLogin());
+                return !auction.TaxShow && !auction.Windows()->TaxOpen();
+            }),
+        // The next visit asks the server afresh.
+        OutsideAtNpc(
+            "the mining machine window", NpcAction::MachineManage,
+            [](ZqGameApp& app) -> const Element* {
+                const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
+                return window ? window->Root() : nullptr;
+            },
+            [](ZqGameApp& app) {
+                const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
+                return window && window->Visible();
+            },
+            [](ZqGameApp& app) {
+                const FieldMachine& machine = FeatureOf<FieldMachine>(*app.OfLogin());
+                return !machine.Shown && !machine.Machine.Info;
+            }),
+        TheOreStorage(),
         // The offer of a room names its price; Cancel leaves it unrented.
         GuildRoomBox(
             "the guild room's offer", 0,
