@@ -311,6 +311,9 @@ struct Opening {
     /// Whether the window's feature took the close for what it is, beyond the window's being hidden: a window
     /// outside the registry answers to its feature alone.
     std::function<bool(ZqGameApp&)> Seen = {};
+    /// What takes the window away when its own button did not, so that it stands over none of the windows after it:
+    /// a window outside the registry has no other close.
+    std::function<void(ZqGameApp&)> Undo = {};
 };
 
 /// A set-up that only tells the server something, before the first opening.
@@ -565,6 +568,7 @@ Opening TheTrade(PlayedClient& other) {
         const ZqSession& session = app.Login()->Session;
         return other.Exchange.Trade.AskTrade(session.Base.ZoneIndex, session.AvatarSerial, "Marta", false);
     };
+    opening.Undo = [&other](ZqGameApp&) { other.Exchange.Trade.CancelTrade(); };
     return opening;
 }
 
@@ -964,7 +968,7 @@ std::vector<Opening> FirstRaceOpenings() {
             },
             [](ZqGameApp& app) {
                 const AuctionFeature& auction = FeatureOf<AuctionFeature>(*app.OfLogin());
-                return !auction.TaxShow && !auction.Windows()->TaxOpen();
+                return !auction.TaxShow && auction.Windows() && !auction.Windows()->TaxOpen();
             }),
         // The next visit asks the server afresh.
         OutsideAtNpc(
@@ -1208,16 +1212,22 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
             // A window may close a few frames after the press, on a busy machine more; its feature may take the close
             // a little later still.
             const bool pressed = state->Opened && opening.HasCloseButton;
-            const bool seen = !opening.Seen || opening.Seen(app);
+            const bool seen = !pressed || !opening.Seen || opening.Seen(app);
             if (pressed && (shown(app) || !seen) && !late(app)) return false;
             state->Since = -1;
             if (pressed && shown(app)) found.NotClosedByButton.push_back(name);
             if (pressed && !shown(app) && !seen) found.NotSeen.push_back(name);
+            if (shown(app) && opening.Undo) opening.Undo(app);
             // A box that the close asked (a reward to confirm) is answered No, so that it stands over nothing after.
             if (OpenBox(app)) ZqUiKit::LastMessage->PressCancel();
             app.App.Close.CloseAll();
             state->Player.Npc = nullptr;
             state->Player.Stage = 0;
+            return true;
+        });
+        then("taken away " + name, [late, opening, shown, state](ZqGameApp& app) {
+            if (opening.Undo && shown(app) && !late(app)) return false;
+            state->Since = -1;
             return true;
         });
     }
