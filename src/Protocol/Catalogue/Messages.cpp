@@ -18,6 +18,7 @@
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
+#include "Protocol/Records/MailRecords.h"
 #include "Protocol/Records/MailRequests.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
@@ -27,9 +28,12 @@
 #include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/TradeRecords.h"
 #include "Protocol/Records/TradeRequests.h"
+#include "Protocol/Records/TrunkRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
@@ -422,6 +426,39 @@ constexpr RecordLink Records[] = {
     To<_use_potion_request_clzo>(),
     // The storage's pages.
     From<trunk_pages>(),
+    // The stand-in's answers on the items, the ground boxes and the purse.
+    From<_delete_storage_inform_zocl>(),
+    From<_adjust_amount_inform_zocl>(),
+    From<_alter_money_inform_zocl>(),
+    From<itembox_create>(),
+    From<itembox_destroy>(),
+    From<itembox_state_change>(),
+    From<itembox_take_new_result>(),
+    From<_itembox_take_add_result_zocl>(),
+    From<money_box>(),
+    From<money_take>(),
+    // The trade's and the storage's answers.
+    From<_d_trade_start_inform_zocl>(),
+    From<_d_trade_add_inform_zocl>(),
+    From<_d_trade_del_inform_zocl>(),
+    From<_d_trade_bet_inform_zocl>(),
+    From<_d_trade_accomplish_inform_zocl>(),
+    From<_trunk_est_result_zocl>(),
+    From<_trunk_download_result_zocl>(),
+    From<_trunk_extend_result_zocl>(),
+    From<trunk_res_division_result>(),
+    From<trunk_potionsocket_division_result>(),
+    From<_trunk_io_result_zocl>(),
+    From<_trunk_io_money_result_zocl>(),
+    From<_trunk_pw_hint_index_result_zocl>(),
+    From<_trunk_hint_answer_result_zocl>(),
+    // The mail's answers.
+    From<_post_result_zocl>(),
+    From<post_delivery>(),
+    From<_post_content_result_zocl>(),
+    From<post_delete_reply>(),
+    From<_post_return_zocl>(),
+    From<post_return_confirm_result>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
