@@ -20,6 +20,7 @@
 #include "Protocol/Records/LoginRecords.h"
 #include "Protocol/Records/MailRecords.h"
 #include "Protocol/Records/MailRequests.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
@@ -459,6 +460,23 @@ constexpr RecordLink Records[] = {
     From<post_delete_reply>(),
     From<_post_return_zocl>(),
     From<post_return_confirm_result>(),
+    // The auction house's answers.
+    From<a_trade_sell_inform>(),
+    From<_a_trade_adjust_price_result_zocl>(),
+    From<_a_trade_clear_item_result_zocl>(),
+    From<_atrade_taxrate_result_zocl>(),
+    From<_unmannedtrader_Regist_item_inform_zocl>(),
+    From<unmannedtrader_sell_wait_item_inform>(),
+    From<_unmannedtrader_close_item_inform_zocl>(),
+    From<_unmannedtrader_regist_item_success_result_zocl>(),
+    From<unmannedtrader_regist_item_error_result>(),
+    From<_unmannedtrader_buy_item_result_zocl>(),
+    From<_unmannedtrader_search_list_result_zocl>(),
+    From<_unmannedtrader_re_regist_result_zocl>(),
+    From<_unmannedtrader_continue_item_inform_zocl>(),
+    From<market_options>(),
+    From<market_coin_ids>(),
+    From<market_coin_buy>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
