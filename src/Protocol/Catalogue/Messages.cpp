@@ -8,6 +8,7 @@
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/CashRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FarmRecords.h"
@@ -28,6 +29,7 @@
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/ServiceRequests.h"
+#include "Protocol/Records/ShopRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
@@ -477,6 +479,19 @@ constexpr RecordLink Records[] = {
     From<market_options>(),
     From<market_coin_ids>(),
     From<market_coin_buy>(),
+    // The stores' and the cash shop's answers.
+    From<_buy_store_success_zocl>(),
+    From<buy_store_failure>(),
+    From<sell_store_result>(),
+    From<_limit_item_num_info_zocl>(),
+    From<item_limits>(),
+    From<_result_csi_goods_list_zocl>(),
+    From<_result_csi_buy_zocl>(),
+    From<_cash_discount_event_inform_zocl>(),
+    From<_cash_event_inform_zocl>(),
+    From<cash_catalog>(),
+    From<premium_info>(),
+    From<auto_loot_state>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
