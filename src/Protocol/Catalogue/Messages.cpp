@@ -9,6 +9,7 @@
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FarmRecords.h"
@@ -492,6 +493,13 @@ constexpr RecordLink Records[] = {
     From<cash_catalog>(),
     From<premium_info>(),
     From<auto_loot_state>(),
+    // The class change's and the quest giver's answers.
+    From<_change_class_command_zocl>(),
+    From<_select_class_result_zocl>(),
+    From<_init_class_result_zocl>(),
+    From<can_select_class_result>(),
+    From<_insert_new_quest_inform_zocl>(),
+    From<select_waited_quest_command>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
