@@ -106,6 +106,8 @@ constexpr RecordLink Records[] = {
     From<player_guild>(),
     From<_other_shape_all_zocl>(),
     From<_other_shape_part_zocl>(),
+    From<other_shape_failure>(),
+    From<other_shape_change>(),
     From<chat_multi_far_failure>(),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),

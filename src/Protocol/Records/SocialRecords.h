@@ -40,6 +40,29 @@ struct _other_shape_all_zocl {
 };
 static_assert(WireSize<_other_shape_all_zocl> == 67);
 
+/// A player in view refused to the looks request that named it.
+struct other_shape_failure {
+    static constexpr ZqOp Op{3, 33};
+    uint16_t wIndex = 0;
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.byErrCode); }
+};
+static_assert(WireSize<other_shape_failure> == 3);
+
+/// One worn part of a player in view changed.
+struct other_shape_change {
+    static constexpr ZqOp Op{3, 34};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wEquipVer = 0;
+    uint8_t byPartIndex = 0;
+    _other_shape___part Part;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.byPartIndex, r.Part); }
+};
+static_assert(WireSize<other_shape_change> == 12);
+
 /// A player's worn parts without the name; the unit's parts come only in the long form.
 struct _other_shape_part_zocl {
     static constexpr ZqOp Op{3, 32};
