@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Protocol/Records/ExchangeRecords.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -68,7 +69,7 @@ private:
     void OnCombine(Peer& peer, ByteView body);
     void OnAccept(Peer& peer, ByteView body);
     bool NearCombiner(const ZoneClient& client) const;
-    static Bytes AnswerBody(Error error, const Held* held);
+    static _combine_ex_item_result_zocl Answer(Error error, const Held* held);
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -12,6 +12,7 @@
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/FieldWorkRecords.h"
@@ -502,6 +503,12 @@ constexpr RecordLink Records[] = {
     From<can_select_class_result>(),
     From<_insert_new_quest_inform_zocl>(),
     From<select_waited_quest_command>(),
+    // The workshops' and the money desk's answers.
+    From<_combine_ex_item_result_zocl>(),
+    From<_economy_history_inform_zocl>(),
+    From<_ore_cutting_result_zocl>(),
+    From<_ore_into_bag_result_zocl>(),
+    From<_cutting_complete_result_zocl>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
