@@ -409,7 +409,9 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     LocalServer server;
     PlayedClient ada(server);
     auto bob = std::make_unique<PlayedClient>(server);
-    ada.EnterWorld("ada", "pw", "Ada");
+    // A name of the longest kind, sixteen letters, goes whole in every buddy message.
+    const std::string adaName = "Adalbertinamaria";
+    ada.EnterWorld("ada", "pw", adaName);
     bob->EnterWorld("bob", "pw", "Bob");
     const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
         ada.FramesUntil(
@@ -438,6 +440,7 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     both([&] { return LastOf(*bob, {31, 11}).has_value(); }, "the question");
     const Bytes question = *LastOf(*bob, {31, 11});
     EXPECT_EQ(ByteReader(question).U32At(2), adaSerial);
+    EXPECT_EQ(ZqText::CStr(ByteView(question).subspan(6, 17)), adaName);
     bob->Session.Send(ZqWire::Build({31, 12}, ByteWriter().U8(1).Append(ByteView(question).first(6)).Take()));
     both([&] { return LastOf(ada, {31, 13}).has_value() && LastOf(*bob, {31, 13}).has_value(); }, "the answers");
     const Bytes told = *LastOf(ada, {31, 13});
@@ -445,6 +448,7 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     EXPECT_EQ(told[1], 1);
     EXPECT_EQ(ByteReader(told).U32At(8), bobSerial);
     EXPECT_EQ(ZqText::CStr(ByteView(told).subspan(12, 17)), "Bob");
+    EXPECT_EQ(ZqText::CStr(ByteView(*LastOf(*bob, {31, 13})).subspan(12, 17)), adaName);
     EXPECT_EQ(buddies(adaSerial), 1u);
     EXPECT_EQ(buddies(bobSerial), 1u);
 
