@@ -110,6 +110,7 @@ constexpr RecordLink Records[] = {
     From<other_shape_failure>(),
     From<other_shape_change>(),
     From<chat_multi_far_failure>(),
+    From<_chat_message_receipt_udp>(),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),
     From<away_party_join_invitation_question>(),

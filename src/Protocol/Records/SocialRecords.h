@@ -92,6 +92,25 @@ struct chat_multi_far_failure {
 };
 static_assert(WireSize<chat_multi_far_failure> == 18);
 
+/// A line of chat heard: who said it and the text, which its size counts and a zero closes. It goes on the wire as
+/// long as its text.
+struct _chat_message_receipt_udp {
+    static constexpr ZqOp Op{2, 10};
+    static constexpr size_t MaxText = 255;
+    uint8_t Type = 0;
+    uint32_t SenderSerial = 0;
+    TextField<17> Sender{};
+    uint8_t Race = 0;
+    uint8_t Filtered = 0;
+    uint8_t bySize = 0;
+    std::array<uint8_t, MaxText + 1> Text{};  ///< the text and its closing zero
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.Type, r.SenderSerial, r.Sender, r.Race, r.Filtered, r.bySize, r.Text);
+    }
+};
+static_assert(WireSize<_chat_message_receipt_udp> == 281);
+
 /// An invitation to a party of players on other maps, by the invitee's name.
 struct away_party_invitation {
     static constexpr ZqOp Op{16, 31};
