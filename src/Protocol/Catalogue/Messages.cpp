@@ -11,6 +11,7 @@
 #include "Protocol/Records/CashRecords.h"
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/DailyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/FarmRecords.h"
@@ -18,6 +19,7 @@
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/GuildRequests.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
@@ -28,6 +30,7 @@
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/PassRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/ServiceRequests.h"
@@ -510,6 +513,12 @@ constexpr RecordLink Records[] = {
     From<_ore_cutting_result_zocl>(),
     From<_ore_into_bag_result_zocl>(),
     From<_cutting_complete_result_zocl>(),
+    From<_linkboard_download_result_zocl>(),
+    // The daily board's, the chains' and the battle pass's states.
+    From<daily_state>(),
+    From<chain_state>(),
+    From<pass_state>(),
+    From<pass_rewards>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
