@@ -122,8 +122,7 @@ void BagCharmsFeature::OnRadar(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a radar");
     const auto ask = ZqMessages::TryRead<_use_radar_item_request_clzo>(body, true);
     const auto answer = [&](uint8_t code, uint32_t delaySec) {
-        peer.Send(Op::use_radar_result_zocl,
-                  ByteView(EncodeRecord(_use_radar_result_zocl{.byErrCode = code, .dwDelaySec = delaySec})));
+        peer.Send(_use_radar_result_zocl{.byErrCode = code, .dwDelaySec = delaySec});
     };
     if (!ask) return answer(NoRadar, 0);
     if (client.Dead) return answer(RadarDead, 0);

@@ -93,8 +93,10 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
         SendCatalog(client);
         SendEvents(client);
         SendPremium(client);
-        const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
-        client.Link.Send(Op::auto_loot_state, ByteView(state, sizeof state));
+        client.Link.Send(auto_loot_state{.Ver = 1,
+                                         .Wanted = static_cast<uint8_t>(WalletOf(client).AutoLoot ? 1 : 0),
+                                         .Available = 1,
+                                         .Result = SwitchState});
     });
 }
 

@@ -81,8 +81,7 @@ void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
     const auto request = ZqWire::Read<_embellish_request_clzo>(body);
     const uint16_t serial = request.wItemSerial, off = request.wChangeSerial;
     const auto answer = [&](uint8_t code) {
-        const uint8_t result[] = {code};
-        peer.Send(Op::embellish_result_zocl, result);
+        peer.Send(_embellish_result_zocl{.byErrCode = code});
     };
     const auto held = [&](uint8_t storage, uint16_t wanted) {
         const auto found = std::ranges::find_if(

@@ -28,7 +28,7 @@ TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
     router.Take(Op::d_trade_ok_request_clzo, [this](Peer& peer, ByteView body) { OnOk(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
-            End(client->AvatarSerial, Op::d_trade_close_inform_zocl);
+            End(client->AvatarSerial, ZqWire::Build(_d_trade_close_inform_zocl{}));
             std::erase_if(_asked, [&](const auto& entry) {
                 return entry.first == client->AvatarSerial || entry.second == client->AvatarSerial;
             });
@@ -197,7 +197,7 @@ void TradeFeature::OnOk(Peer& peer, ByteView body) {
     if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
         _context.Violations.Report(peer, "trade confirmed with a wrong key");
         peer.Send(_d_trade_ok_result_zocl{.byRetCode = WrongKey});
-        End(client.AvatarSerial, Op::d_trade_close_inform_zocl);
+        End(client.AvatarSerial, ZqWire::Build(_d_trade_close_inform_zocl{}));
         peer.Send(_d_trade_close_inform_zocl{.byRetCode = WrongKey});
         return;
     }
@@ -210,7 +210,7 @@ void TradeFeature::OnOk(Peer& peer, ByteView body) {
 void TradeFeature::Finish(Trade& trade) {
     std::array<ZoneClient*, 2> clients{_clients.ByAvatar(trade.Sides[0].Avatar),
                                        _clients.ByAvatar(trade.Sides[1].Avatar)};
-    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, Op::d_trade_close_inform_zocl);
+    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, ZqWire::Build(_d_trade_close_inform_zocl{}));
 
     // What each side still holds of its offer: an item may have been used or sold and money spent since it was
     // shown, and only what is there changes hands.
@@ -286,14 +286,14 @@ void TradeFeature::OnCancel(Peer& peer) {
         peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Refused});
         return;
     }
-    End(client.AvatarSerial, Op::d_trade_cancle_inform_zocl);
+    End(client.AvatarSerial, ZqWire::Build(_d_trade_cancle_inform_zocl{}));
     peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Ok});
 }
 
-void TradeFeature::End(uint32_t avatar, ZqOp toPartner) {
+void TradeFeature::End(uint32_t avatar, const Bytes& toPartner) {
     auto [trade, side] = TradeOf(avatar);
     if (!trade) return;
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(toPartner, Bytes{0});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(toPartner);
     std::erase_if(_trades, [&](const auto& each) { return each.get() == trade; });
 }
 

@@ -450,6 +450,7 @@ constexpr RecordLink Records[] = {
     From<money_take>(),
     // The trade's and the storage's answers.
     From<_d_trade_start_inform_zocl>(),
+    From<_d_trade_cancle_inform_zocl>(),
     From<_d_trade_add_inform_zocl>(),
     From<_d_trade_del_inform_zocl>(),
     From<_d_trade_bet_inform_zocl>(),

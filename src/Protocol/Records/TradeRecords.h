@@ -20,6 +20,15 @@ struct _d_trade_start_inform_zocl {
 };
 static_assert(WireSize<_d_trade_start_inform_zocl> == 30);
 
+/// The partner called the trade off.
+struct _d_trade_cancle_inform_zocl {
+    static constexpr ZqOp Op{18, 9};
+    uint8_t byRetCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode); }
+};
+static_assert(WireSize<_d_trade_cancle_inform_zocl> == 1);
+
 /// An item that the partner put into the trade.
 struct _d_trade_add_inform_zocl {
     static constexpr ZqOp Op{18, 15};
