@@ -515,6 +515,7 @@ constexpr RecordLink Records[] = {
     From<_ore_into_bag_result_zocl>(),
     From<_cutting_complete_result_zocl>(),
     From<_linkboard_download_result_zocl>(),
+    From<macro_result>(),
     // The daily board's, the chains' and the battle pass's states.
     From<daily_state>(),
     From<chain_state>(),

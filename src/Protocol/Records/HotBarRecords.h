@@ -18,4 +18,17 @@ struct _linkboard_download_result_zocl {
 };
 static_assert(WireSize<_linkboard_download_result_zocl> == 157);
 
+/// The character's macros as the client keeps them: the three potion rows with their links and values, the thirty
+/// steps of the three action sets, and the ten chat lines.
+struct macro_result {
+    static constexpr ZqOp Op{3, 50};
+    std::array<uint32_t, 3> dwPotionLink{};
+    std::array<uint32_t, 3> dwPotionValue{};
+    std::array<uint32_t, 30> dwStepLink{};
+    std::array<TextField<81>, 10> szChat{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwPotionLink, r.dwPotionValue, r.dwStepLink, r.szChat); }
+};
+static_assert(WireSize<macro_result> == 954);
+
 }  // namespace zq
