@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Base/Format.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Platform/Files.h"
 #include "Support/server/LocalServer.h"

@@ -378,8 +378,8 @@ void AuctionHouse::Settle(AuctionLot& lot) {
         pay(character, seller->Login->Serial);
         StoredItem* item = ItemOf(character, lot.Regist);
         const uint16_t serial = item ? item->Serial : NoItemSerial;
-        seller->Link.Send(
-            a_trade_sell_inform{.serial = serial, .sell = lot.Coin ? 0 : lot.Price, .tax = tax, .rizazi = character.Rizazi});
+        seller->Link.Send(a_trade_sell_inform{
+            .serial = serial, .sell = lot.Coin ? 0 : lot.Price, .tax = tax, .rizazi = character.Rizazi});
         if (item) Delete(*seller, serial);
         _context.Accounts.Changed(*seller->Login);
         Book.Remove(lot.Regist);

@@ -57,8 +57,8 @@ void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
     CharacterRecord& character = *client.Character;
     const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item.Table), item.Index);
     if (def && def->Stackable() && item.Dur > 1) {
-        client.Link.Send(
-            _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = item.Serial, .dwNewDur = --item.Dur});
+        client.Link.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = item.Serial, .dwNewDur = --item.Dur});
     } else {
         client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = item.Serial});
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == &item; });
@@ -84,9 +84,7 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
 void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a recovery item");
     const uint16_t serial = ZqWire::Read<_use_recover_lossexp_item_request_clzo>(body).wItemSerial;
-    const auto answer = [&](uint8_t code) {
-        peer.Send(use_recover_lossexp_item_result{.byErrCode = code});
-    };
+    const auto answer = [&](uint8_t code) { peer.Send(use_recover_lossexp_item_result{.byErrCode = code}); };
     if (client.Dead) return answer(RecoveryDead);
     StoredItem* item = BagItem(client, serial, RecoveryTable);
     const auto share = item ? _context.Content.RecoveryShares.find(item->Index) : _context.Content.RecoveryShares.end();

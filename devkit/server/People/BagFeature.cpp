@@ -48,8 +48,8 @@ void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == from; });
         peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = fromSerial});
     } else {
-        peer.Send(
-            _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = fromSerial, .dwNewDur = from->Dur});
+        peer.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = fromSerial, .dwNewDur = from->Dur});
     }
 }
 

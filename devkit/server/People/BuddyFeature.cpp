@@ -53,10 +53,9 @@ bool BuddyFeature::Lists(const std::vector<Buddy>& list, uint32_t serial) {
 
 void BuddyFeature::Announce(const ZoneClient& client, bool online) {
     const uint32_t serial = client.Character->Serial;
-    const Bytes frame =
-        online ? ZqWire::Build(buddy_login_inform{.dwSerial = serial,
-                                                  .byMapCode = static_cast<uint8_t>(client.Character->Map)})
-               : ZqWire::Build(_buddy_off_reged_player_inform_zocl{.dwSerial = serial});
+    const Bytes frame = online ? ZqWire::Build(buddy_login_inform{
+                                     .dwSerial = serial, .byMapCode = static_cast<uint8_t>(client.Character->Map)})
+                               : ZqWire::Build(_buddy_off_reged_player_inform_zocl{.dwSerial = serial});
     _clients.ForEach([&](ZoneClient& other) {
         if (&other == &client || !other.Character || !other.InWorld()) return;
         if (Lists(_lists[other.Character->Serial], serial)) other.Link.Send(frame);

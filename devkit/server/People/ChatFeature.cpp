@@ -107,8 +107,8 @@ Bytes ChatFeature::Line(uint8_t type, uint32_t serial, std::string_view from, ui
 }
 
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
-    return Line(type, speaker.AvatarSerial, speaker.Character->Name, static_cast<uint8_t>(speaker.Character->RaceSex / 2),
-                text);
+    return Line(type, speaker.AvatarSerial, speaker.Character->Name,
+                static_cast<uint8_t>(speaker.Character->RaceSex / 2), text);
 }
 
 void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {

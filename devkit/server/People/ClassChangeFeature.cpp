@@ -118,11 +118,7 @@ void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, 
         const auto index = static_cast<uint16_t>(item->Index);
         if (!_items.Insert(client, {.Table = table, .Index = index, .Dur = amount})) return;
         const StoredItem& given = client.Character->Items.back();
-        client.Link.Send(_reward_add_item_zocl{.byTableCode = table,
-                                               .wItemIndex = index,
-                                               .dwDur = amount,
-                                               .wSerial = given.Serial,
-                                               .byReason = RewardReason});
+        ItemFeature::TellReward(client, given, RewardReason);
         return;
     }
 }
@@ -145,8 +141,7 @@ bool ClassChangeFeature::ResetTo(ZoneClient& client) {
         _context.Log.Info("class", "{0} is back to {1}", character.Name, character.ClassCode);
     }
     client.Link.Send(_init_class_result_zocl{.byRetCode = first ? Reset : NotReset});
-    if (first && !ZqField::NextClasses(first).empty())
-        client.Link.Send(_change_class_command_zocl{});
+    if (first && !ZqField::NextClasses(first).empty()) client.Link.Send(_change_class_command_zocl{});
     return first != nullptr;
 }
 

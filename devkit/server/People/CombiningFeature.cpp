@@ -98,8 +98,7 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     const auto refuse = [&](Error error) { peer.Send(Answer(error, nullptr)); };
     // A result not yet accepted comes first: it is offered again, and nothing else is taken.
-    if (const auto held = _held.find(character.Name); held != _held.end())
-        return peer.Send(Answer(Ok, &held->second));
+    if (const auto held = _held.find(character.Name); held != _held.end()) return peer.Send(Answer(Ok, &held->second));
     if (!NearCombiner(client)) return refuse(NotHere);
 
     const auto request = ZqWire::Read<_combine_ex_item_request_clzo>(body);
@@ -154,8 +153,8 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
         const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
         if (def->Stackable() && item->Dur > amount) {
             item->Dur -= amount;
-            peer.Send(
-                _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = item->Dur});
+            peer.Send(_adjust_amount_inform_zocl{
+                .byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = item->Dur});
         } else {
             std::erase_if(character.Items,
                           [&](const StoredItem& it) { return it.Storage == StorageCode::Bag && it.Serial == serial; });

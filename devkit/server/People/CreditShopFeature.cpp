@@ -210,7 +210,8 @@ void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
     const bool wanted = ZqWire::Read<auto_loot_set>(body).byWanted != 0;
     const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
     wallet.AutoLoot = wanted;
-    peer.Send(auto_loot_state{.Ver = 1, .Wanted = static_cast<uint8_t>(wanted ? 1 : 0), .Available = 1, .Result = result});
+    peer.Send(
+        auto_loot_state{.Ver = 1, .Wanted = static_cast<uint8_t>(wanted ? 1 : 0), .Available = 1, .Result = result});
     SendPremium(client);
 }
 
@@ -258,8 +259,8 @@ void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) 
     ++Purchases;
     _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
                       _credits.Balance(client));
-    client.Link.Send(ZqWire::BuildCounted(_result_csi_buy_zocl{.nCredits = _credits.Told(client)},
-                                          &_result_csi_buy_zocl::List, 0));
+    client.Link.Send(
+        ZqWire::BuildCounted(_result_csi_buy_zocl{.nCredits = _credits.Told(client)}, &_result_csi_buy_zocl::List, 0));
     SendPremium(client);
 }
 

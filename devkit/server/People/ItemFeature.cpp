@@ -144,7 +144,8 @@ void ItemFeature::FillPouch(LootBox& box, uint8_t tier, uint8_t currency, uint32
     box.PouchTier = tier;
     box.PouchCurrency = currency;
     box.PouchAmount = amount;
-    ToViewers(box, ZqWire::Build(money_box{.wBoxIndex = box.Index, .byTier = tier, .byCurrency = currency, .dwAmount = amount}));
+    ToViewers(box, ZqWire::Build(
+                       money_box{.wBoxIndex = box.Index, .byTier = tier, .byCurrency = currency, .dwAmount = amount}));
 }
 
 void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
@@ -224,6 +225,15 @@ bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
     return true;
 }
 
+void ItemFeature::TellReward(ZoneClient& client, const StoredItem& placed, uint8_t reason) {
+    client.Link.Send(_reward_add_item_zocl{.byTableCode = placed.Table,
+                                           .wItemIndex = placed.Index,
+                                           .dwDur = placed.Dur,
+                                           .dwLv = placed.Upt,
+                                           .wSerial = placed.Serial,
+                                           .byReason = reason});
+}
+
 StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt) {
     CharacterRecord& character = *client.Character;
     const std::optional<int> slot = FreeBagSlot(character);
@@ -253,7 +263,8 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     const uint16_t mergeInto = request.wAddSerial;
     const auto found = _boxes.find(index);
     const auto refuse = [&](Error error) {
-        peer.Send(ZqWire::BuildThrough(itembox_take_new_result{.sErrorCode = error}, &itembox_take_new_result::sErrorCode));
+        peer.Send(
+            ZqWire::BuildThrough(itembox_take_new_result{.sErrorCode = error}, &itembox_take_new_result::sErrorCode));
     };
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;

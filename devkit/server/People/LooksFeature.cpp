@@ -10,7 +10,6 @@
 namespace zq {
 namespace {
 
-
 const StoredItem* WornIn(const CharacterRecord& character, uint8_t part) {
     for (const StoredItem& item : character.Items) {
         if (item.Storage == StorageCode::Worn && item.Slot == part) return &item;

@@ -153,9 +153,7 @@ void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     const uint16_t serial = letter.wItemSerial;
     const uint8_t amount = letter.byAmount;
     const uint32_t gold = letter.dwGold;
-    const auto refuse = [&](Error error) {
-        peer.Send(_post_result_zocl{.Err = error, .Gold = sender.Gold});
-    };
+    const auto refuse = [&](Error error) { peer.Send(_post_result_zocl{.Err = error, .Gold = sender.Gold}); };
 
     SqlStatement& found =
         _context.State.Read().Prepare("SELECT serial, name FROM characters WHERE name = ?").Bind(receiver);
@@ -254,12 +252,7 @@ bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
             return false;
         }
         const StoredItem& placed = client.Character->Items.back();
-        client.Link.Send(_reward_add_item_zocl{.byTableCode = placed.Table,
-                                               .wItemIndex = placed.Index,
-                                               .dwDur = placed.Dur,
-                                               .dwLv = placed.Upt,
-                                               .wSerial = placed.Serial,
-                                               .byReason = MailOrigin});
+        ItemFeature::TellReward(client, placed, MailOrigin);
     }
     if (mail.Gold != 0) _items.AddMoney(client, 0, mail.Gold);
     return true;

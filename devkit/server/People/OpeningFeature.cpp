@@ -48,7 +48,8 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == box; });
         peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
     } else {
-        peer.Send(_adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = --box->Dur});
+        peer.Send(
+            _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = --box->Dur});
     }
     if (!_items.Insert(client, {.Table = content->Table, .Index = content->Index, .Dur = content->Amount}))
         throw std::logic_error("no bag slot for a box's content");
@@ -80,9 +81,7 @@ void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     const auto request = ZqWire::Read<_embellish_request_clzo>(body);
     const uint16_t serial = request.wItemSerial, off = request.wChangeSerial;
-    const auto answer = [&](uint8_t code) {
-        peer.Send(_embellish_result_zocl{.byErrCode = code});
-    };
+    const auto answer = [&](uint8_t code) { peer.Send(_embellish_result_zocl{.byErrCode = code}); };
     const auto held = [&](uint8_t storage, uint16_t wanted) {
         const auto found = std::ranges::find_if(
             character.Items, [&](const StoredItem& item) { return item.Storage == storage && item.Serial == wanted; });

@@ -208,12 +208,7 @@ void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<s
         // Without room the quest waits for its choice, which the hero asks for again.
         if (!_items.Insert(client, given)) return;
         const StoredItem& placed = client.Character->Items.back();
-        client.Link.Send(_reward_add_item_zocl{.byTableCode = placed.Table,
-                                               .wItemIndex = placed.Index,
-                                               .dwDur = placed.Dur,
-                                               .dwLv = placed.Upt,
-                                               .wSerial = placed.Serial,
-                                               .byReason = RewardReason});
+        ItemFeature::TellReward(client, placed, RewardReason);
     }
     // The quest's experience is a share of the character's level, in percent, as the reward window shows it.
     _combat.GiveExp(client, CombatFeature::ExpToNext(client.Character->Level) * def.Exp / 100);

@@ -134,12 +134,12 @@ void TradeFeature::OnAdd(Peer& peer, ByteView body) {
     peer.Send(_d_trade_add_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) {
         partner->Link.Send(_d_trade_add_inform_zocl{.bySlotIndex = slot,
-                                                     .byTableCode = item->Table,
-                                                     .wItemIndex = item->Index,
-                                                     .dwDurPoint = item->Dur,
-                                                     .dwUdtInfo = item->Upt,
-                                                     .byAmount = amount,
-                                                     .byEmptyInvenNum = EmptySlots(client)});
+                                                    .byTableCode = item->Table,
+                                                    .wItemIndex = item->Index,
+                                                    .dwDurPoint = item->Dur,
+                                                    .dwUdtInfo = item->Upt,
+                                                    .byAmount = amount,
+                                                    .byEmptyInvenNum = EmptySlots(client)});
     }
 }
 

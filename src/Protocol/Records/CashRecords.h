@@ -16,8 +16,7 @@ struct _result_csi_goods_list_zocl {
     std::array<uint8_t, 4> bySetRate{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.nCredits, r.wStoreIndex, r.wRemainNum, r.byDiscountOn, r.byOnePlusOn, r.bySetOn,
-                        r.bySetRate);
+        return std::tie(r.nCredits, r.wStoreIndex, r.wRemainNum, r.byDiscountOn, r.byOnePlusOn, r.bySetOn, r.bySetRate);
     }
 };
 static_assert(WireSize<_result_csi_goods_list_zocl> == 43);

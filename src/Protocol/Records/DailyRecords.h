@@ -102,9 +102,8 @@ struct chain_state {
     std::array<chain_state___stage, MaxStages> Stages{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.Version, r.Event, r.Result, r.Slot, r.SlotCount, r.ChainId, r.Period, r.Sequential,
-                        r.Enabled, r.Stage, r.StageCount, r.Scope, r.Flags, r.Text, r.EndsIn, r.Credits, r.Reserved,
-                        r.Stages);
+        return std::tie(r.Version, r.Event, r.Result, r.Slot, r.SlotCount, r.ChainId, r.Period, r.Sequential, r.Enabled,
+                        r.Stage, r.StageCount, r.Scope, r.Flags, r.Text, r.EndsIn, r.Credits, r.Reserved, r.Stages);
     }
 };
 static_assert(WireSize<chain_state> == 334);

@@ -12,7 +12,9 @@ struct _combine_ex_item_result_zocl____item {
     uint32_t dwDur = 0;
     uint32_t dwUpt = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byReward, r.byTableCode, r.wItemIndex, r.dwDur, r.dwUpt); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byReward, r.byTableCode, r.wItemIndex, r.dwDur, r.dwUpt);
+    }
 };
 static_assert(WireSize<_combine_ex_item_result_zocl____item> == 12);
 

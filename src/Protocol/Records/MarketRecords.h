@@ -204,8 +204,8 @@ struct _unmannedtrader_search_list_result_zocl {
     std::array<_unmannedtrader_search_list_result_zocl___list, AuctionLinesMax> List{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.Ret, r.ListIndex, r.Division, r.Class, r.SubClass, r.Sort, r.Ver, r.Page, r.MaxPage,
-                        r.count, r.List);
+        return std::tie(r.Ret, r.ListIndex, r.Division, r.Class, r.SubClass, r.Sort, r.Ver, r.Page, r.MaxPage, r.count,
+                        r.List);
     }
 };
 

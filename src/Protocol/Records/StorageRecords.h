@@ -116,7 +116,9 @@ struct money_box {
     uint32_t dwAmount = 0;
     uint8_t byReserved = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.wBoxIndex, r.byTier, r.byCurrency, r.dwAmount, r.byReserved); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wBoxIndex, r.byTier, r.byCurrency, r.dwAmount, r.byReserved);
+    }
 };
 static_assert(WireSize<money_box> == 9);
 

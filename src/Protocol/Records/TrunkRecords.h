@@ -58,7 +58,9 @@ struct _trunk_extend_result_zocl {
     uint32_t dwLeftRizazi = 0;
     uint32_t dwConsumDanlant = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.byPackNum, r.dwLeftRizazi, r.dwConsumDanlant); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.byPackNum, r.dwLeftRizazi, r.dwConsumDanlant);
+    }
 };
 static_assert(WireSize<_trunk_extend_result_zocl> == 10);
 
