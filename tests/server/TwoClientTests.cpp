@@ -371,7 +371,9 @@ TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
     LocalServer server;
     PlayedClient ada(server);
     PlayedClient bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
+    // The sender's name is of the longest kind, sixteen letters, and goes whole.
+    const std::string adaName = "Adalbertinamaria";
+    ada.EnterWorld("ada", "pw", adaName);
     bob.EnterWorld("bob", "pw", "Bob");
     const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
         ada.FramesUntil(
@@ -384,7 +386,9 @@ TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
     const Bytes request{13, 0, 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 4, 'h', 'e', 'y', 0};
     ada.Session.Send(ZqWire::Build({2, 101}, request));
     both([&] { return LastOf(bob, {2, 102}).has_value() && LastOf(ada, {2, 103}).has_value(); }, "the lines");
-    const Bytes heard{16, 0, 3, 'A', 'd', 'a', 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 3, 'h', 'e', 'y'};
+    Bytes heard{29, 0, 16};
+    heard.insert(heard.end(), adaName.begin(), adaName.end());
+    heard.insert(heard.end(), {2, 3, 'B', 'o', 'b', 2, 'N', 'o', 3, 'h', 'e', 'y'});
     EXPECT_EQ(LastOf(bob, {2, 102}), heard);
     EXPECT_EQ(LastOf(ada, {2, 102}), heard) << "the sender sees the line too";
     const Bytes failed = *LastOf(ada, {2, 103});

@@ -73,7 +73,7 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
     if (in.U8() != 0) throw std::runtime_error("a group whisper text without its end");
 
     // Everybody hears the sender's name, every name of the request and the text.
-    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField - 1);
+    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField);
     ByteWriter line;
     line.U8(static_cast<uint8_t>(sender.size())).Append(sender).U8(static_cast<uint8_t>(names.size()));
     for (const Bytes& name : names)
