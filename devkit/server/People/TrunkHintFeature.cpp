@@ -1,6 +1,5 @@
 #include "server/People/TrunkHintFeature.h"
 
-#include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
