@@ -67,6 +67,7 @@ struct SoundFixture {
             {{"group": 3, "tracks": [{{"file": "Snd/Bgm/none.mp3"}}]}}]}}}})",
                                          files));
         ZqSound::Played = ZqSound::Missing = 0;
+        ZqSound::LastBgm.reset();
         ZqSound::SfxVolume = 0.2f;
         ZqSound::BgmVolume = 0.4f;
         ZqSound::Create(Client.Root());

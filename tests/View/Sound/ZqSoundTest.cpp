@@ -8,6 +8,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "Support/View/SoundFixture.h"
+#include "Support/Waiting.h"
 #include "View/Sound/WavDecoder.h"
 #include "View/Sound/ZqSound.h"
 
@@ -76,10 +77,14 @@ TEST(ZqSound, PathsStayInTheClientFolder) {
 TEST(ZqSound, MusicFadesBetweenGroups) {
     SoundFixture sound;
     ZqSound::PlayBgmGroup(1);
-    // A list waits five seconds, then fades in over one. The track loads on a worker, so wait for its first sound.
+    // A list waits five seconds, then fades in over one.
     EXPECT_LT(sound.PeakAfter(290), 0.01f);
-    for (int frame = 0; frame < 600 && sound.PeakAfter(1) < 0.002f; ++frame) {
-    }
+    // The track loads on a worker, which a busy machine can hold back for any number of these quick frames, and the
+    // fade counts from the moment the track starts: so wait for that, however many frames it takes.
+    ASSERT_TRUE(Eventually([&] {
+        sound.PeakAfter(1);
+        return ZqSound::LastBgm == "Snd/Bgm/one.mp3";
+    }));
     sound.Peaks.clear();
     sound.Engine.Frames(100);
     const std::vector<float> rising = sound.Peaks;
