@@ -464,8 +464,12 @@ STRIP_SHOTS = 8
 # houses and the avatar's limbs have moved across the window; a still camera or a walk that never went leaves the
 # step below one, from the touch controls and the settling light alone.
 STRIP_LEAST_CHANGE = 4.0
-# Pictures of two modes taken at the same step of the walk differ by their light, sky and shading.
-STRIP_LEAST_MODE_CHANGE = 2.0
+# Modes of another time of day or season than each other, whose walks must not share one light. Their walks' blocks
+# lie 20 to 110 apart in their mean colours; with the mode left as it was, 2 at most. Modes of another quality alone
+# (the original look, Low, the very high one) lie only 3 to 5 apart, too near to judge.
+STRIP_LOOK_PAIRS = [("Improved", "Improved:Night"), ("Improved", "Improved:Winter"),
+                    ("Improved:Winter", "Improved:Night")]
+STRIP_LEAST_LOOK_CHANGE = 10.0
 
 
 def strip_modes(run: Run) -> list[str]:
@@ -481,13 +485,31 @@ def strip_pictures(run: Run) -> list[str]:
             for i in range(STRIP_SHOTS)]
 
 
+def picture_blocks(sample: bytes, width: int, across: int = 8, down: int = 6) -> list[float]:
+    """The mean colours of a grid of blocks of a picture's sample, `width` pixels wide: its light, whatever small
+    steps the camera took."""
+    height = len(sample) // (3 * width)
+    sums = [0.0] * (across * down * 3)
+    counts = [0] * (across * down)
+    for y in range(height):
+        for x in range(width):
+            block = (y * down // height) * across + x * across // width
+            at = (y * width + x) * 3
+            counts[block] += 1
+            for channel in range(3):
+                sums[block * 3 + channel] += sample[at + channel]
+    return [total / max(1, counts[k // 3]) for k, total in enumerate(sums)]
+
+
 def strip_judge(run: Run) -> list[tuple[str, bool]]:
     """Each picture of the walk shows the scene at the window's size; along a mode's walk every picture differs from
-    the one before, since the avatar ran and the camera circled it; and no two modes give the same walk, since each
-    mode was applied before its walk. A missing picture is named by the files' checks."""
-    checks, firsts = [], []
+    the one before, since the avatar ran and the camera circled it; and modes of another time of day or season give
+    walks of another light, since each mode was applied before its walk. A missing picture is named by the files'
+    checks."""
+    checks, looks = [], {}
+    width = (int(run.size.split("x")[0]) + 3) // 4
     for mode in strip_modes(run):
-        before = None
+        before, blocks = None, []
         for i in range(STRIP_SHOTS):
             shot = f"env_move_{ENV_SPOT}_{mode_file_name(mode)}_f{i:02}"
             path = run.out / "shots" / f"{shot}.png"
@@ -496,19 +518,24 @@ def strip_judge(run: Run) -> list[tuple[str, bool]]:
                 continue
             problem, sample = picture_look(path, run.size)
             checks.append((f"picture {shot} shows the scene" + (f": {problem}" if problem else ""), not problem))
+            if problem:
+                before = None
+                continue
             if before is not None:
                 change = picture_change(before, sample)
                 checks.append((f"walk {mode} f{i - 1:02} to f{i:02} changes the picture by {change:.1f}"
                                + ("" if change >= STRIP_LEAST_CHANGE else f", less than {STRIP_LEAST_CHANGE}"),
                                change >= STRIP_LEAST_CHANGE))
-            elif i == 0:
-                firsts.append((mode, sample))
+            blocks.append(picture_blocks(sample, width))
             before = sample
-    for (mode, sample), (other, seen) in ((a, b) for k, a in enumerate(firsts) for b in firsts[k + 1:]):
-        change = picture_change(sample, seen)
-        checks.append((f"modes {mode} and {other} differ at f00 by {change:.1f}"
-                       + ("" if change >= STRIP_LEAST_MODE_CHANGE else f", less than {STRIP_LEAST_MODE_CHANGE}"),
-                       change >= STRIP_LEAST_MODE_CHANGE))
+        if blocks:
+            looks[mode] = [sum(values) / len(blocks) for values in zip(*blocks)]
+    for mode, other in STRIP_LOOK_PAIRS:
+        if mode in looks and other in looks:
+            change = sum(abs(a - b) for a, b in zip(looks[mode], looks[other])) / len(looks[mode])
+            checks.append((f"walks of {mode} and {other} differ in light by {change:.1f}"
+                           + ("" if change >= STRIP_LEAST_LOOK_CHANGE else f", less than {STRIP_LEAST_LOOK_CHANGE}"),
+                           change >= STRIP_LEAST_LOOK_CHANGE))
     return checks
 
 

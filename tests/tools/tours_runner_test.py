@@ -241,12 +241,13 @@ class StripPictures(unittest.TestCase):
     def tearDown(self) -> None:
         self.scratch.cleanup()
 
-    def walk(self, mode: str, steps: list[int], tint: int = 0, blank: int = -1) -> None:
-        """The pictures of one mode's walk: step k shows the scene moved by steps[k] columns."""
+    def walk(self, mode: str, steps: list[int], light: int = 1, blank: int = -1) -> None:
+        """The pictures of one mode's walk: step k shows the scene moved by steps[k] columns, its colours divided by
+        `light`."""
         for k, shift in enumerate(steps):
             rows = [bytes(160 * 3)] * 120 if k == blank else [
-                bytes(((x + 3 * shift) * 7 + y * 13 + ((x + 3 * shift) * y) % 31 + tint) & 255 for x in range(160 * 3))
-                for y in range(120)]
+                bytes((((x + 3 * shift) * 7 + y * 13 + ((x + 3 * shift) * y) % 31) & 255) // light
+                      for x in range(160 * 3)) for y in range(120)]
             write_png(self.folder / "out" / "shots" / f"env_move_canyon_gate_{tours.mode_file_name(mode)}_f{k:02}.png",
                       rows)
 
@@ -279,12 +280,14 @@ class StripPictures(unittest.TestCase):
 
     def test_modes(self) -> None:
         walking = [8 * k for k in range(8)]
-        with unittest.mock.patch.object(tours, "ENV_BENCH_MODES", ["Original", "Improved:Night"]):
-            self.walk("Original", walking)
-            self.walk("Improved:Night", walking, tint=40)
+        # Modes of another quality alone are not compared; a night must be another light than the day.
+        with unittest.mock.patch.object(tours, "ENV_BENCH_MODES", ["Improved", "Low", "Improved:Night"]):
+            for mode in tours.ENV_BENCH_MODES:
+                self.walk(mode, walking, light=2 if mode == "Improved:Night" else 1)
             self.assertEqual(self.failed(True), [])
             self.walk("Improved:Night", walking)
-            self.assertEqual(self.failed(True), ["modes Original and Improved:Night differ at f00 by 0.0, less than 2.0"])
+            self.assertEqual(self.failed(True), ["walks of Improved and Improved:Night differ in light by 0.0, "
+                                                 "less than 10.0"])
 
 
 class GlintRows(unittest.TestCase):
