@@ -461,8 +461,8 @@ ENV_MODES = "Improved:Day,Improved:Night"
 STRIP_MODE = "Improved:Dusk"
 STRIP_SHOTS = 8
 # Between two pictures of a walk the camera has turned five degrees round the running avatar, and the ground, the
-# houses and the avatar's limbs have moved across the window; a still camera or a walk that never went leaves the
-# step below one, from the touch controls and the settling light alone.
+# houses and the avatar's limbs have moved across the window: the mean step lies between 20 and 45. A camera that
+# stood still over an avatar that never ran left it between 0.1 and 0.4.
 STRIP_LEAST_CHANGE = 4.0
 # Modes of another time of day or season than each other, whose walks must not share one light. Their walks' blocks
 # lie 20 to 110 apart in their mean colours; with the mode left as it was, 2 at most. Modes of another quality alone
