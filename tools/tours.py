@@ -658,8 +658,9 @@ def glint_base(run: Run, **cases) -> dict:
 def glint_spot(run: Run, race: int) -> dict:
     """The sample game's bench spot for the glint run of one race: in the short form both outfits, the front view,
     both animations and one time for 2 s with a strip picture; under `--long` every outfit, time, view and animation
-    for the default watch, 48 cases. Each race is a row of its own, so that the long form's 240 cases, which the
-    software renderer draws at about a tenth of a second a frame, run side by side."""
+    for the default watch, 48 cases. Each race is a row of its own, so that the long form's 240 cases run side by
+    side: a case is 450 frames, and the software renderer takes about 190 ms of processor time for each, nearly all
+    of it shading the 1280x720 picture (about 56 ms a frame on four quiet cores)."""
     if run.long:
         return glint_base(run, races=[race], outfits=[], views=[], anims=[], times=[], seconds=0, strip=False)
     return glint_base(run, races=[race], **GLINT_SHORT)
@@ -754,7 +755,8 @@ def glint_pictures(race: int) -> Callable[[Run], list[tuple[str, Path]]]:
 
 
 def glint_tour(race: int) -> Tour:
-    """The glint watch of one race; CI runs the first race's."""
+    """The glint watch of one race; CI runs the first race's. Two long rows side by side on four cores took 2,230 s
+    each, within their hour."""
     return Tour(name="env-glints" if race == 0 else f"env-glints-{GLINT_RACES[race]}",
                 clients=[Client("main", glint_args(race), picture=True)], timeout=600, long_timeout=3600,
                 size="1280x720", threads=4, server=False, long_only=race != 0, assess=glint_judge(race),
