@@ -755,8 +755,8 @@ def glint_pictures(race: int) -> Callable[[Run], list[tuple[str, Path]]]:
 
 
 def glint_tour(race: int) -> Tour:
-    """The glint watch of one race; CI runs the first race's. Two long rows side by side on four cores took 2,230 s
-    each, within their hour."""
+    """The glint watch of one race; CI runs the first race's. A long row alone on four cores took 1,200 s, and two
+    side by side 2,230 s each, within their hour."""
     return Tour(name="env-glints" if race == 0 else f"env-glints-{GLINT_RACES[race]}",
                 clients=[Client("main", glint_args(race), picture=True)], timeout=600, long_timeout=3600,
                 size="1280x720", threads=4, server=False, long_only=race != 0, assess=glint_judge(race),
