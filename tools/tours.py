@@ -170,18 +170,31 @@ def png_pixels(path: Path) -> tuple[int, int, int, list[bytes]]:
     return width, height, channels, rows
 
 
-def picture_problem(path: Path, size: str) -> str:
-    """What is wrong with a picture of the window: unreadable, of another size, or without a drawn page in it."""
+def picture_look(path: Path, size: str) -> tuple[str, bytes]:
+    """What is wrong with a picture of the window (unreadable, of another size, or without a drawn page in it), and
+    the colours of every fourth pixel of every fourth row, to compare it with another picture of the same size."""
     try:
         width, height, channels, rows = png_pixels(path)
     except (OSError, ValueError, zlib.error, IndexError) as error:
-        return f"unreadable ({error})"
+        return f"unreadable ({error})", b""
     if f"{width}x{height}" != size:
-        return f"{width}x{height}, not the window's {size}"
+        return f"{width}x{height}, not the window's {size}", b""
     colours = {row[i:i + 3] for row in rows[::8] for i in range(0, len(row), 8 * channels)}
+    sample = b"".join(row[i:i + 3] for row in rows[::4] for i in range(0, len(row), 4 * channels))
     if len(colours) < PICTURE_LEAST_COLOURS:
-        return f"{len(colours)} colours, a blank page"
-    return ""
+        return f"{len(colours)} colours, a blank page", sample
+    return "", sample
+
+
+def picture_problem(path: Path, size: str) -> str:
+    return picture_look(path, size)[0]
+
+
+def picture_change(before: bytes, after: bytes) -> float:
+    """How far two samples of pictures of one size lie apart: the mean step of a colour channel, 0 to 255."""
+    if not before or len(before) != len(after):
+        return 0.0
+    return sum(abs(a - b) for a, b in zip(before, after)) / len(before)
 
 
 def lobby_judge(run: Run) -> list[tuple[str, bool]]:
@@ -376,7 +389,9 @@ ENV_CHECK = re.compile(r"^(SMOKE|FLICKER|LONGWATCH) (\S+) \| ([^|]+) \| (PASS|FA
 ENV_MEASURE = re.compile(r"^(\S+) \| ([^|]+) \| [\d.]+ \| [\d.]+ \| [\d.]+ \| (\d+)$")
 
 
-ENV_LONG_MODES = 6  # the bench's own list of modes, which `--long` runs
+# The bench's own list of modes, which `--long` runs.
+ENV_BENCH_MODES = ["Original", "Improved", "Low", "Improved:Winter", "Improved:Night", "Improved:VHigh"]
+ENV_LONG_MODES = len(ENV_BENCH_MODES)
 
 
 def env_args(modes: str, *extra: str) -> Callable[[Run], list[str]]:
@@ -430,16 +445,98 @@ def env_failures(kind: str) -> Callable[[Run], list[str]]:
 
 
 def env_tour(name: str, modes: str, extra: list[str], kinds: list[str], shots: Callable[[Run], list[str]],
-             measured: bool = True, failing: str = "", plant: str = "", long_only: bool = False) -> Tour:
+             measured: bool = True, failing: str = "", plant: str = "", long_only: bool = False,
+             judge: Callable[[Run], list[tuple[str, bool]]] = lambda run: []) -> Tour:
     planted = Break(f"a clean picture ({plant} planted by -zqBenchPlant)", seen=env_failures(failing)) \
         if failing else None
     return Tour(name=name, clients=[Client("main", env_args(modes, *extra), picture=True, exit_code=int(bool(failing)))],
                 timeout=600, long_timeout=1800, size="1280x720", threads=4, server=False, long_only=long_only,
-                assess=env_judge(modes, kinds, measured, failing), planted=planted,
+                assess=env_judge(modes, kinds, measured, failing), planted=planted, judge=judge,
                 files=lambda run: [(f"picture {shot}", run.out / "shots" / f"{shot}.png") for shot in shots(run)])
 
 
 ENV_MODES = "Improved:Day,Improved:Night"
+
+# The walking strip: eight pictures of each mode, a quarter of a second apart.
+STRIP_MODE = "Improved:Dusk"
+STRIP_SHOTS = 8
+# Between two pictures of a walk the camera has turned five degrees round the running avatar, and the ground, the
+# houses and the avatar's limbs have moved across the window: the mean step lies between 20 and 45. A camera that
+# stood still over an avatar that never ran left it between 0.1 and 0.4.
+STRIP_LEAST_CHANGE = 4.0
+# Modes of another time of day or season than each other, whose walks must not share one light. Their walks' blocks
+# lie 20 to 110 apart in their mean colours; with the mode left as it was, 2 at most. Modes of another quality alone
+# (the original look, Low, the very high one) lie only 3 to 5 apart, too near to judge.
+STRIP_LOOK_PAIRS = [("Improved", "Improved:Night"), ("Improved", "Improved:Winter"),
+                    ("Improved:Winter", "Improved:Night")]
+STRIP_LEAST_LOOK_CHANGE = 10.0
+
+
+def strip_modes(run: Run) -> list[str]:
+    return ENV_BENCH_MODES if run.long else [STRIP_MODE]
+
+
+def mode_file_name(mode: str) -> str:
+    return mode.replace(":", "_").lower()
+
+
+def strip_pictures(run: Run) -> list[str]:
+    return [f"env_move_{ENV_SPOT}_{mode_file_name(mode)}_f{i:02}" for mode in strip_modes(run)
+            for i in range(STRIP_SHOTS)]
+
+
+def picture_blocks(sample: bytes, width: int, across: int = 8, down: int = 6) -> list[float]:
+    """The mean colours of a grid of blocks of a picture's sample, `width` pixels wide: its light, whatever small
+    steps the camera took."""
+    height = len(sample) // (3 * width)
+    sums = [0.0] * (across * down * 3)
+    counts = [0] * (across * down)
+    for y in range(height):
+        for x in range(width):
+            block = (y * down // height) * across + x * across // width
+            at = (y * width + x) * 3
+            counts[block] += 1
+            for channel in range(3):
+                sums[block * 3 + channel] += sample[at + channel]
+    return [total / max(1, counts[k // 3]) for k, total in enumerate(sums)]
+
+
+def strip_judge(run: Run) -> list[tuple[str, bool]]:
+    """Each picture of the walk shows the scene at the window's size; along a mode's walk every picture differs from
+    the one before, since the avatar ran and the camera circled it; and modes of another time of day or season give
+    walks of another light, since each mode was applied before its walk. A missing picture is named by the files'
+    checks."""
+    checks, looks = [], {}
+    width = (int(run.size.split("x")[0]) + 3) // 4
+    for mode in strip_modes(run):
+        before, blocks = None, []
+        for i in range(STRIP_SHOTS):
+            shot = f"env_move_{ENV_SPOT}_{mode_file_name(mode)}_f{i:02}"
+            path = run.out / "shots" / f"{shot}.png"
+            if not path.is_file():
+                before = None
+                continue
+            problem, sample = picture_look(path, run.size)
+            checks.append((f"picture {shot} shows the scene" + (f": {problem}" if problem else ""), not problem))
+            if problem:
+                before = None
+                continue
+            if before is not None:
+                change = picture_change(before, sample)
+                checks.append((f"walk {mode} f{i - 1:02} to f{i:02} changes the picture by {change:.1f}"
+                               + ("" if change >= STRIP_LEAST_CHANGE else f", less than {STRIP_LEAST_CHANGE}"),
+                               change >= STRIP_LEAST_CHANGE))
+            blocks.append(picture_blocks(sample, width))
+            before = sample
+        if blocks:
+            looks[mode] = [sum(values) / len(blocks) for values in zip(*blocks)]
+    for mode, other in STRIP_LOOK_PAIRS:
+        if mode in looks and other in looks:
+            change = sum(abs(a - b) for a, b in zip(looks[mode], looks[other])) / len(looks[mode])
+            checks.append((f"walks of {mode} and {other} differ in light by {change:.1f}"
+                           + ("" if change >= STRIP_LEAST_LOOK_CHANGE else f", less than {STRIP_LEAST_LOOK_CHANGE}"),
+                           change >= STRIP_LEAST_LOOK_CHANGE))
+    return checks
 
 
 def env_nomap_args(run: Run) -> list[str]:
@@ -548,40 +645,54 @@ GLINT_CASE = re.compile(r"^GLINTS (\S+) \| (PASS|FAIL) \| hits (\d+)(.*)$")
 GLINT_SUMMARY = re.compile(r"^# glints: (\d+) cases, (\d+) hits, (\d+) failing cases$")
 
 
-def glint_spot(run: Run) -> dict:
-    """The sample game's bench spot for the glint run: in CI race 0, both outfits, the front view, both animations and
-    one time for 2 s with a strip picture; under `--long` every race, outfit, time, view and animation for the
-    default watch (about 30 minutes)."""
+GLINT_RACES = ["zivoror_m", "zivoror_f", "rivo_m", "rivo_f", "davadezi"]
+# The short form's cases: both outfits and animations, seen from the front at noon, 2 s each with a strip.
+GLINT_SHORT = {"outfits": [0, 1], "views": [0], "anims": [0, 1], "times": ["Noon"], "seconds": 2, "strip": True}
+
+
+def glint_base(run: Run, **cases) -> dict:
     spot = dict(json.loads((run.bin / "ZqData" / "envbench.json").read_text())["shots"][0])
+    return {**spot, **cases, "models": [], "pass": False}
+
+
+def glint_spot(run: Run, race: int) -> dict:
+    """The sample game's bench spot for the glint run of one race: in the short form both outfits, the front view,
+    both animations and one time for 2 s with a strip picture; under `--long` every outfit, time, view and animation
+    for the default watch, 48 cases. Each race is a row of its own, so that the long form's 240 cases run side by
+    side: a case is 450 frames, and the software renderer takes about 190 ms of processor time for each, nearly all
+    of it shading the 1280x720 picture (about 56 ms a frame on four quiet cores)."""
     if run.long:
-        spot.update(races=[], outfits=[], views=[], anims=[], times=[], seconds=0, strip=False)
-    else:
-        spot.update(races=[0], outfits=[0, 1], views=[0], anims=[0, 1], times=["Noon"], seconds=2, strip=True)
-    return {**spot, "models": [], "pass": False}
+        return glint_base(run, races=[race], outfits=[], views=[], anims=[], times=[], seconds=0, strip=False)
+    return glint_base(run, races=[race], **GLINT_SHORT)
 
 
-def glint_cases(run: Run) -> list[str]:
-    spot = glint_spot(run)
-    races = ["zivoror_m", "zivoror_f", "rivo_m", "rivo_f", "davadezi"]
-    return [f"{spot['name']}_{races[r]}_{o}_{t.lower()}_{v}_{a}"
-            for r in (spot["races"] or range(5)) for o in [("starter", "armour")[i] for i in (spot["outfits"] or [0, 1])]
+def glint_cases(run: Run, race: int) -> list[str]:
+    spot = glint_spot(run, race)
+    return [f"{spot['name']}_{GLINT_RACES[r]}_{o}_{t.lower()}_{v}_{a}"
+            for r in spot["races"] for o in [("starter", "armour")[i] for i in (spot["outfits"] or [0, 1])]
             for t in (spot["times"] or ["Dawn", "Noon", "Dusk", "Night"])
             for v in [("front", "back", "side")[i] for i in (spot["views"] or [0, 1, 2])]
             for a in [("idle", "run")[i] for i in (spot["anims"] or [0, 1])]]
 
 
-def glint_args(run: Run) -> list[str]:
-    spec = run.folder / "glints.json"
-    spec.write_text(json.dumps({"shots": [glint_spot(run)]}))
-    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGlints", "1", "-zqBenchOut", str(run.out / "bench.log"),
-            "-zqBenchShots", str(run.out / "shots")]
+def glint_args(race: int) -> Callable[[Run], list[str]]:
+    def args(run: Run) -> list[str]:
+        spec = run.folder / "glints.json"
+        spec.write_text(json.dumps({"shots": [glint_spot(run, race)]}))
+        return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGlints", "1", "-zqBenchOut", str(run.out / "bench.log"),
+                "-zqBenchShots", str(run.out / "shots")]
+    return args
 
 
-def glint_judge(run: Run) -> tuple[int, list[str]]:
+def glint_judge(race: int) -> Callable[[Run], tuple[int, list[str]]]:
+    return lambda run: glint_verdict(run, glint_cases(run, race))
+
+
+def glint_verdict(run: Run, expected: list[str]) -> tuple[int, list[str]]:
     """Every case of the spot in its order, each without hits, then the summary and the bench's end."""
     log = run.out / "bench.log"
     lines = read_lines(log)
-    expected, seen, problems, passed = glint_cases(run), [], [], 0
+    seen, problems, passed = [], [], 0
     for line in lines:
         if match := GLINT_CASE.match(line):
             seen.append(match.group(1))
@@ -602,7 +713,9 @@ def glint_judge(run: Run) -> tuple[int, list[str]]:
 
 
 def glint_flash_args(run: Run) -> list[str]:
-    spot = {**glint_spot(run), "outfits": [0], "anims": [0], "strip": False}
+    """The planted break's one case, in both forms: race 0 standing in its starter outfit, seen from the front at
+    noon for 2 s. One case is what its checks read; the long form's sweep would only fail the same way many times."""
+    spot = glint_base(run, races=[0], outfits=[0], views=[0], anims=[0], times=["Noon"], seconds=2, strip=False)
     spec = run.folder / "glints_flash.json"
     spec.write_text(json.dumps({"shots": [spot]}))
     return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGlints", "1", "-zqBenchOut", str(run.out / "bench.log"),
@@ -633,10 +746,21 @@ def glint_nomap_judge(run: Run) -> list[tuple[str, bool]]:
             ("bench reached its end", lines[-1:] == ["# done"])]
 
 
-def glint_pictures(run: Run) -> list[tuple[str, Path]]:
-    if run.long:
-        return []
-    return [(f"picture strip {case}", run.out / "shots" / f"strip_{case}.png") for case in glint_cases(run)]
+def glint_pictures(race: int) -> Callable[[Run], list[tuple[str, Path]]]:
+    def pictures(run: Run) -> list[tuple[str, Path]]:
+        if run.long:
+            return []
+        return [(f"picture strip {case}", run.out / "shots" / f"strip_{case}.png") for case in glint_cases(run, race)]
+    return pictures
+
+
+def glint_tour(race: int) -> Tour:
+    """The glint watch of one race; CI runs the first race's. A long row alone on four cores took 1,200 s, and two
+    side by side 2,230 s each, within their hour."""
+    return Tour(name="env-glints" if race == 0 else f"env-glints-{GLINT_RACES[race]}",
+                clients=[Client("main", glint_args(race), picture=True)], timeout=600, long_timeout=3600,
+                size="1280x720", threads=4, server=False, long_only=race != 0, assess=glint_judge(race),
+                files=glint_pictures(race))
 
 
 GHOST_LINE = re.compile(r"^GHOST (\S+) \| (PASS|FAIL) \| follow cam: screen judder mean ([\d.]+) px .*"
@@ -1169,9 +1293,8 @@ TOURS = {
         env_tour("env-bench", ENV_MODES,
                  ["-zqSmoke", "1", "-zqFlicker", "1", "-zqFlickerLong", "1", "-zqBenchRenderers", "1"],
                  ["SMOKE", "FLICKER", "LONGWATCH"], env_pictures),
-        env_tour("env-strip", "Improved:Dusk", ["-zqBenchMove", "1", "-zqBenchUi", "1", "-zqTouch"], [],
-                 lambda run: [] if run.long else [f"env_move_{ENV_SPOT}_improved_dusk_f{i:02}" for i in range(8)],
-                 measured=False),
+        env_tour("env-strip", STRIP_MODE, ["-zqBenchMove", "1", "-zqBenchUi", "1", "-zqTouch"], [], strip_pictures,
+                 measured=False, judge=strip_judge),
         # Its planted faults: each check fails on its own, with the figure that failed, and the run ends with 1.
         env_tour("env-fog", "Improved:Day", ["-zqSmoke", "1", "-zqBenchPlant", "fog"], ["SMOKE"], lambda run: [],
                  failing="SMOKE", plant="fog"),
@@ -1194,15 +1317,15 @@ TOURS = {
         Tour(name="visual-qa-nomap", clients=[Client("main", qa_nomap_args, picture=True, exit_code=1)], timeout=300,
              server=False, long_only=True, judge=qa_nomap_judge),
         # The glint watch of the bench's test characters: no case may show a one-frame glint, flash or invalid colour.
-        Tour(name="env-glints", clients=[Client("main", glint_args, picture=True)], timeout=600, long_timeout=3600,
-             size="1280x720", threads=4, server=False, assess=glint_judge, files=glint_pictures),
+        *[glint_tour(race) for race in range(len(GLINT_RACES))],
         # A spot whose map does not load fails the glint run too (exit 1), though no case failed.
         Tour(name="env-glints-nomap", clients=[Client("main", lambda run: [*env_nomap_args(run), "-zqGlints", "1"],
                                                       picture=True, exit_code=1)],
              timeout=300, server=False, long_only=True, judge=glint_nomap_judge),
         # The sun lit up every sixth frame: the glint watch counts the flashes, and the run ends with 1.
         Tour(name="env-glints-flash", clients=[Client("main", glint_flash_args, picture=True, exit_code=1)],
-             timeout=600, size="1280x720", threads=4, server=False, long_only=True, judge=glint_flash_judge,
+             timeout=600, long_timeout=600, size="1280x720", threads=4, server=False, long_only=True,
+             judge=glint_flash_judge,
              planted=Break("a steady sun (lit every sixth frame by -zqBenchPlant flash)", seen=glint_failures)),
         # The ghost and follow probes: a walking avatar's trail from a still camera and its judder under the
         # following one.
@@ -1560,6 +1683,8 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
             verdict.problems.append(f"{log}: no line \"{tour.ending}...\", so the tour did not reach its end")
         for name, ok in checks:
             count(name, ok)
+    if not tour.planted and not verdict.passed and not verdict.failed:
+        verdict.problems.append("no check was counted, so the run showed nothing")
     if tour.planted and not tour.planted.seen:
         settle_break(verdict, tour.planted, run, failures)
     else:

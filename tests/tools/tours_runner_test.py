@@ -4,6 +4,7 @@ The programs are stand-ins: small scripts under the names of the real ones, whic
 and wait or end as told by their arguments.
 """
 
+import json
 import os
 import signal
 import subprocess
@@ -12,6 +13,7 @@ import tempfile
 import textwrap
 import time
 import unittest
+import unittest.mock
 import zlib
 from pathlib import Path
 
@@ -120,6 +122,13 @@ class Scoring(unittest.TestCase):
                 self.assertEqual(verdict.ok, passes, verdict.problems)
                 self.assertEqual(verdict.caught, caught)
 
+    def test_a_row_that_counts_nothing_fails(self) -> None:
+        # A tour judged from its files alone, of which the run wrote none that it names: 0 of 0 is no pass.
+        row = tours.Tour(name="fake", clients=[client("lines:0:")], assess=lambda run: (0, []))
+        verdict = self.verdict(row)
+        self.assertFalse(verdict.ok)
+        self.assertIn("no check was counted, so the run showed nothing", verdict.problems)
+
     def test_break_seen_in_own_lines(self) -> None:
         # A tour that judges its own lines: what caught the break comes from them, and its other checks still count.
         def lines(run: tours.Run) -> list[str]:
@@ -218,6 +227,95 @@ class LobbyPictures(unittest.TestCase):
                 checks = tours.lobby_judge(run)
                 self.assertEqual([name for name, ok in checks if not ok], failed)
                 self.assertGreaterEqual(len(checks), 4)
+
+
+class StripPictures(unittest.TestCase):
+    """The walking strip is judged by its pictures: each shows the scene, each step of a walk moves it, and each mode
+    gives its own light."""
+
+    def setUp(self) -> None:
+        self.scratch = tempfile.TemporaryDirectory()
+        self.folder = Path(self.scratch.name)
+        (self.folder / "out" / "shots").mkdir(parents=True)
+
+    def tearDown(self) -> None:
+        self.scratch.cleanup()
+
+    def walk(self, mode: str, steps: list[int], light: int = 1, blank: int = -1) -> None:
+        """The pictures of one mode's walk: step k shows the scene moved by steps[k] columns, its colours divided by
+        `light`."""
+        for k, shift in enumerate(steps):
+            rows = [bytes(160 * 3)] * 120 if k == blank else [
+                bytes((((x + 3 * shift) * 7 + y * 13 + ((x + 3 * shift) * y) % 31) & 255) // light
+                      for x in range(160 * 3)) for y in range(120)]
+            write_png(self.folder / "out" / "shots" / f"env_move_canyon_gate_{tours.mode_file_name(mode)}_f{k:02}.png",
+                      rows)
+
+    def failed(self, long: bool) -> list[str]:
+        run = tours.Run(tours.TOURS["env-strip"], self.folder, self.folder / "out", "160x120", long)
+        checks = tours.strip_judge(run)
+        self.assertTrue(checks)
+        return [name for name, ok in checks if not ok]
+
+    def test_walk(self) -> None:
+        walking = [8 * k for k in range(8)]
+        cases = [
+            ("a walk", walking, -1, []),
+            ("a camera that stood still for a step", [0, 8, 16, 16, 24, 32, 40, 48], -1,
+             ["walk Improved:Dusk f02 to f03 changes the picture by 0.0, less than 4.0"]),
+            ("a blank picture", walking, 5, ["picture env_move_canyon_gate_improved_dusk_f05 shows the scene: "]),
+        ]
+        for name, steps, blank, failed in cases:
+            with self.subTest(name):
+                self.walk(tours.STRIP_MODE, steps, blank=blank)
+                found = self.failed(False)
+                self.assertEqual(len(found), len(failed), found)
+                for expected, seen in zip(failed, found):
+                    self.assertTrue(seen.startswith(expected), seen)
+        # A missing picture is the files' check; the steps beside it are not judged across the gap.
+        self.walk(tours.STRIP_MODE, walking[:3] + [0] * 5)
+        (self.folder / "out" / "shots" / "env_move_canyon_gate_improved_dusk_f03.png").unlink()
+        self.assertEqual(self.failed(False), [f"walk Improved:Dusk f0{k} to f0{k + 1} changes the picture by 0.0, "
+                                              "less than 4.0" for k in (4, 5, 6)])
+
+    def test_modes(self) -> None:
+        walking = [8 * k for k in range(8)]
+        # Modes of another quality alone are not compared; a night must be another light than the day.
+        with unittest.mock.patch.object(tours, "ENV_BENCH_MODES", ["Improved", "Low", "Improved:Night"]):
+            for mode in tours.ENV_BENCH_MODES:
+                self.walk(mode, walking, light=2 if mode == "Improved:Night" else 1)
+            self.assertEqual(self.failed(True), [])
+            self.walk("Improved:Night", walking)
+            self.assertEqual(self.failed(True), ["walks of Improved and Improved:Night differ in light by 0.0, "
+                                                 "less than 10.0"])
+
+
+class GlintRows(unittest.TestCase):
+    """The glint watch's rows: the five races' long forms are the whole sweep of the bench's spot between them, and the
+    planted flash is one case in either form, as its checks count."""
+
+    def test_cases(self) -> None:
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = Path(scratch)
+            (folder / "bin" / "ZqData").mkdir(parents=True)
+            (folder / "bin" / "ZqData" / "envbench.json").write_text(
+                '{"shots": [{"name": "gate", "map": 3, "pos": [1, 2, 3], "races": [2], "seconds": 9}]}')
+            rows = [tours.TOURS[name] for name in ["env-glints", "env-glints-zivoror_f", "env-glints-rivo_m",
+                                                   "env-glints-rivo_f", "env-glints-davadezi"]]
+            for long in (False, True):
+                cases = []
+                for race, row in enumerate(rows):
+                    run = tours.Run(row, folder, folder / "out", "1280x720", long, bin=folder / "bin")
+                    spec = json.loads(Path(row.clients[0].args(run)[2]).read_text())["shots"]
+                    self.assertEqual([(spot["races"], spot["seconds"]) for spot in spec], [([race], 0 if long else 2)])
+                    cases += tours.glint_cases(run, race)
+                self.assertEqual(len(cases), 240 if long else 20)
+                self.assertEqual(len(set(cases)), len(cases))
+                flash = tours.Run(tours.TOURS["env-glints-flash"], folder, folder / "out", "1280x720", long,
+                                  bin=folder / "bin")
+                spec = json.loads(Path(tours.glint_flash_args(flash)[2]).read_text())["shots"][0]
+                self.assertEqual([spec[key] for key in ("races", "outfits", "views", "anims", "times")],
+                                 [[0], [0], [0], [0], ["Noon"]])
 
 
 class Cleanup(unittest.TestCase):
