@@ -91,16 +91,13 @@ TEST(Levelling, AKillThroughTheServerLevelsAndHealsOnlyAtANewLevel) {
             EXPECT_EQ(character.Hp, rose ? EntryFeature::MaxPoints(c.LevelAfter) : 10) << "healed only by a level";
         });
         EXPECT_EQ(ada.Received(Op::level_up) - levels, c.LevelAfter - c.Level);
-        if (rose) {
-            const Bytes told =
+        const int told = ada.Received(Op::recover_zocl) - points;
+        EXPECT_EQ(told, c.LevelAfter - c.Level) << "the points of each new level, and none without one";
+        if (rose && told > 0) {
+            const Bytes last =
                 std::ranges::find(ada.Packets | std::views::reverse, Op::recover_zocl, &std::pair<ZqOp, Bytes>::first)
                     ->second;
-            EXPECT_EQ(ByteReader(told).U16(), EntryFeature::MaxPoints(c.LevelAfter)) << "the client sees the new HP";
-        } else {
-            EXPECT_EQ(ada.Received(Op::recover_zocl), points) << "no points told without a level";
-        }
-        if (rose) {
-            EXPECT_EQ(ada.Received(Op::recover_zocl) - points, c.LevelAfter - c.Level) << "the points of each level";
+            EXPECT_EQ(ByteReader(last).U16(), EntryFeature::MaxPoints(c.LevelAfter)) << "the client sees the new HP";
         }
     }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

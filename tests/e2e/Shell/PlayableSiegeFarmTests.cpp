@@ -103,7 +103,7 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         ZqServerMenuWindow* menu = MenuOf(app);
         return menu && menu->Open() ? &menu->FarmPage(false) : nullptr;
     };
-    const auto press = [&](ZqGameApp& app, std::shared_ptr<ZqBrand::Button> ZqFarmPage::*button) {
+    const auto press = [&](ZqGameApp& app, std::shared_ptr<ZqBrand::Button> ZqFarmPage::* button) {
         ZqFarmPage* farmPage = page(app);
         if (!farmPage || !(farmPage->*button) || !(farmPage->*button)->Visible()) return false;
         hand.Click([farmPage, button]() -> const Element* { return (farmPage->*button)->Rect.Get(); });
