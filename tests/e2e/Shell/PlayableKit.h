@@ -377,6 +377,8 @@ inline void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, 
                             [&server](ZqGameApp& app) {
                                 const EntityRef prey = StrongestTeaching(app);
                                 if (!prey) WalkNear(app, StrongestHerdOf(server, app).value(), 40);
+                                // A picture of each step of the climb, for a run that keeps them.
+                                if (prey) PlayRoad::Shot(Format("climb-{0}.png", MonsterLevel(*prey)));
                                 return prey;
                             }))
             .Then("at the home herd", [&server](ZqGameApp& app) {
