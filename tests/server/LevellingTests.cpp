@@ -23,18 +23,17 @@ struct KillCase {
     double ExpAfter;
 };
 
-// A level takes 100 times its number. A monster of her level is worth a quarter of a level, each level above four
-// times as much and each below a quarter as much; one more than three below is worth nothing, and none lifts her past
-// its grey level.
+// A level takes 100 times its number. A monster of her level is worth a level, each level above doubles that and
+// each below halves it; one more than three below is worth nothing, and none lifts her past its grey level.
 constexpr KillCase Cases[] = {
-    {"her own level: a quarter of a level", 1, 0, 1, 1, 25},
-    {"the rest of a level, then the same share of the next", 1, 80, 1, 2, 10},
-    {"one below: a sixteenth of what her level needs", 2, 0, 1, 2, 12.5},
-    {"three below: a 256th", 4, 0, 1, 4, 1.5625},
-    {"a share that ends her level lifts her to the grey level, no further", 4, 399, 1, 5, 0},
+    {"her own level: a whole level", 1, 0, 1, 2, 0},
+    {"the rest of a level, then the same share of the next", 1, 50, 1, 2, 100},
+    {"one below: half of what her level needs", 2, 0, 1, 2, 100},
+    {"three below: an eighth", 4, 0, 1, 4, 50},
+    {"an eighth that ends her level lifts her to the grey level, no further", 4, 380, 1, 5, 0},
     {"four below is grey: nothing", 5, 120, 1, 5, 120},
     {"two above: four levels", 1, 0, 3, 5, 0},
-    {"three above: sixteen levels, stopped where it turns grey", 5, 0, 8, 12, 0},
+    {"three above: eight levels, stopped where it turns grey", 5, 0, 8, 12, 0},
     {"far above: up to the grey level in one kill", 1, 0, 22, 26, 0},
 };
 
@@ -50,9 +49,9 @@ TEST(Levelling, AKillIsWorthLevelsByHowTheMonsterStandsToItsKiller) {
         EXPECT_DOUBLE_EQ(exp, c.ExpAfter);
     }
     EXPECT_EQ(KillExperience::Levels(1, 5), 0);
-    EXPECT_EQ(KillExperience::Levels(1, 4), 1.0 / 256);
-    EXPECT_EQ(KillExperience::Levels(9, 1), 16384);
-    EXPECT_EQ(KillExperience::Gain(1, 0, 1, 8), 100 + 200) << "a multiplier of eight is worth two levels";
+    EXPECT_EQ(KillExperience::Levels(1, 4), 0.125);
+    EXPECT_EQ(KillExperience::Levels(9, 1), 256);
+    EXPECT_EQ(KillExperience::Gain(1, 0, 1, 3), 100 + 200 + 300) << "a multiplier of three is worth three levels";
     EXPECT_GT(KillExperience::Gain(1, 0, 250), 0) << "a monster far above overflows nothing";
 }
 

@@ -9,15 +9,14 @@ namespace zq {
 namespace {
 
 // Far enough above that a single kill reaches any cap; a larger shift would only overflow.
-constexpr int MostAbove = 32;
+constexpr int MostAbove = 64;
 
 }  // namespace
 
 double KillExperience::Levels(int monsterLevel, int killerLevel) {
     const int above = std::max(monsterLevel, 1) - std::max(killerLevel, 1);
     if (above < -TaughtBelow) return 0;
-    // A quarter of a level at her own level, four times as much for each level above and a quarter for each below.
-    return std::ldexp(1.0, 2 * std::min(above, MostAbove) - 2);
+    return std::ldexp(1.0, std::min(above, MostAbove));
 }
 
 double KillExperience::Gain(int level, double exp, int monsterLevel, double times) {

@@ -3,9 +3,8 @@
 namespace zq {
 
 /// What a kill teaches its killer, by how the monster's level stands to hers, as her target frame shows it: a
-/// monster of her own level teaches a quarter of a level, each level that it stands above her four times as much and
-/// each level below a quarter as much, and one that stands more than three levels below her (the frame greys it out)
-/// teaches nothing.
+/// monster of her own level teaches a whole level, each level that it stands above her doubles that and each level
+/// below halves it, and one that stands more than three levels below her (the frame greys it out) teaches nothing.
 /// A kill never takes her past the level from which the monster would teach her nothing, so that a stronger herd
 /// is the way up and a weak one leaves a grown hunter where she is.
 class KillExperience {
