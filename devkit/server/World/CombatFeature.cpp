@@ -9,6 +9,8 @@
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
+#include "server/People/KillExperience.h"
+#include "server/World/CastFeature.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -139,7 +141,8 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
 void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
-    GiveExp(client, 10.0 * monster.Kind->Level * _context.Options.KillExp);
+    const CharacterRecord& killer = *client.Character;
+    GiveExp(client, KillExperience::Gain(killer.Level, killer.Exp, monster.Kind->Level, _context.Options.KillExp));
     for (const auto& killed : Killed)
         killed(monster, client);
 }
@@ -249,6 +252,9 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
         ByteWriter max;
         max.U16(top).U16(top).U16(top);
         client.Link.Send(Op::max_hfsp_zocl, max.View());
+        // A new level fills the points up; the client hears of it, or its gauges would keep the old points until
+        // the next blow and its potion rules would drink for nothing.
+        client.Link.Send(CastFeature::PointsFrame(character));
     }
     TellExp(client);
     _context.Accounts.Changed(*client.Login);

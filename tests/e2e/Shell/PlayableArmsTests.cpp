@@ -35,11 +35,6 @@ namespace {
 /// The level from which the battle units' rounds are sold.
 constexpr int RoundsLevel = 25;
 
-/// The stand-in's own experience takes a new character to level 25 only after thousands of kills at the home herds,
-/// and a faster default would leave the autofarm's hunter too strong to need a potion; this road alone has its
-/// kills teach more, so that a few of them reach the rounds' level and the pouches of that level then pay for the key.
-constexpr int RoundsKillExp = 1000;
-
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
         [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == StorageCode::Bag; });
@@ -110,18 +105,15 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The new character hunts for a Goliath key's price, its rounds and its fee (and, with the hunt's experience, for
-/// the level of its rounds), buys the key from the mechanic's shop (which buys the unit), fills its arm gun in his
-/// workshop, takes the unit out at his storehouse for its fee, boards it by a Ctrl-click and its menu, rides it to
-/// the herd and fires on a monster, and leaves it by its board's button. The purse and the unit agree with the
-/// server's.
+/// The new character climbs to the level of a Goliath's rounds among the strongest herds of her map, hunts for its
+/// key's price, its rounds and its fee at the home herd, buys the key from the mechanic's shop (which buys the unit),
+/// fills its arm gun in his workshop, takes the unit out at his storehouse for its fee, boards it by a Ctrl-click and
+/// its menu, rides it to the herd and fires on a monster, and leaves it by its board's button. The purse and the unit
+/// agree with the server's.
 TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft) {
-    LocalServer server([](ServerOptions& options) {
-        AsPlayed(options);
-        options.KillExp = RoundsKillExp;
-    });
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "walker", "1280x720");
-    // The longest hunt of the roads: about thirty kills.
+    // The longest hunt of the roads: a climb among the strongest herds, then about twenty kills at the home herd.
     road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     glm::vec3 home{0};
@@ -303,11 +295,7 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
 /// kit on by a right press in the bag: the server lets it stand, and the avatar's attack on a monster goes out as a
 /// siege attack and is answered. A second right press takes the kit off, and she walks again.
 TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
-    // Eight fights can fell a hunter who stays at level 1; the levels that the unit road's kills teach keep her up.
-    LocalServer server([](ServerOptions& options) {
-        AsPlayed(options);
-        options.KillExp = RoundsKillExp;
-    });
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "sieger", "1280x720");
     Hand hand;
     glm::vec3 home{0};

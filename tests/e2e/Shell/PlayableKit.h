@@ -19,6 +19,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ItemDef.h"
+#include "Game/Tables/TableRecords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
@@ -30,6 +31,7 @@
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/ZqWindows.h"
+#include "server/People/KillExperience.h"
 #include "server/People/StoreFeature.h"
 
 // What the roads of a new character share: the hunt that earns her money, the walk to a merchant and the purchase
@@ -88,11 +90,50 @@ inline EntityRef NearestMonster(ZqGameApp& app) {
     return nearest;
 }
 
+/// A monster's level as the client's monster table gives it, as the target frame reads it; 1 without an entry.
+inline int MonsterLevel(const WorldEntity& monster) {
+    const MonsterEntry* entry = ZqTables::Monster(monster.RecIndex);
+    return entry ? std::max(entry->level, 1) : 1;
+}
+
+/// How far above her own level a hunter takes on a monster: a fight with one three above costs about half her
+/// points.
+constexpr int TakenAbove = 3;
+
+/// The living monster nearest the avatar that is at most `TakenAbove` levels above her, or null.
+inline EntityRef NearestTakeable(ZqGameApp& app) {
+    EntityRef nearest;
+    const glm::vec3 at = app.Local()->Pos;
+    const int level = std::max(app.Login()->Combat.Level, 1);
+    for (const EntityRef& entity : app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster || entity->Dead || MonsterLevel(*entity) > level + TakenAbove) continue;
+        if (!nearest || Flat(entity->Pos, at) < Flat(nearest->Pos, at)) nearest = entity;
+    }
+    return nearest;
+}
+
+/// The prey of a hunter who climbs: of the monsters in view that she can take and that still teach her, the
+/// nearest of the strongest kind; null when none does.
+inline EntityRef StrongestTeaching(ZqGameApp& app) {
+    EntityRef best;
+    const glm::vec3 at = app.Local()->Pos;
+    const int level = std::max(app.Login()->Combat.Level, 1);
+    for (const EntityRef& entity : app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster || entity->Dead) continue;
+        const int of = MonsterLevel(*entity);
+        if (of > level + TakenAbove || KillExperience::GreyFrom(of) <= level) continue;
+        const int bestOf = best ? MonsterLevel(*best) : 0;
+        if (!best || of > bestOf || (of == bestOf && Flat(entity->Pos, at) < Flat(best->Pos, at))) best = entity;
+    }
+    return best;
+}
+
 /// Fells monsters of the field one after another with the client's attack and takes each one's loot, until `kills`
-/// have fallen and their boxes are taken.
+/// have fallen and their boxes are taken. `prey` chooses the next monster, null while there is none to take.
 class Hunt {
 public:
-    explicit Hunt(int kills) : _kills(kills) {}
+    using Prey = std::function<EntityRef(ZqGameApp&)>;
+    explicit Hunt(int kills, Prey prey = NearestTakeable) : _kills(kills), _choose(std::move(prey)) {}
 
     bool operator()(ZqGameApp& app) {
         SessionScope& login = *app.Login();
@@ -112,7 +153,7 @@ public:
             ++_taken;
             return false;
         }
-        _prey = NearestMonster(app);
+        _prey = _choose(app);
         return false;
     }
 
@@ -121,6 +162,7 @@ public:
 
 private:
     int _kills;
+    Prey _choose;
     int _taken = 0;
     EntityRef _prey;
 };
@@ -130,7 +172,8 @@ private:
 class HuntUntil {
 public:
     using Enough = std::function<bool(ZqGameApp&)>;
-    explicit HuntUntil(Enough enough) : _enough(std::move(enough)) {}
+    explicit HuntUntil(Enough enough, Hunt::Prey prey = NearestTakeable)
+        : _enough(std::move(enough)), _hunt(std::numeric_limits<int>::max(), std::move(prey)) {}
 
     bool operator()(ZqGameApp& app) {
         if (_hunt.Idle() && _enough(app)) return true;
@@ -140,7 +183,7 @@ public:
 
 private:
     Enough _enough;
-    Hunt _hunt{std::numeric_limits<int>::max()};
+    Hunt _hunt;
 };
 
 /// Hunts until the purse holds `rizazi` of the race currency and `gold` of gold.
@@ -293,22 +336,69 @@ inline auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
     };
 }
 
-/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi` and the hunter has reached
-/// `level`, and the walk back.
+/// Where the herd of the strongest monsters of the player's map grazes, as the sample game places it.
+inline std::optional<glm::vec3> StrongestHerdOf(LocalServer& server, ZqGameApp& app) {
+    const int map = app.Session()->Base.MapIndex;
+    return server.With([map](ServerContext& context, ServerFeatures&) -> std::optional<glm::vec3> {
+        const MapPlace* place = context.Content.Map(map);
+        if (!place) return std::nullopt;
+        const MonsterField* strongest = nullptr;
+        int top = 0;
+        for (const MonsterField& field : place->Fields) {
+            const MonsterKind* kind = context.Content.Monster(field.Monster);
+            if (kind && kind->Level > top) strongest = &field, top = kind->Level;
+        }
+        if (!strongest) return std::nullopt;
+        return glm::vec3(strongest->At[0], strongest->At[1], strongest->At[2]);
+    });
+}
+
+/// Sets the avatar walking to a point of her map unless she is there or on her way; true once she stands near it.
+inline bool WalkNear(ZqGameApp& app, glm::vec3 point, float near) {
+    if (Flat(app.Local()->Pos, point) < near) return true;
+    if (!app.Local()->Moving()) app.Local()->MoveTo(glm::vec3(point.x, app.Local()->Pos.y, point.z));
+    return false;
+}
+
+/// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi`, and the walk back. A hunter
+/// who must reach `level` first climbs to it among the strongest herds of her map: each kill is of the strongest
+/// monster that she can take and that still teaches her, and where none is in view she walks back among them. She
+/// then earns the money at the home herd, whose monsters her levels make short work of.
 inline void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi, int level = 1) {
-    ToTheHerd(road, server, [&home](ZqGameApp& app) { home = app.Local()->Pos; });
-    road.Then(Format("the purse at {0} and level {1} by hunting", rizazi, level),
-              HuntUntil([rizazi, level](ZqGameApp& app) {
-                  return app.Login()->Step3.Rizazi >= rizazi && app.Login()->Combat.Level >= level;
-              }))
+    if (level > 1) {
+        road.Then("to the strongest herd",
+                  [&server, &home](ZqGameApp& app) {
+                      if (app.Login()->Step3.Rizazi == 0 || !StrongestHerdOf(server, app)) return false;
+                      home = app.Local()->Pos;
+                      return true;
+                  })
+            .Then(Format("level {0} by climbing", level),
+                  HuntUntil([level](ZqGameApp& app) { return app.Login()->Combat.Level >= level; },
+                            [&server](ZqGameApp& app) {
+                                const EntityRef prey = StrongestTeaching(app);
+                                if (!prey) WalkNear(app, StrongestHerdOf(server, app).value(), 40);
+                                // A picture of each step of the climb, for a run that keeps them.
+                                if (prey) PlayRoad::Shot(Format("climb-{0}.png", MonsterLevel(*prey)));
+                                return prey;
+                            }))
+            .Then("at the home herd", [&server](ZqGameApp& app) {
+                CombatModel& combat = app.Login()->Combat;
+                combat.AutoAttack = false;
+                if (combat.Attacking) combat.StopAttack();
+                const std::optional<glm::vec3> herd = HerdOf(server, app);
+                return herd && WalkNear(app, *herd, 60);
+            });
+    } else {
+        ToTheHerd(road, server, [&home](ZqGameApp& app) { home = app.Local()->Pos; });
+    }
+    road.Then(Format("the purse at {0} by hunting", rizazi),
+              HuntUntil([rizazi](ZqGameApp& app) { return app.Login()->Step3.Rizazi >= rizazi; }))
         .Then("back in town", [&home](ZqGameApp& app) {
             // A monster of the herd may still be after her: she leaves it be and walks on.
             CombatModel& combat = app.Login()->Combat;
             combat.AutoAttack = false;
             if (combat.Attacking) combat.StopAttack();
-            if (Flat(app.Local()->Pos, home) < 8) return true;
-            if (!app.Local()->Moving()) app.Local()->MoveTo(home);
-            return false;
+            return WalkNear(app, home, 8);
         });
 }
 

@@ -1,7 +1,6 @@
 // A new Davadezi of the sample game hunts for a launcher and a siege kit, buys both from the weaponsmith of her home
-// town, and lets the autofarm play her with siege mode switched on in the server menu: no console line is given. The
-// hunt's pouches and experience are larger than in play (the server's `LootMoney` and `KillExp`), so that the road
-// is short; everything else is as a player meets it.
+// town, and lets the autofarm play her with siege mode switched on in the server menu: no console line is given, and
+// the hunt pays and teaches as the stand-in's own rates do.
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -12,6 +11,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Siege/ZqSiegeState.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
@@ -69,12 +69,7 @@ void PressFarmKeys(Hand& hand) {
 /// fights from the spot, and takes the kit off when she stops it. A kit that she puts on herself the farm fights from
 /// and leaves standing when it stops. Each step is checked against what the server holds.
 TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKitStanding) {
-    LocalServer server([](ServerOptions& options) {
-        AsPlayed(options);
-        options.LootMoney = 400;
-        // One kill brings the launcher's level.
-        options.KillExp = 1000;
-    });
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "siegefarmer", "1280x720", {"-zqRace", "4"});
     Hand hand;
     glm::vec3 home{0}, stand{0};
@@ -121,7 +116,10 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         return true;
     };
 
-    EarnAtTheHerd(road, server, home, price);
+    // The launcher asks for a level that the home herd does not teach: she climbs to it among the stronger herds.
+    const ItemDef* launcherDef = ZqStep3Data::ItemOf(ServerItemTable(launcher.Item.Table), launcher.Item.Index);
+    ASSERT_TRUE(launcherDef);
+    EarnAtTheHerd(road, server, home, price, launcherDef->Level);
     BuyFromTheMerchant(road, launcher, hand);
     BuyFromTheMerchant(road, kit, hand);
     BuyFromTheMerchant(road, shells, hand);

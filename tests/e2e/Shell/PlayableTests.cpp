@@ -386,9 +386,12 @@ TEST(Playable, AHuntPaysForTheForemansDrillWhichDigsOreOnABattery) {
     int64_t gold = 0;
     uint32_t before = 0, draughts = 0;
     ToTheHerd(road, server);
-    road.Then("the hunt brings a healing draught",
-              HuntUntil([&](ZqGameApp& app) { return InBag(app, draught) != nullptr; }))
-        // A long hunt can fell a new character: halfway the hunter drinks one of the draughts it brought.
+    // A long hunt can fell a new character: halfway the hunter drinks one of the draughts it brought, once a fight
+    // has left her wounded (a new level fills her points up, and a full draught is not drunk).
+    road.Then("the hunt brings a healing draught and a wound", HuntUntil([&](ZqGameApp& app) {
+                  const CombatModel& combat = app.Login()->Combat;
+                  return InBag(app, draught) != nullptr && combat.Hp < combat.MaxHp;
+              }))
         .Then("the bag opens",
               [&](ZqGameApp& app) {
                   draughts = AmountInBag(app, draught);
