@@ -179,10 +179,12 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
     const uint8_t slot = ZqWire::Read<_unit_delivery_request_clzo>(body).bySlotIndex;
-    const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U8(0).U32(error == Ok ? garage.Parked : 0).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(Op::unit_delivery_result_zocl, out.View());
+    const auto answer = [&](Error error, uint32_t paid = 0) {
+        peer.Send(_unit_delivery_result_zocl{.byRetCode = error,
+                                             .bySlotIndex = slot,
+                                             .dwParkingUnitSerial = error == Ok ? garage.Parked : 0,
+                                             .dwPayDalant = paid,
+                                             .dwLeftDalant = character.Rizazi});
     };
     if (slot >= Slots || !garage.Slot[slot]) return answer(NoUnit);
     if (garage.Delivered >= 0) return answer(AlreadyOut);
@@ -194,7 +196,7 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     garage.Parked = _nextSerial++;
     garage.ParkedIndex = _nextIndex++;
     garage.ParkedAt = character.Pos;
-    answer(Ok);
+    answer(Ok, fee);
     Park(client, garage, false);
     Unit& unit = *garage.Slot[slot];
     SetFee(client, slot, unit, std::min(FeeCap, unit.PullingFee + FeeStep));
@@ -212,9 +214,11 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     const uint8_t slot = ZqWire::Read<_unit_sell_request_clzo>(body).bySlotIndex;
     // A refusal has the whole length too, as the client reads no shorter answer.
     const auto refuse = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U16(NoItemSerial).U32(0).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(Op::unit_sell_result_zocl, out.View());
+        peer.Send(_unit_sell_result_zocl{.byRetCode = error,
+                                         .bySlotIndex = slot,
+                                         .wKeySerial = NoItemSerial,
+                                         .dwLeftDalant = character.Rizazi,
+                                         .dwLeftGold = character.Gold});
     };
     if (slot >= Slots || !garage.Slot[slot]) return refuse(NoUnit);
     // The unit out in the world must come back to storage before it can be sold.
@@ -231,9 +235,12 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     garage.Slot[slot].reset();
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("unit", "{0} sold the unit of slot {1} for {2}", character.Name, slot, paid);
-    ByteWriter out;
-    out.U8(Ok).U8(slot).U16(keySerial).U32(paid).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-    peer.Send(Op::unit_sell_result_zocl, out.View());
+    peer.Send(_unit_sell_result_zocl{.byRetCode = Ok,
+                                     .bySlotIndex = slot,
+                                     .wKeySerial = keySerial,
+                                     .dwPrice = paid,
+                                     .dwLeftDalant = character.Rizazi,
+                                     .dwLeftGold = character.Gold});
 }
 
 void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff) {
@@ -267,10 +274,9 @@ void BattleUnitFeature::OnReturn(Peer& peer) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
+    // Sending a unit back costs nothing here.
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(Op::unit_return_result_zocl, out.View());
+        peer.Send(_unit_return_result_zocl{.byRetCode = error, .dwLeftDalant = character.Rizazi});
     };
     if (garage.Delivered < 0) return answer(NotOut);
     if (garage.Riding) return answer(Riding);

@@ -5,6 +5,7 @@
 
 #include "Game/Tables/ZqField.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Zone/EntryFeature.h"
@@ -236,14 +237,10 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
     if (!player.Placed || player.Placed->Obj != obj) return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     const Miner miner = *player.Placed;
     player.Placed.reset();
-    ByteWriter out;
-    out.U32(obj).U8(0).U32(0).U16(miner.Item);
-    std::vector<Battery> back;
-    for (const Battery& cell : miner.Slots)
-        if (cell.Serial != 0xFFFF) back.push_back(cell);
-    out.U8(static_cast<uint8_t>(back.size()));
+    _personal_automine_uninstall_zocl gone{.dwObjSerial = obj, .wItemSerial = miner.Item};
     CharacterRecord& character = *client.Character;
-    for (const Battery& cell : back) {
+    for (const Battery& cell : miner.Slots) {
+        if (cell.Serial == 0xFFFF) continue;
         // The battery comes back to the bag under its own serial.
         auto held = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
             return item.Storage == InMiner && item.Serial == cell.Serial;
@@ -258,10 +255,11 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
                 }
             }
         }
-        out.U32(cell.Dur).U16(cell.Serial);
+        gone.battery.at(gone.byBatteryNum++) = {.dwDur = cell.Dur, .wItemSerial = cell.Serial};
     }
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_automine_uninstall_zocl, out.View());
+    peer.Send(gone.Op, EncodeCounted(gone, &_personal_automine_uninstall_zocl::byBatteryNum,
+                                     &_personal_automine_uninstall_zocl::battery));
 }
 
 void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {

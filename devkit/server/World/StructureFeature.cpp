@@ -56,13 +56,12 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
             if (!placed.Tower || placed.Character != client.Character->Serial || placed.KitEra == client.SerialEra)
                 continue;
             if (const StoredItem* kit = KitOf(placed, *client.Character, &client))
-                client.Link.Send(Op::continue_tower_inform,
-                                 ByteWriter()
-                                     .U16(kit->Serial)
-                                     .U16(placed.Index)
-                                     .U16(static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)))
-                                     .U32(serial)
-                                     .View());
+                client.Link.Send(continue_tower_inform{
+                    .wItemSerial = kit->Serial,
+                    .wTowerIndex = placed.Index,
+                    .wLeftDur = static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)),
+                    .dwTowerSerial = serial,
+                });
         }
     });
 }

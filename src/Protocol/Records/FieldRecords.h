@@ -92,10 +92,13 @@ static_assert(WireSize<tower_complete_inform> == 8);
 struct continue_tower_inform {
     static constexpr ZqOp Op{17, 30};
     uint16_t wItemSerial = 0;
-    std::array<uint8_t, 4> byUnread{};
+    uint16_t wTowerIndex = 0;  ///< The tower's entry in its table.
+    uint16_t wLeftDur = 0;     ///< The kit's durability, capped at 65535.
     uint32_t dwTowerSerial = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byUnread, r.dwTowerSerial); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wItemSerial, r.wTowerIndex, r.wLeftDur, r.dwTowerSerial);
+    }
 };
 static_assert(WireSize<continue_tower_inform> == 10);
 
@@ -116,17 +119,31 @@ struct trap_complete_inform {
 };
 static_assert(WireSize<trap_complete_inform> == 4);
 
-/// The head of a miner taken down: which one and how; the ore that it held follows.
+/// A battery that comes back to the bag from a miner taken down, with what is left of it.
+struct _personal_automine_uninstall_zocl____battery {
+    uint32_t dwDur = 0;
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwDur, r.wItemSerial); }
+};
+static_assert(WireSize<_personal_automine_uninstall_zocl____battery> == 6);
+
+/// A miner taken down: which one and how, the item that it stood on, and the batteries that come back. The server
+/// cuts the body after `byBatteryNum` batteries.
 struct _personal_automine_uninstall_zocl {
     static constexpr ZqOp Op{14, 47};
     uint32_t dwObjSerial = 0;
     uint8_t byDelType = 0;  ///< 1 where the miner was destroyed rather than taken back.
-    std::array<uint8_t, 6> byUnread{};
-    uint8_t byOreNum = 0;
+    std::array<uint8_t, 4> byUnread{};
+    uint16_t wItemSerial = 0;
+    uint8_t byBatteryNum = 0;
+    std::array<_personal_automine_uninstall_zocl____battery, 2> battery{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.byDelType, r.byUnread, r.byOreNum); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.byDelType, r.byUnread, r.wItemSerial, r.byBatteryNum, r.battery);
+    }
 };
-static_assert(WireSize<_personal_automine_uninstall_zocl> == 12);
+static_assert(WireSize<_personal_automine_uninstall_zocl> == 24);
 
 /// Another's miner taken down in view.
 struct personal_automine_uninstall_circle {

@@ -23,18 +23,19 @@ struct _unit_frame_buy_result_zocl {
 };
 static_assert(WireSize<_unit_frame_buy_result_zocl> == 22);
 
-/// The answer to selling a unit key: its slot and serial, and the money held afterwards.
+/// The answer to selling a unit key: its slot and serial, what the unit fetched, and the money held afterwards.
 struct _unit_sell_result_zocl {
     static constexpr ZqOp Op{23, 4};
     uint8_t byRetCode = 0;
     uint8_t bySlotIndex = 0;
     uint16_t wKeySerial = 0;
-    std::array<uint8_t, 12> byUnread{};
+    uint32_t dwPrice = 0;  ///< The race money that the sale brought in.
+    std::array<uint32_t, 2> dwUnread{};
     uint32_t dwLeftDalant = 0;
     uint32_t dwLeftGold = 0;
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.dwPrice, r.dwUnread, r.dwLeftDalant, r.dwLeftGold);
     }
 };
 static_assert(WireSize<_unit_sell_result_zocl> == 24);
