@@ -9,6 +9,7 @@
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
@@ -35,9 +36,11 @@
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorkRequests.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
+#include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq {
 
@@ -87,10 +90,49 @@ constexpr RecordLink Records[] = {
     From<_sel_char_result_zone>(),
     To<_new_pos_start_request_clzo>(),
     From<_base_download_result_zocl>(),
+    From<_inven_download_result_zocl>(),
+    From<_cum_download_result_zocl>(),
+    From<_force_download_result_zocl>(),
+    From<_store_list_result_zocl>(),
     To<_move_request_clzo>(),
     To<_real_movpos_request_clzo>(),
     To<_player_stop_clzo>(),
     To<_set_target_object_request_clzo>(),
+    // What the client sees come, move and go.
+    From<_other_new_view_zocl>(),
+    From<_player_fixpositon_zocl>(),
+    From<_player_move_zocl>(),
+    From<_player_stop_zocl>(),
+    From<_player_destroy_zocl>(),
+    From<_other_map_out_zocl>(),
+    From<_monster_create_zocl>(),
+    From<_monster_fixpositon_zocl>(),
+    From<_monster_move_zocl>(),
+    From<_monster_destroy_zocl>(),
+    From<_monster_change_state_zocl>(),
+    // What blows and abilities did.
+    From<_attack_gen_result_zocl>(),
+    From<_attack_skill_result_zocl>(),
+    From<_attack_force_result_zocl>(),
+    From<_attack_siege_result_zocl>(),
+    From<_effect_add_inform_zocl>(),
+    From<_effect_remove_inform_zocl>(),
+    From<_player_die_zocl>(),
+    From<_stat_inform_zocl>(),
+    From<_fcitem_inform_zocl>(),
+    From<_player_resurrect_inform_zocl>(),
+    From<_level_up_zocl>(),
+    From<_recover_zocl>(),
+    From<_max_hfsp_zocl>(),
+    From<_exp_alter_zocl>(),
+    From<_alter_sp_inform_zocl>(),
+    From<_alter_hp_inform_zocl>(),
+    From<_force_result_one_zocl>(),
+    From<_force_result_other_zocl>(),
+    From<_skill_result_one_zocl>(),
+    From<_skill_result_other_zocl>(),
+    From<_class_skill_result_one_zocl>(),
+    From<_class_skill_result_other_zocl>(),
     // The guild and the social messages.
     From<_guild_join_apply_result_zocl>(),
     From<_guild_query_info_result_zocl>(),
@@ -157,8 +199,22 @@ constexpr RecordLink Records[] = {
     From<continue_tower_inform>(),
     From<_back_trap_result_zocl>(),
     From<trap_complete_inform>(),
+    From<_tower_create_zocl>(),
+    From<_tower_fixpositon_zocl>(),
+    From<_trap_create_zocl>(),
+    From<_trap_fixpositon_zocl>(),
+    From<_attack_tower_inform_zocl>(),
+    From<_attack_trap_inform_zocl>(),
     // The units' workshop.
     From<_unit_frame_buy_result_zocl>(),
+    From<_unit_download_result_zocl>(),
+    From<_parkingunit_create_zocl>(),
+    From<_parkingunit_fixpositon_zocl>(),
+    From<_parkingunit_destroy_zocl>(),
+    From<_other_unit_ride_change_zocl>(),
+    From<_attack_unit_result_zocl>(),
+    From<_unit_alter_fee_inform_zocl>(),
+    From<server_features>(),
     From<_unit_delivery_result_zocl>(),
     From<_economy_rate_inform_zocl>(),
     From<_alter_unit_bullet_inform_zocl>(),
@@ -282,6 +338,11 @@ constexpr RecordLink Records[] = {
     From<_personal_amine_make_storage_zocl>(),
     From<_personal_automine_selore_zocl>(),
     From<_personal_automine_popore_zocl>(),
+    From<_personal_automine_install_zocl>(),
+    From<_personal_automine_battery_insert_zocl>(),
+    From<_personal_automine_battery_extract_zocl>(),
+    From<_personal_amine_mineore_zocl>(),
+    From<_personal_automine_download_zocl>(),
     To<_attack_gen_request_clzo>(),
     To<_attack_skill_request_clzo>(),
     To<_attack_force_request_clzo>(),
@@ -309,6 +370,12 @@ constexpr RecordLink Records[] = {
     From<_animus_hp_inform_zocl>(),
     From<_animus_fp_inform_zocl>(),
     From<_animus_exp_inform_zocl>(),
+    From<_animus_recall_result_zocl>(),
+    From<_animus_download_result_zocl>(),
+    From<_animus_create_zocl>(),
+    From<_animus_fixpositon_zocl>(),
+    From<_animus_move_zocl>(),
+    From<_animus_destroy_zocl>(),
     From<move_error>(),
     From<_radar_delay_inform_zocl>(),
     // The party's requests and the answers built for them.

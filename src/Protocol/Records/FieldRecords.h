@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Protocol/Records/Record.h"
+#include "Protocol/Records/CombatResultRecords.h"
 
 namespace zq {
 
@@ -174,5 +174,98 @@ struct class_change_other {
     static constexpr auto Fields(auto& r) { return std::tie(r.dwPlayerSerial, r.byUnread); }
 };
 static_assert(WireSize<class_change_other> == 6);
+
+// The towers and traps in view. The tower's own message names its index before its table entry; the others name the
+// entry first.
+
+struct _tower_create_zocl {
+    static constexpr ZqOp Op{3, 19};
+    uint16_t wIndex = 0;
+    uint16_t wRecIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint32_t dwMasterSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.wRecIndex, r.dwSerial, r.zPos, r.dwMasterSerial);
+    }
+};
+static_assert(WireSize<_tower_create_zocl> == 18);
+
+struct _tower_fixpositon_zocl {
+    static constexpr ZqOp Op{4, 14};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zCur{};
+    uint16_t wCompLeftSec = 0;
+    uint32_t dwMasterSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zCur, r.wCompLeftSec, r.dwMasterSerial);
+    }
+};
+static_assert(WireSize<_tower_fixpositon_zocl> == 20);
+
+struct _trap_create_zocl {
+    static constexpr ZqOp Op{3, 213};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint32_t dwMasterSerial = 0;
+    uint8_t byRaceCode = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zPos, r.dwMasterSerial, r.byRaceCode);
+    }
+};
+static_assert(WireSize<_trap_create_zocl> == 19);
+
+struct _trap_fixpositon_zocl {
+    static constexpr ZqOp Op{4, 168};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zCur{};
+    uint16_t wCompLeftSec = 0;
+    uint32_t dwMasterSerial = 0;
+    uint8_t bTranspar = 0;
+    uint8_t byRaceCode = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zCur, r.wCompLeftSec, r.dwMasterSerial, r.bTranspar,
+                        r.byRaceCode);
+    }
+};
+static_assert(WireSize<_trap_fixpositon_zocl> == 22);
+
+/// A tower's shot at one target.
+struct _attack_tower_inform_zocl {
+    static constexpr ZqOp Op{5, 15};
+    uint32_t dwAtterSerial = 0;
+    uint8_t byAttackPart = 0;
+    uint8_t bCritical = 0;
+    uint8_t byDstID = 0;
+    uint32_t dwDstSerial = 0;
+    uint16_t wDamage = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwAtterSerial, r.byAttackPart, r.bCritical, r.byDstID, r.dwDstSerial, r.wDamage);
+    }
+};
+static_assert(WireSize<_attack_tower_inform_zocl> == 13);
+
+/// A sprung trap's blow; the server cuts the body after `byListNum` targets.
+struct _attack_trap_inform_zocl {
+    static constexpr ZqOp Op{5, 152};
+    uint32_t dwAtterSerial = 0;
+    uint8_t bCritical = 0;
+    uint8_t byListNum = 0;
+    std::array<_attack_gen_result_zocl___dam_list, 32> DamList{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAtterSerial, r.bCritical, r.byListNum, r.DamList); }
+};
+static_assert(WireSize<_attack_trap_inform_zocl> == 326);
 
 }  // namespace zq

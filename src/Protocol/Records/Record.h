@@ -5,8 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <ranges>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -104,26 +102,6 @@ size_t WireEnd(Member T::* member) {
 template <WireRecord T, class Member>
 bool Holds(ByteView body, Member T::* member) {
     return body.size() >= WireEnd(member);
-}
-
-/// A record of a list cut after the entries that its count names, as a message whose list ends the body is sent.
-/// Throws `std::length_error` for a count beyond the list.
-template <WireRecord T, class Count, class List>
-Bytes EncodeCounted(const T& record, Count T::* count, List T::* list) {
-    const auto whole = EncodeRecord(record);
-    const size_t held = std::size(record.*list);
-    const size_t named = static_cast<size_t>(record.*count);
-    if (named > held) throw std::length_error("a count beyond its list");
-    using Entry = std::ranges::range_value_t<List>;
-    constexpr size_t entry = [] {
-        if constexpr (std::is_arithmetic_v<Entry>) {
-            return sizeof(Entry);
-        } else {
-            return WireSize<Entry>;
-        }
-    }();
-    const size_t end = WireEnd(list) - (held - named) * entry;
-    return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 }  // namespace zq

@@ -158,4 +158,14 @@ struct _radar_delay_inform_zocl {
 };
 static_assert(WireSize<_radar_delay_inform_zocl> == 4);
 
+/// The server's optional rule sets that are switched on.
+struct server_features {
+    static constexpr ZqOp Op{90, 3};
+    uint32_t dwFlags = 0;
+    uint8_t byValid = 1;  ///< A message whose last byte is 0 is not applied.
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwFlags, r.byValid); }
+};
+static_assert(WireSize<server_features> == 5);
+
 }  // namespace zq
