@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/ZqWire.h"
 #include "Support/LogCapture.h"
 #include "server/Core/OutboundCheck.h"
 
@@ -27,8 +28,8 @@ TEST(OutboundCheck, NamesEachFrameThatTheCatalogueDoesNotGiveTheStandIn) {
     for (const Case& c : cases) {
         MemoryLog log;
         OutboundCheck check(log);
-        check.Note(c.Op, c.Body);
-        check.Note(c.Op, c.Body);
+        check.Note(ZqWire::Build(c.Op, c.Body));
+        check.Note(ZqWire::Build(c.Op, c.Body));
         if (c.Stray.empty()) {
             EXPECT_TRUE(check.Strays().empty()) << c.Op.ToString();
             EXPECT_EQ(log.CountAt(NetLogLevel::Error), 0) << c.Op.ToString();
@@ -43,11 +44,20 @@ TEST(OutboundCheck, NamesEachFrameThatTheCatalogueDoesNotGiveTheStandIn) {
 TEST(OutboundCheck, LetsTheConsolesRawFramesThroughAndChecksAgainAfterThem) {
     MemoryLog log;
     OutboundCheck check(log);
-    check.Unchecked([&] { check.Note({77, 77}, {}); });
+    const Bytes garbled{0x02, 0x00, 0x11, 0x22, 0x33, 0x44};
+    check.Unchecked([&] {
+        check.Note(ZqWire::Build({77, 77}));
+        check.Note(garbled);
+    });
     EXPECT_TRUE(check.Strays().empty());
     EXPECT_THROW(check.Unchecked([] { throw std::runtime_error("no such player"); }), std::runtime_error);
-    check.Note({77, 77}, {});
+    check.Note(ZqWire::Build({77, 77}));
     EXPECT_EQ(check.Strays().size(), 1u);
+    // A frame whose length is not its own is no message at all; it is named too, and nothing throws.
+    check.Note(garbled);
+    check.Note(Bytes{0x09, 0x00, 0x01, 0x02});
+    EXPECT_EQ(check.Strays().at({0x11, 0x22}), "a frame of 6 B that is not one whole frame");
+    EXPECT_EQ(check.Strays().at({1, 2}), "a frame of 4 B that is not one whole frame");
 }
 
 }  // namespace

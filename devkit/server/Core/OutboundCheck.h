@@ -16,7 +16,8 @@ class OutboundCheck {
 public:
     explicit OutboundCheck(INetLog& log) : _log(log) {}
 
-    void Note(ZqOp op, ByteView body);
+    /// Judges one finished frame as it is about to be written.
+    void Note(ByteView frame);
 
     /// Runs `send` without the check: the console's raw frames are meant to be anything at all.
     template <class Send>
@@ -35,6 +36,8 @@ public:
     const std::map<ZqOp, std::string>& Strays() const { return _strays; }
 
 private:
+    void Stray(ZqOp op, std::string wrong);
+
     INetLog& _log;
     std::map<ZqOp, std::string> _strays;
     bool _unchecked = false;

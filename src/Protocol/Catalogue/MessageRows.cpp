@@ -314,7 +314,7 @@ constexpr ZqMessage Rows[] = {
     Down({13, 107}, "_set_group_target_object_result_zocl", Size::Exact(20), ClientSide),
     Up({13, 108}, "_release_group_target_object_request_clzo", Size::Exact(1), ClientSide),
     Down({13, 109}, "_release_group_target_object_request_zocl", Size::Exact(1), BothSides),
-    Down({13, 110}, "refesh_group_target_position", Size::Exact(19), ClientSide),
+    Down({13, 110}, "refesh_group_target_position", Size::Exact(19), BothSides),
     Up({13, 113}, "_set_group_map_point_request_clzo", Size::Exact(9), ClientSide),
     Up({13, 115}, "_pt_request_punishment_clzo", Size::AtLeast(1, 1300), ClientSide),
     Up({13, 118}, "request_tax_rate", Size::Exact(0), ClientSide),

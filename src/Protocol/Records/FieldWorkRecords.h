@@ -251,4 +251,54 @@ struct _personal_automine_download_zocl {
 };
 static_assert(WireSize<_personal_automine_download_zocl> == 202);
 
+/// A place of the auto-mining machine's storage: its page, its place on the page and what it holds.
+struct _AUTOMINE_SLOT {
+    int32_t nLumpIndex = 0;
+    uint8_t bySlotIndex = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    int32_t nOverlapNum = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.nLumpIndex, r.bySlotIndex, r.byTableCode, r.wItemIndex, r.nOverlapNum);
+    }
+};
+static_assert(WireSize<_AUTOMINE_SLOT> == 12);
+
+/// The auto-mining machine as it stands; the server cuts the body after `bySlotCnt` filled places.
+struct _pt_automine_info_zocl {
+    static constexpr ZqOp Op{14, 16};
+    uint8_t byCollisionType = 0;
+    uint8_t byRace = 0;
+    uint32_t dwGuildSerial = 0;
+    uint32_t dwGMasterSerial = 0;
+    uint8_t bWorking = 0;
+    uint8_t bySelectedOre = 0;
+    uint32_t dwBatteryGage = 0;
+    uint8_t bySlotCnt = 0;
+    std::array<_AUTOMINE_SLOT, 80> Slot{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byCollisionType, r.byRace, r.dwGuildSerial, r.dwGMasterSerial, r.bWorking, r.bySelectedOre,
+                        r.dwBatteryGage, r.bySlotCnt, r.Slot);
+    }
+};
+static_assert(WireSize<_pt_automine_info_zocl> == 977);
+
+/// The machine mined one more ore into a place of its storage.
+struct _pt_automine_state_zocl {
+    static constexpr ZqOp Op{14, 25};
+    uint8_t bySelectedOre = 0;
+    uint32_t dwBatteryGage = 0;
+    uint8_t byLumpIndex = 0;
+    uint8_t bySlotIndex = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.bySelectedOre, r.dwBatteryGage, r.byLumpIndex, r.bySlotIndex, r.byTableCode, r.wItemIndex);
+    }
+};
+static_assert(WireSize<_pt_automine_state_zocl> == 10);
+
 }  // namespace zq
