@@ -1,4 +1,5 @@
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,33 @@ TEST_F(PostEffectsTest, EachEffectChangesThePictureAsItShould) {
     const NodeHandle ignored = _engine.GetScene().Create("ignored");
     ignored->Add<PostVolume>()->Adjustments = ColorAdjustments{.Exposure = 2};
     EXPECT_EQ(Patches::Of(_engine.Shot()).Grey, before.Grey) << "a camera without post-processing";
+}
+
+constexpr int GlowColumns[] = {80, 86, 95, 96, 97};
+
+TEST_F(PostEffectsTest, TheGlowIsTheSameWhicheverUpscalerEnlargesThePicture) {
+    // The temporal resolve draws its glow from the half-size picture that it enlarges, as a plain enlargement does.
+    RenderSettings& settings = _engine.GetGraphics().Settings;
+    settings.RenderScale = 0.5f;
+    _engine.GetScene().Create("bloom")->Add<PostVolume>()->Bloom = BloomSettings{.Intensity = 2, .Threshold = 1};
+    const auto glow = [&](Upscaler upscaler) {
+        settings.Upscaling = upscaler;
+        _engine.Frames(16);
+        // Inside the red patch and in the gap beside the bright one, which its glow lights; the patches' own edges,
+        // which the two enlarge each in its own way, are left out.
+        const Image shot = _engine.Shot();
+        std::vector<int> levels;
+        for (const int x : GlowColumns) {
+            levels.push_back(Brightness(shot.At(x, 16)));
+        }
+        return levels;
+    };
+    const std::vector<int> linear = glow(Upscaler::Linear);
+    const std::vector<int> temporal = glow(Upscaler::Temporal);
+    EXPECT_GT(linear.back(), 10) << "the gap glows";
+    for (size_t i = 0; i < linear.size(); ++i) {
+        EXPECT_NEAR(temporal[i], linear[i], 4) << "at x " << GlowColumns[i];
+    }
 }
 
 TEST_F(PostEffectsTest, TheVolumeOfTheHighestPriorityWinsEachEffect) {

@@ -2,6 +2,7 @@
 
 #pragma shader Post/OcclusionApply
 
+#define FULL_SCREEN_DEPTH 1.0
 #include "Engine/Render/Post/FullScreen.glsl"
 
 #ifdef FRAGMENT

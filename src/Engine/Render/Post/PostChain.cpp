@@ -78,18 +78,25 @@ void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& d
     FullScreenPass(programs, "Post/OcclusionBlur")
         .Input("_Occlusion", _occlusion, TextureFilter::Point)
         .DrawTo(_smoothedOcclusion);
+    // The sky takes no shade: on the far plane, the pass fails the depth test there, and a software renderer shades
+    // no block of pixels that all fail it.
     FullScreenPass(programs, "Post/OcclusionApply")
         .Input("_Occlusion", _smoothedOcclusion)
         .Blend(BlendFactor::Zero, BlendFactor::SrcColor)
+        .Depth(depth, DepthTest::Greater)
         .DrawTo(color);
 }
 
 void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                     GpuTexture& output) {
     GpuTexture* linear = &color;
+    // The glow is a wide blur, which the detail that an enlarging resolve adds would not change: it is drawn from
+    // the picture as the scene left it, whose first steps down read and write less than half as much.
+    GpuTexture* glowFrom = &color;
     if (request.IsTemporal()) {
         const Vec2i size = request.Upscaling == Upscaler::Temporal ? output.Size() : color.Size();
         linear = &Resolve(programs, request, color, depth, size);
+        if (request.Upscaling != Upscaler::Temporal) glowFrom = linear;
     } else {
         _historyView.reset();
     }
@@ -98,7 +105,7 @@ void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTextu
     const bool smooths = request.Smoothing == AntiAliasing::Smaa && !request.IsTemporal();
     const bool enlarges = size != output.Size();
     GpuTexture& graded = smooths || enlarges ? Sized(_graded, size) : output;
-    Grade(programs, request.Effects, *linear, graded);
+    Grade(programs, request.Effects, *linear, *glowFrom, graded);
     if (smooths) Smooth(programs, graded, depth, enlarges ? Sized(_smoothed, size) : output);
     if (enlarges) Upscale(programs, request.Upscaling, smooths ? _smoothed : graded, output);
 }
@@ -165,14 +172,15 @@ GpuTexture& PostChain::Bloom(ProgramCache& programs, const BloomSettings& settin
     return _bloom[0];
 }
 
-void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& output) {
+void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
+                      GpuTexture& output) {
     const bool blooms = effects.Bloom.Intensity > 0;
     const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
     const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
     // Each step that would change no pixel is left out of the shader.
     const uint16_t keywords = (blooms ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
                               (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) | (gamma != 1 ? GradeGamma : 0);
-    GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, color) : color;
+    GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, glowFrom) : color;
 
     const ColorAdjustments& adjustments = effects.Adjustments;
     const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));

@@ -44,7 +44,9 @@ private:
     GpuTexture& Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                         Vec2i size);
     GpuTexture& Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color);
-    void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& output);
+    /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from.
+    void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
+               GpuTexture& output);
     /// Marks its pixels in `marks`, a depth plane of the picture's size: the scene's, which nothing reads after the
     /// grading, so that smoothing keeps no plane of its own.
     void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output);
