@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Game/Units/ZqUnitState.h"
+#include "Game/Units/ZqUnitWire.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Support/server/ServiceMessages.h"
 
 namespace zq {
@@ -69,6 +72,55 @@ TEST(ServerUnitWorkshop, EveryRequestIsAnsweredAndOnlyWhatGoesThroughIsPaid) {
     EXPECT_EQ(unit.Parts[UnitPart::Back], 2);
     EXPECT_EQ(unit.Bullet[0], ZqUnitSlot::Full(0));
     EXPECT_EQ(unit.Spare[3], ZqUnitSlot::Full(0));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The unit's way out, back and away tells what each step cost or brought in, apart from the money that is left.
+TEST(ServerUnitWorkshop, TheDeliveryTheReturnAndTheSaleTellWhatWasPaid) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ASSERT_EQ(server.Command("/unit give Ada 0 3"), "unit slot 0");
+    server.Command(Format("/gm as Ada show me the money {0}", Money));
+    // Gold that no price equals, so that a field which holds the gold instead of a price shows.
+    constexpr uint32_t Gold = 777;
+    const auto purse = [&server](uint32_t gold) {
+        return server.With([gold](ServerContext& context, ServerFeatures&) {
+            CharacterRecord& ada = *context.Clients->ByName("Ada")->Character;
+            if (gold) ada.Gold = gold;
+            return ada.Rizazi;
+        });
+    };
+    const auto answer = [&ada]<class T>(std::type_identity<T>) {
+        ada.PumpUntil([&] { return ada.Received(T::Op) == 1; }, T::Op.ToString());
+        const auto found = std::ranges::find(ada.Packets, T::Op, &std::pair<ZqOp, Bytes>::first);
+        EXPECT_EQ(found->second.size(), WireSize<T>);
+        return ZqWire::Read<T>(found->second);
+    };
+
+    const uint32_t before = purse(Gold);
+    ASSERT_TRUE(ada.Session.Send(ZqItemUse::BuildUnitDelivery(0, 0, 0, 0, 0)));
+    const auto delivered = answer(std::type_identity<_unit_delivery_result_zocl>{});
+    ASSERT_EQ(delivered.byRetCode, 0);
+    const uint32_t out = purse(0);
+    EXPECT_GT(before, out) << "a delivery has its fee";
+    EXPECT_EQ(delivered.dwPayDalant, before - out);
+    EXPECT_EQ(delivered.dwLeftDalant, out);
+
+    ASSERT_TRUE(ada.Session.Send(ZqUnitWire::BuildReturn()));
+    const auto returned = answer(std::type_identity<_unit_return_result_zocl>{});
+    ASSERT_EQ(returned.byRetCode, 0);
+    EXPECT_EQ(returned.dwPayDalant, 0u) << "sending the unit back is free";
+    EXPECT_EQ(returned.dwLeftDalant, purse(0));
+
+    ASSERT_TRUE(ada.Session.Send(ZqUnitWire::BuildSell(0)));
+    const auto sold = answer(std::type_identity<_unit_sell_result_zocl>{});
+    ASSERT_EQ(sold.byRetCode, 0);
+    const uint32_t after = purse(0);
+    EXPECT_GT(sold.dwPrice, 0u);
+    EXPECT_EQ(sold.dwPrice, after - out);
+    EXPECT_EQ(sold.dwLeftDalant, after);
+    EXPECT_EQ(sold.dwLeftGold, Gold);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

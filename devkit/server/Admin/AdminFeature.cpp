@@ -445,7 +445,8 @@ void AdminFeature::AddToolCommands() {
         std::string hex;
         for (size_t i = 3; i < words.size(); ++i)
             hex += words[i];
-        client.Link.Send(op, FromHex(hex));
+        const Bytes body = FromHex(hex);
+        _context.Sent.Unchecked([&] { client.Link.Send(op, body); });
         return Format("sent {0}", op);
     });
     commands.Add("/chat", "INDEX TYPE FROM TEXT", [this](auto words) {

@@ -115,6 +115,7 @@ public:
 
     void Send(Bytes frame) override {
         if (_closing || _ended) return;
+        _context.Sent.Note(frame);
         // Held frames keep their order: one sent after the delay is lifted still waits behind them.
         if (_delayMs > 0 || !_held.empty()) {
             _held.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs),

@@ -8,6 +8,7 @@
 #include "Base/NetLog.h"
 #include "Base/Random.h"
 #include "Protocol/ProtocolKeys.h"
+#include "server/Core/OutboundCheck.h"
 #include "server/Core/Router.h"
 #include "server/Core/ServerOptions.h"
 #include "server/Core/ViolationLog.h"
@@ -42,6 +43,8 @@ struct ServerContext {
     const std::string ConsoleSecret;
     AccountStore Accounts{State};
     ViolationLog Violations{Log};
+    /// Every frame that the network writes to a client passes here.
+    OutboundCheck Sent{Log};
     Random Rng;
     Router LoginRouter;
     Router ZoneRouter;

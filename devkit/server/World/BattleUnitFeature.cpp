@@ -7,8 +7,10 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
@@ -18,12 +20,15 @@
 namespace zq {
 namespace {
 
-constexpr size_t DownloadEntry = 63;
 constexpr float Tax = MoneyDeskFeature::TaxRate;
 constexpr uint8_t GettingOff = 1;
 
 int16_t Wire(float v) {
     return Saturate<int16_t>(RoundHalfEven(v));
+}
+
+std::array<int16_t, 3> Wire(const Point3& at) {
+    return {Wire(at[0]), Wire(at[1]), Wire(at[2])};
 }
 
 uint16_t RoundsOf(uint32_t word) {
@@ -51,7 +56,7 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
     router.Take(Op::unit_pack_fill_request_clzo, [this](Peer& peer, ByteView body) { OnPackFill(peer, body); });
     entry.UnitDownload = [this](const CharacterRecord& character) { return Download(character); };
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        client.Link.Send(Op::server_features, ByteWriter().U32(Switches).U8(1).View());
+        client.Link.Send(server_features{.dwFlags = Switches});
         Garage& garage = Of(*client.Character);
         // A rider whose connection ended finds the unit back in storage.
         if (garage.Riding) {
@@ -62,14 +67,12 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
         if (garage.Parked != 0) {
             // The owner, back in the world, finds the unit standing where it was left.
             const Unit& unit = *garage.Slot[size_t(garage.Delivered)];
-            ByteWriter out;
-            out.U16(garage.ParkedIndex).U32(garage.Parked).U8(unit.Frame);
-            for (const uint8_t part : unit.Parts)
-                out.U8(part);
-            for (const float v : garage.ParkedAt)
-                out.I16(Wire(v));
-            out.U32(client.AvatarSerial);
-            client.Link.Send(Op::unit_fixpositon, out.View());
+            client.Link.Send(_parkingunit_fixpositon_zocl{.wIndex = garage.ParkedIndex,
+                                                          .dwSerial = garage.Parked,
+                                                          .byFrame = unit.Frame,
+                                                          .byPart = unit.Parts,
+                                                          .zPos = Wire(garage.ParkedAt),
+                                                          .dwOwnerSerial = client.AvatarSerial});
         }
     });
     context.Admin->Add("/unit give", "NAME FRAME [ROUNDS]", [this](auto words) {
@@ -111,32 +114,22 @@ BattleUnitFeature::Unit BattleUnitFeature::Loaded(uint8_t frame, uint16_t rounds
 }
 
 Bytes BattleUnitFeature::Download(const CharacterRecord& character) const {
-    const auto found = _garages.find(character.Serial);
-    ByteWriter out;
-    int count = 0;
-    if (found != _garages.end()) {
-        for (const auto& slot : found->second.Slot)
-            count += slot ? 1 : 0;
+    using List = _unit_download_result_zocl;
+    List list{};
+    if (const auto found = _garages.find(character.Serial); found != _garages.end()) {
+        for (int s = 0; s < Slots; ++s) {
+            const std::optional<Unit>& unit = found->second.Slot[size_t(s)];
+            if (!unit) continue;
+            list.UnitList.at(list.byUnitNum++) = {.bySlotIndex = uint8_t(s),
+                                                  .byFrame = unit->Frame,
+                                                  .dwGauge = unit->Gauge,
+                                                  .byPart = unit->Parts,
+                                                  .dwBullet = unit->Bullet,
+                                                  .dwSpare = unit->Spare,
+                                                  .dwPullingFee = unit->PullingFee};
+        }
     }
-    out.U8(uint8_t(count));
-    if (found == _garages.end()) return out.Take();
-    for (int s = 0; s < Slots; ++s) {
-        const std::optional<Unit>& unit = found->second.Slot[size_t(s)];
-        if (!unit) continue;
-        ByteWriter entry;
-        entry.U8(0).U8(uint8_t(s)).U8(unit->Frame).U32(unit->Gauge);
-        for (const uint8_t part : unit->Parts)
-            entry.U8(part);
-        for (const uint32_t bullet : unit->Bullet)
-            entry.U32(bullet);
-        for (const uint32_t spare : unit->Spare)
-            entry.U32(spare);
-        entry.U32(unit->PullingFee);
-        Bytes bytes = entry.Take();
-        bytes.resize(DownloadEntry, 0);
-        out.Append(bytes);
-    }
-    return out.Take();
+    return EncodeCounted(list, &List::UnitList, list.byUnitNum);
 }
 
 ZoneClient& BattleUnitFeature::Living(Peer& peer) {
@@ -179,10 +172,12 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
     const uint8_t slot = ZqWire::Read<_unit_delivery_request_clzo>(body).bySlotIndex;
-    const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U8(0).U32(error == Ok ? garage.Parked : 0).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(Op::unit_delivery_result_zocl, out.View());
+    const auto answer = [&](Error error, uint32_t paid = 0) {
+        peer.Send(_unit_delivery_result_zocl{.byRetCode = error,
+                                             .bySlotIndex = slot,
+                                             .dwParkingUnitSerial = error == Ok ? garage.Parked : 0,
+                                             .dwPayDalant = paid,
+                                             .dwLeftDalant = character.Rizazi});
     };
     if (slot >= Slots || !garage.Slot[slot]) return answer(NoUnit);
     if (garage.Delivered >= 0) return answer(AlreadyOut);
@@ -194,7 +189,7 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
     garage.Parked = _nextSerial++;
     garage.ParkedIndex = _nextIndex++;
     garage.ParkedAt = character.Pos;
-    answer(Ok);
+    answer(Ok, fee);
     Park(client, garage, false);
     Unit& unit = *garage.Slot[slot];
     SetFee(client, slot, unit, std::min(FeeCap, unit.PullingFee + FeeStep));
@@ -202,7 +197,7 @@ void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
 
 void BattleUnitFeature::SetFee(ZoneClient& client, uint8_t slot, Unit& unit, uint32_t fee) {
     unit.PullingFee = fee;
-    client.Link.Send(Op::unit_alter_fee_inform_zocl, ByteWriter().U8(slot).U32(fee).Take());
+    client.Link.Send(_unit_alter_fee_inform_zocl{.bySlotIndex = slot, .dwPullingFee = fee});
 }
 
 void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
@@ -212,9 +207,11 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     const uint8_t slot = ZqWire::Read<_unit_sell_request_clzo>(body).bySlotIndex;
     // A refusal has the whole length too, as the client reads no shorter answer.
     const auto refuse = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U8(slot).U16(NoItemSerial).U32(0).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-        peer.Send(Op::unit_sell_result_zocl, out.View());
+        peer.Send(_unit_sell_result_zocl{.byRetCode = error,
+                                         .bySlotIndex = slot,
+                                         .wKeySerial = NoItemSerial,
+                                         .dwLeftDalant = character.Rizazi,
+                                         .dwLeftGold = character.Gold});
     };
     if (slot >= Slots || !garage.Slot[slot]) return refuse(NoUnit);
     // The unit out in the world must come back to storage before it can be sold.
@@ -231,46 +228,50 @@ void BattleUnitFeature::OnSell(Peer& peer, ByteView body) {
     garage.Slot[slot].reset();
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("unit", "{0} sold the unit of slot {1} for {2}", character.Name, slot, paid);
-    ByteWriter out;
-    out.U8(Ok).U8(slot).U16(keySerial).U32(paid).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
-    peer.Send(Op::unit_sell_result_zocl, out.View());
+    peer.Send(_unit_sell_result_zocl{.byRetCode = Ok,
+                                     .bySlotIndex = slot,
+                                     .wKeySerial = keySerial,
+                                     .dwPrice = paid,
+                                     .dwLeftDalant = character.Rizazi,
+                                     .dwLeftGold = character.Gold});
 }
 
 void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff) {
     const Unit& unit = *garage.Slot[size_t(garage.Delivered)];
-    ByteWriter out;
-    out.U16(garage.ParkedIndex).U32(garage.Parked).U8(gettingOff ? GettingOff : 0).U8(unit.Frame);
-    for (const uint8_t part : unit.Parts)
-        out.U8(part);
-    out.U32(client.AvatarSerial);
-    for (const float v : garage.ParkedAt)
-        out.I16(Wire(v));
-    out.U8(0);
-    _world.ToWatchers(client, ZqWire::Build(Op::unit_create, out.Take()), true);
+    _world.ToWatchers(client,
+                      ZqWire::Build(_parkingunit_create_zocl{.wIndex = garage.ParkedIndex,
+                                                             .dwSerial = garage.Parked,
+                                                             .byCreateType = uint8_t(gettingOff ? GettingOff : 0),
+                                                             .byFrame = unit.Frame,
+                                                             .byPart = unit.Parts,
+                                                             .dwOwnerSerial = client.AvatarSerial,
+                                                             .zPos = Wire(garage.ParkedAt)}),
+                      true);
 }
 
 void BattleUnitFeature::Unpark(ZoneClient& client, Garage& garage) {
-    ByteWriter out;
-    out.U16(garage.ParkedIndex).U32(garage.Parked).U8(0);
-    _world.ToWatchers(client, ZqWire::Build(Op::unit_destroy, out.Take()), true);
+    _world.ToWatchers(client,
+                      ZqWire::Build(_parkingunit_destroy_zocl{.wIndex = garage.ParkedIndex, .dwSerial = garage.Parked}),
+                      true);
 }
 
 void BattleUnitFeature::ToldRide(ZoneClient& client, const Garage& garage, bool take) {
-    ByteWriter out;
-    out.U16(client.Index).U32(client.AvatarSerial).U16(0).U8(take ? 1 : 0).U32(garage.Parked);
-    for (const float v : client.Character->Pos)
-        out.I16(Wire(v));
-    _world.ToWatchers(client, ZqWire::Build(Op::unit_take_inform, out.Take()), false);
+    _world.ToWatchers(client,
+                      ZqWire::Build(_other_unit_ride_change_zocl{.wIndex = client.Index,
+                                                                 .dwSerial = client.AvatarSerial,
+                                                                 .byTake = uint8_t(take ? 1 : 0),
+                                                                 .dwUnitSerial = garage.Parked,
+                                                                 .zPos = Wire(client.Character->Pos)}),
+                      false);
 }
 
 void BattleUnitFeature::OnReturn(Peer& peer) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
     Garage& garage = Of(character);
+    // Sending a unit back costs nothing here.
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U32(character.Gold).U32(character.Rizazi);
-        peer.Send(Op::unit_return_result_zocl, out.View());
+        peer.Send(_unit_return_result_zocl{.byRetCode = error, .dwLeftDalant = character.Rizazi});
     };
     if (garage.Delivered < 0) return answer(NotOut);
     if (garage.Riding) return answer(Riding);
@@ -339,7 +340,7 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
     uint32_t& magazine = unit.Bullet[size_t(weapon)];
     uint16_t rounds = RoundsOf(magazine);
     if (rounds == 0) {
-        peer.Send(Op::alter_unit_bullet_inform_zocl, ByteWriter().U8(uint8_t(weapon)).U16(0).View());
+        peer.Send(_alter_unit_bullet_inform_zocl{.byPart = uint8_t(weapon)});
         return;
     }
     const int part = UnitPart::Arms + weapon;
@@ -351,11 +352,13 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
     --rounds;
     magazine = rounds == 0 ? NoBullet : (magazine & 0xFFFF) | uint32_t(rounds) << 16;
     ++Attacks;
-    ByteWriter out;
-    out.U32(client.AvatarSerial).U8(uint8_t(part)).U16(partIndex).U8(0).U8(0).U8(0).U8(1);
-    out.U8(uint8_t(CombatKind::Monster)).U32(monster->Serial).U16(Saturate<uint16_t>(damage)).U8(0).U16(0);
-    _world.ToWatchers(client, ZqWire::Build(Op::attack_unit_result, out.Take()), true);
-    peer.Send(Op::alter_unit_bullet_inform_zocl, ByteWriter().U8(uint8_t(weapon)).U16(rounds).View());
+    using Blow = _attack_unit_result_zocl;
+    Blow blow{
+        .dwAtterSerial = client.AvatarSerial, .byWeaponPart = uint8_t(part), .wWeaponIndex = partIndex, .byListNum = 1};
+    blow.DamList[0] = {
+        .byDstID = uint8_t(CombatKind::Monster), .dwDstSerial = monster->Serial, .wDamage = Saturate<uint16_t>(damage)};
+    _world.ToWatchers(client, ZqWire::BuildCounted(blow, &Blow::DamList, blow.byListNum), true);
+    peer.Send(_alter_unit_bullet_inform_zocl{.byPart = uint8_t(weapon), .wLeftBullet = rounds});
     _combat.Strike(client, *monster, damage);
 }
 
@@ -366,7 +369,7 @@ bool BattleUnitFeature::TakeBlow(ZoneClient& client, int damage) {
     // A wrecked unit shields its pilot no more.
     if (unit.Gauge == 0) return false;
     unit.Gauge = unit.Gauge > uint32_t(std::max(damage, 0)) ? unit.Gauge - uint32_t(std::max(damage, 0)) : 0;
-    client.Link.Send(Op::alter_unit_hp_inform_zocl, ByteWriter().U8(uint8_t(garage.Delivered)).U32(unit.Gauge).View());
+    client.Link.Send(_alter_unit_hp_inform_zocl{.bySlotIndex = uint8_t(garage.Delivered), .dwLeftHP = unit.Gauge});
     _context.Accounts.Changed(*client.Login);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -130,15 +131,14 @@ void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
     const size_t n = request.byNum;
     const bool whole = Whole(body, n, request);
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.Append(EncodeRecord(_unit_pack_fill_result_zocl{.byRetCode = error,
-                                                            .bySlotIndex = slot,
-                                                            .dwLeftDalant = character.Rizazi,
-                                                            .dwLeftGold = character.Gold,
-                                                            .byPackNum = uint8_t(error == Ok ? n : 0)}));
-        for (size_t i = 0; error == Ok && i < n; ++i)
-            out.U8(request.List[i].bySpareIndex).U8(request.List[i].byBulletIndex);
-        peer.Send(Op::unit_pack_fill_result_zocl, out.View());
+        using Result = _unit_pack_fill_result_zocl;
+        Result result{.byRetCode = error,
+                      .bySlotIndex = slot,
+                      .dwLeftDalant = character.Rizazi,
+                      .dwLeftGold = character.Gold,
+                      .byPackNum = uint8_t(error == Ok ? std::min(n, request.List.size()) : 0)};
+        std::copy_n(request.List.begin(), result.byPackNum, result.List.begin());
+        peer.Send(ZqWire::BuildCounted(result, &Result::List, result.byPackNum));
     };
     if (!unit || n == 0 || !whole) return answer(unit ? Empty : NoUnit);
     const int spares = ZqUnitRecords::Spares(unit->Parts[UnitPart::Back]);

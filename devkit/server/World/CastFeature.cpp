@@ -5,7 +5,8 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr size_t AreaTarget = 4;
 
-void WriteId(ByteWriter& out, CombatKind kind, uint16_t index, uint32_t serial) {
-    out.U8(static_cast<uint8_t>(kind)).U16(index).U32(serial);
+_CHRID IdOf(CombatKind kind, uint16_t index, uint32_t serial) {
+    return {.byID = static_cast<uint8_t>(kind), .wIndex = index, .dwSerial = serial};
 }
 
 }  // namespace
@@ -50,11 +51,9 @@ bool CastFeature::Ready(Peer& peer, const SfDef& sf) {
 }
 
 Bytes CastFeature::PointsFrame(const CharacterRecord& character) {
-    ByteWriter out;
-    for (const int points : {character.Hp, character.Fp, character.Sp})
-        out.U16(static_cast<uint16_t>(std::clamp(points, 0, 65535)));
-    out.U16(0);
-    return ZqWire::Build(Op::recover_zocl, out.View());
+    const auto points = [](int value) { return static_cast<uint16_t>(std::clamp(value, 0, 65535)); };
+    return ZqWire::Build(
+        _recover_zocl{.wHP = points(character.Hp), .wFP = points(character.Fp), .wSP = points(character.Sp)});
 }
 
 void CastFeature::Refresh(ZoneClient& client) {
@@ -67,9 +66,7 @@ void CastFeature::Refresh(ZoneClient& client) {
 
 uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
     force.Dur = force.Dur == UINT32_MAX ? force.Dur : force.Dur + 1;
-    ByteWriter out;
-    out.U16(force.Serial).U32(force.Dur);
-    client.Link.Send(Op::fcitem_inform_zocl, out.View());
+    client.Link.Send(_fcitem_inform_zocl{.wItemSerial = force.Serial, .dwNewStat = force.Dur});
     _context.Accounts.Changed(*client.Login);
     return force.Dur;
 }
@@ -89,17 +86,21 @@ void CastFeature::OnForce(Peer& peer, ByteView body) {
     const int level = force ? ZqStep3Feed::SfLevel(force->Dur) : 1;
     Error error = sf && !sf->Attack ? Ok : Unknown;
     if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Fp);
-    ByteWriter out;
-    out.U8(error).U32(force ? (error == Ok ? GrowForce(caster, *force) : force->Dur) : 0).U8(attackSerial);
-    peer.Send(Op::force_result_one, out.View());
+    peer.Send(_force_result_one_zocl{
+        .byErrCode = error,
+        .dwItemCum = force ? (error == Ok ? GrowForce(caster, *force) : force->Dur) : 0,
+        .byAttackSerial = attackSerial,
+    });
     if (error != Ok) return;
     peer.Send(PointsFrame(*caster.Character));
-    TellOthers(caster, Op::force_result_other, [&](ByteWriter& other) {
-        other.U8(Ok).U8(static_cast<uint8_t>(sf->Index)).U8(static_cast<uint8_t>(level));
-        WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
-        WriteId(other, target.Kind, target.Index, target.Serial);
-        other.U8(attackSerial);
-    });
+    TellOthers(caster, ZqWire::Build(_force_result_other_zocl{
+                           .byRetCode = Ok,
+                           .byForceIndex = static_cast<uint8_t>(sf->Index),
+                           .byForceLv = static_cast<uint8_t>(level),
+                           .idPerformer = IdOf(CombatKind::Player, caster.Index, caster.AvatarSerial),
+                           .idDster = IdOf(target.Kind, target.Index, target.Serial),
+                           .byAttackSerial = attackSerial,
+                       }));
 }
 
 void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
@@ -119,24 +120,31 @@ void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
     const int level = classSkill ? 1 : ZqStep3Feed::SfLevel(counter < cum.size() ? cum[counter] : 0);
     Error error = sf && !sf->Attack && sf->UsableBy(caster.Character->RaceSex) ? Ok : Unknown;
     if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Sp);
-    ByteWriter out;
-    out.U8(error).U8(attackSerial);
-    peer.Send(classSkill ? Op::class_skill_result_one_zocl : Op::skill_result_one_zocl, out.View());
+    if (classSkill)
+        peer.Send(_class_skill_result_one_zocl{.byErrCode = error, .byAttackSerial = attackSerial});
+    else
+        peer.Send(_skill_result_one_zocl{.byErrCode = error, .byAttackSerial = attackSerial});
     if (error != Ok) return;
-    ByteWriter sp;
-    sp.U16(static_cast<uint16_t>(std::max(caster.Character->Sp, 0)));
-    peer.Send(Op::alter_sp_inform_zocl, sp.View());
+    peer.Send(_alter_sp_inform_zocl{.wSP = static_cast<uint16_t>(std::max(caster.Character->Sp, 0))});
     // A skill is learnt by use, as a weapon is: not in a town.
     if (!classSkill && index < 48 && _combat.Teaches(caster)) _combat.AddStat(caster, 1, index, 1);
-    TellOthers(caster, classSkill ? Op::class_skill_result_other : Op::skill_result_other, [&](ByteWriter& other) {
-        other.U8(Ok);
-        WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
-        WriteId(other, target.Kind, target.Index, target.Serial);
-        if (classSkill)
-            other.U16(static_cast<uint16_t>(index)).U8(attackSerial);
-        else
-            other.U8(static_cast<uint8_t>(index)).U8(static_cast<uint8_t>(level)).U8(attackSerial);
-    });
+    const _CHRID performer = IdOf(CombatKind::Player, caster.Index, caster.AvatarSerial);
+    const _CHRID aimed = IdOf(target.Kind, target.Index, target.Serial);
+    TellOthers(caster, classSkill ? ZqWire::Build(_class_skill_result_other_zocl{
+                                        .byRetCode = Ok,
+                                        .idPerformer = performer,
+                                        .idDster = aimed,
+                                        .wSkillIndex = static_cast<uint16_t>(index),
+                                        .byAttackSerial = attackSerial,
+                                    })
+                                  : ZqWire::Build(_skill_result_other_zocl{
+                                        .byRetCode = Ok,
+                                        .idPerformer = performer,
+                                        .idDster = aimed,
+                                        .bySkillIndex = static_cast<uint8_t>(index),
+                                        .bySkillLv = static_cast<uint8_t>(level),
+                                        .byAttackSerial = attackSerial,
+                                    }));
 }
 
 CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int level, Target target, int& points) {
@@ -191,9 +199,7 @@ void CastFeature::Apply(ZoneClient&, ZoneClient& target, const SfDef& sf, int le
     CharacterRecord& character = *target.Character;
     character.Hp =
         std::min(character.Hp + HealBase + HealPerLevel * (step + 1), EntryFeature::MaxPoints(character.Level));
-    ByteWriter hp;
-    hp.U16(static_cast<uint16_t>(character.Hp));
-    target.Link.Send(Op::alter_hp_inform_zocl, hp.View());
+    target.Link.Send(_alter_hp_inform_zocl{.wHP = static_cast<uint16_t>(character.Hp)});
 }
 
 void CastFeature::Raise(ZoneClient& caster, ZoneClient& fallen) {
@@ -206,20 +212,16 @@ void CastFeature::Raise(ZoneClient& caster, ZoneClient& fallen) {
     character.Sp = std::max(character.Sp, top / RaisedShare);
     ++Raised;
     _context.Log.Info("cast", "{0} raised {1}", caster.Character->Name, character.Name);
-    ByteWriter out;
-    out.U8(0).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
-    out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
-    out.U16(static_cast<uint16_t>(character.Sp));
-    fallen.Link.Send(Op::player_resurrect, out.View());
-    _world.ToWatchers(fallen, ZqWire::Build(Op::player_resurrect_inform, ByteWriter().U32(fallen.AvatarSerial).Take()),
-                      false);
+    fallen.Link.Send(player_resurrect{.byLevel = static_cast<uint8_t>(std::min(character.Level, 255)),
+                                      .wHP = static_cast<uint16_t>(character.Hp),
+                                      .wFP = static_cast<uint16_t>(character.Fp),
+                                      .wSP = static_cast<uint16_t>(character.Sp)});
+    _world.ToWatchers(fallen, ZqWire::Build(_player_resurrect_inform_zocl{.dwSerial = fallen.AvatarSerial}), false);
     _context.Accounts.Changed(*fallen.Login);
 }
 
-void CastFeature::TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body) {
-    ByteWriter out;
-    body(out);
-    _world.ToWatchers(caster, ZqWire::Build(op, out.View()), false);
+void CastFeature::TellOthers(ZoneClient& caster, const Bytes& frame) {
+    _world.ToWatchers(caster, frame, false);
 }
 
 }  // namespace zq

@@ -62,7 +62,7 @@ private:
     /// Raises a fallen player where he lies and tells him and those who see him.
     void Raise(ZoneClient& caster, ZoneClient& fallen);
     static Target TargetOf(const _CHRID& id);
-    void TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body);
+    void TellOthers(ZoneClient& caster, const Bytes& frame);
 
     ServerContext& _context;
     ZoneClients& _clients;

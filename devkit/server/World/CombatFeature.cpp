@@ -7,6 +7,9 @@
 #include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/People/KillExperience.h"
@@ -44,11 +47,16 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
 
 Bytes CombatFeature::AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
                                        uint32_t targetSerial, int damage, uint8_t bullet) {
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(bullet).Bool(critical).Bool(false).U8(1);
-    out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
-    out.Bool(false).U16(0);
-    return ZqWire::Build(Op::attack_gen_result, out.View());
+    using Blow = _attack_gen_result_zocl;
+    Blow blow{.byAtterID = static_cast<uint8_t>(attacker),
+              .dwAtterSerial = serial,
+              .byBulletIndex = bullet,
+              .bCritical = critical,
+              .byListNum = 1};
+    blow.DamList[0] = {.byDstID = static_cast<uint8_t>(target),
+                       .dwDstSerial = targetSerial,
+                       .wDamage = static_cast<uint16_t>(std::clamp(damage, 0, 65535))};
+    return ZqWire::BuildCounted(blow, &Blow::DamList, blow.byListNum);
 }
 
 double CombatFeature::ExpToNext(int level) {
@@ -184,18 +192,23 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     const bool critical = _context.Rng.Range(0, 100) < CriticalPercent;
     const int damage = Dealt(client, (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++(critical ? Criticals : Hits);
-    ByteWriter out;
-    out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(bulletIndex).Bool(critical);
-    out.I16(areaX).I16(areaZ).Bool(false).U8(1);
-    out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
-    out.Bool(false).U16(0);
-    const Bytes result = ZqWire::Build(Op::attack_skill_result, out.View());
+    using Blow = _attack_skill_result_zocl;
+    Blow blow{.dwAtterSerial = client.AvatarSerial,
+              .byEffectCode = effect,
+              .wSkillIndex = skillIndex,
+              .bySkillLv = 1,
+              .byBulletIndex = bulletIndex,
+              .bCritical = critical,
+              .zAttackPos = {areaX, areaZ},
+              .byListNum = 1};
+    blow.DamList[0] = {.byDstID = static_cast<uint8_t>(CombatKind::Monster),
+                       .dwDstSerial = monster->Serial,
+                       .wDamage = static_cast<uint16_t>(damage)};
+    const Bytes result = ZqWire::BuildCounted(blow, &Blow::DamList, blow.byListNum);
     // The attacker hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
-    ByteWriter sp;
-    sp.U16(static_cast<uint16_t>(std::max(character.Sp, 0)));
-    peer.Send(Op::alter_sp_inform_zocl, sp.View());
+    peer.Send(_alter_sp_inform_zocl{.wSP = static_cast<uint16_t>(std::max(character.Sp, 0))});
     Land(client, *monster, damage, false);
 }
 
@@ -211,9 +224,7 @@ uint32_t CombatFeature::AddStat(ZoneClient& client, int kind, int entry, uint32_
     if (character.Masteries.size() <= static_cast<size_t>(index)) character.Masteries.resize(index + 1);
     uint32_t& value = character.Masteries[index];
     value = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} + points, UINT32_MAX));
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(index)).U32(value).U8(0);
-    client.Link.Send(Op::stat_inform_zocl, out.View());
+    client.Link.Send(_stat_inform_zocl{.byStatIndex = static_cast<uint8_t>(index), .dwNewStat = value});
     return value;
 }
 
@@ -233,9 +244,7 @@ void CombatFeature::GrowMastery(ZoneClient& client) {
     if (!Teaches(client)) return;
     if (character.Masteries.size() <= MeleeMastery) character.Masteries.resize(MeleeMastery + 1);
     const uint32_t value = ++character.Masteries[MeleeMastery];
-    ByteWriter out;
-    out.U8(MeleeMastery).U32(value).U8(0);
-    client.Link.Send(Op::stat_inform_zocl, out.View());
+    client.Link.Send(_stat_inform_zocl{.byStatIndex = MeleeMastery, .dwNewStat = value});
 }
 
 void CombatFeature::GiveExp(ZoneClient& client, double exp) {
@@ -246,12 +255,9 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
         ++character.Level;
         const auto top = static_cast<uint16_t>(EntryFeature::MaxPoints(character.Level));
         character.Hp = character.Fp = character.Sp = top;
-        ByteWriter level;
-        level.U32(client.AvatarSerial).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
-        client.Link.Send(Op::level_up, level.View());
-        ByteWriter max;
-        max.U16(top).U16(top).U16(top);
-        client.Link.Send(Op::max_hfsp_zocl, max.View());
+        client.Link.Send(_level_up_zocl{.dwSerial = client.AvatarSerial,
+                                        .byLevel = static_cast<uint8_t>(std::min(character.Level, 255))});
+        client.Link.Send(_max_hfsp_zocl{.wMaxHP = top, .wMaxFP = top, .wMaxSP = top});
         // A new level fills the points up; the client hears of it, or its gauges would keep the old points until
         // the next blow and its potion rules would drink for nothing.
         client.Link.Send(CastFeature::PointsFrame(character));
@@ -262,9 +268,8 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
 
 void CombatFeature::TellExp(ZoneClient& client) {
     const CharacterRecord& character = *client.Character;
-    ByteWriter rate;
-    rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
-    client.Link.Send(Op::exp_alter_zocl, rate.View());
+    client.Link.Send(
+        _exp_alter_zocl{.wExpRate = static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale)});
 }
 
 void CombatFeature::Kill(ZoneClient& client) {
@@ -299,9 +304,7 @@ void CombatFeature::Hurt(ZoneClient& client, int damage) {
     if (TakeBlow && TakeBlow(client, damage)) return;
     CharacterRecord& character = *client.Character;
     character.Hp = std::max(character.Hp - damage, 0);
-    ByteWriter hp;
-    hp.U16(static_cast<uint16_t>(character.Hp));
-    client.Link.Send(Op::alter_hp_inform_zocl, hp.View());
+    client.Link.Send(_alter_hp_inform_zocl{.wHP = static_cast<uint16_t>(character.Hp)});
     if (character.Hp == 0) Die(client);
 }
 
@@ -314,9 +317,7 @@ void CombatFeature::Die(ZoneClient& client) {
         character.Exp -= lost;
         TellExp(client);
     }
-    ByteWriter out;
-    out.U16(client.Index).U32(client.AvatarSerial);
-    const Bytes frame = ZqWire::Build(Op::player_die, out.View());
+    const Bytes frame = ZqWire::Build(_player_die_zocl{.wIndex = client.Index, .dwSerial = client.AvatarSerial});
     _world.ToWatchers(client, frame, true);
     for (const auto& monster : _monsters.All()) {
         if (monster->Foe == client.AvatarSerial) _monsters.SetFoe(*monster, 0);
@@ -343,12 +344,12 @@ void CombatFeature::Revive(ZoneClient& client) {
     character.Hp = character.Fp = character.Sp = top;
     client.Stage = ClientStage::MapLoading;
     client.MapInMode = RevivalMode;
-    ByteWriter out;
-    out.U8(0).U16(static_cast<uint16_t>(home.Index));
-    for (const float axis : home.Spawn)
-        out.I16(static_cast<int16_t>(std::lround(axis)));
-    out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
-    client.Link.Send(Op::player_revival, out.View());
+    client.Link.Send(player_revival{.wMapIndex = static_cast<uint16_t>(home.Index),
+                                    .zPos = WholePosition(home.Spawn),
+                                    .byLevel = static_cast<uint8_t>(std::min(character.Level, 255)),
+                                    .wHP = top,
+                                    .wFP = top,
+                                    .wSP = top});
     _context.Accounts.Changed(*client.Login);
 }
 

@@ -1,6 +1,8 @@
 #include "server/World/EffectFeature.h"
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/PartyRecords.h"
 
 namespace zq {
 EffectFeature::EffectFeature(ServerContext& context, PartyFeature& party)
@@ -19,9 +21,11 @@ void EffectFeature::Add(ZoneClient& bearer, uint16_t code, uint8_t level, int64_
     std::vector<Active>& effects = _effects[bearer.Link.Id];
     std::erase_if(effects, [&](const Active& effect) { return effect.Code == code; });
     effects.push_back({.Code = code, .Level = level, .EndMs = _context.NowMs() + durationMs});
-    ByteWriter out;
-    out.U8(level).U16(code).U16(static_cast<uint16_t>(std::clamp<int64_t>((durationMs + 999) / 1000, 0, 65535)));
-    bearer.Link.Send(Op::effect_add_inform, out.View());
+    bearer.Link.Send(_effect_add_inform_zocl{
+        .byLv = level,
+        .wEffectCode = code,
+        .wDurSec = static_cast<uint16_t>(std::clamp<int64_t>((durationMs + 999) / 1000, 0, 65535)),
+    });
     ToMates(bearer, true, code, level);
     ++Added;
 }
@@ -39,17 +43,16 @@ const std::vector<EffectFeature::Active>& EffectFeature::On(const ZoneClient& be
 }
 
 void EffectFeature::Told(ZoneClient& bearer, uint16_t code) {
-    ByteWriter out;
-    out.U16(code).U32(bearer.AvatarSerial);
-    bearer.Link.Send(Op::effect_remove_inform, out.View());
+    bearer.Link.Send(_effect_remove_inform_zocl{.wEffectCode = code, .dwPlayerSerial = bearer.AvatarSerial});
     ToMates(bearer, false, code, 0);
     ++Removed;
 }
 
 void EffectFeature::ToMates(const ZoneClient& bearer, bool added, uint16_t code, uint8_t level) {
-    ByteWriter out;
-    out.U32(bearer.AvatarSerial).U8(added ? 0 : 1).U16(code).U8(level);
-    _party.ToMates(bearer.AvatarSerial, ZqWire::Build(Op::party_member_effect_upd, out.View()));
+    _party.ToMates(bearer.AvatarSerial, ZqWire::Build(party_member_effect_upd{.dwSerial = bearer.AvatarSerial,
+                                                                              .byAlterCode = uint8_t(added ? 0 : 1),
+                                                                              .wEffectCode = code,
+                                                                              .byEffectLv = level}));
 }
 
 void EffectFeature::Tick(int64_t nowMs) {

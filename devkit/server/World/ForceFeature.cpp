@@ -6,6 +6,8 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 
@@ -86,12 +88,18 @@ void ForceFeature::OnAttack(Peer& peer, ByteView body) {
     const int damage =
         _combat.Dealt(client, (10 + 5 * character.Level + 4 * level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1));
     ++AttackForces;
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(CombatKind::Player)).U32(client.AvatarSerial).U8(static_cast<uint8_t>(sf->Index));
-    out.U8(static_cast<uint8_t>(level)).I16(areaX).I16(areaZ).U8(0).Bool(critical).Bool(false).U8(1);
-    out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
-    out.Bool(false).U16(0);
-    const Bytes result = ZqWire::Build(Op::attack_force_result, out.View());
+    using Blow = _attack_force_result_zocl;
+    Blow blow{.byAtterID = static_cast<uint8_t>(CombatKind::Player),
+              .dwAtterSerial = client.AvatarSerial,
+              .byForceIndex = static_cast<uint8_t>(sf->Index),
+              .byForceLv = static_cast<uint8_t>(level),
+              .zAreaPos = {areaX, areaZ},
+              .bCritical = critical,
+              .byListNum = 1};
+    blow.DamList[0] = {.byDstID = static_cast<uint8_t>(CombatKind::Monster),
+                       .dwDstSerial = monster->Serial,
+                       .wDamage = static_cast<uint16_t>(damage)};
+    const Bytes result = ZqWire::BuildCounted(blow, &Blow::DamList, blow.byListNum);
     // The caster hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);

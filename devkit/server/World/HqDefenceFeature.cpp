@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WarRecords.h"
 #include "server/People/CreditsFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
@@ -45,19 +46,31 @@ bool HqDefenceFeature::OfRace(const ZoneClient& client) const {
 Bytes HqDefenceFeature::State(Phase phase, uint32_t reward, int64_t nowMs) const {
     const int64_t seconds = phase == Soon || phase == Running ? SecondsUntil(_stageEndsMs, nowMs) : 0;
     const int map = _context.Content.HomeOf(static_cast<uint8_t>(_race * 2)).Index;
-    ByteWriter out;
-    out.U8(Version).U8(phase).U8(static_cast<uint8_t>(_race)).U8(static_cast<uint8_t>(_wave)).U8(Waves);
-    out.U8(static_cast<uint8_t>(_terminal)).U8(static_cast<uint8_t>(map)).U16(NoIndex).U32(NoSerial);
-    out.I32(static_cast<int32_t>(seconds)).U32(_event).U32(reward);
-    return out.Take();
+    const auto whole = EncodeRecord(mutant_state{.byVersion = Version,
+                                                 .byPhase = phase,
+                                                 .byRace = static_cast<uint8_t>(_race),
+                                                 .byWave = static_cast<uint8_t>(_wave),
+                                                 .byWaves = Waves,
+                                                 .byTerminalPercent = static_cast<uint8_t>(_terminal),
+                                                 .byMap = static_cast<uint8_t>(map),
+                                                 .wTerminalIndex = NoIndex,
+                                                 .dwTerminalSerial = NoSerial,
+                                                 .nLeftSec = static_cast<int32_t>(seconds),
+                                                 .dwEvent = _event,
+                                                 .dwRewardCredits = reward});
+    return Bytes(whole.begin(), whole.end());
 }
 
 Bytes HqDefenceFeature::Penalty(int64_t nowMs) const {
     const bool on = _penaltyEndsMs > nowMs;
-    ByteWriter out;
-    out.U8(Version).U8(on ? 1 : 0).U16(PenaltyAttack).U16(PenaltyDefence);
-    out.U32(on ? static_cast<uint32_t>(SecondsUntil(_penaltyEndsMs, nowMs)) : 0);
-    return out.Take();
+    const auto whole = EncodeRecord(mutant_debuff{
+        .byVersion = Version,
+        .byOn = uint8_t(on ? 1 : 0),
+        .wAttackPermille = PenaltyAttack,
+        .wDefencePermille = PenaltyDefence,
+        .dwLeftSec = on ? static_cast<uint32_t>(SecondsUntil(_penaltyEndsMs, nowMs)) : 0,
+    });
+    return Bytes(whole.begin(), whole.end());
 }
 
 void HqDefenceFeature::ToRace(ZqOp op, const Bytes& body) {

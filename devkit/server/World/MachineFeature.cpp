@@ -5,6 +5,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
@@ -95,18 +96,19 @@ ZoneClient& MachineFeature::Living(Peer& peer) {
 
 void MachineFeature::OnOpen(Peer& peer) {
     const Machine& machine = Own(Living(peer));
-    ByteWriter out;
-    out.U32(0).U32(0).U16(0).U8(machine.Working ? 1 : 0).U8(machine.Ore).U32(machine.Gauge);
-    std::vector<int> filled;
-    for (int k = 0; k < Places; ++k)
-        if (machine.Places[k].Amount > 0) filled.push_back(k);
-    out.U8(static_cast<uint8_t>(filled.size()));
-    for (const int k : filled) {
+    using Info = _pt_automine_info_zocl;
+    Info info{
+        .bWorking = uint8_t(machine.Working ? 1 : 0), .bySelectedOre = machine.Ore, .dwBatteryGage = machine.Gauge};
+    for (int k = 0; k < Places; ++k) {
         const Place& place = machine.Places[k];
-        out.U32(static_cast<uint32_t>(k / PageSlots)).U8(static_cast<uint8_t>(k % PageSlots)).U8(place.Table);
-        out.U16(place.Index).U32(place.Amount);
+        if (place.Amount == 0) continue;
+        info.Slot.at(info.bySlotCnt++) = {.nLumpIndex = k / PageSlots,
+                                          .bySlotIndex = static_cast<uint8_t>(k % PageSlots),
+                                          .byTableCode = place.Table,
+                                          .wItemIndex = place.Index,
+                                          .nOverlapNum = static_cast<int32_t>(place.Amount)};
     }
-    peer.Send(Op::pt_automine_info_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(info, &Info::Slot, info.bySlotCnt));
 }
 
 void MachineFeature::OnStart(Peer& peer) {
@@ -203,14 +205,12 @@ void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
     if (k < 0) return;
     Place& place = machine.Places[k];
     place = {.Table = OreTable, .Index = machine.Ore, .Amount = place.Amount + 1};
-    client.Link.Send(Op::pt_automine_state_zocl, ByteWriter()
-                                                     .U8(machine.Ore)
-                                                     .U32(machine.Gauge)
-                                                     .U8(static_cast<uint8_t>(k / PageSlots))
-                                                     .U8(static_cast<uint8_t>(k % PageSlots))
-                                                     .U8(OreTable)
-                                                     .U16(machine.Ore)
-                                                     .View());
+    client.Link.Send(_pt_automine_state_zocl{.bySelectedOre = machine.Ore,
+                                             .dwBatteryGage = machine.Gauge,
+                                             .byLumpIndex = static_cast<uint8_t>(k / PageSlots),
+                                             .bySlotIndex = static_cast<uint8_t>(k % PageSlots),
+                                             .byTableCode = OreTable,
+                                             .wItemIndex = machine.Ore});
 }
 
 }  // namespace zq

@@ -5,6 +5,8 @@
 
 #include "Game/Tables/ZqField.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Zone/EntryFeature.h"
@@ -90,20 +92,23 @@ void MinerFeature::Write(StateDatabase& state) {
 }
 
 Bytes MinerFeature::Download(ZoneClient& client) {
+    using Storage = _personal_automine_download_zocl;
+    Storage storage{};
     const auto found = _players.find(client.Character->Serial);
-    ByteWriter out;
-    if (found == _players.end() || !found->second.HasStorage) return out.U8(0).U8(0).Take();
-    Player& player = found->second;
-    out.U8(1).U8(static_cast<uint8_t>(player.Storage.size()));
-    for (auto& [slot, stored] : player.Storage) {
-        // The client numbers the entries in the order they come, as it numbers any item that arrives.
-        stored.Serial = client.NextSerial++;
-        out.U8(static_cast<uint8_t>(slot))
-            .U8(OreTable)
-            .U16(stored.Ore)
-            .U8(static_cast<uint8_t>(std::min<uint32_t>(stored.Count, MostInEntry)));
+    if (found != _players.end() && found->second.HasStorage) {
+        storage.byHasStorage = 1;
+        for (auto& [slot, stored] : found->second.Storage) {
+            // The client numbers the entries in the order they come, as it numbers any item that arrives.
+            stored.Serial = client.NextSerial++;
+            storage.Ore.at(storage.byOreNum++) = {
+                .bySlot = static_cast<uint8_t>(slot),
+                .byTableCode = OreTable,
+                .wOreIndex = stored.Ore,
+                .byCount = static_cast<uint8_t>(std::min<uint32_t>(stored.Count, MostInEntry)),
+            };
+        }
     }
-    return out.Take();
+    return EncodeCounted(storage, &Storage::Ore, storage.byOreNum);
 }
 
 void MinerFeature::TakeBack(ZoneClient& client, Player& player) {
@@ -164,17 +169,12 @@ void MinerFeature::Reclaim(ZoneClient& client, Player& player) {
 
 void MinerFeature::SendInstalled(ZoneClient& client, Miner& miner) {
     miner.Told = true;
-    client.Link.Send(Op::personal_automine_install_zocl, ByteWriter()
-                                                             .U32(miner.Obj)
-                                                             .U16(static_cast<uint16_t>(miner.Obj & 0xFFFF))
-                                                             .U32(miner.Avatar)
-                                                             .U16(miner.Rec)
-                                                             .U16(miner.Item)
-                                                             .F32(miner.At[0])
-                                                             .F32(miner.At[1])
-                                                             .F32(miner.At[2])
-                                                             .U8(0)
-                                                             .View());
+    client.Link.Send(_personal_automine_install_zocl{.dwObjSerial = miner.Obj,
+                                                     .wObjIndex = static_cast<uint16_t>(miner.Obj & 0xFFFF),
+                                                     .dwOwnerSerial = miner.Avatar,
+                                                     .wItemTblIndex = miner.Rec,
+                                                     .wItemSerial = miner.Item,
+                                                     .fPos = miner.At});
 }
 
 const MinerFeature::Player* MinerFeature::Of(uint32_t character) const {
@@ -236,14 +236,10 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
     if (!player.Placed || player.Placed->Obj != obj) return peer.Send(_personal_amine_errmsg_zocl{.byErrCode = Failed});
     const Miner miner = *player.Placed;
     player.Placed.reset();
-    ByteWriter out;
-    out.U32(obj).U8(0).U32(0).U16(miner.Item);
-    std::vector<Battery> back;
-    for (const Battery& cell : miner.Slots)
-        if (cell.Serial != 0xFFFF) back.push_back(cell);
-    out.U8(static_cast<uint8_t>(back.size()));
+    _personal_automine_uninstall_zocl gone{.dwObjSerial = obj, .wItemSerial = miner.Item};
     CharacterRecord& character = *client.Character;
-    for (const Battery& cell : back) {
+    for (const Battery& cell : miner.Slots) {
+        if (cell.Serial == 0xFFFF) continue;
         // The battery comes back to the bag under its own serial.
         auto held = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
             return item.Storage == InMiner && item.Serial == cell.Serial;
@@ -258,10 +254,10 @@ void MinerFeature::OnCollect(Peer& peer, ByteView body) {
                 }
             }
         }
-        out.U32(cell.Dur).U16(cell.Serial);
+        gone.battery.at(gone.byBatteryNum++) = {.dwDur = cell.Dur, .wItemSerial = cell.Serial};
     }
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_automine_uninstall_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(gone, &_personal_automine_uninstall_zocl::battery, gone.byBatteryNum));
 }
 
 void MinerFeature::OnSelectOre(Peer& peer, ByteView body) {
@@ -290,8 +286,7 @@ void MinerFeature::OnInsert(Peer& peer, ByteView body) {
     player.Placed->Slots[slot] = {.Serial = serial, .Index = item->Index, .Dur = item->Dur};
     item->Storage = InMiner;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_automine_battery_insert_zocl,
-              ByteWriter().U32(obj).U8(slot).U16(serial).U8(0).U16(0).View());
+    peer.Send(_personal_automine_battery_insert_zocl{.dwObjSerial = obj, .bySlot = slot, .wItemSerial = serial});
 }
 
 void MinerFeature::OnExtract(Peer& peer, ByteView body) {
@@ -303,7 +298,7 @@ void MinerFeature::OnExtract(Peer& peer, ByteView body) {
     const uint8_t slot = request.bySlot;
     const uint8_t bag = request.byBagSlot;
     const auto refuse = [&] {
-        peer.Send(Op::personal_automine_battery_extract_zocl, ByteWriter().U32(obj).U16(0xFFFF).U32(0).U8(1).View());
+        peer.Send(_personal_automine_battery_extract_zocl{.dwObjSerial = obj, .wItemSerial = 0xFFFF, .byErrCode = 1});
     };
     if (!player.Placed || player.Placed->Obj != obj || slot > 1 || player.Placed->Slots[slot].Serial == 0xFFFF ||
         !BagSlotFree(character, bag))
@@ -317,8 +312,8 @@ void MinerFeature::OnExtract(Peer& peer, ByteView body) {
     held->Dur = cell.Dur;
     player.Placed->Slots[slot] = {};
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::personal_automine_battery_extract_zocl,
-              ByteWriter().U32(obj).U16(cell.Serial).U32(cell.Dur).U8(0).View());
+    peer.Send(
+        _personal_automine_battery_extract_zocl{.dwObjSerial = obj, .wItemSerial = cell.Serial, .dwDur = cell.Dur});
 }
 
 void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
@@ -384,9 +379,9 @@ void MinerFeature::MineOnce(ZoneClient& client, Player& player) {
     Stored& stored = player.Storage[slot];
     stored.Count += 1;
     Changed(client.Character->Serial);
-    client.Link.Send(
-        Op::personal_amine_mineore_zocl,
-        ByteWriter().U32(miner.Obj).U32(0).U8(0).U8(1).U16(stored.Ore).U32(stored.Count).U16(stored.Serial).View());
+    _personal_amine_mineore_zocl mined{.dwObjSerial = miner.Obj, .byChangeNum = 1};
+    mined.Change[0] = {.wOreIndex = stored.Ore, .dwCount = stored.Count, .wItemSerial = stored.Serial};
+    client.Link.Send(ZqWire::BuildCounted(mined, &_personal_amine_mineore_zocl::Change, mined.byChangeNum));
 }
 
 }  // namespace zq

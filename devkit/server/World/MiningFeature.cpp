@@ -86,15 +86,14 @@ void MiningFeature::Complete(ZoneClient& client, const Cycle& cycle) {
     CharacterRecord& character = *client.Character;
     const auto answer = [&](Error code, uint16_t batteryLeft, uint16_t serial, uint8_t amount) {
         const StoredItem* tool = Tool(character);
-        client.Link.Send(Op::mine_complete_result_zocl,
-                         ByteWriter()
-                             .U8(code)
-                             .U16(static_cast<uint16_t>(tool ? std::min<uint32_t>(tool->Dur, 65535) : 0))
-                             .U16(batteryLeft)
-                             .U8(cycle.Ore)
-                             .U16(serial)
-                             .U8(amount)
-                             .View());
+        client.Link.Send(_mine_complete_result_zocl{
+            .byErrCode = code,
+            .wToolDur = static_cast<uint16_t>(tool ? std::min<uint32_t>(tool->Dur, 65535) : 0),
+            .wBatteryDur = batteryLeft,
+            .byOreIndex = cycle.Ore,
+            .wOreSerial = serial,
+            .byOreNum = amount,
+        });
     };
     StoredItem* battery = _items.Find(client, StorageCode::Bag, cycle.Battery);
     if (!battery || battery->Dur == 0 || !Tool(character)) return answer(NoBattery, 0, 0, 0);

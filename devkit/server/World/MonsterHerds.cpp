@@ -6,6 +6,7 @@
 
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq {
 namespace {
@@ -13,21 +14,12 @@ namespace {
 // The client moves a monster of this state at its war speed, and one of state 0 at its walking pace. A monster is in
 // it while it flees, and while it fights, which moves it at its war speed.
 constexpr uint16_t RunningState = 1;
-constexpr uint16_t NoEffect = 0xFFFF;
 // The client keeps a corpse only for a monster removed with code 0; any other code drops it at once.
 constexpr uint8_t DiedCode = 0;
 constexpr uint8_t OutOfSightCode = 1;
 constexpr float CrowdRadius = 300;
 // A fleeing monster hops away only once the avatar has come this much nearer than it keeps.
 constexpr float FleeSlack = 1;
-
-void WriteHead(ByteWriter& out, const Monster& monster) {
-    out.U16(static_cast<uint16_t>(monster.Kind->Index)).U16(monster.Index).U32(monster.Serial);
-}
-
-void WritePosition(ByteWriter& out, const Point3& at) {
-    out.I16(WholeCoordinate(at[0])).I16(WholeCoordinate(at[1])).I16(WholeCoordinate(at[2]));
-}
 
 uint16_t StateOf(const Monster& monster) {
     return monster.Foe != 0 || monster.FleeFrom != 0 ? RunningState : 0;
@@ -36,40 +28,35 @@ uint16_t StateOf(const Monster& monster) {
 }  // namespace
 
 Bytes MonsterMessages::Create(const Monster& monster) {
-    ByteWriter out;
-    WriteHead(out, monster);
-    WritePosition(out, monster.Pos);
-    out.U8(0).U16(StateOf(monster));
-    return ZqWire::Build(Op::monster_create, out.View());
+    return ZqWire::Build(_monster_create_zocl{.wRecIndex = static_cast<uint16_t>(monster.Kind->Index),
+                                              .wIndex = monster.Index,
+                                              .dwSerial = monster.Serial,
+                                              .zPos = WholePosition(monster.Pos),
+                                              .wStateInfo = StateOf(monster)});
 }
 
 Bytes MonsterMessages::FixPosition(const Monster& monster) {
-    ByteWriter out;
-    WriteHead(out, monster);
-    out.U16(NoEffect);
-    WritePosition(out, monster.Pos);
-    out.U8(0).U16(StateOf(monster));
-    return ZqWire::Build(Op::monster_fixposition, out.View());
+    return ZqWire::Build(_monster_fixpositon_zocl{.wRecIndex = static_cast<uint16_t>(monster.Kind->Index),
+                                                  .wIndex = monster.Index,
+                                                  .dwSerial = monster.Serial,
+                                                  .zCur = WholePosition(monster.Pos),
+                                                  .wStateInfo = StateOf(monster)});
 }
 
 Bytes MonsterMessages::Move(const Monster& monster) {
-    ByteWriter out;
-    out.U32(monster.Serial);
-    WritePosition(out, monster.Pos);
-    out.I16(WholeCoordinate(monster.Target[0])).I16(WholeCoordinate(monster.Target[2]));
-    return ZqWire::Build(Op::monster_move, out.View());
+    return ZqWire::Build(
+        _monster_move_zocl{.dwSerial = monster.Serial,
+                           .zCur = WholePosition(monster.Pos),
+                           .zTar = {WholeCoordinate(monster.Target[0]), WholeCoordinate(monster.Target[2])}});
 }
 
 Bytes MonsterMessages::State(const Monster& monster) {
-    ByteWriter out;
-    out.U32(monster.Serial).U16(StateOf(monster));
-    return ZqWire::Build(Op::monster_change_state, out.View());
+    return ZqWire::Build(_monster_change_state_zocl{.dwSerial = monster.Serial, .wMonsterState = StateOf(monster)});
 }
 
 Bytes MonsterMessages::Destroy(const Monster& monster, uint8_t code) {
-    ByteWriter out;
-    out.U16(monster.Index).U32(monster.Serial).U8(code);
-    return ZqWire::Build(Op::storage_refresh_inform_zocl, out.View());
+    return ZqWire::Build(
+        _monster_destroy_zocl{.wIndex = monster.Index, .dwSerial = monster.Serial, .byDestroyCode = code});
 }
 
 MonsterHerds::MonsterHerds(ServerContext& context) : _context(context), _clients(*context.Clients) {

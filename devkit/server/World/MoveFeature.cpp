@@ -6,6 +6,7 @@
 #include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
@@ -120,11 +121,10 @@ void MoveFeature::OnTarget(Peer& peer, ByteView body) {
     if (!target) return;
     // The health rate is in ten-thousandths; the server tells only whole health here.
     constexpr uint16_t FullHealth = 10'000;
-    ByteWriter out;
-    // The client asks with the object's kind in the id field and reads it back at byte 2: a monster's answer
-    // must carry the monster's kind there, or the selection is never confirmed.
-    out.U8(0).U8(target->byKind).U8(target->byID).U32(target->dwSerial).U16(FullHealth).U8(0).U8(0);
-    peer.Send(Op::set_target_object_result_zocl, out.View());
+    // The client asks with the object's kind in the id field and reads it back there: a monster's answer must carry
+    // the monster's kind in it, or the selection is never confirmed.
+    peer.Send(_set_target_object_result_zocl{
+        .byKind = target->byKind, .byID = target->byID, .dwSerial = target->dwSerial, .wHPRate = FullHealth});
 }
 
 }  // namespace zq

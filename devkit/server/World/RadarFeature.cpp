@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
@@ -58,13 +59,13 @@ void RadarFeature::SendPage(ZoneClient& client) {
     std::vector<Blip>& left = _pending[client.Link.Id];
     const size_t n = std::min(PageSize, left.size());
     const bool last = n == left.size();
-    ByteWriter out;
-    out.U8(last ? 1 : 0).U8(static_cast<uint8_t>(n));
+    using Page = _radar_char_list_result_zocl;
+    Page page{.byEnd = uint8_t(last ? 1 : 0), .byNum = static_cast<uint8_t>(n)};
     for (size_t i = 0; i < n; ++i)
-        out.U8(left[i].Type).F32(left[i].X).F32(left[i].Z);
+        page.CharInfo.at(i) = {.byType = left[i].Type, .fX = left[i].X, .fZ = left[i].Z};
     left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(n));
     if (last) _pending.erase(client.Link.Id);
-    client.Link.Send(Op::radar_char_list_result, out.View());
+    client.Link.Send(ZqWire::BuildCounted(page, &Page::CharInfo, page.byNum));
 }
 
 }  // namespace zq

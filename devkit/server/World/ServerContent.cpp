@@ -76,6 +76,10 @@ int16_t WholeCoordinate(float value) {
     return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
 }
 
+std::array<int16_t, 3> WholePosition(const Point3& at) {
+    return {WholeCoordinate(at[0]), WholeCoordinate(at[1]), WholeCoordinate(at[2])};
+}
+
 float GroundDistance(const Point3& a, const Point3& b) {
     return std::hypot(a[0] - b[0], a[2] - b[2]);
 }

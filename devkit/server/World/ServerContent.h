@@ -22,6 +22,8 @@ constexpr uint8_t TownReturnTable = 22;
 
 /// A coordinate as the messages carry it, as a whole number.
 int16_t WholeCoordinate(float value);
+/// A position as the messages carry it: X, Y and Z as whole numbers.
+std::array<int16_t, 3> WholePosition(const Point3& at);
 /// The distance on the ground, without the height.
 float GroundDistance(const Point3& a, const Point3& b);
 

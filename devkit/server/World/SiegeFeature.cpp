@@ -4,6 +4,8 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
@@ -129,12 +131,18 @@ void SiegeFeature::OnAttack(Peer& peer, ByteView body) {
     const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;
     int damage = 12 + 5 * client.Character->Level + _context.Rng.Range(0, 9);
     if (critical) damage *= 2;
-    ByteWriter out;
-    out.U8(PlayerKind).U32(client.AvatarSerial).U8(part).U8(CombatFeature::NoBullet).U8(critical ? 1 : 0);
-    out.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(z)).U8(1);
-    out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
-    out.U8(0).U16(0);
-    const Bytes result = ZqWire::Build(Op::attack_siege_result, out.View());
+    using Blow = _attack_siege_result_zocl;
+    Blow blow{.byAtterID = PlayerKind,
+              .dwAtterSerial = client.AvatarSerial,
+              .byAttackPart = part,
+              .byBulletIndex = CombatFeature::NoBullet,
+              .bCritical = critical,
+              .zTar = {static_cast<int16_t>(x), static_cast<int16_t>(z)},
+              .byListNum = 1};
+    blow.DamList[0] = {.byDstID = static_cast<uint8_t>(CombatKind::Monster),
+                       .dwDstSerial = monster->Serial,
+                       .wDamage = static_cast<uint16_t>(damage)};
+    const Bytes result = ZqWire::BuildCounted(blow, &Blow::DamList, blow.byListNum);
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
     _combat.Strike(client, *monster, damage);

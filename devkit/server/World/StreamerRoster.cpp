@@ -6,6 +6,8 @@
 #include "Base/Json.h"
 #include "Platform/Files.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -38,11 +40,13 @@ void StreamerRoster::ReadSettings(const Path& file) {
 }
 
 Bytes StreamerRoster::BadgeList(const std::vector<std::pair<uint32_t, uint8_t>>& worn) {
-    ByteWriter out;
-    out.U8(1).U16(static_cast<uint16_t>(worn.size()));
-    for (const auto& [avatar, bits] : worn)
-        out.U32(avatar).U8(bits);
-    return ZqWire::Build(Op::badge_list, out.View());
+    // The client refuses a list longer than its message holds, so only as many badges as it holds go.
+    badge_list list{};
+    for (const auto& [avatar, bits] : worn) {
+        if (list.wNum == list.Badge.size()) break;
+        list.Badge[list.wNum++] = {.dwSerial = avatar, .byBits = bits};
+    }
+    return ZqWire::BuildCounted(list, &badge_list::Badge, list.wNum);
 }
 
 void StreamerRoster::OnEntered(ZoneClient& client) {
@@ -71,11 +75,10 @@ void StreamerRoster::OnEntered(ZoneClient& client) {
 }
 
 Bytes StreamerRoster::List() const {
-    ByteWriter out;
-    out.U8(ListVersion).U8(_switches).U8(static_cast<uint8_t>(_serials.size()));
-    for (const uint32_t serial : _serials)
-        out.U32(serial);
-    return ZqWire::Build(Op::streamer_list, out.View());
+    streamer_list list{
+        .byVersion = ListVersion, .bySwitches = _switches, .byNum = static_cast<uint8_t>(_serials.size())};
+    std::ranges::copy(_serials, list.dwSerial.begin());
+    return ZqWire::BuildCounted(list, &streamer_list::dwSerial, list.byNum);
 }
 
 int StreamerRoster::Set(std::vector<uint32_t> serials, uint8_t switches) {

@@ -6,14 +6,13 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
-
-constexpr size_t MaxStateBombs = 9;
 
 uint8_t RaceOf(const ZoneClient& client) {
     return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
@@ -115,15 +114,16 @@ void StrikeFeature::OnTick(int64_t nowMs) {
     for (Strike& strike : _strikes) {
         if (strike.Fired || nowMs < strike.MissileAt) continue;
         strike.Fired = true;
-        ByteWriter out;
-        out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-        ToEveryone(Op::nuclear_bomb_drop_result, out.View());
+        ToEveryone(_nuclear_bomb_drop_result_zocl::Op,
+                   EncodeRecord(_nuclear_bomb_drop_result_zocl{
+                       .byRaceCode = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}}));
     }
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (nowMs < strike.BlastAt) return false;
-        const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Op::nuclear_bomb_explosion_result_zocl, who);
-        ToEveryone(Op::nuclear_explosion_success_zocl, who);
+        ToEveryone(_nuclear_bomb_explosion_result_zocl::Op,
+                   EncodeRecord(_nuclear_bomb_explosion_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
+        ToEveryone(_nuclear_explosion_success_zocl::Op,
+                   EncodeRecord(_nuclear_explosion_success_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
         return true;
     });
 }
@@ -140,14 +140,14 @@ void StrikeFeature::OnLeft(Peer& peer) {
 }
 
 Bytes StrikeFeature::CurrentState() const {
-    ByteWriter out;
-    const size_t count = std::min(_strikes.size(), MaxStateBombs);
-    out.U8(static_cast<uint8_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const Strike& strike = _strikes[i];
-        out.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
+    using State = _nuclear_bomb_current_state_zocl;
+    State state{};
+    for (const Strike& strike : _strikes) {
+        if (state.nNum == state.nuclear.size()) break;
+        state.nuclear[state.nNum++] = {
+            .byRace = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}};
     }
-    return out.Take();
+    return EncodeCounted(state, &State::nuclear, state.nNum);
 }
 
 void StrikeFeature::ToEveryone(ZqOp op, ByteView body) {

@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
@@ -17,6 +18,10 @@ namespace {
 
 int16_t Whole(float value) {
     return static_cast<int16_t>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
+}
+
+std::array<int16_t, 3> Whole(const Point3& at) {
+    return {Whole(at[0]), Whole(at[1]), Whole(at[2])};
 }
 
 }  // namespace
@@ -56,13 +61,12 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
             if (!placed.Tower || placed.Character != client.Character->Serial || placed.KitEra == client.SerialEra)
                 continue;
             if (const StoredItem* kit = KitOf(placed, *client.Character, &client))
-                client.Link.Send(Op::continue_tower_inform,
-                                 ByteWriter()
-                                     .U16(kit->Serial)
-                                     .U16(placed.Index)
-                                     .U16(static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)))
-                                     .U32(serial)
-                                     .View());
+                client.Link.Send(continue_tower_inform{
+                    .wItemSerial = kit->Serial,
+                    .wTowerIndex = placed.Index,
+                    .wLeftDur = static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)),
+                    .dwTowerSerial = serial,
+                });
         }
     });
 }
@@ -112,25 +116,42 @@ void StructureFeature::Spend(ZoneClient& client, uint16_t serial, uint32_t amoun
 }
 
 void StructureFeature::Show(uint32_t serial, const Placed& placed) {
-    ByteWriter out;
     if (placed.Tower) {
-        out.U16(placed.Index).U16(placed.Rec);
+        ToMap(placed.Map, _tower_create_zocl{.wIndex = placed.Index,
+                                             .wRecIndex = placed.Rec,
+                                             .dwSerial = serial,
+                                             .zPos = Whole(placed.At),
+                                             .dwMasterSerial = placed.Owner});
     } else {
-        out.U16(placed.Rec).U16(placed.Index);
+        ToMap(placed.Map, _trap_create_zocl{.wRecIndex = placed.Rec,
+                                            .wIndex = placed.Index,
+                                            .dwSerial = serial,
+                                            .zPos = Whole(placed.At),
+                                            .dwMasterSerial = placed.Owner,
+                                            .byRaceCode = placed.Race});
     }
-    out.U32(serial).I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2])).U32(placed.Owner);
-    if (!placed.Tower) out.U8(placed.Race);
-    ToMap(placed.Map, placed.Tower ? Op::tower_create : Op::trap_create, out.View());
 }
 
 void StructureFeature::ShowTo(ZoneClient& client, uint32_t serial, const Placed& placed, int64_t nowMs) {
     const int64_t leftMs = placed.Complete ? 0 : std::max<int64_t>(0, placed.ReadyAtMs - nowMs);
-    ByteWriter out;
-    out.U16(placed.Rec).U16(placed.Index).U32(serial);
-    out.I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2]));
-    out.U16(static_cast<uint16_t>(std::min<int64_t>((leftMs + 999) / 1000, 65535))).U32(placed.Owner);
-    if (!placed.Tower) out.Bool(placed.Complete).U8(placed.Race);
-    client.Link.Send(placed.Tower ? Op::tower_fixposition : Op::trap_fixposition, out.View());
+    const auto leftSec = static_cast<uint16_t>(std::min<int64_t>((leftMs + 999) / 1000, 65535));
+    if (placed.Tower) {
+        client.Link.Send(_tower_fixpositon_zocl{.wRecIndex = placed.Rec,
+                                                .wIndex = placed.Index,
+                                                .dwSerial = serial,
+                                                .zCur = Whole(placed.At),
+                                                .wCompLeftSec = leftSec,
+                                                .dwMasterSerial = placed.Owner});
+    } else {
+        client.Link.Send(_trap_fixpositon_zocl{.wRecIndex = placed.Rec,
+                                               .wIndex = placed.Index,
+                                               .dwSerial = serial,
+                                               .zCur = Whole(placed.At),
+                                               .wCompLeftSec = leftSec,
+                                               .dwMasterSerial = placed.Owner,
+                                               .bTranspar = placed.Complete,
+                                               .byRaceCode = placed.Race});
+    }
 }
 
 void StructureFeature::Hide(uint32_t serial, const Placed& placed, uint8_t code) {
@@ -263,11 +284,12 @@ void StructureFeature::Shoot(uint32_t serial, Placed& placed, int64_t nowMs) {
     placed.NextShotMs = nowMs + ShotEveryMs;
     const int damage = 10 + 2 * (def ? def->level : 0) + _context.Rng.Range(0, 6);
     ++TowerShots;
-    ByteWriter out;
-    out.U32(serial).U8(0).Bool(false);
-    out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
-    out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage));
-    ToMap(placed.Map, Op::attack_tower_inform, out.View());
+    ToMap(placed.Map, _attack_tower_inform_zocl{
+                          .dwAtterSerial = serial,
+                          .byDstID = static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player),
+                          .dwDstSerial = monster ? monster->Serial : enemy->AvatarSerial,
+                          .wDamage = static_cast<uint16_t>(damage),
+                      });
     if (enemy) return _combat.Hurt(*enemy, damage);
     // The monster turns on the tower, and strikes as soon as it stands within reach.
     placed.Foes.try_emplace(monster->Serial, nowMs);
@@ -319,11 +341,11 @@ bool StructureFeature::Spring(uint32_t serial, const Placed& placed) {
     if (!monster && !enemy) return false;
     const int damage = 20 + 5 * (def ? def->level : 0) + _context.Rng.Range(0, 6);
     ++TrapsSprung;
-    ByteWriter out;
-    out.U32(serial).Bool(false).U8(1);
-    out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
-    out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage)).Bool(false).U16(0);
-    ToMap(placed.Map, Op::attack_trap_inform, out.View());
+    _attack_trap_inform_zocl blow{.dwAtterSerial = serial, .byListNum = 1};
+    blow.DamList[0] = {.byDstID = static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player),
+                       .dwDstSerial = monster ? monster->Serial : enemy->AvatarSerial,
+                       .wDamage = static_cast<uint16_t>(damage)};
+    ToMap(placed.Map, blow.Op, EncodeCounted(blow, &_attack_trap_inform_zocl::DamList, blow.byListNum));
     // A sprung trap is spent: it goes as destroyed, and its kit with it.
     const Placed spent = placed;
     _placed.erase(serial);

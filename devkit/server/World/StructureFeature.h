@@ -93,6 +93,10 @@ private:
     /// Hurts a monster as the structure's blow; a kill is the owner's while he plays.
     void Wound(Monster& monster, const Placed& placed, int damage);
     void ToMap(int map, ZqOp op, ByteView body);
+    template <WireMessage T>
+    void ToMap(int map, const T& record) {
+        ToMap(map, T::Op, EncodeRecord(record));
+    }
     void Mention(int64_t nowMs);
     /// Takes an amount from a bag stack, as the client is told; an emptied stack goes.
     void Spend(ZoneClient& client, uint16_t serial, uint32_t amount);

@@ -9,7 +9,10 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
@@ -17,6 +20,11 @@
 
 namespace zq {
 namespace {
+
+/// A position in whole server units, its fractions cut off as the animus's messages always had them.
+std::array<int16_t, 3> Truncated(const Point3& at) {
+    return {static_cast<int16_t>(at[0]), static_cast<int16_t>(at[1]), static_cast<int16_t>(at[2])};
+}
 
 /// A stone's points: HP in the low 16 bits, FP in the high 16 bits, as the client reads them.
 uint32_t Packed(int hp, int fp) {
@@ -89,13 +97,14 @@ Bytes SummonFeature::Download(ZoneClient& client) const {
     std::ranges::sort(
         stones, [](const StoredItem* a, const StoredItem* b) { return std::pair(a->Slot, a) < std::pair(b->Slot, b); });
     if (stones.size() > MostStones) stones.resize(MostStones);
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(stones.size()));
+    using List = _animus_download_result_zocl;
+    List list{};
     for (StoredItem* stone : stones) {
         stone->Serial = client.NextSerial++;
-        out.U8(static_cast<uint8_t>(stone->Index)).U32(stone->Dur).U32(stone->Upt).Fill(EntrySize - 9);
+        list.AnimusList.at(list.byAnimusNum++) = {
+            .byItemIndex = static_cast<uint8_t>(stone->Index), .dwExp = stone->Dur, .dwParam = stone->Upt};
     }
-    return out.Take();
+    return EncodeCounted(list, &List::AnimusList, list.byAnimusNum);
 }
 
 void SummonFeature::OnRecall(Peer& peer, ByteView body) {
@@ -103,9 +112,7 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     const auto serial = static_cast<uint16_t>(ZqWire::Read<_animus_recall_request_clzo>(body).dwStoneSerial);
     // The points that the client names are only its view; the stone's own are what comes out.
-    const auto refuse = [&](uint8_t code) {
-        peer.Send(Op::animus_recall_result_zocl, ByteWriter().U8(code).Fill(14).View());
-    };
+    const auto refuse = [&](uint8_t code) { peer.Send(_animus_recall_result_zocl{.byErrCode = code}); };
     if (!IsSummoner(character)) return refuse(NotSummoner);
     if (character.Hp <= 0 || client.Dead) return refuse(WhileDead);
     if (OutOf(client) != 0) return refuse(AlreadyOut);
@@ -121,25 +128,19 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     _out[client.AvatarSerial] = out;
     const auto hp = static_cast<uint16_t>(stone->Upt & 0xFFFF);
     const auto fp = static_cast<uint16_t>(stone->Upt >> 16);
-    peer.Send(Op::animus_recall_result_zocl, ByteWriter()
-                                                 .U8(0)
-                                                 .U32(object)
-                                                 .U16(hp)
-                                                 .U16(fp)
-                                                 .U32(stone->Dur)
-                                                 .U16(static_cast<uint16_t>(std::max(0, character.Fp)))
-                                                 .View());
-    const Bytes create = ByteWriter()
-                             .U16(static_cast<uint16_t>(object))
-                             .U16(out.Kind)
-                             .U32(object)
-                             .I16(static_cast<int16_t>(out.At[0]))
-                             .I16(static_cast<int16_t>(out.At[1]))
-                             .I16(static_cast<int16_t>(out.At[2]))
-                             .U8(out.Level)
-                             .U32(client.AvatarSerial)
-                             .Take();
-    _world.ToWatchers(client, ZqWire::Build(Op::animus_create, create), true);
+    peer.Send(_animus_recall_result_zocl{.dwAnimusSerial = object,
+                                         .wHP = hp,
+                                         .wFP = fp,
+                                         .dwExp = stone->Dur,
+                                         .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
+    _world.ToWatchers(client,
+                      ZqWire::Build(_animus_create_zocl{.wIndex = static_cast<uint16_t>(object),
+                                                        .wRecIndex = out.Kind,
+                                                        .dwSerial = object,
+                                                        .zPos = Truncated(out.At),
+                                                        .byLv = out.Level,
+                                                        .dwMasterSerial = client.AvatarSerial}),
+                      true);
     ++Summoned;
     _context.Log.Info("animus", "{0} summons animus {1} (kind {2}) as {3}", character.Name, serial, kind, object);
 }
@@ -168,18 +169,14 @@ void SummonFeature::Tick(int64_t nowMs) {
             ++Follows;
         }
         if (!mention) continue;
-        const Bytes fix = ByteWriter()
-                              .U16(out.Kind)
-                              .U16(static_cast<uint16_t>(out.Object))
-                              .U32(out.Object)
-                              .I16(static_cast<int16_t>(out.At[0]))
-                              .I16(static_cast<int16_t>(out.At[1]))
-                              .I16(static_cast<int16_t>(out.At[2]))
-                              .U8(out.Level)
-                              .U16(0)
-                              .U32(avatar)
-                              .Take();
-        _world.ToWatchers(*master, ZqWire::Build(Op::animus_fix_position, fix), true);
+        _world.ToWatchers(*master,
+                          ZqWire::Build(_animus_fixpositon_zocl{.wRecIndex = out.Kind,
+                                                                .wIndex = static_cast<uint16_t>(out.Object),
+                                                                .dwSerial = out.Object,
+                                                                .zCur = Truncated(out.At),
+                                                                .byLv = out.Level,
+                                                                .dwMasterSerial = avatar}),
+                          true);
         ++Mentions;
     }
 }
@@ -187,16 +184,12 @@ void SummonFeature::Tick(int64_t nowMs) {
 void SummonFeature::Walk(ZoneClient& master, Out& out, const Point3& to) {
     const Point3 from = out.At;
     out.At = to;
-    const Bytes move = ByteWriter()
-                           .U32(out.Object)
-                           .I16(static_cast<int16_t>(from[0]))
-                           .I16(static_cast<int16_t>(from[1]))
-                           .I16(static_cast<int16_t>(from[2]))
-                           .I16(static_cast<int16_t>(out.At[0]))
-                           .I16(static_cast<int16_t>(out.At[2]))
-                           .F32(FollowSpeed)
-                           .Take();
-    _world.ToWatchers(master, ZqWire::Build(Op::animus_move, move), true);
+    const auto there = Truncated(out.At);
+    _world.ToWatchers(
+        master,
+        ZqWire::Build(_animus_move_zocl{
+            .dwSerial = out.Object, .zCur = Truncated(from), .zTar = {there[0], there[2]}, .fSpeed = FollowSpeed}),
+        true);
 }
 
 bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
@@ -266,8 +259,10 @@ void SummonFeature::Learn(ZoneClient& master, Out& out, StoredItem& stone, uint3
     if (level == out.Level) return;
     out.Level = level;
     ++LevelUps;
-    const Bytes up = ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(level).Take();
-    _world.ToWatchers(master, ZqWire::Build(Op::animus_level_up, up), true);
+    _world.ToWatchers(master,
+                      ZqWire::Build(animus_level_up{
+                          .wIndex = static_cast<uint16_t>(out.Object), .dwSerial = out.Object, .byLevel = level}),
+                      true);
     _context.Log.Info("animus", "animus {0} reaches level {1}", out.Object, level);
 }
 
@@ -288,9 +283,11 @@ void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
     if (client.InWorld()) {
         client.Link.Send(_animus_return_result_zocl{.byReturnType = type});
         // One that fell stays a moment as a corpse.
-        const Bytes destroy =
-            ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(type == ReturnFallen ? 1 : 0).Take();
-        _world.ToWatchers(client, ZqWire::Build(Op::animus_destroy, destroy), true);
+        _world.ToWatchers(client,
+                          ZqWire::Build(_animus_destroy_zocl{.wIndex = static_cast<uint16_t>(out.Object),
+                                                             .dwSerial = out.Object,
+                                                             .byDestroyCode = uint8_t(type == ReturnFallen ? 1 : 0)}),
+                          true);
     }
     ++Returned;
 }

@@ -3,60 +3,50 @@
 #include <cmath>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr uint16_t NoEffect = 0xFFFF;
 constexpr uint8_t LeftWorldCode = 0;
-
-void WritePosition(ByteWriter& out, const Point3& at) {
-    out.I16(WholeCoordinate(at[0])).I16(WholeCoordinate(at[1])).I16(WholeCoordinate(at[2]));
-}
 
 }  // namespace
 
 Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
-    ByteWriter out;
-    out.U16(player.Index).U32(player.AvatarSerial).U16(0).U8(player.Character->RaceSex);
-    WritePosition(out, player.Character->Pos);
-    out.U16(NoEffect).U64(player.StateFlags).U8(0);
-    return ZqWire::Build(Op::player_fixposition, out.View());
+    return ZqWire::Build(_player_fixpositon_zocl{.wIndex = player.Index,
+                                                 .dwSerial = player.AvatarSerial,
+                                                 .byRaceCode = player.Character->RaceSex,
+                                                 .zCur = WholePosition(player.Character->Pos),
+                                                 .dwStateFlag = player.StateFlags});
 }
 
 Bytes PlayerMessages::NewView(const ZoneClient& player) {
-    ByteWriter out;
-    out.U16(player.Index).U32(player.AvatarSerial).U16(0);
-    WritePosition(out, player.Character->Pos);
-    out.U8(player.Character->RaceSex).U8(0).U64(player.StateFlags).U16(NoEffect).U8(0);
-    return ZqWire::Build(Op::other_new_view, out.View());
+    return ZqWire::Build(_other_new_view_zocl{.wIndex = player.Index,
+                                              .dwSerial = player.AvatarSerial,
+                                              .zPos = WholePosition(player.Character->Pos),
+                                              .byRaceCode = player.Character->RaceSex,
+                                              .dwStateFlag = player.StateFlags});
 }
 
 Bytes PlayerMessages::Move(const ZoneClient& player) {
-    ByteWriter out;
-    out.U32(player.AvatarSerial);
-    WritePosition(out, player.Character->Pos);
-    out.I16(WholeCoordinate(player.Target[0])).I16(WholeCoordinate(player.Target[2])).I16(0).U8(0);
-    return ZqWire::Build(Op::player_move, out.View());
+    return ZqWire::Build(
+        _player_move_zocl{.dwSerial = player.AvatarSerial,
+                          .zCur = WholePosition(player.Character->Pos),
+                          .zTar = {WholeCoordinate(player.Target[0]), WholeCoordinate(player.Target[2])}});
 }
 
 Bytes PlayerMessages::Stop(const ZoneClient& player) {
-    ByteWriter out;
-    out.U32(player.AvatarSerial);
-    WritePosition(out, player.Character->Pos);
-    return ZqWire::Build(Op::player_stop, out.View());
+    return ZqWire::Build(
+        _player_stop_zocl{.dwSerial = player.AvatarSerial, .zCur = WholePosition(player.Character->Pos)});
 }
 
 Bytes PlayerMessages::Destroy(const ZoneClient& player, uint8_t code) {
-    ByteWriter out;
-    out.U16(player.Index).U32(player.AvatarSerial).U8(code);
-    return ZqWire::Build(Op::player_destroy, out.View());
+    return ZqWire::Build(
+        _player_destroy_zocl{.wIndex = player.Index, .dwSerial = player.AvatarSerial, .byState = code});
 }
 
 Bytes PlayerMessages::MapOut(const ZoneClient& player, uint8_t type) {
-    ByteWriter out;
-    out.U8(type).U32(player.AvatarSerial).U8(0);
-    return ZqWire::Build(Op::other_map_out, out.View());
+    return ZqWire::Build(_other_map_out_zocl{.byMapOutType = type, .dwSerial = player.AvatarSerial});
 }
 
 WorldPresence::WorldPresence(ServerContext& context) : _context(context), _clients(*context.Clients) {

@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/People/HotBarFeature.h"
@@ -12,12 +13,7 @@
 namespace zq {
 namespace {
 
-constexpr size_t CumSize = 322;
-constexpr size_t InventoryItemSize = 17;
-constexpr size_t ForceItemSize = 11;
 constexpr int8_t NoTable = -1;
-
-constexpr size_t MaxStores = 100;
 
 template <class Visit>
 void ForEachIn(CharacterRecord& character, uint8_t storage, Visit visit) {
@@ -169,57 +165,45 @@ void EntryFeature::OnInventory(Peer& peer) {
     ZoneClient& client = Downloading(peer);
     if (!client.BaseSent) throw std::runtime_error("inventory before the base download");
     CharacterRecord& character = *client.Character;
-    ByteWriter out;
-    out.U8(0).U8(static_cast<uint8_t>(character.BagNum)).U8(0);
-    int count = 0;
+    using Inventory = _inven_download_result_zocl;
+    Inventory bag{.byBagNum = static_cast<uint8_t>(character.BagNum)};
     ForEachIn(character, StorageCode::Bag, [&](StoredItem& item) {
         item.Serial = client.NextSerial++;
-        out.U8(item.Table);
-        out.U16(item.Index);
-        out.U32(item.Dur);
-        out.I8(static_cast<int8_t>(item.Slot));
-        out.U32(item.Upt);
-        out.U8(0);
-        out.U32(0);
-        ++count;
+        bag.ItemSlotInfo.at(bag.bySlotNum++) = {.byTableCode = item.Table,
+                                                .wItemIndex = static_cast<uint16_t>(item.Index),
+                                                .dwDurPoint = item.Dur,
+                                                .sClientIndex = static_cast<int8_t>(item.Slot),
+                                                .dwUptInfo = item.Upt};
     });
-    out.WriteAt<uint8_t>(2, static_cast<uint8_t>(count));
-    static_assert(InventoryItemSize == 17);
-    peer.Send(Op::inven_download_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(bag, &Inventory::ItemSlotInfo, bag.bySlotNum));
 }
 
 void EntryFeature::OnCum(Peer& peer) {
     const CharacterRecord& character = *Downloading(peer).Character;
-    // A result byte, then every stat's points in the order of the stat index.
-    ByteWriter out;
-    out.U8(0);
-    for (size_t index = 0; index < (CumSize - 1) / sizeof(uint32_t); ++index)
-        out.U32(index < character.Masteries.size() ? character.Masteries[index] : 0);
-    // The resources held at the smelter follow the stats: their number, then index and amount of each.
-    const size_t held = std::min<size_t>(character.OreResults.size(), 40);
-    out.U8(static_cast<uint8_t>(held));
-    for (size_t k = 0; k < held; ++k) {
-        out.U8(static_cast<uint8_t>(character.OreResults[k].Res));
-        out.U8(static_cast<uint8_t>(std::min(character.OreResults[k].Amount, 255)));
+    using Cum = _cum_download_result_zocl;
+    // Every stat's points in the order of the stat index.
+    Cum cum{};
+    std::copy_n(character.Masteries.begin(), std::min(character.Masteries.size(), cum.Stat.size()), cum.Stat.begin());
+    // The resources held at the smelter follow the stats.
+    for (const auto& held : character.OreResults) {
+        if (cum.byLeftCuttingResNum == cum.LeftCuttingRes.size()) break;
+        cum.LeftCuttingRes[cum.byLeftCuttingResNum++] = {.byResIndex = static_cast<uint8_t>(held.Res),
+                                                         .byAmount = static_cast<uint8_t>(std::min(held.Amount, 255))};
     }
-    peer.Send(Op::cum_download_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(cum, &Cum::LeftCuttingRes, cum.byLeftCuttingResNum));
 }
 
 void EntryFeature::OnForces(Peer& peer) {
     ZoneClient& client = Downloading(peer);
     CharacterRecord& character = *client.Character;
-    ByteWriter out;
-    out.U8(0).U8(0);
-    int count = 0;
+    using Forces = _force_download_result_zocl;
+    Forces forces{};
     ForEachIn(character, StorageCode::Force, [&](StoredItem& item) {
         item.Serial = client.NextSerial++;
-        out.U16(item.Index);
-        out.U32(item.Dur);
-        out.Fill(ForceItemSize - 6);
-        ++count;
+        forces.ItemSlotInfo.at(forces.bySlotNum++) = {.wItemIndex = static_cast<uint16_t>(item.Index),
+                                                      .dwCum = item.Dur};
     });
-    out.WriteAt<uint8_t>(1, static_cast<uint8_t>(count));
-    peer.Send(Op::force_download_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(forces, &Forces::ItemSlotInfo, forces.bySlotNum));
 }
 
 void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
@@ -243,14 +227,13 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
 
 void EntryFeature::SendStores(ZoneClient& client) {
     const MapPlace* map = _context.Content.Map(client.Character->Map);
-    const size_t count = map ? std::min<size_t>(map->Npcs.size(), MaxStores) : 0;
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const NpcPlace& npc = map->Npcs[i];
-        out.U16(static_cast<uint16_t>(npc.Store)).F32(npc.At[0]).F32(npc.At[1]).F32(npc.At[2]);
+    using Stores = _store_list_result_zocl;
+    Stores stores{};
+    for (const NpcPlace& npc : map ? map->Npcs : std::vector<NpcPlace>{}) {
+        if (stores.byStoreNum == stores.StorePos.size()) break;
+        stores.StorePos[stores.byStoreNum++] = {.wStoreIndex = static_cast<uint16_t>(npc.Store), .fPos = npc.At};
     }
-    client.Link.Send(Op::store_list_result_zocl, out.View());
+    client.Link.Send(ZqWire::BuildCounted(stores, &Stores::StorePos, stores.byStoreNum));
 }
 
 void EntryFeature::OnExit(Peer& peer) {

@@ -8,6 +8,7 @@
 #include "Game/Field/ZqMining.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Records/FieldRecords.h"
 
 namespace zq {
 namespace {
@@ -186,20 +187,18 @@ void ZqMiners::OnInstalled(const StructureAppear& record, uint32_t avatar) {
 }
 
 uint32_t ZqMiners::OnUninstalled(ByteView body) {
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
-    const bool destroyed = in.U8() == 1;
-    in.Skip(4);
-    const uint16_t item = in.U16();
-    const int returned = std::min<int>(2, in.U8());
-    Miners.erase(item);
-    for (int k = 0; k < returned && in.Remaining() >= 6; ++k) {
-        const uint32_t dur = in.U32();
-        BatteryBack(in.U16(), dur, -1, std::nullopt);
-    }
+    using Uninstall = _personal_automine_uninstall_zocl;
+    const Uninstall gone = DecodeRecord<Uninstall>(body);
+    // Only the batteries that the body holds come back, however many its count names.
+    const size_t whole = (body.size() - std::min(body.size(), WireEnd(&Uninstall::byBatteryNum))) /
+                         WireSize<_personal_automine_uninstall_zocl____battery>;
+    const size_t returned = std::min({size_t{gone.byBatteryNum}, gone.battery.size(), whole});
+    Miners.erase(gone.wItemSerial);
+    for (size_t k = 0; k < returned; ++k)
+        BatteryBack(gone.battery[k].wItemSerial, gone.battery[k].dwDur, -1, std::nullopt);
     Battery = {NoSerial, NoSerial};
-    if (destroyed) SayText(TextDestroyed);
-    return serial;
+    if (gone.byDelType == 1) SayText(TextDestroyed);
+    return gone.dwObjSerial;
 }
 
 void ZqMiners::OnStorageChanges(ByteView body) {

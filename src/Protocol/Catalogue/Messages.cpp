@@ -11,6 +11,7 @@
 #include "Protocol/Records/CashRecords.h"
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/DailyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ExchangeRecords.h"
@@ -47,9 +48,11 @@
 #include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorkRequests.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
+#include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq {
 
@@ -99,10 +102,49 @@ constexpr RecordLink Records[] = {
     From<_sel_char_result_zone>(),
     To<_new_pos_start_request_clzo>(),
     From<_base_download_result_zocl>(),
+    From<_inven_download_result_zocl>(),
+    From<_cum_download_result_zocl>(),
+    From<_force_download_result_zocl>(),
+    From<_store_list_result_zocl>(),
     To<_move_request_clzo>(),
     To<_real_movpos_request_clzo>(),
     To<_player_stop_clzo>(),
     To<_set_target_object_request_clzo>(),
+    // What the client sees come, move and go.
+    From<_other_new_view_zocl>(),
+    From<_player_fixpositon_zocl>(),
+    From<_player_move_zocl>(),
+    From<_player_stop_zocl>(),
+    From<_player_destroy_zocl>(),
+    From<_other_map_out_zocl>(),
+    From<_monster_create_zocl>(),
+    From<_monster_fixpositon_zocl>(),
+    From<_monster_move_zocl>(),
+    From<_monster_destroy_zocl>(),
+    From<_monster_change_state_zocl>(),
+    // What blows and abilities did.
+    From<_attack_gen_result_zocl>(),
+    From<_attack_skill_result_zocl>(),
+    From<_attack_force_result_zocl>(),
+    From<_attack_siege_result_zocl>(),
+    From<_effect_add_inform_zocl>(),
+    From<_effect_remove_inform_zocl>(),
+    From<_player_die_zocl>(),
+    From<_stat_inform_zocl>(),
+    From<_fcitem_inform_zocl>(),
+    From<_player_resurrect_inform_zocl>(),
+    From<_level_up_zocl>(),
+    From<_recover_zocl>(),
+    From<_max_hfsp_zocl>(),
+    From<_exp_alter_zocl>(),
+    From<_alter_sp_inform_zocl>(),
+    From<_alter_hp_inform_zocl>(),
+    From<_force_result_one_zocl>(),
+    From<_force_result_other_zocl>(),
+    From<_skill_result_one_zocl>(),
+    From<_skill_result_other_zocl>(),
+    From<_class_skill_result_one_zocl>(),
+    From<_class_skill_result_other_zocl>(),
     // The guild and the social messages.
     From<_guild_join_apply_result_zocl>(),
     From<_guild_query_info_result_zocl>(),
@@ -172,8 +214,24 @@ constexpr RecordLink Records[] = {
     From<continue_tower_inform>(),
     From<_back_trap_result_zocl>(),
     From<trap_complete_inform>(),
+    From<_tower_create_zocl>(),
+    From<_tower_fixpositon_zocl>(),
+    From<_trap_create_zocl>(),
+    From<_trap_fixpositon_zocl>(),
+    From<_attack_tower_inform_zocl>(),
+    From<_attack_trap_inform_zocl>(),
     // The units' workshop.
     From<_unit_frame_buy_result_zocl>(),
+    From<_unit_download_result_zocl>(),
+    From<_parkingunit_create_zocl>(),
+    From<_parkingunit_fixpositon_zocl>(),
+    From<_parkingunit_destroy_zocl>(),
+    From<_other_unit_ride_change_zocl>(),
+    From<_attack_unit_result_zocl>(),
+    From<_unit_alter_fee_inform_zocl>(),
+    From<server_features>(),
+    From<streamer_list>(),
+    From<badge_list>(),
     From<_unit_delivery_result_zocl>(),
     From<_economy_rate_inform_zocl>(),
     From<_alter_unit_bullet_inform_zocl>(),
@@ -188,6 +246,7 @@ constexpr RecordLink Records[] = {
     From<_unit_destroy_inform_zocl>(),
     From<_unit_force_return_inform_zocl>(),
     From<_set_group_target_object_result_zocl>(),
+    From<_set_target_object_result_zocl>(),
     From<_release_group_target_object_request_zocl>(),
     From<refesh_group_target_position>(),
     From<_party_member_info_upd>(),
@@ -241,6 +300,11 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_45>(),
     From<_notify_holy_stone_destroyed_zocl>(),
     From<_nuclear_explosion_success_zocl>(),
+    From<_nuclear_bomb_drop_result_zocl>(),
+    From<_nuclear_bomb_explosion_result_zocl>(),
+    From<_nuclear_bomb_current_state_zocl>(),
+    From<mutant_state>(),
+    From<mutant_debuff>(),
     From<nuclear_result_code>(),
     From<_trans_ship_state_inform_zocl>(),
     From<_trans_ship_ticket_pass_inform_zocl>(),
@@ -297,6 +361,13 @@ constexpr RecordLink Records[] = {
     From<_personal_amine_make_storage_zocl>(),
     From<_personal_automine_selore_zocl>(),
     From<_personal_automine_popore_zocl>(),
+    From<_personal_automine_install_zocl>(),
+    From<_personal_automine_battery_insert_zocl>(),
+    From<_personal_automine_battery_extract_zocl>(),
+    From<_personal_amine_mineore_zocl>(),
+    From<_personal_automine_download_zocl>(),
+    From<_pt_automine_info_zocl>(),
+    From<_pt_automine_state_zocl>(),
     To<_attack_gen_request_clzo>(),
     To<_attack_skill_request_clzo>(),
     To<_attack_force_request_clzo>(),
@@ -324,8 +395,16 @@ constexpr RecordLink Records[] = {
     From<_animus_hp_inform_zocl>(),
     From<_animus_fp_inform_zocl>(),
     From<_animus_exp_inform_zocl>(),
+    From<_animus_recall_result_zocl>(),
+    From<_animus_download_result_zocl>(),
+    From<_animus_create_zocl>(),
+    From<_animus_fixpositon_zocl>(),
+    From<_animus_move_zocl>(),
+    From<_animus_destroy_zocl>(),
     From<move_error>(),
     From<_radar_delay_inform_zocl>(),
+    From<_mine_complete_result_zocl>(),
+    From<_radar_char_list_result_zocl>(),
     // The party's requests and the answers built for them.
     To<_party_join_invitation_clzo>(),
     From<_party_join_invitation_question_zocl>(),

@@ -81,4 +81,97 @@ struct _base_download_result_zocl {
 };
 static_assert(WireSize<_base_download_result_zocl> == 237);
 
+/// One held item of the bag download.
+struct _inven_download_result_zocl___list {
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint32_t dwDurPoint = 0;
+    int8_t sClientIndex = 0;
+    uint32_t dwUptInfo = 0;
+    uint8_t byCsMethod = 0;
+    uint32_t dwT = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byTableCode, r.wItemIndex, r.dwDurPoint, r.sClientIndex, r.dwUptInfo, r.byCsMethod, r.dwT);
+    }
+};
+static_assert(WireSize<_inven_download_result_zocl___list> == 17);
+
+/// The bag download; the server cuts the body after `bySlotNum` items.
+struct _inven_download_result_zocl {
+    static constexpr ZqOp Op{3, 6};
+    uint8_t byRetCode = 0;
+    uint8_t byBagNum = 0;
+    uint8_t bySlotNum = 0;
+    std::array<_inven_download_result_zocl___list, 100> ItemSlotInfo{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.byBagNum, r.bySlotNum, r.ItemSlotInfo); }
+};
+static_assert(WireSize<_inven_download_result_zocl> == 1703);
+
+/// A resource that waits at the smelter, with how much of it.
+struct _cum_download_result_zocl___cutting {
+    uint8_t byResIndex = 0;
+    uint8_t byAmount = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byResIndex, r.byAmount); }
+};
+static_assert(WireSize<_cum_download_result_zocl___cutting> == 2);
+
+/// The counters of every stat in the order of the stat index, then the resources held at the smelter; the server
+/// cuts the body after `byLeftCuttingResNum` of them.
+struct _cum_download_result_zocl {
+    static constexpr ZqOp Op{3, 8};
+    uint8_t byRetCode = 0;
+    std::array<uint32_t, 80> Stat{};
+    uint8_t byLeftCuttingResNum = 0;
+    std::array<_cum_download_result_zocl___cutting, 40> LeftCuttingRes{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.Stat, r.byLeftCuttingResNum, r.LeftCuttingRes);
+    }
+};
+static_assert(WireSize<_cum_download_result_zocl> == 402);
+
+/// One learnt force of the force download.
+struct _force_download_result_zocl___list {
+    uint16_t wItemIndex = 0;
+    uint32_t dwCum = 0;
+    uint8_t byCsMethod = 0;
+    uint32_t dwT = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemIndex, r.dwCum, r.byCsMethod, r.dwT); }
+};
+static_assert(WireSize<_force_download_result_zocl___list> == 11);
+
+/// The force download; the server cuts the body after `bySlotNum` forces.
+struct _force_download_result_zocl {
+    static constexpr ZqOp Op{3, 10};
+    uint8_t byRetCode = 0;
+    uint8_t bySlotNum = 0;
+    std::array<_force_download_result_zocl___list, 88> ItemSlotInfo{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.bySlotNum, r.ItemSlotInfo); }
+};
+static_assert(WireSize<_force_download_result_zocl> == 970);
+
+/// A store of the map and where it stands.
+struct _store_list_result_zocl___store_pos {
+    uint16_t wStoreIndex = 0;
+    WirePosition fPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoreIndex, r.fPos); }
+};
+static_assert(WireSize<_store_list_result_zocl___store_pos> == 14);
+
+/// The stores of the map; the server cuts the body after `byStoreNum` of them.
+struct _store_list_result_zocl {
+    static constexpr ZqOp Op{12, 9};
+    uint8_t byStoreNum = 0;
+    std::array<_store_list_result_zocl___store_pos, 100> StorePos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byStoreNum, r.StorePos); }
+};
+static_assert(WireSize<_store_list_result_zocl> == 1401);
+
 }  // namespace zq

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Protocol/Records/Record.h"
+#include "Protocol/Records/CombatResultRecords.h"
 
 namespace zq {
 
@@ -92,10 +92,13 @@ static_assert(WireSize<tower_complete_inform> == 8);
 struct continue_tower_inform {
     static constexpr ZqOp Op{17, 30};
     uint16_t wItemSerial = 0;
-    std::array<uint8_t, 4> byUnread{};
+    uint16_t wTowerIndex = 0;  ///< The tower's entry in its table.
+    uint16_t wLeftDur = 0;     ///< The kit's durability, capped at 65535.
     uint32_t dwTowerSerial = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byUnread, r.dwTowerSerial); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wItemSerial, r.wTowerIndex, r.wLeftDur, r.dwTowerSerial);
+    }
 };
 static_assert(WireSize<continue_tower_inform> == 10);
 
@@ -116,17 +119,31 @@ struct trap_complete_inform {
 };
 static_assert(WireSize<trap_complete_inform> == 4);
 
-/// The head of a miner taken down: which one and how; the ore that it held follows.
+/// A battery that comes back to the bag from a miner taken down, with what is left of it.
+struct _personal_automine_uninstall_zocl____battery {
+    uint32_t dwDur = 0;
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwDur, r.wItemSerial); }
+};
+static_assert(WireSize<_personal_automine_uninstall_zocl____battery> == 6);
+
+/// A miner taken down: which one and how, the item that it stood on, and the batteries that come back. The server
+/// cuts the body after `byBatteryNum` batteries.
 struct _personal_automine_uninstall_zocl {
     static constexpr ZqOp Op{14, 47};
     uint32_t dwObjSerial = 0;
     uint8_t byDelType = 0;  ///< 1 where the miner was destroyed rather than taken back.
-    std::array<uint8_t, 6> byUnread{};
-    uint8_t byOreNum = 0;
+    std::array<uint8_t, 4> byUnread{};
+    uint16_t wItemSerial = 0;
+    uint8_t byBatteryNum = 0;
+    std::array<_personal_automine_uninstall_zocl____battery, 2> battery{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.byDelType, r.byUnread, r.byOreNum); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.byDelType, r.byUnread, r.wItemSerial, r.byBatteryNum, r.battery);
+    }
 };
-static_assert(WireSize<_personal_automine_uninstall_zocl> == 12);
+static_assert(WireSize<_personal_automine_uninstall_zocl> == 24);
 
 /// Another's miner taken down in view.
 struct personal_automine_uninstall_circle {
@@ -157,5 +174,98 @@ struct class_change_other {
     static constexpr auto Fields(auto& r) { return std::tie(r.dwPlayerSerial, r.byUnread); }
 };
 static_assert(WireSize<class_change_other> == 6);
+
+// The towers and traps in view. The tower's own message names its index before its table entry; the others name the
+// entry first.
+
+struct _tower_create_zocl {
+    static constexpr ZqOp Op{3, 19};
+    uint16_t wIndex = 0;
+    uint16_t wRecIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint32_t dwMasterSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.wRecIndex, r.dwSerial, r.zPos, r.dwMasterSerial);
+    }
+};
+static_assert(WireSize<_tower_create_zocl> == 18);
+
+struct _tower_fixpositon_zocl {
+    static constexpr ZqOp Op{4, 14};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zCur{};
+    uint16_t wCompLeftSec = 0;
+    uint32_t dwMasterSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zCur, r.wCompLeftSec, r.dwMasterSerial);
+    }
+};
+static_assert(WireSize<_tower_fixpositon_zocl> == 20);
+
+struct _trap_create_zocl {
+    static constexpr ZqOp Op{3, 213};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint32_t dwMasterSerial = 0;
+    uint8_t byRaceCode = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zPos, r.dwMasterSerial, r.byRaceCode);
+    }
+};
+static_assert(WireSize<_trap_create_zocl> == 19);
+
+struct _trap_fixpositon_zocl {
+    static constexpr ZqOp Op{4, 168};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zCur{};
+    uint16_t wCompLeftSec = 0;
+    uint32_t dwMasterSerial = 0;
+    uint8_t bTranspar = 0;
+    uint8_t byRaceCode = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zCur, r.wCompLeftSec, r.dwMasterSerial, r.bTranspar,
+                        r.byRaceCode);
+    }
+};
+static_assert(WireSize<_trap_fixpositon_zocl> == 22);
+
+/// A tower's shot at one target.
+struct _attack_tower_inform_zocl {
+    static constexpr ZqOp Op{5, 15};
+    uint32_t dwAtterSerial = 0;
+    uint8_t byAttackPart = 0;
+    uint8_t bCritical = 0;
+    uint8_t byDstID = 0;
+    uint32_t dwDstSerial = 0;
+    uint16_t wDamage = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwAtterSerial, r.byAttackPart, r.bCritical, r.byDstID, r.dwDstSerial, r.wDamage);
+    }
+};
+static_assert(WireSize<_attack_tower_inform_zocl> == 13);
+
+/// A sprung trap's blow; the server cuts the body after `byListNum` targets.
+struct _attack_trap_inform_zocl {
+    static constexpr ZqOp Op{5, 152};
+    uint32_t dwAtterSerial = 0;
+    uint8_t bCritical = 0;
+    uint8_t byListNum = 0;
+    std::array<_attack_gen_result_zocl___dam_list, 32> DamList{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAtterSerial, r.bCritical, r.byListNum, r.DamList); }
+};
+static_assert(WireSize<_attack_trap_inform_zocl> == 326);
 
 }  // namespace zq

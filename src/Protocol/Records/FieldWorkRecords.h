@@ -162,4 +162,143 @@ struct _personal_automine_popore_zocl {
 };
 static_assert(WireSize<_personal_automine_popore_zocl> == 3);
 
+/// A personal miner set up in the world.
+struct _personal_automine_install_zocl {
+    static constexpr ZqOp Op{14, 45};
+    uint32_t dwObjSerial = 0;
+    uint16_t wObjIndex = 0;
+    uint32_t dwOwnerSerial = 0;
+    uint16_t wItemTblIndex = 0;
+    uint16_t wItemSerial = 0;
+    WirePosition fPos{};
+    uint8_t byFilledSlotCnt = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.wObjIndex, r.dwOwnerSerial, r.wItemTblIndex, r.wItemSerial, r.fPos,
+                        r.byFilledSlotCnt);
+    }
+};
+static_assert(WireSize<_personal_automine_install_zocl> == 27);
+
+/// A battery went into a miner's slot.
+struct _personal_automine_battery_insert_zocl {
+    static constexpr ZqOp Op{14, 51};
+    uint32_t dwObjSerial = 0;
+    uint8_t bySlot = 0;
+    uint16_t wItemSerial = 0;
+    std::array<uint8_t, 3> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.bySlot, r.wItemSerial, r.byUnread); }
+};
+static_assert(WireSize<_personal_automine_battery_insert_zocl> == 10);
+
+/// A battery came out of a miner, with what is left of it; `byErrCode` 1 refuses.
+struct _personal_automine_battery_extract_zocl {
+    static constexpr ZqOp Op{14, 53};
+    uint32_t dwObjSerial = 0;
+    uint16_t wItemSerial = 0;
+    uint32_t dwDur = 0;
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwObjSerial, r.wItemSerial, r.dwDur, r.byErrCode); }
+};
+static_assert(WireSize<_personal_automine_battery_extract_zocl> == 11);
+
+/// One entry of the miners' ore storage that changed; the count is the word's low byte.
+struct _personal_amine_mineore_zocl___change {
+    uint16_t wOreIndex = 0;
+    uint32_t dwCount = 0;
+    uint16_t wItemSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wOreIndex, r.dwCount, r.wItemSerial); }
+};
+static_assert(WireSize<_personal_amine_mineore_zocl___change> == 8);
+
+/// What a miner put into the ore storage; the server cuts the body after `byChangeNum` entries.
+struct _personal_amine_mineore_zocl {
+    static constexpr ZqOp Op{14, 55};
+    uint32_t dwObjSerial = 0;
+    uint32_t dwUnread = 0;
+    uint8_t byUnread = 0;
+    uint8_t byChangeNum = 0;
+    std::array<_personal_amine_mineore_zocl___change, 40> Change{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.dwUnread, r.byUnread, r.byChangeNum, r.Change);
+    }
+};
+static_assert(WireSize<_personal_amine_mineore_zocl> == 330);
+
+/// One entry of the miners' ore storage at a world entry.
+struct _personal_automine_download_zocl___ore {
+    uint8_t bySlot = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wOreIndex = 0;
+    uint8_t byCount = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlot, r.byTableCode, r.wOreIndex, r.byCount); }
+};
+static_assert(WireSize<_personal_automine_download_zocl___ore> == 5);
+
+/// The miners' ore storage, where the character has one; the server cuts the body after `byOreNum` entries.
+struct _personal_automine_download_zocl {
+    static constexpr ZqOp Op{3, 55};
+    uint8_t byHasStorage = 0;
+    uint8_t byOreNum = 0;
+    std::array<_personal_automine_download_zocl___ore, 40> Ore{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byHasStorage, r.byOreNum, r.Ore); }
+};
+static_assert(WireSize<_personal_automine_download_zocl> == 202);
+
+/// A place of the auto-mining machine's storage: its page, its place on the page and what it holds.
+struct _AUTOMINE_SLOT {
+    int32_t nLumpIndex = 0;
+    uint8_t bySlotIndex = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    int32_t nOverlapNum = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.nLumpIndex, r.bySlotIndex, r.byTableCode, r.wItemIndex, r.nOverlapNum);
+    }
+};
+static_assert(WireSize<_AUTOMINE_SLOT> == 12);
+
+/// The auto-mining machine as it stands; the server cuts the body after `bySlotCnt` filled places.
+struct _pt_automine_info_zocl {
+    static constexpr ZqOp Op{14, 16};
+    uint8_t byCollisionType = 0;
+    uint8_t byRace = 0;
+    uint32_t dwGuildSerial = 0;
+    uint32_t dwGMasterSerial = 0;
+    uint8_t bWorking = 0;
+    uint8_t bySelectedOre = 0;
+    uint32_t dwBatteryGage = 0;
+    uint8_t bySlotCnt = 0;
+    std::array<_AUTOMINE_SLOT, 80> Slot{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byCollisionType, r.byRace, r.dwGuildSerial, r.dwGMasterSerial, r.bWorking, r.bySelectedOre,
+                        r.dwBatteryGage, r.bySlotCnt, r.Slot);
+    }
+};
+static_assert(WireSize<_pt_automine_info_zocl> == 977);
+
+/// The machine mined one more ore into a place of its storage.
+struct _pt_automine_state_zocl {
+    static constexpr ZqOp Op{14, 25};
+    uint8_t bySelectedOre = 0;
+    uint32_t dwBatteryGage = 0;
+    uint8_t byLumpIndex = 0;
+    uint8_t bySlotIndex = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.bySelectedOre, r.dwBatteryGage, r.byLumpIndex, r.bySlotIndex, r.byTableCode, r.wItemIndex);
+    }
+};
+static_assert(WireSize<_pt_automine_state_zocl> == 10);
+
 }  // namespace zq

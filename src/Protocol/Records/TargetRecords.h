@@ -42,4 +42,21 @@ struct refesh_group_target_position {
 };
 static_assert(WireSize<refesh_group_target_position> == 19);
 
+/// The answer to the own target request: the target as the request named it, its health rate and a player's grade.
+struct _set_target_object_result_zocl {
+    static constexpr ZqOp Op{13, 27};
+    uint8_t byRetCode = 0;
+    uint8_t byKind = 0;
+    uint8_t byID = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wHPRate = 0;
+    uint8_t byGrade = 0;
+    uint8_t byUnread = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byRetCode, r.byKind, r.byID, r.dwSerial, r.wHPRate, r.byGrade, r.byUnread);
+    }
+};
+static_assert(WireSize<_set_target_object_result_zocl> == 11);
+
 }  // namespace zq

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Protocol/Records/Record.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 
 namespace zq {
 
@@ -23,18 +24,19 @@ struct _unit_frame_buy_result_zocl {
 };
 static_assert(WireSize<_unit_frame_buy_result_zocl> == 22);
 
-/// The answer to selling a unit key: its slot and serial, and the money held afterwards.
+/// The answer to selling a unit key: its slot and serial, what the unit fetched, and the money held afterwards.
 struct _unit_sell_result_zocl {
     static constexpr ZqOp Op{23, 4};
     uint8_t byRetCode = 0;
     uint8_t bySlotIndex = 0;
     uint16_t wKeySerial = 0;
-    std::array<uint8_t, 12> byUnread{};
+    uint32_t dwPrice = 0;  ///< The race money that the sale brought in.
+    std::array<uint32_t, 2> dwUnread{};
     uint32_t dwLeftDalant = 0;
     uint32_t dwLeftGold = 0;
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.byUnread, r.dwLeftDalant, r.dwLeftGold);
+        return std::tie(r.byRetCode, r.bySlotIndex, r.wKeySerial, r.dwPrice, r.dwUnread, r.dwLeftDalant, r.dwLeftGold);
     }
 };
 static_assert(WireSize<_unit_sell_result_zocl> == 24);
@@ -87,7 +89,8 @@ struct _unit_bullet_fill_result_zocl {
 };
 static_assert(WireSize<_unit_bullet_fill_result_zocl> == 20);
 
-/// The head of the answer to filling a unit's spare packs; `byPackNum` pairs of pack and bullet follow.
+/// The answer to filling a unit's spare packs, with the money held and the packs filled, each with its bullet; the
+/// server cuts the body after `byPackNum` of them.
 struct _unit_pack_fill_result_zocl {
     static constexpr ZqOp Op{23, 12};
     uint8_t byRetCode = 0;
@@ -96,12 +99,13 @@ struct _unit_pack_fill_result_zocl {
     uint32_t dwLeftDalant = 0;
     uint32_t dwLeftGold = 0;
     uint8_t byPackNum = 0;
+    std::array<_unit_pack_fill_request_clzo_list, 8> List{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.byRetCode, r.bySlotIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold, r.byPackNum);
+        return std::tie(r.byRetCode, r.bySlotIndex, r.byUnread, r.dwLeftDalant, r.dwLeftGold, r.byPackNum, r.List);
     }
 };
-static_assert(WireSize<_unit_pack_fill_result_zocl> == 19);
+static_assert(WireSize<_unit_pack_fill_result_zocl> == 35);
 
 /// The answer to taking a unit out of the hangar: the slot, the unit as it now stands, and the money left.
 struct _unit_delivery_result_zocl {
@@ -244,5 +248,124 @@ struct animus_level_up {
     static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.byLevel); }
 };
 static_assert(WireSize<animus_level_up> == 7);
+
+/// One unit of the hangar as the unit download gives it.
+struct _unit_download_result_zocl___list {
+    uint8_t bySlot = 0;
+    uint8_t bySlotIndex = 0;
+    uint8_t byFrame = 0;
+    uint32_t dwGauge = 0;
+    std::array<uint8_t, 6> byPart{};
+    std::array<uint32_t, 2> dwBullet{};
+    std::array<uint32_t, 8> dwSpare{};
+    uint32_t dwPullingFee = 0;
+    uint32_t dwUnread = 0;
+    uint16_t wBooster = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.bySlot, r.bySlotIndex, r.byFrame, r.dwGauge, r.byPart, r.dwBullet, r.dwSpare, r.dwPullingFee,
+                        r.dwUnread, r.wBooster);
+    }
+};
+static_assert(WireSize<_unit_download_result_zocl___list> == 63);
+
+/// The units of the hangar; the server cuts the body after `byUnitNum` of them.
+struct _unit_download_result_zocl {
+    static constexpr ZqOp Op{3, 14};
+    uint8_t byUnitNum = 0;
+    std::array<_unit_download_result_zocl___list, 4> UnitList{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnitNum, r.UnitList); }
+};
+static_assert(WireSize<_unit_download_result_zocl> == 253);
+
+/// A parked unit comes into view.
+struct _parkingunit_create_zocl {
+    static constexpr ZqOp Op{3, 21};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byCreateType = 0;
+    uint8_t byFrame = 0;
+    std::array<uint8_t, 6> byPart{};
+    uint32_t dwOwnerSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint8_t byUnread = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.byCreateType, r.byFrame, r.byPart, r.dwOwnerSerial, r.zPos, r.byUnread);
+    }
+};
+static_assert(WireSize<_parkingunit_create_zocl> == 25);
+
+/// A parked unit that stands where it was left.
+struct _parkingunit_fixpositon_zocl {
+    static constexpr ZqOp Op{4, 16};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byFrame = 0;
+    std::array<uint8_t, 6> byPart{};
+    std::array<int16_t, 3> zPos{};
+    uint32_t dwOwnerSerial = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.byFrame, r.byPart, r.zPos, r.dwOwnerSerial);
+    }
+};
+static_assert(WireSize<_parkingunit_fixpositon_zocl> == 23);
+
+struct _parkingunit_destroy_zocl {
+    static constexpr ZqOp Op{3, 29};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint8_t byDestroyCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.byDestroyCode); }
+};
+static_assert(WireSize<_parkingunit_destroy_zocl> == 7);
+
+/// Another player mounts or leaves a unit.
+struct _other_unit_ride_change_zocl {
+    static constexpr ZqOp Op{3, 35};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wUnread = 0;
+    uint8_t byTake = 0;  ///< Not 0 where the player mounts.
+    uint32_t dwUnitSerial = 0;
+    std::array<int16_t, 3> zPos{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.wUnread, r.byTake, r.dwUnitSerial, r.zPos);
+    }
+};
+static_assert(WireSize<_other_unit_ride_change_zocl> == 19);
+
+/// A blow of a ridden unit's weapon; the server cuts the body after `byListNum` targets.
+struct _attack_unit_result_zocl {
+    static constexpr ZqOp Op{5, 10};
+    uint32_t dwAtterSerial = 0;
+    uint8_t byWeaponPart = 0;
+    uint16_t wWeaponIndex = 0;
+    uint8_t byBulletIndex = 0;
+    uint8_t byAttackPart = 0;
+    uint8_t bCritical = 0;
+    uint8_t byListNum = 0;
+    std::array<_attack_gen_result_zocl___dam_list, 32> DamList{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwAtterSerial, r.byWeaponPart, r.wWeaponIndex, r.byBulletIndex, r.byAttackPart, r.bCritical,
+                        r.byListNum, r.DamList);
+    }
+};
+static_assert(WireSize<_attack_unit_result_zocl> == 331);
+
+/// A unit's pulling fee has changed.
+struct _unit_alter_fee_inform_zocl {
+    static constexpr ZqOp Op{23, 21};
+    uint8_t bySlotIndex = 0;
+    uint32_t dwPullingFee = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.dwPullingFee); }
+};
+static_assert(WireSize<_unit_alter_fee_inform_zocl> == 5);
 
 }  // namespace zq

@@ -154,4 +154,42 @@ struct _pt_result_code_zocl {
 };
 static_assert(WireSize<_pt_result_code_zocl> == 1);
 
+/// The headquarters' defence against the mutants, as the defending race sees it.
+struct mutant_state {
+    static constexpr ZqOp Op{90, 48};
+    uint8_t byVersion = 1;
+    uint8_t byPhase = 0;
+    uint8_t byRace = 0;
+    uint8_t byWave = 0;
+    uint8_t byWaves = 0;
+    uint8_t byTerminalPercent = 0;
+    uint8_t byMap = 0;
+    uint16_t wTerminalIndex = 0;
+    uint32_t dwTerminalSerial = 0;
+    int32_t nLeftSec = 0;
+    uint32_t dwEvent = 0;
+    uint32_t dwRewardCredits = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byVersion, r.byPhase, r.byRace, r.byWave, r.byWaves, r.byTerminalPercent, r.byMap,
+                        r.wTerminalIndex, r.dwTerminalSerial, r.nLeftSec, r.dwEvent, r.dwRewardCredits);
+    }
+};
+static_assert(WireSize<mutant_state> == 25);
+
+/// The weakness of a race whose terminal fell, in thousandths of attack and defence.
+struct mutant_debuff {
+    static constexpr ZqOp Op{90, 49};
+    uint8_t byVersion = 1;
+    uint8_t byOn = 0;
+    uint16_t wAttackPermille = 0;
+    uint16_t wDefencePermille = 0;
+    uint32_t dwLeftSec = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byVersion, r.byOn, r.wAttackPermille, r.wDefencePermille, r.dwLeftSec);
+    }
+};
+static_assert(WireSize<mutant_debuff> == 10);
+
 }  // namespace zq

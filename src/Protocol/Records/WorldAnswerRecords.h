@@ -158,4 +158,83 @@ struct _radar_delay_inform_zocl {
 };
 static_assert(WireSize<_radar_delay_inform_zocl> == 4);
 
+/// The server's optional rule sets that are switched on.
+struct server_features {
+    static constexpr ZqOp Op{90, 3};
+    uint32_t dwFlags = 0;
+    uint8_t byValid = 1;  ///< A message whose last byte is 0 is not applied.
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwFlags, r.byValid); }
+};
+static_assert(WireSize<server_features> == 5);
+
+/// A cycle of mining by hand ended: the tool's and battery's durability left and the ore it gave.
+struct _mine_complete_result_zocl {
+    static constexpr ZqOp Op{14, 6};
+    uint8_t byErrCode = 0;
+    uint16_t wToolDur = 0;
+    uint16_t wBatteryDur = 0;
+    uint8_t byOreIndex = 0;
+    uint16_t wOreSerial = 0;
+    uint8_t byOreNum = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byErrCode, r.wToolDur, r.wBatteryDur, r.byOreIndex, r.wOreSerial, r.byOreNum);
+    }
+};
+static_assert(WireSize<_mine_complete_result_zocl> == 9);
+
+/// One player that the radar found: the race kind and where on the ground.
+struct _radar_char_list_result_zocl___char_info {
+    uint8_t byType = 0;
+    float fX = 0;
+    float fZ = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byType, r.fX, r.fZ); }
+};
+static_assert(WireSize<_radar_char_list_result_zocl___char_info> == 9);
+
+/// A page of the radar's finds; `byEnd` marks the last. The server cuts the body after `byNum` of them.
+struct _radar_char_list_result_zocl {
+    static constexpr ZqOp Op{7, 52};
+    uint8_t byEnd = 0;
+    uint8_t byNum = 0;
+    std::array<_radar_char_list_result_zocl___char_info, 50> CharInfo{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byEnd, r.byNum, r.CharInfo); }
+};
+static_assert(WireSize<_radar_char_list_result_zocl> == 452);
+
+/// The characters online whose players stream the game, with the two switches of their title and chat tag; the
+/// server cuts the body after `byNum` serials.
+struct streamer_list {
+    static constexpr ZqOp Op{90, 41};
+    uint8_t byVersion = 1;
+    uint8_t bySwitches = 0;
+    uint8_t byNum = 0;
+    std::array<uint32_t, 100> dwSerial{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byVersion, r.bySwitches, r.byNum, r.dwSerial); }
+};
+static_assert(WireSize<streamer_list> == 403);
+
+struct badge_list___entry {
+    uint32_t dwSerial = 0;
+    uint8_t byBits = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byBits); }
+};
+static_assert(WireSize<badge_list___entry> == 5);
+
+/// The badges that characters wear; the server cuts the body after `wNum` of them.
+struct badge_list {
+    static constexpr ZqOp Op{90, 42};
+    uint8_t byVersion = 1;
+    uint16_t wNum = 0;
+    std::array<badge_list___entry, 200> Badge{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byVersion, r.wNum, r.Badge); }
+};
+static_assert(WireSize<badge_list> == 1003);
+
 }  // namespace zq

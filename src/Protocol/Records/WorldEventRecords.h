@@ -185,4 +185,46 @@ struct decide_recall_error_result {
 };
 static_assert(WireSize<decide_recall_error_result> == 5);
 
+/// A strike's missile fell: the striking race's leader class and where.
+struct _nuclear_bomb_drop_result_zocl {
+    static constexpr ZqOp Op{60, 5};
+    uint8_t byRaceCode = 0;
+    uint8_t byUnread = 0;
+    uint16_t wUnread = 0;
+    uint8_t byClass = 0;
+    WirePosition fPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRaceCode, r.byUnread, r.wUnread, r.byClass, r.fPos); }
+};
+static_assert(WireSize<_nuclear_bomb_drop_result_zocl> == 17);
+
+struct _nuclear_bomb_explosion_result_zocl {
+    static constexpr ZqOp Op{60, 6};
+    uint8_t byRace = 0;
+    uint8_t byClass = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byClass); }
+};
+static_assert(WireSize<_nuclear_bomb_explosion_result_zocl> == 2);
+
+/// One strike under way, as a newcomer learns of it.
+struct _nuclear_bomb_current_state_zocl____nuclear {
+    uint8_t byRace = 0;
+    uint8_t byClass = 0;
+    WirePosition fPos{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byClass, r.fPos); }
+};
+static_assert(WireSize<_nuclear_bomb_current_state_zocl____nuclear> == 14);
+
+/// The strikes under way; the server cuts the body after `nNum` of them.
+struct _nuclear_bomb_current_state_zocl {
+    static constexpr ZqOp Op{60, 10};
+    uint8_t nNum = 0;
+    std::array<_nuclear_bomb_current_state_zocl____nuclear, 9> nuclear{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.nNum, r.nuclear); }
+};
+static_assert(WireSize<_nuclear_bomb_current_state_zocl> == 127);
+
 }  // namespace zq

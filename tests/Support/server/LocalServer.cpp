@@ -1,7 +1,10 @@
 #include "Support/server/LocalServer.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "Platform/Files.h"
 #include "Support/SampleGame.h"
@@ -31,7 +34,16 @@ LocalServer::LocalServer(const std::function<void(ServerOptions&)>& tune, const 
 }
 
 LocalServer::~LocalServer() {
+    std::map<ZqOp, std::string> strays;
+    try {
+        strays = With([](ServerContext& context, ServerFeatures&) { return context.Sent.Strays(); });
+    } catch (const std::exception&) {
+        // A server whose state can no longer be saved has nothing more to tell.
+    }
     Server.reset();
+    // Every message that the stand-in sent in the test is its own in the catalogue and of a length its entry allows.
+    for (const auto& [op, why] : strays)
+        ADD_FAILURE() << "the stand-in sent against the catalogue: " << why;
 }
 
 std::string LocalServer::MapCode(int map) {

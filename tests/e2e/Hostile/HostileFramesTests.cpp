@@ -84,13 +84,16 @@ protected:
 
     /// Sends a frame to every client in the world; whether any was there.
     bool SendToPlayers(const Bytes& frame) {
-        return _server.With([&](ServerContext&, ServerFeatures& features) {
+        // These frames break the catalogue on purpose, as a hostile server's would.
+        return _server.With([&](ServerContext& context, ServerFeatures& features) {
             bool sent = false;
-            features.Clients.ForEach([&](ZoneClient& client) {
-                if (client.InWorld()) {
-                    client.Link.Send(frame);
-                    sent = true;
-                }
+            context.Sent.Unchecked([&] {
+                features.Clients.ForEach([&](ZoneClient& client) {
+                    if (client.InWorld()) {
+                        client.Link.Send(frame);
+                        sent = true;
+                    }
+                });
             });
             return sent;
         });
