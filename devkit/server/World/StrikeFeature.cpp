@@ -115,6 +115,7 @@ void StrikeFeature::OnTick(int64_t nowMs) {
     for (Strike& strike : _strikes) {
         if (strike.Fired || nowMs < strike.MissileAt) continue;
         strike.Fired = true;
+        ++Missiles;
         ByteWriter out;
         out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
         ToEveryone(Op::nuclear_bomb_drop_result, out.View());

@@ -15,7 +15,8 @@ namespace zq {
 /// before its missile flies is destroyed in everyone's sight.
 class StrikeFeature {
 public:
-    /// The missile flies `--strike-after` seconds after the drop point is chosen, and the blast follows it.
+    /// The missile flies when the other races' countdown of the strike ends (`--strike-after`), and the blast
+    /// follows it.
     static constexpr int64_t BlastAfterMs = 1500;
     static constexpr uint8_t Go = 0, EnableControl = 1, Unusable = 12;
     /// The skill that the use of a strike control carries in place of a trap's.
@@ -30,6 +31,8 @@ public:
     bool TakeControl(Peer& peer, ByteView body);
     /// The strikes on their way.
     size_t Strikes() const { return _strikes.size(); }
+    /// The missiles that have flown.
+    int Missiles = 0;
 
 private:
     struct Strike {
