@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/ItemRecords.h"
@@ -220,9 +221,11 @@ void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
 }
 
 void AuctionHouse::OnTaxRate(Peer& peer) {
-    InWorld(peer, "a tax question");
+    const ZoneClient& client = InWorld(peer, "a tax question");
+    const std::optional<Levier> levier = TaxLevier ? TaxLevier(*client.Character) : std::nullopt;
     ByteWriter tax;
-    tax.U8(TaxRate).U32(0).U32(0).Fill(NameBytes);
+    tax.U8(TaxRate).U32(levier ? levier->EmblemBack : 0).U32(levier ? levier->EmblemMark : 0);
+    tax.FixedText(AsText(ZqText::Cp1251(levier ? levier->Name : std::string(), NameBytes - 1)), NameBytes);
     peer.Send(Op::atrade_taxrate_result_zocl, tax.View());
     ByteWriter options;
     options.U8(1).U8(OptionFlags).U32(CoinRizazi).U32(CoinMaxPrice);
@@ -347,6 +350,7 @@ void AuctionHouse::Settle(AuctionLot& lot) {
         } else {
             seller.Rizazi =
                 static_cast<uint32_t>(std::min<uint64_t>(uint64_t{seller.Rizazi} + lot.Price - tax, UINT32_MAX));
+            if (TaxPaid && tax > 0) TaxPaid(seller, tax);
         }
     };
     if (ZoneClient* seller = _clients.ByAvatar(lot.Seller); seller && seller->Character && seller->InWorld()) {

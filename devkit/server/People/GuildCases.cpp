@@ -151,36 +151,10 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
     // A withdrawal pays the proposer, who must be in the world to take it; otherwise the bank keeps its money.
     ZoneClient* proposer = Online(vote.Proposer);
     if (!proposer || vote.Value1 > guild.Rizazi || vote.Value2 > guild.Gold) return;
-    guild.Rizazi -= vote.Value1;
-    guild.Gold -= vote.Value2;
-    _items.AddMoney(*proposer, vote.Value1, vote.Value2);
-    const std::time_t now = std::time(nullptr);
-    std::tm date{};
-    gmtime_r(&now, &date);
     const Member* taker = MemberOf(guild, vote.Proposer);
-    guild.Book.insert(guild.Book.begin(),
-                      Ledger{.Name = taker ? taker->Name : std::string(),
-                             .Rizazi = -static_cast<double>(vote.Value1),
-                             .Gold = -static_cast<double>(vote.Value2),
-                             .LeftRizazi = guild.Rizazi,
-                             .LeftGold = guild.Gold,
-                             .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
-                                      static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}});
-    if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
-    ToMembers(guild, Op::guild_io_money_inform,
-              ByteWriter()
-                  .U32(vote.Proposer)
-                  .U8(0)
-                  .U8(0)
-                  .F64(-static_cast<double>(vote.Value1))
-                  .F64(-static_cast<double>(vote.Value2))
-                  .F64(guild.Rizazi)
-                  .F64(guild.Gold)
-                  .U8(static_cast<uint8_t>(date.tm_year % 100))
-                  .U8(static_cast<uint8_t>(date.tm_mon + 1))
-                  .U8(static_cast<uint8_t>(date.tm_mday))
-                  .U8(static_cast<uint8_t>(date.tm_hour))
-                  .Take());
+    Move(guild, vote.Proposer, MemberMoney, taker ? taker->Name : std::string(), -static_cast<double>(vote.Value1),
+         -static_cast<double>(vote.Value2));
+    _items.AddMoney(*proposer, vote.Value1, vote.Value2);
 }
 
 void GuildFeature::OnSuggest(Peer& peer, ByteView body) {

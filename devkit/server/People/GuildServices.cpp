@@ -479,7 +479,7 @@ void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
     peer.Send(Op::guildroom_enter_result_zocl, out.View());
 }
 
-// Deposits.
+// The bank: deposits, the movements that the ledger books, and the sale tax of the race.
 
 void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild deposit");
@@ -508,30 +508,42 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     peer.Send(_guild_push_money_result_zocl{
         .byRetCode = PushDone, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
+    Move(*guild, character.Serial, MemberMoney, character.Name, rizazi, gold);
+}
+
+void GuildFeature::Move(Guild& guild, uint32_t member, uint8_t kind, std::string name, double rizazi, double gold) {
+    guild.Rizazi += rizazi;
+    guild.Gold += gold;
     const std::tm date = Today();
-    const Ledger entry{.Name = character.Name,
-                       .Rizazi = static_cast<double>(rizazi),
-                       .Gold = static_cast<double>(gold),
-                       .LeftRizazi = guild->Rizazi,
-                       .LeftGold = guild->Gold,
-                       .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
-                                static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}};
-    guild->Book.insert(guild->Book.begin(), entry);
-    if (guild->Book.size() > LedgerMax) guild->Book.pop_back();
-    ToMembers(*guild, Op::guild_io_money_inform,
-              ByteWriter()
-                  .U32(character.Serial)
-                  .U8(0)
-                  .U8(1)
-                  .F64(entry.Rizazi)
-                  .F64(entry.Gold)
-                  .F64(guild->Rizazi)
-                  .F64(guild->Gold)
-                  .U8(entry.Date[0])
-                  .U8(entry.Date[1])
-                  .U8(entry.Date[2])
-                  .U8(entry.Date[3])
-                  .Take());
+    const std::array<uint8_t, 4> when{static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
+                                      static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)};
+    guild.Book.insert(guild.Book.begin(), Ledger{.Name = std::move(name),
+                                                 .Rizazi = rizazi,
+                                                 .Gold = gold,
+                                                 .LeftRizazi = guild.Rizazi,
+                                                 .LeftGold = guild.Gold,
+                                                 .Date = when});
+    if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
+    ToMembers(guild, guild_io_money_inform{.dwMemberSerial = member,
+                                           .byKind = kind,
+                                           .byIntoBank = static_cast<uint8_t>(rizazi + gold > 0 ? 1 : 0),
+                                           .dRizazi = rizazi,
+                                           .dGold = gold,
+                                           .dLeftRizazi = guild.Rizazi,
+                                           .dLeftGold = guild.Gold,
+                                           .byDate = when});
+}
+
+const GuildFeature::Guild* GuildFeature::TaxGuild(uint8_t race) const {
+    const std::vector<const Guild*> ranked = race < Races ? RaceGuilds(race, false) : std::vector<const Guild*>{};
+    return ranked.empty() ? nullptr : ranked.front();
+}
+
+bool GuildFeature::LevyTax(uint8_t race, uint32_t tax) {
+    const Guild* levier = TaxGuild(race);
+    if (!levier || tax == 0) return false;
+    Move(_guilds.at(levier->Serial), 0, TaxMoney, std::string(), static_cast<double>(tax), 0);
+    return true;
 }
 
 Bytes GuildFeature::LedgerList(const Guild& guild) const {

@@ -95,6 +95,7 @@ constexpr RecordLink Records[] = {
     From<_guild_join_apply_result_zocl>(),
     From<_guild_query_info_result_zocl>(),
     From<_guild_push_money_result_zocl>(),
+    From<guild_io_money_inform>(),
     From<player_guild>(),
     From<_other_shape_all_zocl>(),
     From<_other_shape_part_zocl>(),

@@ -42,6 +42,26 @@ struct _guild_push_money_result_zocl {
 };
 static_assert(WireSize<_guild_push_money_result_zocl> == 9);
 
+/// A movement of the guild's bank, told to its members: who or what moved the money, the amounts (whose sign the
+/// client ignores) and what the bank holds after it, with the date as year, month, day and hour.
+struct guild_io_money_inform {
+    static constexpr ZqOp Op{27, 37};
+    uint32_t dwMemberSerial = 0;
+    uint8_t byKind = 0;
+    uint8_t byIntoBank = 0;
+    double dRizazi = 0;
+    double dGold = 0;
+    double dLeftRizazi = 0;
+    double dLeftGold = 0;
+    std::array<uint8_t, 4> byDate{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwMemberSerial, r.byKind, r.byIntoBank, r.dRizazi, r.dGold, r.dLeftRizazi, r.dLeftGold,
+                        r.byDate);
+    }
+};
+static_assert(WireSize<guild_io_money_inform> == 42);
+
 /// Which guild a player around is in.
 struct player_guild {
     static constexpr ZqOp Op{27, 39};
