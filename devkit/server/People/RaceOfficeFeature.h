@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/ZqOp.h"
 #include "server/Core/PeriodClock.h"
 
@@ -90,7 +91,7 @@ public:
     /// commander's with one rank bit for each other; none for anyone else.
     uint64_t LeaderFlags(uint32_t character) const;
     /// The race leaders' message (13,101) of a race: the winners' names, the two leading guilds and the tax rate.
-    Bytes LeadersMessage(int race) const;
+    _notify_race_leader_s_owner_u_taxrate LeadersMessage(int race) const;
     /// The name of a character's guild, empty for none; unset, nobody has a guild here.
     std::function<std::string(uint32_t character)> GuildName;
 

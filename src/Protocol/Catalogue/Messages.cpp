@@ -25,6 +25,7 @@
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StoreRequests.h"
@@ -96,6 +97,19 @@ constexpr RecordLink Records[] = {
     From<_guild_query_info_result_zocl>(),
     From<_guild_push_money_result_zocl>(),
     From<guild_io_money_inform>(),
+    // The race office's news.
+    From<state_inform>(),
+    From<alter_pvp_cash>(),
+    From<alter_grade_inform>(),
+    From<alter_ranking_inform>(),
+    From<pvp_rank_list_result_nodata>(),
+    From<_pvp_rank_list_result_data_zocl>(),
+    From<_pvp_rank_list_version_up_zocl>(),
+    From<_notify_race_leader_s_owner_u_taxrate>(),
+    From<pt_result_fcandidacy_list>(),
+    From<_pt_trans_votepaper_zocl>(),
+    From<_pt_notify_vote_score_zocl>(),
+    From<_pt_notify_final_decision>(),
     From<guild_add_join_applier_inform>(),
     From<guild_del_join_applier_inform>(),
     From<_guild_join_accept_fail_zocl>(),
