@@ -6,14 +6,13 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
-
-constexpr size_t MaxStateBombs = 9;
 
 uint8_t RaceOf(const ZoneClient& client) {
     return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
@@ -29,7 +28,7 @@ StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clien
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { OnLeft(peer); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        if (!_strikes.empty()) client.Link.Send(Op::nuclear_bomb_current_state, CurrentState());
+        if (!_strikes.empty()) client.Link.Send(nuclear_bomb_current_state::Op, CurrentState());
     });
 }
 
@@ -102,10 +101,8 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
     strike.BlastAt = strike.MissileAt + BlastAfterMs;
 
     peer.Send(nuclear_position_result{.fPos = at, .byClass = strike.Cls});
-    ToEveryone(_nuclear_find_rader_result_zocl::Op,
-               EncodeRecord(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
-    ToEveryone(_nuclear_bomb_position_inform_zocl::Op, EncodeRecord(_nuclear_bomb_position_inform_zocl{
-                                                           .byRace = strike.Race, .byClass = strike.Cls, .fPos = at}));
+    ToEveryone(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls});
+    ToEveryone(_nuclear_bomb_position_inform_zocl{.byRace = strike.Race, .byClass = strike.Cls, .fPos = at});
     // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
     std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
     _strikes.push_back(strike);
@@ -116,15 +113,13 @@ void StrikeFeature::OnTick(int64_t nowMs) {
         if (strike.Fired || nowMs < strike.MissileAt) continue;
         strike.Fired = true;
         ++Missiles;
-        ByteWriter out;
-        out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
-        ToEveryone(Op::nuclear_bomb_drop_result, out.View());
+        ToEveryone(nuclear_bomb_drop_result{
+            .byRace = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}});
     }
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (nowMs < strike.BlastAt) return false;
-        const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Op::nuclear_bomb_explosion_result_zocl, who);
-        ToEveryone(Op::nuclear_explosion_success_zocl, who);
+        ToEveryone(_nuclear_bomb_explosion_result_zocl{.byRace = strike.Race, .byClass = strike.Cls});
+        ToEveryone(_nuclear_explosion_success_zocl{.byRace = strike.Race, .byClass = strike.Cls});
         return true;
     });
 }
@@ -134,21 +129,24 @@ void StrikeFeature::OnLeft(Peer& peer) {
     // A leader who leaves takes the order back: a bomb whose missile has not flown is destroyed.
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (strike.Leader != peer.Id || strike.Fired) return false;
-        const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Op::nuclear_bomb_destruction, who);
+        ToEveryone(nuclear_bomb_destruction{.byRace = strike.Race, .byClass = strike.Cls});
         return true;
     });
 }
 
 Bytes StrikeFeature::CurrentState() const {
-    ByteWriter out;
-    const size_t count = std::min(_strikes.size(), MaxStateBombs);
-    out.U8(static_cast<uint8_t>(count));
+    nuclear_bomb_current_state state{};
+    const size_t count = std::min(_strikes.size(), state.MaxEntries);
+    state.byCount = static_cast<uint8_t>(count);
     for (size_t i = 0; i < count; ++i) {
         const Strike& strike = _strikes[i];
-        out.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
+        state.List[i] = {.byRace = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}};
     }
-    return out.Take();
+    // Only the bombs' entries go on the wire.
+    const auto whole = EncodeRecord(state);
+    const size_t used =
+        WireEnd(&nuclear_bomb_current_state::byCount) + count * WireSize<nuclear_bomb_current_state::Entry>;
+    return Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(used));
 }
 
 void StrikeFeature::ToEveryone(ZqOp op, ByteView body) {

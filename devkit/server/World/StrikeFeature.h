@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "Protocol/Records/Record.h"
 #include "server/Core/ServerContext.h"
 
 namespace zq {
@@ -50,6 +51,10 @@ private:
     void OnDrop(Peer& peer, ByteView body);
     void OnTick(int64_t nowMs);
     void ToEveryone(ZqOp op, ByteView body);
+    template <WireMessage T>
+    void ToEveryone(const T& record) {
+        ToEveryone(T::Op, EncodeRecord(record));
+    }
     void OnLeft(Peer& peer);
     /// The nuclear state (60,10): the bombs on their way, each with its race, class and drop point.
     Bytes CurrentState() const;

@@ -29,6 +29,7 @@
 #include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StoreRequests.h"
+#include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/TradeRequests.h"
 #include "Protocol/Records/TrunkRequests.h"
@@ -97,6 +98,11 @@ constexpr RecordLink Records[] = {
     From<_guild_query_info_result_zocl>(),
     From<_guild_push_money_result_zocl>(),
     From<guild_io_money_inform>(),
+    // A strike's course after its announcement.
+    From<nuclear_bomb_drop_result>(),
+    From<_nuclear_bomb_explosion_result_zocl>(),
+    From<nuclear_bomb_destruction>(),
+    From<nuclear_bomb_current_state>(),
     // The race office's news.
     From<state_inform>(),
     From<alter_pvp_cash>(),
