@@ -136,11 +136,9 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
             grades.List[rank] = {.dwMemberSerial = guild.Members[rank].Character,
                                  .byRank = static_cast<uint8_t>(rank),
                                  .byClass = guild.Members[rank].Class};
-        // Only the members' entries go on the wire.
-        const auto whole = EncodeRecord(grades);
-        const size_t used = WireEnd(&_guild_alter_member_grade_inform_zocl::byCount) +
-                            count * WireSize<_guild_alter_member_grade_inform_zocl::Entry>;
-        return ToMembers(guild, grades.Op, Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(used)));
+        return ToMembers(guild, grades.Op,
+                         EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::byCount,
+                                       &_guild_alter_member_grade_inform_zocl::List));
     }
     if (vote.Kind == EmblemCase) {
         guild.EmblemBack = vote.Value1;

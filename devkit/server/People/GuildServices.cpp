@@ -151,12 +151,9 @@ Bytes GuildFeature::OnlineList(const Guild& guild, uint32_t except) const {
         if (m.Character == except || online == _online.end() || list.byCount == list.MaxEntries) continue;
         list.List[list.byCount++] = {.dwMemberSerial = m.Character, .byMap = online->second};
     }
-    // The length before the list counts the bytes after it, and only the members' entries go on the wire.
-    const size_t entries = list.byCount * WireSize<GuildMemberPlace>;
-    list.wDataSize = static_cast<uint16_t>(1 + entries);
-    const auto whole = EncodeRecord(list);
-    const size_t used = WireEnd(&_guild_member_buddy_download_zocl::byCount) + entries;
-    return Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(used));
+    // The length before the list counts the bytes after it.
+    list.wDataSize = static_cast<uint16_t>(1 + list.byCount * WireSize<GuildMemberPlace>);
+    return EncodeCounted(list, &_guild_member_buddy_download_zocl::byCount, &_guild_member_buddy_download_zocl::List);
 }
 
 // Founding.

@@ -44,12 +44,10 @@ TextField<17> Field(std::string_view name) {
     return field;
 }
 
-/// The bytes of a record of a counted list that go on the wire: its head and its first `count` entries.
+/// The bytes of an election's list that go on the wire: its head and its candidates' entries.
 template <class List>
-Bytes Counted(const List& list, size_t count) {
-    const auto whole = EncodeRecord(list);
-    const size_t used = WireEnd(&List::byCount) + count * WireSize<typename List::Entry>;
-    return Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(used));
+Bytes Counted(const List& list) {
+    return EncodeCounted(list, &List::byCount, &List::List);
 }
 
 }  // namespace
@@ -214,7 +212,7 @@ void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
                          .wszName = Field(c.Name),
                          .wszGuild = Field(c.Guild)};
     }
-    client.Link.Send(Op::pt_result_fcandidacy_list, Counted(shown, count));
+    client.Link.Send(Op::pt_result_fcandidacy_list, Counted(shown));
 }
 
 void RaceOfficeFeature::OnCandidates(Peer& peer) {
@@ -300,7 +298,7 @@ void RaceOfficeFeature::SendScores(int race) {
         score.List[i] = {.byNumber = static_cast<uint8_t>(i + 1),
                          .wszName = Field(list[i].Name),
                          .byPercent = percent(list[i].Votes, votes)};
-    ToRace(race, Op::pt_notify_vote_score_zocl, Counted(score, count));
+    ToRace(race, Op::pt_notify_vote_score_zocl, Counted(score));
 }
 
 void RaceOfficeFeature::OpenElection() {
@@ -323,7 +321,7 @@ void RaceOfficeFeature::TurnToVote() {
                               .wszName = Field(list[i].Name),
                               .wszGuild = Field(list[i].Guild),
                               .dwWins = list[i].Wins};
-        ToRace(race, Op::pt_trans_votepaper_zocl, Counted(ballot, count));
+        ToRace(race, Op::pt_trans_votepaper_zocl, Counted(ballot));
     }
 }
 

@@ -142,11 +142,7 @@ Bytes StrikeFeature::CurrentState() const {
         const Strike& strike = _strikes[i];
         state.List[i] = {.byRace = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}};
     }
-    // Only the bombs' entries go on the wire.
-    const auto whole = EncodeRecord(state);
-    const size_t used =
-        WireEnd(&nuclear_bomb_current_state::byCount) + count * WireSize<nuclear_bomb_current_state::Entry>;
-    return Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(used));
+    return EncodeCounted(state, &nuclear_bomb_current_state::byCount, &nuclear_bomb_current_state::List);
 }
 
 void StrikeFeature::ToEveryone(ZqOp op, ByteView body) {

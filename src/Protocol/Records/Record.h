@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -102,6 +103,15 @@ size_t WireEnd(Member T::* member) {
 template <WireRecord T, class Member>
 bool Holds(ByteView body, Member T::* member) {
     return body.size() >= WireEnd(member);
+}
+
+/// The bytes of a record that ends in a counted list: all up to the end of its count and the first entries of the
+/// list that follows it, as many as the count says.
+template <WireRecord T, class Count, class Entry, size_t Capacity>
+Bytes EncodeCounted(const T& record, Count T::* count, std::array<Entry, Capacity> T::*) {
+    const auto whole = EncodeRecord(record);
+    const size_t used = WireEnd(count) + std::min<size_t>(record.*count, Capacity) * WireSize<Entry>;
+    return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 }  // namespace zq
