@@ -7,6 +7,7 @@
 
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Race/ZqRaceInfo.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
@@ -288,7 +289,8 @@ TEST_F(ServerGuildServices, ADepositMovesTheMoneyAndEntersTheLedger) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The sale tax of a race goes to the bank of the first guild of the race's ranking, which the tax question names; a
+/// The sale tax of a race goes to the bank of the first guild of the race's ranking, which the tax question and the
+/// race's panel name; a
 /// sale of another race leaves that bank alone. A withdrawal that the guild's seniors pass pays the tax out to its
 /// proposer, and both movements reach the members as the guild board reads them.
 TEST_F(ServerGuildServices, TheRacesSaleTaxFillsTheLevyingGuildsBankAndAPassedWithdrawalPaysItOut) {
@@ -330,6 +332,13 @@ TEST_F(ServerGuildServices, TheRacesSaleTaxFillsTheLevyingGuildsBankAndAPassedWi
         return held;
     };
 
+    // The race's panel, told at each entry, names the two leading guilds and the tax.
+    ZqRaceInfo race;
+    ASSERT_TRUE(race.OnLeaders(last(ben, {13, 101}, 1), 0, {}));
+    EXPECT_EQ(race.Guild1, "Oaks");
+    EXPECT_EQ(race.Master1, "Ada");
+    EXPECT_EQ(race.Guild2, "Elms");
+    EXPECT_EQ(race.TaxRate, AuctionHouse::TaxRate);
     ben.Session.Send(ZqAuctionFeed::BuildTaxRate());
     const AuctionTaxRate rate = ZqAuctionFeed::ParseTaxRate(last(ben, {30, 24}, 1));
     EXPECT_EQ(rate.Guild, "Oaks") << "the higher grade levies the race's tax";

@@ -113,6 +113,13 @@ ServerFeatures::ServerFeatures(ServerContext& context)
         return AuctionHouse::Levier{
             .EmblemBack = guild->EmblemBack, .EmblemMark = guild->EmblemMark, .Name = guild->Name};
     };
+    RaceOffice.TaxRate = AuctionHouse::TaxRate;
+    RaceOffice.LeadingGuilds = [this](int race) {
+        std::vector<RaceOfficeFeature::Leading> leading;
+        for (const auto& [guild, master] : Guilds.Leading(static_cast<uint8_t>(race), 2))
+            leading.push_back({.Guild = guild->Name, .Master = master});
+        return leading;
+    };
     Auction.TaxPaid = [this, raceOf](const CharacterRecord& seller, uint32_t tax) {
         Guilds.LevyTax(raceOf(seller), tax);
     };

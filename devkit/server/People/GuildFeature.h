@@ -173,6 +173,8 @@ public:
     uint8_t Cast(Guild& guild, uint32_t voter, bool agree);
     /// The guild that levies the race's sale tax: the first of the race's ranking; none while the race has no guild.
     const Guild* TaxGuild(uint8_t race) const;
+    /// The first guilds of the race's ranking, at most `count`, each with its master's name.
+    std::vector<std::pair<const Guild*, std::string>> Leading(uint8_t race, size_t count) const;
     /// Pays the sale tax that a seller of the race paid into the bank of the guild that levies it, and tells its
     /// members; false when the race has no guild, and the tax stays with the house.
     bool LevyTax(uint8_t race, uint32_t tax);

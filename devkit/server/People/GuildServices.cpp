@@ -569,6 +569,17 @@ const GuildFeature::Guild* GuildFeature::TaxGuild(uint8_t race) const {
     return ranked.empty() ? nullptr : ranked.front();
 }
 
+std::vector<std::pair<const GuildFeature::Guild*, std::string>> GuildFeature::Leading(uint8_t race,
+                                                                                      size_t count) const {
+    std::vector<std::pair<const Guild*, std::string>> leading;
+    for (const Guild* guild : race < Races ? RaceGuilds(race, false) : std::vector<const Guild*>{}) {
+        if (leading.size() == count) break;
+        const auto master = std::ranges::find(guild->Members, Master, &Member::Class);
+        leading.emplace_back(guild, master != guild->Members.end() ? master->Name : std::string());
+    }
+    return leading;
+}
+
 bool GuildFeature::LevyTax(uint8_t race, uint32_t tax) {
     const Guild* levier = TaxGuild(race);
     if (!levier || tax == 0) return false;

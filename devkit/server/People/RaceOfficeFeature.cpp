@@ -412,11 +412,21 @@ _notify_race_leader_s_owner_u_taxrate RaceOfficeFeature::LeadersMessage(int race
     const auto found = Leaders.find(race);
     const std::vector<Candidate> none;
     const std::vector<Candidate>& list = found == Leaders.end() ? none : found->second;
-    // The archon first, then the commanders; the further officer places and the two leading guilds stay empty, for
-    // the stand-in appoints no officers and settles no guilds.
+    // The archon first, then the commanders; the further officer places stay empty, for the stand-in appoints no
+    // officers. The two leading guilds follow, the first levying the race's tax.
     _notify_race_leader_s_owner_u_taxrate leaders{};
     for (size_t i = 0; i < std::min(list.size(), leaders.wszLeaderName.size()); ++i)
         leaders.wszLeaderName[i] = Field(list[i].Name);
+    const std::vector<Leading> guilds = LeadingGuilds ? LeadingGuilds(race) : std::vector<Leading>{};
+    if (!guilds.empty()) {
+        leaders.wszGuild1 = Field(guilds[0].Guild);
+        leaders.wszMaster1 = Field(guilds[0].Master);
+        leaders.byTaxRate = TaxRate;
+    }
+    if (guilds.size() > 1) {
+        leaders.wszGuild2 = Field(guilds[1].Guild);
+        leaders.wszMaster2 = Field(guilds[1].Master);
+    }
     return leaders;
 }
 

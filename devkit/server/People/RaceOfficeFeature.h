@@ -94,6 +94,13 @@ public:
     _notify_race_leader_s_owner_u_taxrate LeadersMessage(int race) const;
     /// The name of a character's guild, empty for none; unset, nobody has a guild here.
     std::function<std::string(uint32_t character)> GuildName;
+    /// A leading guild of a race: its name and its master's.
+    struct Leading {
+        std::string Guild, Master;
+    };
+    /// The race's leading guilds, the one that levies its tax first, and that tax in percent; set by the server.
+    std::function<std::vector<Leading>(int race)> LeadingGuilds;
+    uint8_t TaxRate = 0;
 
     Phase Election = Phase::Closed;
     std::map<int, std::vector<Candidate>> Candidates;  ///< By race.
