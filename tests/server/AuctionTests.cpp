@@ -81,6 +81,17 @@ TEST_F(Auction, APartOfAStackIsListedWithItsFeeAndFoundInPagesOfTenCheapestFirst
 }
 
 // The smelter takes only ore that no listing holds: the listed part of a stack stays whole for its buyer.
+// A seller's name reaches the buyer in the client's code page, so that a name in Cyrillic letters reads as it was
+// written and fits its field.
+TEST_F(Auction, ASellersNameInCyrillicReadsAsWrittenOnTheSearchPage) {
+    HeadlessClient olena(server);
+    olena.EnterWorld("olena", "pw", "Олександра");
+    EXPECT_EQ(server.Command("/auction seed Олександра 1 17 0 3 100"), "listed 1");
+    const AuctionPage page = Search(*ben, 0, 1);
+    ASSERT_EQ(page.Items.size(), 1u);
+    EXPECT_EQ(page.Items[0].OwnerName, "Олександра");
+}
+
 TEST_F(Auction, AListedOreIsNotCutAtTheSmelter) {
     const uint16_t stack = Give(*ada, "17.0", 20);
     const AuctionRegistered listed = List(stack, 5, 900);

@@ -115,6 +115,21 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         EXPECT_EQ(pieces, uint32_t(2 * count));
         EXPECT_EQ(given.size(), stacks ? 1u : 2u);
     }
+
+    // Six lines of a one-plus good that does not stack would give twelve pieces, more than one answer can list: the
+    // purchase is refused before it is paid for.
+    const auto pieces = std::ranges::find_if(shop.Goods, [&](const CashGood& good) {
+        const ItemDef* def = ZqStep3Data::ItemOf(good.Table, good.Index);
+        return shop.EventTypeOf(&good) == 3 && def && !def->Overlap();
+    });
+    const std::vector<ZqCashShopFeed::BuyLine> six(6, {.Good = *pieces, .Count = 1, .EventType = 3});
+    // Credits and room would not stop it.
+    server.Command(Format("/credits {0} 1000000", ada.Session.Base.ZoneIndex));
+    server.Command("/cash rule room off");
+    const int purchases = server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; });
+    ask(*ZqCashShopFeed::BuildBuy(six, 0), ZqCashShopFeed::Error, "the refusal of twelve pieces");
+    EXPECT_EQ(Last(ada, ZqCashShopFeed::Error), Bytes{CreditShopFeature::TooMany});
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), purchases);
 }
 
 /// The console seeds a character before it is made: its bag filled up to five free slots and its credits enough for

@@ -276,28 +276,49 @@ TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
     HeadlessClient ada(*server);
     ada.EnterWorld("ada", "pw", "Ada");
     const int zone = ada.Session.Base.ZoneIndex;
-    const auto money = [&] { return ada.Received({11, 19}); };
-    const auto before = money();
-    server->Server->Command(Format("/delay {0} 400", zone));
+    // The race currency that each change of money told, in the order they came; the world entry tells the purse too.
+    const auto rizazi = [&] {
+        std::vector<uint32_t> amounts;
+        for (const auto& [op, body] : ada.Packets) {
+            if (op == ZqOp{11, 19}) amounts.push_back(ByteReader(body).U32At(5));  // the rizazi after the gold
+        }
+        return amounts;
+    };
+    // The client stands in the world as it sends its last step of the entry; the server has her there once it has
+    // read that step, and takes no command for her before.
+    ASSERT_TRUE(Eventually([&] {
+        ada.Pump();
+        return server->With([](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName("Ada");
+            return client && client->InWorld();
+        });
+    }));
+    // Each line is taken, so that a refused one fails here and not as a wait for money that never comes.
+    const auto taken = [&](const std::string& line, const std::string& answer) {
+        const std::string reply = server->Server->Command(line);
+        return reply.starts_with(answer) ? testing::AssertionSuccess()
+                                         : testing::AssertionFailure() << line << ": " << reply;
+    };
+    ASSERT_TRUE(taken(Format("/delay {0} 400", zone), "delayed"));
     const int64_t sent = SteadyNowMs();
-    server->Server->Command("/gm as Ada show me the rizazi 5");
-    server->Server->Command(Format("/delay {0} 0", zone));
-    server->Server->Command("/gm as Ada show me the rizazi 7");
-    ada.PumpUntil([&] { return money() == before + 2; }, "both changes of money");
+    ASSERT_TRUE(taken("/gm as Ada show me the rizazi 5", "rizazi 5 "));
+    ASSERT_TRUE(taken(Format("/delay {0} 0", zone), "delayed"));
+    ASSERT_TRUE(taken("/gm as Ada show me the rizazi 7", "rizazi 12 "));
+    // The server's frames keep their order, so the last change told is the second one, however soon the entry's
+    // purse came.
+    ada.PumpUntil([&] { return !rizazi().empty() && rizazi().back() == 12; }, "both changes of money");
     EXPECT_GE(SteadyNowMs() - sent, 400);
     // The second change was not let past the first.
-    std::vector<uint32_t> amounts;
-    for (const auto& [op, body] : ada.Packets) {
-        if (op == ZqOp{11, 19}) amounts.push_back(ByteReader(body).U32At(5));  // the rizazi after the gold
-    }
-    EXPECT_EQ(std::vector<uint32_t>(amounts.end() - 2, amounts.end()), (std::vector<uint32_t>{5, 12}));
+    const std::vector<uint32_t> told = rizazi();
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(told.end() - 2, told.end()), (std::vector<uint32_t>{5, 12}));
 
     // A server that stops with answers still held lets go of them.
-    server->Server->Command(Format("/delay {0} 60000", zone));
-    server->Server->Command("/gm as Ada show me the rizazi 1");
+    ASSERT_TRUE(taken(Format("/delay {0} 60000", zone), "delayed"));
+    ASSERT_TRUE(taken("/gm as Ada show me the rizazi 1", "rizazi 13 "));
     server.reset();
     ada.PumpUntil([&] { return ada.Session.HasEnded(); }, "the end of the session");
-    EXPECT_EQ(money(), before + 2);
+    EXPECT_EQ(rizazi(), told);
 }
 
 TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Platform/Files.h"
@@ -16,6 +17,40 @@ Bytes Last(const HeadlessClient& client, ZqOp op, int count) {
         if (each == op) found.push_back(body);
     }
     return static_cast<int>(found.size()) >= count ? found[count - 1] : Bytes{};
+}
+
+// Every opening gives the stored items new serials of the session; once they run out, the list holds only the items
+// that got one, and its count says so, so that the client can still read it.
+TEST(ServerTrunk, AnOpeningPastTheLastSerialCountsOnlyTheItemsThatItLists) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const auto answer = [&](ZqOp op, int count) {
+        ada.PumpUntil([&] { return !Last(ada, op, count).empty(); }, op.ToString());
+        return Last(ada, op, count);
+    };
+    server.Server->Command("/gm as Ada show me the rizazi 1000");
+    ada.Session.Send(ZqStep4Feed::TrunkEst("vault", 1, "blue"));
+    ASSERT_EQ(answer({34, 2}, 1)[0], TrunkFeature::Ok);
+    ada.Session.Send(ZqStep4Feed::TrunkDownload("vault"));
+    ASSERT_EQ(answer({34, 4}, 1)[0], TrunkFeature::Ok);
+    constexpr int Stored = 10;
+    for (int i = 0; i < Stored; ++i) {
+        const std::string given = server.Server->Command(Format("/player give {0} 17.0 1", ada.Session.Base.ZoneIndex));
+        const auto serial = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
+        ada.Session.Send(ZqStep4Feed::TrunkMove(StorageCode::Bag, StorageCode::Trunk, serial, static_cast<uint8_t>(i)));
+        ASSERT_EQ(answer({34, 17}, i + 1)[1], TrunkFeature::Ok);
+    }
+    int opened = 1;
+    uint8_t listed = Stored;
+    while (listed == Stored && opened < 1000) {
+        ada.Session.Send(ZqStep4Feed::TrunkDownload("vault"));
+        const Bytes list = answer({34, 4}, ++opened);
+        ASSERT_GE(list.size(), 19u);
+        listed = list[17];
+        ASSERT_EQ(list.size(), 19u + 20u * listed) << "opening " << opened;
+    }
+    EXPECT_LT(listed, Stored) << "the serials ran out";
 }
 
 TEST(ServerTrunk, KeepsItemsAndMoneyAcrossLoginsBehindItsPassword) {

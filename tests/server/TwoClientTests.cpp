@@ -371,7 +371,9 @@ TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
     LocalServer server;
     PlayedClient ada(server);
     PlayedClient bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
+    // The sender's name is of the longest kind, sixteen letters, and goes whole.
+    const std::string adaName = "Adalbertinamaria";
+    ada.EnterWorld("ada", "pw", adaName);
     bob.EnterWorld("bob", "pw", "Bob");
     const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
         ada.FramesUntil(
@@ -384,7 +386,9 @@ TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
     const Bytes request{13, 0, 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 4, 'h', 'e', 'y', 0};
     ada.Session.Send(ZqWire::Build({2, 101}, request));
     both([&] { return LastOf(bob, {2, 102}).has_value() && LastOf(ada, {2, 103}).has_value(); }, "the lines");
-    const Bytes heard{16, 0, 3, 'A', 'd', 'a', 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 3, 'h', 'e', 'y'};
+    Bytes heard{29, 0, 16};
+    heard.insert(heard.end(), adaName.begin(), adaName.end());
+    heard.insert(heard.end(), {2, 3, 'B', 'o', 'b', 2, 'N', 'o', 3, 'h', 'e', 'y'});
     EXPECT_EQ(LastOf(bob, {2, 102}), heard);
     EXPECT_EQ(LastOf(ada, {2, 102}), heard) << "the sender sees the line too";
     const Bytes failed = *LastOf(ada, {2, 103});
@@ -409,7 +413,9 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     LocalServer server;
     PlayedClient ada(server);
     auto bob = std::make_unique<PlayedClient>(server);
-    ada.EnterWorld("ada", "pw", "Ada");
+    // A name of the longest kind, sixteen letters, goes whole in every buddy message.
+    const std::string adaName = "Adalbertinamaria";
+    ada.EnterWorld("ada", "pw", adaName);
     bob->EnterWorld("bob", "pw", "Bob");
     const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
         ada.FramesUntil(
@@ -438,6 +444,7 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     both([&] { return LastOf(*bob, {31, 11}).has_value(); }, "the question");
     const Bytes question = *LastOf(*bob, {31, 11});
     EXPECT_EQ(ByteReader(question).U32At(2), adaSerial);
+    EXPECT_EQ(ZqText::CStr(ByteView(question).subspan(6, 17)), adaName);
     bob->Session.Send(ZqWire::Build({31, 12}, ByteWriter().U8(1).Append(ByteView(question).first(6)).Take()));
     both([&] { return LastOf(ada, {31, 13}).has_value() && LastOf(*bob, {31, 13}).has_value(); }, "the answers");
     const Bytes told = *LastOf(ada, {31, 13});
@@ -445,6 +452,7 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     EXPECT_EQ(told[1], 1);
     EXPECT_EQ(ByteReader(told).U32At(8), bobSerial);
     EXPECT_EQ(ZqText::CStr(ByteView(told).subspan(12, 17)), "Bob");
+    EXPECT_EQ(ZqText::CStr(ByteView(*LastOf(*bob, {31, 13})).subspan(12, 17)), adaName);
     EXPECT_EQ(buddies(adaSerial), 1u);
     EXPECT_EQ(buddies(bobSerial), 1u);
 

@@ -11,7 +11,10 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AuctionRequests.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MarketRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/StoreFeature.h"
 
@@ -28,6 +31,12 @@ uint64_t CoinGross(uint32_t credits) {
 
 bool Stackable(const ItemDef* def) {
     return def && def->Stackable();
+}
+
+TextField<NameBytes> NameField(std::string_view name) {
+    TextField<NameBytes> field{};
+    std::ranges::copy(ZqText::Cp1251(name, NameBytes), field.begin());
+    return field;
 }
 
 }  // namespace
@@ -105,9 +114,7 @@ void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
     const uint32_t price = listing.dwPrice;
     const bool coin = (listing.dwFlags & FlagCoin) != 0;
     const auto refuse = [&](uint8_t result) {
-        ByteWriter out;
-        out.U8(result).U16(serial).U32(0);
-        peer.Send(Op::unmannedtrader_regist_item_error_result, out.View());
+        peer.Send(unmannedtrader_regist_item_error_result{.ret = result, .serial = serial});
     };
     if (!Reaches(client, store)) return refuse(TooFar);
     const auto item = std::ranges::find_if(me.Items, [serial](const StoredItem& held) {
@@ -160,16 +167,13 @@ void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
     ++Listed;
     _context.Accounts.Changed(*client.Login);
     if (coin) SendCoinIds(peer, {lot.Regist});
-    ByteWriter out;
-    out.U16(serial)
-        .U32(price)
-        .U32(lot.Regist)
-        .U32(0)
-        .U32(*fee)
-        .U32(me.Rizazi)
-        .U16(partSerial)
-        .U8(static_cast<uint8_t>(listed));
-    peer.Send(Op::unmannedtrader_regist_item_success_result_zocl, out.View());
+    peer.Send(_unmannedtrader_regist_item_success_result_zocl{.serial = serial,
+                                                              .price = price,
+                                                              .regist = lot.Regist,
+                                                              .tax = *fee,
+                                                              .rizazi = me.Rizazi,
+                                                              .sepaSerial = partSerial,
+                                                              .sepaAmount = static_cast<uint8_t>(listed)});
 }
 
 void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
@@ -182,9 +186,13 @@ void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
     const uint32_t regist = change.dwRegistSerial;
     AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result, uint32_t fee) {
-        ByteWriter out;
-        out.U8(result).U8(TaxRate).U32(me.Rizazi).U32(fee).U16(serial).U32(price).U32(regist);
-        peer.Send(Op::a_trade_adjust_price_result_zocl, out.View());
+        peer.Send(_a_trade_adjust_price_result_zocl{.ret = result,
+                                                    .taxRate = TaxRate,
+                                                    .rizazi = me.Rizazi,
+                                                    .tax = fee,
+                                                    .serial = serial,
+                                                    .price = price,
+                                                    .regist = regist});
     };
     if (!Reaches(client, store)) return answer(TooFar, 0);
     if (!lot || lot->Seller != me.Serial) return answer(NoListing, 0);
@@ -208,9 +216,7 @@ void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
     const uint32_t regist = cancel.dwRegistSerial;
     const AuctionLot* lot = Book.Find(regist);
     const auto answer = [&](uint8_t result) {
-        ByteWriter out;
-        out.U8(result).U16(serial).U32(regist);
-        peer.Send(Op::a_trade_clear_item_result_zocl, out.View());
+        peer.Send(_a_trade_clear_item_result_zocl{.ret = result, .serial = serial, .regist = regist});
     };
     if (!Reaches(client, store)) return answer(TooFar);
     if (!lot || lot->Seller != client.Character->Serial || lot->Now == AuctionLot::Sold) return answer(NoListing);
@@ -222,14 +228,13 @@ void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
 
 void AuctionHouse::OnTaxRate(Peer& peer) {
     const ZoneClient& client = InWorld(peer, "a tax question");
+    // The guild that levies the tax is named with its emblem; none while the seller's race has no guild.
     const std::optional<Levier> levier = TaxLevier ? TaxLevier(*client.Character) : std::nullopt;
-    ByteWriter tax;
-    tax.U8(TaxRate).U32(levier ? levier->EmblemBack : 0).U32(levier ? levier->EmblemMark : 0);
-    tax.FixedText(AsText(ZqText::Cp1251(levier ? levier->Name : std::string(), NameBytes - 1)), NameBytes);
-    peer.Send(Op::atrade_taxrate_result_zocl, tax.View());
-    ByteWriter options;
-    options.U8(1).U8(OptionFlags).U32(CoinRizazi).U32(CoinMaxPrice);
-    peer.Send(Op::market_options, options.View());
+    peer.Send(_atrade_taxrate_result_zocl{.rate = TaxRate,
+                                          .back = levier ? levier->EmblemBack : 0,
+                                          .mark = levier ? levier->EmblemMark : 0,
+                                          .guild = NameField(levier ? levier->Name : std::string())});
+    peer.Send(market_options{.Ver = 1, .Flags = OptionFlags, .CoinRizazi = CoinRizazi, .CoinMaxPrice = CoinMaxPrice});
 }
 
 void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
@@ -250,16 +255,29 @@ void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
     for (const AuctionLot* lot : found.Lots)
         if (lot->Coin) coins.push_back(lot->Regist);
     if (!coins.empty()) SendCoinIds(peer, coins);
-    ByteWriter out;
-    out.U8(Reaches(client, store) ? Ok : TooFar).U32(0).U8(shelf.Division).U8(shelf.Class).U8(shelf.SubClass);
-    out.U8(sort).U32(found.Version).U8(found.At).U32(found.Pages).U8(static_cast<uint8_t>(found.Lots.size()));
+    _unmannedtrader_search_list_result_zocl out{.Ret = Reaches(client, store) ? Ok : TooFar,
+                                                .Division = shelf.Division,
+                                                .Class = shelf.Class,
+                                                .SubClass = shelf.SubClass,
+                                                .Sort = sort,
+                                                .Ver = found.Version,
+                                                .Page = found.At,
+                                                .MaxPage = found.Pages};
     const int64_t now = WallSeconds();
     for (const AuctionLot* lot : found.Lots) {
-        out.U32(lot->Regist).U8(lot->Table).U16(lot->Index).U32(lot->Dur).U32(lot->Upt).U32(lot->Price);
-        out.U32(lot->Seller).FixedText(lot->SellerName, NameBytes);
-        out.U32(static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now)));
+        if (out.count == out.List.size()) break;
+        // The name goes in the client's code page, as every name does.
+        out.List[out.count++] = {.Regist = lot->Regist,
+                                 .Table = lot->Table,
+                                 .Index = lot->Index,
+                                 .Dur = lot->Dur,
+                                 .Upt = lot->Upt,
+                                 .Price = lot->Price,
+                                 .Owner = lot->Seller,
+                                 .OwnerName = NameField(lot->SellerName),
+                                 .LeftSec = static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now))};
     }
-    peer.Send(Op::unmannedtrader_search_list_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(out, &_unmannedtrader_search_list_result_zocl::List, out.count));
 }
 
 void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
@@ -273,7 +291,10 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
     for (const auto& line : std::span(purchase.List).first(std::min<size_t>(purchase.byNum, MaxLines)))
         lines.emplace_back(line.dwRegistSerial, line.dwPrice);
     const bool coin = (purchase.dwFlags & FlagCoin) != 0;
-    const auto refuse = [&](uint8_t result) { peer.Send(Op::unmannedtrader_buy_item_result_zocl, Bytes{result}); };
+    const auto refuse = [&](uint8_t result) {
+        peer.Send(ZqWire::BuildThrough(_unmannedtrader_buy_item_result_zocl{.ret = result},
+                                       &_unmannedtrader_buy_item_result_zocl::ret));
+    };
     if (!Reaches(client, store) || lines.empty()) return refuse(TooFar);
     const auto isCoin = [this](const auto& line) {
         const AuctionLot* lot = Book.Find(line.first);
@@ -328,18 +349,23 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     if (coin || std::ranges::any_of(lines, isCoin)) {
         const Line& line = done.front();
-        ByteWriter news;
-        news.U8(1).U8(line.Result).U32(lines.front().first).U32(line.Price);
-        news.I32(_credits.Told(client));
-        peer.Send(Op::market_coin_buy, news.View());
+        peer.Send(market_coin_buy{.Ver = 1,
+                                  .Ret = line.Result,
+                                  .Regist = lines.front().first,
+                                  .Price = line.Price,
+                                  .Balance = _credits.Told(client)});
     }
-    ByteWriter out;
-    out.U8(Ok).U32(static_cast<uint32_t>(paid)).U32(me.Rizazi).U8(static_cast<uint8_t>(done.size()));
+    _unmannedtrader_buy_item_result_zocl out{.ret = Ok, .pay = static_cast<uint32_t>(paid), .rizazi = me.Rizazi};
     for (const Line& line : done) {
-        out.U8(line.Result).U32(line.Price).U16(line.Result == Ok ? line.Item.Serial : NoItemSerial);
-        out.U8(line.Item.Table).U16(line.Item.Index).U32(line.Item.Dur).U32(line.Item.Upt);
+        out.List[out.count++] = {.Ret = line.Result,
+                                 .Price = line.Price,
+                                 .Serial = line.Result == Ok ? line.Item.Serial : NoItemSerial,
+                                 .Table = line.Item.Table,
+                                 .Index = line.Item.Index,
+                                 .Dur = line.Item.Dur,
+                                 .Lv = line.Item.Upt};
     }
-    peer.Send(Op::unmannedtrader_buy_item_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(out, &_unmannedtrader_buy_item_result_zocl::List, out.count));
 }
 
 void AuctionHouse::Settle(AuctionLot& lot) {
@@ -358,9 +384,8 @@ void AuctionHouse::Settle(AuctionLot& lot) {
         pay(character, seller->Login->Serial);
         StoredItem* item = ItemOf(character, lot.Regist);
         const uint16_t serial = item ? item->Serial : NoItemSerial;
-        ByteWriter news;
-        news.U16(serial).U32(lot.Coin ? 0 : lot.Price).U32(tax).U32(character.Rizazi);
-        seller->Link.Send(Op::a_trade_sell_inform, news.View());
+        seller->Link.Send(a_trade_sell_inform{
+            .serial = serial, .sell = lot.Coin ? 0 : lot.Price, .tax = tax, .rizazi = character.Rizazi});
         if (item) Delete(*seller, serial);
         _context.Accounts.Changed(*seller->Login);
         Book.Remove(lot.Regist);
@@ -386,9 +411,7 @@ void AuctionHouse::Delete(ZoneClient& client, uint16_t serial) {
     std::erase_if(client.Character->Items, [serial](const StoredItem& item) {
         return item.Storage == StorageCode::Bag && item.Serial == serial;
     });
-    ByteWriter out;
-    out.U8(StorageCode::Bag).U16(serial);
-    client.Link.Send(Op::delete_storage_inform_zocl, out.View());
+    client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
 }
 
 void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
@@ -396,8 +419,7 @@ void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
     CharacterRecord& me = *client.Character;
     // A row's amount, table and index are the listing's own; the fee rate is the server's.
     const auto request = ZqWire::Read<_unmannedtrader_re_regist_request_clzo>(body);
-    ByteWriter entries;
-    uint8_t answered = 0;
+    _unmannedtrader_re_regist_result_zocl out{};
     const int64_t now = WallSeconds();
     for (const auto& row : std::span(request.List).first(std::min<size_t>(request.byNum, MaxLines))) {
         const bool again = row.byRegist != 0;
@@ -428,44 +450,43 @@ void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
             if (StoredItem* item = ItemOf(me, regist)) item->Listing = 0;
             Book.Remove(regist);
         }
-        entries.U8(result).Bool(again && result == Ok).U16(serial).U32(price).U32(regist).U32(0).U32(fee);
-        ++answered;
+        out.List[out.count++] = {.Ret = result,
+                                 .Regist = static_cast<uint8_t>(again && result == Ok ? 1 : 0),
+                                 .Serial = serial,
+                                 .Price = price,
+                                 .Regist2 = regist,
+                                 .Tax = fee};
     }
     _context.Accounts.Changed(*client.Login);
-    ByteWriter out;
-    out.U32(me.Rizazi).U8(answered).Append(entries.View());
-    peer.Send(Op::unmannedtrader_re_regist_result_zocl, out.View());
+    out.rizazi = me.Rizazi;
+    peer.Send(ZqWire::BuildCounted(out, &_unmannedtrader_re_regist_result_zocl::List, out.count));
 }
 
 void AuctionHouse::SendCoinIds(Peer& peer, const std::vector<uint32_t>& ids) {
     for (size_t first = 0; first < ids.size(); first += CoinIdsMax) {
         const size_t count = std::min(CoinIdsMax, ids.size() - first);
-        ByteWriter out;
-        out.U8(1).U8(static_cast<uint8_t>(count));
-        for (size_t at = first; at < first + count; ++at)
-            out.U32(ids[at]);
-        peer.Send(Op::market_coin_ids, out.View());
+        market_coin_ids out{.Ver = 1, .count = static_cast<uint8_t>(count)};
+        std::copy_n(ids.begin() + static_cast<std::ptrdiff_t>(first), count, out.ids.begin());
+        peer.Send(ZqWire::BuildCounted(out, &market_coin_ids::ids, count));
     }
 }
 
 void AuctionHouse::SendOwn(ZoneClient& client) {
     CharacterRecord& me = *client.Character;
     const int64_t now = WallSeconds();
-    ByteWriter own;
-    uint8_t count = 0;
+    _unmannedtrader_Regist_item_inform_zocl own{};
     std::vector<uint32_t> coins;
     for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
         const StoredItem* item = ItemOf(me, lot->Regist);
-        if (lot->Now != AuctionLot::OnSale || !item || count == MaxLines) continue;
-        own.U16(item->Serial).U32(lot->Regist).U32(lot->Price);
-        own.U32(static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now))).U32(0);
-        ++count;
+        if (lot->Now != AuctionLot::OnSale || !item || own.count == MaxLines) continue;
+        own.List[own.count++] = {.serial = item->Serial,
+                                 .regist = lot->Regist,
+                                 .price = lot->Price,
+                                 .leftSec = static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now))};
         if (lot->Coin) coins.push_back(lot->Regist);
     }
     if (!coins.empty()) SendCoinIds(client.Link, coins);
-    ByteWriter out;
-    out.U8(count).Append(own.View());
-    client.Link.Send(Op::unmannedtrader_Regist_item_inform_zocl, out.View());
+    client.Link.Send(ZqWire::BuildCounted(own, &_unmannedtrader_Regist_item_inform_zocl::List, own.count));
 }
 
 void AuctionHouse::OnEntered(ZoneClient& client) {
@@ -476,44 +497,38 @@ void AuctionHouse::OnEntered(ZoneClient& client) {
     SendOwn(client);
 
     // What sold while the player was away: told with the items' serials of this session, then the items go.
-    ByteWriter sold;
-    uint8_t soldCount = 0;
-    uint32_t total = 0, taxes = 0;
+    unmannedtrader_sell_wait_item_inform sold{};
     std::vector<uint16_t> gone;
     std::vector<uint32_t> settled;
     for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
         if (lot->Now != AuctionLot::Sold) continue;
         settled.push_back(lot->Regist);
         const StoredItem* item = ItemOf(me, lot->Regist);
-        if (!item || soldCount == MaxLines) continue;
-        sold.U16(item->Serial).U32(lot->Coin ? 0 : lot->Price).U32(lot->Tax);
+        if (!item || sold.count == MaxLines) continue;
+        const uint32_t takings = lot->Coin ? 0 : lot->Price;
+        sold.List[sold.count++] = {.serial = item->Serial, .sell = takings, .tax = lot->Tax};
         gone.push_back(item->Serial);
-        total += lot->Coin ? 0 : lot->Price;
-        taxes += lot->Tax;
-        ++soldCount;
+        sold.total += takings;
+        sold.tax += lot->Tax;
     }
-    if (soldCount > 0) {
-        ByteWriter out;
-        out.U8(soldCount).U32(total).U32(taxes).U32(me.Rizazi).Append(sold.View());
-        client.Link.Send(Op::unmannedtrader_sell_wait_item_inform, out.View());
+    if (sold.count > 0) {
+        sold.rizazi = me.Rizazi;
+        client.Link.Send(ZqWire::BuildCounted(sold, &unmannedtrader_sell_wait_item_inform::List, sold.count));
     }
     for (const uint16_t serial : gone)
         Delete(client, serial);
     for (const uint32_t regist : settled)
         Book.Remove(regist);
 
-    ByteWriter expired;
-    uint8_t expiredCount = 0;
+    _unmannedtrader_continue_item_inform_zocl expired{};
     for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
         const StoredItem* item = ItemOf(me, lot->Regist);
-        if (lot->Now != AuctionLot::Expired || !item || expiredCount == MaxLines) continue;
-        expired.U16(item->Serial).U32(lot->Regist).U32(lot->Price);
-        ++expiredCount;
+        if (lot->Now != AuctionLot::Expired || !item || expired.count == MaxLines) continue;
+        expired.List[expired.count++] = {.serial = item->Serial, .regist = lot->Regist, .price = lot->Price};
     }
-    if (expiredCount > 0) {
-        ByteWriter out;
-        out.U8(0).U8(expiredCount).Append(expired.View());
-        client.Link.Send(Op::unmannedtrader_continue_item_inform_zocl, out.View());
+    if (expired.count > 0) {
+        client.Link.Send(
+            ZqWire::BuildCounted(expired, &_unmannedtrader_continue_item_inform_zocl::List, expired.count));
     }
     if (!gone.empty()) _context.Accounts.Changed(*client.Login);
 }
@@ -544,9 +559,8 @@ void AuctionHouse::Tick(int64_t nowMs) {
         ZoneClient* seller = _clients.ByAvatar(lot->Seller);
         if (!seller || !seller->InWorld() || !seller->Character) continue;
         const StoredItem* item = ItemOf(*seller->Character, lot->Regist);
-        ByteWriter out;
-        out.U8(0).U16(item ? item->Serial : NoItemSerial).U32(lot->Regist).U32(lot->Price);
-        seller->Link.Send(Op::unmannedtrader_close_item_inform_zocl, out.View());
+        seller->Link.Send(_unmannedtrader_close_item_inform_zocl{
+            .serial = item ? item->Serial : NoItemSerial, .regist = lot->Regist, .price = lot->Price});
     }
 }
 

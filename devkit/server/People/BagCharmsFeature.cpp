@@ -8,6 +8,7 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/RadarFeature.h"
@@ -55,14 +56,12 @@ StoredItem* BagCharmsFeature::BagItem(ZoneClient& client, uint16_t serial, uint8
 void BagCharmsFeature::UseOne(ZoneClient& client, StoredItem& item) {
     CharacterRecord& character = *client.Character;
     const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item.Table), item.Index);
-    ByteWriter left;
-    left.U8(StorageCode::Bag).U16(item.Serial);
     if (def && def->Stackable() && item.Dur > 1) {
-        left.U32(--item.Dur);
-        client.Link.Send(Op::adjust_amount_inform_zocl, left.View());
+        client.Link.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = item.Serial, .dwNewDur = --item.Dur});
     } else {
+        client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = item.Serial});
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == &item; });
-        client.Link.Send(Op::delete_storage_inform_zocl, left.View());
     }
     _context.Accounts.Changed(*client.Login);
 }
@@ -71,9 +70,7 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a firecracker");
     const uint16_t serial = ZqWire::Read<_use_fire_cracker_item_request_clzo>(body).wItemSerial;
     const auto answer = [&](uint8_t code) {
-        ByteWriter out;
-        out.U8(code).U16(serial);
-        peer.Send(Op::use_fire_cracker_item_result, out.View());
+        peer.Send(use_fire_cracker_item_result{.byErrCode = code, .wItemSerial = serial});
     };
     if (client.Dead) return answer(FirecrackerDead);
     StoredItem* item = BagItem(client, serial, FirecrackerTable);
@@ -87,10 +84,7 @@ void BagCharmsFeature::OnFirecracker(Peer& peer, ByteView body) {
 void BagCharmsFeature::OnRecovery(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a recovery item");
     const uint16_t serial = ZqWire::Read<_use_recover_lossexp_item_request_clzo>(body).wItemSerial;
-    const auto answer = [&](uint8_t code) {
-        const uint8_t result[] = {code};
-        peer.Send(Op::use_recover_lossexp_item_result, result);
-    };
+    const auto answer = [&](uint8_t code) { peer.Send(use_recover_lossexp_item_result{.byErrCode = code}); };
     if (client.Dead) return answer(RecoveryDead);
     StoredItem* item = BagItem(client, serial, RecoveryTable);
     const auto share = item ? _context.Content.RecoveryShares.find(item->Index) : _context.Content.RecoveryShares.end();
@@ -110,9 +104,7 @@ void BagCharmsFeature::OnLink(Peer& peer, ByteView body) {
     const auto position = ZqWire::Read<_STORAGE_POS_INDIV>(body);
     const uint16_t serial = position.wItemSerial;
     const auto answer = [&](uint8_t code) {
-        ByteWriter out;
-        out.U8(code).U16(serial).U16(0);
-        peer.Send(Op::npclink_check_item_result_zocl, out.View());
+        peer.Send(_npclink_check_item_result_zocl{.byErrCode = code, .wItemSerial = serial});
     };
     if (client.Dead) return answer(LinkDead);
     StoredItem* item = position.byStorageCode == StorageCode::Bag ? BagItem(client, serial, LinkTable) : nullptr;
@@ -128,8 +120,7 @@ void BagCharmsFeature::OnRadar(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a radar");
     const auto ask = ZqMessages::TryRead<_use_radar_item_request_clzo>(body, true);
     const auto answer = [&](uint8_t code, uint32_t delaySec) {
-        peer.Send(Op::use_radar_result_zocl,
-                  ByteView(EncodeRecord(_use_radar_result_zocl{.byErrCode = code, .dwDelaySec = delaySec})));
+        peer.Send(_use_radar_result_zocl{.byErrCode = code, .dwDelaySec = delaySec});
     };
     if (!ask) return answer(NoRadar, 0);
     if (client.Dead) return answer(RadarDead, 0);

@@ -6,6 +6,7 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -42,17 +43,13 @@ void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
     ++Merges;
     _context.Accounts.Changed(*client.Login);
     // The client learns the new amounts as it learns any other, and that the emptied stack is gone.
-    ByteWriter onto;
-    onto.U8(StorageCode::Bag).U16(toSerial).U32(to->Dur);
-    peer.Send(Op::adjust_amount_inform_zocl, onto.View());
-    ByteWriter left;
-    left.U8(StorageCode::Bag).U16(fromSerial);
+    peer.Send(_adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = toSerial, .dwNewDur = to->Dur});
     if (from->Dur == 0) {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == from; });
-        peer.Send(Op::delete_storage_inform_zocl, left.View());
+        peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = fromSerial});
     } else {
-        left.U32(from->Dur);
-        peer.Send(Op::adjust_amount_inform_zocl, left.View());
+        peer.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = fromSerial, .dwNewDur = from->Dur});
     }
 }
 
@@ -68,9 +65,7 @@ void BagFeature::OnAddBag(Peer& peer, ByteView body) {
         ++character.BagNum;
         _context.Accounts.Changed(*client.Login);
         // The client takes the bag item away only when it is told to.
-        ByteWriter out;
-        out.U8(StorageCode::Bag).U16(serial);
-        peer.Send(Op::delete_storage_inform_zocl, out.View());
+        peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
     }
     peer.Send(_add_bag_result_zocl{.byErrCode = error});
 }

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/PassRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 #include "server/People/CreditsFeature.h"
 #include "server/People/ItemFeature.h"
@@ -13,7 +15,6 @@ namespace zq {
 namespace {
 
 constexpr uint8_t Version = 1;
-constexpr size_t StateSize = 156, HeaderSize = 28, SeasonSize = 64, RewardsHeader = 12, RewardSize = 13;
 constexpr size_t PerPart = 40;
 constexpr uint8_t SeasonPass = 2;
 constexpr uint32_t CurrentLeft = 28 * 86400, PreviousLeft = 3 * 86400;
@@ -104,64 +105,58 @@ std::vector<Bytes> BattlePassFeature::TableParts(uint32_t season) {
     std::vector<Bytes> out;
     for (size_t part = 0; part < parts; ++part) {
         const size_t from = part * PerPart, to = std::min(table.size(), from + PerPart);
-        ByteWriter w(RewardsHeader + RewardSize * (to - from));
-        w.WriteAt<uint8_t>(0, Version);
-        w.WriteAt<uint32_t>(1, season);
-        w.WriteAt<uint32_t>(5, Hash(season));
-        w.WriteAt<uint8_t>(9, static_cast<uint8_t>(part));
-        w.WriteAt<uint8_t>(10, static_cast<uint8_t>(parts));
-        w.WriteAt<uint8_t>(11, static_cast<uint8_t>(to - from));
+        pass_rewards rewards{.Version = Version,
+                             .Season = season,
+                             .TableHash = Hash(season),
+                             .Part = static_cast<uint8_t>(part),
+                             .Parts = static_cast<uint8_t>(parts),
+                             .Count = static_cast<uint8_t>(to - from)};
         for (size_t i = from; i < to; ++i) {
             const Reward& r = table[i];
-            const size_t at = RewardsHeader + RewardSize * (i - from);
-            w.WriteAt<uint16_t>(at, r.Level);
-            w.WriteAt<uint8_t>(at + 2, r.Branch);
-            w.WriteAt<uint8_t>(at + 3, r.Kind);
-            w.WriteAt<uint8_t>(at + 4, r.Table);
-            w.WriteAt<uint16_t>(at + 5, r.Index);
-            w.WriteAt<uint32_t>(at + 7, r.Amount);
-            w.WriteAt<uint16_t>(at + 11, 0);
+            rewards.Rewards[i - from] = {.Level = r.Level,
+                                         .Branch = r.Branch,
+                                         .Kind = r.Kind,
+                                         .Table = r.Table,
+                                         .Index = r.Index,
+                                         .Amount = r.Amount};
         }
-        out.push_back(w.Take());
+        out.push_back(EncodeCounted(rewards, &pass_rewards::Rewards, rewards.Count));
     }
     return out;
 }
 
 Bytes BattlePassFeature::State(const Holder& holder, uint8_t event, uint8_t result, uint8_t branch,
                                uint16_t level) const {
-    ByteWriter out(StateSize);
-    out.WriteAt<uint8_t>(0, Version);
-    out.WriteAt<uint8_t>(1, event);
-    out.WriteAt<uint8_t>(2, result);
-    out.WriteAt<uint8_t>(3, branch);
-    out.WriteAt<uint16_t>(4, level);
-    out.WriteAt<uint8_t>(6, holder.Enabled ? 1 : 0);
-    out.WriteAt<uint8_t>(7, SeasonPass);
-    out.WriteAt<uint8_t>(8, holder.PremiumOpen ? 1 : 0);
-    out.WriteAt<uint8_t>(9, 1);  // the pass opens the premium rewards of the levels already reached
-    out.WriteAt<uint8_t>(10, 0);
-    out.WriteAt<uint8_t>(11, ClaimMinLevel);
-    out.WriteAt<uint16_t>(12, Levels);
-    out.WriteAt<uint16_t>(14, PointsPerLevel);
-    out.WriteAt<uint16_t>(16, OverflowPoints);
-    out.WriteAt<uint8_t>(18, OverflowMax);
-    out.WriteAt<uint32_t>(20, TicketPrice);
-    out.WriteAt<uint32_t>(24, Hash(CurrentId));
+    pass_state state{.Version = Version,
+                     .Event = event,
+                     .Result = result,
+                     .Branch = branch,
+                     .Level = level,
+                     .Enabled = static_cast<uint8_t>(holder.Enabled ? 1 : 0),
+                     .PremiumMode = SeasonPass,
+                     .PremiumOpen = static_cast<uint8_t>(holder.PremiumOpen ? 1 : 0),
+                     .Retro = 1,  // the pass opens the premium rewards of the levels already reached
+                     .Scope = 0,
+                     .ClaimMinLevel = ClaimMinLevel,
+                     .Levels = Levels,
+                     .PointsPerLevel = PointsPerLevel,
+                     .PointsPerChest = OverflowPoints,
+                     .Chests = OverflowMax,
+                     .PassPrice = TicketPrice,
+                     .TableHash = Hash(CurrentId)};
     const std::array<std::pair<uint32_t, const Track*>, 2> seasons{
         {{CurrentId, &holder.Current}, {PreviousId, &holder.Previous}}};
     for (size_t s = 0; s < seasons.size(); ++s) {
         const auto [id, track] = seasons[s];
-        const size_t at = HeaderSize + SeasonSize * s;
-        out.WriteAt<uint32_t>(at, id);
-        out.WriteAt<uint32_t>(at + 4, s == 0 ? CurrentLeft : PreviousLeft);
-        out.WriteAt<uint32_t>(at + 8, track->Points);
-        out.WriteAt<uint8_t>(at + 12, track->ChestsClaimed);
-        for (size_t i = 0; i < track->PremiumAt.size(); ++i)
-            out.WriteAt<uint8_t>(at + 13 + i, track->PremiumAt[i]);
-        for (size_t i = 0; i < track->Claimed.size(); ++i)
-            out.WriteAt<uint8_t>(at + 29 + i, track->Claimed[i]);
+        state.Seasons[s] = {.Id = id,
+                            .SecondsLeft = s == 0 ? CurrentLeft : PreviousLeft,
+                            .Points = track->Points,
+                            .ChestsClaimed = track->ChestsClaimed,
+                            .PremiumAt = track->PremiumAt,
+                            .Claimed = track->Claimed};
     }
-    return out.Take();
+    const auto bytes = EncodeRecord(state);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void BattlePassFeature::Send(ZoneClient& client, uint8_t event, uint8_t result, uint8_t branch, uint16_t level) {

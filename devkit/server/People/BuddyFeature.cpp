@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -11,8 +12,11 @@ namespace {
 
 constexpr uint32_t NoSerial = 0xFFFFFFFF;
 
-void Name(ByteWriter& out, std::string_view name) {
-    out.FixedText(AsText(ZqText::Cp1251(name, ZqText::NameField - 1)), ZqText::NameField);
+/// A name whole in the client's code page: as long as a name may be, with its closing zero.
+TextField<ZqText::NameField> Name(std::string_view name) {
+    TextField<ZqText::NameField> field{};
+    std::ranges::copy(ZqText::Cp1251(name, ZqText::NameField), field.begin());
+    return field;
 }
 
 }  // namespace
@@ -49,13 +53,12 @@ bool BuddyFeature::Lists(const std::vector<Buddy>& list, uint32_t serial) {
 
 void BuddyFeature::Announce(const ZoneClient& client, bool online) {
     const uint32_t serial = client.Character->Serial;
-    ByteWriter out;
-    out.U32(serial);
-    if (online) out.U8(static_cast<uint8_t>(client.Character->Map)).U8(0);
+    const Bytes frame = online ? ZqWire::Build(buddy_login_inform{
+                                     .dwSerial = serial, .byMapCode = static_cast<uint8_t>(client.Character->Map)})
+                               : ZqWire::Build(_buddy_off_reged_player_inform_zocl{.dwSerial = serial});
     _clients.ForEach([&](ZoneClient& other) {
         if (&other == &client || !other.Character || !other.InWorld()) return;
-        if (Lists(_lists[other.Character->Serial], serial))
-            other.Link.Send(online ? Op::buddy_login_inform : Op::buddy_off_reged_player_inform_zocl, out.View());
+        if (Lists(_lists[other.Character->Serial], serial)) other.Link.Send(frame);
     });
 }
 
@@ -64,7 +67,7 @@ void BuddyFeature::OnDownload(Peer& peer) {
     const std::vector<Buddy>& list = _lists[client.Character->Serial];
     ByteWriter records;
     for (const Buddy& buddy : list) {
-        const Bytes name = ZqText::Cp1251(buddy.Name, ZqText::NameField - 1);
+        const Bytes name = ZqText::Cp1251(buddy.Name, ZqText::NameField);
         const ZoneClient* online = nullptr;
         _clients.ForEach([&](ZoneClient& other) {
             if (other.Character && other.InWorld() && other.Character->Serial == buddy.Serial) online = &other;
@@ -79,10 +82,7 @@ void BuddyFeature::OnDownload(Peer& peer) {
 }
 
 void BuddyFeature::Fail(ZoneClient& client, Error error, std::string_view name) {
-    ByteWriter out;
-    out.U8(error);
-    Name(out, name);
-    client.Link.Send(Op::buddy_add_fail_zocl, out.View());
+    client.Link.Send(_buddy_add_fail_zocl{.byRetCode = error, .wszDstName = Name(name)});
 }
 
 void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
@@ -101,18 +101,18 @@ void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
     if (target == &asker) return Fail(asker, Self, name);
     if (Lists(own, target->Character->Serial)) return Fail(asker, Listed, name);
     _asked[target->Character->Serial].insert(asker.Character->Serial);
-    ByteWriter out;
-    out.U16(asker.Index).U32(asker.Character->Serial);
-    Name(out, asker.Character->Name);
-    target->Link.Send(Op::buddy_add_ask_zocl, out.View());
+    target->Link.Send(_buddy_add_ask_zocl{.wAskerIndex = asker.Index,
+                                          .dwAskerSerial = asker.Character->Serial,
+                                          .wszAskerName = Name(asker.Character->Name)});
     _context.Log.Info("buddy", "{0} asks {1}", asker.Character->Name, target->Character->Name);
 }
 
 void BuddyFeature::Result(ZoneClient& to, bool accepted, uint32_t asker, uint32_t target, std::string_view name) {
-    ByteWriter out;
-    out.U8(Ok).U8(accepted ? 1 : 0).U32(asker).U16(0).U32(target);
-    Name(out, name);
-    to.Link.Send(Op::buddy_add_result, out.View());
+    to.Link.Send(buddy_add_result{.byRetCode = Ok,
+                                  .bAccept = static_cast<uint8_t>(accepted ? 1 : 0),
+                                  .dwAskerSerial = asker,
+                                  .dwTargetSerial = target,
+                                  .wszName = Name(name)});
 }
 
 void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
@@ -146,9 +146,7 @@ void BuddyFeature::OnDelete(Peer& peer, ByteView body) {
     const uint32_t serial = ZqWire::Read<_buddy_del_request_clzo>(body).dwDelSerial;
     std::vector<Buddy>& list = _lists[client.Character->Serial];
     const bool listed = std::erase_if(list, [serial](const Buddy& b) { return b.Serial == serial; }) > 0;
-    ByteWriter out;
-    out.U8(listed ? Ok : NotFound).U32(serial);
-    peer.Send(Op::buddy_del_result, out.View());
+    peer.Send(buddy_del_result{.byRetCode = listed ? Ok : NotFound, .dwSerial = serial});
 }
 
 }  // namespace zq

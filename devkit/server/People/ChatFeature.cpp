@@ -4,7 +4,9 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/SocialRecords.h"
 
 namespace zq {
 namespace {
@@ -71,7 +73,7 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
     if (in.U8() != 0) throw std::runtime_error("a group whisper text without its end");
 
     // Everybody hears the sender's name, every name of the request and the text.
-    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField - 1);
+    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField);
     ByteWriter line;
     line.U8(static_cast<uint8_t>(sender.size())).Append(sender).U8(static_cast<uint8_t>(names.size()));
     for (const Bytes& name : names)
@@ -88,30 +90,29 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
             to->Link.Send(frame);
             continue;
         }
-        ByteWriter failure;
-        failure.FixedText(AsText(name), ZqText::NameField).U8(to && to->InWorld() ? TakesNoWhispers : NotInWorld);
-        peer.Send(Op::chat_multi_far_failure, failure.View());
+        chat_multi_far_failure failure{.byErrCode = to && to->InWorld() ? TakesNoWhispers : NotInWorld};
+        std::ranges::copy(ByteView(name).first(std::min(name.size(), failure.wszName.size())), failure.wszName.begin());
+        peer.Send(failure);
     }
     ++Lines;
 }
 
+Bytes ChatFeature::Line(uint8_t type, uint32_t serial, std::string_view from, uint8_t race, ByteView text) {
+    _chat_message_receipt_udp line{.Type = type, .SenderSerial = serial, .Race = race};
+    std::ranges::copy(ZqText::Cp1251(from, ZqText::NameField), line.Sender.begin());
+    const size_t size = std::min(text.size(), _chat_message_receipt_udp::MaxText);
+    std::copy_n(text.begin(), size, line.Text.begin());
+    line.bySize = static_cast<uint8_t>(size);
+    return ZqWire::BuildCounted(line, &_chat_message_receipt_udp::Text, size + 1);
+}
+
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
-    ByteWriter out;
-    out.U8(type).U32(speaker.AvatarSerial);
-    out.FixedText(AsText(ZqText::Cp1251(speaker.Character->Name, ZqText::NameField)), ZqText::NameField);
-    out.U8(static_cast<uint8_t>(speaker.Character->RaceSex / 2)).Bool(false);
-    out.U8(static_cast<uint8_t>(text.size())).Append(text).U8(0);
-    return ZqWire::Build(Op::chat_message_receipt_udp, out.View());
+    return Line(type, speaker.AvatarSerial, speaker.Character->Name,
+                static_cast<uint8_t>(speaker.Character->RaceSex / 2), text);
 }
 
 void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {
-    Bytes coded = ZqText::Cp1251(text, MaxText);
-    ByteWriter out;
-    out.U8(type).U32(serial);
-    out.FixedText(AsText(ZqText::Cp1251(from, ZqText::NameField)), ZqText::NameField);
-    out.U8(0).Bool(false);
-    out.U8(static_cast<uint8_t>(coded.size())).Append(coded).U8(0);
-    to.Link.Send(ZqWire::Build(Op::chat_message_receipt_udp, out.View()));
+    to.Link.Send(Line(type, serial, from, 0, ZqText::Cp1251(text, MaxText)));
     ++Lines;
 }
 

@@ -25,6 +25,8 @@ private:
     void OnGroupWhisper(Peer& peer, ByteView body);
     /// The line that a receipt carries.
     static Bytes Receipt(uint8_t type, const ZoneClient& speaker, ByteView text);
+    /// A heard line of chat from that sender, its text in the client's code page.
+    static Bytes Line(uint8_t type, uint32_t serial, std::string_view from, uint8_t race, ByteView text);
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -6,7 +6,9 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -75,7 +77,7 @@ void ClassChangeFeature::OnCanSelect(Peer& peer) {
         answer = NotYet;
     }
     // The second byte is 0 where the promotion may take a reward.
-    peer.Send(Op::can_select_class_result, ByteWriter().U8(answer).U8(0).View());
+    peer.Send(can_select_class_result{.byRetCode = answer, .byRealClassUp = 0});
 }
 
 void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
@@ -91,7 +93,7 @@ void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     if (history == History{}) history = {NoClass, NoClass, NoClass};
     const auto empty = std::ranges::find(history, NoClass);
     if (!current || chosen == next.end() || empty == history.end() || ZqField::Promotions(history) >= MostPromotions) {
-        peer.Send(Op::select_class_result_zocl, ByteWriter().U8(Refused).View());
+        peer.Send(_select_class_result_zocl{.byRetCode = Refused});
         return;
     }
     *empty = static_cast<uint16_t>(current->index);
@@ -101,7 +103,7 @@ void ClassChangeFeature::OnSelect(Peer& peer, ByteView body) {
     if ((*chosen)->select_reward != 0 && reward != NoReward) GiveReward(client, **chosen, reward);
     ++Changes;
     _context.Log.Info("class", "{0} is now {1}", character.Name, character.ClassCode);
-    peer.Send(Op::select_class_result_zocl, ByteWriter().U8(Selected).View());
+    peer.Send(_select_class_result_zocl{.byRetCode = Selected});
 }
 
 void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, uint8_t reward) {
@@ -116,9 +118,7 @@ void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, 
         const auto index = static_cast<uint16_t>(item->Index);
         if (!_items.Insert(client, {.Table = table, .Index = index, .Dur = amount})) return;
         const StoredItem& given = client.Character->Items.back();
-        client.Link.Send(
-            Op::reward_add_item_zocl,
-            ByteWriter().U8(table).U16(index).U32(amount).U32(0).U16(given.Serial).U8(RewardReason).View());
+        ItemFeature::TellReward(client, given, RewardReason);
         return;
     }
 }
@@ -140,9 +140,8 @@ bool ClassChangeFeature::ResetTo(ZoneClient& client) {
         ++Resets;
         _context.Log.Info("class", "{0} is back to {1}", character.Name, character.ClassCode);
     }
-    client.Link.Send(Op::init_class_result_zocl, ByteWriter().U8(first ? Reset : NotReset).View());
-    if (first && !ZqField::NextClasses(first).empty())
-        client.Link.Send(Op::change_class_command_zocl, ByteWriter().U16(0).View());
+    client.Link.Send(_init_class_result_zocl{.byRetCode = first ? Reset : NotReset});
+    if (first && !ZqField::NextClasses(first).empty()) client.Link.Send(_change_class_command_zocl{});
     return first != nullptr;
 }
 

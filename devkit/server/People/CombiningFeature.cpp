@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -56,7 +57,7 @@ CombiningFeature::CombiningFeature(ServerContext& context, ItemFeature& items)
                             [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         const auto held = _held.find(client.Character->Name);
-        if (held != _held.end()) client.Link.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held->second));
+        if (held != _held.end()) client.Link.Send(Answer(Ok, &held->second));
     });
 }
 
@@ -69,38 +70,35 @@ bool CombiningFeature::NearCombiner(const ZoneClient& client) const {
            });
 }
 
-Bytes CombiningFeature::AnswerBody(Error error, const Held* held) {
-    ByteWriter out(AnswerSize);
-    out.WriteAt<uint8_t>(0, error);
-    if (!held) return Bytes(out.View().begin(), out.View().end());
+_combine_ex_item_result_zocl CombiningFeature::Answer(Error error, const Held* held) {
+    _combine_ex_item_result_zocl out{.Err = error};
+    if (!held) return out;
     const Outcome& of = held->Of;
-    out.WriteAt<uint8_t>(1, of.Dlg);
-    out.WriteAt<uint32_t>(2, held->Fee);
-    out.WriteAt<uint32_t>(6, held->Key);
-    out.WriteAt<uint8_t>(10, of.Choose);
-    const size_t n = std::min<size_t>(of.Items.size(), ZqCombine::MaxResults);
-    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(n));
+    out.Dlg = of.Dlg;
+    out.Rizazi = held->Fee;
+    out.Key = held->Key;
+    out.SelectCount = of.Choose;
+    const size_t n = std::min(of.Items.size(), out.RewardItemList.size());
+    out.byItemNum = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) {
         const Output& item = of.Items[i];
         const uint8_t table = ServerTableOf(item.ClientTable);
-        const size_t at = 12 + 12 * i;
-        out.WriteAt<uint8_t>(at, 1);
-        out.WriteAt<uint8_t>(at + 1, table);
-        out.WriteAt<uint16_t>(at + 2, item.Index);
-        out.WriteAt<uint32_t>(at + 4, item.Amount);
-        out.WriteAt<uint32_t>(at + 8, table < WornTables ? NoUpgrade : 0);
+        out.RewardItemList[i] = {.byReward = 1,
+                                 .byTableCode = table,
+                                 .wItemIndex = item.Index,
+                                 .dwDur = item.Amount,
+                                 .dwUpt = table < WornTables ? NoUpgrade : 0};
     }
-    return Bytes(out.View().begin(), out.View().end());
+    return out;
 }
 
 void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("a combination outside the world");
     CharacterRecord& character = *client.Character;
-    const auto refuse = [&](Error error) { peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(error, nullptr)); };
+    const auto refuse = [&](Error error) { peer.Send(Answer(error, nullptr)); };
     // A result not yet accepted comes first: it is offered again, and nothing else is taken.
-    if (const auto held = _held.find(character.Name); held != _held.end())
-        return peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held->second));
+    if (const auto held = _held.find(character.Name); held != _held.end()) return peer.Send(Answer(Ok, &held->second));
     if (!NearCombiner(client)) return refuse(NotHere);
 
     const auto request = ZqWire::Read<_combine_ex_item_request_clzo>(body);
@@ -148,21 +146,19 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     character.Rizazi -= recipe->Fee;
     ++Combined;
     _context.Log.Info("combine", "{0} combined by recipe {1}, dialog {2}", character.Name, index, held.Of.Dlg);
-    peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held));
+    peer.Send(Answer(Ok, &held));
     // The answer leaves the bag and the purse alone; these messages change them.
     for (const auto& [serial, amount] : used) {
         StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
         const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
-        ByteWriter out;
-        out.U8(StorageCode::Bag).U16(serial);
         if (def->Stackable() && item->Dur > amount) {
             item->Dur -= amount;
-            out.U32(item->Dur);
-            peer.Send(Op::adjust_amount_inform_zocl, out.View());
+            peer.Send(_adjust_amount_inform_zocl{
+                .byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = item->Dur});
         } else {
             std::erase_if(character.Items,
                           [&](const StoredItem& it) { return it.Storage == StorageCode::Bag && it.Serial == serial; });
-            peer.Send(Op::delete_storage_inform_zocl, out.View());
+            peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
         }
     }
     _items.AddMoney(client, 0, 0);
@@ -187,7 +183,7 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     // A choice that the result cannot take is refused and the result offered again, so nothing paid for is lost.
     const auto again = [&](AcceptError error) {
         answer(error);
-        peer.Send(Op::combine_ex_item_result_zocl, AnswerBody(Ok, &held));
+        peer.Send(Answer(Ok, &held));
     };
     std::vector<const Output*> give;
     if (of.Dlg == 0) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Protocol/Records/ExchangeRecords.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -16,7 +17,7 @@ namespace zq {
 /// after the accept answer. A result not yet accepted is sent again at each entry into the world.
 class CombiningFeature {
 public:
-    static constexpr size_t RequestSize = 25, AcceptSize = 30, AnswerSize = 300;
+    static constexpr size_t RequestSize = 25, AcceptSize = 30;
     static constexpr int CombinerCode = 22;
     static constexpr float Reach = 150;
     enum Error : uint8_t {
@@ -68,7 +69,7 @@ private:
     void OnCombine(Peer& peer, ByteView body);
     void OnAccept(Peer& peer, ByteView body);
     bool NearCombiner(const ZoneClient& client) const;
-    static Bytes AnswerBody(Error error, const Held* held);
+    static _combine_ex_item_result_zocl Answer(Error error, const Held* held);
 
     ServerContext& _context;
     ZoneClients& _clients;

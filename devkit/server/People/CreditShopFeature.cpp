@@ -8,6 +8,9 @@
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -90,8 +93,10 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
         SendCatalog(client);
         SendEvents(client);
         SendPremium(client);
-        const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
-        client.Link.Send(Op::auto_loot_state, ByteView(state, sizeof state));
+        client.Link.Send(auto_loot_state{.Ver = 1,
+                                         .Wanted = static_cast<uint8_t>(WalletOf(client).AutoLoot ? 1 : 0),
+                                         .Available = 1,
+                                         .Result = SwitchState});
     });
 }
 
@@ -166,19 +171,19 @@ void CreditShopFeature::SendEvents(ZoneClient& client) {
     std::tm utc{};
     gmtime_r(&now, &utc);
     const auto year = static_cast<uint16_t>(utc.tm_year + 1900);
-    const auto period = [year](ByteWriter& out) {
-        out.U8(EventRunning).U16(year).U16(year).U8(1).U8(12).U8(1).U8(31).U8(0).U8(23).U8(0).U8(59);
-    };
-    ByteWriter discount;
-    period(discount);
-    discount.WriteAt<uint8_t>(0, EventOver);
-    client.Link.Send(Op::cash_discount_event_inform_zocl, discount.View());
-    for (const uint8_t kind : {SetEventKind, OnePlusEventKind}) {
-        ByteWriter event;
-        event.U8(kind);
-        period(event);
-        client.Link.Send(Op::cash_event_inform_zocl, event.View());
-    }
+    const _cash_event_period period{.Year0 = year,
+                                    .Year1 = year,
+                                    .Month0 = 1,
+                                    .Month1 = 12,
+                                    .Day0 = 1,
+                                    .Day1 = 31,
+                                    .Hour0 = 0,
+                                    .Hour1 = 23,
+                                    .Minute0 = 0,
+                                    .Minute1 = 59};
+    client.Link.Send(_cash_discount_event_inform_zocl{.Status = EventOver, .Period = period});
+    for (const uint8_t kind : {SetEventKind, OnePlusEventKind})
+        client.Link.Send(_cash_event_inform_zocl{.byEventType = kind, .Status = EventRunning, .Period = period});
 }
 
 void CreditShopFeature::SendPremium(ZoneClient& client) {
@@ -186,13 +191,16 @@ void CreditShopFeature::SendPremium(ZoneClient& client) {
     const Wallet& wallet = WalletOf(client);
     const int64_t until = PremiumUntil(client);
     const bool active = until > now;
-    ByteWriter out;
-    out.U8(1).U8(active ? 1 : 0).U32(active ? static_cast<uint32_t>(until) : 0);
-    out.U32(active ? static_cast<uint32_t>(until - now) : 0).U8(active && wallet.AutoLoot ? 1 : 0);
+    premium_info info{.Ver = 1,
+                      .Active = static_cast<uint8_t>(active ? 1 : 0),
+                      .Until = active ? static_cast<uint32_t>(until) : 0,
+                      .Remain = active ? static_cast<uint32_t>(until - now) : 0,
+                      .AutoLoot = static_cast<uint8_t>(active && wallet.AutoLoot ? 1 : 0)};
     // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
-    for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
-        out.U16(active ? bonus : 100);
-    client.Link.Send(Op::premium_info, out.View());
+    constexpr std::array<uint16_t, 8> Bonuses = {150, 100, 150, 150, 100, 100, 100, 100};
+    for (size_t kind = 0; kind < Bonuses.size(); ++kind)
+        info.Bonus[kind] = active ? Bonuses[kind] : 100;
+    client.Link.Send(info);
 }
 
 void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
@@ -202,8 +210,8 @@ void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
     const bool wanted = ZqWire::Read<auto_loot_set>(body).byWanted != 0;
     const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
     wallet.AutoLoot = wanted;
-    const uint8_t state[] = {1, wanted ? uint8_t{1} : uint8_t{0}, 1, result};
-    peer.Send(Op::auto_loot_state, ByteView(state, sizeof state));
+    peer.Send(
+        auto_loot_state{.Ver = 1, .Wanted = static_cast<uint8_t>(wanted ? 1 : 0), .Available = 1, .Result = result});
     SendPremium(client);
 }
 
@@ -212,17 +220,25 @@ void CreditShopFeature::SendCatalog(ZoneClient& client) {
     for (size_t part = 0; part < parts; ++part) {
         const size_t from = part * PartGoods;
         const size_t count = std::min(PartGoods, _goods.size() - std::min(from, _goods.size()));
-        ByteWriter out;
-        out.U8(CatalogLayout).U32(CatalogVersion).U16(static_cast<uint16_t>(_goods.size()));
-        out.U8(static_cast<uint8_t>(part)).U8(static_cast<uint8_t>(parts)).U8(static_cast<uint8_t>(count));
-        for (size_t i = from; i < from + count; ++i) {
-            const CashGood& good = _goods[i];
-            out.U16(good.Store).U8(static_cast<uint8_t>(good.Table)).U16(good.Index).I32(good.Price);
-            out.U8(good.Discount).U8(good.View).U8(good.Method).I32(good.Lend);
-            for (const int32_t value : good.Event)
-                out.I32(value);
+        cash_catalog out{.Ver = CatalogLayout,
+                         .Version = CatalogVersion,
+                         .Total = static_cast<uint16_t>(_goods.size()),
+                         .Part = static_cast<uint8_t>(part),
+                         .Parts = static_cast<uint8_t>(parts),
+                         .Count = static_cast<uint8_t>(count)};
+        for (size_t i = 0; i < count; ++i) {
+            const CashGood& good = _goods[from + i];
+            out.Goods[i] = {.Store = good.Store,
+                            .Table = static_cast<uint8_t>(good.Table),
+                            .Index = good.Index,
+                            .Price = good.Price,
+                            .Discount = good.Discount,
+                            .View = good.View,
+                            .Method = good.Method,
+                            .Lend = good.Lend,
+                            .Event = good.Event};
         }
-        client.Link.Send(Op::cash_catalog, out.View());
+        client.Link.Send(ZqWire::BuildCounted(out, &cash_catalog::Goods, count));
     }
 }
 
@@ -230,13 +246,9 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a goods list outside the world");
     ++GoodsLists;
-    ByteWriter out;
-    out.I32(_credits.Told(client)).Fill(32);
     // The goods' own sales, the set offer and the one-plus offer run all the time; the shop-wide sale never does.
-    out.U8(0).U8(1).U8(1);
-    for (const uint8_t rate : SetRates)
-        out.U8(rate);
-    peer.Send(Op::result_csi_goods_list_zocl, out.View());
+    peer.Send(_result_csi_goods_list_zocl{
+        .nCredits = _credits.Told(client), .byDiscountOn = 0, .byOnePlusOn = 1, .bySetOn = 1, .bySetRate = SetRates});
 }
 
 void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) {
@@ -247,16 +259,14 @@ void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) 
     ++Purchases;
     _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
                       _credits.Balance(client));
-    ByteWriter out;
-    out.I32(_credits.Told(client)).U8(0).U8(0);
-    client.Link.Send(Op::result_csi_buy_zocl, out.View());
+    client.Link.Send(
+        ZqWire::BuildCounted(_result_csi_buy_zocl{.nCredits = _credits.Told(client)}, &_result_csi_buy_zocl::List, 0));
     SendPremium(client);
 }
 
 void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
     ++Refusals;
-    const uint8_t code = error;
-    client.Link.Send(Op::result_csi_error, ByteView(&code, 1));
+    client.Link.Send(result_csi_error{.byErrCode = error});
 }
 
 void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
@@ -336,6 +346,9 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
                 entries.push_back({line.Good, worn ? 0u : 1u});
         }
     }
+    // The answer lists every item given and holds no more than ten, so a purchase that would give more is refused
+    // before it is paid for.
+    if (entries.size() > _result_csi_buy_zocl::MaxItems) return Refuse(client, TooMany);
     CharacterRecord& character = *client.Character;
     const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
     if ((RuleOn(Rule::Room) && held + std::ssize(entries) > character.BagNum * BagSlots) ||
@@ -347,8 +360,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
         price = _credits.Balance(client);
     }
     _credits.Pay(client, static_cast<uint32_t>(price));
-    ByteWriter out;
-    out.I32(_credits.Told(client)).U8(static_cast<uint8_t>(entries.size())).U8(0);
+    _result_csi_buy_zocl out{.byNum = static_cast<uint8_t>(entries.size())};
     for (const Entry& entry : entries) {
         int slot = 0;
         while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
@@ -365,14 +377,20 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
                                    .Upt = upt,
                                    .Slot = slot,
                                    .Serial = client.NextSerial++});
-        out.U8(static_cast<uint8_t>(good.Table)).U16(good.Index).U32(entry.Dur).U32(upt);
-        out.U32(character.Items.back().Serial).U8(good.Method).U32(static_cast<uint32_t>(std::max(0, good.Lend)));
+        out.List[&entry - entries.data()] = {.Table = static_cast<uint8_t>(good.Table),
+                                             .Index = good.Index,
+                                             .Dur = entry.Dur,
+                                             .Up = upt,
+                                             .Serial = character.Items.back().Serial,
+                                             .CsMethod = good.Method,
+                                             .T = static_cast<uint32_t>(std::max(0, good.Lend))};
     }
+    out.nCredits = _credits.Told(client);
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, entries.size(), price,
                       _credits.Balance(client));
-    peer.Send(Op::result_csi_buy_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(out, &_result_csi_buy_zocl::List, out.byNum));
 }
 
 }  // namespace zq

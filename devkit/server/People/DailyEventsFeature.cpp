@@ -5,14 +5,13 @@
 #include <stdexcept>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DailyRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
 
 namespace zq {
 namespace {
 
 constexpr uint8_t BoardVersion = 3, Version = 1;
-constexpr size_t DailySize = 124, DailyHeader = 24, DailyEntry = 20;
-constexpr size_t ChainSize = 334, ChainHeader = 24, ChainEntry = 31;
 constexpr uint8_t NoTable = 255;
 // The sample game's healing draughts, which the gathering task asks for.
 constexpr uint8_t PotionTable = 13;
@@ -91,68 +90,65 @@ DailyEventsFeature::Board& DailyEventsFeature::BoardOf(const ZoneClient& client)
 }
 
 Bytes DailyEventsFeature::DailyState(const Board& board, uint8_t event, uint8_t result, uint8_t task) const {
-    ByteWriter out(DailySize);
-    out.WriteAt<uint8_t>(0, BoardVersion);
-    out.WriteAt<uint8_t>(1, event);
-    out.WriteAt<uint8_t>(2, result);
-    out.WriteAt<uint8_t>(3, task);
-    out.WriteAt<uint8_t>(4, board.DailyOn ? 1 : 0);
-    out.WriteAt<uint8_t>(5, board.Bonus);
-    out.WriteAt<uint32_t>(6, SecondsToMidnight());
-    out.WriteAt<uint32_t>(10, BonusCoin);
-    out.WriteAt<uint32_t>(14, board.Points);
-    out.WriteAt<uint8_t>(18, 0);  // once a day per character
-    out.WriteAt<uint8_t>(19, board.ReplaceLeft);
-    out.WriteAt<uint8_t>(20, BoardLevel);
-    out.WriteAt<int8_t>(21, -5);
-    out.WriteAt<int8_t>(22, 5);
-    out.WriteAt<uint8_t>(23, static_cast<uint8_t>(board.Tasks.size()));
+    daily_state state{.Version = BoardVersion,
+                      .Event = event,
+                      .Result = result,
+                      .Task = task,
+                      .Enabled = static_cast<uint8_t>(board.DailyOn ? 1 : 0),
+                      .Bonus = board.Bonus,
+                      .ResetIn = SecondsToMidnight(),
+                      .BonusCredits = BonusCoin,
+                      .PassPoints = board.Points,
+                      .Scope = 0,  // once a day per character
+                      .ReplacementsLeft = board.ReplaceLeft,
+                      .BoardLevel = BoardLevel,
+                      .HuntBelow = -5,
+                      .HuntAbove = 5,
+                      .Count = static_cast<uint8_t>(board.Tasks.size())};
     for (size_t slot = 0; slot < board.Tasks.size(); ++slot) {
         const Task& t = board.Tasks[slot];
-        const size_t at = DailyHeader + DailyEntry * slot;
-        out.WriteAt<uint8_t>(at, t.Kind);
-        out.WriteAt<uint8_t>(at + 1, t.State);
-        out.WriteAt<uint16_t>(at + 2, t.Progress);
-        out.WriteAt<uint16_t>(at + 4, t.Target);
-        out.WriteAt<uint8_t>(at + 8, t.ArgTable);
-        out.WriteAt<uint16_t>(at + 9, t.Arg);
-        out.WriteAt<uint16_t>(at + 11, t.Points);
-        out.WriteAt<uint16_t>(at + 13, t.Exp);
-        out.WriteAt<uint8_t>(at + 19, t.Flags);
+        state.Entries[slot] = {.Kind = t.Kind,
+                               .State = t.State,
+                               .Progress = t.Progress,
+                               .Target = t.Target,
+                               .ArgTable = t.ArgTable,
+                               .Arg = t.Arg,
+                               .PassPoints = t.Points,
+                               .Exp = t.Exp,
+                               .Flags = t.Flags};
     }
-    return out.Take();
+    const auto bytes = EncodeRecord(state);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 Bytes DailyEventsFeature::ChainState(const Board& board, size_t index, uint8_t event, uint8_t result,
                                      uint8_t stage) const {
     const Chain& chain = board.Chains.at(index);
-    ByteWriter out(ChainSize);
-    out.WriteAt<uint8_t>(0, Version);
-    out.WriteAt<uint8_t>(1, event);
-    out.WriteAt<uint8_t>(2, result);
-    out.WriteAt<uint8_t>(3, static_cast<uint8_t>(index));
-    out.WriteAt<uint8_t>(4, static_cast<uint8_t>(board.Chains.size()));
-    out.WriteAt<uint16_t>(5, chain.Id);
-    out.WriteAt<uint8_t>(7, chain.Period);
-    out.WriteAt<uint8_t>(8, 1);  // stages in order
-    out.WriteAt<uint8_t>(9, 1);
-    out.WriteAt<uint8_t>(10, stage);
-    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(chain.Stages.size()));
-    out.WriteAt<uint32_t>(16, chain.EndsIn);
-    for (size_t n = 0; n < chain.Stages.size(); ++n) {
+    chain_state state{.Version = Version,
+                      .Event = event,
+                      .Result = result,
+                      .Slot = static_cast<uint8_t>(index),
+                      .SlotCount = static_cast<uint8_t>(board.Chains.size()),
+                      .ChainId = chain.Id,
+                      .Period = chain.Period,
+                      .Sequential = 1,  // stages in order
+                      .Enabled = 1,
+                      .Stage = stage,
+                      .StageCount = static_cast<uint8_t>(std::min(chain.Stages.size(), chain_state::MaxStages)),
+                      .EndsIn = chain.EndsIn};
+    for (size_t n = 0; n < state.StageCount; ++n) {
         const Stage& s = chain.Stages[n];
-        const size_t at = ChainHeader + ChainEntry * n;
-        out.WriteAt<uint8_t>(at, s.Kind);
-        out.WriteAt<uint8_t>(at + 1, s.State);
-        out.WriteAt<uint32_t>(at + 2, s.Progress);
-        out.WriteAt<uint32_t>(at + 6, s.Target);
-        out.WriteAt<uint16_t>(at + 10, s.Points);
-        out.WriteAt<uint8_t>(at + 12, NoTable);
-        out.WriteAt<uint8_t>(at + 15, NoTable);
-        for (size_t npc = 0; npc < 4; ++npc)
-            out.WriteAt<int16_t>(at + 20 + 2 * npc, npc == 0 ? s.Npc : int16_t(-1));
+        state.Stages[n] = {.Kind = s.Kind,
+                           .State = s.State,
+                           .Progress = s.Progress,
+                           .Target = s.Target,
+                           .PassPoints = s.Points,
+                           .ArgTable = NoTable,
+                           .PrizeTable = NoTable,
+                           .Npcs = {s.Npc, -1, -1, -1}};
     }
-    return out.Take();
+    const auto bytes = EncodeRecord(state);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void DailyEventsFeature::SendDaily(ZoneClient& client, uint8_t event, uint8_t result, uint8_t task) {

@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -20,12 +21,11 @@ HotBarFeature::HotBarFeature(ServerContext& context) : _context(context), _clien
 }
 
 Bytes HotBarFeature::Board(const CharacterRecord& character) {
-    ByteWriter out;
+    _linkboard_download_result_zocl board{.byLinkLock = character.LinkLock};
     for (size_t slot = 0; slot < Links; ++slot)
-        out.U16(slot < character.Links.size() ? character.Links[slot] : EmptyLink);
-    out.U8(character.LinkLock);
-    out.Fill(BoardSize - out.Size());
-    return out.Take();
+        board.wLinkBoard[slot] = slot < character.Links.size() ? character.Links[slot] : EmptyLink;
+    const auto bytes = EncodeRecord(board);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void HotBarFeature::OnLinks(Peer& peer, ByteView body) {

@@ -10,7 +10,9 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
 
@@ -20,12 +22,16 @@ namespace {
 constexpr uint8_t WornTables = 8;
 
 Bytes BoxCreate(const LootBox& box) {
-    ByteWriter out;
-    out.U8(box.Item.Table).U16(box.Item.Index).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
-    out.U16(box.Index).U32(box.Owner).Fill(7).U8(box.BoxState);
-    out.I16(WholeCoordinate(box.Pos[0])).I16(WholeCoordinate(box.Pos[1])).I16(WholeCoordinate(box.Pos[2]));
-    out.U8(box.ThrowerRace);
-    return ZqWire::Build(Op::itembox_create, out.View());
+    return ZqWire::Build(itembox_create{
+        .byItemTableCode = box.Item.Table,
+        .wItemRecIndex = box.Item.Index,
+        .byAmount = static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)),
+        .wBoxIndex = box.Index,
+        .dwOwerSerial = box.Owner,
+        .byState = box.BoxState,
+        .zPos = {WholeCoordinate(box.Pos[0]), WholeCoordinate(box.Pos[1]), WholeCoordinate(box.Pos[2])},
+        .byThrowerRace = box.ThrowerRace,
+    });
 }
 
 }  // namespace
@@ -138,9 +144,8 @@ void ItemFeature::FillPouch(LootBox& box, uint8_t tier, uint8_t currency, uint32
     box.PouchTier = tier;
     box.PouchCurrency = currency;
     box.PouchAmount = amount;
-    ByteWriter out;
-    out.U16(box.Index).U8(tier).U8(currency).U32(amount).U8(0);
-    ToViewers(box, ZqWire::Build(Op::money_box, out.View()));
+    ToViewers(box, ZqWire::Build(
+                       money_box{.wBoxIndex = box.Index, .byTier = tier, .byCurrency = currency, .dwAmount = amount}));
 }
 
 void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
@@ -152,10 +157,11 @@ void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
     const int64_t cap = gold ? ZqExchange::MaxGold : ZqExchange::MaxRizazi;
     const bool full = int64_t{purse} + box.PouchAmount > cap;
     if (!full) purse += box.PouchAmount;
-    ByteWriter out;
-    out.U8(full ? WalletFull : PouchTaken).U8(box.PouchTier).U8(box.PouchCurrency).U32(box.PouchAmount).U32(purse);
-    out.U8(0).U8(0);
-    client.Link.Send(Op::money_take, out.View());
+    client.Link.Send(money_take{.byResult = full ? WalletFull : PouchTaken,
+                                .byTier = box.PouchTier,
+                                .byCurrency = box.PouchCurrency,
+                                .dwAmount = box.PouchAmount,
+                                .dwTotal = purse});
     if (full) return;
     // The pouch's answer leaves the purse to the money message that follows it.
     AddMoney(client, 0, 0);
@@ -180,9 +186,7 @@ LootBox& ItemFeature::DropAt(const ZoneClient& client, uint8_t table, uint16_t i
 void ItemFeature::Remove(uint16_t index) {
     const auto found = _boxes.find(index);
     if (found == _boxes.end()) return;
-    ByteWriter out;
-    out.U16(index);
-    const Bytes frame = ZqWire::Build(Op::itembox_destroy, out.View());
+    const Bytes frame = ZqWire::Build(itembox_destroy{.wIndex = index});
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == found->second.Map) client.Link.Send(frame);
     });
@@ -193,9 +197,7 @@ int ItemFeature::ClearBag(ZoneClient& client) {
     int cleared = 0;
     std::erase_if(client.Character->Items, [&](const StoredItem& item) {
         if (item.Storage != StorageCode::Bag) return false;
-        ByteWriter out;
-        out.U8(item.Storage).U16(item.Serial);
-        client.Link.Send(Op::delete_storage_inform_zocl, out.View());
+        client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = item.Storage, .wSerial = item.Serial});
         ++cleared;
         return true;
     });
@@ -207,9 +209,7 @@ void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
     CharacterRecord& character = *client.Character;
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Rizazi} + rizazi, UINT32_MAX));
     character.Gold = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Gold} + gold, UINT32_MAX));
-    ByteWriter out;
-    out.U8(0).U32(character.Gold).U32(character.Rizazi);
-    client.Link.Send(Op::alter_money_inform_zocl, out.View());
+    client.Link.Send(_alter_money_inform_zocl{.dwGold = character.Gold, .dwRizazi = character.Rizazi});
     _context.Accounts.Changed(*client.Login);
 }
 
@@ -225,6 +225,15 @@ bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
     return true;
 }
 
+void ItemFeature::TellReward(ZoneClient& client, const StoredItem& placed, uint8_t reason) {
+    client.Link.Send(_reward_add_item_zocl{.byTableCode = placed.Table,
+                                           .wItemIndex = placed.Index,
+                                           .dwDur = placed.Dur,
+                                           .dwLv = placed.Upt,
+                                           .wSerial = placed.Serial,
+                                           .byReason = reason});
+}
+
 StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt) {
     CharacterRecord& character = *client.Character;
     const std::optional<int> slot = FreeBagSlot(character);
@@ -237,9 +246,12 @@ StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index,
                                .Upt = upt,
                                .Slot = *slot,
                                .Serial = *serial});
-    ByteWriter out;
-    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(upt);
-    client.Link.Send(Op::insert_item_inform_zocl, out.View());
+    client.Link.Send(_insert_item_inform_zocl{.byStorageCode = StorageCode::Bag,
+                                              .byTableCode = table,
+                                              .wItemIndex = index,
+                                              .dwDur = amount,
+                                              .wSerial = *serial,
+                                              .dwUpt = upt});
     _context.Accounts.Changed(*client.Login);
     return &character.Items.back();
 }
@@ -250,7 +262,10 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     const uint16_t index = request.wItemBoxIndex;
     const uint16_t mergeInto = request.wAddSerial;
     const auto found = _boxes.find(index);
-    const auto refuse = [&](Error error) { peer.Send(Op::itembox_take_new_result, Bytes{error}); };
+    const auto refuse = [&](Error error) {
+        peer.Send(
+            ZqWire::BuildThrough(itembox_take_new_result{.sErrorCode = error}, &itembox_take_new_result::sErrorCode));
+    };
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
@@ -265,19 +280,19 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         const uint32_t total = stack ? stack->Dur + box.Item.Dur : 0;
         if (!stack || stack->Table != box.Item.Table || stack->Index != box.Item.Index ||
             total > static_cast<uint32_t>(_context.Options.StackCap)) {
-            peer.Send(Op::itembox_take_add_result_zocl, Bytes{Unfit});
+            peer.Send(ZqWire::BuildThrough(_itembox_take_add_result_zocl{.sErrorCode = Unfit},
+                                           &_itembox_take_add_result_zocl::sErrorCode));
             return;
         }
         stack->Dur = total;
-        ByteWriter out;
         // The answer gives the stack's new size, which the client takes as the stack's amount.
-        out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(total, 255)));
-        peer.Send(Op::itembox_take_add_result_zocl, out.View());
+        peer.Send(_itembox_take_add_result_zocl{.sErrorCode = Ok,
+                                                .wItemSerial = stack->Serial,
+                                                .byAmount = static_cast<uint8_t>(std::min<uint32_t>(total, 255))});
         // That answer holds one byte: a larger stack's whole amount follows in the amount message.
         if (total > 255) {
-            ByteWriter amount;
-            amount.U8(StorageCode::Bag).U16(stack->Serial).U32(total);
-            peer.Send(Op::adjust_amount_inform_zocl, amount.View());
+            peer.Send(_adjust_amount_inform_zocl{
+                .byStorageCode = StorageCode::Bag, .wSerial = stack->Serial, .dwNewDur = total});
         }
     } else {
         const std::optional<int> slot = FreeBagSlot(*client.Character);
@@ -288,9 +303,12 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         item.Slot = *slot;
         item.Serial = *serial;
         client.Character->Items.push_back(item);
-        ByteWriter out;
-        out.U8(Ok).U8(item.Table).U16(item.Index).U32(item.Dur).U32(item.Upt).U16(item.Serial).U8(0).U32(0);
-        peer.Send(Op::itembox_take_new_result, out.View());
+        peer.Send(itembox_take_new_result{.sErrorCode = Ok,
+                                          .byItemTableCode = item.Table,
+                                          .wItemIndex = item.Index,
+                                          .dwCurDurPoint = item.Dur,
+                                          .dwUptInfo = item.Upt,
+                                          .wItemSerial = item.Serial});
     }
     _context.Accounts.Changed(*client.Login);
     const StoredItem taken = box.Item;
@@ -318,9 +336,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
         item->Dur -= amount;
     } else {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == item; });
-        ByteWriter out;
-        out.U8(storage).U16(serial);
-        peer.Send(Op::delete_storage_inform_zocl, out.View());
+        peer.Send(_delete_storage_inform_zocl{.byStorageCode = storage, .wSerial = serial});
     }
     peer.Send(_throw_storage_result_zocl{.byRetCode = Ok});
     _context.Accounts.Changed(*client.Login);
@@ -400,10 +416,12 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     StoredItem* potion = Find(client, storage, serial);
     CharacterRecord& character = *client.Character;
     const auto answer = [&](uint8_t code, uint32_t left) {
-        ByteWriter out;
-        out.U8(code).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
-        out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
-        peer.Send(Op::use_potion_result_zocl, out.View());
+        peer.Send(_use_potion_result_zocl{.byErrCode = code,
+                                          .wPotionSerial = serial,
+                                          .wHP = static_cast<uint16_t>(character.Hp),
+                                          .wFP = static_cast<uint16_t>(character.Fp),
+                                          .wSP = static_cast<uint16_t>(character.Sp),
+                                          .byLeftNum = static_cast<uint8_t>(std::min<uint32_t>(left, 255))});
     };
     const bool usable = potion && potion->Table == PotionTable && potion->Dur > 0;
     if (!usable || !PotionReady(peer, *potion)) return answer(usable ? TooSoon : NoItem, 0);
@@ -423,9 +441,8 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
 
 void ItemFeature::Freed(LootBox& box) {
     box.BoxState = LootBox::Free;
-    ByteWriter out;
-    out.U16(box.Index).U32(box.Owner).U8(box.BoxState);
-    const Bytes frame = ZqWire::Build(Op::itembox_state_change, out.View());
+    const Bytes frame = ZqWire::Build(
+        itembox_state_change{.wItemBoxIndex = box.Index, .dwOwerSerial = box.Owner, .byState = box.BoxState});
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == box.Map) client.Link.Send(frame);
     });

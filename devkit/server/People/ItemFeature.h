@@ -76,6 +76,8 @@ public:
     void AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold);
     /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
     bool Insert(ZoneClient& client, StoredItem item);
+    /// Tells the client of an item that came into the bag as a reward, and why: a quest, the mail and so on.
+    static void TellReward(ZoneClient& client, const StoredItem& placed, uint8_t reason);
     /// The bag slots that hold nothing.
     int FreeBagSlots(const CharacterRecord& character) const;
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }

@@ -4,12 +4,11 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/SocialRecords.h"
 
 namespace zq {
 namespace {
-
-constexpr size_t GradeAndGuild = 5;
-constexpr size_t ShortTail = 4;
 
 const StoredItem* WornIn(const CharacterRecord& character, uint8_t part) {
     for (const StoredItem& item : character.Items) {
@@ -18,12 +17,9 @@ const StoredItem* WornIn(const CharacterRecord& character, uint8_t part) {
     return nullptr;
 }
 
-void WritePiece(ByteWriter& out, const StoredItem* item) {
-    out.U16(item ? item->Index : LooksFeature::NoPiece).U8(item ? static_cast<uint8_t>(item->Upt & 0xFF) : 0);
-}
-
-void WriteHead(ByteWriter& out, const ZoneClient& player) {
-    out.U16(player.Index).U32(player.AvatarSerial).U16(player.EquipVersion);
+_other_shape___part PieceOf(const StoredItem* item) {
+    return {.wItemIndex = item ? item->Index : LooksFeature::NoPiece,
+            .byLevel = static_cast<uint8_t>(item ? item->Upt & 0xFF : 0)};
 }
 
 }  // namespace
@@ -34,29 +30,33 @@ LooksFeature::LooksFeature(ServerContext& context, WorldPresence& world) : _clie
 
 Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
     const CharacterRecord& character = *player.Character;
-    ByteWriter out;
-    WriteHead(out, player);
     // The base shape holds the face in its low byte and the hair in the next.
-    out.U8(character.RaceSex).U8(character.BaseShape & 0xFF).U8(character.BaseShape >> 8 & 0xFF);
+    _other_shape_all_zocl looks{.wIndex = player.Index,
+                                .dwSerial = player.AvatarSerial,
+                                .wEquipVer = player.EquipVersion,
+                                .byRaceSex = character.RaceSex,
+                                .byFace = static_cast<uint8_t>(character.BaseShape & 0xFF),
+                                .byHair = static_cast<uint8_t>(character.BaseShape >> 8 & 0xFF)};
     for (uint8_t part = 0; part < Parts; ++part)
-        WritePiece(out, WornIn(character, part));
+        looks.Parts[part] = PieceOf(WornIn(character, part));
     if (const auto [grade, guild] = GuildOf ? GuildOf(player) : std::pair<uint8_t, uint32_t>{0, 0}; guild != 0) {
-        out.U8(grade).U32(guild);
-    } else {
-        out.Fill(GradeAndGuild);
+        looks.byGuildGrade = grade;
+        looks.dwGuildSerial = guild;
     }
-    out.FixedText(AsText(ZqText::Cp1251(character.Name, ZqText::NameField)), ZqText::NameField);
-    out.Fill(ShortTail);
-    return ZqWire::Build(Op::other_shape_all_zocl, out.View());
+    std::ranges::copy(ZqText::Cp1251(character.Name, ZqText::NameField), looks.wszName.begin());
+    // A player out of a battle unit gets the short form, without the unit's parts.
+    return ZqWire::BuildThrough(looks, &_other_shape_all_zocl::byUnitFrame);
 }
 
 void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
     ++client.EquipVersion;
-    ByteWriter out;
-    WriteHead(out, client);
-    out.U8(part);
-    WritePiece(out, WornIn(*client.Character, part));
-    _world.ToWatchers(client, ZqWire::Build(Op::other_shape_change, out.View()), false);
+    _world.ToWatchers(client,
+                      ZqWire::Build(other_shape_change{.wIndex = client.Index,
+                                                       .dwSerial = client.AvatarSerial,
+                                                       .wEquipVer = client.EquipVersion,
+                                                       .byPartIndex = part,
+                                                       .Part = PieceOf(WornIn(*client.Character, part))}),
+                      false);
 }
 
 void LooksFeature::OnRequest(Peer& peer, ByteView body) {
@@ -70,9 +70,7 @@ void LooksFeature::OnRequest(Peer& peer, ByteView body) {
         if (!moving && client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;
     });
     if (!seen) {
-        ByteWriter out;
-        out.U16(index).U8(1);
-        peer.Send(Op::other_shape_failure, out.View());
+        peer.Send(other_shape_failure{.wIndex = index, .byErrCode = 1});
         return;
     }
     peer.Send(WholeLooks(*seen));

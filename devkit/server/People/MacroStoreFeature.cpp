@@ -1,14 +1,13 @@
 #include "server/People/MacroStoreFeature.h"
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/State/StateDatabase.h"
 
 namespace zq {
 namespace {
 
-constexpr size_t PotionRows = 3;
-constexpr size_t Steps = 30;
 constexpr uint32_t NoLink = 0xFFFFFFFF;
 
 constexpr SqlText SelectMacros = "SELECT character, record FROM character_macros";
@@ -30,15 +29,12 @@ MacroStoreFeature::MacroStoreFeature(ServerContext& context) : _context(context)
 }
 
 Bytes MacroStoreFeature::EmptyRecord() {
-    ByteWriter out;
-    for (size_t i = 0; i < PotionRows; ++i)
-        out.U32(NoLink);
-    for (size_t i = 0; i < PotionRows; ++i)
-        out.U32(0);
-    for (size_t i = 0; i < Steps; ++i)
-        out.U32(NoLink);
-    out.Fill(RecordSize - out.Size());
-    return out.Take();
+    macro_result empty{};
+    empty.dwPotionLink.fill(NoLink);
+    empty.dwStepLink.fill(NoLink);
+    const auto bytes = EncodeRecord(empty);
+    static_assert(bytes.size() == RecordSize);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 Bytes MacroStoreFeature::RecordOf(uint32_t character) const {

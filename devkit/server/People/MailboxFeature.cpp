@@ -19,10 +19,12 @@ constexpr size_t ContentField = 201;
 /// Mailbox states as the client reads them: a new mail, one not yet read, one read.
 constexpr uint8_t StateNew = 0, StateRead = 1, StateUnread = 2;
 
-void Field(ByteWriter& out, std::string_view text, size_t size) {
-    Bytes bytes = ZqText::Cp1251(text, size);
-    bytes.resize(size, 0);
-    out.Append(bytes);
+/// A text in the client's code page, cut to its field and padded with zeros.
+template <size_t Width>
+TextField<Width> Field(std::string_view text) {
+    TextField<Width> field{};
+    std::ranges::copy(ZqText::Cp1251(text, Width), field.begin());
+    return field;
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ void MailboxFeature::AddCommands(AdminCommands& commands) {
                          mail.Table, mail.Index, mail.Gold);
                      mail.Id = static_cast<uint32_t>(_context.State.Write().Scalar("SELECT last_insert_rowid()"));
                      if (ZoneClient* there = _clients.ByName(mail.SenderName); there && there->InWorld())
-                         there->Link.Send(Op::post_return_zocl, ReturnRecord(mail));
+                         there->Link.Send(ReturnRecord(mail));
                      return Format("returned mail {0} with {1} gold", mail.Id, mail.Gold);
                  });
     commands.Add("/mail rule", "empty on|off: whether a take of a mail that carries nothing is refused",
@@ -118,23 +120,27 @@ void MailboxFeature::Save(const Mail& mail) {
         mail.Id);
 }
 
-Bytes MailboxFeature::Entry(const Mail& mail, uint8_t index, uint8_t state) const {
-    ByteWriter out;
-    out.U8(index).U32(mail.Id);
-    Field(out, mail.SenderName, NameField);
-    Field(out, mail.Title, TitleField);
-    out.Bool(mail.HasItem()).Bool(mail.Gold != 0).U8(state);
-    return out.Take();
+post_delivery MailboxFeature::Entry(const Mail& mail, uint8_t index, uint8_t state) const {
+    return {.Index = index,
+            .Serial = mail.Id,
+            .Sender = Field<NameField>(mail.SenderName),
+            .Title = Field<TitleField>(mail.Title),
+            .Item = static_cast<uint8_t>(mail.HasItem() ? 1 : 0),
+            .Gold = static_cast<uint8_t>(mail.Gold != 0 ? 1 : 0),
+            .State = state};
 }
 
-Bytes MailboxFeature::ReturnRecord(const Mail& mail) const {
-    ByteWriter out;
-    out.U8(SentBack).U32(mail.Id);
-    Field(out, mail.ReceiverName, NameField);
-    Field(out, mail.Title, TitleField);
-    Field(out, mail.Content, ContentField);
-    out.U8(mail.Table).U16(mail.Index).U32(mail.Dur).U32(mail.Upt).U32(mail.Gold);
-    return out.Take();
+_post_return_zocl MailboxFeature::ReturnRecord(const Mail& mail) const {
+    return {.Err = SentBack,
+            .Serial = mail.Id,
+            .RecvName = Field<NameField>(mail.ReceiverName),
+            .Title = Field<TitleField>(mail.Title),
+            .Content = Field<ContentField>(mail.Content),
+            .Table = mail.Table,
+            .ItemIndex = mail.Index,
+            .Dur = mail.Dur,
+            .Lv = mail.Upt,
+            .Gold = mail.Gold};
 }
 
 void MailboxFeature::OnSend(Peer& peer, ByteView body) {
@@ -147,11 +153,7 @@ void MailboxFeature::OnSend(Peer& peer, ByteView body) {
     const uint16_t serial = letter.wItemSerial;
     const uint8_t amount = letter.byAmount;
     const uint32_t gold = letter.dwGold;
-    const auto refuse = [&](Error error) {
-        ByteWriter out;
-        out.U8(error).U32(sender.Gold);
-        peer.Send(Op::post_result_zocl, out.View());
-    };
+    const auto refuse = [&](Error error) { peer.Send(_post_result_zocl{.Err = error, .Gold = sender.Gold}); };
 
     SqlStatement& found =
         _context.State.Read().Prepare("SELECT serial, name FROM characters WHERE name = ?").Bind(receiver);
@@ -197,11 +199,9 @@ void MailboxFeature::OnSend(Peer& peer, ByteView body) {
         mail.Dur, mail.Upt, mail.Gold);
     mail.Id = static_cast<uint32_t>(_context.State.Write().Scalar("SELECT last_insert_rowid()"));
     ++Sent;
-    ByteWriter out;
-    out.U8(Ok).U32(sender.Gold);
-    peer.Send(Op::post_result_zocl, out.View());
+    peer.Send(_post_result_zocl{.Err = Ok, .Gold = sender.Gold});
     if (ZoneClient* there = _clients.ByName(toName); there && there->InWorld()) {
-        there->Link.Send(Op::post_delivery, Entry(mail, 255, StateNew));
+        there->Link.Send(Entry(mail, 255, StateNew));
     }
 }
 
@@ -217,11 +217,11 @@ void MailboxFeature::OnList(Peer& peer) {
         const std::optional<Mail> mail = Load(id);
         if (!mail) continue;
         if (mail->Returned) {
-            peer.Send(Op::post_return_zocl, ReturnRecord(*mail));
+            peer.Send(ReturnRecord(*mail));
             continue;
         }
         const auto index = static_cast<uint8_t>(std::min(place++, 254));
-        peer.Send(Op::post_delivery, Entry(*mail, index, mail->Read ? StateRead : StateUnread));
+        peer.Send(Entry(*mail, index, mail->Read ? StateRead : StateUnread));
     }
 }
 
@@ -229,20 +229,20 @@ void MailboxFeature::OnContent(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     const uint32_t id = ZqWire::Read<_post_content_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
-    ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
-        out.U8(Failed).U32(id);
-        Field(out, {}, ContentField);
-        out.U8(NoTable).U16(NoItem).U32(0).U32(0).U32(0);
-        peer.Send(Op::post_content_result_zocl, out.View());
+        peer.Send(_post_content_result_zocl{.Err = Failed, .Serial = id, .Table = NoTable, .ItemIndex = NoItem});
         return;
     }
     mail->Read = true;
     Save(*mail);
-    out.U8(Ok).U32(id);
-    Field(out, mail->Content, ContentField);
-    out.U8(mail->Table).U16(mail->Index).U32(mail->Dur).U32(mail->Upt).U32(mail->Gold);
-    peer.Send(Op::post_content_result_zocl, out.View());
+    peer.Send(_post_content_result_zocl{.Err = Ok,
+                                        .Serial = id,
+                                        .Content = Field<ContentField>(mail->Content),
+                                        .Table = mail->Table,
+                                        .ItemIndex = mail->Index,
+                                        .Dur = mail->Dur,
+                                        .Lv = mail->Upt,
+                                        .Gold = mail->Gold});
 }
 
 bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
@@ -252,9 +252,7 @@ bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
             return false;
         }
         const StoredItem& placed = client.Character->Items.back();
-        ByteWriter out;
-        out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(MailOrigin);
-        client.Link.Send(Op::reward_add_item_zocl, out.View());
+        ItemFeature::TellReward(client, placed, MailOrigin);
     }
     if (mail.Gold != 0) _items.AddMoney(client, 0, mail.Gold);
     return true;
@@ -268,7 +266,7 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
         return;
     }
     if (!mail->HasItem() && mail->Gold == 0) {
-        peer.Send(Op::post_itemgold_reply, Bytes{RefuseEmptyTake ? uint8_t{NothingToTake} : uint8_t{Ok}});
+        peer.Send(post_itemgold_reply{.byErrCode = RefuseEmptyTake ? uint8_t{NothingToTake} : uint8_t{Ok}});
         return;
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
@@ -289,11 +287,8 @@ void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     const uint32_t id = ZqWire::Read<_post_delete_request_clzo>(body).dwPostSerial;
     std::optional<Mail> mail = Load(id);
-    ByteWriter out;
-    out.U32(id);
     if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
-        out.U8(Failed);
-        peer.Send(Op::post_delete_reply, out.View());
+        peer.Send(post_delete_reply{.Serial = id, .Err = Failed});
         return;
     }
     const bool carries = mail->HasItem() || mail->Gold != 0;
@@ -305,33 +300,28 @@ void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
         Save(*mail);
         ++Returned;
         if (ZoneClient* sender = _clients.ByName(mail->SenderName); sender && sender->InWorld())
-            sender->Link.Send(Op::post_return_zocl, ReturnRecord(*mail));
+            sender->Link.Send(ReturnRecord(*mail));
     } else {
         _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
     }
-    out.U8(Ok);
-    peer.Send(Op::post_delete_reply, out.View());
+    peer.Send(post_delete_reply{.Serial = id, .Err = Ok});
 }
 
 void MailboxFeature::OnAccept(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     const uint32_t id = ZqWire::Read<post_return_confirm>(body).dwPostSerial;
     const std::optional<Mail> mail = Load(id);
-    ByteWriter out;
     if (!mail || mail->Owner != client.Character->Serial || !mail->Returned) {
-        out.U8(Failed).U32(id);
-        peer.Send(Op::post_return_confirm_result, out.View());
+        peer.Send(post_return_confirm_result{.Err = Failed, .Serial = id});
         return;
     }
     if (!GiveAttachment(client, *mail)) {
-        out.U8(BagFull).U32(id);
-        peer.Send(Op::post_return_confirm_result, out.View());
+        peer.Send(post_return_confirm_result{.Err = BagFull, .Serial = id});
         return;
     }
     _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
     _items.AddMoney(client, 0, Postage);
-    out.U8(Ok).U32(id);
-    peer.Send(Op::post_return_confirm_result, out.View());
+    peer.Send(post_return_confirm_result{.Err = Ok, .Serial = id});
 }
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Protocol/Records/MailRecords.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -78,8 +79,8 @@ private:
     bool GiveAttachment(ZoneClient& client, const Mail& mail);
     std::optional<Mail> Load(uint32_t id);
     void Save(const Mail& mail);
-    Bytes Entry(const Mail& mail, uint8_t index, uint8_t state) const;
-    Bytes ReturnRecord(const Mail& mail) const;
+    post_delivery Entry(const Mail& mail, uint8_t index, uint8_t state) const;
+    _post_return_zocl ReturnRecord(const Mail& mail) const;
     ZoneClient& Playing(Peer& peer);
     void AddCommands(AdminCommands& commands);
 

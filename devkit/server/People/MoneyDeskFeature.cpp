@@ -4,6 +4,8 @@
 
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ExchangeRecords.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -36,12 +38,12 @@ void MoneyDeskFeature::SendRate(ZoneClient& client) {
 
 void MoneyDeskFeature::SendHistory(ZoneClient& client) {
     // Twelve points of each race's rate index, oldest first, drifting about 150 so that the graph has a shape.
-    ByteWriter out;
+    _economy_history_inform_zocl history{};
     for (int race = 0; race < 3; ++race) {
         for (int k = 0; k < 12; ++k)
-            out.U16(static_cast<uint16_t>(150 + HistoryDrift[(k + 4 * race) % 12] * (race + 2)));
+            history.wHistory[race][k] = static_cast<uint16_t>(150 + HistoryDrift[(k + 4 * race) % 12] * (race + 2));
     }
-    client.Link.Send(Op::economy_history_inform_zocl, out.View());
+    client.Link.Send(history);
 }
 
 bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store) const {
@@ -56,9 +58,8 @@ bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store
 }
 
 void MoneyDeskFeature::Answer(ZoneClient& client, Result result) {
-    ByteWriter out;
-    out.U8(result).U32(client.Character->Gold).U32(client.Character->Rizazi);
-    client.Link.Send(Op::exchange_money_result_zocl, out.View());
+    client.Link.Send(_exchange_money_result_zocl{
+        .byErrCode = result, .dwLeftGold = client.Character->Gold, .dwLeftDalant = client.Character->Rizazi});
 }
 
 void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
@@ -106,9 +107,7 @@ void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {
     const bool near = NearNpcWith(client, BindCode, store);
     if (!AnswerBinds) return;
     if (near) ++Binds;
-    ByteWriter out;
-    out.U8(near ? 0 : 1);
-    client.Link.Send(Op::regist_bind_result_zocl, out.View());
+    client.Link.Send(_regist_bind_result_zocl{.byRetCode = static_cast<uint8_t>(near ? 0 : 1)});
 }
 
 }  // namespace zq

@@ -5,6 +5,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "server/People/ItemFeature.h"
 #include "server/Zone/ZoneClients.h"
 
@@ -32,9 +34,7 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     const auto request = ZqWire::Read<_exchange_item_request_clzo>(body);
     const uint16_t index = request.wItemIndex, serial = request.wItemSerial;
     const auto refuse = [&](uint8_t code, uint32_t need) {
-        ByteWriter out;
-        out.U8(code).U8(0).U16(0).U32(need).U16(0).U32(0);
-        peer.Send(Op::exchange_item_result_zocl, out.View());
+        peer.Send(_exchange_item_result_zocl{.byErrCode = code, .dwDur = need});
     };
     StoredItem* box = _items.Find(client, StorageCode::Bag, serial);
     const auto content = std::ranges::find(Contents, index, &Content::Box);
@@ -44,23 +44,24 @@ void BoxFeature::OnOpen(Peer& peer, ByteView body) {
     // The box's own slot frees only when the last of a stack is opened.
     if (!lastOfStack && _items.FreeBagSlots(character) < 1) return refuse(NoRoom, 1);
 
-    ByteWriter left;
-    left.U8(StorageCode::Bag).U16(serial);
     if (lastOfStack) {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == box; });
-        peer.Send(Op::delete_storage_inform_zocl, left.View());
+        peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
     } else {
-        left.U32(--box->Dur);
-        peer.Send(Op::adjust_amount_inform_zocl, left.View());
+        peer.Send(
+            _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = --box->Dur});
     }
     if (!_items.Insert(client, {.Table = content->Table, .Index = content->Index, .Dur = content->Amount}))
         throw std::logic_error("no bag slot for a box's content");
     const StoredItem& given = character.Items.back();
     ++BoxesOpened;
     _context.Log.Info("item", "{0} opened box {1}", character.Name, index);
-    ByteWriter out;
-    out.U8(Opened).U8(given.Table).U16(given.Index).U32(given.Dur).U16(given.Serial).U32(given.Upt);
-    peer.Send(Op::exchange_item_result_zocl, out.View());
+    peer.Send(_exchange_item_result_zocl{.byErrCode = Opened,
+                                         .byTableCode = given.Table,
+                                         .wItemIndex = given.Index,
+                                         .dwDur = given.Dur,
+                                         .wSerial = given.Serial,
+                                         .dwUpt = given.Upt});
 }
 
 EmbellishFeature::EmbellishFeature(ServerContext& context) : _context(context) {
@@ -80,10 +81,7 @@ void EmbellishFeature::OnEmbellish(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     const auto request = ZqWire::Read<_embellish_request_clzo>(body);
     const uint16_t serial = request.wItemSerial, off = request.wChangeSerial;
-    const auto answer = [&](uint8_t code) {
-        const uint8_t result[] = {code};
-        peer.Send(Op::embellish_result_zocl, result);
-    };
+    const auto answer = [&](uint8_t code) { peer.Send(_embellish_result_zocl{.byErrCode = code}); };
     const auto held = [&](uint8_t storage, uint16_t wanted) {
         const auto found = std::ranges::find_if(
             character.Items, [&](const StoredItem& item) { return item.Storage == storage && item.Serial == wanted; });

@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/SocialRecords.h"
@@ -243,11 +244,7 @@ void PartyFeature::SendRows(const Party& party) {
         row.byEffectNum = static_cast<uint8_t>(std::min(effects.size(), row.Effect.size()));
         for (size_t i = 0; i < row.byEffectNum; ++i)
             row.Effect[i] = {.wEffectCode = effects[i].first, .byEffectLv = effects[i].second};
-        const auto whole = EncodeRecord(row);
-        const Bytes frame =
-            ZqWire::Build(Op::party_member_info_upd,
-                          ByteView(whole).first(WireEnd(&_party_member_info_upd::byEffectNum) +
-                                                row.byEffectNum * WireSize<_party_member_info_upd___EFFECT>));
+        const Bytes frame = ZqWire::BuildCounted(row, &_party_member_info_upd::Effect, row.byEffectNum);
         for (const uint32_t member : party.Members) {
             if (member == about) continue;
             if (ZoneClient* other = _clients.ByAvatar(member)) other->Link.Send(frame);
@@ -324,10 +321,7 @@ void PartyFeature::SendList(const Party& party, ZoneClient& to) {
             WriteName(row.wszAvatorName, bot->second);
         }
     }
-    const auto whole = EncodeRecord(list);
-    to.Link.Send(Op::party_join_joiner_result_zocl,
-                 ByteView(whole).first(WireEnd(&_party_join_joiner_result_zocl::byListNum) +
-                                       list.byListNum * WireSize<_party_join_joiner_result_zocl___MEMBER>));
+    to.Link.Send(ZqWire::BuildCounted(list, &_party_join_joiner_result_zocl::List, list.byListNum));
 }
 
 void PartyFeature::OnLeave(Peer& peer) {

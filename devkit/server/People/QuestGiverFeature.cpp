@@ -5,6 +5,8 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
 
@@ -66,16 +68,13 @@ void QuestGiverFeature::Save(const ZoneClient& client, const Entry& entry) {
         static_cast<int>(entry.Now));
 }
 
-Bytes QuestGiverFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(entry.Slot))
-        .U8(static_cast<uint8_t>(def.Type))
-        .U16(static_cast<uint16_t>(entry.Quest))
-        .U16(static_cast<uint16_t>(entry.Counts[0]))
-        .U16(static_cast<uint16_t>(entry.Counts[1]))
-        .U16(static_cast<uint16_t>(entry.Counts[2]))
-        .U32(0);
-    return out.Take();
+_quest_download_result_zocl____list QuestGiverFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
+    return {.byQuestDBSlot = static_cast<uint8_t>(entry.Slot),
+            .byQuestType = static_cast<uint8_t>(def.Type),
+            .wQuestIndex = static_cast<uint16_t>(entry.Quest),
+            .Num0 = static_cast<uint16_t>(entry.Counts[0]),
+            .Num1 = static_cast<uint16_t>(entry.Counts[1]),
+            .Num2 = static_cast<uint16_t>(entry.Counts[2])};
 }
 
 ZoneClient& QuestGiverFeature::Playing(Peer& peer) {
@@ -88,17 +87,13 @@ void QuestGiverFeature::OnList(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Stage != ClientStage::Downloading || !client.Character)
         throw std::runtime_error("a download request outside the download");
-    ByteWriter slots;
-    int count = 0;
+    _quest_download_result_zocl list{};
     for (const Entry& entry : QuestsOf(client)) {
         const QuestDef* def = ZqQuestData::Get(entry.Quest);
-        if (!def || entry.Now == State::Done || count == Slots) continue;
-        slots.Append(SlotRecord(entry, *def));
-        ++count;
+        if (!def || entry.Now == State::Done || list.bySlotNum == Slots) continue;
+        list.SlotInfo[list.bySlotNum++] = SlotRecord(entry, *def);
     }
-    ByteWriter out;
-    out.U8(0).U8(static_cast<uint8_t>(count)).Append(slots.View());
-    peer.Send(Op::quest_download_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(list, &_quest_download_result_zocl::SlotInfo, list.bySlotNum));
 }
 
 bool QuestGiverFeature::Offer(ZoneClient& client) {
@@ -115,10 +110,9 @@ bool QuestGiverFeature::Offer(ZoneClient& client) {
         if (!countable) continue;
         const Entry entry{.Quest = quest, .Slot = 0};
         Save(client, entry);
-        ByteWriter waited;
-        waited.U8(static_cast<uint8_t>(def->Type)).U32(static_cast<uint32_t>(quest)).U8(0);
-        client.Link.Send(Op::select_waited_quest_command, waited.View());
-        client.Link.Send(Op::insert_new_quest_inform_zocl, SlotRecord(entry, *def));
+        client.Link.Send(select_waited_quest_command{.byQuestType = static_cast<uint8_t>(def->Type),
+                                                     .dwQuestIndex = static_cast<uint32_t>(quest)});
+        client.Link.Send(_insert_new_quest_inform_zocl{.Slot = SlotRecord(entry, *def)});
         ++Offered;
         return true;
     }
@@ -214,9 +208,7 @@ void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<s
         // Without room the quest waits for its choice, which the hero asks for again.
         if (!_items.Insert(client, given)) return;
         const StoredItem& placed = client.Character->Items.back();
-        ByteWriter out;
-        out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(RewardReason);
-        client.Link.Send(Op::reward_add_item_zocl, out.View());
+        ItemFeature::TellReward(client, placed, RewardReason);
     }
     // The quest's experience is a share of the character's level, in percent, as the reward window shows it.
     _combat.GiveExp(client, CombatFeature::ExpToNext(client.Character->Level) * def.Exp / 100);

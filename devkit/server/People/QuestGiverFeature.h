@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Protocol/Records/QuestRecords.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/World/CombatFeature.h"
@@ -62,7 +63,7 @@ private:
     void Finish(ZoneClient& client, Entry& entry);
     void Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item);
     void Save(const ZoneClient& client, const Entry& entry);
-    static Bytes SlotRecord(const Entry& entry, const QuestDef& def);
+    static _quest_download_result_zocl____list SlotRecord(const Entry& entry, const QuestDef& def);
     ZoneClient& Playing(Peer& peer);
 
     ServerContext& _context;

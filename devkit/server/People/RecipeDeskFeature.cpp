@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -48,9 +49,7 @@ bool RecipeDeskFeature::NearRecipeNpc(const ZoneClient& client, int recipe) cons
 
 void RecipeDeskFeature::Refuse(ZoneClient& client, Error error) {
     ++Refused;
-    ByteWriter out(AnswerSize);
-    out.WriteAt<uint8_t>(0, error);
-    client.Link.Send(Op::combine_item_result_zocl, out.View());
+    client.Link.Send(_combine_item_result_zocl{.byErrCode = error});
 }
 
 void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
@@ -128,14 +127,12 @@ void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
     // The purse after the fee, as every change of money is told.
     _items.AddMoney(client, 0, 0);
     _context.Log.Info("recipe", "{0} made {1}:{2} by recipe {3}", character.Name, made.Table, made.Index, index);
-    ByteWriter out(AnswerSize);
-    out.WriteAt<uint8_t>(0, Ok);
-    out.WriteAt<uint8_t>(9, made.Table);
-    out.WriteAt<uint16_t>(10, made.Index);
-    out.WriteAt<uint32_t>(12, made.Dur);
-    out.WriteAt<uint16_t>(16, made.Serial);
-    out.WriteAt<uint32_t>(18, made.Upt);
-    client.Link.Send(Op::combine_item_result_zocl, out.View());
+    client.Link.Send(_combine_item_result_zocl{.byErrCode = Ok,
+                                               .byItemTableCode = made.Table,
+                                               .wItemIndex = made.Index,
+                                               .dwDur = made.Dur,
+                                               .wSerial = made.Serial,
+                                               .dwUpt = made.Upt});
 }
 
 }  // namespace zq

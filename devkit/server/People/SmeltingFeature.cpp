@@ -6,6 +6,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 #include "server/People/MoneyDeskFeature.h"
 
@@ -43,11 +45,13 @@ void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
     const uint16_t serial = request.wOreSerial;
     const uint8_t count = request.byProcessNum;
     const auto answer = [&](Error error, uint8_t left, uint32_t cost, const std::vector<ZqOreProc::Result>& got) {
-        ByteWriter out;
-        out.U8(error).U8(left).U32(character.Rizazi).U32(cost).U8(static_cast<uint8_t>(got.size()));
-        for (const ZqOreProc::Result& result : got)
-            out.U16(static_cast<uint16_t>(result.Res)).U8(static_cast<uint8_t>(result.Amount));
-        peer.Send(Op::ore_cutting_result_zocl, out.View());
+        _ore_cutting_result_zocl out{.Err = error, .Left = left, .LeftRizazi = character.Rizazi, .Cost = cost};
+        for (const ZqOreProc::Result& result : got) {
+            if (out.byCuttingNum == out.ResList.size()) break;
+            out.ResList[out.byCuttingNum++] = {.wResIndex = static_cast<uint16_t>(result.Res),
+                                               .byAmount = static_cast<uint8_t>(result.Amount)};
+        }
+        peer.Send(ZqWire::BuildCounted(out, &_ore_cutting_result_zocl::ResList, out.byCuttingNum));
     };
     StoredItem* ore = _items.Find(client, StorageCode::Bag, serial);
     // An ore that stands in an auction listing stays whole until it is sold, as the shop and the trade keep it.
@@ -91,9 +95,7 @@ void SmeltingFeature::OnIntoBag(Peer& peer, ByteView body) {
     const uint16_t target = request.wSerial;
     const uint8_t amount = request.byAddAmount;
     const auto answer = [&](Error error, uint16_t serial) {
-        ByteWriter out;
-        out.U8(error).U16(serial);
-        peer.Send(Op::ore_into_bag_result_zocl, out.View());
+        peer.Send(_ore_into_bag_result_zocl{.byErrCode = error, .wSerial = serial});
     };
     if (index >= character.OreResults.size() || amount < 1 || character.OreResults[index].Amount < amount)
         return answer(Failed, 0xFFFF);
@@ -122,9 +124,7 @@ void SmeltingFeature::OnDispose(Peer& peer, ByteView) {
     ZoneClient& client = InWorld(peer, "an ore dispose");
     CharacterRecord& character = *client.Character;
     const auto answer = [&](uint8_t result) {
-        ByteWriter out;
-        out.U32(character.Gold).U8(result);
-        peer.Send(Op::cutting_complete_result_zocl, out.View());
+        peer.Send(_cutting_complete_result_zocl{.dwLeftGold = character.Gold, .byResult = result});
     };
     if (character.OreResults.empty() || !NearSmelter(client)) return answer(1);
     // Each piece left at the smelter is bought back for a gold piece.

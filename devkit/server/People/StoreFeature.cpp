@@ -7,6 +7,9 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ShopRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
 
 namespace zq {
@@ -38,9 +41,7 @@ StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients
 
 void StoreFeature::SendLimits(ZoneClient& client) {
     if (!AnnounceLimits) return;
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(_context.Options.StackCap)).U8(0);
-    client.Link.Send(Op::item_limits, out.View());
+    client.Link.Send(item_limits{.wMaxOverlap = static_cast<uint16_t>(_context.Options.StackCap)});
 }
 
 void StoreFeature::OnTalk(Peer& peer, ByteView body) {
@@ -69,14 +70,13 @@ void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
     // The limited goods with their table, key and the store's third value.
     const std::vector<int64_t>& limited = ZqTables::Store(store)->limited;
     const size_t count = std::min(limited.size() / 3, MaxLimited);
-    ByteWriter out;
-    out.U16(store).U8(static_cast<uint8_t>(count));
+    _limit_item_num_info_zocl out{.wStoreIndex = store, .byLimitItemNum = static_cast<uint8_t>(count)};
     for (size_t i = 0; i < count; ++i) {
-        out.U8(static_cast<uint8_t>(limited[i * 3]))
-            .U32(static_cast<uint32_t>(limited[i * 3 + 1]))
-            .U8(static_cast<uint8_t>(limited[i * 3 + 2]));
+        out.LimitItemInfo[i] = {.byTableCode = static_cast<uint8_t>(limited[i * 3]),
+                                .dwItemKey = static_cast<uint32_t>(limited[i * 3 + 1]),
+                                .byLimitNum = static_cast<uint8_t>(limited[i * 3 + 2])};
     }
-    peer.Send(Op::limit_item_num_info_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(out, &_limit_item_num_info_zocl::LimitItemInfo, count));
 }
 
 bool NearStoreNpc(const ServerContent& content, const ZoneClient& client, int store, float reach) {
@@ -92,9 +92,8 @@ bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
 }
 
 void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
-    ByteWriter out;
-    out.U32(client.Character->Rizazi).U32(client.Character->Gold).U8(error);
-    client.Link.Send(Op::buy_store_failure, out.View());
+    client.Link.Send(
+        buy_store_failure{.dwRizazi = client.Character->Rizazi, .dwGold = client.Character->Gold, .byRetCode = error});
 }
 
 void StoreFeature::OnBuy(Peer& peer, ByteView body) {
@@ -128,13 +127,10 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     }
     character.Rizazi -= static_cast<uint32_t>(price);
     character.Gold -= static_cast<uint32_t>(goldPrice);
-    ByteWriter out;
-    out.U32(character.Rizazi)
-        .U32(character.Gold)
-        .U32(static_cast<uint32_t>(price))
-        .U32(static_cast<uint32_t>(goldPrice))
-        .U8(0);
-    out.U8(static_cast<uint8_t>(lines.size()));
+    _buy_store_success_zocl out{.dwLeftRizazi = character.Rizazi,
+                                .dwLeftGold = character.Gold,
+                                .dwConsumRizazi = static_cast<uint32_t>(price),
+                                .dwConsumGold = static_cast<uint32_t>(goldPrice)};
     for (const Line& line : lines) {
         int slot = 0;
         while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
@@ -150,11 +146,11 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
                                    .Upt = store->GoodUpt(line.What.Table),
                                    .Slot = slot,
                                    .Serial = client.NextSerial++});
-        out.U16(character.Items.back().Serial);
+        out.OfferList[out.byBuyNum++].wSerial = character.Items.back().Serial;
     }
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(Op::buy_store_success_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(out, &_buy_store_success_zocl::OfferList, out.byBuyNum));
 }
 
 void StoreFeature::OnSell(Peer& peer, ByteView body) {
@@ -164,9 +160,10 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     const uint16_t storeIndex = sale.wStoreIndex;
     CharacterRecord& character = *client.Character;
     const auto answer = [&](Error error) {
-        ByteWriter out;
-        out.U8(error == Ok ? 1 : 0).U32(character.Rizazi).U32(character.Gold).Fill(9).U8(error);
-        peer.Send(Op::sell_store_result, out.View());
+        peer.Send(sell_store_result{.bSucc = static_cast<uint8_t>(error == Ok ? 1 : 0),
+                                    .dwLeftRizazi = character.Rizazi,
+                                    .dwLeftGold = character.Gold,
+                                    .byRetCode = error});
     };
     if (!ZqTables::Store(storeIndex) || !NearStore(client, storeIndex)) return answer(TooFar);
 
@@ -206,15 +203,13 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
             return held.Storage == StorageCode::Bag && held.Serial == line.Serial;
         });
-        ByteWriter news;
-        news.U8(StorageCode::Bag).U16(line.Serial);
         if (line.Stacked) {
             // The answer tells the client to lower the stack by the pieces sold; an amount message as well would
             // have it lower the stack twice.
             item->Dur -= line.Pieces;
         } else {
             character.Items.erase(item);
-            peer.Send(Op::delete_storage_inform_zocl, news.View());
+            peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = line.Serial});
         }
     }
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));

@@ -3,7 +3,9 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/TradeRecords.h"
 #include "Protocol/Records/TradeRequests.h"
 #include "Protocol/ZqCrypto.h"
 
@@ -26,7 +28,7 @@ TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
     router.Take(Op::d_trade_ok_request_clzo, [this](Peer& peer, ByteView body) { OnOk(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
-            End(client->AvatarSerial, Op::d_trade_close_inform_zocl);
+            End(client->AvatarSerial, ZqWire::Build(_d_trade_close_inform_zocl{}));
             std::erase_if(_asked, [&](const auto& entry) {
                 return entry.first == client->AvatarSerial || entry.second == client->AvatarSerial;
             });
@@ -74,9 +76,7 @@ bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
     }
     _asked[asked->AvatarSerial] = asker.AvatarSerial;
     peer.Send(_d_trade_ask_result_clzo{.byRetCode = Ok});
-    ByteWriter out;
-    out.U16(asker.Index).U32(asker.AvatarSerial);
-    asked->Link.Send(Op::d_trade_ask_inform_zocl, out.View());
+    asked->Link.Send(_d_trade_ask_inform_zocl{.wAskerIndex = asker.Index, .dwAskerSerial = asker.AvatarSerial});
     return true;
 }
 
@@ -102,13 +102,15 @@ void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
     for (uint32_t& word : trade.Key)
         word = _context.Rng.NextU32();
     peer.Send(_d_trade_answer_result_zocl{.byRetCode = Ok});
-    ByteWriter out;
-    out.U16(asker->Index).U32(asker->AvatarSerial).U8(EmptySlots(*asker));
-    out.U16(answerer.Index).U32(answerer.AvatarSerial).U8(EmptySlots(answerer));
-    for (const uint32_t word : trade.Key)
-        out.U32(word);
-    asker->Link.Send(Op::d_trade_start_inform_zocl, out.View());
-    answerer.Link.Send(Op::d_trade_start_inform_zocl, out.View());
+    const Bytes start = ZqWire::Build(_d_trade_start_inform_zocl{
+        .idAsker = {.wIndex = asker->Index, .dwSerial = asker->AvatarSerial},
+        .byAskerEmptyNum = EmptySlots(*asker),
+        .idAnswer = {.wIndex = answerer.Index, .dwSerial = answerer.AvatarSerial},
+        .byAnswerEmptyNum = EmptySlots(answerer),
+        .dwKey = {trade.Key[0], trade.Key[1], trade.Key[2], trade.Key[3]},
+    });
+    asker->Link.Send(start);
+    answerer.Link.Send(start);
 }
 
 void TradeFeature::OnAdd(Peer& peer, ByteView body) {
@@ -131,9 +133,13 @@ void TradeFeature::OnAdd(Peer& peer, ByteView body) {
     mine->Offers[slot] = Offer{serial, amount};
     peer.Send(_d_trade_add_result_zocl{.byRetCode = Ok});
     if (ZoneClient* partner = Partner(*trade, side)) {
-        ByteWriter out;
-        out.U8(slot).U8(item->Table).U16(item->Index).U32(item->Dur).U32(item->Upt).U8(amount).U8(EmptySlots(client));
-        partner->Link.Send(Op::d_trade_add_inform_zocl, out.View());
+        partner->Link.Send(_d_trade_add_inform_zocl{.bySlotIndex = slot,
+                                                    .byTableCode = item->Table,
+                                                    .wItemIndex = item->Index,
+                                                    .dwDurPoint = item->Dur,
+                                                    .dwUdtInfo = item->Upt,
+                                                    .byAmount = amount,
+                                                    .byEmptyInvenNum = EmptySlots(client)});
     }
 }
 
@@ -147,7 +153,8 @@ void TradeFeature::OnDel(Peer& peer, ByteView body) {
     }
     trade->Sides[side].Offers[slot].reset();
     peer.Send(_d_trade_del_result_zocl{.byRetCode = Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_del_inform_zocl, Bytes{slot, 0});
+    if (ZoneClient* partner = Partner(*trade, side))
+        partner->Link.Send(_d_trade_del_inform_zocl{.bySlotIndex = slot, .byEmptyInvenNum = EmptySlots(client)});
 }
 
 void TradeFeature::OnBet(Peer& peer, ByteView body) {
@@ -163,7 +170,8 @@ void TradeFeature::OnBet(Peer& peer, ByteView body) {
     }
     (unit == 0 ? trade->Sides[side].Rizazi : trade->Sides[side].Gold) = amount;
     peer.Send(_d_trade_bet_result_zocl{.byRetCode = Ok});
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(Op::d_trade_bet_inform_zocl, ByteView(body));
+    if (ZoneClient* partner = Partner(*trade, side))
+        partner->Link.Send(_d_trade_bet_inform_zocl{.byMoneyUnit = unit, .dwBetAmount = amount});
 }
 
 void TradeFeature::OnLock(Peer& peer) {
@@ -189,7 +197,7 @@ void TradeFeature::OnOk(Peer& peer, ByteView body) {
     if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
         _context.Violations.Report(peer, "trade confirmed with a wrong key");
         peer.Send(_d_trade_ok_result_zocl{.byRetCode = WrongKey});
-        End(client.AvatarSerial, Op::d_trade_close_inform_zocl);
+        End(client.AvatarSerial, ZqWire::Build(_d_trade_close_inform_zocl{}));
         peer.Send(_d_trade_close_inform_zocl{.byRetCode = WrongKey});
         return;
     }
@@ -202,7 +210,7 @@ void TradeFeature::OnOk(Peer& peer, ByteView body) {
 void TradeFeature::Finish(Trade& trade) {
     std::array<ZoneClient*, 2> clients{_clients.ByAvatar(trade.Sides[0].Avatar),
                                        _clients.ByAvatar(trade.Sides[1].Avatar)};
-    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, Op::d_trade_close_inform_zocl);
+    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, ZqWire::Build(_d_trade_close_inform_zocl{}));
 
     // What each side still holds of its offer: an item may have been used or sold and money spent since it was
     // shown, and only what is there changes hands.
@@ -224,9 +232,10 @@ void TradeFeature::Finish(Trade& trade) {
     for (size_t side = 0; side < 2; ++side) {
         if (offered[1 - side].size() > EmptySlots(*clients[side]) + freed[side]) {
             for (ZoneClient* client : clients) {
-                ByteWriter out;
-                out.U32(client->Character->Rizazi).U32(client->Character->Gold).U16(NoStartSerial).Bool(false);
-                client->Link.Send(Op::d_trade_accomplish_inform_zocl, out.View());
+                client->Link.Send(_d_trade_accomplish_inform_zocl{.dwRizazi = client->Character->Rizazi,
+                                                                  .dwGold = client->Character->Gold,
+                                                                  .wStartSerial = NoStartSerial,
+                                                                  .bSucc = 0});
             }
             std::erase_if(_trades, [&](const auto& each) { return each.get() == &trade; });
             return;
@@ -262,9 +271,8 @@ void TradeFeature::Finish(Trade& trade) {
         }
         taker.Character->Rizazi += rizazi[1 - side];
         taker.Character->Gold += gold[1 - side];
-        ByteWriter out;
-        out.U32(taker.Character->Rizazi).U32(taker.Character->Gold).U16(start).Bool(true);
-        taker.Link.Send(Op::d_trade_accomplish_inform_zocl, out.View());
+        taker.Link.Send(_d_trade_accomplish_inform_zocl{
+            .dwRizazi = taker.Character->Rizazi, .dwGold = taker.Character->Gold, .wStartSerial = start, .bSucc = 1});
     }
     ++Completed;
     for (const ZoneClient* side : clients)
@@ -278,14 +286,14 @@ void TradeFeature::OnCancel(Peer& peer) {
         peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Refused});
         return;
     }
-    End(client.AvatarSerial, Op::d_trade_cancle_inform_zocl);
+    End(client.AvatarSerial, ZqWire::Build(_d_trade_cancle_inform_zocl{}));
     peer.Send(_d_trade_cancle_result_zocl{.byRetCode = Ok});
 }
 
-void TradeFeature::End(uint32_t avatar, ZqOp toPartner) {
+void TradeFeature::End(uint32_t avatar, const Bytes& toPartner) {
     auto [trade, side] = TradeOf(avatar);
     if (!trade) return;
-    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(toPartner, Bytes{0});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(toPartner);
     std::erase_if(_trades, [&](const auto& each) { return each.get() == trade; });
 }
 

@@ -51,7 +51,7 @@ private:
     void OnOk(Peer& peer, ByteView body);
     void OnCancel(Peer& peer);
     void Finish(Trade& trade);
-    void End(uint32_t avatar, ZqOp toPartner);
+    void End(uint32_t avatar, const Bytes& toPartner);
     /// The trade of a player in the world, and which side of it the player is.
     std::pair<Trade*, size_t> TradeOf(uint32_t avatar);
     ZoneClient* Partner(Trade& trade, size_t side);

@@ -7,6 +7,8 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/TrunkRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
@@ -64,36 +66,43 @@ void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
     const std::string password = Field(request.szPassword);
     const uint8_t hint = request.byHintIndex;
     const std::string answer = Field(request.szHintAnswer);
-    ByteWriter out;
+    _trunk_est_result_zocl result{.dwLeftRizazi = client.Character->Rizazi};
     if (client.Login->Trunk || password.empty()) {
-        out.U8(client.Login->Trunk ? Exists : Refused).U32(client.Character->Rizazi);
+        result.byRetCode = client.Login->Trunk ? Exists : Refused;
     } else {
         client.Login->Trunk =
             TrunkRecord{.Password = PasswordHash::Make(password), .Hint = hint, .Answer = PasswordHash::Make(answer)};
         _context.Accounts.Changed(*client.Login);
-        out.U8(Ok).U32(client.Character->Rizazi);
+        result.byRetCode = Ok;
     }
-    peer.Send(Op::trunk_est_result_zocl, out.View());
+    peer.Send(result);
 }
 
 void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     std::optional<TrunkRecord>& trunk = client.Login->Trunk;
     if (!trunk || !trunk->Password.Matches(Field(ZqWire::Read<_trunk_download_request_clzo>(body).szPassword))) {
-        peer.Send(Op::trunk_download_result_zocl, Bytes{trunk ? WrongPassword : NoTrunk});
+        peer.Send(ZqWire::BuildThrough(_trunk_download_result_zocl{.byRetCode = trunk ? WrongPassword : NoTrunk},
+                                       &_trunk_download_result_zocl::byRetCode));
         return;
     }
     _open.insert(peer.Id);
-    ByteWriter out;
-    out.U8(Ok).F64(trunk->Rizazi).F64(trunk->Gold).U8(static_cast<uint8_t>(trunk->Items.size()));
-    out.U8(static_cast<uint8_t>(trunk->Pages));
+    _trunk_download_result_zocl list{.byRetCode = Ok,
+                                     .dRizazi = trunk->Rizazi,
+                                     .dGold = trunk->Gold,
+                                     .byPackNum = static_cast<uint8_t>(trunk->Pages)};
+    // The count says how many items follow, so it counts only those that got a serial and a place in the list.
     for (StoredItem& item : trunk->Items) {
-        if (client.NextSerial >= ItemFeature::SerialLimit) break;
+        if (client.NextSerial >= ItemFeature::SerialLimit || list.byListNum == list.List.size()) break;
         item.Serial = client.NextSerial++;
-        out.U16(item.Serial).U8(item.Table).U16(item.Index).U32(item.Dur).I8(static_cast<int8_t>(item.Slot));
-        out.U32(item.Upt).U8(0).U8(0).U32(0);
+        list.List[list.byListNum++] = {.wSerial = item.Serial,
+                                       .byTableCode = item.Table,
+                                       .wItemIndex = item.Index,
+                                       .dwDurPoint = item.Dur,
+                                       .sClientIndex = static_cast<int8_t>(item.Slot),
+                                       .dwUptInfo = item.Upt};
     }
-    peer.Send(Op::trunk_download_result_zocl, out.View());
+    peer.Send(ZqWire::BuildCounted(list, &_trunk_download_result_zocl::List, list.byListNum));
 }
 
 void TrunkFeature::OnMove(Peer& peer, ByteView body) {
@@ -127,20 +136,21 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
         deposit ? rizazi <= character.Rizazi && gold <= character.Gold : rizazi <= trunk.Rizazi && gold <= trunk.Gold;
     const bool fits =
         deposit || (uint64_t{character.Rizazi} + rizazi <= UINT32_MAX && uint64_t{character.Gold} + gold <= UINT32_MAX);
-    ByteWriter out;
-    if (!affordable || !fits) {
-        out.U8(Refused).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-        peer.Send(Op::trunk_io_money_result_zocl, out.View());
-        return;
-    }
+    const auto answer = [&](Error error) {
+        peer.Send(_trunk_io_money_result_zocl{.byRetCode = error,
+                                              .dTrunkRizazi = trunk.Rizazi,
+                                              .dTrunkGold = trunk.Gold,
+                                              .dwCharRizazi = character.Rizazi,
+                                              .dwCharGold = character.Gold});
+    };
+    if (!affordable || !fits) return answer(Refused);
     const int sign = deposit ? 1 : -1;
     trunk.Rizazi += sign * static_cast<double>(rizazi);
     trunk.Gold += sign * static_cast<double>(gold);
     character.Rizazi = deposit ? character.Rizazi - rizazi : character.Rizazi + rizazi;
     character.Gold = deposit ? character.Gold - gold : character.Gold + gold;
     _context.Accounts.Changed(*client.Login);
-    out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
-    peer.Send(Op::trunk_io_money_result_zocl, out.View());
+    answer(Ok);
 }
 
 TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to) {
@@ -156,9 +166,8 @@ TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, uint8_t from, uint8_
 }
 
 void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
-    ByteWriter out;
-    out.U8(deposit ? 0 : 1).U8(error).U32(client.Character->Rizazi).U32(0);
-    client.Link.Send(Op::trunk_io_result_zocl, out.View());
+    client.Link.Send(_trunk_io_result_zocl{
+        .byCase = static_cast<uint8_t>(deposit ? 0 : 1), .byRetCode = error, .dwLeftRizazi = client.Character->Rizazi});
 }
 
 void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
@@ -220,9 +229,8 @@ void TrunkFeature::OnExtend(Peer& peer) {
         character.Rizazi -= PagePrice;
         _context.Accounts.Changed(*client.Login);
     }
-    ByteWriter out;
-    out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
-    peer.Send(Op::trunk_extend_result_zocl, out.View());
+    peer.Send(_trunk_extend_result_zocl{
+        .byRetCode = error, .byPackNum = static_cast<uint8_t>(trunk.Pages), .dwLeftRizazi = character.Rizazi});
     if (error == Ok) SendPages(client);
 }
 

@@ -1,9 +1,9 @@
 #include "server/People/TrunkHintFeature.h"
 
-#include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/TrunkRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
@@ -28,19 +28,16 @@ Account& TrunkHintFeature::InWorld(Peer& peer) {
 
 void TrunkHintFeature::OnHintIndex(Peer& peer) {
     const std::optional<TrunkRecord>& trunk = InWorld(peer).Trunk;
-    ByteWriter out;
-    out.U8(trunk ? Ok : NoTrunk).U8(trunk ? trunk->Hint : 0);
-    peer.Send(Op::trunk_pw_hint_index_result_zocl, out.View());
+    peer.Send(_trunk_pw_hint_index_result_zocl{.byRetCode = trunk ? Ok : NoTrunk,
+                                               .byHintIndex = static_cast<uint8_t>(trunk ? trunk->Hint : 0)});
 }
 
 void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
     Account& account = InWorld(peer);
     std::optional<TrunkRecord>& trunk = account.Trunk;
-    ByteWriter out;
     if (!trunk ||
         !trunk->Answer.Matches(ZqText::CStr(ZqWire::Read<_trunk_hint_answer_request_clzo>(body).szHintAnswer))) {
-        out.U8(trunk ? WrongAnswer : NoTrunk).Fill(ZqTrunkFeed::PwField);
-        peer.Send(Op::trunk_hint_answer_result_zocl, out.View());
+        peer.Send(_trunk_hint_answer_result_zocl{.byRetCode = trunk ? WrongAnswer : NoTrunk});
         return;
     }
     std::string password;
@@ -48,8 +45,9 @@ void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
         password += PasswordLetters[_context.Rng.Range(0, static_cast<int>(PasswordLetters.size()))];
     trunk->Password = PasswordHash::Make(password);
     _context.Accounts.Changed(account);
-    out.U8(Ok).FixedText(password, ZqTrunkFeed::PwField);
-    peer.Send(Op::trunk_hint_answer_result_zocl, out.View());
+    _trunk_hint_answer_result_zocl answer{.byRetCode = Ok};
+    std::ranges::copy(std::string_view(password).substr(0, answer.wszPassword.size()), answer.wszPassword.begin());
+    peer.Send(answer);
 }
 
 void TrunkHintFeature::OnCreateCost(Peer& peer) {

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
@@ -54,18 +55,21 @@ void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
     else if (from->Table != to->Table || from->Index != to->Index || amount == 0 || amount > from->Dur ||
              to->Dur + amount > static_cast<uint32_t>(_context.Options.StackCap))
         error = Unfit;
-    ByteWriter out;
-    out.U8(error);
+    trunk_res_division_result result{.byErrCode = error, .wStartSerial = fromSerial, .wTargetSerial = toSerial};
     if (error == Ok) {
         from->Dur -= amount;
         to->Dur += amount;
-        out.U16(fromSerial).U16(static_cast<uint16_t>(from->Dur)).U16(toSerial).U16(static_cast<uint16_t>(to->Dur));
+        result.wStartAmount = static_cast<uint16_t>(from->Dur);
+        result.wTargetAmount = static_cast<uint16_t>(to->Dur);
         if (from->Dur == 0) std::erase_if(trunk.Items, [&](const StoredItem& item) { return &item == from; });
         _context.Accounts.Changed(*_context.Clients->Get(peer).Login);
-    } else {
-        out.U16(fromSerial).U16(0).U16(toSerial).U16(0);
     }
-    peer.Send(potion ? Op::trunk_potionsocket_division_result : Op::trunk_res_division_result, out.View());
+    if (!potion) return peer.Send(result);
+    peer.Send(trunk_potionsocket_division_result{.sErrorCode = static_cast<int8_t>(result.byErrCode),
+                                                 .wStartSerial = result.wStartSerial,
+                                                 .wStartAmount = result.wStartAmount,
+                                                 .wTargetSerial = result.wTargetSerial,
+                                                 .wTargetAmount = result.wTargetAmount});
 }
 
 }  // namespace zq

@@ -8,30 +8,42 @@
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/DailyRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/GuildRequests.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/LoginRecords.h"
+#include "Protocol/Records/MailRecords.h"
 #include "Protocol/Records/MailRequests.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/PartyRecords.h"
 #include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/PassRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
 #include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
+#include "Protocol/Records/ShopRecords.h"
 #include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
 #include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/TradeRecords.h"
 #include "Protocol/Records/TradeRequests.h"
+#include "Protocol/Records/TrunkRecords.h"
 #include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/UnitRequestRecords.h"
@@ -150,7 +162,10 @@ constexpr RecordLink Records[] = {
     From<player_guild>(),
     From<_other_shape_all_zocl>(),
     From<_other_shape_part_zocl>(),
+    From<other_shape_failure>(),
+    From<other_shape_change>(),
     From<chat_multi_far_failure>(),
+    From<_chat_message_receipt_udp>(),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),
     From<away_party_join_invitation_question>(),
@@ -474,6 +489,90 @@ constexpr RecordLink Records[] = {
     To<_use_potion_request_clzo>(),
     // The storage's pages.
     From<trunk_pages>(),
+    // The stand-in's answers on the items, the ground boxes and the purse.
+    From<_delete_storage_inform_zocl>(),
+    From<_adjust_amount_inform_zocl>(),
+    From<_alter_money_inform_zocl>(),
+    From<itembox_create>(),
+    From<itembox_destroy>(),
+    From<itembox_state_change>(),
+    From<itembox_take_new_result>(),
+    From<_itembox_take_add_result_zocl>(),
+    From<money_box>(),
+    From<money_take>(),
+    // The trade's and the storage's answers.
+    From<_d_trade_start_inform_zocl>(),
+    From<_d_trade_cancle_inform_zocl>(),
+    From<_d_trade_add_inform_zocl>(),
+    From<_d_trade_del_inform_zocl>(),
+    From<_d_trade_bet_inform_zocl>(),
+    From<_d_trade_accomplish_inform_zocl>(),
+    From<_trunk_est_result_zocl>(),
+    From<_trunk_download_result_zocl>(),
+    From<_trunk_extend_result_zocl>(),
+    From<trunk_res_division_result>(),
+    From<trunk_potionsocket_division_result>(),
+    From<_trunk_io_result_zocl>(),
+    From<_trunk_io_money_result_zocl>(),
+    From<_trunk_pw_hint_index_result_zocl>(),
+    From<_trunk_hint_answer_result_zocl>(),
+    // The mail's answers.
+    From<_post_result_zocl>(),
+    From<post_delivery>(),
+    From<_post_content_result_zocl>(),
+    From<post_delete_reply>(),
+    From<_post_return_zocl>(),
+    From<post_return_confirm_result>(),
+    // The auction house's answers.
+    From<a_trade_sell_inform>(),
+    From<_a_trade_adjust_price_result_zocl>(),
+    From<_a_trade_clear_item_result_zocl>(),
+    From<_atrade_taxrate_result_zocl>(),
+    From<_unmannedtrader_Regist_item_inform_zocl>(),
+    From<unmannedtrader_sell_wait_item_inform>(),
+    From<_unmannedtrader_close_item_inform_zocl>(),
+    From<_unmannedtrader_regist_item_success_result_zocl>(),
+    From<unmannedtrader_regist_item_error_result>(),
+    From<_unmannedtrader_buy_item_result_zocl>(),
+    From<_unmannedtrader_search_list_result_zocl>(),
+    From<_unmannedtrader_re_regist_result_zocl>(),
+    From<_unmannedtrader_continue_item_inform_zocl>(),
+    From<market_options>(),
+    From<market_coin_ids>(),
+    From<market_coin_buy>(),
+    // The stores' and the cash shop's answers.
+    From<_buy_store_success_zocl>(),
+    From<buy_store_failure>(),
+    From<sell_store_result>(),
+    From<_limit_item_num_info_zocl>(),
+    From<item_limits>(),
+    From<_result_csi_goods_list_zocl>(),
+    From<_result_csi_buy_zocl>(),
+    From<_cash_discount_event_inform_zocl>(),
+    From<_cash_event_inform_zocl>(),
+    From<cash_catalog>(),
+    From<premium_info>(),
+    From<auto_loot_state>(),
+    // The class change's and the quest giver's answers.
+    From<_change_class_command_zocl>(),
+    From<_select_class_result_zocl>(),
+    From<_init_class_result_zocl>(),
+    From<can_select_class_result>(),
+    From<_insert_new_quest_inform_zocl>(),
+    From<select_waited_quest_command>(),
+    // The workshops' and the money desk's answers.
+    From<_combine_ex_item_result_zocl>(),
+    From<_economy_history_inform_zocl>(),
+    From<_ore_cutting_result_zocl>(),
+    From<_ore_into_bag_result_zocl>(),
+    From<_cutting_complete_result_zocl>(),
+    From<_linkboard_download_result_zocl>(),
+    From<macro_result>(),
+    // The daily board's, the chains' and the battle pass's states.
+    From<daily_state>(),
+    From<chain_state>(),
+    From<pass_state>(),
+    From<pass_rewards>(),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),

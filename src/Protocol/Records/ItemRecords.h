@@ -186,9 +186,9 @@ static_assert(WireSize<_exchange_item_result_zocl> == 14);
 struct use_fire_cracker_item_result {
     static constexpr ZqOp Op{7, 38};
     uint8_t byErrCode = 0;
-    std::array<uint8_t, 2> byUnread{};
+    uint16_t wItemSerial = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.byUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.wItemSerial); }
 };
 static_assert(WireSize<use_fire_cracker_item_result> == 3);
 
@@ -230,9 +230,10 @@ static_assert(WireSize<_use_radar_result_zocl> == 7);
 struct _npclink_check_item_result_zocl {
     static constexpr ZqOp Op{7, 60};
     uint8_t byErrCode = 0;
-    std::array<uint8_t, 4> byUnread{};
+    uint16_t wItemSerial = 0;
+    uint16_t wReserved = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.byUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.wItemSerial, r.wReserved); }
 };
 static_assert(WireSize<_npclink_check_item_result_zocl> == 5);
 

@@ -40,6 +40,29 @@ struct _other_shape_all_zocl {
 };
 static_assert(WireSize<_other_shape_all_zocl> == 67);
 
+/// A player in view refused to the looks request that named it.
+struct other_shape_failure {
+    static constexpr ZqOp Op{3, 33};
+    uint16_t wIndex = 0;
+    uint8_t byErrCode = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.byErrCode); }
+};
+static_assert(WireSize<other_shape_failure> == 3);
+
+/// One worn part of a player in view changed.
+struct other_shape_change {
+    static constexpr ZqOp Op{3, 34};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wEquipVer = 0;
+    uint8_t byPartIndex = 0;
+    _other_shape___part Part;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.byPartIndex, r.Part); }
+};
+static_assert(WireSize<other_shape_change> == 12);
+
 /// A player's worn parts without the name; the unit's parts come only in the long form.
 struct _other_shape_part_zocl {
     static constexpr ZqOp Op{3, 32};
@@ -68,6 +91,25 @@ struct chat_multi_far_failure {
     static constexpr auto Fields(auto& r) { return std::tie(r.wszName, r.byErrCode); }
 };
 static_assert(WireSize<chat_multi_far_failure> == 18);
+
+/// A line of chat heard: who said it and the text, which its size counts and a zero closes. It goes on the wire as
+/// long as its text.
+struct _chat_message_receipt_udp {
+    static constexpr ZqOp Op{2, 10};
+    static constexpr size_t MaxText = 255;
+    uint8_t Type = 0;
+    uint32_t SenderSerial = 0;
+    TextField<17> Sender{};
+    uint8_t Race = 0;
+    uint8_t Filtered = 0;
+    uint8_t bySize = 0;
+    std::array<uint8_t, MaxText + 1> Text{};  ///< the text and its closing zero
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.Type, r.SenderSerial, r.Sender, r.Race, r.Filtered, r.bySize, r.Text);
+    }
+};
+static_assert(WireSize<_chat_message_receipt_udp> == 281);
 
 /// An invitation to a party of players on other maps, by the invitee's name.
 struct away_party_invitation {

@@ -98,12 +98,15 @@ std::shared_ptr<MessageBox> Message(Closers& owner, ZqUi& ui, Element& parent, s
     const auto ifOpen = [box](void (MessageBox::*press)()) { return [box, press] { (box.get()->*press)(); }; };
     if (type == 3) {
         Button(ui, root, BoxButton, BoxButtonHover, BoxButtonDown, w - 148, h - 28, 67, 21, ZqStep3Data::Text(106),
-               buttonText, ifOpen(&MessageBox::PressOk), ClickSound);
+               buttonText, ifOpen(&MessageBox::PressOk), ClickSound)
+            .Name = "ok_button";
         Button(ui, root, BoxButton, BoxButtonHover, BoxButtonDown, w - 74, h - 28, 67, 21, ZqStep3Data::Text(107),
-               buttonText, ifOpen(&MessageBox::PressCancel), ClickSound);
+               buttonText, ifOpen(&MessageBox::PressCancel), ClickSound)
+            .Name = "cancel_button";
     } else if (type == 4) {
         Button(ui, root, BoxButton, BoxButtonHover, BoxButtonDown, w - 74, h - 28, 67, 21, ZqStep3Data::Text(106),
-               buttonText, ifOpen(&MessageBox::PressOk), ClickSound);
+               buttonText, ifOpen(&MessageBox::PressOk), ClickSound)
+            .Name = "ok_button";
     }
     if (type != 5) ZqSound::Play(OpenSound, 1);
     root.SetAsLastSibling();

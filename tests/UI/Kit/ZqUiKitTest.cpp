@@ -140,7 +140,7 @@ TEST(ZqUiKit, AnOlderBoxStillWorksAndAWindowMayTakeItsBoxDown) {
     Element* first = ZqUiKit::LastMessage->Root.Get();
     ZqUiKit::Message(owner, *ui.Ui, ui.Ui->Screen, "Second", 5)->Close();
     ui.Frame();
-    ui.Canvases.Events().Click(*first->Find("1/1/0"));
+    ui.Canvases.Events().Click(*first->Find("ok_button"));
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(ui.Ui->Screen.Find("Messagebox"), nullptr);
 

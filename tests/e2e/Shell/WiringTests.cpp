@@ -3,6 +3,7 @@
 // and something uses.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -12,31 +13,47 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/AppContext.h"
+#include "App/Features/AuctionFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/FieldClass.h"
+#include "App/Features/FieldMachine.h"
+#include "App/Features/FieldMiner.h"
+#include "App/Features/GuildBoardFeature.h"
+#include "App/Features/GuildNpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/RaceManagerFeature.h"
+#include "App/Features/TradeWindowFeature.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Guild/ZqGuildBoard.h"
+#include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "Platform/Files.h"
 #include "PlayRoad.h"
 #include "SecondPlayer.h"
+#include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 #include "UI/Windows/Field/ZqClassWindows.h"
+#include "UI/Windows/Field/ZqMachineWindow.h"
+#include "UI/Windows/Field/ZqMinerWindows.h"
+#include "UI/Windows/Guild/ZqGuildNpcWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -81,13 +98,20 @@ std::string WithoutComments(const std::string& text) {
     return kept;
 }
 
-/// The text of every source of the client, the tours included, without its comments: a comment that names a command
-/// neither runs nor provides it.
+/// Whether a source under `src/` is the client's live code: the tours and the peer program that they start drive the
+/// client from outside, so a command that only they run is not run by the client.
+bool LiveClientCode(const std::filesystem::path& source) {
+    const std::filesystem::path relative = source.lexically_relative(SourceRoot / "src");
+    return *relative.begin() != "Tours" && relative != "peer.cpp";
+}
+
+/// The text of every source of the client's live code, without its comments: a comment that names a command neither
+/// runs nor provides it.
 std::string ClientSources() {
     std::string all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot / "src")) {
         const auto extension = entry.path().extension();
-        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h") && LiveClientCode(entry.path()))
             all += Files::ReadText(entry.path()) + "\n";
     }
     return WithoutComments(all);
@@ -174,14 +198,6 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     });
     ASSERT_EQ(road.Play(), "") << road.Log.Text();
 
-    const std::string sources = ClientSources();
-    const std::set<std::string> run = UsedBesidesSigningIn(sources, "Command");
-    const std::set<std::string> asked = UsedBesidesSigningIn(sources, "Query");
-    for (const std::string& name : commands)
-        if (!run.contains(name)) missing.Commands.push_back(name + " is run by nothing in the client");
-    for (const std::string& name : questions)
-        if (!asked.contains(name)) missing.Questions.push_back(name + " is asked by nothing in the client");
-
     std::vector<std::string> reached;
     for (size_t at = 0; at < missing.Hooks.size(); ++at) {
         const auto& [name, unbound] = missing.Hooks[at];
@@ -194,6 +210,25 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     EXPECT_TRUE(missing.Commands.empty()) << "commands:\n" << Lines(missing.Commands);
     EXPECT_TRUE(missing.Questions.empty()) << "questions:\n" << Lines(missing.Questions);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Each command is run, and each question asked, somewhere in the client's live code other than where it signs in;
+/// the running client above provides each one.
+TEST(Wiring, EveryCommandAndQuestionIsUsedByTheClientItself) {
+    const std::vector<std::string> commands = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Command");
+    const std::vector<std::string> questions = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Query");
+    ASSERT_GT(commands.size(), 40u);
+    ASSERT_GT(questions.size(), 10u);
+    const std::string sources = ClientSources();
+    ASSERT_NE(sources.find("Command::"), std::string::npos) << "the client's sources were read";
+    const std::set<std::string> run = UsedBesidesSigningIn(sources, "Command");
+    const std::set<std::string> asked = UsedBesidesSigningIn(sources, "Query");
+    std::vector<std::string> unused;
+    for (const std::string& name : commands)
+        if (!run.contains(name)) unused.push_back("Command::" + name + " is run by nothing in the client");
+    for (const std::string& name : questions)
+        if (!asked.contains(name)) unused.push_back("Query::" + name + " is asked by nothing in the client");
+    EXPECT_TRUE(unused.empty()) << Lines(unused);
 }
 
 /// The player's hand, and the NPC that the opening under way talks to.
@@ -267,9 +302,18 @@ struct Opening {
     std::function<bool(ZqGameApp&, LocalServer&, Player&, bool again)> Before = {};
     /// The name of the button that closes the window, where it is not a close button (a box's Cancel).
     std::string Button = {};
-    /// For a window outside the registry: its name, and whether it is shown.
+    /// For a window outside the registry: its name, and whether it is shown. A window of the registry that another
+    /// window of its rank has been opened for takes a name here too.
     std::string Outside = {};
     std::function<bool(ZqGameApp&)> Shown = {};
+    /// The entry of an NPC's menu that opens the window, when an NPC opens it.
+    std::optional<NpcAction> Npc = {};
+    /// Whether the window's feature took the close for what it is, beyond the window's being hidden: a window
+    /// outside the registry answers to its feature alone.
+    std::function<bool(ZqGameApp&)> Seen = {};
+    /// What takes the window away when its own button did not, so that it stands over none of the windows after it:
+    /// a window outside the registry has no other close.
+    std::function<void(ZqGameApp&)> Undo = {};
 };
 
 /// A set-up that only tells the server something, before the first opening.
@@ -283,6 +327,19 @@ std::function<bool(ZqGameApp&, LocalServer&, Player&, bool)> Tell(std::vector<st
         }
         return true;
     };
+}
+
+/// A window outside the Esc registry, which only its own button closes: `shown` tells whether it stands open, and
+/// `seen` whether its feature took the close.
+Opening Outside(std::string name, PlayerStep open, WindowNode window, std::function<bool(ZqGameApp&)> shown,
+                std::function<bool(ZqGameApp&)> seen) {
+    return {.Open = std::move(open),
+            .Window = std::move(window),
+            .EscCloses = false,
+            .EscPresses = 0,
+            .Outside = std::move(name),
+            .Shown = std::move(shown),
+            .Seen = std::move(seen)};
 }
 
 /// A key of the sample game's key map.
@@ -338,9 +395,17 @@ PlayerStep ByNpc(NpcAction action) {
     };
 }
 
+/// A window outside the Esc registry that an entry of an NPC's menu opens.
+Opening OutsideAtNpc(std::string name, NpcAction action, WindowNode window, std::function<bool(ZqGameApp&)> shown,
+                     std::function<bool(ZqGameApp&)> seen) {
+    Opening opening = Outside(std::move(name), ByNpc(action), std::move(window), std::move(shown), std::move(seen));
+    opening.Npc = action;
+    return opening;
+}
+
 /// A window that an NPC's menu opens, known by its class's name.
 Opening AtNpc(CloseRank rank, NpcAction action, std::string window) {
-    return {.Rank = rank, .Open = ByNpc(action), .Window = Named(std::move(window))};
+    return {.Rank = rank, .Open = ByNpc(action), .Window = Named(std::move(window)), .Npc = action};
 }
 
 /// The newest event of the kind in the event list: the race's ballot may still stand when its result comes.
@@ -490,10 +555,47 @@ bool StandAndVote(ZqGameApp& app, LocalServer& server, Player& player, bool agai
     }
 }
 
+/// The other player asks for a trade, and the player takes it from the event list; its close calls the trade off on
+/// both sides.
+Opening TheTrade(PlayedClient& other) {
+    const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
+    Opening opening = Outside(
+        "the trade window", ByEventLine(EventKind::Trade),
+        [window](ZqGameApp& app) -> const Element* { return window(app) ? &window(app)->Frame().Root : nullptr; },
+        [window](ZqGameApp& app) { return window(app) && window(app)->TradeVisible(); },
+        [&other](ZqGameApp& app) { return !app.Login()->Step4.Trade.Trading && !other.Exchange.Trade.Trading; });
+    opening.Before = [&other](ZqGameApp& app, LocalServer&, Player&, bool) {
+        const ZqSession& session = app.Login()->Session;
+        return other.Exchange.Trade.AskTrade(session.Base.ZoneIndex, session.AvatarSerial, "Marta", false);
+    };
+    opening.Undo = [&other](ZqGameApp&) { other.Exchange.Trade.CancelTrade(); };
+    return opening;
+}
+
 /// Every window of the close registry, each the way the player opens it; `other` is a player of the same race
 /// who stands in the town.
-std::vector<Opening> Openings(const PlayedClient& other) {
+std::vector<Opening> Openings(PlayedClient& other) {
     return {
+        // The other player asks for a trade, and the player takes it from the event list.
+        // The radar stands open at first: its key opens it once its close button has folded it.
+        Outside(
+            "the radar",
+            [](ZqGameApp& app, Player& player) {
+                if (app.Hud->Radar->RadarCollapsed()) player.Hand.Tap(Key::R);
+                return true;
+            },
+            [](ZqGameApp& app) -> const Element* { return &app.Hud->Radar->Radar->Root; },
+            [](ZqGameApp& app) { return !app.Hud->Radar->RadarCollapsed(); },
+            [](ZqGameApp& app) { return app.Hud->Radar->RadarCollapsed(); }),
+        Outside(
+            "the chat window",
+            [](ZqGameApp& app, Player& player) {
+                if (!app.Hud->Chat->ChatOpen) player.Hand.Tap(Key::T);
+                return true;
+            },
+            [](ZqGameApp& app) -> const Element* { return &app.Hud->Chat->Window->Root; },
+            [](ZqGameApp& app) { return app.Hud->Chat->ChatOpen; },
+            [](ZqGameApp& app) { return !app.Hud->Chat->ChatOpen; }),
         {.Rank = CloseRank::CharMenu,
          .Open =
              [&other](ZqGameApp& app, Player& player) {
@@ -517,7 +619,10 @@ std::vector<Opening> Openings(const PlayedClient& other) {
         OnKey(CloseRank::Inventory, Key::I, PlayFrame(ZqWindows::Kind::Inventory)),
         OnKey(CloseRank::Skill, Key::S, PlayFrame(ZqWindows::Kind::Skill)),
         OnKey(CloseRank::Force, Key::F, PlayFrame(ZqWindows::Kind::Force)),
-        {.Rank = CloseRank::Shop, .Open = ByNpc(NpcAction::Shop), .Window = PlayFrame(ZqWindows::Kind::Shop)},
+        {.Rank = CloseRank::Shop,
+         .Open = ByNpc(NpcAction::Shop),
+         .Window = PlayFrame(ZqWindows::Kind::Shop),
+         .Npc = NpcAction::Shop},
         {.Rank = CloseRank::Party, .Open = ByKey(Key::P), .HasCloseButton = false},
         OnKey(CloseRank::Guild, Key::G, PlayFrame(ZqWindows::Kind::Guild)),
         OnKey(CloseRank::Options, Key::O, Named("CGUIOptionWindow")),
@@ -537,7 +642,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
         {.Rank = CloseRank::Trunk,
          .Open = ByNpc(NpcAction::TrunkCreate),
          .Window = Named("CGUITrunkWindow"),
-         .EscPresses = 2},
+         .EscPresses = 2,
+         .Npc = NpcAction::TrunkCreate},
         ByUsingItem(CloseRank::Upgrade, "immmm04", "CGUIItemUpgradeWindow"),
         OnKey(CloseRank::Journal, Key::J, Named("CGUIJournalWindow")),
         AtNpc(CloseRank::MauTuning, NpcAction::UnitTuning, "CGUIUnitTuningWindow"),
@@ -553,7 +659,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .Open = ByNpc(NpcAction::RaceLeader),
          .Window = Named("CGUIPatriarchRegWindow"),
          // A candidate needs a PvP grade; the registration is open.
-         .Before = Tell({"/pvp {zone} 5000 100000 3", "/election open"})},
+         .Before = Tell({"/pvp {zone} 5000 100000 3", "/election open"}),
+         .Npc = NpcAction::RaceLeader},
         // The ballot closes by Esc, or by a vote or an abstention; it has no close button.
         {.Rank = CloseRank::ArchonElection,
          .Open = ByEventLine(EventKind::Race),
@@ -574,7 +681,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .EscPresses = 2,
          // Only the leader of a party of eight founds a guild.
          .Before = Tell({"/party bots {zone} 7"}),
-         .Button = "cancel_button"},
+         .Button = "cancel_button",
+         .Npc = NpcAction::CreateGuild},
         AtNpc(CloseRank::DungeonGate, NpcAction::DungeonGate, "CGUIDungeonGateWindow"),
         OnKey(CloseRank::Buddy, Key::B, Named("CGUIBuddyWindow")),
         AtNpc(CloseRank::ItemCombine, NpcAction::ItemCombine, "CGUIItemCombineWindow"),
@@ -586,6 +694,8 @@ std::vector<Opening> Openings(const PlayedClient& other) {
          .Window = Named("ZqCashShopPanel")},
         OnKey(CloseRank::BugReport, Key::Insert, Named("ZqBugReportWindow")),
         OnKey(CloseRank::ServerMenu, Key::Home, Named("ZqServerMenuWindow")),
+        // Last, since a trade that its button left open would stand over every window after it.
+        TheTrade(other),
     };
 }
 
@@ -665,20 +775,240 @@ bool IntoADarkHole(ZqGameApp& app, LocalServer& server, Player& player, bool aga
     }
 }
 
+/// The newest message box while it stands open, or null.
+const Element* OpenBox(ZqGameApp&) {
+    const std::shared_ptr<ZqUiKit::MessageBox>& box = ZqUiKit::LastMessage;
+    return box && box->Open() ? box->Root.Get() : nullptr;
+}
+
+ZqGuildNpc* RoomModel(ZqGameApp& app) {
+    return FeatureOf<GuildNpcFeature>(*app.OfLogin()).GuildNpc();
+}
+
+/// The player leads a party of eight and founds a guild through the guild manager's name box; the guild then has the
+/// grade and the money in its bank that a room needs.
+bool FoundAGuild(ZqGameApp& app, LocalServer& server, Player& player, bool again) {
+    if (again) return true;
+    GuildNpcFeature& guild = FeatureOf<GuildNpcFeature>(*app.OfLogin());
+    ZqGuildNpcWindows* windows = guild.GuildWindows();
+    switch (player.Stage) {
+        case 0:
+            // The guild of an earlier box stands.
+            if (FeatureOf<GuildBoardFeature>(*app.OfLogin()).GuildBoard.State == 5) {
+                player.Stage = 4;
+                return false;
+            }
+            server.Command("/party bots " + Zone(app) + " 7");
+            player.Stage = 1;
+            return false;
+        case 1:
+            if (guild.PartyMembersWithMe() == 8 && ByNpc(NpcAction::CreateGuild)(app, player)) player.Stage = 2;
+            return false;
+        case 2:
+            if (!windows || !windows->InputOpen()) return false;
+            player.Hand.Click(
+                [windows] { return windows->InputRoot() ? windows->InputRoot()->Find("name_field") : nullptr; });
+            player.Hand.Steps.push_back([](InputSystem& input) { return input.Type("Wolves"), true; });
+            player.Hand.Wait(2);
+            player.Hand.Click(
+                [windows] { return windows->InputRoot() ? windows->InputRoot()->Find("ok_button") : nullptr; });
+            player.Stage = 3;
+            return false;
+        case 3:
+            if (FeatureOf<GuildBoardFeature>(*app.OfLogin()).GuildBoard.State != 5) return false;
+            server.Command("/guild bank Wolves 5000000 0");
+            server.Command("/guild grade Wolves 2");
+            player.Stage = 4;
+            return false;
+        default: {
+            const ZqGuildNpc* room = RoomModel(app);
+            return room && room->OwnGrade == 2 && room->OwnRizazi >= 5e6;
+        }
+    }
+}
+
+/// The guild manager's room entry: the offer of a room, and with `answers` OK pressed that many times on the boxes
+/// that follow it, the cost and then, once the room is rented, the question whether to enter it.
+PlayerStep ToTheGuildRoom(int answers) {
+    return [answers](ZqGameApp& app, Player& player) {
+        if (player.Stage == 0) {
+            if (ByNpc(NpcAction::GuildRoom)(app, player)) player.Stage = 1;
+            return false;
+        }
+        if (!player.Hand.Steps.empty() || !BoxOk()) return false;
+        if (player.Stage > answers) return true;
+        // Each box goes at its OK, and the next comes with the answer of the one before.
+        const Element* ok = BoxOk();
+        player.Hand.Click([ok] { return ok; });
+        player.Hand.Wait(2);
+        ++player.Stage;
+        return false;
+    };
+}
+
+/// A box of the guild room's, which its Cancel closes; the room model tells which box it is.
+Opening GuildRoomBox(std::string name, int answers, std::function<bool(const ZqGuildNpc&)> which,
+                     std::function<bool(const ZqGuildNpc&)> seen) {
+    Opening opening = Outside(
+        std::move(name), ToTheGuildRoom(answers), OpenBox,
+        [which](ZqGameApp& app) {
+            const ZqGuildNpc* room = RoomModel(app);
+            return room && OpenBox(app) && !room->RoomWaiting && which(*room);
+        },
+        [seen](ZqGameApp& app) {
+            const ZqGuildNpc* room = RoomModel(app);
+            return room && !OpenBox(app) && seen(*room);
+        });
+    opening.Npc = NpcAction::GuildRoom;
+    opening.Before = FoundAGuild;
+    opening.Button = "cancel_button";
+    return opening;
+}
+
+/// The class NPC's promotion to the first next class that offers a reward, up to the reward window with its first
+/// reward picked, which its OK then takes.
+bool ToAClassReward(ZqGameApp& app, Player& player) {
+    FieldClass& field = FeatureOf<FieldClass>(*app.OfLogin());
+    ZqClassWindows* windows = field.Windows();
+    if (!player.Hand.Steps.empty()) return false;
+    int rewarded = -1;
+    if (windows)
+        for (size_t k = 0; k < windows->ClassList().size() && rewarded < 0; ++k)
+            if (field.Change.OffersReward(*windows->ClassList()[k])) rewarded = int(k);
+    switch (player.Stage) {
+        case 0:
+            if (ByNpc(NpcAction::ClassChange)(app, player)) player.Stage = 1;
+            return false;
+        case 1:
+            if (!windows || !windows->ClassVisible() || rewarded < 0) return false;
+            player.Hand.Click([windows, rewarded] { return windows->ClassCellAt(rewarded); });
+            player.Stage = 2;
+            return false;
+        case 2:
+            if (windows->ClassSelected() != rewarded) return false;
+            player.Hand.Click([windows] { return windows->ClassOkButton(); });
+            player.Stage = 3;
+            return false;
+        case 3:
+            // The promotion is asked once more.
+            if (!BoxOk()) return false;
+            player.Hand.Click([] { return BoxOk(); });
+            player.Stage = 4;
+            return false;
+        case 4:
+            if (!windows->RewardVisible()) return false;
+            player.Hand.Click([windows] { return windows->RewardSlot(0); });
+            player.Stage = 5;
+            return false;
+        default: return windows->RewardSelected() == 0;
+    }
+}
+
+/// The miners' ore storage at the mine foreman. The first visit offers the storage for its price, which the player
+/// takes.
+Opening TheOreStorage() {
+    const auto window = [](ZqGameApp& app) { return FeatureOf<FieldMiner>(*app.OfLogin()).StorageWindow(); };
+    Opening opening = Outside(
+        "the miners' ore storage",
+        [](ZqGameApp& app, Player& player) {
+            const FieldMiner& miner = FeatureOf<FieldMiner>(*app.OfLogin());
+            if (player.Stage == 0) {
+                if (ByNpc(NpcAction::MachineStorage)(app, player)) player.Stage = 1;
+                return miner.Miners.HasBox && player.Stage == 1;
+            }
+            if (!player.Hand.Steps.empty() || !BoxOk()) return miner.StorageShown;
+            player.Hand.Click([] { return BoxOk(); });
+            return true;
+        },
+        [window](ZqGameApp& app) -> const Element* { return window(app) ? window(app)->Root() : nullptr; },
+        [window](ZqGameApp& app) { return window(app) && window(app)->Visible(); },
+        [](ZqGameApp& app) { return !FeatureOf<FieldMiner>(*app.OfLogin()).StorageShown; });
+    opening.Npc = NpcAction::MachineStorage;
+    opening.Before = Tell({"/gm as Delia show me the gold 1000"});
+    return opening;
+}
+
+/// The reward window of a promotion, whose only button, its OK, takes the reward picked.
+Opening TheClassReward() {
+    Opening opening = Outside(
+        "the class reward window", ToAClassReward, Named("CGUIQuestRewardWindow"),
+        [](ZqGameApp& app) {
+            const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+            return windows && windows->RewardVisible();
+        },
+        [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).RewardsShown.empty(); });
+    opening.Button = "btn_ok";
+    return opening;
+}
+
 /// The windows that a character of the first race opens: those inside a dark hole, whose door stands in that race's
-/// town alone, and the class window of the town's class NPC, which the Esc registry does not hold.
+/// town alone, the classic cash shop, which this road's client shows instead of the panel, and the windows that the
+/// town's NPCs open outside the Esc registry, which their own buttons close: the class window and the reward window of
+/// a promotion, the auction's tax rate, the mining machine, the miners' ore storage and the guild room's boxes.
 std::vector<Opening> FirstRaceOpenings() {
     return {
-        {.Open = ByNpc(NpcAction::ClassChange),
-         .Window = Named("CGUIClassChangeWindow"),
-         .EscCloses = false,
-         .EscPresses = 0,
-         .Outside = "the class window",
-         .Shown =
-             [](ZqGameApp& app) {
-                 const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
-                 return windows && windows->ClassVisible();
-             }},
+        OutsideAtNpc(
+            "the class window", NpcAction::ClassChange, Named("CGUIClassChangeWindow"),
+            [](ZqGameApp& app) {
+                const ZqClassWindows* windows = FeatureOf<FieldClass>(*app.OfLogin()).Windows();
+                return windows && windows->ClassVisible();
+            },
+            [](ZqGameApp& app) { return FeatureOf<FieldClass>(*app.OfLogin()).Offered.empty(); }),
+        // The reward window has no button but its OK, which takes the reward picked and asks once more.
+        TheClassReward(),
+        OutsideAtNpc(
+            "the tax rate window", NpcAction::TaxRate,
+            [](ZqGameApp& app) -> const Element* {
+                const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
+                return windows ? windows->TaxRoot() : nullptr;
+            },
+            [](ZqGameApp& app) {
+                const ZqAuctionWindows* windows = FeatureOf<AuctionFeature>(*app.OfLogin()).Windows();
+                return windows && windows->TaxOpen();
+            },
+            [](ZqGameApp& app) {
+                const AuctionFeature& auction = FeatureOf<AuctionFeature>(*app.OfLogin());
+                return !auction.TaxShow && auction.Windows() && !auction.Windows()->TaxOpen();
+            }),
+        // The next visit asks the server afresh.
+        OutsideAtNpc(
+            "the mining machine window", NpcAction::MachineManage,
+            [](ZqGameApp& app) -> const Element* {
+                const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
+                return window ? window->Root() : nullptr;
+            },
+            [](ZqGameApp& app) {
+                const ZqMachineWindow* window = FeatureOf<FieldMachine>(*app.OfLogin()).Window();
+                return window && window->Visible();
+            },
+            [](ZqGameApp& app) {
+                const FieldMachine& machine = FeatureOf<FieldMachine>(*app.OfLogin());
+                return !machine.Shown && !machine.Machine.Info;
+            }),
+        TheOreStorage(),
+        // The offer of a room names its price; Cancel leaves it unrented.
+        GuildRoomBox(
+            "the guild room's offer", 0,
+            [](const ZqGuildNpc& room) {
+                return room.RoomType == ZqGuildNpc::NoRoom && room.RoomPending == ZqGuildNpc::NoRoom;
+            },
+            [](const ZqGuildNpc& room) {
+                return room.RoomType == ZqGuildNpc::NoRoom && room.RoomPending == ZqGuildNpc::NoRoom;
+            }),
+        // The cost asks once more; Cancel forgets the room chosen.
+        GuildRoomBox(
+            "the guild room's cost", 1, [](const ZqGuildNpc& room) { return room.RoomPending != ZqGuildNpc::NoRoom; },
+            [](const ZqGuildNpc& room) {
+                return room.RoomType == ZqGuildNpc::NoRoom && room.RoomPending == ZqGuildNpc::NoRoom;
+            }),
+        // Once the room is rented the player is asked in; Cancel keeps him in the town.
+        GuildRoomBox(
+            "the guild room's entry", 2, [](const ZqGuildNpc& room) { return room.RoomType <= 1; },
+            [](const ZqGuildNpc& room) { return room.RoomType <= 1 && !room.RoomWaiting; }),
+        {.Rank = CloseRank::CashShop,
+         .Open = ByButton([](ZqGameApp& app) -> const Element* { return &app.Hud->Gauges->Bar->Rect("btn_shop"); }),
+         .Window = Named("CGUICashShopWindow"),
+         .Outside = "the classic cash shop"},
         // The door opens the briefing: the mission that the server tells at the entry shows it. The button beside
         // the quest tracker opens it again.
         {.Rank = CloseRank::DungeonBriefing,
@@ -740,10 +1070,21 @@ constexpr double ClosePatience = 10;
 
 /// What the pass found wrong, by window, over all its roads.
 struct Findings {
-    std::vector<std::string> NoEntry, NotReady, NotOpened, NotClosed, NoWindow, NoButton, NotClosedByButton,
+    std::vector<std::string> NoEntry, NotReady, NotOpened, NotClosed, NoWindow, NoButton, NotClosedByButton, NotSeen,
         ClosedByEsc, Unbound;
     std::set<int> Tried;
+    /// The entries of the NPCs' menus whose windows the pass opened.
+    std::set<int> NpcEntries;
+    /// The windows on the HUD that carry a close button, by name, and those whose close button the pass pressed.
+    std::set<std::string> MadeWithCloseButton, ClosedByButton;
 };
+
+/// The window on the HUD's root that holds `element`.
+const Element* WindowOf(ZqGameApp& app, const Element* element) {
+    while (element && element->Parent() && element->Parent() != app.Hud->Root())
+        element = element->Parent();
+    return element;
+}
 
 /// Adds to `road` the opening of each window of `openings` as the player opens it: Esc closes it, and so does its
 /// close button once it is opened anew. `other`, when given, plays along in every frame. The windows made on the way
@@ -769,7 +1110,8 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
     };
     for (const Opening& opening : openings) {
         if (opening.Rank) found.Tried.insert(int(*opening.Rank));
-        const std::string name = opening.Rank ? ranks.at(size_t(*opening.Rank)) : opening.Outside;
+        if (opening.Npc) found.NpcEntries.insert(int(*opening.Npc));
+        const std::string name = opening.Outside.empty() ? ranks.at(size_t(*opening.Rank)) : opening.Outside;
         const auto shown = [opening](ZqGameApp& app) {
             return opening.Rank ? IsOpen(app, *opening.Rank) : opening.Shown(app);
         };
@@ -861,34 +1203,69 @@ void PlayThePass(PlayRoad& road, LocalServer& server, PlayedClient* other, const
                 return true;
             }
             const Element* button = own.front();
+            found.ClosedByButton.insert(WindowOf(app, button)->Name);
             state->Player.Hand.Click([button] { return button; });
             return true;
         });
         then("the close button pressed on " + name, played);
         then("closed by its button " + name, [state, late, opening, shown, name, &found](ZqGameApp& app) {
-            // A window may close a few frames after the press, on a busy machine more.
+            // A window may close a few frames after the press, on a busy machine more; its feature may take the close
+            // a little later still.
             const bool pressed = state->Opened && opening.HasCloseButton;
-            if (pressed && shown(app) && !late(app)) return false;
+            const bool seen = !pressed || !opening.Seen || opening.Seen(app);
+            if (pressed && (shown(app) || !seen) && !late(app)) return false;
             state->Since = -1;
             if (pressed && shown(app)) found.NotClosedByButton.push_back(name);
+            if (pressed && !shown(app) && !seen) found.NotSeen.push_back(name);
+            if (shown(app) && opening.Undo) opening.Undo(app);
+            // A box that the close asked (a reward to confirm) is answered No, so that it stands over nothing after.
+            if (OpenBox(app)) ZqUiKit::LastMessage->PressCancel();
             app.App.Close.CloseAll();
             state->Player.Npc = nullptr;
             state->Player.Stage = 0;
             return true;
         });
+        then("taken away " + name, [late, opening, shown, state](ZqGameApp& app) {
+            if (opening.Undo && shown(app) && !late(app)) return false;
+            state->Since = -1;
+            return true;
+        });
     }
-    then("every window made", [&found](ZqGameApp&) {
+    then("every window made", [&found](ZqGameApp& app) {
+        const Element& hud = *app.Hud->Root();
+        for (size_t child = 0; child < hud.ChildCount(); ++child)
+            for (const char* close : {"close_button", "close", "btn_close"})
+                if (hud.Child(child).FindDeep(close)) found.MadeWithCloseButton.insert(hud.Child(child).Name);
         for (std::string& hook : HookRegistry::Current().Unbound())
             if (std::ranges::find(found.Unbound, hook) == found.Unbound.end()) found.Unbound.push_back(std::move(hook));
         return true;
     });
 }
 
+/// The entries of an NPC's menu that open no window of their own, and what each does instead.
+const std::map<std::string, std::string> NoWindowOfItsOwn = {
+    {"None", "no entry at all"},
+    {"Close", "closes the dialog"},
+    {"Bind", "binds the place of revival, told in the chat"},
+    {"TrunkOpen", "opens the storage window, as TrunkCreate does once the storage exists"},
+    {"ClassRefine", "asks the server to reset the class, answered in the chat"},
+    {"Recipe", "crafts at once, answered in the chat"},
+    {"Cauldron", "walks into the cauldron's portal"},
+    {"ElanPass", "says in the dialog that the client does not offer it"},
+};
+
+/// The parts of the HUD that carry a close button but are not windows that the player opens, and why.
+const std::map<std::string, std::string> NotOpenedByThePlayer = {
+    {"CGUIQuestProgressWindow", "the quest tracker, which stands while quests run; its button folds it"},
+};
+
 /// Each window of the close registry, opened as the player opens it (by its key, a button, an NPC's menu, an item
 /// used from the bag, the event list or a dungeon's door): Esc closes it, and so does the close button inside its own
 /// window once it is opened anew. A Rivo opens all but the dungeon's, for his animus list; a character of the first
-/// race opens the dungeon's, whose door stands in that race's town alone, and the class window, which Esc does not
-/// close and its close button does.
+/// race opens the dungeon's, whose door stands in that race's town alone, the classic cash shop, and the windows that
+/// the town's NPCs open outside the registry, which their own buttons close and whose features take the close. Every
+/// entry of the NPCs' menus opens one of these windows or is known to open none, and every window on the HUD that
+/// carries a close button has had it pressed, so that a new window cannot go unseen.
 TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     LocalServer server;
     Findings found;
@@ -902,7 +1279,7 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
         ASSERT_EQ(road.Play(), "") << road.Log.Text();
     }
     {
-        PlayRoad road(server, "wiring3", "1280x720", {"-zqChar", "Delia"});
+        PlayRoad road(server, "wiring3", "1280x720", {"-zqChar", "Delia", "-zqOldCashShop"});
         PlayThePass(road, server, nullptr, FirstRaceOpenings(), found);
         ASSERT_EQ(road.Play(), "") << road.Log.Text();
     }
@@ -910,6 +1287,15 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
     for (size_t rank = 0; rank < ranks.size(); ++rank)
         if (!found.Tried.contains(int(rank))) untried.push_back(ranks[rank]);
     EXPECT_TRUE(untried.empty()) << "windows that the pass does not open:\n" << Lines(untried);
+    // Every entry of an NPC's menu opens a window that the pass closes, or is one that opens none.
+    const std::vector<std::string> entries = Enumerators(SourceRoot / "src/Game/Npc/ZqNpcMenu.h", "NpcAction");
+    ASSERT_GT(entries.size(), 20u);
+    std::vector<std::string> unopened;
+    for (size_t entry = 0; entry < entries.size(); ++entry)
+        if (!found.NpcEntries.contains(int(entry)) && !NoWindowOfItsOwn.contains(entries[entry]))
+            unopened.push_back(entries[entry]);
+    EXPECT_TRUE(unopened.empty()) << "entries of the NPCs' menus whose windows the pass does not open:\n"
+                                  << Lines(unopened);
     EXPECT_TRUE(found.NoEntry.empty()) << "windows with no entry for Esc and close-all:\n" << Lines(found.NoEntry);
     EXPECT_TRUE(found.NotReady.empty()) << "windows whose set-up did not finish:\n" << Lines(found.NotReady);
     EXPECT_TRUE(found.NotOpened.empty()) << "windows that did not open:\n" << Lines(found.NotOpened);
@@ -922,6 +1308,13 @@ TEST(Wiring, EscAndTheCloseButtonCloseEachWindowThatThePlayerOpens) {
                                         << Lines(found.NoButton);
     EXPECT_TRUE(found.NotClosedByButton.empty()) << "windows that their close button left open:\n"
                                                  << Lines(found.NotClosedByButton);
+    std::vector<std::string> unpressed;
+    for (const std::string& window : found.MadeWithCloseButton)
+        if (!found.ClosedByButton.contains(window) && !NotOpenedByThePlayer.contains(window))
+            unpressed.push_back(window);
+    EXPECT_TRUE(unpressed.empty()) << "windows on the HUD whose close button the pass did not press:\n"
+                                   << Lines(unpressed);
+    EXPECT_TRUE(found.NotSeen.empty()) << "windows whose feature did not take their close:\n" << Lines(found.NotSeen);
     EXPECT_TRUE(found.Unbound.empty()) << "hooks left unbound once the windows were made:\n" << Lines(found.Unbound);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -10,6 +10,7 @@
 #include "Net/Relay/ZqRelay.h"
 #include "Net/Relay/ZqWsStream.h"
 #include "Platform/Files.h"
+#include "Platform/Http.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
 #include "Support/server/ChildServer.h"
@@ -65,9 +66,14 @@ protected:
     }
 
     /// A real player's visit: the site answers, and a client logs in, enters the world and leaves, through the relay
-    /// when one is configured.
+    /// when one is configured. The visit to the site leaves no connection behind: one kept for another request would
+    /// wait there for a head that never comes, and the site would close it for its deadline a second later, counted
+    /// with the slow connections of the test.
     void PlayOnce(const std::string& name) {
-        EXPECT_EQ(Http.Open(Web->Address() + "dist/readme.txt", 0, -1, {}).Status, 200);
+        HttpResponse site =
+            Http.Send({.Url = Web->Address() + "dist/readme.txt", .Headers = {{"Connection", "close"}}});
+        EXPECT_EQ(site.Status(), 200);
+        EXPECT_EQ(AsText(site.ReadAll(64)), "hello");
         HeadlessClient real(Server);
         real.EnterWorld(name, "pw", name);
         EXPECT_EQ(real.Session.State, SessionState::InWorld);
@@ -82,7 +88,7 @@ protected:
     std::unique_ptr<WebServer> Web;
     std::string Relay;
     Network::Held Base;
-    ZqHttpClient Http{30};
+    HttpClient Http{{}};
 };
 
 TEST_F(HostileWeb, SlowHeadsAreClosedInTimeAndHoldNoThreads) {
@@ -105,8 +111,10 @@ TEST_F(HostileWeb, SlowHeadsAreClosedInTimeAndHoldNoThreads) {
             each->Write(AsBytes(std::string_view("x")));
         return std::ranges::all_of(slow, [](auto& each) { return each->Closed(); });
     }));
-    EXPECT_EQ(Web->Stats.TimedOut, 32);
+    // A connection leaves the count of open ones only after its close has been counted: the peer may see the close
+    // before the site has counted why.
     EXPECT_TRUE(Eventually([&] { return Web->Stats.Open == 0; }));
+    EXPECT_EQ(Web->Stats.TimedOut, 32);
     PlayOnce("bob");
 }
 
