@@ -127,5 +127,41 @@ TEST_F(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The seniors vote a new master in: every member hears each rank's class anew, as the guild board reads it, and a
+/// member who asks for the guild's data learns which members are in the world and where.
+TEST_F(ServerGuildCases, ANewMasterIsVotedInAndTheMembersHearEveryClassAndWhoIsOnline) {
+    server.Server->Command("/guild found Oaks 2");
+    server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex));
+    server.Server->Command(Format("/guild join Oaks {0}", bob.Session.Base.ZoneIndex));
+    server.Server->Command("/guild bot Oaks Cara 1");
+    const uint32_t adaSerial = ada.Session.AvatarSerial, bobSerial = bob.Session.AvatarSerial;
+    bob.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(bob, {27, 43}).has_value(); }, "the members online");
+    ZqGuildBoard bobs;
+    bobs.Reset(bobSerial, 1);
+    ASSERT_TRUE(bobs.OnDownload(*LastOf(bob, {27, 3})));
+    bobs.OnBuddyDownload(*LastOf(bob, {27, 43}));
+    ASSERT_EQ(bobs.Members.size(), 3u);
+    EXPECT_TRUE(bobs.Find(adaSerial)->Online);
+    EXPECT_FALSE(bobs.FindByName("Cara")->Online) << "the member who never logs in";
+    EXPECT_EQ(bobs.State, 2);
+
+    ZqGuildBoard board;
+    board.Reset(adaSerial, 1);
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 3}).has_value(); }, "the guild's data");
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+    ada.Session.Send(*board.BuildCase(7, bobSerial, 0, 0, 0));
+    Both([&] { return LastOf(ada, {27, 24}).has_value(); }, "the case opened");
+    EXPECT_EQ(server.Server->Command("/guild vote Oaks Cara agree"), "decided");
+    Both([&] { return LastOf(bob, {27, 32}).has_value(); }, "the classes told");
+    bobs.OnAlterGrade(*LastOf(bob, {27, 32}));
+    EXPECT_EQ(bobs.State, 5) << "Bob leads the guild now";
+    EXPECT_EQ(bobs.Find(adaSerial)->Code, 4) << "the old master an officer";
+    EXPECT_EQ(bobs.FindByName("Cara")->Code, 3);
+    EXPECT_EQ(LastOf(bob, {27, 32})->size(), 1u + 3 * 6) << "one entry for each member";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

@@ -1,9 +1,14 @@
 // The guild NPCs on the server, read back by the client's guild NPC model: founding with a party of eight, the
-// ranking by race, a battle's schedule and score, a room rented from the bank and entered, and a deposit.
+// ranking by race, a battle's schedule and score, a room rented from the bank and entered, a deposit, and the
+// race's sale tax that fills the bank of the guild that levies it.
+#include <ranges>
+
 #include <gtest/gtest.h>
 
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Race/ZqRaceInfo.h"
+#include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
@@ -281,6 +286,89 @@ TEST_F(ServerGuildServices, ADepositMovesTheMoneyAndEntersTheLedger) {
     EXPECT_EQ(board.Ledger[0].Name, "Ada");
     EXPECT_EQ(board.Ledger[0].Rizazi, 300);
     EXPECT_TRUE(board.Ledger[0].Input);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The sale tax of a race goes to the bank of the first guild of the race's ranking, which the tax question and the
+/// race's panel name; a
+/// sale of another race leaves that bank alone. A withdrawal that the guild's seniors pass pays the tax out to its
+/// proposer, and both movements reach the members as the guild board reads them.
+TEST_F(ServerGuildServices, TheRacesSaleTaxFillsTheLevyingGuildsBankAndAPassedWithdrawalPaysItOut) {
+    constexpr uint8_t AnyStore = 255;
+    server.Server->Command("/guild found Elms 1");
+    server.Server->Command("/guild found Oaks 2");
+    server.Server->Command("/guild join Oaks " + Index());
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Until({27, 41}, 1, "the guild's data");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 2);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+    ASSERT_EQ(board.Name, "Oaks");
+
+    HeadlessClient ben(server), cid(server), dee(server);
+    ben.EnterWorld("ben", "pw", "Ben");
+    cid.EnterWorld("cid", "pw", "Cid");
+    dee.EnterWorld("dee", "pw", "Dee", 2);
+    const auto last = [](HeadlessClient& client, ZqOp op, int count) {
+        client.PumpUntil([&] { return client.Received(op) >= count; }, op.ToString());
+        return std::ranges::find(client.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first)->second;
+    };
+    const auto sell = [&](HeadlessClient& seller, HeadlessClient& buyer, int sales) {
+        const std::string zone = std::to_string(seller.Session.Base.ZoneIndex);
+        server.Command("/gm as " + std::string(&seller == &dee ? "Dee" : "Ben") + " show me the money 100");
+        server.Command("/gm as " + std::string(&buyer == &cid ? "Cid" : "Ben") + " show me the money 10000");
+        const std::string given = server.Command("/player give " + zone + " 17.0 5");
+        const auto serial = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
+        seller.Session.Send(
+            ZqAuctionFeed::BuildRegist(AnyStore, serial, 5, ServerItemTable::Ore, 0, 1000, 10, false, false));
+        const AuctionRegistered listed = ZqAuctionFeed::ParseRegistOk(last(seller, {30, 28}, 1));
+        const ZqAuctionFeed::CartEntry line{listed.Regist, 1000};
+        buyer.Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&line, 1}, false, false));
+        return ZqAuctionFeed::ParseSellInform(last(seller, {30, 9}, sales)).Tax;
+    };
+    const auto bank = [&](std::string_view name) {
+        double held = -1;
+        OnGuild(name, [&](GuildFeature::Guild& guild) { held = guild.Rizazi; });
+        return held;
+    };
+
+    // The race's panel, told at each entry, names the two leading guilds and the tax.
+    ZqRaceInfo race;
+    ASSERT_TRUE(race.OnLeaders(last(ben, {13, 101}, 1), 0, {}));
+    EXPECT_EQ(race.Guild1, "Oaks");
+    EXPECT_EQ(race.Master1, "Ada");
+    EXPECT_EQ(race.Guild2, "Elms");
+    EXPECT_EQ(race.TaxRate, AuctionHouse::TaxRate);
+    ben.Session.Send(ZqAuctionFeed::BuildTaxRate());
+    const AuctionTaxRate rate = ZqAuctionFeed::ParseTaxRate(last(ben, {30, 24}, 1));
+    EXPECT_EQ(rate.Guild, "Oaks") << "the higher grade levies the race's tax";
+    EXPECT_EQ(rate.Rate, AuctionHouse::TaxRate);
+    ASSERT_EQ(sell(ben, cid, 1), 50u);
+    Until({27, 37}, 1, "the tax in the bank");
+    board.OnIoMoney(*LastOf(ada, {27, 37}), "");
+    EXPECT_EQ(board.Rizazi, 50);
+    ASSERT_FALSE(board.Ledger.empty());
+    EXPECT_TRUE(board.Ledger[0].Input);
+    EXPECT_EQ(board.Ledger[0].Rizazi, 50);
+    EXPECT_EQ(bank("Oaks"), 50);
+    EXPECT_EQ(bank("Elms"), 0);
+    ASSERT_EQ(sell(dee, ben, 1), 50u);
+    EXPECT_EQ(bank("Oaks"), 50) << "another race's sale";
+
+    const std::string before = server.Command("/gm as Ada show me the money 0");
+    ada.Session.Send(*board.BuildCase(6, 0, 51, 0, 0));
+    Until({27, 20}, 1, "more than the bank holds");
+    EXPECT_NE(LastOf(ada, {27, 20})->at(0), 0);
+    ada.Session.Send(*board.BuildCase(6, 0, 50, 0, 0));
+    Until({27, 37}, 2, "the withdrawal");
+    EXPECT_EQ(LastOf(ada, {27, 29})->at(6), 1) << "passed by the only senior";
+    board.OnIoMoney(*LastOf(ada, {27, 37}), "");
+    EXPECT_EQ(board.Rizazi, 0);
+    EXPECT_FALSE(board.Ledger[0].Input);
+    EXPECT_EQ(board.Ledger[0].Name, "Ada");
+    EXPECT_EQ(bank("Oaks"), 0);
+    EXPECT_EQ(before, "rizazi 0 gold 0");
+    EXPECT_EQ(server.Command("/gm as Ada show me the money 0"), "rizazi 50 gold 0");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

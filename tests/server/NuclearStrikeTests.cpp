@@ -3,6 +3,8 @@
 #include "Base/Format.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Nuclear/ZqNuclear.h"
+#include "Game/Nuclear/ZqNuclearState.h"
+#include "Support/server/HeldClock.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -85,6 +87,47 @@ TEST(ServerNuclearStrike, ALeadersDropPointBecomesAStrikeThatEveryoneSees) {
     ada.PumpUntil([&] { return server.Violations() == 2; }, "a second drop point on one go-ahead");
     ASSERT_TRUE(ada.Session.Send(ZqItemUse::BuildTrap(0xFFFF, 0, 0, 0, uint16_t(control->Serial + 1))));
     ada.PumpUntil([&] { return server.Violations() == 3; }, "a trap that the bag does not hold");
+}
+
+/// A player of another race counts the strike down from its announcement, one number a second, with the client's own
+/// model; the missile flies on the server's clock as that countdown says its last number, neither before nor after.
+TEST(ServerNuclearStrike, TheMissileFliesAsTheOtherRacesCountdownEnds) {
+    LocalServer server;
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob", 2);
+    const std::string zone = std::to_string(ada.Session.Base.ZoneIndex);
+    ASSERT_TRUE(server.Command("/player state " + zone + " " + std::to_string(Archon)).starts_with("state"));
+    ASSERT_FALSE(server.Command("/nuke arm " + zone).starts_with("error:"));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 1; }, "the go-ahead");
+    HeldClock clock(server);
+    const auto missiles = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) { return features.Strikes.Missiles; });
+    };
+
+    ZqNuclearState seen;
+    seen.MyRace = 1;
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({10, 0, 10})));
+    bob.PumpUntil([&] { return bob.Received({60, 4}) == 1; }, "the strike announced");
+    const auto announced = std::ranges::find(bob.Packets, ZqOp{60, 4}, &std::pair<ZqOp, Bytes>::first);
+    ASSERT_TRUE(seen.OnPacket(4, announced->second, clock.Now()));
+    std::vector<std::string> counted;
+    const auto count = [&] {
+        seen.Drain([&](const NukeAction& action) {
+            if (action.Kind == NukeOut::Text && action.Text == ZqNuclear::TextCountdown)
+                counted.push_back(action.Args.at(0));
+        });
+    };
+    count();
+    while (missiles() == 0 && counted.size() <= size_t{ZqNuclear::CountdownSec}) {
+        clock.Add(1000, bob);
+        seen.Tick(clock.Now());
+        count();
+    }
+    EXPECT_EQ(missiles(), 1) << "no missile when the countdown ended";
+    const std::vector<std::string> whole{"9", "8", "7", "6", "5", "4", "3", "2", "1"};
+    EXPECT_EQ(counted, whole) << "what the countdown had said when the missile flew";
+    bob.PumpUntil([&] { return bob.Received({60, 5}) == 1; }, "the missile");
 }
 
 }  // namespace

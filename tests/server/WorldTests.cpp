@@ -412,7 +412,11 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
     ada.Session.Send(ZqWire::Build({3, 37}));
     ada.PumpUntil([&] { return ada.Session.MapInMode == 2 && ada.Session.State == SessionState::InWorld; },
                   "the revival");
-    EXPECT_EQ(ada.Session.Base.Hp, EntryFeature::MaxPoints(1));
+    // A revival fills the points to the most of the level the hunt has reached.
+    const int level = server.With(
+        [](ServerContext&, ServerFeatures& features) { return features.Clients.ByName("Ada")->Character->Level; });
+    EXPECT_GT(level, 1);
+    EXPECT_EQ(ada.Session.Base.Hp, EntryFeature::MaxPoints(level));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Nuclear/ZqNuclear.h"
 #include "Platform/Files.h"
 
 namespace zq {
@@ -65,8 +66,10 @@ struct ServerOptions {
     int GuildBattleEvery = 86400;
     /// How often the mutants march on a race's headquarters, in seconds; 0 leaves the event to the console.
     int HqDefenceEvery = 86400;
-    /// How long after a race leader has chosen the drop point the missile flies, in seconds.
-    int StrikeAfter = 4;
+    /// How long after a strike is announced its missile flies, in seconds: when the countdown that the other races'
+    /// clients run from the announcement ends. Anything else is for tests that hold a strike: the countdown then no
+    /// longer ends with the missile.
+    int StrikeAfter = ZqNuclear::CountdownSec;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

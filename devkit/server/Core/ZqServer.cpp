@@ -103,6 +103,26 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     });
     // What the console seeded for a character is given when the character is made.
     context.CreatedHandlers.push_back([this](Account&, CharacterRecord& character) { Entry.Plant(character); });
+    // The sale tax of a race goes to the bank of the guild that levies it.
+    const auto raceOf = [](const CharacterRecord& character) {
+        return static_cast<uint8_t>(std::min(character.RaceSex / 2, 2));
+    };
+    Auction.TaxLevier = [this, raceOf](const CharacterRecord& seller) -> std::optional<AuctionHouse::Levier> {
+        const GuildFeature::Guild* guild = Guilds.TaxGuild(raceOf(seller));
+        if (!guild) return std::nullopt;
+        return AuctionHouse::Levier{
+            .EmblemBack = guild->EmblemBack, .EmblemMark = guild->EmblemMark, .Name = guild->Name};
+    };
+    RaceOffice.TaxRate = AuctionHouse::TaxRate;
+    RaceOffice.LeadingGuilds = [this](int race) {
+        std::vector<RaceOfficeFeature::Leading> leading;
+        for (const auto& [guild, master] : Guilds.Leading(static_cast<uint8_t>(race), 2))
+            leading.push_back({.Guild = guild->Name, .Master = master});
+        return leading;
+    };
+    Auction.TaxPaid = [this, raceOf](const CharacterRecord& seller, uint32_t tax) {
+        Guilds.LevyTax(raceOf(seller), tax);
+    };
     RaceOffice.GuildName = [this](uint32_t character) {
         const GuildFeature::Guild* guild = Guilds.GuildOf(character);
         return guild ? guild->Name : std::string();

@@ -227,8 +227,13 @@ void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
 }
 
 void AuctionHouse::OnTaxRate(Peer& peer) {
-    InWorld(peer, "a tax question");
-    peer.Send(_atrade_taxrate_result_zocl{.rate = TaxRate});
+    const ZoneClient& client = InWorld(peer, "a tax question");
+    // The guild that levies the tax is named with its emblem; none while the seller's race has no guild.
+    const std::optional<Levier> levier = TaxLevier ? TaxLevier(*client.Character) : std::nullopt;
+    peer.Send(_atrade_taxrate_result_zocl{.rate = TaxRate,
+                                          .back = levier ? levier->EmblemBack : 0,
+                                          .mark = levier ? levier->EmblemMark : 0,
+                                          .guild = NameField(levier ? levier->Name : std::string())});
     peer.Send(market_options{.Ver = 1, .Flags = OptionFlags, .CoinRizazi = CoinRizazi, .CoinMaxPrice = CoinMaxPrice});
 }
 
@@ -371,6 +376,7 @@ void AuctionHouse::Settle(AuctionLot& lot) {
         } else {
             seller.Rizazi =
                 static_cast<uint32_t>(std::min<uint64_t>(uint64_t{seller.Rizazi} + lot.Price - tax, UINT32_MAX));
+            if (TaxPaid && tax > 0) TaxPaid(seller, tax);
         }
     };
     if (ZoneClient* seller = _clients.ByAvatar(lot.Seller); seller && seller->Character && seller->InWorld()) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -53,6 +54,15 @@ public:
 
     /// Wall-clock seconds, which listings keep across restarts.
     std::function<int64_t()> WallSeconds;
+    /// The guild that levies the sale tax of a seller's race, as the tax question names it.
+    struct Levier {
+        uint32_t EmblemBack = 0, EmblemMark = 0;
+        std::string Name;
+    };
+    /// Who levies the sale tax of a seller's race (none when unset), and where the tax of a sale goes; unset, the
+    /// house keeps it.
+    std::function<std::optional<Levier>(const CharacterRecord& seller)> TaxLevier;
+    std::function<void(const CharacterRecord& seller, uint32_t tax)> TaxPaid;
     AuctionBook Book;
 
     int Listed = 0;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "server/People/GuildFeature.h"
 
 namespace zq {
@@ -95,9 +96,9 @@ void GuildFeature::MarkFighters() {
         const uint64_t flags = Fights(client) ? client.StateFlags | BattleFlag : client.StateFlags & ~BattleFlag;
         if (flags == client.StateFlags) return;
         client.StateFlags = flags;
-        const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
+        const state_inform state{.dwAvatorSerial = client.AvatarSerial, .dwStateFlags = flags};
         _clients.ForEach([&](ZoneClient& other) {
-            if (other.InWorld()) other.Link.Send(Op::state_inform, body);
+            if (other.InWorld()) other.Link.Send(state);
         });
     });
 }

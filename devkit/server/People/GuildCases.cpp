@@ -5,6 +5,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
 #include "server/People/GuildFeature.h"
@@ -13,7 +14,6 @@ namespace zq {
 namespace {
 
 constexpr uint8_t NotInGuild = 1, RequestRefused = 63, NotMember = 61, TreasuryLow = 25, VoteRunning = 81;
-constexpr size_t VoteProcessSize = 51;
 
 }  // namespace
 
@@ -26,33 +26,29 @@ int GuildFeature::SeniorsOnline(const Guild& guild) {
         std::ranges::count_if(guild.Members, [this](const Member& m) { return IsSenior(m) && Online(m.Character); }));
 }
 
-Bytes GuildFeature::VoteProcess(const Guild& guild, bool opened, uint32_t to) {
+guild_vote_process_inform GuildFeature::VoteProcess(const Guild& guild, bool opened, uint32_t to) {
     const Case& vote = *guild.Vote;
-    ByteWriter out(VoteProcessSize);
-    out.WriteAt<uint8_t>(0, opened ? 0 : 1)
-        .WriteAt<uint8_t>(1, vote.Kind)
-        .WriteAt<uint32_t>(2, vote.Target)
-        .WriteAt<uint32_t>(6, vote.Value1)
-        .WriteAt<uint32_t>(10, vote.Value2)
-        .WriteAt<uint32_t>(18, vote.Key)
-        .WriteAt<uint32_t>(22, vote.Proposer)
-        .WriteAt<uint8_t>(26, static_cast<uint8_t>(SeniorsOnline(guild)))
-        .WriteAt<uint8_t>(27, static_cast<uint8_t>(Seniors(guild)))
-        .WriteAt<uint8_t>(28, vote.Agree.contains(to) || vote.Against.contains(to) ? 1 : 0)
-        .WriteAt<uint8_t>(29, static_cast<uint8_t>(vote.Agree.size()))
-        .WriteAt<uint8_t>(30, static_cast<uint8_t>(vote.Against.size()));
-    return out.Take();
+    return {.byRunning = static_cast<uint8_t>(!opened),
+            .byMatterType = vote.Kind,
+            .dwMatterDst = vote.Target,
+            .dwMatterObj1 = vote.Value1,
+            .dwMatterObj2 = vote.Value2,
+            .dwMatterVoteSynKey = vote.Key,
+            .dwSuggesterSerial = vote.Proposer,
+            .byLogin = static_cast<uint8_t>(SeniorsOnline(guild)),
+            .byTotal = static_cast<uint8_t>(Seniors(guild)),
+            .byActed = static_cast<uint8_t>(vote.Agree.contains(to) || vote.Against.contains(to)),
+            .byAppr = static_cast<uint8_t>(vote.Agree.size()),
+            .byOppo = static_cast<uint8_t>(vote.Against.size())};
 }
 
-Bytes GuildFeature::VoteState(const Guild& guild) {
+guild_vote_state GuildFeature::VoteState(const Guild& guild) {
     const Case& vote = *guild.Vote;
-    return ByteWriter()
-        .U32(vote.Key)
-        .U8(static_cast<uint8_t>(vote.Agree.size()))
-        .U8(static_cast<uint8_t>(vote.Against.size()))
-        .U8(static_cast<uint8_t>(SeniorsOnline(guild)))
-        .U8(static_cast<uint8_t>(Seniors(guild)))
-        .Take();
+    return {.dwMatterVoteSynKey = vote.Key,
+            .byAppr = static_cast<uint8_t>(vote.Agree.size()),
+            .byOppo = static_cast<uint8_t>(vote.Against.size()),
+            .byLogin = static_cast<uint8_t>(SeniorsOnline(guild)),
+            .byTotal = static_cast<uint8_t>(Seniors(guild))};
 }
 
 uint8_t GuildFeature::Propose(Guild& guild, uint32_t proposer, uint8_t kind, uint32_t target, uint32_t value1,
@@ -91,7 +87,7 @@ uint8_t GuildFeature::Propose(Guild& guild, uint32_t proposer, uint8_t kind, uin
     guild.Vote->Agree.insert(proposer);
     for (const Member& member : guild.Members) {
         if (ZoneClient* client = Online(member.Character))
-            client->Link.Send(Op::guild_vote_process_inform, VoteProcess(guild, true, member.Character));
+            client->Link.Send(VoteProcess(guild, true, member.Character));
     }
     Settle(guild);
     return 0;
@@ -103,7 +99,7 @@ uint8_t GuildFeature::Cast(Guild& guild, uint32_t voter, bool agree) {
     Case& vote = *guild.Vote;
     if (vote.Proposer == voter || vote.Agree.contains(voter) || vote.Against.contains(voter)) return RequestRefused;
     (agree ? vote.Agree : vote.Against).insert(voter);
-    ToMembers(guild, Op::guild_vote_state, VoteState(guild));
+    ToMembers(guild, VoteState(guild));
     return 0;
 }
 
@@ -118,69 +114,49 @@ void GuildFeature::Settle(Guild& guild) {
     if (!passed && agree + open >= needed) return;
     const Case decided = vote;
     guild.Vote.reset();
-    const Bytes complete = ByteWriter().U32(decided.Key).U8(decided.Kind).U8(0).U8(passed ? 1 : 0).Take();
     // The member whom an expulsion puts out hears of it by the expulsion itself.
-    ToMembers(guild, Op::guild_vote_complete, complete, passed && decided.Kind == ExpelCase ? decided.Target : 0);
+    ToMembers(
+        guild,
+        guild_vote_complete{
+            .dwMatterVoteSynKey = decided.Key, .byMatterType = decided.Kind, .byPassed = static_cast<uint8_t>(passed)},
+        passed && decided.Kind == ExpelCase ? decided.Target : 0);
     if (passed) Carry(guild, decided);
 }
 
 void GuildFeature::Carry(Guild& guild, const Case& vote) {
     if (vote.Kind == ExpelCase) return Remove(guild, vote.Target, true);
     if (vote.Kind == MasterCase) {
-        ByteWriter grades;
-        std::vector<std::pair<uint32_t, uint8_t>> changed;
         for (Member& member : guild.Members) {
             if (member.Class == Master) member.Class = Officer;
             if (member.Character == vote.Target) member.Class = Master;
         }
-        grades.U8(static_cast<uint8_t>(guild.Members.size()));
-        for (size_t rank = 0; rank < guild.Members.size(); ++rank)
-            grades.U32(guild.Members[rank].Character).U8(static_cast<uint8_t>(rank)).U8(guild.Members[rank].Class);
-        return ToMembers(guild, Op::guild_alter_member_grade_inform_zocl, grades.Take());
+        _guild_alter_member_grade_inform_zocl grades{};
+        const size_t count = std::min(guild.Members.size(), grades.MaxEntries);
+        grades.byCount = static_cast<uint8_t>(count);
+        for (size_t rank = 0; rank < count; ++rank)
+            grades.List[rank] = {.dwMemberSerial = guild.Members[rank].Character,
+                                 .byRank = static_cast<uint8_t>(rank),
+                                 .byClass = guild.Members[rank].Class};
+        return ToMembers(guild, grades.Op,
+                         EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::List, grades.byCount));
     }
     if (vote.Kind == EmblemCase) {
         guild.EmblemBack = vote.Value1;
         guild.EmblemMark = vote.Value2;
         InfoUpdate(guild);
         // Whoever has the guild's name and emblem for a name plate hears them anew.
-        const Bytes info = Info(guild);
+        const _guild_query_info_result_zocl info = Info(guild);
         return _clients.ForEach([&info](ZoneClient& client) {
-            if (client.InWorld()) client.Link.Send(Op::guild_query_info_result_zocl, info);
+            if (client.InWorld()) client.Link.Send(info);
         });
     }
     // A withdrawal pays the proposer, who must be in the world to take it; otherwise the bank keeps its money.
     ZoneClient* proposer = Online(vote.Proposer);
     if (!proposer || vote.Value1 > guild.Rizazi || vote.Value2 > guild.Gold) return;
-    guild.Rizazi -= vote.Value1;
-    guild.Gold -= vote.Value2;
-    _items.AddMoney(*proposer, vote.Value1, vote.Value2);
-    const std::time_t now = std::time(nullptr);
-    std::tm date{};
-    gmtime_r(&now, &date);
     const Member* taker = MemberOf(guild, vote.Proposer);
-    guild.Book.insert(guild.Book.begin(),
-                      Ledger{.Name = taker ? taker->Name : std::string(),
-                             .Rizazi = -static_cast<double>(vote.Value1),
-                             .Gold = -static_cast<double>(vote.Value2),
-                             .LeftRizazi = guild.Rizazi,
-                             .LeftGold = guild.Gold,
-                             .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
-                                      static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}});
-    if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
-    ToMembers(guild, Op::guild_io_money_inform,
-              ByteWriter()
-                  .U32(vote.Proposer)
-                  .U8(0)
-                  .U8(0)
-                  .F64(-static_cast<double>(vote.Value1))
-                  .F64(-static_cast<double>(vote.Value2))
-                  .F64(guild.Rizazi)
-                  .F64(guild.Gold)
-                  .U8(static_cast<uint8_t>(date.tm_year % 100))
-                  .U8(static_cast<uint8_t>(date.tm_mon + 1))
-                  .U8(static_cast<uint8_t>(date.tm_mday))
-                  .U8(static_cast<uint8_t>(date.tm_hour))
-                  .Take());
+    Move(guild, vote.Proposer, MemberMoney, taker ? taker->Name : std::string(), -static_cast<double>(vote.Value1),
+         -static_cast<double>(vote.Value2));
+    _items.AddMoney(*proposer, vote.Value1, vote.Value2);
 }
 
 void GuildFeature::OnSuggest(Peer& peer, ByteView body) {
@@ -209,7 +185,7 @@ void GuildFeature::OnCancelSuggest(Peer& peer, ByteView body) {
     }
     guild->Vote.reset();
     peer.Send(_guild_cancel_suggest_result_zocl{.byRetCode = 0});
-    ToMembers(*guild, Op::guild_cancel_suggest_inform_zocl, ByteWriter().U32(key).Take(), client.Character->Serial);
+    ToMembers(*guild, _guild_cancel_suggest_inform_zocl{.dwMatterVoteSynKey = key}, client.Character->Serial);
 }
 
 void GuildFeature::OnVote(Peer& peer, ByteView body) {
@@ -221,7 +197,7 @@ void GuildFeature::OnVote(Peer& peer, ByteView body) {
     uint8_t code = RequestRefused;
     if (guild && guild->Vote && guild->Vote->Key == key)
         code = Cast(*guild, client.Character->Serial, vote.byVoteCode == 0);
-    peer.Send(Op::guild_vote_result, ByteWriter().U32(key).U8(code).Take());
+    peer.Send(guild_vote_result{.dwMatterVoteSynKey = key, .byRetCode = code});
     if (code == 0) Settle(*guild);
 }
 

@@ -13,14 +13,8 @@ namespace zq {
 namespace {
 
 constexpr size_t NameField = 17;
-/// The guild answer's fields past the emblem (its members' count, its marks) are not kept here and go as zeros.
-constexpr size_t QueryResultSize = 43;
 constexpr uint8_t NotInGuild = 1, RequestRefused = 63, GuildFull = 5, NotMember = 61;
 constexpr uint8_t NoRoom = 2;
-
-void WriteName(ByteWriter& out, std::string_view name) {
-    out.FixedText(AsText(ZqText::Cp1251(name, NameField - 1)), NameField);
-}
 
 /// A name behind its length byte.
 void WriteCounted(ByteWriter& out, std::string_view name) {
@@ -105,11 +99,13 @@ void GuildFeature::AddCommands(ServerContext& context) {
         const uint32_t serial = _nextBot++;
         guild->Members.push_back({.Character = serial, .Name = name, .Class = cls, .Level = 30});
         _members[serial] = guild->Serial;
-        ByteWriter inform;
-        inform.U32(0).U32(serial);
-        WriteName(inform, name);
-        inform.U8(cls).U8(30).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
-        ToMembers(*guild, Op::guild_join_accept_inform_zocl, inform.Take(), serial);
+        ToMembers(*guild,
+                  _guild_join_accept_inform_zocl{.dwMemberSerial = serial,
+                                                 .wszName = NameText(name),
+                                                 .byClass = cls,
+                                                 .byLevel = 30,
+                                                 .byRank = static_cast<uint8_t>(guild->Members.size() - 1)},
+                  serial);
         return Format("{0} joins {1} offline", name, guild->Name);
     });
     commands.Add("/guild reject", "INDEX", [this](auto words) {
@@ -187,9 +183,8 @@ void GuildFeature::ToSeniors(const Guild& guild, ZqOp op, const Bytes& body) {
 }
 
 void GuildFeature::ShowGuild(ZoneClient& player, uint32_t guild) {
-    ByteWriter out;
-    out.U32(player.AvatarSerial).U32(guild);
-    _world.ToWatchers(player, ZqWire::Build(Op::player_guild, out.View()), true);
+    _world.ToWatchers(player,
+                      ZqWire::Build(player_guild{.dwPlayerSerial = player.AvatarSerial, .dwGuildSerial = guild}), true);
     _world.ToWatchers(player, _looks.WholeLooks(player), false);
 }
 
@@ -204,30 +199,48 @@ void GuildFeature::Join(ZoneClient& player, Guild& guild) {
     player.Link.Send(Op::guild_member_download_zocl, Download(guild, 0));
 }
 
+TextField<17> GuildFeature::NameText(std::string_view name) {
+    TextField<17> field{};
+    const Bytes coded = ZqText::Cp1251(name, NameField - 1);
+    std::copy_n(coded.begin(), std::min(coded.size(), NameField - 1), field.begin());
+    return field;
+}
+
 Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
+    // The roster's names have their own lengths, so it follows the head as bytes.
     ByteWriter part;
     WriteCounted(part, guild.Name);
     part.U8(static_cast<uint8_t>(guild.Members.size()));
     for (size_t rank = 0; rank < guild.Members.size(); ++rank) {
         const Member& m = guild.Members[rank];
         WriteCounted(part, m.Name);
-        part.U32(m.Character).U8(m.Level).U32(0).U8(m.Class).U8(static_cast<uint8_t>(rank));
+        part.Append(EncodeRecord(GuildRosterEntry{
+            .dwSerial = m.Character, .byLevel = m.Level, .byClass = m.Class, .byRank = static_cast<uint8_t>(rank)}));
     }
-    ByteWriter out;
-    out.U8(kind).U32(guild.Serial).U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
     const bool room = guild.Room < NoRoom && guild.RoomUntil > Now();
-    out.F64(guild.Rizazi).F64(guild.Gold).U8(room ? guild.Room : NoRoom);
-    out.I32(room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0).U8(255).U32(0).U32(0).U32(0);
-    out.U16(static_cast<uint16_t>(part.Size())).Append(part.View());
+    const _guild_member_download_zocl head{.byKind = kind,
+                                           .dwGuildSerial = guild.Serial,
+                                           .byGuildGrade = guild.Grade,
+                                           .dwEmblemBack = guild.EmblemBack,
+                                           .dwEmblemMark = guild.EmblemMark,
+                                           .dTotalDalant = guild.Rizazi,
+                                           .dTotalGold = guild.Gold,
+                                           .byRoomType = room ? guild.Room : NoRoom,
+                                           .nRoomRestSec = room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0,
+                                           .byTaxRate = 255,
+                                           .wDataSize = static_cast<uint16_t>(part.Size())};
+    ByteWriter out;
+    out.Append(EncodeRecord(head)).Append(part.View());
     return out.Take();
 }
 
 Bytes GuildFeature::ApplicantList(const Guild& guild) const {
     ByteWriter out;
-    out.U16(0).U8(static_cast<uint8_t>(guild.Applicants.size()));
+    out.Append(EncodeRecord(GuildListHead{.byCount = static_cast<uint8_t>(guild.Applicants.size())}));
     for (const Applicant& a : guild.Applicants) {
         WriteCounted(out, a.Name);
-        out.U32(a.Character).U8(std::min<uint8_t>(a.Level, 55)).U32(0).U32(a.Time);
+        out.Append(EncodeRecord(GuildApplicantEntry{
+            .dwSerial = a.Character, .byLevel = std::min<uint8_t>(a.Level, 55), .dwApplyTime = a.Time}));
     }
     return out.Take();
 }
@@ -237,29 +250,25 @@ void GuildFeature::OnQuery(Peer& peer, ByteView body) {
     // A guild that is not there gets no answer, as the client expects of a guild that has gone.
     const auto found = _guilds.find(ZqWire::Read<_guild_query_info_request_clzo>(body).dwGuildSerial);
     if (found == _guilds.end()) return;
-    peer.Send(Op::guild_query_info_result_zocl, Info(found->second));
+    peer.Send(Info(found->second));
 }
 
-Bytes GuildFeature::Info(const Guild& guild) const {
-    ByteWriter out;
-    out.U32(guild.Serial);
-    WriteName(out, guild.Name);
-    out.U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
-    out.Fill(QueryResultSize - out.View().size());
-    return out.Take();
+_guild_query_info_result_zocl GuildFeature::Info(const Guild& guild) const {
+    return {.dwGuildSerial = guild.Serial,
+            .wszGuildName = NameText(guild.Name),
+            .byGrade = guild.Grade,
+            .dwEmblemBack = guild.EmblemBack,
+            .dwEmblemMark = guild.EmblemMark};
 }
 
 void GuildFeature::InfoUpdate(const Guild& guild) {
-    ToMembers(guild, Op::guild_info_update_inform_zocl,
-              ByteWriter()
-                  .U32(guild.Serial)
-                  .U8(guild.Grade)
-                  .U32(guild.EmblemBack)
-                  .U32(guild.EmblemMark)
-                  .U32(guild.Win)
-                  .U32(guild.Draw)
-                  .U32(guild.Lose)
-                  .Take());
+    ToMembers(guild, _guild_info_update_inform_zocl{.dwGuildSerial = guild.Serial,
+                                                    .byGrade = guild.Grade,
+                                                    .dwEmblemBack = guild.EmblemBack,
+                                                    .dwEmblemMark = guild.EmblemMark,
+                                                    .dwWin = guild.Win,
+                                                    .dwDraw = guild.Draw,
+                                                    .dwLose = guild.Lose});
 }
 
 void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
@@ -277,19 +286,17 @@ void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     } else if (guild->Members.size() >= MaxMembers) {
         code = GuildFull;
     }
-    ByteWriter out;
-    out.U8(code).U32(guild ? guild->Serial : 0);
-    WriteName(out, guild ? guild->Name : std::string_view());
-    peer.Send(Op::guild_join_apply_result_zocl, out.View());
+    peer.Send(_guild_join_apply_result_zocl{.byRetCode = code,
+                                            .dwGuildSerial = guild ? guild->Serial : 0,
+                                            .wszGuildName = NameText(guild ? guild->Name : std::string_view())});
     if (code != Applied) return;
     Applicant a{.Character = character.Serial, .Name = character.Name, .Level = Level(character), .Time = Now()};
     guild->Applicants.push_back(a);
     _applied[character.Serial] = guild->Serial;
-    ByteWriter added;
-    added.U32(a.Character);
-    WriteName(added, a.Name);
-    added.U8(std::min<uint8_t>(a.Level, 55)).U32(0).U32(a.Time);
-    ToSeniors(*guild, Op::guild_add_join_applier_inform, added.Take());
+    ToSeniors(*guild, guild_add_join_applier_inform{.dwApplierSerial = a.Character,
+                                                    .wszName = NameText(a.Name),
+                                                    .byLevel = std::min<uint8_t>(a.Level, 55),
+                                                    .dwApplyTime = a.Time});
 }
 
 void GuildFeature::OnDownload(Peer& peer) {
@@ -301,7 +308,7 @@ void GuildFeature::OnDownload(Peer& peer) {
     const Member* self = MemberOf(*guild, client.Character->Serial);
     if (self && IsSenior(*self) && !guild->Applicants.empty())
         peer.Send(Op::guild_applier_download_zocl, ApplicantList(*guild));
-    if (guild->Vote) peer.Send(Op::guild_vote_process_inform, VoteProcess(*guild, false, client.Character->Serial));
+    if (guild->Vote) peer.Send(VoteProcess(*guild, false, client.Character->Serial));
     peer.Send(Op::guild_money_io_download_zocl, LedgerList(*guild));
     peer.Send(Op::guild_member_buddy_download_zocl, OnlineList(*guild, client.Character->Serial));
 }
@@ -319,7 +326,7 @@ void GuildFeature::OnApplyCancel(Peer& peer) {
     _applied.erase(applied);
     std::erase_if(guild.Applicants, [&](const Applicant& a) { return a.Character == self; });
     peer.Send(_guild_join_apply_cancel_result_zocl{.byRetCode = 0});
-    ToSeniors(guild, Op::guild_del_join_applier_inform, ByteWriter().U32(self).U8(0).Take());
+    ToSeniors(guild, guild_del_join_applier_inform{.dwApplierSerial = self});
 }
 
 void GuildFeature::OnAccept(Peer& peer, ByteView body) {
@@ -342,13 +349,14 @@ void GuildFeature::OnAccept(Peer& peer, ByteView body) {
         code = GuildFull;
     }
     if (code != 0) {
-        peer.Send(Op::guild_join_accept_fail_zocl, ByteWriter().U8(code).U32(applicant).Take());
+        peer.Send(_guild_join_accept_fail_zocl{.byRetCode = code, .dwApplierSerial = applicant});
         return;
     }
     const Applicant taken = *found;
     guild->Applicants.erase(found);
     _applied.erase(applicant);
-    ToSeniors(*guild, Op::guild_del_join_applier_inform, ByteWriter().U32(applicant).U8(accept ? 1 : 0).Take());
+    ToSeniors(*guild,
+              guild_del_join_applier_inform{.dwApplierSerial = applicant, .byAccepted = static_cast<uint8_t>(accept)});
     ZoneClient* joiner = Online(applicant);
     if (!accept) {
         if (joiner) joiner->Link.Send(_guild_join_apply_reject_inform_zocl{.byRetCode = 0});
@@ -356,11 +364,14 @@ void GuildFeature::OnAccept(Peer& peer, ByteView body) {
     }
     guild->Members.push_back({.Character = applicant, .Name = taken.Name, .Class = Plain, .Level = taken.Level});
     _members[applicant] = guild->Serial;
-    ByteWriter inform;
-    inform.U32(client.Character->Serial).U32(applicant);
-    WriteName(inform, taken.Name);
-    inform.U8(Plain).U8(taken.Level).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
-    ToMembers(*guild, Op::guild_join_accept_inform_zocl, inform.Take(), applicant);
+    ToMembers(*guild,
+              _guild_join_accept_inform_zocl{.dwAccepterSerial = client.Character->Serial,
+                                             .dwMemberSerial = applicant,
+                                             .wszName = NameText(taken.Name),
+                                             .byClass = Plain,
+                                             .byLevel = taken.Level,
+                                             .byRank = static_cast<uint8_t>(guild->Members.size() - 1)},
+              applicant);
     if (joiner) {
         ShowGuild(*joiner, guild->Serial);
         joiner->Link.Send(Op::guild_member_download_zocl, Download(*guild, 0));
@@ -384,8 +395,9 @@ void GuildFeature::OnLeave(Peer& peer) {
 void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
     std::erase_if(guild.Members, [&](const Member& m) { return m.Character == character; });
     _members.erase(character);
-    ToMembers(guild, Op::guild_leave_inform,
-              ByteWriter().U8(expelled ? 0 : 1).U8(expelled ? 1 : 0).U32(character).Take());
+    ToMembers(guild, guild_leave_inform{.bySelf = static_cast<uint8_t>(!expelled),
+                                        .byExpelled = static_cast<uint8_t>(expelled),
+                                        .dwMemberSerial = character});
     if (ZoneClient* gone = Online(character)) {
         if (expelled) gone->Link.Send(guild_force_leave_boradori{.byRetCode = 0});
         ShowGuild(*gone, 0xFFFFFFFF);
@@ -394,7 +406,7 @@ void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
     if (guild.Vote && (guild.Vote->Target == character || guild.Vote->Proposer == character)) {
         const uint32_t key = guild.Vote->Key;
         guild.Vote.reset();
-        ToMembers(guild, Op::guild_vote_stop_zocl, ByteWriter().U32(key).Take());
+        ToMembers(guild, _guild_vote_stop_zocl{.dwMatterVoteSynKey = key});
     } else if (guild.Vote) {
         guild.Vote->Agree.erase(character);
         guild.Vote->Against.erase(character);

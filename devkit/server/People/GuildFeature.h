@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/Record.h"
 #include "server/Core/PeriodClock.h"
 #include "server/Core/ServerContext.h"
 #include "server/People/ItemFeature.h"
@@ -76,6 +78,9 @@ public:
         std::array<uint8_t, 4> Date{};
     };
     static constexpr size_t LedgerMax = 100;
+    /// The kinds of a movement of the bank, as the client names them: a member's deposit or withdrawal, and the
+    /// race's sale tax.
+    static constexpr uint8_t MemberMoney = 0, TaxMoney = 4;
     struct Guild {
         uint32_t Serial = 0;
         std::string Name;
@@ -166,6 +171,15 @@ public:
     uint8_t Propose(Guild& guild, uint32_t proposer, uint8_t kind, uint32_t target, uint32_t value1, uint32_t value2);
     /// A senior's voice on the open case; the code of its refusal, or 0.
     uint8_t Cast(Guild& guild, uint32_t voter, bool agree);
+    /// The guild that levies the race's sale tax: the first of the race's ranking; none while the race has no guild.
+    const Guild* TaxGuild(uint8_t race) const;
+    /// The first guilds of the race's ranking, at most `count`, each with its master's name.
+    std::vector<std::pair<const Guild*, std::string>> Leading(uint8_t race, size_t count) const;
+    /// Pays the sale tax that a seller of the race paid into the bank of the guild that levies it, and tells its
+    /// members; false when the race has no guild, and the tax stays with the house.
+    bool LevyTax(uint8_t race, uint32_t tax);
+    /// A guild's or a member's name as the guild messages carry it: at most 16 bytes, padded with zeros.
+    static TextField<17> NameText(std::string_view name);
     /// The week of a time, counted in weeks from Monday to Monday since the epoch's.
     static int64_t WeekOf(int64_t epochSeconds);
 
@@ -228,15 +242,28 @@ private:
     Bytes Download(const Guild& guild, uint8_t kind) const;
     Bytes ApplicantList(const Guild& guild) const;
     /// The guild's name, grade and emblem, as any player may ask for them.
-    Bytes Info(const Guild& guild) const;
+    _guild_query_info_result_zocl Info(const Guild& guild) const;
     /// Tells the members online of the guild's grade, emblem and record.
     void InfoUpdate(const Guild& guild);
     Bytes LedgerList(const Guild& guild) const;
     /// The open case as `to` sees it: whether that member has voted is theirs alone.
-    Bytes VoteProcess(const Guild& guild, bool opened, uint32_t to);
-    Bytes VoteState(const Guild& guild);
+    guild_vote_process_inform VoteProcess(const Guild& guild, bool opened, uint32_t to);
+    guild_vote_state VoteState(const Guild& guild);
     void ToMembers(const Guild& guild, ZqOp op, const Bytes& body, uint32_t except = 0);
+    template <WireMessage T>
+    void ToMembers(const Guild& guild, const T& record, uint32_t except = 0) {
+        const auto bytes = EncodeRecord(record);
+        ToMembers(guild, T::Op, Bytes(bytes.begin(), bytes.end()), except);
+    }
+    /// Moves money into the bank (positive amounts) or out of it, books the movement in the ledger under `name` and
+    /// tells the members online; `member` is the one who moved it, 0 for none.
+    void Move(Guild& guild, uint32_t member, uint8_t kind, std::string name, double rizazi, double gold);
     void ToSeniors(const Guild& guild, ZqOp op, const Bytes& body);
+    template <WireMessage T>
+    void ToSeniors(const Guild& guild, const T& record) {
+        const auto bytes = EncodeRecord(record);
+        ToSeniors(guild, T::Op, Bytes(bytes.begin(), bytes.end()));
+    }
     ZoneClient* Online(uint32_t character);
     /// Takes the member out of the guild and tells everyone: `expelled` by a vote, else by their own wish.
     void Remove(Guild& guild, uint32_t character, bool expelled);

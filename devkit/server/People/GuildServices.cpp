@@ -7,6 +7,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/GuildRequests.h"
 #include "server/Admin/AdminCommands.h"
@@ -27,8 +28,10 @@ constexpr uint32_t Day = 86400;
 constexpr int64_t EpochWeekday = 3;
 constexpr uint8_t NoRoom = 2;
 
-void WriteName(ByteWriter& out, std::string_view name) {
-    out.FixedText(AsText(ZqText::Cp1251(name, NameField - 1)), NameField);
+/// A place in whole server units, as the room's answers carry it.
+std::array<int16_t, 3> Rounded(const Point3& at) {
+    return {static_cast<int16_t>(std::lround(at[0])), static_cast<int16_t>(std::lround(at[1])),
+            static_cast<int16_t>(std::lround(at[2]))};
 }
 
 std::tm Today(int64_t plusDays = 0) {
@@ -97,19 +100,15 @@ void GuildFeature::Tick() {
 void GuildFeature::EndRoom(Guild& guild) {
     guild.Room = NoRoom;
     guild.RoomUntil = 0;
-    ToMembers(guild, Op::guildroom_rented_inform_zocl, Bytes{NoRoom});
+    ToMembers(guild, _guildroom_rented_inform_zocl{.byRoomType = NoRoom});
     // Whoever stands in the room goes back to the home of their race.
     for (const Member& member : guild.Members) {
         ZoneClient* guest = Online(member.Character);
         if (!guest || guest->Character->Map != RoomMap) continue;
         const MapPlace& home = _context.Content.HomeOf(guest->Character->RaceSex);
         _world.MoveAway(*guest, RoomMapOut, home.Index, home.Spawn, RoomMode);
-        ByteWriter out;
-        out.U8(RoomDone).U8(static_cast<uint8_t>(home.Index)).U16(0);
-        out.I16(static_cast<int16_t>(std::lround(home.Spawn[0])))
-            .I16(static_cast<int16_t>(std::lround(home.Spawn[1])))
-            .I16(static_cast<int16_t>(std::lround(home.Spawn[2])));
-        guest->Link.Send(Op::guildroom_out_result_zocl, out.View());
+        guest->Link.Send(_guildroom_out_result_zocl{
+            .byRetCode = RoomDone, .byMap = static_cast<uint8_t>(home.Index), .zPos = Rounded(home.Spawn)});
     }
 }
 
@@ -130,31 +129,32 @@ void GuildFeature::AddPresence() {
         _online[self] = map;
         const Guild* guild = GuildOf(self);
         if (!guild) return;
-        ToMembers(*guild, arriving ? Op::guild_member_login_inform : Op::guild_member_pos_inform_zocl,
-                  ByteWriter().U32(self).U8(map).U8(0).U8(0).Take(), self);
+        const GuildMemberPlace place{.dwMemberSerial = self, .byMap = map};
+        if (arriving) {
+            ToMembers(*guild, guild_member_login_inform{.Place = place}, self);
+        } else {
+            ToMembers(*guild, _guild_member_pos_inform_zocl{.Place = place}, self);
+        }
     });
     _context.ClosedHandlers.push_back([this](Peer& peer) {
         const ZoneClient* client = _clients.Find(peer);
         if (!client || !client->Character || !_online.erase(client->Character->Serial)) return;
         const uint32_t self = client->Character->Serial;
         if (const Guild* guild = GuildOf(self))
-            ToMembers(*guild, Op::guild_member_logoff_inform_zocl, ByteWriter().U32(self).Take(), self);
+            ToMembers(*guild, _guild_member_logoff_inform_zocl{.dwMemberSerial = self}, self);
     });
 }
 
 Bytes GuildFeature::OnlineList(const Guild& guild, uint32_t except) const {
-    ByteWriter rows;
-    uint8_t count = 0;
+    _guild_member_buddy_download_zocl list{};
     for (const Member& m : guild.Members) {
         const auto online = _online.find(m.Character);
-        if (m.Character == except || online == _online.end()) continue;
-        rows.U32(m.Character).U8(online->second).U8(0).U8(0);
-        ++count;
+        if (m.Character == except || online == _online.end() || list.byCount == list.MaxEntries) continue;
+        list.List[list.byCount++] = {.dwMemberSerial = m.Character, .byMap = online->second};
     }
     // The length before the list counts the bytes after it.
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(1 + rows.Size())).U8(count).Append(rows.View());
-    return out.Take();
+    list.wDataSize = static_cast<uint16_t>(1 + list.byCount * WireSize<GuildMemberPlace>);
+    return EncodeCounted(list, &_guild_member_buddy_download_zocl::List, list.byCount);
 }
 
 // Founding.
@@ -228,30 +228,43 @@ void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
     }
     const std::vector<const Guild*> list = RaceGuilds(race, weekly);
     if (weekly && list.empty()) {
-        peer.Send(Op::weekly_guild_rank_result_no_data, ByteWriter().U32(_version).U8(race).Take());
+        peer.Send(weekly_guild_rank_result_no_data{.dwVer = _version, .byRace = race});
         return;
     }
     const Guild* own = GuildOf(client.Character->Serial);
     const auto at = std::ranges::find(list, own);
-    const auto row = [&](ByteWriter& out, size_t rank, const Guild* guild) {
-        out.U8(static_cast<uint8_t>(std::min<size_t>(rank, 255)));
-        WriteName(out, guild ? guild->Name : std::string_view());
-        out.U8(guild ? guild->Grade : 0);
-        if (weekly) {
-            out.U32(guild ? guild->WeekScore : 0);
-        } else {
-            const auto master = guild ? std::ranges::find(guild->Members, Master, &Member::Class)
-                                      : std::vector<Member>::const_iterator{};
-            WriteName(out, guild && master != guild->Members.end() ? master->Name : std::string_view());
-        }
-    };
-    ByteWriter out;
     const size_t shown = std::min(list.size(), RanksShown);
-    out.U32(_version).U8(race).U8(at != list.end() ? 1 : 0).U8(static_cast<uint8_t>(shown));
-    for (size_t i = 0; i < RanksShown; ++i)
-        row(out, i + 1, i < shown ? list[i] : nullptr);
-    row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
-    peer.Send(weekly ? Op::weekly_guild_rank_result_zocl : Op::total_guild_rank_result_zocl, out.View());
+    // Ten rows, the empty ones zero, and then the asker's own guild.
+    const auto fill = [&](auto ranking, auto&& row) {
+        ranking.dwVer = _version;
+        ranking.byRace = race;
+        ranking.byOwn = at != list.end() ? 1 : 0;
+        ranking.byCount = static_cast<uint8_t>(shown);
+        for (size_t i = 0; i < shown; ++i)
+            ranking.List[i] = row(i + 1, *list[i]);
+        if (at != list.end()) ranking.List[RanksShown] = row(static_cast<size_t>(at - list.begin()) + 1, **at);
+        peer.Send(ranking);
+    };
+    const auto head = [](size_t rank, const Guild& guild, auto row) {
+        row.byRank = static_cast<uint8_t>(std::min<size_t>(rank, 255));
+        row.wszGuildName = NameText(guild.Name);
+        row.byGrade = guild.Grade;
+        return row;
+    };
+    if (weekly) {
+        fill(_weekly_guild_rank_result_zocl{}, [&](size_t rank, const Guild& guild) {
+            GuildWeeklyRank row = head(rank, guild, GuildWeeklyRank{});
+            row.dwWeekScore = guild.WeekScore;
+            return row;
+        });
+    } else {
+        fill(_total_guild_rank_result_zocl{}, [&](size_t rank, const Guild& guild) {
+            GuildTotalRank row = head(rank, guild, GuildTotalRank{});
+            const auto master = std::ranges::find(guild.Members, Master, &Member::Class);
+            if (master != guild.Members.end()) row.wszMasterName = NameText(master->Name);
+            return row;
+        });
+    }
 }
 
 void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
@@ -268,7 +281,7 @@ void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
         if (guild.Race == race && guild.Win + guild.Lose + guild.Draw > 0) list.push_back(&guild);
     }
     if (list.empty()) {
-        peer.Send(Op::guild_battle_rank_list_no_data, ByteWriter().U8(race).U8(page).U8(0).U16(0).Take());
+        peer.Send(guild_battle_rank_list_no_data{.byRace = race, .byPage = page});
         return;
     }
     std::ranges::sort(list, [](const Guild* a, const Guild* b) {
@@ -281,18 +294,26 @@ void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
     const size_t shown = std::min(BattleRowsShown, list.size() - first);
     const Guild* own = GuildOf(client.Character->Serial);
     const auto at = std::ranges::find(list, own);
-    const auto row = [](ByteWriter& out, size_t rank, const Guild* g) {
-        out.I32(static_cast<int32_t>(rank)).U8(g ? g->Grade : 0);
-        WriteName(out, g ? g->Name : std::string_view());
-        out.U32(g ? g->Win : 0).U32(g ? g->Lose : 0).U32(g ? g->Draw : 0).U32(g ? g->Score : 0);
+    const auto row = [](size_t rank, const Guild& g) {
+        return GuildBattleRank{.nRank = static_cast<int32_t>(rank),
+                               .byGrade = g.Grade,
+                               .wszGuildName = NameText(g.Name),
+                               .dwWin = g.Win,
+                               .dwLose = g.Lose,
+                               .dwDraw = g.Draw,
+                               .dwScore = g.Score};
     };
-    ByteWriter out;
-    out.U32(_version).U8(race).U8(static_cast<uint8_t>(first / BattleRowsShown)).U8(static_cast<uint8_t>(pages));
-    out.U8(at != list.end() ? 1 : 0).U8(static_cast<uint8_t>(shown));
-    for (size_t i = 0; i < BattleRowsShown; ++i)
-        row(out, first + i + 1, i < shown ? list[first + i] : nullptr);
-    row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
-    peer.Send(Op::guild_battle_rank_list_result, out.View());
+    guild_battle_rank_list_result ranking{.dwVer = _version,
+                                          .byRace = race,
+                                          .byPage = static_cast<uint8_t>(first / BattleRowsShown),
+                                          .byMaxPage = static_cast<uint8_t>(pages),
+                                          .byOwn = static_cast<uint8_t>(at != list.end()),
+                                          .byCount = static_cast<uint8_t>(shown)};
+    // Ten rows, the empty ones zero, and then the asker's own guild.
+    for (size_t i = 0; i < shown; ++i)
+        ranking.List[i] = row(first + i + 1, *list[first + i]);
+    if (at != list.end()) ranking.List[BattleRowsShown] = row(static_cast<size_t>(at - list.begin()) + 1, **at);
+    peer.Send(ranking);
 }
 
 // The battles.
@@ -304,7 +325,7 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     const uint8_t day = std::min<uint8_t>(request.byDay, 1);
     const uint8_t page = request.byPage;
     if (known == _version) {
-        peer.Send(Op::guild_battle_reserved_schedule_same_result_zocl, ByteWriter().U32(_version).Take());
+        peer.Send(_guild_battle_reserved_schedule_same_result_zocl{.dwVer = _version});
         return;
     }
     const uint8_t today = static_cast<uint8_t>(Today().tm_mday);
@@ -314,7 +335,7 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
         if (DayOf(b) == day) list.push_back(&b);
     }
     if (list.empty()) {
-        peer.Send(Op::guild_battle_reserved_schedule_no_data, Bytes{today, tomorrow, day});
+        peer.Send(guild_battle_reserved_schedule_no_data{.byToday = today, .byTomorrow = tomorrow, .byDay = day});
         return;
     }
     const Guild* own = GuildOf(client.Character->Serial);
@@ -325,24 +346,35 @@ void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
     const size_t pages = (list.size() + BookingsShown - 1) / BookingsShown;
     const size_t first = std::min<size_t>(page, pages - 1) * BookingsShown;
     const size_t shown = std::min(BookingsShown, list.size() - first);
-    const auto booking = [this](ByteWriter& out, const Booking* b) {
-        const auto side = [&](uint32_t serial) {
+    const auto booking = [this](const Booking& b) {
+        const auto side = [&](uint32_t serial) -> const Guild* {
             const auto found = _guilds.find(serial);
-            const Guild* g = b && found != _guilds.end() ? &found->second : nullptr;
-            WriteName(out, g ? g->Name : std::string_view());
-            out.U8(g ? g->Race : 0);
+            return found != _guilds.end() ? &found->second : nullptr;
         };
-        side(b ? b->Red : 0);
-        side(b ? b->Blue : 0);
-        out.U8(b ? b->SH : 0).U8(b ? b->SM : 0).U8(b ? b->EH : 0).U8(b ? b->EM : 0);
+        const Guild* red = side(b.Red);
+        const Guild* blue = side(b.Blue);
+        return GuildBooking{.wszRedName = NameText(red ? red->Name : std::string_view()),
+                            .byRedRace = red ? red->Race : uint8_t{0},
+                            .wszBlueName = NameText(blue ? blue->Name : std::string_view()),
+                            .byBlueRace = blue ? blue->Race : uint8_t{0},
+                            .byStartHour = b.SH,
+                            .byStartMin = b.SM,
+                            .byEndHour = b.EH,
+                            .byEndMin = b.EM};
     };
-    ByteWriter out;
-    out.U32(_version).U8(today).U8(tomorrow).U8(day).U8(static_cast<uint8_t>(first / BookingsShown));
-    out.U8(static_cast<uint8_t>(pages)).U8(ownBooking ? 1 : 0).U8(static_cast<uint8_t>(shown));
-    for (size_t i = 0; i < BookingsShown; ++i)
-        booking(out, i < shown ? list[first + i] : nullptr);
-    booking(out, ownBooking);
-    peer.Send(Op::guild_battle_reserved_schedule_result_zocl, out.View());
+    _guild_battle_reserved_schedule_result_zocl schedule{.dwVer = _version,
+                                                         .byToday = today,
+                                                         .byTomorrow = tomorrow,
+                                                         .byDay = day,
+                                                         .byPage = static_cast<uint8_t>(first / BookingsShown),
+                                                         .byMaxPage = static_cast<uint8_t>(pages),
+                                                         .byOwn = static_cast<uint8_t>(ownBooking != nullptr),
+                                                         .byCount = static_cast<uint8_t>(shown)};
+    // Four bookings, the empty ones zero, and then the asker's own guild's.
+    for (size_t i = 0; i < shown; ++i)
+        schedule.List[i] = booking(*list[first + i]);
+    if (ownBooking) schedule.List[BookingsShown] = booking(*ownBooking);
+    peer.Send(schedule);
 }
 
 void GuildFeature::OnScore(Peer& peer) {
@@ -358,13 +390,16 @@ void GuildFeature::OnScore(Peer& peer) {
         return found == _guilds.end() ? std::string() : found->second.Name;
     };
     const int64_t left = (b.EndsMs - now) / 1000;
-    ByteWriter out;
-    WriteName(out, name(b.Red));
-    WriteName(out, name(b.Blue));
-    out.U32(b.RedScore).U32(b.BlueScore).U32(b.RedGoals).U32(b.BlueGoals);
-    out.U8(static_cast<uint8_t>(std::min<int64_t>(left / 3600, 255))).U8(static_cast<uint8_t>((left / 60) % 60));
-    out.U8(static_cast<uint8_t>(left % 60));
-    peer.Send(Op::guild_battle_current_battle_info_result, out.View());
+    peer.Send(
+        guild_battle_current_battle_info_result{.wszRedName = NameText(name(b.Red)),
+                                                .wszBlueName = NameText(name(b.Blue)),
+                                                .dwRedScore = b.RedScore,
+                                                .dwBlueScore = b.BlueScore,
+                                                .dwRedGoals = b.RedGoals,
+                                                .dwBlueGoals = b.BlueGoals,
+                                                .byLeftHour = static_cast<uint8_t>(std::min<int64_t>(left / 3600, 255)),
+                                                .byLeftMin = static_cast<uint8_t>((left / 60) % 60),
+                                                .byLeftSec = static_cast<uint8_t>(left % 60)});
 }
 
 void GuildFeature::AddBattleCommands(AdminCommands& commands) {
@@ -447,12 +482,12 @@ void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
     } else if (!(guild->Rizazi >= Rooms[type].Price)) {
         code = RoomNoFunds;
     }
-    peer.Send(Op::guildroom_rent_result_zocl, Bytes{code, 0, static_cast<uint8_t>(std::min<uint8_t>(type, NoRoom))});
+    peer.Send(_guildroom_rent_result_zocl{.byRetCode = code, .byRoomType = std::min<uint8_t>(type, NoRoom)});
     if (code != RoomDone) return;
     guild->Rizazi -= Rooms[type].Price;
     guild->Room = type;
     guild->RoomUntil = Now() + Rooms[type].Days * Day;
-    ToMembers(*guild, Op::guildroom_rented_inform_zocl, Bytes{type}, client.Character->Serial);
+    ToMembers(*guild, _guildroom_rented_inform_zocl{.byRoomType = type}, client.Character->Serial);
 }
 
 void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
@@ -463,23 +498,19 @@ void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
     const bool rented = guild && guild->Room < NoRoom && guild->RoomUntil > Now();
     // Only a member of the guild that rents the room goes in.
     if (!guild || guild->Serial != serial || !rented || !map) {
-        ByteWriter out;
-        out.U8(guild && guild->Serial == serial && !rented ? RoomNone : RoomNotMember).Fill(14);
-        peer.Send(Op::guildroom_enter_result_zocl, out.View());
+        peer.Send(_guildroom_enter_result_zocl{
+            .byRetCode = guild && guild->Serial == serial && !rented ? RoomNone : RoomNotMember});
         return;
     }
     const Point3 at = map->Spawn;
     _world.MoveAway(client, RoomMapOut, RoomMap, at, RoomMode);
-    ByteWriter out;
-    out.U8(RoomDone).U8(0).U8(static_cast<uint8_t>(RoomMap)).U16(0);
-    out.I16(static_cast<int16_t>(std::lround(at[0])))
-        .I16(static_cast<int16_t>(std::lround(at[1])))
-        .I16(static_cast<int16_t>(std::lround(at[2])));
-    out.I32(static_cast<int32_t>(guild->RoomUntil - Now()));
-    peer.Send(Op::guildroom_enter_result_zocl, out.View());
+    peer.Send(_guildroom_enter_result_zocl{.byRetCode = RoomDone,
+                                           .byMap = static_cast<uint8_t>(RoomMap),
+                                           .zPos = Rounded(at),
+                                           .nRestSec = static_cast<int32_t>(guild->RoomUntil - Now())});
 }
 
-// Deposits.
+// The bank: deposits, the movements that the ledger books, and the sale tax of the race.
 
 void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a guild deposit");
@@ -508,43 +539,71 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     peer.Send(_guild_push_money_result_zocl{
         .byRetCode = PushDone, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});
+    Move(*guild, character.Serial, MemberMoney, character.Name, rizazi, gold);
+}
+
+void GuildFeature::Move(Guild& guild, uint32_t member, uint8_t kind, std::string name, double rizazi, double gold) {
+    guild.Rizazi += rizazi;
+    guild.Gold += gold;
     const std::tm date = Today();
-    const Ledger entry{.Name = character.Name,
-                       .Rizazi = static_cast<double>(rizazi),
-                       .Gold = static_cast<double>(gold),
-                       .LeftRizazi = guild->Rizazi,
-                       .LeftGold = guild->Gold,
-                       .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
-                                static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}};
-    guild->Book.insert(guild->Book.begin(), entry);
-    if (guild->Book.size() > LedgerMax) guild->Book.pop_back();
-    ToMembers(*guild, Op::guild_io_money_inform,
-              ByteWriter()
-                  .U32(character.Serial)
-                  .U8(0)
-                  .U8(1)
-                  .F64(entry.Rizazi)
-                  .F64(entry.Gold)
-                  .F64(guild->Rizazi)
-                  .F64(guild->Gold)
-                  .U8(entry.Date[0])
-                  .U8(entry.Date[1])
-                  .U8(entry.Date[2])
-                  .U8(entry.Date[3])
-                  .Take());
+    const std::array<uint8_t, 4> when{static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
+                                      static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)};
+    guild.Book.insert(guild.Book.begin(), Ledger{.Name = std::move(name),
+                                                 .Rizazi = rizazi,
+                                                 .Gold = gold,
+                                                 .LeftRizazi = guild.Rizazi,
+                                                 .LeftGold = guild.Gold,
+                                                 .Date = when});
+    if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
+    ToMembers(guild, guild_io_money_inform{.dwMemberSerial = member,
+                                           .byKind = kind,
+                                           .byIntoBank = static_cast<uint8_t>(rizazi + gold > 0 ? 1 : 0),
+                                           .dRizazi = rizazi,
+                                           .dGold = gold,
+                                           .dLeftRizazi = guild.Rizazi,
+                                           .dLeftGold = guild.Gold,
+                                           .byDate = when});
+}
+
+const GuildFeature::Guild* GuildFeature::TaxGuild(uint8_t race) const {
+    const std::vector<const Guild*> ranked = race < Races ? RaceGuilds(race, false) : std::vector<const Guild*>{};
+    return ranked.empty() ? nullptr : ranked.front();
+}
+
+std::vector<std::pair<const GuildFeature::Guild*, std::string>> GuildFeature::Leading(uint8_t race,
+                                                                                      size_t count) const {
+    std::vector<std::pair<const Guild*, std::string>> leading;
+    for (const Guild* guild : race < Races ? RaceGuilds(race, false) : std::vector<const Guild*>{}) {
+        if (leading.size() == count) break;
+        const auto master = std::ranges::find(guild->Members, Master, &Member::Class);
+        leading.emplace_back(guild, master != guild->Members.end() ? master->Name : std::string());
+    }
+    return leading;
+}
+
+bool GuildFeature::LevyTax(uint8_t race, uint32_t tax) {
+    const Guild* levier = TaxGuild(race);
+    if (!levier || tax == 0) return false;
+    Move(_guilds.at(levier->Serial), 0, TaxMoney, std::string(), static_cast<double>(tax), 0);
+    return true;
 }
 
 Bytes GuildFeature::LedgerList(const Guild& guild) const {
+    // Each line's name has its own length, so the lines follow the head as bytes.
     ByteWriter rows;
     for (const Ledger& e : guild.Book) {
         const Bytes name = ZqText::Cp1251(e.Name, NameField - 1);
         rows.U8(static_cast<uint8_t>(name.size())).Append(name);
-        rows.F64(e.Rizazi).F64(e.Gold).F64(e.LeftRizazi).F64(e.LeftGold);
-        for (const uint8_t b : e.Date)
-            rows.U8(b);
+        rows.Append(EncodeRecord(GuildLedgerEntry{.dRizazi = e.Rizazi,
+                                                  .dGold = e.Gold,
+                                                  .dLeftRizazi = e.LeftRizazi,
+                                                  .dLeftGold = e.LeftGold,
+                                                  .byDate = e.Date}));
     }
     ByteWriter out;
-    out.U16(static_cast<uint16_t>(1 + rows.Size())).U8(static_cast<uint8_t>(guild.Book.size())).Append(rows.View());
+    out.Append(EncodeRecord(GuildListHead{.wDataSize = static_cast<uint16_t>(1 + rows.Size()),
+                                          .byCount = static_cast<uint8_t>(guild.Book.size())}));
+    out.Append(rows.View());
     return out.Take();
 }
 

@@ -8,7 +8,9 @@
 #include "Base/Numbers.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 #include "server/Admin/AdminCommands.h"
@@ -36,6 +38,19 @@ double Sane(double value) {
     return std::isfinite(value) ? value : 0;
 }
 
+/// A name as the office's messages carry it: its bytes, cut at the field's width and padded with zeros.
+TextField<17> Field(std::string_view name) {
+    TextField<17> field{};
+    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+    return field;
+}
+
+/// The bytes of an election's list that go on the wire: its head and its candidates' entries.
+template <class List>
+Bytes Counted(const List& list) {
+    return EncodeCounted(list, &List::List, list.byCount);
+}
+
 }  // namespace
 
 RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry)
@@ -57,12 +72,11 @@ RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& d
     router.Take(Op::pt_request_candidate_clzo, [this](Peer& peer, ByteView) { OnRegister(peer); });
     router.Take(Op::pt_request_vote_clzo, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        const uint8_t version[] = {_version};
-        client.Link.Send(Op::pvp_rank_list_version_up_zocl, version);
+        client.Link.Send(_pvp_rank_list_version_up_zocl{.byVersion = _version});
         SendPvp(client, false);
         ShowRank(client);
         // Each player who comes in learns the race's leaders, an empty list while nobody leads.
-        client.Link.Send(Op::notify_race_leader_s_owner_u_taxrate, LeadersMessage(RaceOf(*client.Character)));
+        client.Link.Send(LeadersMessage(RaceOf(*client.Character)));
     });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     AddCommands();
@@ -113,10 +127,9 @@ ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
 void RaceOfficeFeature::SendPvp(ZoneClient& client, bool showGain) {
     const Pvp& pvp = Of(*client.Character);
     client.Link.Send(_alter_pvp_point_zocl{.dPvpPoint = pvp.Points});
-    client.Link.Send(Op::alter_pvp_cash, ByteWriter().F64(pvp.Cash).U8(showGain ? 1 : 0).Take());
-    const uint8_t grade[] = {pvp.Grade};
-    client.Link.Send(Op::alter_grade_inform, grade);
-    client.Link.Send(Op::alter_ranking_inform, ByteWriter().U8(0).U8(0).U32(RankOf(*client.Character)).Take());
+    client.Link.Send(alter_pvp_cash{.dPvpCash = pvp.Cash, .byShowGain = static_cast<uint8_t>(showGain)});
+    client.Link.Send(alter_grade_inform{.byGrade = pvp.Grade});
+    client.Link.Send(alter_ranking_inform{.dwRank = RankOf(*client.Character)});
 }
 
 uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near) {
@@ -133,7 +146,7 @@ uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near
     Keep(character);
     if (client.Login) _context.Accounts.Changed(*client.Login);
     _context.Log.Info("race", "{0} drew {1} gold for {2} PvP cash", character.Name, gold, cost);
-    client.Link.Send(Op::alter_pvp_cash, ByteWriter().F64(pvp.Cash).U8(0).Take());
+    client.Link.Send(alter_pvp_cash{.dPvpCash = pvp.Cash});
     return MoneyDeskFeature::Ok;
 }
 
@@ -143,8 +156,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     const uint8_t race = request.byRace, version = request.byVersion, page = request.byPage;
     if (race > 2 || page >= RankPages) throw std::runtime_error("a PvP ranking page out of range");
     if (version == _version) {
-        const uint8_t same[] = {race, page, 0};
-        return client.Link.Send(Op::pvp_rank_list_result_nodata, same);
+        return client.Link.Send(pvp_rank_list_result_nodata{.byRace = race, .byPage = page});
     }
     struct Row {
         const CharacterRecord* Character;
@@ -160,8 +172,7 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     });
     const size_t first = size_t{page} * RankRows;
     if (first >= rows.size()) {
-        const uint8_t none[] = {race, page, 1};
-        return client.Link.Send(Op::pvp_rank_list_result_nodata, none);
+        return client.Link.Send(pvp_rank_list_result_nodata{.byRace = race, .byPage = page, .byPastEnd = 1});
     }
     ByteWriter entries;
     const std::vector<uint32_t> leaders = [&] {
@@ -181,18 +192,28 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
         // The office mark: none, for the ranking shows no offices; the race leaders' message names the leaders.
         entries.U8(255);
     }
+    // The rows' names have their own lengths, so they follow the head as bytes.
     ByteWriter out;
-    out.U8(race).U8(_version).U8(page).U16(static_cast<uint16_t>(entries.Size())).Append(entries.View());
+    out.Append(EncodeRecord(_pvp_rank_list_result_data_zocl{
+        .byRace = race, .byVersion = _version, .byPage = page, .wDataSize = static_cast<uint16_t>(entries.Size())}));
+    out.Append(entries.View());
     client.Link.Send(Op::pvp_rank_list_result_data_zocl, out.View());
 }
 
 void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
     const std::vector<Candidate>& list = Candidates[RaceOf(*client.Character)];
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(list.size()));
-    for (const Candidate& c : list)
-        out.U8(c.Grade).F64(c.Points).U32(c.Wins).FixedText(c.Name, 17).FixedText(c.Guild, 17);
-    client.Link.Send(Op::pt_result_fcandidacy_list, out.View());
+    pt_result_fcandidacy_list shown{};
+    const size_t count = std::min(list.size(), shown.MaxEntries);
+    shown.byCount = static_cast<uint8_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Candidate& c = list[i];
+        shown.List[i] = {.byGrade = c.Grade,
+                         .dPvpPoint = c.Points,
+                         .dwWins = c.Wins,
+                         .wszName = Field(c.Name),
+                         .wszGuild = Field(c.Guild)};
+    }
+    client.Link.Send(Op::pt_result_fcandidacy_list, Counted(shown));
 }
 
 void RaceOfficeFeature::OnCandidates(Peer& peer) {
@@ -270,12 +291,15 @@ void RaceOfficeFeature::SendScores(int race) {
         return static_cast<uint8_t>(whole == 0 ? 0 : std::min<uint32_t>(100, part * 100 / whole));
     };
     const uint8_t rate = percent(cast, std::max(voters, cast));
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(race)).U8(rate).U8(static_cast<uint8_t>(100 - rate));
-    out.U8(static_cast<uint8_t>(list.size()));
-    for (size_t i = 0; i < list.size(); ++i)
-        out.U8(static_cast<uint8_t>(i + 1)).FixedText(list[i].Name, 17).U8(percent(list[i].Votes, votes));
-    ToRace(race, Op::pt_notify_vote_score_zocl, out.View());
+    _pt_notify_vote_score_zocl score{
+        .byRace = static_cast<uint8_t>(race), .byVoted = rate, .byNotVoted = static_cast<uint8_t>(100 - rate)};
+    const size_t count = std::min(list.size(), score.MaxEntries);
+    score.byCount = static_cast<uint8_t>(count);
+    for (size_t i = 0; i < count; ++i)
+        score.List[i] = {.byNumber = static_cast<uint8_t>(i + 1),
+                         .wszName = Field(list[i].Name),
+                         .byPercent = percent(list[i].Votes, votes)};
+    ToRace(race, Op::pt_notify_vote_score_zocl, Counted(score));
 }
 
 void RaceOfficeFeature::OpenElection() {
@@ -290,14 +314,15 @@ void RaceOfficeFeature::TurnToVote() {
     Election = Phase::Vote;
     for (int race = 0; race < 3; ++race) {
         const std::vector<Candidate>& list = Candidates[race];
-        ByteWriter out;
-        out.U8(static_cast<uint8_t>(list.size()));
-        for (size_t i = 0; i < list.size(); ++i)
-            out.U8(static_cast<uint8_t>(i + 1))
-                .FixedText(list[i].Name, 17)
-                .FixedText(list[i].Guild, 17)
-                .U32(list[i].Wins);
-        ToRace(race, Op::pt_trans_votepaper_zocl, out.View());
+        _pt_trans_votepaper_zocl ballot{};
+        const size_t count = std::min(list.size(), ballot.MaxEntries);
+        ballot.byCount = static_cast<uint8_t>(count);
+        for (size_t i = 0; i < count; ++i)
+            ballot.List[i] = {.byNumber = static_cast<uint8_t>(i + 1),
+                              .wszName = Field(list[i].Name),
+                              .wszGuild = Field(list[i].Guild),
+                              .dwWins = list[i].Wins};
+        ToRace(race, Op::pt_trans_votepaper_zocl, Counted(ballot));
     }
 }
 
@@ -327,11 +352,11 @@ void RaceOfficeFeature::CloseElection() {
                                 .Guild = GuildOf(best->Serial)});
         }
         Leaders[race] = list;
-        ByteWriter out;
-        for (int i = 0; i < Winners; ++i)
-            out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), NameField);
-        ToRace(race, Op::pt_notify_final_decision, out.View());
-        ToRace(race, Op::notify_race_leader_s_owner_u_taxrate, LeadersMessage(race));
+        _pt_notify_final_decision decided{};
+        for (size_t i = 0; i < std::min(list.size(), decided.wszWinner.size()); ++i)
+            decided.wszWinner[i] = Field(list[i].Name);
+        ToRace(race, decided.Op, EncodeRecord(decided));
+        ToRace(race, _notify_race_leader_s_owner_u_taxrate::Op, EncodeRecord(LeadersMessage(race)));
         _context.Log.Info("race", "race {0} is led by {1}", race, list.empty() ? std::string("nobody") : list[0].Name);
     }
     _context.Clients->ForEach([&](ZoneClient& client) {
@@ -378,25 +403,32 @@ void RaceOfficeFeature::ShowRank(ZoneClient& client) {
     const uint64_t flags = (client.StateFlags & ~ranks) | LeaderFlags(client.Character->Serial);
     if (flags == client.StateFlags) return;
     client.StateFlags = flags;
-    const Bytes body = ByteWriter().U32(client.AvatarSerial).U64(flags).Take();
+    const state_inform state{.dwAvatorSerial = client.AvatarSerial, .dwStateFlags = flags};
     _context.Clients->ForEach([&](ZoneClient& other) {
-        if (other.InWorld()) other.Link.Send(Op::state_inform, body);
+        if (other.InWorld()) other.Link.Send(state);
     });
 }
 
-Bytes RaceOfficeFeature::LeadersMessage(int race) const {
+_notify_race_leader_s_owner_u_taxrate RaceOfficeFeature::LeadersMessage(int race) const {
     const auto found = Leaders.find(race);
     const std::vector<Candidate> none;
     const std::vector<Candidate>& list = found == Leaders.end() ? none : found->second;
-    ByteWriter out;
-    // The archon first, then the commanders; the further officer places and the two leading guilds stay empty, for
-    // the stand-in appoints no officers and settles no guilds.
-    for (int i = 0; i < LeaderNames; ++i)
-        out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), NameField);
-    for (int i = 0; i < 4; ++i)
-        out.FixedText(std::string(), NameField);
-    out.U8(0);  // no tax
-    return out.Take();
+    // The archon first, then the commanders; the further officer places stay empty, for the stand-in appoints no
+    // officers. The two leading guilds follow, the first levying the race's tax.
+    _notify_race_leader_s_owner_u_taxrate leaders{};
+    for (size_t i = 0; i < std::min(list.size(), leaders.wszLeaderName.size()); ++i)
+        leaders.wszLeaderName[i] = Field(list[i].Name);
+    const std::vector<Leading> guilds = LeadingGuilds ? LeadingGuilds(race) : std::vector<Leading>{};
+    if (!guilds.empty()) {
+        leaders.wszGuild1 = Field(guilds[0].Guild);
+        leaders.wszMaster1 = Field(guilds[0].Master);
+        leaders.byTaxRate = TaxRate;
+    }
+    if (guilds.size() > 1) {
+        leaders.wszGuild2 = Field(guilds[1].Guild);
+        leaders.wszMaster2 = Field(guilds[1].Master);
+    }
+    return leaders;
 }
 
 void RaceOfficeFeature::AddCommands() {

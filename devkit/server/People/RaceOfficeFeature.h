@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/ZqOp.h"
 #include "server/Core/PeriodClock.h"
 
@@ -90,9 +91,16 @@ public:
     /// commander's with one rank bit for each other; none for anyone else.
     uint64_t LeaderFlags(uint32_t character) const;
     /// The race leaders' message (13,101) of a race: the winners' names, the two leading guilds and the tax rate.
-    Bytes LeadersMessage(int race) const;
+    _notify_race_leader_s_owner_u_taxrate LeadersMessage(int race) const;
     /// The name of a character's guild, empty for none; unset, nobody has a guild here.
     std::function<std::string(uint32_t character)> GuildName;
+    /// A leading guild of a race: its name and its master's.
+    struct Leading {
+        std::string Guild, Master;
+    };
+    /// The race's leading guilds, the one that levies its tax first, and that tax in percent; set by the server.
+    std::function<std::vector<Leading>(int race)> LeadingGuilds;
+    uint8_t TaxRate = 0;
 
     Phase Election = Phase::Closed;
     std::map<int, std::vector<Candidate>> Candidates;  ///< By race.

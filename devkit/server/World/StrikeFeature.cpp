@@ -7,6 +7,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/ZoneClients.h"
@@ -28,7 +29,7 @@ StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clien
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { OnLeft(peer); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
-        if (!_strikes.empty()) client.Link.Send(Op::nuclear_bomb_current_state, CurrentState());
+        if (!_strikes.empty()) client.Link.Send(_nuclear_bomb_current_state_zocl::Op, CurrentState());
     });
 }
 
@@ -101,10 +102,8 @@ void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
     strike.BlastAt = strike.MissileAt + BlastAfterMs;
 
     peer.Send(nuclear_position_result{.fPos = at, .byClass = strike.Cls});
-    ToEveryone(_nuclear_find_rader_result_zocl::Op,
-               EncodeRecord(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
-    ToEveryone(_nuclear_bomb_position_inform_zocl::Op, EncodeRecord(_nuclear_bomb_position_inform_zocl{
-                                                           .byRace = strike.Race, .byClass = strike.Cls, .fPos = at}));
+    ToEveryone(_nuclear_find_rader_result_zocl{.byRace = strike.Race, .byClass = strike.Cls});
+    ToEveryone(_nuclear_bomb_position_inform_zocl{.byRace = strike.Race, .byClass = strike.Cls, .fPos = at});
     // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
     std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
     _strikes.push_back(strike);
@@ -114,16 +113,14 @@ void StrikeFeature::OnTick(int64_t nowMs) {
     for (Strike& strike : _strikes) {
         if (strike.Fired || nowMs < strike.MissileAt) continue;
         strike.Fired = true;
-        ToEveryone(_nuclear_bomb_drop_result_zocl::Op,
-                   EncodeRecord(_nuclear_bomb_drop_result_zocl{
-                       .byRaceCode = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}}));
+        ++Missiles;
+        ToEveryone(_nuclear_bomb_drop_result_zocl{
+            .byRaceCode = strike.Race, .byClass = strike.Cls, .fPos = {strike.X, strike.Y, strike.Z}});
     }
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (nowMs < strike.BlastAt) return false;
-        ToEveryone(_nuclear_bomb_explosion_result_zocl::Op,
-                   EncodeRecord(_nuclear_bomb_explosion_result_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
-        ToEveryone(_nuclear_explosion_success_zocl::Op,
-                   EncodeRecord(_nuclear_explosion_success_zocl{.byRace = strike.Race, .byClass = strike.Cls}));
+        ToEveryone(_nuclear_bomb_explosion_result_zocl{.byRace = strike.Race, .byClass = strike.Cls});
+        ToEveryone(_nuclear_explosion_success_zocl{.byRace = strike.Race, .byClass = strike.Cls});
         return true;
     });
 }
@@ -133,8 +130,7 @@ void StrikeFeature::OnLeft(Peer& peer) {
     // A leader who leaves takes the order back: a bomb whose missile has not flown is destroyed.
     std::erase_if(_strikes, [&](const Strike& strike) {
         if (strike.Leader != peer.Id || strike.Fired) return false;
-        const uint8_t who[] = {strike.Race, strike.Cls};
-        ToEveryone(Op::nuclear_bomb_destruction, who);
+        ToEveryone(nuclear_bomb_destruction{.byRace = strike.Race, .byClass = strike.Cls});
         return true;
     });
 }

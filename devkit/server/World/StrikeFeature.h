@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "Protocol/Records/Record.h"
 #include "server/Core/ServerContext.h"
 
 namespace zq {
@@ -15,7 +16,8 @@ namespace zq {
 /// before its missile flies is destroyed in everyone's sight.
 class StrikeFeature {
 public:
-    /// The missile flies `--strike-after` seconds after the drop point is chosen, and the blast follows it.
+    /// The missile flies when the other races' countdown of the strike ends (`--strike-after`), and the blast
+    /// follows it.
     static constexpr int64_t BlastAfterMs = 1500;
     static constexpr uint8_t Go = 0, EnableControl = 1, Unusable = 12;
     /// The skill that the use of a strike control carries in place of a trap's.
@@ -30,6 +32,8 @@ public:
     bool TakeControl(Peer& peer, ByteView body);
     /// The strikes on their way.
     size_t Strikes() const { return _strikes.size(); }
+    /// The missiles that have flown.
+    int Missiles = 0;
 
 private:
     struct Strike {
@@ -47,6 +51,10 @@ private:
     void OnDrop(Peer& peer, ByteView body);
     void OnTick(int64_t nowMs);
     void ToEveryone(ZqOp op, ByteView body);
+    template <WireMessage T>
+    void ToEveryone(const T& record) {
+        ToEveryone(T::Op, EncodeRecord(record));
+    }
     void OnLeft(Peer& peer);
     /// The nuclear state (60,10): the bombs on their way, each with its race, class and drop point.
     Bytes CurrentState() const;

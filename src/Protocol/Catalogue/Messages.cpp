@@ -34,11 +34,13 @@
 #include "Protocol/Records/PassRecords.h"
 #include "Protocol/Records/QuestRecords.h"
 #include "Protocol/Records/QuestRequests.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/ShopRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
+#include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/TradeRecords.h"
 #include "Protocol/Records/TradeRequests.h"
@@ -149,6 +151,53 @@ constexpr RecordLink Records[] = {
     From<_guild_join_apply_result_zocl>(),
     From<_guild_query_info_result_zocl>(),
     From<_guild_push_money_result_zocl>(),
+    From<guild_io_money_inform>(),
+    // A strike's course after its announcement.
+    From<nuclear_bomb_destruction>(),
+    // The race office's news.
+    From<state_inform>(),
+    From<alter_pvp_cash>(),
+    From<alter_grade_inform>(),
+    From<alter_ranking_inform>(),
+    From<pvp_rank_list_result_nodata>(),
+    From<_pvp_rank_list_result_data_zocl>(),
+    From<_pvp_rank_list_version_up_zocl>(),
+    From<_notify_race_leader_s_owner_u_taxrate>(),
+    From<pt_result_fcandidacy_list>(),
+    From<_pt_trans_votepaper_zocl>(),
+    From<_pt_notify_vote_score_zocl>(),
+    From<_pt_notify_final_decision>(),
+    From<guild_add_join_applier_inform>(),
+    From<guild_del_join_applier_inform>(),
+    From<_guild_join_accept_fail_zocl>(),
+    From<_guild_join_accept_inform_zocl>(),
+    From<guild_leave_inform>(),
+    From<_guild_cancel_suggest_inform_zocl>(),
+    From<guild_vote_process_inform>(),
+    From<guild_vote_result>(),
+    From<guild_vote_state>(),
+    From<_guild_vote_stop_zocl>(),
+    From<guild_vote_complete>(),
+    From<_guild_alter_member_grade_inform_zocl>(),
+    From<_guild_info_update_inform_zocl>(),
+    From<guild_member_login_inform>(),
+    From<_guild_member_logoff_inform_zocl>(),
+    From<_guild_member_pos_inform_zocl>(),
+    From<_guild_member_buddy_download_zocl>(),
+    From<_guild_member_download_zocl>(),
+    From<_total_guild_rank_result_zocl>(),
+    From<_weekly_guild_rank_result_zocl>(),
+    From<weekly_guild_rank_result_no_data>(),
+    From<guild_battle_rank_list_result>(),
+    From<guild_battle_rank_list_no_data>(),
+    From<_guild_battle_reserved_schedule_same_result_zocl>(),
+    From<guild_battle_reserved_schedule_no_data>(),
+    From<_guild_battle_reserved_schedule_result_zocl>(),
+    From<guild_battle_current_battle_info_result>(),
+    From<_guildroom_rent_result_zocl>(),
+    From<_guildroom_enter_result_zocl>(),
+    From<_guildroom_out_result_zocl>(),
+    From<_guildroom_rented_inform_zocl>(),
     From<player_guild>(),
     From<_other_shape_all_zocl>(),
     From<_other_shape_part_zocl>(),

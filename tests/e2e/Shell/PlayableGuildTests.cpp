@@ -1,10 +1,11 @@
 // Eight new characters found a guild together at the guild manager and use what it offers them: its voice channel,
-// open to its members only, its roster, its applicants, the rankings and the battle schedule. No console line is
-// given.
+// open to its members only, its roster, its applicants, the rankings, the battle schedule, and its bank, which a sale
+// at the auction fills with its tax and a withdrawal empties. No console line is given.
 #include <array>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <set>
 #include <vector>
 
@@ -22,10 +23,13 @@
 #include "Game/Tables/ZqTables.h"
 #include "Hand.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "Support/server/PlayedClient.h"
+#include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Windows/Guild/ZqGuildNpcWindows.h"
@@ -39,6 +43,9 @@ namespace zq {
 namespace {
 
 constexpr std::array<const char*, 7> Mates{"Anna", "Bela", "Cora", "Dana", "Ella", "Fina", "Gala"};
+/// The price of the sword that one mate sells another at the auction, the sale's tax, and any broker.
+constexpr uint32_t SwordPrice = 600, SwordTax = SwordPrice * AuctionHouse::TaxRate / 100;
+constexpr uint8_t AnyStore = 255;
 
 /// The guild's members as the server holds them: each name with its class, as the client codes it.
 std::map<std::string, uint8_t> ServerRoster(LocalServer& server, uint32_t avatar) {
@@ -50,6 +57,24 @@ std::map<std::string, uint8_t> ServerRoster(LocalServer& server, uint32_t avatar
             roster[member.Name] = ZqGuildBoard::CodeOfClass(member.Class);
         return roster;
     });
+}
+
+/// What the bank of the player's guild holds on the server, in race currency; -1 outside a guild.
+double GuildBank(LocalServer& server, uint32_t avatar) {
+    return server.With([avatar](ServerContext&, ServerFeatures& features) {
+        const ZoneClient* client = features.Clients.ByAvatar(avatar);
+        const GuildFeature::Guild* guild = client ? features.Guilds.GuildOf(client->Character->Serial) : nullptr;
+        return guild ? guild->Rizazi : -1.0;
+    });
+}
+
+/// Entry i of the open list of the guild window's case types.
+Element* CaseEntry(ZqGuildWindow* window, int i) {
+    ZqDropdown* choice = window ? window->TypeChoice() : nullptr;
+    Element* list = choice ? choice->List() : nullptr;
+    Element* content = list ? list->Find("view/content") : nullptr;
+    if (!content || i >= static_cast<int>(content->ChildCount())) return nullptr;
+    return &content->Child(static_cast<size_t>(i));
 }
 
 /// Eight other players found the guild "Bears" by the game's own requests: their leader invites the seven into his
@@ -95,10 +120,16 @@ std::vector<std::unique_ptr<PlayedClient>> FoundTheRivals(LocalServer& server) {
 /// key: its roster lists the eight with their classes as the server keeps them; a newcomer applies and she accepts
 /// him on the management tab, which puts him into the server's guild; the guild manager ranks the guild in her
 /// race above the rivals that eight other players founded, and his battle schedule shows the battle that the server
-/// booked between the two guilds, whose members stand in the world together.
+/// booked between the two guilds, whose members stand in the world together. Two mates trade at the auction, one
+/// selling her sword to the other; the sale's tax goes into the guild's bank, first of her race's ranking, and she
+/// proposes its withdrawal on the management tab, which her guild's vote passes and pays into her purse.
 TEST(Playable, EightFoundAGuildAndUseItsServices) {
     // The server books its battles on a schedule short enough for the road to meet its booking.
-    LocalServer server([](ServerOptions& options) { options.GuildBattleEvery = 600; });
+    // Its players start with the money of a new character, which pays a listing and its purchase at the auction.
+    LocalServer server([](ServerOptions& options) {
+        options.GuildBattleEvery = 600;
+        AsPlayed(options);
+    });
     const std::vector<std::unique_ptr<PlayedClient>> bears = FoundTheRivals(server);
     std::vector<std::unique_ptr<PlayedClient>> mates;
     for (const char* name : Mates) {
@@ -124,6 +155,7 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
     Hand hand;
     EntityRef npc;
     size_t invited = 0;
+    uint32_t purseBefore = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto voice = [](ZqGameApp& app) -> VoiceFeature& { return FeatureOf<VoiceFeature>(*app.OfLogin()); };
     const auto guilds = [](ZqGameApp& app) -> GuildNpcFeature& { return FeatureOf<GuildNpcFeature>(*app.OfLogin()); };
@@ -392,6 +424,73 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
                   EXPECT_EQ(w->NpcText("sched0.s"), Format("{0:00}:{1:00}", booked.SH, booked.SM));
                   EXPECT_EQ(w->NpcText("sched0.e"), Format("{0:00}:{1:00}", booked.EH, booked.EM));
                   EXPECT_TRUE(w->NpcText("own.n1")) << "her guild's own booking";
+                  hand.Click(inNpc(app, &ZqGuildNpcWindows::NpcRoot, "close_button"));
+                  return true;
+              }))
+        .Then("closed the battles", along(played))
+        .Then(
+            "two mates trade at the auction: Anna takes her sword off and lists it, and Bela buys it",
+            along([&, off = false, listed = false](ZqGameApp&) mutable {
+                PlayedClient& anna = *mates[0];
+                const auto sword = [&anna](bool worn) {
+                    return anna.Character.Items.FindIf([worn](const InvItem& item) {
+                        return item.Table == ServerItemTable::Weapon && (item.Storage != 0) == worn;
+                    });
+                };
+                if (!off) {
+                    const HeldItem held = sword(true);
+                    off = held && anna.Character.Inventory.Unequip(held, -1, 0);
+                    return false;
+                }
+                if (!listed) {
+                    const HeldItem held = sword(false);
+                    if (!held) return false;
+                    listed = anna.Session.Send(ZqAuctionFeed::BuildRegist(AnyStore, held->Serial, 1, held->Table,
+                                                                          held->Index, SwordPrice, 10, false, false));
+                    return false;
+                }
+                const auto registered = std::ranges::find(anna.Client.Packets | std::views::reverse, ZqOp{30, 28},
+                                                          &std::pair<ZqOp, Bytes>::first);
+                if (registered == anna.Client.Packets.rend()) return false;
+                const ZqAuctionFeed::CartEntry line{ZqAuctionFeed::ParseRegistOk(registered->second).Regist,
+                                                    SwordPrice};
+                return mates[1]->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&line, 1}, false, false));
+            }))
+        .Then("the sale's tax is in the guild's bank, as the server holds it; the guild window opened on its cases",
+              along([&](ZqGameApp& app) {
+                  const double held = GuildBank(server, app.Session()->AvatarSerial);
+                  if (board(app).Rizazi != SwordTax || held != SwordTax) return false;
+                  EXPECT_FALSE(board(app).Ledger.empty());
+                  EXPECT_TRUE(!board(app).Ledger.empty() && board(app).Ledger.front().Input);
+                  purseBefore = app.Login()->Step3.Rizazi;
+                  hand.Tap(Key::G);
+                  hand.Click(named(app, "tab_management"));
+                  hand.Click(named(app, "menu_1"));
+                  hand.Click(named(app, "type_choice"));
+                  return true;
+              }))
+        .Then("the case types listed", along(played))
+        .Then("she chooses the withdrawal and asks for the whole bank", along([&](ZqGameApp& app) {
+                  ZqGuildWindow* window = FeatureOf<GuildBoardFeature>(*app.OfLogin()).Window();
+                  Element* entry = CaseEntry(window, 1);
+                  if (!entry) return false;
+                  hand.Click([entry] { return entry; });
+                  hand.Click(named(app, "case_rizazi"));
+                  hand.Steps.push_back([](InputSystem& input) { return input.Type(std::to_string(SwordTax)), true; });
+                  hand.Click(named(app, "case_ok"));
+                  return true;
+              }))
+        .Then("proposed", along(played))
+        .Then("the guild's vote passes it: the bank pays her, in her purse and on the server alike",
+              along([&](ZqGameApp& app) {
+                  const ZqGuildBoard& guild = board(app);
+                  if (guild.Vote || guild.Rizazi != 0 || app.Login()->Step3.Rizazi != purseBefore + SwordTax)
+                      return false;
+                  EXPECT_EQ(ServerPurse(server, app), ClientPurse(app));
+                  EXPECT_EQ(GuildBank(server, app.Session()->AvatarSerial), 0);
+                  EXPECT_FALSE(guild.Ledger.empty() || guild.Ledger.front().Input) << "the withdrawal's line";
+                  EXPECT_EQ(guild.Ledger.size(), 2u);
+                  hand.Tap(Key::G);
                   return true;
               }));
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
