@@ -11,6 +11,7 @@ namespace {
 
 constexpr ZqOp Talk{24, 10};
 constexpr int FirstQuest = 1;  // the first quest of race 0's book: its briefing, then five Bristle Hogs
+constexpr int GatherQuest = 2;  // the next one: eight things gathered from the hunt, then a word at store 0
 
 /// Ada of race 0 next to the hero of her home town.
 struct Questing : testing::Test {
@@ -102,6 +103,27 @@ TEST_F(Questing, TheQuestListKeepsARunningQuestAndItsCountsAcrossLogins) {
             features.Combat.KilledBy(**hog, client);
     });
     EXPECT_EQ(Await(again, {24, 6}, 3), (Bytes{0, 1, 5, 0}));
+}
+
+TEST_F(Questing, TheGatheringQuestComesNextAndIsFinishedByHuntingAndATalk) {
+    TalkToHero();
+    Await({24, 1});
+    ada.Session.Send(ZqQuestFeed::BriefPass(0));
+    KillHogs(5);
+    Await({24, 8});
+    ada.Session.Send(ZqQuestFeed::SelectReward(0, 1));
+    Await({24, 5});
+
+    TalkToHero();
+    const Bytes waited = Await({24, 2}, 2);
+    EXPECT_EQ(ByteReader(ByteView(waited).subspan(1)).U32(), uint32_t(GatherQuest)) << "the quest after the first";
+    EXPECT_EQ(ZqQuestFeed::Slot(Await({24, 1}, 2)).Index, GatherQuest);
+    KillHogs(9);
+    EXPECT_EQ(Await({24, 6}, 6 + 8), (Bytes{0, 0, 8, 0})) << "each kill gathers one, up to eight";
+    EXPECT_EQ(ada.Received({24, 6}), 6 + 8) << "and no further";
+
+    ada.Session.Send(ZqWire::Build(Talk, Bytes{0, 0}));
+    EXPECT_EQ(Await({24, 5}, 2), Bytes{0}) << "the word at store 0 ends it";
 }
 
 }  // namespace

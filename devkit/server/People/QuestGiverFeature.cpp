@@ -105,7 +105,8 @@ bool QuestGiverFeature::Offer(ZoneClient& client) {
         if (!def || std::ranges::any_of(entries, [&](const Entry& e) { return e.Quest == quest; })) continue;
         // Only quests whose every step the stand-in can count are handed out.
         const bool countable = std::ranges::all_of(def->Acts, [](const std::optional<QuestAct>& act) {
-            return !act || act->Type == KillAct || act->Type == TalkAct || act->Type == BriefAct;
+            return !act || act->Type == KillAct || act->Type == GatherAct || act->Type == TalkAct ||
+                   act->Type == BriefAct;
         });
         if (!countable) continue;
         const Entry entry{.Quest = quest, .Slot = 0};
