@@ -10,7 +10,7 @@ namespace zq {
 namespace {
 
 constexpr ZqOp Talk{24, 10};
-constexpr int FirstQuest = 1;  // the first quest of race 0's book: its briefing, then five Bristle Hogs
+constexpr int FirstQuest = 1;   // the first quest of race 0's book: its briefing, then five Bristle Hogs
 constexpr int GatherQuest = 2;  // the next one: eight things gathered from the hunt, then a word at store 0
 
 /// Ada of race 0 next to the hero of her home town.
