@@ -2,18 +2,10 @@
 
 #include <stdexcept>
 
+#include "Protocol/Records/SpeedCheckRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
-namespace {
-
-struct SpeedCheckBody {
-    CodeKey Words{};
-
-    static constexpr auto Fields(auto& r) { return std::tie(r.Words); }
-};
-
-}  // namespace
 
 void ZqCrypto::EnCryptBin(std::span<uint8_t> data, uint8_t key) {
     if (data.empty()) return;
@@ -38,11 +30,11 @@ CodeKey ZqCrypto::CalcCodeKey(const CodeKey& words) {
 }
 
 Bytes ZqSpeedHack::BuildAnswer(ByteView challengeBody) {
-    if (challengeBody.size() < WireSize<SpeedCheckBody>) {
+    if (challengeBody.size() < WireSize<speedhack_challenge>) {
         throw std::invalid_argument("тело (102,2) должно быть 16 байт");
     }
-    const auto challenge = ZqWire::Read<SpeedCheckBody>(challengeBody);
-    return ZqWire::Build(Answer, SpeedCheckBody{ZqCrypto::CalcCodeKey(challenge.Words)});
+    const auto challenge = ZqWire::Read<speedhack_challenge>(challengeBody);
+    return ZqWire::Build(speed_check_answer{ZqCrypto::CalcCodeKey(challenge.Words)});
 }
 
 }  // namespace zq

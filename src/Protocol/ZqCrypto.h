@@ -3,6 +3,7 @@
 #include <span>
 
 #include "Base/Bytes.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ProtocolKeys.h"
 #include "Protocol/ZqOp.h"
 
@@ -24,8 +25,8 @@ CodeKey CalcCodeKey(const CodeKey& words);
 /// The server checks that the client's clock runs true by timing the answer to a challenge.
 namespace ZqSpeedHack {
 
-constexpr ZqOp Challenge{102, 2};
-constexpr ZqOp Answer{102, 3};
+constexpr ZqOp Challenge = Op::speedhack_challenge;
+constexpr ZqOp Answer = Op::speed_check_answer;
 constexpr int64_t ReplyDelayMs = 5200;
 
 /// Throws `std::invalid_argument` for a body of fewer than 16 bytes.

@@ -5,32 +5,32 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/DarkHoleRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
 
-constexpr size_t CodeField = 17, QuestInfoSize = 41, JobRecord = 24, AddedTimeSize = 25;
 constexpr uint8_t KillJob = 1;
 constexpr uint16_t AnyMonster = 0xFFFF;
 
-void PutCode(ByteWriter& out, std::string_view code) {
-    for (size_t i = 0; i < CodeField; ++i)
-        out.U8(i < code.size() && i + 1 < CodeField ? static_cast<uint8_t>(code[i]) : 0);
+/// A description code, cut so that a zero always ends it.
+DarkHoleCode CodeText(std::string_view code) {
+    DarkHoleCode field{};
+    std::copy_n(code.begin(), std::min(code.size(), field.size() - 1), field.begin());
+    return field;
 }
 
 Bytes OpenAnswer(uint8_t code, uint16_t index, uint32_t serial) {
-    ByteWriter out;
-    out.U8(code).U16(index).U32(serial);
-    return out.Take();
+    return ZqWire::Build(_darkhole_open_result_zocl{.byRetCode = code, .wHoleIndex = index, .dwHoleSerial = serial});
 }
 
 Bytes EnterAnswer(uint8_t code, uint32_t serial, int map, const Point3& at) {
-    ByteWriter out;
-    out.U8(code).U32(serial).U8(static_cast<uint8_t>(map));
-    for (const float axis : at)
-        out.I16(WholeCoordinate(axis));
-    return out.Take();
+    return ZqWire::Build(_darkhole_enter_result_zocl{.byRetCode = code,
+                                                     .dwHoleSerial = serial,
+                                                     .byMapCode = static_cast<uint8_t>(map),
+                                                     .zPos = WholePosition(at)});
 }
 
 float Flat(const Point3& a, const Point3& b) {
@@ -60,11 +60,11 @@ void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
                             return npc.Role == GateRole && Flat(npc.At, character.Pos) <= GateReach;
                         });
     if (wanted > 0xFFFF || key == character.Items.end()) {
-        peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(NoKey, 0xFFFF, 0));
+        peer.Send(OpenAnswer(NoKey, 0xFFFF, 0));
         return;
     }
     if (!atGate) {
-        peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(FarFromGate, 0xFFFF, 0));
+        peer.Send(OpenAnswer(FarFromGate, 0xFFFF, 0));
         return;
     }
     // The client takes the key out of its own bag on this answer, so the server's record follows without a word.
@@ -80,7 +80,7 @@ void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
     Holes[index] = {serial, character.Serial};
     ++Opened;
     _context.Log.Info("darkhole", "{0} opened dark hole {1}/{2}", character.Name, index, serial);
-    peer.Send(Op::darkhole_open_result_zocl, OpenAnswer(Done, index, serial));
+    peer.Send(OpenAnswer(Done, index, serial));
 }
 
 void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
@@ -92,11 +92,11 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     const uint32_t serial = request.dwHoleSerial;
     const auto hole = Holes.find(index);
     if (hole == Holes.end() || hole->second.Serial != serial || hole->second.Owner != character.Serial) {
-        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(NoHole, serial, character.Map, character.Pos));
+        peer.Send(EnterAnswer(NoHole, serial, character.Map, character.Pos));
         return;
     }
     if (client.Dead) {
-        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(DeadCode, serial, character.Map, character.Pos));
+        peer.Send(EnterAnswer(DeadCode, serial, character.Map, character.Pos));
         return;
     }
     const MapPlace* map = _context.Content.Map(character.Map);
@@ -109,37 +109,24 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     }
     const MapPlace* dungeon = door ? _context.Content.Map(door->Dungeon) : nullptr;
     if (!dungeon) {
-        peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(NotAtDoor, serial, character.Map, character.Pos));
+        peer.Send(EnterAnswer(NotAtDoor, serial, character.Map, character.Pos));
         return;
     }
     ++Entered;
     _context.Log.Info("darkhole", "{0} enters dark hole {1} on {2}", character.Name, index, dungeon->Code);
     Inside[character.Serial] = {.HomeMap = character.Map};
     _world.MoveAway(client, DungeonMapOut, dungeon->Index, dungeon->Spawn, DungeonMapIn);
-    peer.Send(Op::darkhole_enter_result_zocl, EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
+    peer.Send(EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
     // The party's quest, then its first mission: one hunt against the clock.
-    ByteWriter quest;
-    PutCode(quest, MissionCode);
-    while (quest.Size() < QuestInfoSize)
-        quest.U8(0);
-    peer.Send(Op::darkhole_quest_info_inform, quest.View());
-    ByteWriter mission;
-    PutCode(mission, MissionCode);
-    mission.U32(MissionSeconds).U8(0).U8(1);
-    const size_t job = mission.Size();
-    mission.U8(KillJob).U8(0).U16(AnyMonster).I16(MissionKills);
-    while (mission.Size() < job + JobRecord)
-        mission.U8(0);
-    peer.Send(Op::darkhole_new_mission_inform, mission.View());
+    peer.Send(darkhole_quest_info_inform{.QuestDesc = CodeText(MissionCode)});
+    darkhole_new_mission_inform mission{.Desc = CodeText(MissionCode), .LimSec = MissionSeconds, .Order = 0, .JobCount = 1};
+    mission.Jobs[0] = {.Type = KillJob, .Table = 0, .Index = AnyMonster, .Need = MissionKills};
+    peer.Send(ZqWire::BuildCounted(mission, &darkhole_new_mission_inform::Jobs, mission.JobCount));
 }
 
 bool DarkHoleFeature::AddTime(ZoneClient& client, int32_t seconds) {
     if (!client.InWorld() || !Inside.contains(client.Character->Serial)) return false;
-    ByteWriter out;
-    out.I32(seconds);
-    while (out.Size() < AddedTimeSize)
-        out.U8(0);
-    client.Link.Send(Op::darkhole_real_add_time_inform_zocl, out.View());
+    client.Link.Send(_darkhole_real_add_time_inform_zocl{.AddSec = seconds});
     return true;
 }
 
@@ -148,7 +135,7 @@ bool DarkHoleFeature::Complete(ZoneClient& client) {
     const auto inside = Inside.find(client.Character->Serial);
     if (inside == Inside.end()) return false;
     inside->second.Complete = true;
-    client.Link.Send(Op::darkhole_mission_quest_inform, Bytes{0});
+    client.Link.Send(darkhole_mission_quest_inform{});
     return true;
 }
 
@@ -158,11 +145,9 @@ void DarkHoleFeature::OnKill(ZoneClient& client) {
     if (inside == Inside.end() || inside->second.Complete || inside->second.Kills >= MissionKills) return;
     Mission& mission = inside->second;
     ++mission.Kills;
-    ByteWriter count;
-    count.U8(0).U16(static_cast<uint16_t>(mission.Kills));
-    client.Link.Send(Op::darkhole_job_count_inform_zocl, count.View());
+    client.Link.Send(_darkhole_job_count_inform_zocl{.Job = 0, .Cur = static_cast<uint16_t>(mission.Kills)});
     if (mission.Kills < MissionKills) return;
-    client.Link.Send(Op::darkhole_job_pass_inform, Bytes{0});
+    client.Link.Send(darkhole_job_pass_inform{.Job = 0});
     _context.Log.Info("darkhole", "{0} passes the hunt of the dark hole", client.Character->Name);
     Complete(client);
 }
@@ -179,7 +164,7 @@ bool DarkHoleFeature::Leave(ZoneClient& client) {
                       mission.Complete ? ", mission done" : "");
     // The hole closes behind its owner, who comes out at the map's spawn, away from the door.
     std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == client.Character->Serial; });
-    client.Link.Send(Op::darkhole_channel_close_inform, Bytes{0});
+    client.Link.Send(darkhole_channel_close_inform{});
     _recalls.Move(client, home->Index, home->Spawn);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
@@ -37,10 +38,28 @@ uint32_t SecondsToMidnight() {
     return static_cast<uint32_t>(86400 - now % 86400);
 }
 
-void Head(ByteWriter& out, const FarmFeature::Session& session, uint8_t event, uint8_t result, uint8_t reason) {
-    out.U8(Version).U8(event).U8(result).U8(reason).Bool(session.Active).U16(session.Active ? session.Place : 0);
-    out.U32(session.Limit > session.Used ? session.Limit - session.Used : 0).U32(session.Used).U32(session.Limit);
-    out.U32(SecondsToMidnight()).Bool(false).U8(session.Away).U8(FarmFeature::GraceS);
+/// What the state messages of both services say alike; the session's place and time away each names its own way.
+template <class State>
+State Head(const FarmFeature::Session& session, uint8_t event, uint8_t result, uint8_t reason) {
+    return State{.Ver = Version,
+                 .Event = event,
+                 .Result = result,
+                 .Reason = reason,
+                 .Active = session.Active,
+                 .Remain = session.Limit > session.Used ? session.Limit - session.Used : 0,
+                 .Used = session.Used,
+                 .Limit = session.Limit,
+                 .ResetIn = SecondsToMidnight(),
+                 .Premium = 0,
+                 .Grace = FarmFeature::GraceS};
+}
+
+/// A text cut to its field and padded with zeros.
+template <size_t Width>
+TextField<Width> Text(std::string_view text) {
+    TextField<Width> field{};
+    std::copy_n(text.begin(), std::min(text.size(), Width), field.begin());
+    return field;
 }
 
 }  // namespace
@@ -85,9 +104,9 @@ FarmFeature::FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatF
         }
         player.Map = client.Character->Map;
         player.EngagedSent.clear();
-        client.Link.Send(Op::autofarm_zones, ZoneList());
+        client.Link.Send(ZoneList());
         client.Link.Send(FarmState(player, StateEvent, 0, 0));
-        client.Link.Send(Op::training_dummies, DummyList());
+        client.Link.Send(DummyList());
         client.Link.Send(TrainingState(player, StateEvent, 0, 0));
     });
     context.ClosedHandlers.push_back([this](Peer& peer) {
@@ -122,43 +141,60 @@ const FarmFeature::Dummy* FarmFeature::DummyById(uint16_t id) const {
 }
 
 Bytes FarmFeature::FarmState(const Player& player, uint8_t event, uint8_t result, uint8_t reason) const {
-    ByteWriter out;
-    Head(out, player.Farm, event, result, reason);
-    return ZqWire::Build(Op::autofarm_state, out.View());
+    auto state = Head<autofarm_state>(player.Farm, event, result, reason);
+    state.Zone = player.Farm.Active ? player.Farm.Place : 0;
+    state.Outside = player.Farm.Away;
+    return ZqWire::Build(state);
 }
 
 Bytes FarmFeature::TrainingState(const Player& player, uint8_t event, uint8_t result, uint8_t reason) const {
-    ByteWriter out;
-    Head(out, player.Training, event, result, reason);
+    auto state = Head<training_state>(player.Training, event, result, reason);
+    state.Dummy = player.Training.Active ? player.Training.Place : 0;
+    state.Away = player.Training.Away;
     const Dummy* dummy = player.Training.Active ? DummyById(player.Training.Place) : nullptr;
-    out.U16(dummy ? dummy->Body->Index : NoIndex).U32(dummy ? dummy->Body->Serial : NoSerial);
-    return ZqWire::Build(Op::training_state, out.View());
+    state.MonIndex = dummy ? dummy->Body->Index : NoIndex;
+    state.MonSerial = dummy ? dummy->Body->Serial : NoSerial;
+    return ZqWire::Build(state);
 }
 
 Bytes FarmFeature::ZoneList() const {
-    ByteWriter out;
-    const size_t count = std::min<size_t>(_zones.size(), 32);
-    out.U8(Version).U8(static_cast<uint8_t>(count)).U32(ListVersion);
+    autofarm_zones list{.Ver = Version, .Version = ListVersion};
+    const size_t count = std::min(_zones.size(), autofarm_zones::MaxZones);
     for (size_t at = 0; at < count; ++at) {
         const Zone& zone = _zones[at];
-        out.U16(zone.Id).U16(static_cast<uint16_t>(zone.Map));
-        out.FixedText(zone.MapCode, 16).FixedText(zone.Key, 24).FixedText(zone.MapCode, 48);
-        out.U8(zone.LevelMin).U8(zone.LevelMax).F32(zone.Centre[0]).F32(zone.Centre[2]).F32(zone.Radius);
+        list.Zones[at] = {.Id = zone.Id,
+                          .Map = static_cast<uint16_t>(zone.Map),
+                          .MapCode = Text<16>(zone.MapCode),
+                          .Key = Text<24>(zone.Key),
+                          .Title = Text<48>(zone.MapCode),
+                          .LevelMin = zone.LevelMin,
+                          .LevelMax = zone.LevelMax,
+                          .Cx = zone.Centre[0],
+                          .Cz = zone.Centre[2],
+                          .Radius = zone.Radius};
     }
-    return out.Take();
+    list.Count = static_cast<uint8_t>(count);
+    return ZqWire::BuildCounted(list, &autofarm_zones::Zones, count);
 }
 
 Bytes FarmFeature::DummyList() const {
-    ByteWriter out;
-    const size_t count = std::min<size_t>(_dummies.size(), 32);
-    out.U8(Version).U8(static_cast<uint8_t>(count)).U32(ListVersion);
+    training_dummies list{.Ver = Version, .Version = ListVersion};
+    const size_t count = std::min(_dummies.size(), training_dummies::MaxDummies);
     for (size_t at = 0; at < count; ++at) {
         const Dummy& dummy = _dummies[at];
-        out.U16(dummy.Id).U16(static_cast<uint16_t>(dummy.Map));
-        out.F32(dummy.At[0]).F32(dummy.At[1]).F32(dummy.At[2]).U16(DummyRadius).U8(AnyRace).U16(0);
-        out.U16(dummy.Body->Index).U32(dummy.Body->Serial);
+        list.Dummies[at] = {.Id = dummy.Id,
+                            .Map = static_cast<uint16_t>(dummy.Map),
+                            .X = dummy.At[0],
+                            .Y = dummy.At[1],
+                            .Z = dummy.At[2],
+                            .Radius = DummyRadius,
+                            .Race = AnyRace,
+                            .Rec = 0,
+                            .MonIndex = dummy.Body->Index,
+                            .MonSerial = dummy.Body->Serial};
     }
-    return out.Take();
+    list.Count = static_cast<uint8_t>(count);
+    return ZqWire::BuildCounted(list, &training_dummies::Dummies, count);
 }
 
 bool FarmFeature::MachineBusy(const ZoneClient& client, const Player& player, bool farm) const {
@@ -217,7 +253,7 @@ void FarmFeature::OnFarmStop(Peer& peer) {
 void FarmFeature::OnFarmQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     const uint8_t what = ZqWire::Read<autofarm_query>(body).byWhat;
-    if (what & 1) peer.Send(Op::autofarm_zones, ZoneList());
+    if (what & 1) peer.Send(ZoneList());
     if (what & 2) peer.Send(FarmState(Of(client), StateEvent, 0, 0));
 }
 
@@ -283,7 +319,7 @@ void FarmFeature::OnTrainingStop(Peer& peer) {
 void FarmFeature::OnTrainingQuery(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     const uint8_t what = ZqWire::Read<training_query>(body).byWhat;
-    if (what & 1) peer.Send(Op::training_dummies, DummyList());
+    if (what & 1) peer.Send(DummyList());
     if (what & 2) peer.Send(TrainingState(Of(client), StateEvent, 0, 0));
 }
 
@@ -349,24 +385,21 @@ void FarmFeature::TickSession(ZoneClient& client, Player& player, bool farm, dou
 }
 
 void FarmFeature::SendEngaged(ZoneClient& client, Player& player) {
-    ByteWriter list;
-    uint8_t count = 0;
+    autofarm_engaged engaged{.Ver = Version};
+    size_t count = 0;
     const Zone* zone = ZoneById(player.Farm.Place);
     for (const auto& monster : _monsters.All()) {
-        if (count >= 48 || !zone) break;
+        if (count >= autofarm_engaged::MaxEngaged || !zone) break;
         if (!monster->Alive || monster->Foe == 0 || monster->Foe == client.AvatarSerial || monster->Map != zone->Map)
             continue;
         if (GroundDistance(monster->Pos, zone->Centre) > zone->Radius) continue;
-        list.U16(monster->Index).U32(monster->Serial).U8(RefusedFreeS);
-        ++count;
+        engaged.Entries[count++] = {.Index = monster->Index, .Serial = monster->Serial, .FreeIn = RefusedFreeS};
     }
-    ByteWriter out;
-    out.U8(Version).U8(count);
-    out.Append(list.View());
-    const std::string sent(reinterpret_cast<const char*>(out.View().data()), out.View().size());
-    if (sent == player.EngagedSent) return;
-    player.EngagedSent = sent;
-    client.Link.Send(Op::autofarm_engaged, out.View());
+    engaged.Count = static_cast<uint8_t>(count);
+    Bytes frame = ZqWire::BuildCounted(engaged, &autofarm_engaged::Entries, count);
+    if (frame == player.EngagedSent) return;
+    player.EngagedSent = frame;
+    client.Link.Send(std::move(frame));
 }
 
 bool FarmFeature::RefuseStrike(ZoneClient& client, Monster& monster) {
@@ -378,9 +411,8 @@ bool FarmFeature::RefuseStrike(ZoneClient& client, Monster& monster) {
     if (!other || other->Dead) return false;
     ++Refusals;
     client.Link.Send(attack_error_result{.byErrCode = static_cast<uint8_t>(EngagedError)});
-    ByteWriter out;
-    out.U8(Version).U8(1).U16(monster.Index).U32(monster.Serial).U8(RefusedFreeS);
-    client.Link.Send(Op::autofarm_refused, out.View());
+    client.Link.Send(autofarm_refused{
+        .Ver = Version, .Reason = 1, .Index = monster.Index, .Serial = monster.Serial, .FreeIn = RefusedFreeS});
     return true;
 }
 
@@ -391,9 +423,10 @@ void FarmFeature::OnEffectEnded(ZoneClient& bearer, uint16_t code) {
     const SfDef* sf = ZqStep3Data::Sf(code >> 12, code & 0xFFF);
     if (!sf || !sf->HasBlockKind(SelfBuffBlock)) return;
     ++Removals;
-    ByteWriter out;
-    out.U8(Version).U8(0).U8(static_cast<uint8_t>(code >> 12)).U16(code & 0xFFF);
-    bearer.Link.Send(Op::training_removed, out.View());
+    bearer.Link.Send(training_removed{.Ver = Version,
+                                      .What = 0,
+                                      .Code = static_cast<uint8_t>(code >> 12),
+                                      .Index = static_cast<uint16_t>(code & 0xFFF)});
 }
 
 }  // namespace zq

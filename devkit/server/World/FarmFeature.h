@@ -67,7 +67,7 @@ public:
         bool MachineKnown = false;
         std::array<uint8_t, 32> Machine{};
         int Map = -1;
-        std::string EngagedSent;
+        Bytes EngagedSent;  ///< the last list of engaged monsters sent, so that an unchanged one is not sent again
     };
 
     FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatFeature& combat, CastFeature& casts,

@@ -8,6 +8,7 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 #include "server/Zone/LobbyFeature.h"
 
@@ -55,14 +56,12 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
             const auto map = std::ranges::find(_context.Content.Maps, place->second, &MapPlace::Code);
             if (map != _context.Content.Maps.end()) target = &*map;
         }
-        ByteWriter out;
-        out.U8(StorageCode::Bag).U16(serial);
         if (item->Dur > 1) {
-            out.U32(--item->Dur);
-            peer.Send(Op::adjust_amount_inform_zocl, out.View());
+            peer.Send(_adjust_amount_inform_zocl{
+                .byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = --item->Dur});
         } else {
             character.Items.erase(item);
-            peer.Send(Op::delete_storage_inform_zocl, out.View());
+            peer.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
         }
     }
     _world.Leave(client, TownReturnMode);
@@ -72,11 +71,9 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     client.MapInMode = TownReturnMode;
     client.Moving = false;
     _context.Accounts.Changed(*client.Login);
-    ByteWriter out;
-    out.U8(0).U8(static_cast<uint8_t>(target->Index));
-    for (const float axis : target->Spawn)
-        out.I16(WholeCoordinate(axis));
-    peer.Send(Op::goto_base_portal_result, out.View());
+    peer.Send(goto_base_portal_result{.byRetCode = 0,
+                                      .byMapCode = static_cast<uint8_t>(target->Index),
+                                      .zPos = WholePosition(target->Spawn)});
 }
 
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {

@@ -6,6 +6,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq {
@@ -100,14 +101,13 @@ bool ShipFeature::TakeTicket(ZoneClient& client) {
                item.Listing == 0;
     });
     if (held == character.Items.end()) return false;
-    ByteWriter out;
-    out.U8(StorageCode::Bag).U16(held->Serial);
     if (held->Dur > 1) {
-        out.U32(--held->Dur);
-        client.Link.Send(Op::adjust_amount_inform_zocl, out.View());
+        client.Link.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = held->Serial, .dwNewDur = --held->Dur});
     } else {
+        const uint16_t serial = held->Serial;
         character.Items.erase(held);
-        client.Link.Send(Op::delete_storage_inform_zocl, out.View());
+        client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
     }
     _context.Accounts.Changed(*client.Login);
     ++TicketsTaken;

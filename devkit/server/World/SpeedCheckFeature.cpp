@@ -1,11 +1,13 @@
 #include "server/World/SpeedCheckFeature.h"
 
+#include "Protocol/Records/SpeedCheckRecords.h"
 #include "Protocol/ZqCrypto.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
 SpeedCheckFeature::SpeedCheckFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Take(ZqSpeedHack::Answer, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    context.ZoneRouter.Take(Op::speed_check_answer, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
 }
 
@@ -13,10 +15,7 @@ void SpeedCheckFeature::Challenge(ZoneClient& client) {
     for (uint32_t& word : client.Challenge)
         word = _context.Rng.NextU32();
     client.ChallengeSentMs = _context.NowMs();
-    ByteWriter out;
-    for (const uint32_t word : client.Challenge)
-        out.U32(word);
-    client.Link.Send(ZqSpeedHack::Challenge, out.View());
+    client.Link.Send(speedhack_challenge{.Words = client.Challenge});
 }
 
 void SpeedCheckFeature::Tick(int64_t nowMs) {
@@ -42,11 +41,7 @@ void SpeedCheckFeature::OnAnswer(Peer& peer, ByteView body) {
     client.ChallengeSentMs = -1;
     client.NextChallengeMs = _context.NowMs() + EveryMs;
 
-    ByteReader in(body);
-    CodeKey answer{};
-    for (uint32_t& word : answer)
-        word = in.U32();
-    if (answer != ZqCrypto::CalcCodeKey(client.Challenge)) {
+    if (ZqWire::Read<speed_check_answer>(body).Words != ZqCrypto::CalcCodeKey(client.Challenge)) {
         _context.Violations.Report(peer, "wrong speed check answer");
     } else if (tookMs < EarliestMs) {
         _context.Violations.Report(peer, Format("speed check answered after {0} ms: the clock runs fast", tookMs));

@@ -11,6 +11,7 @@
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
@@ -106,13 +107,13 @@ void StructureFeature::Spend(ZoneClient& client, uint16_t serial, uint32_t amoun
     if (!stack) return;
     if (stack->Dur > amount) {
         stack->Dur -= amount;
-        client.Link.Send(Op::adjust_amount_inform_zocl,
-                         ByteWriter().U8(StorageCode::Bag).U16(serial).U32(stack->Dur).View());
+        client.Link.Send(
+            _adjust_amount_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial, .dwNewDur = stack->Dur});
         return;
     }
     std::erase_if(client.Character->Items,
                   [&](const StoredItem& held) { return held.Storage == StorageCode::Bag && held.Serial == serial; });
-    client.Link.Send(Op::delete_storage_inform_zocl, ByteWriter().U8(StorageCode::Bag).U16(serial).View());
+    client.Link.Send(_delete_storage_inform_zocl{.byStorageCode = StorageCode::Bag, .wSerial = serial});
 }
 
 void StructureFeature::Show(uint32_t serial, const Placed& placed) {

@@ -3,13 +3,15 @@
 #include "Net/Feeds/World/ZqWarFeed.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp TownReturnResult{4, 27};
+constexpr ZqOp TownReturnResult = goto_base_portal_result::Op;
 constexpr ZqOp RecallResult{4, 29};
 constexpr ZqOp RevivalResult{3, 38};
 constexpr ZqOp PortalResult{8, 2};
@@ -135,12 +137,14 @@ void MapTransfer::OnEnteredWorld() {
 }
 
 void MapTransfer::OnTownReturn(ZqOp op, ByteView body) {
-    ByteReader in(body);
-    if (in.U8() != 0) {
+    const auto answer = ZqMessages::TryRead<goto_base_portal_result>(body);
+    if (!answer) return;
+    if (answer->byRetCode != 0) {
         if (_data.State == SessionState::InWorld) _data.ZonePacket.Emit(op, body);
     } else if (_data.Mover) {  // Before the base download there is nobody to move.
-        Start({.Map = in.U8(),
-               .Position = ReadShorts(in),
+        const auto& [x, y, z] = answer->zPos;
+        Start({.Map = answer->byMapCode,
+               .Position = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
                .Mode = TownReturnMode,
                .TimeoutMs = ShortLoadMs,
                .Counted = false});

@@ -13,6 +13,7 @@
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/DarkHoleRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/FarmRecords.h"
@@ -37,6 +38,7 @@
 #include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/Records/ShopRecords.h"
+#include "Protocol/Records/SpeedCheckRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
@@ -380,6 +382,13 @@ constexpr RecordLink Records[] = {
     To<autofarm_machine>(),
     To<training_start>(),
     To<training_query>(),
+    From<autofarm_state>(),
+    From<autofarm_zones>(),
+    From<autofarm_engaged>(),
+    From<autofarm_refused>(),
+    From<training_state>(),
+    From<training_dummies>(),
+    From<training_removed>(),
     To<_mode_change_request_clzo>(),
     To<_gesture_request_clzo>(),
     To<_move_type_change_request_clzo>(),
@@ -425,8 +434,17 @@ constexpr RecordLink Records[] = {
     To<_class_skill_request_clzo>(),
     To<_force_inven_change_request_clzo>(),
     To<_animus_target_request_clzo>(),
+    From<darkhole_quest_info_inform>(),
+    From<_darkhole_job_count_inform_zocl>(),
+    From<darkhole_job_pass_inform>(),
+    From<darkhole_mission_quest_inform>(),
+    From<darkhole_channel_close_inform>(),
+    From<darkhole_new_mission_inform>(),
+    From<_darkhole_real_add_time_inform_zocl>(),
     To<_darkhole_open_request_clzo>(),
+    From<_darkhole_open_result_zocl>(),
     To<_darkhole_enter_request_clzo>(),
+    From<_darkhole_enter_result_zocl>(),
     To<_decide_recall_request_clzo>(),
     To<_unit_leave_request_clzo>(),
     To<_attack_unit_request_clzo>(),
@@ -675,6 +693,8 @@ constexpr RecordLink Records[] = {
     From<guild_force_leave_boradori>(),
     From<_trunk_change_passwd_result_zocl>(),
     From<_trunk_create_cost_is_free_result_zocl>(),
+    From<speedhack_challenge>(),
+    To<speed_check_answer>(),
 };
 
 bool Earlier(const ZqMessage& a, const ZqMessage& b) {

@@ -104,13 +104,15 @@ struct post_error {
 };
 static_assert(WireSize<post_error> == 1);
 
-/// The answer to the town return scroll; only its code is read.
+/// The answer to the town return scroll: with code 0 the map and the place, in whole units, where the character
+/// comes back.
 struct goto_base_portal_result {
     static constexpr ZqOp Op{4, 27};
     uint8_t byRetCode = 0;
-    std::array<uint8_t, 7> byUnread{};
+    uint8_t byMapCode = 0;
+    std::array<int16_t, 3> zPos{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.byUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.byMapCode, r.zPos); }
 };
 static_assert(WireSize<goto_base_portal_result> == 8);
 
