@@ -27,10 +27,8 @@ Bytes OpenAnswer(uint8_t code, uint16_t index, uint32_t serial) {
 }
 
 Bytes EnterAnswer(uint8_t code, uint32_t serial, int map, const Point3& at) {
-    return ZqWire::Build(_darkhole_enter_result_zocl{.byRetCode = code,
-                                                     .dwHoleSerial = serial,
-                                                     .byMapCode = static_cast<uint8_t>(map),
-                                                     .zPos = WholePosition(at)});
+    return ZqWire::Build(_darkhole_enter_result_zocl{
+        .byRetCode = code, .dwHoleSerial = serial, .byMapCode = static_cast<uint8_t>(map), .zPos = WholePosition(at)});
 }
 
 float Flat(const Point3& a, const Point3& b) {
@@ -119,7 +117,8 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     peer.Send(EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
     // The party's quest, then its first mission: one hunt against the clock.
     peer.Send(darkhole_quest_info_inform{.QuestDesc = CodeText(MissionCode)});
-    darkhole_new_mission_inform mission{.Desc = CodeText(MissionCode), .LimSec = MissionSeconds, .Order = 0, .JobCount = 1};
+    darkhole_new_mission_inform mission{
+        .Desc = CodeText(MissionCode), .LimSec = MissionSeconds, .Order = 0, .JobCount = 1};
     mission.Jobs[0] = {.Type = KillJob, .Table = 0, .Index = AnyMonster, .Need = MissionKills};
     peer.Send(ZqWire::BuildCounted(mission, &darkhole_new_mission_inform::Jobs, mission.JobCount));
 }

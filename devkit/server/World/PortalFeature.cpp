@@ -71,9 +71,8 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     client.MapInMode = TownReturnMode;
     client.Moving = false;
     _context.Accounts.Changed(*client.Login);
-    peer.Send(goto_base_portal_result{.byRetCode = 0,
-                                      .byMapCode = static_cast<uint8_t>(target->Index),
-                                      .zPos = WholePosition(target->Spawn)});
+    peer.Send(goto_base_portal_result{
+        .byRetCode = 0, .byMapCode = static_cast<uint8_t>(target->Index), .zPos = WholePosition(target->Spawn)});
 }
 
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {

@@ -1,9 +1,9 @@
 #include "Net/Session/MapTransfer.h"
 
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
-#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/ZqWire.h"
