@@ -15,7 +15,10 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DarkHoleRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
@@ -27,8 +30,6 @@
 namespace zq {
 namespace {
 
-constexpr size_t OpenResultSize = 7;
-constexpr size_t EnterResultSize = 12;
 constexpr int TextTeleportInBattle = 901980;
 
 struct ErrorText {
@@ -170,9 +171,8 @@ bool DungeonFeature::OpenGateRequest() {
         _context.Combat.Message(ZqStep3Data::Text(TextInBattle));
         return false;
     }
-    ByteWriter body;
-    body.U32(_gateKey);
-    if (!Send(ZqWire::Build(OpenRequest, body.View()), Format("(35,201) dark hole open with key {0}", _gateKey)))
+    if (!Send(ZqWire::Build(_darkhole_open_request_clzo{.dwItemSerial = _gateKey}),
+              Format("(35,201) dark hole open with key {0}", _gateKey)))
         return false;
     _sentKey = _gateKey;
     _gateWaiting = true;
@@ -183,9 +183,7 @@ bool DungeonFeature::OpenGateRequest() {
 
 bool DungeonFeature::SendEnter() {
     if (HoleIndex == NoHole || _gateWaiting) return false;
-    ByteWriter body;
-    body.U16(HoleIndex).U32(HoleSerial);
-    if (!Send(ZqWire::Build(EnterRequest, body.View()),
+    if (!Send(ZqWire::Build(_darkhole_enter_request_clzo{.wHoleIndex = HoleIndex, .dwHoleSerial = HoleSerial}),
               Format("(35,203) dark hole enter {0}/{1}", HoleIndex, HoleSerial)))
         return false;
     _gateWaiting = true;
@@ -222,45 +220,39 @@ bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
         return true;
     }
     if (op == EnterResult) {
-        if (body.size() < EnterResultSize) return true;
+        const auto answer = ZqMessages::TryRead<_darkhole_enter_result_zocl>(body);
+        if (!answer) return true;
         const bool awaited = _gateWaiting;
         _gateWaiting = false;
         _gateSentAt = -1;
         ++GateAnswers;
         // An answer to no entry of ours moves the player nowhere.
         if (!awaited) return true;
-        ByteReader in(body);
-        const uint8_t code = in.U8();
-        in.Skip(4);
-        const uint8_t map = in.U8();
-        const int16_t x = in.I16(), y = in.I16(), z = in.I16();
-        if (code == 0) {
-            if (_context.Session.ServerMapOut(map, x, y, z, DungeonMapIn)) _dhEnterPending = true;
+        if (answer->byRetCode == 0) {
+            const auto& [x, y, z] = answer->zPos;
+            if (_context.Session.ServerMapOut(answer->byMapCode, x, y, z, DungeonMapIn)) _dhEnterPending = true;
         } else {
-            _context.Combat.Message(HoleErrorText(code));
+            _context.Combat.Message(HoleErrorText(answer->byRetCode));
         }
         return true;
     }
     if (op == OpenResult) {
-        if (body.size() < OpenResultSize) return true;
+        const auto answer = ZqMessages::TryRead<_darkhole_open_result_zocl>(body);
+        if (!answer) return true;
         const bool awaited = _gateWaiting;
         _gateWaiting = false;
         _gateSentAt = -1;
         ++GateAnswers;
-        ByteReader in(body);
-        const uint8_t code = in.U8();
-        const uint16_t index = in.U16();
-        const uint32_t serial = in.U32();
-        if (code == 0) {
-            HoleIndex = index;
-            HoleSerial = serial;
+        if (answer->byRetCode == 0) {
+            HoleIndex = answer->wHoleIndex;
+            HoleSerial = answer->dwHoleSerial;
             if (awaited) {
                 UseUpKey(std::exchange(_sentKey, NoKey));
                 CloseGate();
             }
             _context.Combat.Message(ZqStep3Data::Text(TextOpened));
         } else if (awaited) {
-            _context.Combat.Message(HoleErrorText(code));
+            _context.Combat.Message(HoleErrorText(answer->byRetCode));
         }
         return true;
     }
