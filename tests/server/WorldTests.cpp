@@ -823,6 +823,12 @@ TEST(ServerWorld, TownReturnItemsGoToTheirPlaceOrAreRefusedBelowTheirLevel) {
             EXPECT_EQ(server.Server->Command("/gm as Ada xyz").substr(0, 14), "map: NeutralB ");
         } else {
             EXPECT_EQ(ada.Session.Base.MapIndex, c.Map);
+            // The session comes out where the server put the character: the target map's spawn, in whole units.
+            const Point3 spawn =
+                server.With([&](ServerContext& context, ServerFeatures&) { return context.Content.Map(c.Map)->Spawn; });
+            EXPECT_EQ(ada.Session.Base.X, WholeCoordinate(spawn[0]));
+            EXPECT_EQ(ada.Session.Base.Y, WholeCoordinate(spawn[1]));
+            EXPECT_EQ(ada.Session.Base.Z, WholeCoordinate(spawn[2]));
             EXPECT_FALSE(kept) << inventory;
         }
         EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

@@ -189,7 +189,7 @@ Bytes FarmFeature::DummyList() const {
                             .Z = dummy.At[2],
                             .Radius = DummyRadius,
                             .Race = AnyRace,
-                            .Rec = 0,
+                            .Rec = static_cast<uint16_t>(dummy.Body->Kind->Index),
                             .MonIndex = dummy.Body->Index,
                             .MonSerial = dummy.Body->Serial};
     }
