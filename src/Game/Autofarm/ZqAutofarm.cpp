@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "Game/Extension/WireText.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/FarmRecords.h"
 
 namespace zq {
 
@@ -22,28 +25,30 @@ Bytes ZqAutofarm::MachineBody(ByteView digest) {
 
 bool ZqAutofarm::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    return ReadReport(body, StateSize, m, m.Zone, m.Outside);
+    const auto state = ZqMessages::TryRead<autofarm_state>(body);
+    if (!ReadReport(state, m)) return false;
+    m.Zone = state->Zone;
+    m.Outside = state->Outside;
+    return true;
 }
 
 bool ZqAutofarm::ParseZones(ByteView body, uint32_t& version, std::vector<Zone>& zones) {
     version = 0;
     zones.clear();
-    const std::optional<size_t> count = ListCount(body, ZonesHeader, ZoneEntrySize, MaxZones);
-    if (!count) return false;
-    const ByteReader in(body);
-    version = in.U32At(2);
-    for (size_t entry = 0; entry < *count; ++entry) {
-        const size_t at = ZonesHeader + ZoneEntrySize * entry;
-        Zone zone{.Id = in.U16At(at),
-                  .Map = in.U16At(at + 2),
-                  .MapCode = FixedUtf8(in.ViewAt(at + 4, 16)),
-                  .Key = FixedUtf8(in.ViewAt(at + 20, 24)),
-                  .Title = FixedUtf8(in.ViewAt(at + 44, 48)),
-                  .LevelMin = in.U8At(at + 92),
-                  .LevelMax = in.U8At(at + 93),
-                  .Cx = in.F32At(at + 94),
-                  .Cz = in.F32At(at + 98),
-                  .Radius = in.F32At(at + 102)};
+    const auto list = ZqMessages::TryRead<autofarm_zones>(body);
+    if (!ListRead(list)) return false;
+    version = list->Version;
+    for (const autofarm_zones___zone& entry : std::span(list->Zones).first(list->Count)) {
+        Zone zone{.Id = entry.Id,
+                  .Map = entry.Map,
+                  .MapCode = FixedUtf8(entry.MapCode),
+                  .Key = FixedUtf8(entry.Key),
+                  .Title = FixedUtf8(entry.Title),
+                  .LevelMin = entry.LevelMin,
+                  .LevelMax = entry.LevelMax,
+                  .Cx = entry.Cx,
+                  .Cz = entry.Cz,
+                  .Radius = entry.Radius};
         // An infinite centre or radius would make every walk goal NaN, so such a zone is dropped like a NaN one.
         const bool finite = std::isfinite(zone.Cx) && std::isfinite(zone.Cz) && std::isfinite(zone.Radius);
         if (zone.Id != 0 && finite && zone.Radius > 0) zones.push_back(std::move(zone));
@@ -53,21 +58,18 @@ bool ZqAutofarm::ParseZones(ByteView body, uint32_t& version, std::vector<Zone>&
 
 bool ZqAutofarm::ParseEngaged(ByteView body, std::vector<EngagedEntry>& list) {
     list.clear();
-    const std::optional<size_t> count = ListCount(body, EngagedHeader, EngagedEntrySize, MaxEngaged);
-    if (!count) return false;
-    const ByteReader in(body);
-    for (size_t entry = 0; entry < *count; ++entry) {
-        const size_t at = EngagedHeader + EngagedEntrySize * entry;
-        list.push_back({in.U16At(at), in.U32At(at + 2), in.U8At(at + 6)});
-    }
+    const auto engaged = ZqMessages::TryRead<autofarm_engaged>(body);
+    if (!ListRead(engaged)) return false;
+    for (const autofarm_engaged___entry& entry : std::span(engaged->Entries).first(engaged->Count))
+        list.push_back({entry.Index, entry.Serial, entry.FreeIn});
     return true;
 }
 
 bool ZqAutofarm::ParseRefused(ByteView body, RefusedMsg& m) {
     m = {};
-    if (body.size() != RefusedSize || body[0] == 0) return false;
-    const ByteReader in(body);
-    m = {in.U8At(0), in.U8At(1), in.U16At(2), in.U32At(4), in.U8At(8)};
+    const auto refused = ZqMessages::TryRead<autofarm_refused>(body);
+    if (!refused || refused->Ver == 0) return false;
+    m = {refused->Ver, refused->Reason, refused->Index, refused->Serial, refused->FreeIn};
     return true;
 }
 

@@ -46,12 +46,30 @@ public:
     static Bytes StopBody() { return {Ver}; }
     /// Empty for a query kind outside 1 to 3.
     static Bytes QueryBody(int what);
-    /// Reads a state message of exactly `size` bytes whose first byte is not 0 and whose event is known; `place` is
-    /// the u16 at 5 and `away` the byte at 24. False, with everything zero, otherwise.
-    static bool ReadReport(ByteView body, size_t size, ZqServiceReport& head, uint16_t& place, uint8_t& away);
-    /// The entry count of a list message: a first byte that is not 0, a count byte of at most `most`, and exactly
-    /// that many entries of `entrySize` bytes after a head of `head` bytes. Nothing otherwise.
-    static std::optional<size_t> ListCount(ByteView body, size_t head, size_t entrySize, size_t most);
+    /// Takes what a state message read through its record says alike for both services: false, with everything
+    /// zero, for no message, version 0 or an unknown event.
+    template <class State>
+    static bool ReadReport(const std::optional<State>& state, ZqServiceReport& head) {
+        head = {};
+        if (!state || state->Ver == 0 || state->Event > 2) return false;
+        head = {.Ver = state->Ver,
+                .Event = state->Event,
+                .Result = state->Result,
+                .Reason = state->Reason,
+                .Active = state->Active != 0,
+                .Premium = state->Premium != 0,
+                .Remain = state->Remain,
+                .Used = state->Used,
+                .Limit = state->Limit,
+                .ResetIn = state->ResetIn,
+                .Grace = state->Grace};
+        return true;
+    }
+    /// Whether a list read through its record is of a version that is not 0.
+    template <class List>
+    static bool ListRead(const std::optional<List>& list) {
+        return list && list->Ver != 0;
+    }
 
     /// Forgets a start request that has waited more than `timeout` seconds for its answer.
     void ExpirePending(double timeout) {

@@ -1,6 +1,10 @@
 #include "Game/Training/ZqTraining.h"
 
 #include <cmath>
+#include <span>
+
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/FarmRecords.h"
 
 namespace zq {
 
@@ -15,32 +19,32 @@ Bytes ZqTraining::StartBody(uint16_t dummy) {
 
 bool ZqTraining::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (!ReadReport(body, StateSize, m, m.Dummy, m.Away)) return false;
-    const ByteReader in(body);
-    m.MonIndex = in.U16At(26);
-    m.MonSerial = in.U32At(28);
+    const auto state = ZqMessages::TryRead<training_state>(body);
+    if (!ReadReport(state, m)) return false;
+    m.Dummy = state->Dummy;
+    m.Away = state->Away;
+    m.MonIndex = state->MonIndex;
+    m.MonSerial = state->MonSerial;
     return true;
 }
 
 bool ZqTraining::ParseDummies(ByteView body, uint32_t& version, std::vector<Dummy>& dummies) {
     version = 0;
     dummies.clear();
-    const std::optional<size_t> count = ListCount(body, DummiesHeader, DummyEntrySize, MaxDummies);
-    if (!count) return false;
-    const ByteReader in(body);
-    version = in.U32At(2);
-    for (size_t entry = 0; entry < *count; ++entry) {
-        const size_t at = DummiesHeader + DummyEntrySize * entry;
-        const Dummy dummy{.Id = in.U16At(at),
-                          .Map = in.U16At(at + 2),
-                          .X = in.F32At(at + 4),
-                          .Y = in.F32At(at + 8),
-                          .Z = in.F32At(at + 12),
-                          .Radius = in.U16At(at + 16),
-                          .Race = in.U8At(at + 18),
-                          .Rec = in.U16At(at + 19),
-                          .MonIndex = in.U16At(at + 21),
-                          .MonSerial = in.U32At(at + 23)};
+    const auto list = ZqMessages::TryRead<training_dummies>(body);
+    if (!ListRead(list)) return false;
+    version = list->Version;
+    for (const training_dummies___dummy& entry : std::span(list->Dummies).first(list->Count)) {
+        const Dummy dummy{.Id = entry.Id,
+                          .Map = entry.Map,
+                          .X = entry.X,
+                          .Y = entry.Y,
+                          .Z = entry.Z,
+                          .Radius = entry.Radius,
+                          .Race = entry.Race,
+                          .Rec = entry.Rec,
+                          .MonIndex = entry.MonIndex,
+                          .MonSerial = entry.MonSerial};
         if (dummy.Id != 0 && std::isfinite(dummy.X) && std::isfinite(dummy.Z)) dummies.push_back(dummy);
     }
     return true;
@@ -48,9 +52,9 @@ bool ZqTraining::ParseDummies(ByteView body, uint32_t& version, std::vector<Dumm
 
 bool ZqTraining::ParseRemoved(ByteView body, RemovedMsg& m) {
     m = {};
-    if (body.size() != RemovedSize || body[0] == 0 || body[1] > 1) return false;
-    const ByteReader in(body);
-    m = {in.U8At(0), in.U8At(1), in.U8At(2), in.U16At(3)};
+    const auto removed = ZqMessages::TryRead<training_removed>(body);
+    if (!removed || removed->Ver == 0 || removed->What > 1) return false;
+    m = {removed->Ver, removed->What, removed->Code, removed->Index};
     return true;
 }
 
