@@ -783,6 +783,23 @@ def ghost_cases(run: Run) -> list[str]:
     return [f"canyon_walk_{race}_noon_{look}" for race in races for look in ("default", "modern")]
 
 
+# The most trail a case may leave, in pixels a frame, as the bench judges it.
+GHOST_TRAIL_LIMIT = 150
+
+
+def ghost_trails(run: Run) -> list[str]:
+    """The GHOST lines of cases that failed on their trail: what catches a planted trail."""
+    return [line for line in read_lines(run.out / "bench.log")
+            if (match := GHOST_LINE.match(line)) and match.group(2) == "FAIL"
+            and int(match.group(4)) > GHOST_TRAIL_LIMIT]
+
+
+def ghost_ended(run: Run) -> tuple[int, list[str]]:
+    """A planted trail's run: it must reach its end; its cases are meant to fail."""
+    lines = read_lines(run.out / "bench.log")
+    return 0, [] if lines[-1:] == ["# done"] else ["bench.log: no \"# done\", so the run did not reach its end"]
+
+
 def ghost_judge(run: Run) -> tuple[int, list[str]]:
     """Every case has its GHOST line, passing with a measured trail; the summary counts them; the strips exist."""
     lines = read_lines(run.out / "bench.log")
@@ -1354,6 +1371,13 @@ TOURS = {
         # following one.
         Tour(name="env-ghost", clients=[Client("main", ghost_args, picture=True)], timeout=900, long_timeout=2400,
              size="1280x720", threads=4, server=False, assess=ghost_judge),
+        # The planted break: a copy of the walker's model left a quarter of a second behind it must fail the trail.
+        Tour(name="env-ghost-trail",
+             clients=[Client("main", lambda run: [*ghost_args(run), "-zqBenchPlant", "trail"], picture=True,
+                             exit_code=1)],
+             timeout=900, long_timeout=900, size="1280x720", threads=4, server=False, long_only=True,
+             assess=ghost_ended,
+             planted=Break("a walk that leaves no trail behind it (-zqBenchPlant trail)", seen=ghost_trails)),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.
