@@ -4,6 +4,7 @@
 
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/People/GuildFeature.h"
@@ -53,6 +54,15 @@ TEST_F(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     bob.Session.Send(ZqGuildNpc::BuildJoinApply("Oaks"));
     Both([&] { return LastOf(ada, {27, 8}).has_value(); }, "the application at the master");
     const uint32_t bobSerial = bob.Session.AvatarSerial;
+    // A senior's download brings the applicants, as long as their head says, and the board lists them.
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 4}).has_value(); }, "the applicants");
+    const Bytes applicants = *LastOf(ada, {27, 4});
+    EXPECT_TRUE(ZqMessages::Fits({27, 4}, false, applicants));
+    ASSERT_TRUE(board.OnApplierDownload(applicants));
+    ASSERT_EQ(board.Appliers.size(), 1u);
+    EXPECT_EQ(board.Appliers[0].Name, "Bob");
+    EXPECT_EQ(board.Appliers[0].Serial, bobSerial);
     bob.Session.Send(ZqGuildBoard::BuildAccept(true, bobSerial));
     Both([&] { return LastOf(bob, {27, 14}).has_value(); }, "the applicant's own acceptance refused");
     EXPECT_NE(LastOf(bob, {27, 14})->at(0), 0);

@@ -16,10 +16,9 @@ constexpr size_t NameField = 17;
 constexpr uint8_t NotInGuild = 1, RequestRefused = 63, GuildFull = 5, NotMember = 61;
 constexpr uint8_t NoRoom = 2;
 
-/// A name behind its length byte.
-void WriteCounted(ByteWriter& out, std::string_view name) {
-    const Bytes bytes = ZqText::Cp1251(name, NameField - 1);
-    out.U8(static_cast<uint8_t>(bytes.size())).Append(bytes);
+/// A name as the lists of variable length carry it, in the chat's code page.
+Bytes ListName(std::string_view name) {
+    return ZqText::Cp1251(name, NameField - 1);
 }
 
 uint8_t Level(const CharacterRecord& character) {
@@ -207,15 +206,17 @@ TextField<17> GuildFeature::NameText(std::string_view name) {
 }
 
 Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
-    // The roster's names have their own lengths, so it follows the head as bytes.
-    ByteWriter part;
-    WriteCounted(part, guild.Name);
-    part.U8(static_cast<uint8_t>(guild.Members.size()));
+    // The roster's names have their own lengths, so it follows the head: the guild's name, the count, the members.
+    Bytes part;
+    GuildNameText::Append(part, ListName(guild.Name));
+    part.push_back(static_cast<uint8_t>(guild.Members.size()));
     for (size_t rank = 0; rank < guild.Members.size(); ++rank) {
         const Member& m = guild.Members[rank];
-        WriteCounted(part, m.Name);
-        part.Append(EncodeRecord(GuildRosterEntry{
-            .dwSerial = m.Character, .byLevel = m.Level, .byClass = m.Class, .byRank = static_cast<uint8_t>(rank)}));
+        GuildRoster::Append(part, {.Name = ListName(m.Name),
+                                   .Fields = {.dwSerial = m.Character,
+                                              .byLevel = m.Level,
+                                              .byClass = m.Class,
+                                              .byRank = static_cast<uint8_t>(rank)}});
     }
     const bool room = guild.Room < NoRoom && guild.RoomUntil > Now();
     const _guild_member_download_zocl head{.byKind = kind,
@@ -228,21 +229,22 @@ Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
                                            .byRoomType = room ? guild.Room : NoRoom,
                                            .nRoomRestSec = room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0,
                                            .byTaxRate = 255,
-                                           .wDataSize = static_cast<uint16_t>(part.Size())};
-    ByteWriter out;
-    out.Append(EncodeRecord(head)).Append(part.View());
-    return out.Take();
+                                           .wDataSize = static_cast<uint16_t>(part.size())};
+    return EncodeHeaded(head, ByteView(part));
 }
 
 Bytes GuildFeature::ApplicantList(const Guild& guild) const {
-    ByteWriter out;
-    out.Append(EncodeRecord(GuildListHead{.byCount = static_cast<uint8_t>(guild.Applicants.size())}));
+    Bytes entries;
     for (const Applicant& a : guild.Applicants) {
-        WriteCounted(out, a.Name);
-        out.Append(EncodeRecord(GuildApplicantEntry{
-            .dwSerial = a.Character, .byLevel = std::min<uint8_t>(a.Level, 55), .dwApplyTime = a.Time}));
+        GuildApplicants::Append(
+            entries,
+            {.Name = ListName(a.Name),
+             .Fields = {.dwSerial = a.Character, .byLevel = std::min<uint8_t>(a.Level, 55), .dwApplyTime = a.Time}});
     }
-    return out.Take();
+    // The length counts the count byte and the entries, as the client checks the whole body against it.
+    const _guild_applier_download_zocl head{.wDataSize = static_cast<uint16_t>(1 + entries.size()),
+                                            .byCount = static_cast<uint8_t>(guild.Applicants.size())};
+    return EncodeHeaded(head, ByteView(entries));
 }
 
 void GuildFeature::OnQuery(Peer& peer, ByteView body) {
