@@ -137,6 +137,23 @@ TEST_F(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// Names go in the chat's code page, where a Cyrillic letter is one byte: sixteen of them are a whole name.
+TEST_F(ServerGuildCases, SixteenLetterCyrillicNamesComeWholeInTheRoster) {
+    const std::string guild = "Дубовагвардіяміс", member = "Олександраоленка";
+    ASSERT_EQ(server.Server->Command(Format("/guild found {0} 2", guild)), "guild 1 " + guild);
+    server.Server->Command(Format("/guild join {0} {1}", guild, ada.Session.Base.ZoneIndex));
+    server.Server->Command(Format("/guild bot {0} {1} 1", guild, member));
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+    EXPECT_EQ(board.Name, guild);
+    ASSERT_EQ(board.Members.size(), 2u);
+    EXPECT_NE(board.FindByName(member), nullptr);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 /// The seniors vote a new master in: every member hears each rank's class anew, as the guild board reads it, and a
 /// member who asks for the guild's data learns which members are in the world and where.
 TEST_F(ServerGuildCases, ANewMasterIsVotedInAndTheMembersHearEveryClassAndWhoIsOnline) {

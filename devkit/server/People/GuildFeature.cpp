@@ -18,7 +18,7 @@ constexpr uint8_t NoRoom = 2;
 
 /// A name as the lists of variable length carry it, in the chat's code page.
 Bytes ListName(std::string_view name) {
-    return ZqText::Cp1251(name, NameField - 1);
+    return ZqText::Cp1251(name, NameField);
 }
 
 uint8_t Level(const CharacterRecord& character) {
@@ -91,7 +91,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         Guild* guild = Named(AdminArguments::Word(words, 0));
         if (!guild) throw std::invalid_argument("no such guild");
         const std::string& name = AdminArguments::Word(words, 1);
-        if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a name has 1 to 16 letters");
+        if (!FitsName(name)) throw std::invalid_argument("a name has 1 to 16 letters");
         const uint8_t cls =
             words.size() > 2 ? static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 2), 0, 2)) : Plain;
         if (guild->Members.size() >= MaxMembers) throw std::invalid_argument("the guild is full");
@@ -122,7 +122,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
 }
 
 GuildFeature::Guild& GuildFeature::Found(std::string_view name, uint8_t grade) {
-    if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a guild name has 1 to 16 letters");
+    if (!FitsName(name)) throw std::invalid_argument("a guild name has 1 to 16 letters");
     if (Named(name)) throw std::invalid_argument("that guild name is taken");
     const uint32_t serial = _next++;
     // Each guild gets an emblem of its own: a back and a mark from its serial, each with a colour.
@@ -200,9 +200,14 @@ void GuildFeature::Join(ZoneClient& player, Guild& guild) {
 
 TextField<17> GuildFeature::NameText(std::string_view name) {
     TextField<17> field{};
-    const Bytes coded = ZqText::Cp1251(name, NameField - 1);
+    const Bytes coded = ZqText::Cp1251(name, NameField);
     std::copy_n(coded.begin(), std::min(coded.size(), NameField - 1), field.begin());
     return field;
+}
+
+bool GuildFeature::FitsName(std::string_view name) {
+    // One byte more than a name may have shows whether it was cut.
+    return !name.empty() && ZqText::Cp1251(name, NameField + 1).size() < NameField;
 }
 
 Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {

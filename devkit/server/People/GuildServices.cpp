@@ -170,7 +170,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
     } else if (party.size() != Founders || _party.BossOf(founder.AvatarSerial) != founder.AvatarSerial) {
         // The client checks this too; the server holds to it whatever a client sends.
         code = FoundNotEight;
-    } else if (name.empty() || name.size() >= NameField) {
+    } else if (!FitsName(name)) {
         code = FoundBadName;
     } else if (Named(name)) {
         code = FoundNameTaken;
@@ -592,7 +592,7 @@ Bytes GuildFeature::LedgerList(const Guild& guild) const {
     // Each line's name has its own length, so the lines follow the head.
     Bytes lines;
     for (const Ledger& e : guild.Book) {
-        GuildLedger::Append(lines, {.Name = ZqText::Cp1251(e.Name, NameField - 1),
+        GuildLedger::Append(lines, {.Name = ZqText::Cp1251(e.Name, NameField),
                                     .Fields = {.dRizazi = e.Rizazi,
                                                .dGold = e.Gold,
                                                .dLeftRizazi = e.LeftRizazi,
