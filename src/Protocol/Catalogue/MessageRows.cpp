@@ -677,7 +677,7 @@ constexpr ZqMessage Rows[] = {
     Down({31, 1}, "buddy_login_inform", Size::Exact(6), BothSides),
     Down({31, 2}, "_buddy_off_reged_player_inform_zocl", Size::Exact(4), BothSides),
     Up({31, 3}, "_buddy_download_request_clzo", Size::Exact(1), BothSides),
-    Down({31, 4}, "_buddy_download_result_zocl", Size::AtLeast(3, 10002), BothSides),
+    Down({31, 4}, "_buddy_download_result_zocl", Size::Counted(0, 2, 1, 10000, 2).NoFewerThan(1), BothSides),
     Down({31, 5}, "_buddy_pos_inform_zocl", Size::Exact(6), ClientSide),
     Up({31, 8}, "_buddy_add_request_clzo", Size::Exact(23), BothSides),
     Down({31, 10}, "_buddy_add_fail_zocl", Size::Exact(18), BothSides),

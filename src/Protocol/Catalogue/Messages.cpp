@@ -185,6 +185,7 @@ constexpr RecordLink Records[] = {
     From<_guild_member_pos_inform_zocl>(),
     From<_guild_member_buddy_download_zocl>(),
     From<_guild_member_download_zocl>(),
+    From<_buddy_download_result_zocl>(),
     From<_guild_applier_download_zocl>(),
     From<_guild_money_io_download_zocl>(),
     From<_total_guild_rank_result_zocl>(),

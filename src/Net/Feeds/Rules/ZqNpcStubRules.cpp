@@ -46,7 +46,7 @@ constexpr RecvRule Table[] = {
     Handles(Op::set_group_target_object_result_zocl),
     Handles(Op::release_group_target_object_request_zocl),
     Handles(Op::refesh_group_target_position),
-    Handles(Op::buddy_download_result_zocl, CountedList16<0, 2, 1>),
+    Handles(Op::buddy_download_result_zocl),
     Handles(Op::buddy_add_fail_zocl),
     Handles(Op::buddy_add_ask_zocl),
     Handles(Op::buddy_add_result),
