@@ -9,6 +9,7 @@
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
@@ -207,6 +208,8 @@ constexpr RecordLink Records[] = {
     From<other_shape_failure>(),
     From<other_shape_change>(),
     From<chat_multi_far_failure>(),
+    From<_chat_multi_far_trans_zocl>(),
+    To<_chat_multi_far_request_clzo>(),
     From<_chat_message_receipt_udp>(),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),

@@ -34,6 +34,11 @@ struct LengthLedText {
     }
 };
 
+/// The fields of an item that is a name alone.
+struct NoFields {
+    static constexpr auto Fields(auto&) { return std::tie(); }
+};
+
 /// Whether an item's name comes before its fixed fields or after them.
 enum class NameAt { Front, Back };
 

@@ -54,7 +54,7 @@ constexpr RecvRule Table[] = {
     Handles(Op::buddy_off_reged_player_inform_zocl),
     Handles(Op::buddy_pos_inform_zocl),
     Handles(Op::buddy_del_result),
-    Handles(Op::chat_multi_far_trans_zocl, CountedList16<0, 2, 1>),
+    Handles(Op::chat_multi_far_trans_zocl),
     Handles(Op::chat_multi_far_failure),
     Handles(Op::away_party_invitation_result_zocl),
     Handles(Op::away_party_join_invitation_question),
