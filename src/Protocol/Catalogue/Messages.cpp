@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Protocol/Records/AdminRecords.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BagRequests.h"
@@ -359,6 +360,12 @@ constexpr RecordLink Records[] = {
     From<_nuclear_bomb_explosion_result_zocl>(),
     From<_nuclear_bomb_current_state_zocl>(),
     From<mutant_state>(),
+    From<all_user_msg_inform>(),
+    From<all_user_gm_notice_inform>(),
+    From<_holy_stone_hp_inform_zocl>(),
+    From<_notify_race_boss_winrate_zocl>(),
+    From<_use_potion_result_other_zocl>(),
+    From<_alter_tol_inform_zocl>(),
     From<mutant_debuff>(),
     From<nuclear_result_code>(),
     From<_trans_ship_state_inform_zocl>(),
