@@ -8,12 +8,6 @@ namespace {
 
 using Roster = NamedList<GuildRosterEntry, 16>;
 
-struct Trailer {
-    uint8_t byMark = 0;
-    static constexpr auto Fields(auto& r) { return std::tie(r.byMark); }
-};
-using Marked = NamedList<Trailer, 4, NameAt::Back>;
-
 Bytes Text(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
@@ -38,14 +32,15 @@ TEST(NamedList, ItemsGoOutAndComeBackInWireOrder) {
     EXPECT_EQ((*back)[1].Fields.dwSerial, 0x01020304u);
     EXPECT_EQ((*back)[1].Fields.byRank, 1);
 
-    Bytes marked;
-    Marked::Append(marked, {.Name = Text("ab"), .Fields = {.byMark = 9}});
-    EXPECT_EQ(marked, (Bytes{9, 2, 'a', 'b'})) << "a name at the back follows the fields";
+    // A name alone is an item without fields.
+    Bytes names;
+    NamedList<NoFields, 4>::Append(names, {.Name = Text("ab")});
+    EXPECT_EQ(names, (Bytes{2, 'a', 'b'}));
     size_t from = 0;
-    const auto item = Marked::ReadItem(ByteView(marked), from);
-    ASSERT_TRUE(item);
-    EXPECT_EQ(item->Name, Text("ab"));
-    EXPECT_EQ(item->Fields.byMark, 9);
+    const auto name = NamedList<NoFields, 4>::ReadItem(ByteView(names), from);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Name, Text("ab"));
+    EXPECT_EQ(from, names.size());
 }
 
 TEST(NamedList, ABadLengthIsRefusedAndNothingIsReadPastIt) {

@@ -39,12 +39,10 @@ struct NoFields {
     static constexpr auto Fields(auto&) { return std::tie(); }
 };
 
-/// Whether an item's name comes before its fixed fields or after them.
-enum class NameAt { Front, Back };
-
-/// A list whose items are each a record of fixed size and a length-led name, with no count or length of its own:
-/// the message's head carries those. The name is kept as its bytes on the wire; their code page is the caller's.
-template <WireRecord Fixed, size_t NameLimit, NameAt Place = NameAt::Front>
+/// A list whose items are each a length-led name and a record of fixed size behind it, with no count or length of
+/// its own: the message's head carries those. The name is kept as its bytes on the wire; their code page is the
+/// caller's.
+template <WireRecord Fixed, size_t NameLimit>
 struct NamedList {
     using Name = LengthLedText<NameLimit>;
 
@@ -57,10 +55,9 @@ struct NamedList {
     static constexpr size_t MinItemSize = 1 + WireSize<Fixed>;
 
     static void Append(Bytes& out, const Item& item) {
-        if constexpr (Place == NameAt::Front) Name::Append(out, ByteView(item.Name));
+        Name::Append(out, ByteView(item.Name));
         const auto fields = EncodeRecord(item.Fields);
         out.insert(out.end(), fields.begin(), fields.end());
-        if constexpr (Place == NameAt::Back) Name::Append(out, ByteView(item.Name));
     }
 
     static Bytes Encode(std::span<const Item> items) {
@@ -74,21 +71,10 @@ struct NamedList {
     /// its name is over the limit.
     static std::optional<Item> ReadItem(ByteView data, size_t& at) {
         size_t next = at;
-        Item item;
-        if constexpr (Place == NameAt::Front) {
-            auto name = Name::Read(data, next);
-            if (!name) return std::nullopt;
-            item.Name = std::move(*name);
-        }
-        if (next > data.size() || data.size() - next < WireSize<Fixed>) return std::nullopt;
-        item.Fields = DecodeRecord<Fixed>(data.subspan(next, WireSize<Fixed>));
-        next += WireSize<Fixed>;
-        if constexpr (Place == NameAt::Back) {
-            auto name = Name::Read(data, next);
-            if (!name) return std::nullopt;
-            item.Name = std::move(*name);
-        }
-        at = next;
+        auto name = Name::Read(data, next);
+        if (!name || data.size() - next < WireSize<Fixed>) return std::nullopt;
+        Item item{.Name = std::move(*name), .Fields = DecodeRecord<Fixed>(data.subspan(next, WireSize<Fixed>))};
+        at = next + WireSize<Fixed>;
         return item;
     }
 
