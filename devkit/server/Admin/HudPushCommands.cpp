@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Base/Bytes.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AdminRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
@@ -61,9 +62,11 @@ int ToEveryone(ServerFeatures& features, const T& record) {
 template <class Notice>
 int Announce(ServerFeatures& features, const std::string& text) {
     if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
-    Notice notice{.wMsgSize = static_cast<uint16_t>(text.size())};
-    std::ranges::copy(text, notice.wszMsg.begin());
-    return ToEveryone(features, Notice::Op, ByteView(EncodeCounted(notice, &Notice::wszMsg, text.size() + 1)));
+    // The client reads the text in the chat's code page.
+    const Bytes coded = ZqText::Cp1251(text, NoticeMax + 1);
+    Notice notice{.wMsgSize = static_cast<uint16_t>(coded.size())};
+    std::ranges::copy(coded, notice.wszMsg.begin());
+    return ToEveryone(features, Notice::Op, ByteView(EncodeCounted(notice, &Notice::wszMsg, coded.size() + 1)));
 }
 
 /// A player's state flags, which everyone sees: kept, so that those who see the player later are told them too, and
