@@ -138,6 +138,14 @@ public:
     bool operator()(ZqGameApp& app) {
         SessionScope& login = *app.Login();
         if (_taken == _kills) return true;
+        if (login.Combat.Dead) {
+            // A dead hunter attacks nothing: the road ends here and says so rather than choosing its prey again and
+            // again until its patience runs out.
+            ADD_FAILURE() << "the hunter died at level " << login.Combat.Level << " fighting a monster of level "
+                          << (_prey ? MonsterLevel(*_prey) : 0);
+            app.App.Quit(1);
+            return false;
+        }
         if (_prey && !_prey->Dead && login.Model.TryGet(ObjKind::Monster, _prey->Serial)) {
             if (!login.Combat.Attacking) {
                 login.Combat.Select(_prey);
