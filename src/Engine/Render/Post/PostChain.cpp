@@ -13,6 +13,7 @@ constexpr int LeastBloomSide = 4;
 // The keywords of the shaders, as bits.
 constexpr uint16_t BloomFirstLevel = 1;
 constexpr uint16_t TemporalPrepared = 1;
+constexpr uint16_t EdgePrepared = 1;
 constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
@@ -222,8 +223,19 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
 
 void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {
     if (upscaler == Upscaler::EdgeAdaptive) {
-        // It sharpens as it enlarges, at the source's size: one pass over the output.
-        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color, TextureFilter::Point).DrawTo(output);
+        // It sharpens as it enlarges, at the source's size. Each inner texel is read by the four or more output pixels
+        // around it, so its sharpening is made once, where the target holds it exactly; without 32-bit targets each
+        // output pixel sharpens its four.
+        const bool prepares = GlContext::Current()->DrawsToFloats;
+        if (prepares) {
+            _edgeInputs.Ensure({color.Size(), TextureFormat::RgbaFloat});
+            FullScreenPass(programs, "Post/EdgePrepare")
+                .Input("_Source", color, TextureFilter::Point)
+                .DrawTo(_edgeInputs);
+        }
+        FullScreenPass upscale(programs, "Post/EdgeUpscale", prepares ? EdgePrepared : 0);
+        if (prepares) upscale.Input("_Prepared", _edgeInputs, TextureFilter::Point);
+        upscale.Input("_Source", color, TextureFilter::Point).DrawTo(output);
         return;
     }
     const TextureFilter filter = upscaler == Upscaler::Point ? TextureFilter::Point : TextureFilter::Bilinear;
