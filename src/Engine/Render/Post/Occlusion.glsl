@@ -2,6 +2,8 @@
 
 #pragma shader Post/Occlusion
 
+// On the far plane: the depth test against the cells' own depth leaves out the sky, which takes no shade.
+#define FULL_SCREEN_DEPTH 1.0
 #include "Engine/Render/Post/FullScreen.glsl"
 #include "Engine/Render/Post/OcclusionDepth.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"

@@ -74,8 +74,18 @@ void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& d
     // The measured obscurance keeps its distance beside it, for the blur to read with it.
     const Vec2i half = (color.Size() + 1) / 2;
     _occlusion.Ensure({half, TextureFormat::Rgba8});
+    _occlusionMarks.Ensure({.Size = half, .Use = TextureShape::Role::Depth});
     _smoothedOcclusion.Ensure({half, TextureFormat::R8});
-    FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth, TextureFilter::Point).DrawTo(_occlusion);
+    // Each cell first takes the sky's value and the depth that it is measured at; the measuring then fails the depth
+    // test on the sky, and a software renderer shades no block of cells that all fail it.
+    FullScreenPass(programs, "Post/OcclusionMarks")
+        .Input("_Depth", depth, TextureFilter::Point)
+        .Depth(_occlusionMarks, DepthTest::Always, true)
+        .DrawTo(_occlusion);
+    FullScreenPass(programs, "Post/Occlusion")
+        .Input("_Depth", depth, TextureFilter::Point)
+        .Depth(_occlusionMarks, DepthTest::Greater)
+        .DrawTo(_occlusion);
     FullScreenPass(programs, "Post/OcclusionBlur")
         .Input("_Occlusion", _occlusion, TextureFilter::Point)
         .DrawTo(_smoothedOcclusion);
