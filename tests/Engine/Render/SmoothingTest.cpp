@@ -156,6 +156,8 @@ TEST(TemporalUpscaling, ReadsTheSourceAlikeWhetherOrNotItsInputsAreMadeOnceAPixe
         engine.GetGraphics().Settings.Upscaling = Upscaler::Temporal;
         floats = GlContext::Current()->DrawsToFloats;
         GlContext::Current()->DrawsToFloats = prepared && floats;
+        // The history is kept in half floats both ways, so that only the inputs differ.
+        GlContext::Current()->FiltersFloats = false;
         const Handle<Camera> camera = engine.AddCamera({0, 0, -4});
         camera->PostProcessing = true;
         engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(250, 40, 20)),
@@ -265,45 +267,6 @@ TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
     const auto [sharpLeast, sharpMost] = range(0.5f, Upscaler::EdgeAdaptive);
     EXPECT_LT(sharpLeast, dark - 3);
     EXPECT_GT(sharpMost, light + 3);
-}
-
-TEST(EdgeAdaptiveUpscaling, EnlargesAlikeWhetherOrNotItsSharpeningIsMadeOnceATexel) {
-    // Coloured squares at slants, crossing each other and the rim, whose edges and corners the sharpening and the
-    // kernel both see. Made once a texel, the sharpening reads the texel's true neighbours at the rim, where one
-    // made for each output pixel repeats the texel beyond it: the outermost pixels of the output may differ.
-    bool floats = false;
-    const auto shot = [&floats](bool prepared) {
-        OffscreenEngine engine({75, 53});
-        engine.GetGraphics().Settings.RenderScale = 0.67f;
-        engine.GetGraphics().Settings.Upscaling = Upscaler::EdgeAdaptive;
-        floats = GlContext::Current()->DrawsToFloats;
-        GlContext::Current()->DrawsToFloats = prepared && floats;
-        const Handle<Camera> camera = engine.AddCamera({0, 0, -4});
-        camera->PostProcessing = true;
-        camera->Background = Color(0.1f, 0.3f, 0.2f);
-        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(250, 40, 20)),
-                       {.Position = {0.3f, 0.2f, 0}, .Rotation = Euler(0, 0, 17), .Scale = Vec3(1.4f)});
-        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(30, 200, 240)),
-                       {.Position = {-1.6f, -0.4f, -0.5f}, .Rotation = Euler(0, 0, -38), .Scale = Vec3(2.5f)});
-        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(235, 230, 90)),
-                       {.Position = {1.2f, -1.1f, -0.2f}, .Rotation = Euler(0, 0, 61), .Scale = Vec3(0.3f)});
-        engine.Frames(2);
-        return engine.Shot();
-    };
-    const Image direct = shot(false);
-    const Image prepared = shot(true);
-    if (!floats) GTEST_SKIP() << "the device draws to no 32-bit target";
-    int differing = 0;
-    int sharpened = 0;
-    for (int y = 1; y + 1 < direct.Height; ++y) {
-        for (int x = 1; x + 1 < direct.Width; ++x) {
-            differing += direct.At(x, y) != prepared.At(x, y);
-            // Red above the red square's shows where the sharpening rims its edge.
-            sharpened += direct.At(x, y).R > 250;
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(sharpened, 0) << "the picture shows sharpened edges";
 }
 
 TEST(EdgeAdaptiveUpscaling, TurnsItsKernelAcrossADiagonalEdge) {

@@ -1,20 +1,19 @@
 // Edge-adaptive upsampling (Lottes, 2021): a Lanczos-like kernel over twelve texels, stretched along the edge that
 // the inner four lie on, and clamped to them so that it cannot ring. The inner four are sharpened first, at the
-// source's size: with PREPARED each texel once, by Post/EdgePrepare, which also keeps its luma; without it each
-// output pixel sharpens its four from the neighbours that the kernel reads anyway.
+// source's size, from the neighbours that the kernel reads anyway: one pass over the output instead of two, and the
+// sharpening works on fewer pixels.
 
 #pragma shader Post/EdgeUpscale
-#pragma keywords PREPARED
 
 #include "Engine/Render/Post/FullScreen.glsl"
-#include "Engine/Render/Post/EdgeSharpen.glsl"
 
 #ifdef FRAGMENT
 
 uniform sampler2D _Source;
-#ifdef PREPARED
-uniform sampler2D _Prepared;  // Post/EdgePrepare of _Source: the sharpened colour, and the luma before sharpening
-#endif
+
+float Luma(vec3 color) {
+    return color.g + 0.5 * (color.r + color.b);
+}
 
 // 1 where three values climb steadily, as across an edge, and 0 where they turn back, as in noise.
 float Steadiness(float before, float here, float after) {
@@ -33,6 +32,21 @@ float Kernel(float squared, float lobe) {
     float base = 0.4 * squared - 1.0;
     float window = lobe * squared - 1.0;
     return (1.5625 * base * base - 0.5625) * window * window;
+}
+
+const float StrongestLobe = 0.1875;
+// Gentler than over the output, whose pixels are smaller than a texel of the source: this looks as the sharpening of
+// the enlarged picture did.
+const float SharpenAmount = 0.7;
+
+// Contrast-adaptive sharpening (Lottes, 2021): as strong at a texel as it can be without clipping.
+vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
+    vec3 least = min(min(left, right), min(below, above));
+    vec3 most = max(max(left, right), max(below, above));
+    vec3 roomBelow = (min(least, center) + 1e-4) / (4.0 * most + 1e-4);
+    vec3 roomAbove = (1.0 - max(most, center) + 1e-4) / (4.0 * (1.0 - least) + 1e-4);
+    float lobe = max(MaxChannel(-min(roomBelow, roomAbove)), -StrongestLobe) * SharpenAmount;
+    return (center + lobe * (left + right + below + above)) / (1.0 + 4.0 * lobe);
 }
 
 // The twelve texels are named by their place, row by row from the one below the inner four:
@@ -61,30 +75,15 @@ void main() {
     TAP(b, bLuma, 0, -1);
     TAP(c, cLuma, 1, -1);
     TAP(e, eLuma, -1, 0);
+    TAP(f, fLuma, 0, 0);
+    TAP(g, gLuma, 1, 0);
     TAP(h, hLuma, 2, 0);
     TAP(i, iLuma, -1, 1);
+    TAP(j, jLuma, 0, 1);
+    TAP(k, kLuma, 1, 1);
     TAP(l, lLuma, 2, 1);
     TAP(n, nLuma, 0, 2);
     TAP(o, oLuma, 1, 2);
-#ifdef PREPARED
-    vec4 fPrepared = textureLodOffset(_Prepared, cornerUv, 0.0, ivec2(0, 0));
-    vec4 gPrepared = textureLodOffset(_Prepared, cornerUv, 0.0, ivec2(1, 0));
-    vec4 jPrepared = textureLodOffset(_Prepared, cornerUv, 0.0, ivec2(0, 1));
-    vec4 kPrepared = textureLodOffset(_Prepared, cornerUv, 0.0, ivec2(1, 1));
-    vec3 f = fPrepared.rgb;
-    vec3 g = gPrepared.rgb;
-    vec3 j = jPrepared.rgb;
-    vec3 k = kPrepared.rgb;
-    float fLuma = fPrepared.a;
-    float gLuma = gPrepared.a;
-    float jLuma = jPrepared.a;
-    float kLuma = kPrepared.a;
-#else
-    TAP(f, fLuma, 0, 0);
-    TAP(g, gLuma, 1, 0);
-    TAP(j, jLuma, 0, 1);
-    TAP(k, kLuma, 1, 1);
-#endif
 
     vec3 edge = mix(mix(EdgeAt(fLuma, eLuma, bLuma, gLuma, jLuma), EdgeAt(gLuma, fLuma, cLuma, hLuma, kLuma), part.x),
                     mix(EdgeAt(jLuma, iLuma, fLuma, kLuma, nLuma), EdgeAt(kLuma, jLuma, gLuma, lLuma, oLuma), part.x),
@@ -95,7 +94,6 @@ void main() {
     vec2 stretch = vec2(mix(1.0, diagonal, sharpness), 1.0 - 0.5 * sharpness);
     float lobe = mix(0.5, 0.21, sharpness);
 
-#ifndef PREPARED
     // Each of the inner four has its four neighbours among the twelve.
     vec3 sharpF = Sharpened(f, e, g, b, j);
     vec3 sharpG = Sharpened(g, f, h, c, k);
@@ -105,7 +103,6 @@ void main() {
     g = sharpG;
     j = sharpJ;
     k = sharpK;
-#endif
 
     // An offset o from the pixel is stretched by stretch.x along `across` and by stretch.y across it, so its squared
     // length is the quadratic form `form` (xx, xy, yy) of o; with o = (dx, dy) - part it falls into terms in dx, dy.

@@ -13,7 +13,6 @@ constexpr int LeastBloomSide = 4;
 // The keywords of the shaders, as bits.
 constexpr uint16_t BloomFirstLevel = 1;
 constexpr uint16_t TemporalPrepared = 1;
-constexpr uint16_t EdgePrepared = 1;
 constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
@@ -129,11 +128,16 @@ void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, 
 
 GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                                Vec2i size) {
-    // Eight bits would round away the small share that each frame adds.
-    const bool precise = GlContext::Current()->DrawsToHalfFloats;
+    // Eight bits would round away the small share that each frame adds. A software renderer filters the five reads
+    // of the history much faster from 32-bit floats, which it need not convert, than from half floats: there the
+    // history takes twice the memory.
+    const GlContext& context = *GlContext::Current();
+    const TextureFormat historyFormat = context.IsSoftware() && context.DrawsToFloats && context.FiltersFloats
+                                            ? TextureFormat::RgbaFloat
+                                        : context.DrawsToHalfFloats ? TextureFormat::RgbaHalf
+                                                                    : TextureFormat::Rgba8;
     for (GpuTexture& history : _history) {
-        if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true}))
-            _historyView.reset();
+        if (history.Ensure({size, historyFormat, true})) _historyView.reset();
     }
     // Each source pixel is read by the nine output pixels around it and more, so what they read of it is made once,
     // where the target holds it exactly. Without 32-bit targets the resolve reads the source itself.
@@ -233,19 +237,8 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
 
 void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {
     if (upscaler == Upscaler::EdgeAdaptive) {
-        // It sharpens as it enlarges, at the source's size. Each inner texel is read by the four or more output pixels
-        // around it, so its sharpening is made once, where the target holds it exactly; without 32-bit targets each
-        // output pixel sharpens its four.
-        const bool prepares = GlContext::Current()->DrawsToFloats;
-        if (prepares) {
-            _edgeInputs.Ensure({color.Size(), TextureFormat::RgbaFloat});
-            FullScreenPass(programs, "Post/EdgePrepare")
-                .Input("_Source", color, TextureFilter::Point)
-                .DrawTo(_edgeInputs);
-        }
-        FullScreenPass upscale(programs, "Post/EdgeUpscale", prepares ? EdgePrepared : 0);
-        if (prepares) upscale.Input("_Prepared", _edgeInputs, TextureFilter::Point);
-        upscale.Input("_Source", color, TextureFilter::Point).DrawTo(output);
+        // It sharpens as it enlarges, at the source's size: one pass over the output.
+        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color, TextureFilter::Point).DrawTo(output);
         return;
     }
     const TextureFilter filter = upscaler == Upscaler::Point ? TextureFilter::Point : TextureFilter::Bilinear;

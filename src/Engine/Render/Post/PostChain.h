@@ -58,7 +58,6 @@ private:
     GpuTexture _smoothedOcclusion;
     /// What the resolve reads of each source pixel, with a rim of one pixel.
     GpuTexture _temporalInputs;
-    GpuTexture _edgeInputs;
     std::array<GpuTexture, 2> _history;
     std::optional<CameraView> _historyView;
     uint32_t _resolves = 0;
