@@ -34,7 +34,7 @@ struct AuctionHall {
             Skin.Ensure(pack);
         Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         Character.BagNum = 2;
-        Auction.Options = AuctionOptions{.Ver = 1, .Flags = 3, .CoinRizazi = 1000, .CoinMaxPrice = 10000};
+        Auction.Options = market_options{.Ver = 1, .Flags = 3, .CoinRizazi = 1000, .CoinMaxPrice = 10000};
         // A page of ten weapons with their sockets, the second of three, one of them priced in credits.
         const ZqAuction::Key key{0, 0, 0, 0, 1};
         AuctionPage page{.Division = 0, .Page = 1, .Ver = 7, .MaxPage = 3};

@@ -6,6 +6,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "Platform/Launch.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -69,7 +70,7 @@ TEST_F(CashShopFeatureTest, PurchaseErrorsShowTheirTextAndAnOutdatedCatalogueAsk
     int errors = 0;
     for (const Case& c : cases) {
         _sent.clear();
-        _login.Zone(ZqCashShopFeed::Error, c.Body);
+        _login.Zone(Op::result_csi_error, c.Body);
         ++errors;
         EXPECT_EQ(Lines().back(), c.Line);
         EXPECT_EQ(Cash().Counts.CashErrors, errors);
@@ -87,31 +88,31 @@ TEST_F(CashShopFeatureTest, OnlyTheShopsOwnMessagesAreTaken) {
     // An event of an unknown kind is taken and changes nothing.
     Bytes unknown(14, 3);
     unknown[0] = 2;
-    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::CashEvent, unknown));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_event_inform_zocl, unknown));
     EXPECT_FALSE(Cash().Shop.SetOn || Cash().Shop.OnePlusOn || Cash().Shop.DiscountOn);
     // A discount event that has ended switches the sale off.
     Cash().Shop.DiscountOn = true;
     Bytes ended(13, 0);
     ended[0] = 5;
-    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::DiscountEvent, ended));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl, ended));
     EXPECT_FALSE(Cash().Shop.DiscountOn);
     ended[0] = 3;
-    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::DiscountEvent, ended));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl, ended));
     EXPECT_TRUE(Cash().Shop.DiscountOn);
 }
 
 TEST_F(CashShopFeatureTest, TheCountersGoOnOverANewLogin) {
     const auto emptyBag = [this] { _login.Login().Step3.Inventory.OnInventory(1, {}); };
     emptyBag();
-    _login.Zone(ZqCashShopFeed::Catalog, Part(0, 2, {1, 2}));
-    _login.Zone(ZqCashShopFeed::Error, {7});
-    _login.Zone(ZqCashShopFeed::BuyResult, Bought({200}));
+    _login.Zone(Op::cash_catalog, Part(0, 2, {1, 2}));
+    _login.Zone(Op::result_csi_error, {7});
+    _login.Zone(Op::result_csi_buy_zocl, Bought({200}));
     _login.NewLogin();
     EXPECT_TRUE(Cash().Shop.Goods.empty()) << "the model is the new login's";
     emptyBag();
-    _login.Zone(ZqCashShopFeed::Catalog, Part(1, 2, {3}));
-    _login.Zone(ZqCashShopFeed::Error, {16});
-    _login.Zone(ZqCashShopFeed::BuyResult, Bought({300}));
+    _login.Zone(Op::cash_catalog, Part(1, 2, {3}));
+    _login.Zone(Op::result_csi_error, {16});
+    _login.Zone(Op::result_csi_buy_zocl, Bought({300}));
     const MenuMemory::CashCounters& counts = Cash().Counts;
     EXPECT_EQ(counts.CashCatalogParts, 2);
     EXPECT_EQ(counts.CashErrors, 2);
@@ -120,11 +121,11 @@ TEST_F(CashShopFeatureTest, TheCountersGoOnOverANewLogin) {
 }
 
 TEST_F(CashShopFeatureTest, TheCatalogueIsCountedByPartAndLoggedWhenComplete) {
-    _login.Zone(ZqCashShopFeed::Catalog, Bytes(12, 1));
+    _login.Zone(Op::cash_catalog, Bytes(12, 1));
     EXPECT_TRUE(_log.Has("(90,4) malformed part (12 B)"));
-    _login.Zone(ZqCashShopFeed::Catalog, Part(0, 2, {1, 2}));
+    _login.Zone(Op::cash_catalog, Part(0, 2, {1, 2}));
     EXPECT_FALSE(Cash().Shop.CatalogFromServer);
-    _login.Zone(ZqCashShopFeed::Catalog, Part(1, 2, {3}));
+    _login.Zone(Op::cash_catalog, Part(1, 2, {3}));
     EXPECT_EQ(Cash().Counts.CashCatalogParts, 3);
     EXPECT_EQ(Cash().Shop.Goods.size(), 3u);
     EXPECT_TRUE(_log.Has("(90,4) catalogue v000000AB: 3 goods"));
@@ -138,7 +139,7 @@ TEST_F(CashShopFeatureTest, BoughtItemsStopAtTheFirstThatFindsNoRoom) {
         held.push_back({.Table = ServerItemTable{13}, .Index = 1, .Dur = 1, .Slot = slot});
     bag.OnInventory(1, held);
     ASSERT_EQ(bag.FreeBagSlots(), 1);
-    _login.Zone(ZqCashShopFeed::BuyResult, Bought({200, 201, 202}));
+    _login.Zone(Op::result_csi_buy_zocl, Bought({200, 201, 202}));
     EXPECT_EQ(Cash().Counts.CashItemsReceived, 1);
     EXPECT_TRUE(_login.Login().Step3.Items.Contains(200));
     EXPECT_FALSE(_login.Login().Step3.Items.Contains(201));

@@ -19,6 +19,8 @@
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "Support/Net/RecordingSink.h"
 
 namespace zq {
@@ -27,6 +29,23 @@ namespace {
 template <auto Reader>
 void Read(ByteView body) {
     Reader(body);
+}
+
+/// A reader that must take every body that the rules let through.
+template <auto Reader>
+void Readable(ByteView body) {
+    if (!Reader(body)) std::abort();
+}
+
+/// A message that its handler reads through its record.
+template <WireMessage T>
+void Record(ByteView body) {
+    if (!ZqMessages::TryRead<T>(body)) std::abort();
+}
+
+void ReadCashEvent(ByteView body) {
+    ZqCashShopFeed::ReadEvent(Op::cash_event_inform_zocl, body);
+    ZqCashShopFeed::ReadEvent(Op::cash_discount_event_inform_zocl, body);
 }
 
 void ReadQuestSlot(ByteView body) {
@@ -71,27 +90,27 @@ constexpr std::pair<ZqOp, void (*)(ByteView)> Readers[] = {
     {{24, 7}, Read<ZqQuestFeed::Fail>},
     {{24, 15}, Read<ZqQuestFeed::QuestItem>},
     {{11, 9}, Read<ZqQuestFeed::RewardItem>},
-    {{30, 9}, Read<ZqAuctionFeed::ParseSellInform>},
-    {{30, 10}, Read<ZqAuctionFeed::ParseReprice>},
-    {{30, 12}, Read<ZqAuctionFeed::ParseCancel>},
-    {{30, 24}, Read<ZqAuctionFeed::ParseTaxRate>},
-    {{30, 25}, Read<ZqAuctionFeed::ParseRegistInform>},
-    {{30, 26}, Read<ZqAuctionFeed::ParseSellWait>},
-    {{30, 27}, Read<ZqAuctionFeed::ParseClose>},
-    {{30, 28}, Read<ZqAuctionFeed::ParseRegistOk>},
-    {{30, 29}, Read<ZqAuctionFeed::ParseRegistError>},
-    {{30, 31}, Read<ZqAuctionFeed::ParseBuy>},
-    {{30, 33}, Read<ZqAuctionFeed::ParseSearch>},
-    {{30, 37}, Read<ZqAuctionFeed::ParseReRegist>},
-    {{30, 38}, Read<ZqAuctionFeed::ParseContinue>},
-    {{90, 26}, Read<ZqAuctionFeed::ParseOptions>},
-    {{90, 27}, Read<ZqAuctionFeed::ParseCoinIds>},
-    {{90, 28}, Read<ZqAuctionFeed::ParseCoinBuy>},
-    {{57, 2}, Read<ZqCashShopFeed::ParseGoodsList>},
-    {{57, 4}, Read<ZqCashShopFeed::ParseBuy>},
-    {{57, 7}, Read<ZqCashShopFeed::ParseDiscountEvent>},
-    {{57, 8}, Read<ZqCashShopFeed::ParseCashEvent>},
-    {{90, 4}, Read<ZqCashShopFeed::ParseCatalog>},
+    {{30, 9}, Record<a_trade_sell_inform>},
+    {{30, 10}, Record<_a_trade_adjust_price_result_zocl>},
+    {{30, 12}, Record<_a_trade_clear_item_result_zocl>},
+    {{30, 24}, Record<_atrade_taxrate_result_zocl>},
+    {{30, 25}, Record<_unmannedtrader_Regist_item_inform_zocl>},
+    {{30, 26}, Record<unmannedtrader_sell_wait_item_inform>},
+    {{30, 27}, Record<_unmannedtrader_close_item_inform_zocl>},
+    {{30, 28}, Record<_unmannedtrader_regist_item_success_result_zocl>},
+    {{30, 29}, Record<unmannedtrader_regist_item_error_result>},
+    {{30, 31}, Record<_unmannedtrader_buy_item_result_zocl>},
+    {{30, 33}, Readable<ZqAuctionFeed::ReadSearch>},
+    {{30, 37}, Record<_unmannedtrader_re_regist_result_zocl>},
+    {{30, 38}, Record<_unmannedtrader_continue_item_inform_zocl>},
+    {{90, 26}, Record<market_options>},
+    {{90, 27}, Record<market_coin_ids>},
+    {{90, 28}, Record<market_coin_buy>},
+    {{57, 2}, Record<_result_csi_goods_list_zocl>},
+    {{57, 4}, Record<_result_csi_buy_zocl>},
+    {{57, 7}, ReadCashEvent},
+    {{57, 8}, ReadCashEvent},
+    {{90, 4}, Readable<ZqCashShopFeed::ReadCatalog>},
     {{3, 19}, Read<ZqFieldFeed::TowerCreate>},
     {{4, 14}, Read<ZqFieldFeed::TowerFix>},
     {{3, 213}, Read<ZqFieldFeed::TrapCreate>},

@@ -11,6 +11,7 @@
 #include "Net/Connection/ZqConnection.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "Platform/Files.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/People/BattlePassFeature.h"
@@ -35,18 +36,19 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     HeadlessClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ZqCashShop shop;
-    ada.PumpUntil([&] { return ada.Received(ZqCashShopFeed::Catalog) >= 3; }, "the catalogue's parts");
+    ada.PumpUntil([&] { return ada.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
     for (const auto& [op, body] : ada.Packets)
-        if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     ASSERT_TRUE(shop.CatalogFromServer);
     EXPECT_GE(shop.Goods.size(), 9u);
     // The set offer and the one-plus offer are told unasked too; the shop-wide sale, which would hide the one-plus
     // offer, is over, while the goods' own sales run.
     ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 2; }, "the events");
-    const std::optional<CashEventInfo> sale = ZqCashShopFeed::ParseDiscountEvent(Last(ada, {57, 7}));
+    const std::optional<CashEventInfo> sale =
+        ZqCashShopFeed::ReadEvent(Op::cash_discount_event_inform_zocl, Last(ada, Op::cash_discount_event_inform_zocl));
     std::vector<CashEventInfo> events;
     for (const auto& [op, body] : ada.Packets)
-        if (op == ZqOp{57, 8}) events.push_back(*ZqCashShopFeed::ParseCashEvent(body));
+        if (op == Op::cash_event_inform_zocl) events.push_back(*ZqCashShopFeed::ReadEvent(op, body));
     ASSERT_TRUE(sale);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].Kind, CashEventKind::Set);
@@ -59,8 +61,8 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         ASSERT_TRUE(ada.Session.Zone->Send(frame));
         ada.PumpUntil([&] { return ada.Received(answer) > before; }, what);
     };
-    ask(ZqCashShopFeed::BuildGoodsList(), ZqCashShopFeed::GoodsList, "the goods list");
-    ASSERT_TRUE(shop.OnGoodsList(Last(ada, ZqCashShopFeed::GoodsList)));
+    ask(ZqCashShopFeed::BuildGoodsList(), Op::result_csi_goods_list_zocl, "the goods list");
+    ASSERT_TRUE(shop.OnGoodsList(Last(ada, Op::result_csi_goods_list_zocl)));
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start});
     EXPECT_TRUE(shop.SetOn && shop.OnePlusOn);
     EXPECT_FALSE(shop.DiscountOn);
@@ -71,11 +73,11 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     const auto dearest = std::ranges::max_element(shop.Goods, {}, &CashGood::Price);
     ASSERT_GT(dearest->Price, shop.Credits);
     ZqCashShopFeed::BuyLine line{.Good = *dearest, .Count = 1};
-    ask(*ZqCashShopFeed::BuildBuy({&line, 1}, 0), ZqCashShopFeed::Error, "the refusal for credits");
-    EXPECT_EQ(Last(ada, ZqCashShopFeed::Error), Bytes{CreditShopFeature::NoCredits});
+    ask(*ZqCashShopFeed::BuildBuy({&line, 1}, 0), Op::result_csi_error, "the refusal for credits");
+    EXPECT_EQ(Last(ada, Op::result_csi_error), Bytes{CreditShopFeature::NoCredits});
     line.Good.Price = 1;
-    ask(*ZqCashShopFeed::BuildBuy({&line, 1}, 0), ZqCashShopFeed::Error, "the refusal for an old price");
-    EXPECT_EQ(Last(ada, ZqCashShopFeed::Error), Bytes{CreditShopFeature::Outdated});
+    ask(*ZqCashShopFeed::BuildBuy({&line, 1}, 0), Op::result_csi_error, "the refusal for an old price");
+    EXPECT_EQ(Last(ada, Op::result_csi_error), Bytes{CreditShopFeature::Outdated});
     EXPECT_TRUE(ZqCashShop::CatalogMismatch(CreditShopFeature::Outdated));
 
     shop.SetSetMode(3);
@@ -88,9 +90,9 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     EXPECT_LT(setCost, listSum);
     Bytes frame;
     ASSERT_EQ(shop.BuySet(frame), ZqCashShop::BuyCheck::Ok);
-    ask(frame, ZqCashShopFeed::BuyResult, "the set");
+    ask(frame, Op::result_csi_buy_zocl, "the set");
     std::vector<CashBought> items;
-    ASSERT_TRUE(shop.OnBuy(Last(ada, ZqCashShopFeed::BuyResult), items));
+    ASSERT_TRUE(shop.OnBuy(Last(ada, Op::result_csi_buy_zocl), items));
     EXPECT_EQ(items.size(), 3u);
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start} - setCost);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
@@ -104,9 +106,9 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         ASSERT_NE(offered, shop.Goods.end());
         const int32_t before = shop.Credits;
         ZqCashShopFeed::BuyLine twice{.Good = *offered, .Count = uint8_t(count), .EventType = 3};
-        ask(*ZqCashShopFeed::BuildBuy({&twice, 1}, 0), ZqCashShopFeed::BuyResult, "the one-plus purchase");
+        ask(*ZqCashShopFeed::BuildBuy({&twice, 1}, 0), Op::result_csi_buy_zocl, "the one-plus purchase");
         std::vector<CashBought> given;
-        ASSERT_TRUE(shop.OnBuy(Last(ada, ZqCashShopFeed::BuyResult), given));
+        ASSERT_TRUE(shop.OnBuy(Last(ada, Op::result_csi_buy_zocl), given));
         EXPECT_EQ(shop.Credits, before - offered->Price * count) << "paid once";
         uint32_t pieces = 0;
         for (const CashBought& item : given)
@@ -127,8 +129,8 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     server.Command(Format("/credits {0} 1000000", ada.Session.Base.ZoneIndex));
     server.Command("/cash rule room off");
     const int purchases = server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; });
-    ask(*ZqCashShopFeed::BuildBuy(six, 0), ZqCashShopFeed::Error, "the refusal of twelve pieces");
-    EXPECT_EQ(Last(ada, ZqCashShopFeed::Error), Bytes{CreditShopFeature::TooMany});
+    ask(*ZqCashShopFeed::BuildBuy(six, 0), Op::result_csi_error, "the refusal of twelve pieces");
+    EXPECT_EQ(Last(ada, Op::result_csi_error), Bytes{CreditShopFeature::TooMany});
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), purchases);
 }
 
@@ -161,18 +163,17 @@ TEST(ServerCreditShop, ASeededCharacterIsRefusedByRoomBeforeCreditsAndLiftedRule
     });
     EXPECT_EQ(server.Command(Format("/credits {0}", index)), "credits 140");
     ZqCashShop shop;
-    bea.PumpUntil([&] { return bea.Received(ZqCashShopFeed::Catalog) >= 3; }, "the catalogue's parts");
+    bea.PumpUntil([&] { return bea.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
     for (const auto& [op, body] : bea.Packets)
-        if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     const auto buy = [&](const CashGood& good, const char* what) {
-        const int before = bea.Received(ZqCashShopFeed::Error) + bea.Received(ZqCashShopFeed::BuyResult);
+        const int before = bea.Received(Op::result_csi_error) + bea.Received(Op::result_csi_buy_zocl);
         const ZqCashShopFeed::BuyLine line{.Good = good, .Count = 1};
         EXPECT_TRUE(bea.Session.Zone->Send(*ZqCashShopFeed::BuildBuy({&line, 1}, 0)));
         bea.PumpUntil(
-            [&] { return bea.Received(ZqCashShopFeed::Error) + bea.Received(ZqCashShopFeed::BuyResult) > before; },
-            what);
+            [&] { return bea.Received(Op::result_csi_error) + bea.Received(Op::result_csi_buy_zocl) > before; }, what);
         const Bytes& last = bea.Packets.back().second;
-        return bea.Packets.back().first == ZqCashShopFeed::Error ? int(last.at(0)) : 0;
+        return bea.Packets.back().first == Op::result_csi_error ? int(last.at(0)) : 0;
     };
     std::vector<CashGood> items;
     std::ranges::copy_if(shop.Goods, std::back_inserter(items),
@@ -229,9 +230,9 @@ TEST(ServerCreditShop, TheConsolesPremiumLastsBeyondItsOwnMessageAndLeavesTheBou
     EXPECT_FALSE(active(4, "the grant taken away"));
 
     ZqCashShop shop;
-    ada.PumpUntil([&] { return ada.Received(ZqCashShopFeed::Catalog) >= 3; }, "the catalogue's parts");
+    ada.PumpUntil([&] { return ada.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
     for (const auto& [op, body] : ada.Packets)
-        if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     const auto week = std::ranges::find_if(
         shop.Goods, [](const CashGood& good) { return ZqCashShopFeed::IsPremium(good) && good.Index == 7; });
     ASSERT_NE(week, shop.Goods.end());
@@ -249,11 +250,11 @@ TEST(ServerCreditShop, TheConsolesPremiumLastsBeyondItsOwnMessageAndLeavesTheBou
 TEST(ServerCredits, ACreditSpentInOneServiceIsGoneInTheOthersAndAfterARestart) {
     TempDir folder;
     const auto told = [](HeadlessClient& client) {
-        const int before = client.Received(ZqCashShopFeed::GoodsList);
+        const int before = client.Received(Op::result_csi_goods_list_zocl);
         EXPECT_TRUE(client.Session.Zone->Send(ZqCashShopFeed::BuildGoodsList()));
-        client.PumpUntil([&] { return client.Received(ZqCashShopFeed::GoodsList) > before; }, "the goods list");
+        client.PumpUntil([&] { return client.Received(Op::result_csi_goods_list_zocl) > before; }, "the goods list");
         ZqCashShop shop;
-        EXPECT_TRUE(shop.OnGoodsList(Last(client, ZqCashShopFeed::GoodsList)));
+        EXPECT_TRUE(shop.OnGoodsList(Last(client, Op::result_csi_goods_list_zocl)));
         return shop.Credits;
     };
     constexpr uint32_t Week = 1500;
@@ -271,7 +272,7 @@ TEST(ServerCredits, ACreditSpentInOneServiceIsGoneInTheOthersAndAfterARestart) {
         ASSERT_EQ(week.Price, int32_t{Week});
 
         ASSERT_TRUE(ada.Session.Zone->Send(*ZqCashShopFeed::BuildPremiumBuy(week)));
-        ada.PumpUntil([&] { return ada.Received(ZqCashShopFeed::BuyResult) == 1; }, "the package");
+        ada.PumpUntil([&] { return ada.Received(Op::result_csi_buy_zocl) == 1; }, "the package");
         EXPECT_EQ(server.Command("/credits " + index), Format("credits {0}", CreditsFeature::Start - Week));
         EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start - Week));
 

@@ -8,8 +8,10 @@
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Race/ZqRaceInfo.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/Core/ServerFeatures.h"
@@ -321,10 +323,10 @@ TEST_F(ServerGuildServices, TheRacesSaleTaxFillsTheLevyingGuildsBankAndAPassedWi
         const auto serial = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
         seller.Session.Send(
             ZqAuctionFeed::BuildRegist(AnyStore, serial, 5, ServerItemTable::Ore, 0, 1000, 10, false, false));
-        const AuctionRegistered listed = ZqAuctionFeed::ParseRegistOk(last(seller, {30, 28}, 1));
-        const ZqAuctionFeed::CartEntry line{listed.Regist, 1000};
+        const auto listed = DecodeRecord<_unmannedtrader_regist_item_success_result_zocl>(last(seller, {30, 28}, 1));
+        const ZqAuctionFeed::CartEntry line{listed.regist, 1000};
         buyer.Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&line, 1}, false, false));
-        return ZqAuctionFeed::ParseSellInform(last(seller, {30, 9}, sales)).Tax;
+        return DecodeRecord<a_trade_sell_inform>(last(seller, {30, 9}, sales)).tax;
     };
     const auto bank = [&](std::string_view name) {
         double held = -1;
@@ -340,9 +342,9 @@ TEST_F(ServerGuildServices, TheRacesSaleTaxFillsTheLevyingGuildsBankAndAPassedWi
     EXPECT_EQ(race.Guild2, "Elms");
     EXPECT_EQ(race.TaxRate, AuctionHouse::TaxRate);
     ben.Session.Send(ZqAuctionFeed::BuildTaxRate());
-    const AuctionTaxRate rate = ZqAuctionFeed::ParseTaxRate(last(ben, {30, 24}, 1));
-    EXPECT_EQ(rate.Guild, "Oaks") << "the higher grade levies the race's tax";
-    EXPECT_EQ(rate.Rate, AuctionHouse::TaxRate);
+    const auto rate = DecodeRecord<_atrade_taxrate_result_zocl>(last(ben, {30, 24}, 1));
+    EXPECT_EQ(ZqText::CStr(ByteView(rate.guild)), "Oaks") << "the higher grade levies the race's tax";
+    EXPECT_EQ(rate.rate, AuctionHouse::TaxRate);
     ASSERT_EQ(sell(ben, cid, 1), 50u);
     Until({27, 37}, 1, "the tax in the bank");
     board.OnIoMoney(*LastOf(ada, {27, 37}), "");

@@ -13,9 +13,12 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Connection/RecvRule.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
 
@@ -38,31 +41,39 @@ std::string Text(int32_t id) {
     return ZqStep3Data::Text(id);
 }
 
+template <WireMessage T>
+std::optional<T> Read(ByteView body) {
+    return ZqMessages::TryRead<T>(body);
+}
+
 }  // namespace
 
 bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
     if (op.Type == PortType) return OnAuctionPortPacket(op, body);
-    if (op.Type != AuctionType || body.empty()) return false;
+    if (op.Type != AuctionType) return false;
     ++AuctionAnswers;
     switch (op.Key()) {
         case Op::a_trade_sell_inform.Key(): OnSold(body); break;
         case Op::a_trade_adjust_price_result_zocl.Key(): OnRepriced(body); break;
         case Op::a_trade_clear_item_result_zocl.Key(): OnCancelled(body); break;
         case Op::atrade_taxrate_result_zocl.Key(): {
-            const AuctionTaxRate tax = ZqAuctionFeed::ParseTaxRate(body);
+            const auto tax = Read<_atrade_taxrate_result_zocl>(body);
+            if (!tax) break;
             _auction.TaxKnown = true;
-            _auction.TaxRate = tax.Rate;
+            _auction.TaxRate = tax->rate;
             if (TaxShow) {
                 TaxShow = false;
-                if (EnsureAuctionWindows()) _windows->ShowTax(tax.Rate, tax.Guild);
+                if (EnsureAuctionWindows()) _windows->ShowTax(tax->rate, ZqText::CStr(ByteView(tax->guild)));
             }
             _auction.Touch();
             break;
         }
         case Op::unmannedtrader_Regist_item_inform_zocl.Key(): {
+            const auto inform = Read<_unmannedtrader_Regist_item_inform_zocl>(body);
+            if (!inform) break;
             std::vector<std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t>> list;
-            for (const AuctionOwnListing& own : ZqAuctionFeed::ParseRegistInform(body))
-                list.emplace_back(own.Serial, own.Regist, own.Price, own.LeftSec, own.ListIndex);
+            for (const auto& own : EntriesOf(inform->List, inform->count))
+                list.emplace_back(own.serial, own.regist, own.price, own.leftSec, own.listIndex);
             _auction.OnRegistInform(list);
             FillAuctionItems();
             _login.Step3.Touch();
@@ -72,25 +83,28 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
         case Op::unmannedtrader_close_item_inform_zocl.Key(): OnExpired(body, false); break;
         case Op::unmannedtrader_regist_item_success_result_zocl.Key(): OnRegistered(body); break;
         case Op::unmannedtrader_regist_item_error_result.Key(): {
-            const AuctionRegistError error = ZqAuctionFeed::ParseRegistError(body);
-            LastAuctionCode = error.Ret;
+            const auto error = Read<unmannedtrader_regist_item_error_result>(body);
+            if (!error) break;
+            LastAuctionCode = error->ret;
             _auction.Busy = false;
             RegWaiting.reset();
-            AuctionSay(error.Ret);
-            _login.App.Log.Info("auction", "(30,29) register refused {0}", error.Ret);
+            AuctionSay(error->ret);
+            _login.App.Log.Info("auction", "(30,29) register refused {0}", error->ret);
             _auction.Touch();
             break;
         }
         case Op::unmannedtrader_buy_item_result_zocl.Key(): OnBought(body); break;
         case Op::unmannedtrader_search_list_result_zocl.Key(): OnSearched(body); break;
         case Op::unmannedtrader_re_regist_taxrate_update_inform_zocl.Key():
-            _auction.FeeRate = DecodeRecord<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(body).byTaxRate;
-            Say(Text(3222));
+            if (const auto rate = Read<_unmannedtrader_re_regist_taxrate_update_inform_zocl>(body)) {
+                _auction.FeeRate = rate->byTaxRate;
+                Say(Text(3222));
+            }
             break;
         case Op::unmannedtrader_re_regist_result_zocl.Key(): OnReRegistered(body); break;
         case Op::unmannedtrader_continue_item_inform_zocl.Key(): OnExpired(body, true); break;
         case Op::unmannedtrader_taxrate_inform_zocl.Key():
-            _auction.FeeRate = DecodeRecord<_unmannedtrader_taxrate_inform_zocl>(body).byTaxRate;
+            if (const auto rate = Read<_unmannedtrader_taxrate_inform_zocl>(body)) _auction.FeeRate = rate->byTaxRate;
             break;
         default: --AuctionAnswers; return false;
     }
@@ -98,11 +112,10 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
 }
 
 bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
-    if ((op != Op::market_options && op != Op::market_coin_ids && op != Op::market_coin_buy) || body.empty())
-        return false;
+    if (op != Op::market_options && op != Op::market_coin_ids && op != Op::market_coin_buy) return false;
     INetLog& log = _login.App.Log;
     if (op == Op::market_options) {
-        const std::optional<AuctionOptions> options = ZqAuctionFeed::ParseOptions(body);
+        const std::optional<market_options> options = Read<market_options>(body);
         if (!options) return log.Warning("auction", "(90,26) malformed ({0} B)", body.size()), true;
         _auction.Options = options;
         log.Info("auction", "(90,26) remote {0} credits {1}: 1 credit = {2}, max {3}",
@@ -110,11 +123,11 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
                  options->CoinMaxPrice);
         _auction.Touch();
     } else if (op == Op::market_coin_ids) {
-        const std::optional<std::vector<uint32_t>> ids = ZqAuctionFeed::ParseCoinIds(body);
+        const std::optional<market_coin_ids> ids = Read<market_coin_ids>(body);
         if (!ids) return log.Warning("auction", "(90,27) malformed ({0} B)", body.size()), true;
-        _auction.OnCoinIds(*ids);
+        _auction.OnCoinIds(EntriesOf(ids->ids, ids->count));
     } else {
-        const std::optional<AuctionCoinBuy> buy = ZqAuctionFeed::ParseCoinBuy(body);
+        const std::optional<market_coin_buy> buy = Read<market_coin_buy>(body);
         if (!buy) return log.Warning("auction", "(90,28) malformed ({0} B)", body.size()), true;
         LastCoinBuy = buy;
         if (buy->Balance >= 0) Credits = buy->Balance;
@@ -125,105 +138,112 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
 }
 
 void AuctionFeature::OnSold(ByteView body) {
-    const AuctionSold sold = ZqAuctionFeed::ParseSellInform(body);
+    const auto record = Read<a_trade_sell_inform>(body);
+    if (!record) return;
+    const a_trade_sell_inform& sold = *record;
     int32_t amount = 1;
-    const std::string name = AuctionItemName(sold.Serial, amount);
+    const std::string name = AuctionItemName(sold.serial, amount);
     uint32_t credits = 0;
-    const bool coin = _auction.CoinSale(sold.Serial, sold.Add, sold.Tax, credits);
-    _auction.RemoveOwn(0, sold.Serial);
-    SetRizazi(sold.Rizazi);
+    const bool coin = _auction.CoinSale(sold.serial, sold.sell, sold.tax, credits);
+    _auction.RemoveOwn(0, sold.serial);
+    SetRizazi(sold.rizazi);
     const std::string currency = AuctionCurrency();
     const std::string detail =
         coin ? ZqLang::F(905411, "Listing [%s] sold: %s credits went to your account.", name, Money(credits))
-             : Fmt(1892, {Money(sold.Tax), currency, Money(sold.Add), currency, name});
+             : Fmt(1892, {Money(sold.tax), currency, Money(sold.sell), currency, name});
     _login.App.Events.Add(
         EventKind::Auction, true, [] { return Text(1891); }, [this, detail] { Box(detail); }, nullptr, NowMs(), false);
     _login.Step3.Touch();
-    _login.App.Log.Info("auction", "(30,9) sold {0}: +{1} (tax {2}), rizazi {3}", sold.Serial, sold.Add, sold.Tax,
-                        sold.Rizazi);
+    _login.App.Log.Info("auction", "(30,9) sold {0}: +{1} (tax {2}), rizazi {3}", sold.serial, sold.sell, sold.tax,
+                        sold.rizazi);
 }
 
 void AuctionFeature::OnRepriced(ByteView body) {
-    const AuctionRepriced answer = ZqAuctionFeed::ParseReprice(body);
-    LastAuctionCode = answer.Ret;
+    const auto record = Read<_a_trade_adjust_price_result_zocl>(body);
+    if (!record) return;
+    const _a_trade_adjust_price_result_zocl& answer = *record;
+    LastAuctionCode = answer.ret;
     _auction.Busy = false;
     const std::optional<RepricePending> pending = std::exchange(RepriceWaiting, std::nullopt);
-    if (answer.Ret != 0) {
-        AuctionSay(answer.Ret);
+    if (answer.ret != 0) {
+        AuctionSay(answer.ret);
     } else {
         uint32_t oldPrice = 0;
         const auto found = std::ranges::find_if(
-            _auction.Own, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer.Regist; });
+            _auction.Own, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer.regist; });
         if (found != _auction.Own.end()) {
-            (*found)->Price = answer.Price;
+            (*found)->Price = answer.price;
             oldPrice = pending ? pending->OldPrice : 0;
         } else if (pending && pending->Listing) {
-            pending->Listing->Price = answer.Price;
+            pending->Listing->Price = answer.price;
             oldPrice = pending->OldPrice;
         }
-        SetRizazi(answer.Rizazi);
+        SetRizazi(answer.rizazi);
         int32_t amount = 1;
-        const std::string name = AuctionItemName(answer.Serial, amount);
-        const std::string unit = _auction.IsCoin(answer.Regist) ? ZqAuction::CreditUnit() : AuctionCurrency();
+        const std::string name = AuctionItemName(answer.serial, amount);
+        const std::string unit = _auction.IsCoin(answer.regist) ? ZqAuction::CreditUnit() : AuctionCurrency();
         Box(Text(1744) +
-            Fmt(1745, {"", name, std::to_string(amount), Money(oldPrice), unit, Money(answer.Price), unit}) +
-            Fmt(1963, {Money(answer.Tax), AuctionCurrency()}));
+            Fmt(1745, {"", name, std::to_string(amount), Money(oldPrice), unit, Money(answer.price), unit}) +
+            Fmt(1963, {Money(answer.tax), AuctionCurrency()}));
     }
     _auction.Touch();
 }
 
 void AuctionFeature::OnCancelled(ByteView body) {
-    const AuctionCancelled answer = ZqAuctionFeed::ParseCancel(body);
-    LastAuctionCode = answer.Ret;
+    const auto answer = Read<_a_trade_clear_item_result_zocl>(body);
+    if (!answer) return;
+    LastAuctionCode = answer->ret;
     _auction.Busy = false;
-    if (answer.Ret != 0) {
-        AuctionSay(answer.Ret);
+    if (answer->ret != 0) {
+        AuctionSay(answer->ret);
         _auction.Touch();
         return;
     }
-    _auction.RemoveOwn(answer.Regist, answer.Serial);
-    std::erase_if(_auction.Expired, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer.Regist; });
+    _auction.RemoveOwn(answer->regist, answer->serial);
+    std::erase_if(_auction.Expired, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer->regist; });
     _login.Step3.Touch();
-    _login.App.Log.Info("auction", "(30,12) listing {0} closed, item {1} free", answer.Regist, answer.Serial);
+    _login.App.Log.Info("auction", "(30,12) listing {0} closed, item {1} free", answer->regist, answer->serial);
 }
 
 void AuctionFeature::OnSoldAway(ByteView body) {
-    const AuctionSalesReport report = ZqAuctionFeed::ParseSellWait(body);
-    SetRizazi(report.Rizazi);
-    if (report.Items.empty()) return;
+    const auto record = Read<unmannedtrader_sell_wait_item_inform>(body);
+    if (!record) return;
+    const unmannedtrader_sell_wait_item_inform& report = *record;
+    SetRizazi(report.rizazi);
+    const auto sales = EntriesOf(report.List, report.count);
+    if (sales.empty()) return;
     const std::string currency = AuctionCurrency();
     std::string text = Text(2851);
     int number = 0;
-    for (const AuctionSalesReport::Sale& sale : report.Items) {
+    for (const auto& sale : sales) {
         int32_t amount = 1;
-        const std::string name = AuctionItemName(sale.Serial, amount);
+        const std::string name = AuctionItemName(sale.serial, amount);
         const std::string head = Fmt(2852, {"", std::to_string(++number), name, std::to_string(amount)});
         uint32_t credits = 0;
-        if (_auction.CoinSale(sale.Serial, sale.Sell, sale.Tax, credits)) {
+        if (_auction.CoinSale(sale.serial, sale.sell, sale.tax, credits)) {
             text += credits > 0
                         ? ZqLang::F(905412, "%s\nsold for: %s credits (to your account)\n", head, Money(credits))
                         : ZqLang::F(905413, "%s\nsold for credits (to your account)\n", head);
         } else {
-            text += Fmt(3216, {Fmt(3215, {head, Money(sale.Sell), currency}), Money(sale.Tax), currency});
+            text += Fmt(3216, {Fmt(3215, {head, Money(sale.sell), currency}), Money(sale.tax), currency});
         }
-        _auction.RemoveOwn(0, sale.Serial);
+        _auction.RemoveOwn(0, sale.serial);
     }
-    text += Fmt(3219, {Fmt(3218, {Fmt(3217, {"", Money(report.Total), currency}), Money(report.Tax), currency}),
-                       Money(report.Rizazi), currency});
+    text += Fmt(3219, {Fmt(3218, {Fmt(3217, {"", Money(report.total), currency}), Money(report.tax), currency}),
+                       Money(report.rizazi), currency});
     Box(text);
 }
 
 void AuctionFeature::OnExpired(ByteView body, bool list) {
-    std::vector<AuctionExpired> entries;
-    if (list) {
-        entries = ZqAuctionFeed::ParseContinue(body);
-    } else {
-        entries.push_back(ZqAuctionFeed::ParseClose(body));
-    }
-    if (entries.empty()) return;
     std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> expired;
-    for (const AuctionExpired& entry : entries)
-        expired.emplace_back(entry.Serial, entry.Regist, entry.Price);
+    if (!list) {
+        if (const auto closed = Read<_unmannedtrader_close_item_inform_zocl>(body))
+            expired.emplace_back(closed->serial, closed->regist, closed->price);
+    } else if (const auto ran = Read<_unmannedtrader_continue_item_inform_zocl>(body)) {
+        for (const auto& entry : EntriesOf(ran->List, ran->count))
+            expired.emplace_back(entry.serial, entry.regist, entry.price);
+    }
+    if (expired.empty()) return;
     _auction.OnExpired(expired);
     FillAuctionItems();
     _login.App.Events.Add(
@@ -236,57 +256,60 @@ void AuctionFeature::OnExpired(ByteView body, bool list) {
 }
 
 void AuctionFeature::OnRegistered(ByteView body) {
-    const AuctionRegistered answer = ZqAuctionFeed::ParseRegistOk(body);
+    const auto record = Read<_unmannedtrader_regist_item_success_result_zocl>(body);
+    if (!record) return;
+    const _unmannedtrader_regist_item_success_result_zocl& answer = *record;
     Step3Model& step3 = _login.Step3;
-    uint16_t listed = answer.Serial;
-    const HeldItem source = step3.Items.Find(answer.Serial);
-    if (answer.SepaSerial != NoItemSerial && source) {
-        listed = answer.SepaSerial;
-        if (source->Dur > answer.SepaAmount) source->Dur -= answer.SepaAmount;
-        if (!step3.Items.Find(answer.SepaSerial))
-            step3.Inventory.Insert(StorageCode::Bag, source->Table, source->Index, answer.SepaSerial,
-                                   answer.SepaAmount);
-        if (const HeldItem part = step3.Items.Find(answer.SepaSerial)) part->Upt = source->Upt;
+    uint16_t listed = answer.serial;
+    const HeldItem source = step3.Items.Find(answer.serial);
+    if (answer.sepaSerial != NoItemSerial && source) {
+        listed = answer.sepaSerial;
+        if (source->Dur > answer.sepaAmount) source->Dur -= answer.sepaAmount;
+        if (!step3.Items.Find(answer.sepaSerial))
+            step3.Inventory.Insert(StorageCode::Bag, source->Table, source->Index, answer.sepaSerial,
+                                   answer.sepaAmount);
+        if (const HeldItem part = step3.Items.Find(answer.sepaSerial)) part->Upt = source->Upt;
     }
     RegWaiting.reset();
-    _auction.OnRegistered(listed, answer.Regist, answer.Price);
-    SetRizazi(answer.Rizazi);
+    _auction.OnRegistered(listed, answer.regist, answer.price);
+    SetRizazi(answer.rizazi);
     FillAuctionItems();
     step3.Touch();
-    _login.App.Log.Info("auction", "(30,28) listed {0} reg {1} price {2}{3} fee {4}", listed, answer.Regist,
-                        answer.Price, _auction.IsCoin(answer.Regist) ? " credits" : "", answer.Tax);
+    _login.App.Log.Info("auction", "(30,28) listed {0} reg {1} price {2}{3} fee {4}", listed, answer.regist,
+                        answer.price, _auction.IsCoin(answer.regist) ? " credits" : "", answer.tax);
 }
 
 void AuctionFeature::OnBought(ByteView body) {
-    if (body.size() >= 2 && body.size() <= 9) {
-        _auction.Busy = false;
-        return;
-    }
-    const std::optional<AuctionPurchase> purchase = ZqAuctionFeed::ParseBuy(body);
+    const std::optional<_unmannedtrader_buy_item_result_zocl> purchase =
+        Read<_unmannedtrader_buy_item_result_zocl>(body);
     _auction.Busy = false;
     if (!purchase) return;
-    LastAuctionCode = purchase->Ret;
-    if (body.size() == 1 || (purchase->Ret != 0 && purchase->Ret != 255)) {
+    LastAuctionCode = purchase->ret;
+    // A refusal is its code alone: the lines come only with the count.
+    const bool lines = Holds(body, &_unmannedtrader_buy_item_result_zocl::count);
+    if (!lines || (purchase->ret != 0 && purchase->ret != 255)) {
         Box(Text(1540));
-        if (purchase->Ret == 52) {
+        if (purchase->ret == 52) {
             Say(Text(2910));
             _auction.LastResultMs = LongAgoMs;
             AuctionRefresh();
         }
-        _login.App.Log.Info("auction", "(30,31) buy refused {0}", purchase->Ret);
+        _login.App.Log.Info("auction", "(30,31) buy refused {0}", purchase->ret);
         return;
     }
     Step3Model& step3 = _login.Step3;
-    SetRizazi(purchase->Rizazi);
+    SetRizazi(purchase->rizazi);
     const bool cartCoin = _auction.CartIsCoin();
     std::string main = Text(1901), refusals;
     int bought = 0, refused = 0;
     uint64_t total = 0;
-    for (size_t at = 0; at < purchase->Items.size(); ++at) {
-        const AuctionBought& entry = purchase->Items[at];
+    const auto items = EntriesOf(purchase->List, purchase->count);
+    for (size_t at = 0; at < items.size(); ++at) {
+        const auto& entry = items[at];
+        const auto table = static_cast<ServerItemTable>(entry.Table);
         const AuctionCartItem* cart = at < _auction.Cart.size() ? &_auction.Cart[at] : nullptr;
         const ItemDef* def =
-            cart ? ZqStep3Data::ItemOf(cart->L.Table, cart->L.Index) : ZqStep3Data::ItemOf(entry.Table, entry.Index);
+            cart ? ZqStep3Data::ItemOf(cart->L.Table, cart->L.Index) : ZqStep3Data::ItemOf(table, entry.Index);
         const uint32_t amount = def && def->Stackable() ? (cart ? cart->L.Dur : entry.Dur) : 1;
         const std::string name = def ? def->Name() : std::string();
         if (entry.Ret != 0) {
@@ -305,8 +328,7 @@ void AuctionFeature::OnBought(ByteView body) {
             if (step3.Inventory.FreeBagSlot() < 0) {
                 Say(Text(722));
             } else {
-                step3.Inventory.Insert(StorageCode::Bag, entry.Table, entry.Index, entry.Serial, entry.Dur, -1,
-                                       entry.Lv);
+                step3.Inventory.Insert(StorageCode::Bag, table, entry.Index, entry.Serial, entry.Dur, -1, entry.Lv);
             }
         }
         const bool coin = cart ? _auction.IsCoin(&cart->L) : cartCoin;
@@ -320,13 +342,13 @@ void AuctionFeature::OnBought(ByteView body) {
     _auction.Cart.clear();
     step3.Touch();
     _login.App.Log.Info("auction", "(30,31) bought {0}, refused {1}, paid {2}, rizazi {3}", bought, refused,
-                        purchase->Pay, purchase->Rizazi);
+                        purchase->pay, purchase->rizazi);
     _auction.LastResultMs = LongAgoMs;
     AuctionRefresh();
 }
 
 void AuctionFeature::OnSearched(ByteView body) {
-    const std::optional<AuctionPage> page = ZqAuctionFeed::ParseSearch(body);
+    const std::optional<AuctionPage> page = ZqAuctionFeed::ReadSearch(body);
     if (!page) {
         _auction.Busy = false;
         return;
@@ -345,11 +367,13 @@ void AuctionFeature::OnSearched(ByteView body) {
 }
 
 void AuctionFeature::OnReRegistered(ByteView body) {
-    const AuctionReRegistered answer = ZqAuctionFeed::ParseReRegist(body);
-    SetRizazi(answer.Rizazi);
+    const auto answer = Read<_unmannedtrader_re_regist_result_zocl>(body);
+    if (!answer) return;
+    SetRizazi(answer->rizazi);
+    const auto lines = EntriesOf(answer->List, answer->count);
     std::string text = Text(1910) + "\n";
     int number = 0;
-    for (const AuctionReRegistResult& entry : answer.Items) {
+    for (const auto& entry : lines) {
         int32_t amount = 1;
         const std::string name = AuctionItemName(entry.Serial, amount);
         const std::string head = Fmt(1966, {std::to_string(++number) + ".", name, std::to_string(amount)});
@@ -363,7 +387,7 @@ void AuctionFeature::OnReRegistered(ByteView body) {
             text += Fmt(entry.Regist ? 1967 : 1913, {head});
         }
     }
-    _auction.OnReRegistered(answer.Items);
+    _auction.OnReRegistered(lines);
     FillAuctionItems();
     Box(text);
     if (_windows) _windows->ForceClose();

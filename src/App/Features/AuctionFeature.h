@@ -101,7 +101,7 @@ public:
     int AuctionRequests = 0;
     int AuctionAnswers = 0;
     uint8_t LastAuctionCode = 0;
-    std::optional<AuctionCoinBuy> LastCoinBuy;
+    std::optional<market_coin_buy> LastCoinBuy;
     /// The credit balance that the server last told, -1 while unknown.
     int64_t Credits = -1;
     EntityRef AuctionNpc;

@@ -109,7 +109,6 @@ void CashShopFeature::ToggleCashShop() {
 bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
     INetLog& log = _context.App.Log;
     if (op == Op::cash_catalog) {
-        if (body.empty()) return false;
         ++Counts.CashCatalogParts;
         if (!Shop.OnCatalogPart(body)) {
             log.Warning("cash", "(90,4) malformed part ({0} B)", body.size());
@@ -145,10 +144,7 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
         }
         case Op::cash_discount_event_inform_zocl.Key():
         case Op::cash_event_inform_zocl.Key(): {
-            const std::optional<CashEventInfo> event = op == Op::cash_discount_event_inform_zocl
-                                                           ? ZqCashShopFeed::ParseDiscountEvent(body)
-                                                           : ZqCashShopFeed::ParseCashEvent(body);
-            if (event) OnEvent(*event);
+            if (const std::optional<CashEventInfo> event = ZqCashShopFeed::ReadEvent(op, body)) OnEvent(*event);
             return true;
         }
         default: return false;
@@ -173,9 +169,10 @@ void CashShopFeature::PutCashItems(std::span<const CashBought> items) {
             Say(ZqStep3Data::Text(NoBagRoomText));
             return;
         }
-        bag.Received(item.Table, item.Index, serial, item.Dur, item.Up, item.CsMethod, item.T);
+        const auto table = static_cast<ServerItemTable>(item.Table);
+        bag.Received(table, item.Index, serial, item.Dur, item.Up, item.CsMethod, item.T);
         ++Counts.CashItemsReceived;
-        const ItemDef* def = ZqStep3Data::ItemOf(item.Table, item.Index);
+        const ItemDef* def = ZqStep3Data::ItemOf(table, item.Index);
         Say(Filled(ArrivedText, def ? def->Name() : std::string()));
     }
 }

@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
@@ -96,12 +97,14 @@ std::vector<Bytes> LootFeature::MergeFrames(const HeldItem& from, const HeldItem
     if (!from || !to || from->Serial == to->Serial) return frames;
     const int64_t room = ZqStackRules::Room(std::max<int64_t>(0, to->Amount()), cap);
     const int64_t total = std::min<int64_t>(from->Amount(), room);
-    const ZqOp op =
-        from->Table == ServerItemTable::Potion ? Op::potionsocket_division_request_clzo : Op::res_division_request_clzo;
+    const bool potion = from->Table == ServerItemTable::Potion;
     for (const int chunk : ZqStackRules::Chunks(total, ZqStackRules::MaxPerOp(cap))) {
-        ByteWriter body;
-        body.U16(from->Serial).U16(to->Serial).U8(static_cast<uint8_t>(chunk));
-        frames.push_back(ZqWire::Build(op, body.View()));
+        // The two requests share one layout: the stack moved from, the one moved onto and the amount.
+        const _res_division_request_clzo move{
+            .wStartSerial = from->Serial, .wTarSerial = to->Serial, .byMoveAmount = static_cast<uint8_t>(chunk)};
+        frames.push_back(potion ? ZqWire::Build(_potionsocket_division_request_clzo{move.wStartSerial, move.wTarSerial,
+                                                                                    move.byMoveAmount})
+                                : ZqWire::Build(move));
     }
     return frames;
 }

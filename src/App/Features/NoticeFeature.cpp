@@ -14,7 +14,10 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/DefenceRecords.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -78,12 +81,12 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             if (const auto fanfare = ZqNoticeFeed::TryFanfare(body)) OnFanfare(*fanfare);
             return true;
         case Op::level_up.Key():
-            if (body.size() > 4) OnLevelUpFx(ByteReader(body).U32());
+            if (const auto up = ZqMessages::TryRead<_level_up_zocl>(body)) OnLevelUpFx(up->dwSerial);
             return false;
         case Op::max_dp_zocl.Key():
             // Riding a battle unit changes the cap's meaning.
-            if (body.size() >= 2 && combat)
-                combat->OnMaxDp(ByteReader(body).U16(), _context.App.Queries.Any(Query::RidingUnit));
+            if (const auto cap = ZqMessages::TryRead<_max_dp_zocl>(body); cap && combat)
+                combat->OnMaxDp(cap->wMaxDP, _context.App.Queries.Any(Query::RidingUnit));
             return true;
         case Op::notify_raceboss_cry_msg_request_zocl.Key(): {
             Shouts = ZqNoticeFeed::CryMessages(body);
@@ -112,7 +115,7 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             if (combat) ShowRecallError(body);
             return true;
         case Op::set_dp_inform_zocl.Key():
-            if (body.size() >= 2 && combat) combat->OnSetDp(ByteReader(body).U16());
+            if (const auto dp = ZqMessages::TryRead<_set_dp_inform_zocl>(body); dp && combat) combat->OnSetDp(dp->wDP);
             return true;
         default: return false;
     }

@@ -16,7 +16,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -30,7 +32,6 @@ namespace {
 constexpr int OkBox = 4;
 constexpr int BagPage = 20;
 constexpr int MostPerCut = 255;
-constexpr size_t IntoBagSize = 3, DisposeSize = 5;
 
 }  // namespace
 
@@ -224,13 +225,13 @@ void OreFeature::OnOreIntoBag(ByteView body) {
         pending = ore.PendingInto.front();
         ore.PendingInto.pop_front();
     }
-    if (body.size() < IntoBagSize || pending.Amount <= 0) return;
-    const ByteReader in(body);
-    if (in.U8At(0) != 0) {
+    const auto into = ZqMessages::TryRead<_ore_into_bag_result_zocl>(body);
+    if (!into || pending.Amount <= 0) return;
+    if (into->byErrCode != 0) {
         Say(TextIntoBagFailed);
         return;
     }
-    const uint16_t answered = in.U16At(1);
+    const uint16_t answered = into->wSerial;
     Step3Model& step3 = _login.Step3;
     // The kind that was asked for, though an earlier answer may have moved it in the list meanwhile.
     const int32_t res = pending.Kind;
@@ -259,14 +260,14 @@ void OreFeature::OnOreDispose(ByteView body) {
     ZqOreProc& ore = _stubs.OreProc;
     ore.Waiting = 0;
     ++_stubs.NpcStubAnswers;
-    if (body.size() < DisposeSize) return;
-    const ByteReader in(body);
-    if (in.U8At(4) == 1) {
+    const auto left = ZqMessages::TryRead<_cutting_complete_result_zocl>(body);
+    if (!left) return;
+    if (left->byResult == 1) {
         Say(TextDisposeRefused);
         return;
     }
     Step3Model& step3 = _login.Step3;
-    step3.OnMoney(in.U32At(0), step3.Rizazi);
+    step3.OnMoney(left->dwLeftGold, step3.Rizazi);
     ore.Results.clear();
     ore.Touch();
     Say(TextDisposed);

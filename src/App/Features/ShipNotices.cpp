@@ -66,10 +66,9 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
         ShipSay({id, id == TextWithCode ? std::vector{std::to_string(code)} : std::vector<std::string>{}});
         return false;
     }
-    // Only the recall's own length is an answer, however long a body the receive rule lets through.
-    if (op == Op::recall_result && body.size() == WireSize<recall_result>) {
-        const auto recall = DecodeRecord<recall_result>(body);
-        if (recall.byRet != 0) ShipSay({ZqShip::RecallText(recall.byRet), {}});
+    if (op == Op::recall_result) {
+        if (const auto recall = ZqMessages::TryRead<recall_result>(body); recall && recall->byRet != 0)
+            ShipSay({ZqShip::RecallText(recall->byRet), {}});
         return false;
     }
     return false;

@@ -163,8 +163,8 @@ void ZqAuction::OnExpired(std::span<const std::tuple<uint16_t, uint32_t, uint32_
     Changed.Emit();
 }
 
-void ZqAuction::OnReRegistered(std::span<const AuctionReRegistResult> results) {
-    for (const AuctionReRegistResult& result : results) {
+void ZqAuction::OnReRegistered(std::span<const _unmannedtrader_re_regist_result_zocl___list> results) {
+    for (const auto& result : results) {
         auto found = std::ranges::find_if(Expired, [&](const OwnPtr& own) { return own->Regist == result.Regist2; });
         if (found == Expired.end()) {
             found = std::ranges::find_if(Expired, [&](const OwnPtr& own) { return own->Serial == result.Serial; });

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "Base/Signal.h"
-#include "Net/Feeds/Services/AuctionRecords.h"
+#include "Net/Feeds/Services/AuctionListings.h"
+#include "Protocol/Records/MarketRecords.h"
 
 namespace zq {
 
@@ -117,7 +118,7 @@ public:
     void OnRegistered(uint16_t serial, uint32_t regist, uint32_t price);
     OwnPtr RemoveOwn(uint32_t regist, uint16_t serial);
     void OnExpired(std::span<const std::tuple<uint16_t, uint32_t, uint32_t>> list);
-    void OnReRegistered(std::span<const AuctionReRegistResult> results);
+    void OnReRegistered(std::span<const _unmannedtrader_re_regist_result_zocl___list> results);
 
     static std::vector<Cat> Classes(int division);
     static std::vector<Cat> SubClasses(int division, int cls);
@@ -158,7 +159,7 @@ public:
     std::vector<AuctionCartItem> Cart;
     int64_t LastResultMs = -(int64_t{1} << 62);
     Signal<> Changed;
-    std::optional<AuctionOptions> Options;
+    std::optional<market_options> Options;
     uint8_t TaxRate = 0;
     bool TaxKnown = false;
     std::set<uint32_t> CoinIds;

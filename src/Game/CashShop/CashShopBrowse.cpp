@@ -4,6 +4,7 @@
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Messages.h"
 
 namespace zq {
 namespace {
@@ -255,11 +256,12 @@ ZqCashShop::BuyCheck ZqCashShop::BuySet(Bytes& frame) {
 }
 
 bool ZqCashShop::OnBuy(ByteView body, std::vector<CashBought>& items) {
-    const std::optional<ZqCashShopFeed::Purchase> purchase = ZqCashShopFeed::ParseBuy(body);
+    const auto purchase = ZqMessages::TryRead<_result_csi_buy_zocl>(body);
     if (!purchase) return false;
-    items = purchase->Items;
+    const auto bought = EntriesOf(purchase->List, purchase->byNum);
+    items.assign(bought.begin(), bought.end());
     BusyUntil = -1;
-    Credits = purchase->Credits;
+    Credits = purchase->nCredits;
     CreditsKnown = true;
     ++Answers;
     if (_pendingStore >= 0) AddRecent(static_cast<uint16_t>(_pendingStore));

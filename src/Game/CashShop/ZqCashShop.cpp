@@ -6,11 +6,12 @@
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
+#include "Protocol/Catalogue/Messages.h"
 
 namespace zq {
 
 bool ZqCashShop::OnCatalogPart(ByteView body) {
-    const std::optional<ZqCashShopFeed::CatalogPart> part = ZqCashShopFeed::ParseCatalog(body);
+    const std::optional<ZqCashShopFeed::CatalogPart> part = ZqCashShopFeed::ReadCatalog(body);
     if (!part || !_parts.Add(part->Version, part->Part, part->Parts, part->Goods)) return false;
     if (!_parts.Complete()) return true;
     Goods.clear();
@@ -38,15 +39,14 @@ const CashGood* ZqCashShop::Find(uint16_t store) const {
 }
 
 bool ZqCashShop::OnGoodsList(ByteView body) {
-    if (body.size() != 43) return false;
-    const std::optional<ZqCashShopFeed::ShopState> state = ZqCashShopFeed::ParseGoodsList(body);
+    const auto state = ZqMessages::TryRead<_result_csi_goods_list_zocl>(body);
     if (!state) return false;
-    Credits = state->Credits;
+    Credits = state->nCredits;
     CreditsKnown = true;
-    DiscountOn = state->Discount;
-    OnePlusOn = state->OnePlus;
-    SetOn = state->Set;
-    if (SetOn) SetRates = state->SetRates;
+    DiscountOn = state->byDiscountOn != 0;
+    OnePlusOn = state->byOnePlusOn != 0;
+    SetOn = state->bySetOn != 0;
+    if (SetOn) SetRates = state->bySetRate;
     Changed.Emit();
     return true;
 }

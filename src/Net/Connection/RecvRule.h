@@ -3,6 +3,7 @@
 #include <span>
 
 #include "Base/Bytes.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -38,6 +39,17 @@ bool CountedList16(ByteView body) {
     }
     const size_t count = body[CountAt] | body[CountAt + 1] << 8;
     return count <= Limit && body.size() == Head + Entry * count;
+}
+
+/// Whether a body holds the entries of a record's last list that its count names, with the count within the list's
+/// room. `exact` refuses bytes behind them too; without it a body may be padded to the whole record.
+template <WireRecord T, class Count, class Entry, size_t N>
+bool HoldsCountedList(ByteView body, Count T::* count, const std::array<Entry, N> T::* list, bool exact) {
+    if (!Holds(body, count)) return false;
+    const size_t listed = DecodeRecord<T>(body).*count;
+    if (listed > N) return false;
+    const size_t end = WireEnd(list) - (N - listed) * EntryWireSize<Entry>;
+    return exact ? body.size() == end : body.size() >= end;
 }
 
 /// A message with a short and a long form.

@@ -140,7 +140,7 @@ constexpr ZqMessage Rows[] = {
     Up({4, 26}, "_goto_baseportal_request_clzo", Size::Exact(2), BothSides),
     Down({4, 27}, "goto_base_portal_result", Size::Exact(8), BothSides),
     Up({4, 28}, "_goto_avator_request_clzo", Size::Exact(17), ClientSide),
-    Down({4, 29}, "recall_result", Size::AtLeast(0, 8192), BothSides),
+    Down({4, 29}, "recall_result", Size::Exact(15), BothSides),
     Down({4, 30}, "break_stop", Size::Exact(11), ClientSide),
     Up({4, 31}, "_move_type_change_request_clzo", Size::Exact(1), BothSides),
     Up({4, 32}, "move_info_requeset", Size::Exact(4), ClientSide),

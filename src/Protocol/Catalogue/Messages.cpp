@@ -13,6 +13,7 @@
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/DefenceRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/FarmRecords.h"
@@ -533,6 +534,7 @@ constexpr RecordLink Records[] = {
     To<_embellish_request_clzo>(),
     To<_other_shape_request_clzo>(),
     // The services' requests.
+    To<goods_list>(),
     To<buy>(),
     To<auto_loot_set>(),
     To<daily_claim>(),
@@ -626,6 +628,9 @@ constexpr RecordLink Records[] = {
     From<_result_csi_buy_zocl>(),
     From<_cash_discount_event_inform_zocl>(),
     From<_cash_event_inform_zocl>(),
+    // The defence gauge.
+    From<_max_dp_zocl>(),
+    From<_set_dp_inform_zocl>(),
     From<cash_catalog>(),
     From<premium_info>(),
     From<auto_loot_state>(),

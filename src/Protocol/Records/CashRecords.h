@@ -4,6 +4,15 @@
 
 namespace zq {
 
+/// Asks for the credits held and the events that run, naming up to eight goods whose stock the shop shows.
+struct goods_list {
+    static constexpr ZqOp Op{57, 1};
+    std::array<uint16_t, 8> wStoreIndex{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoreIndex); }
+};
+static_assert(WireSize<goods_list> == 16);
+
 /// The credits held and which of the cash shop's events run, with the set offer's discount rates.
 struct _result_csi_goods_list_zocl {
     static constexpr ZqOp Op{57, 2};

@@ -258,12 +258,19 @@ struct _unmannedtrader_continue_item_inform_zocl {
 /// What the auction allows: bit 0 of `Flags` its use from afar, bit 1 listings priced in credits.
 struct market_options {
     static constexpr ZqOp Op{90, 26};
+    static constexpr uint8_t OptRemote = 1;
+    static constexpr uint8_t OptCoin = 2;
     uint8_t Ver = 0;
     uint8_t Flags = 0;
     uint32_t CoinRizazi = 0;  ///< the worth of one credit in race currency
     uint32_t CoinMaxPrice = 0;
 
     static constexpr auto Fields(auto& r) { return std::tie(r.Ver, r.Flags, r.CoinRizazi, r.CoinMaxPrice); }
+
+    /// Trading is allowed away from the auction's NPC.
+    constexpr bool Remote() const { return (Flags & OptRemote) != 0; }
+    /// Listings may be priced in credits.
+    constexpr bool Coin() const { return (Flags & OptCoin) != 0; }
 };
 static_assert(WireSize<market_options> == 10);
 

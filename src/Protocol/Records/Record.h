@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -80,6 +81,12 @@ T DecodeRecord(ByteView body) {
         offset += sizeof number;
     });
     return record;
+}
+
+/// The entries of a record's list that its count names, and never more than the list has room for.
+template <class Entry, size_t N>
+constexpr std::span<const Entry> EntriesOf(const std::array<Entry, N>& list, size_t count) {
+    return std::span<const Entry>(list).first(std::min(count, N));
 }
 
 /// Where a record's member ends on the wire: a body at least this long holds the member whole.

@@ -33,7 +33,8 @@ std::pair<std::string, bool> ZqCashSaleNotice::EventText(const CashEventInfo& e,
     const bool show = e.Status >= 2 && e.Status <= 4;
     const int kind = e.Kind == CashEventKind::Discount ? 0 : e.Kind == CashEventKind::OnePlusOne ? 1 : 2;
     switch (e.Status) {
-        case 2: return {Clock(e.Hour0, e.Minute0) + " - " + Clock(e.Hour1, e.Minute1), show};
+        case 2:
+            return {Clock(e.Period.Hour0, e.Period.Minute0) + " - " + Clock(e.Period.Hour1, e.Period.Minute1), show};
         case 3: return {t(3205), show};
         case 4: return {t(3206), show};
         case 5: return {t(kind == 0 ? 3207 : kind == 1 ? 3209 : 3210), show};

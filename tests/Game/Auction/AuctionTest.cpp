@@ -53,7 +53,8 @@ TEST(Auction, KeepsItsListsWithinTen) {
     EXPECT_TRUE(auction.ReRegisterMode());
     auction.Expired[0]->Picked = true;
     EXPECT_EQ(auction.ReRegisterFee(), 0u);
-    const std::vector<AuctionReRegistResult> refused = {{.Ret = 3, .Regist = true, .Serial = 1, .Regist2 = 101}};
+    const std::vector<_unmannedtrader_re_regist_result_zocl___list> refused = {
+        {.Ret = 3, .Regist = 1, .Serial = 1, .Regist2 = 101}};
     auction.OnReRegistered(refused);
     EXPECT_EQ(auction.Own.size(), 8u);
     EXPECT_FALSE(auction.ReRegisterMode());
@@ -67,7 +68,7 @@ TEST(Auction, CostsFeesAndCreditSales) {
 
     ZqAuction auction;
     EXPECT_FALSE(auction.CoinAllowed());
-    auction.Options = AuctionOptions{.Ver = 1, .Flags = 3, .CoinRizazi = 0, .CoinMaxPrice = 9};
+    auction.Options = market_options{.Ver = 1, .Flags = 3, .CoinRizazi = 0, .CoinMaxPrice = 9};
     EXPECT_FALSE(auction.CoinAllowed());
     auction.Options->CoinRizazi = 1000;
     EXPECT_TRUE(auction.CoinAllowed() && auction.RemoteAllowed());

@@ -105,7 +105,7 @@ TEST_F(CashShopPanelTest, ShowingAsksForTheGoodsListAndTheGridFollowsTheCatalogu
 }
 
 TEST_F(CashShopPanelTest, ItsOwnSaleNoticeTellsAnEventWhileThePanelIsClosedAndGoesWithIt) {
-    Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 2, .Hour0 = 9, .Hour1 = 18, .Minute1 = 30});
+    Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 2, .Period = {.Hour0 = 9, .Hour1 = 18, .Minute1 = 30}});
     EXPECT_EQ(Panel->Root(), nullptr) << "the panel is not built for a notice";
     const ZqCashSaleNotice& notice = Panel->Notice();
     ASSERT_TRUE(notice.Shown());
@@ -119,7 +119,8 @@ TEST_F(CashShopPanelTest, ItsOwnSaleNoticeTellsAnEventWhileThePanelIsClosedAndGo
             EXPECT_EQ(h, ZqCashSaleNotice::H);
             return std::optional<float>(above);
         };
-        Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 2, .Hour0 = 9, .Hour1 = 18, .Minute1 = 30});
+        Panel->OnEvent(
+            {.Kind = CashEventKind::Discount, .Status = 2, .Period = {.Hour0 = 9, .Hour1 = 18, .Minute1 = 30}});
         EXPECT_EQ(-notice.Root()->Layout().Position.y, std::min(below, above)) << above;
     }
     ZqCashSaleNotice::TouchTop = nullptr;

@@ -159,12 +159,10 @@ TEST_F(CashShopWindowTest, TheNoticeTellsTheEventByStatusAndKind) {
         {Kind::Set, 6, 0, 0, 0, 0, 3212, "", false},
     };
     for (const auto& c : cases) {
-        const CashEventInfo event{.Kind = c.K,
-                                  .Status = c.Status,
-                                  .Hour0 = c.Hour0,
-                                  .Hour1 = c.Hour1,
-                                  .Minute0 = c.Minute0,
-                                  .Minute1 = c.Minute1};
+        const CashEventInfo event{
+            .Kind = c.K,
+            .Status = c.Status,
+            .Period = {.Hour0 = c.Hour0, .Hour1 = c.Hour1, .Minute0 = c.Minute0, .Minute1 = c.Minute1}};
         const auto [text, shown] = ZqCashSaleNotice::EventText(event, Texted);
         const std::string wanted = c.Text ? std::string(Trim(Texted(c.Text))) : c.Range;
         EXPECT_FALSE(wanted.empty());

@@ -72,7 +72,7 @@ TEST_F(AuctionWindowsTest, ThePriceFieldShowsSeparatorsAndKeepsWithinTheLimitOfI
     EXPECT_EQ(_said, std::vector<std::string>{"too high"});
     EXPECT_FALSE(windows->DialogHasCurrencyChoice()) << "no credits before the options allow them";
 
-    _auction.Options = AuctionOptions{.Flags = 2, .CoinRizazi = 1000, .CoinMaxPrice = 500};
+    _auction.Options = market_options{.Flags = 2, .CoinRizazi = 1000, .CoinMaxPrice = 500};
     ASSERT_TRUE(windows->TryRegister(_character.Items.Find(1).get(), true));
     ASSERT_TRUE(windows->DialogHasCurrencyChoice());
     windows->SetDialogCoin(true);

@@ -28,6 +28,7 @@
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "Pointing.h"
+#include "Protocol/Records/MarketRecords.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -452,8 +453,9 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
                 const auto registered = std::ranges::find(anna.Client.Packets | std::views::reverse, ZqOp{30, 28},
                                                           &std::pair<ZqOp, Bytes>::first);
                 if (registered == anna.Client.Packets.rend()) return false;
-                const ZqAuctionFeed::CartEntry line{ZqAuctionFeed::ParseRegistOk(registered->second).Regist,
-                                                    SwordPrice};
+                const ZqAuctionFeed::CartEntry line{
+                    DecodeRecord<_unmannedtrader_regist_item_success_result_zocl>(registered->second).regist,
+                    SwordPrice};
                 return mates[1]->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&line, 1}, false, false));
             }))
         .Then("the sale's tax is in the guild's bank, as the server holds it; the guild window opened on its cases",

@@ -1,11 +1,19 @@
+#include "Protocol/Records/AuctionRequests.h"
+
 #include "Net/Feeds/Common/RequestWriter.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqAuctionFeed {
 namespace {
 
 uint32_t TradeFlags(bool npcLink, bool coin) {
     return (npcLink ? FlagNpcLink : 0) | (coin ? FlagCoin : 0);
+}
+
+uint8_t TableCode(ServerItemTable table) {
+    return static_cast<uint8_t>(table);
 }
 
 }  // namespace
@@ -19,54 +27,71 @@ uint32_t SearchFlags(bool npcLink, AuctionCurrency filter) {
 
 Bytes BuildRegist(uint8_t store, uint16_t serial, uint8_t amount, ServerItemTable table, uint16_t index, uint32_t price,
                   uint8_t tax, bool npcLink, bool coin) {
-    RequestWriter request({30, 3});
-    request.U8(store).U16(serial).U8(amount).Table(table).U16(index).U32(price).U8(tax);
-    return request.U32(TradeFlags(npcLink, coin)).Frame();
+    return ZqWire::Build(_a_trade_reg_item_request_clzo{.byStoreIndex = store,
+                                                        .wItemSerial = serial,
+                                                        .byAmount = amount,
+                                                        .byTableCode = TableCode(table),
+                                                        .wItemIndex = index,
+                                                        .dwPrice = price,
+                                                        .byTaxRate = tax,
+                                                        .dwFlags = TradeFlags(npcLink, coin)});
 }
 
 Bytes BuildReprice(uint8_t store, uint16_t serial, uint32_t price, uint32_t regist, uint8_t tax) {
-    return RequestWriter({30, 9}).U8(store).U16(serial).U32(price).U32(regist).U8(tax).Frame();
+    return ZqWire::Build(_a_trade_adjust_price_request_clzo{
+        .byStoreIndex = store, .wItemSerial = serial, .dwNewPrice = price, .dwRegistSerial = regist, .byTaxRate = tax});
 }
 
 Bytes BuildCancel(uint8_t store, uint16_t serial, uint32_t regist) {
-    return RequestWriter({30, 11}).U8(store).U16(serial).U32(regist).Frame();
+    return ZqWire::Build(
+        _a_trade_clear_item_request_clzo{.byStoreIndex = store, .wItemSerial = serial, .dwRegistSerial = regist});
 }
 
 Bytes BuildTaxRate() {
-    return RequestWriter({30, 23}).Frame();
+    return ZqWire::Build(Op::atrade_tax_rate);
 }
 
 Bytes BuildSearch(uint8_t store, uint8_t div, uint8_t cls, uint8_t sub, uint8_t sort, uint32_t ver, uint8_t page,
                   bool npcLink, AuctionCurrency filter) {
-    RequestWriter request({30, 32});
-    request.U8(store).U8(div).U8(cls).U8(sub).U8(sort).U32(ver).U8(page);
-    return request.U32(SearchFlags(npcLink, filter)).Frame();
+    return ZqWire::Build(_unmannedtrader_search_list_request_clzo{.byStoreIndex = store,
+                                                                  .byDivision = div,
+                                                                  .byClass = cls,
+                                                                  .bySubClass = sub,
+                                                                  .bySortType = sort,
+                                                                  .dwVer = ver,
+                                                                  .byPageIndex = page,
+                                                                  .dwFlags = SearchFlags(npcLink, filter)});
 }
 
 Bytes BuildBuy(uint8_t div, uint8_t cls, uint8_t sub, uint32_t ver, uint8_t store, std::span<const CartEntry> cart,
                bool npcLink, bool coin) {
-    constexpr size_t EntrySize = 8;
-
     cart = AtMost(CartMax, cart);
-    RequestWriter request({30, 30});
-    request.U8(div).U8(cls).U8(sub).U32(ver).U8(store).Count(cart.size());
-    for (const CartEntry& entry : cart) {
-        request.U32(entry.Regist).U32(entry.Price);
-    }
-    return request.Zeros((CartMax - cart.size()) * EntrySize).U32(TradeFlags(npcLink, coin)).Frame();
+    _unmannedtrader_buy_item_request_clzo request{.byDivision = div,
+                                                  .byClass = cls,
+                                                  .bySubClass = sub,
+                                                  .dwVer = ver,
+                                                  .byStoreIndex = store,
+                                                  .byNum = static_cast<uint8_t>(cart.size()),
+                                                  .dwFlags = TradeFlags(npcLink, coin)};
+    for (size_t at = 0; at < cart.size(); ++at)
+        request.List[at] = {.dwRegistSerial = cart[at].Regist, .dwPrice = cart[at].Price};
+    return ZqWire::Build(request);
 }
 
 Bytes BuildReRegist(uint8_t tax, std::span<const ReRegistRow> rows) {
-    constexpr size_t RowSize = 15;
-
     rows = AtMost(PageRows, rows);
-    RequestWriter request({30, 34});
-    request.U8(tax).Count(rows.size());
-    for (const ReRegistRow& row : rows) {
-        request.Bool(row.Regist).U16(row.Serial).U8(row.Amount).Table(row.Table).U16(row.Index);
-        request.U32(row.Price).U32(row.RegistSerial);
+    _unmannedtrader_re_regist_request_clzo request{.byTaxRate = tax, .byNum = static_cast<uint8_t>(rows.size())};
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const ReRegistRow& row = rows[at];
+        request.List[at] = {.byRegist = static_cast<uint8_t>(row.Regist ? 1 : 0),
+                            .wItemSerial = row.Serial,
+                            .byAmount = row.Amount,
+                            .byTableCode = TableCode(row.Table),
+                            .wItemIndex = row.Index,
+                            .dwPrice = row.Price,
+                            .dwRegistSerial = row.RegistSerial};
     }
-    return request.Zeros((PageRows - rows.size()) * RowSize).Frame();
+    return ZqWire::Build(request);
 }
 
 }  // namespace zq::ZqAuctionFeed

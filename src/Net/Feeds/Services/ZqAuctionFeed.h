@@ -5,18 +5,14 @@
 
 #include "Base/Bytes.h"
 #include "Net/Connection/RecvRule.h"
-#include "Net/Feeds/Services/AuctionRecords.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "Net/Feeds/Services/AuctionListings.h"
 
 /// The wire side of the auction house, with its extension for listings priced in credits.
 namespace zq::ZqAuctionFeed {
 
 constexpr size_t PageRows = 10;
 constexpr size_t CartMax = 10;
-constexpr size_t CoinIdsMax = 20;
-constexpr size_t SearchHeader = 19;
-constexpr size_t SearchEntry = 44;
-constexpr size_t OptionsSize = 10;
-constexpr size_t CoinBuySize = 14;
 
 // Bits of the requests' flag word
 constexpr uint32_t FlagNpcLink = 1;  ///< Opened through an NPC link, not at the NPC.
@@ -64,26 +60,8 @@ Bytes BuildBuy(uint8_t div, uint8_t cls, uint8_t sub, uint32_t ver, uint8_t stor
 Bytes BuildReRegist(uint8_t tax, std::span<const ReRegistRow> rows);
 uint32_t SearchFlags(bool npcLink, AuctionCurrency filter);
 
-// Answers of a fixed size; these throw on a body that is too short.
-AuctionSold ParseSellInform(ByteView body);
-AuctionRepriced ParseReprice(ByteView body);
-AuctionCancelled ParseCancel(ByteView body);
-AuctionTaxRate ParseTaxRate(ByteView body);
-AuctionExpired ParseClose(ByteView body);
-AuctionRegistered ParseRegistOk(ByteView body);
-AuctionRegistError ParseRegistError(ByteView body);
-
-// Lists; these stop at the first entry that the body does not hold whole.
-std::vector<AuctionOwnListing> ParseRegistInform(ByteView body);
-AuctionSalesReport ParseSellWait(ByteView body);
-AuctionReRegistered ParseReRegist(ByteView body);
-std::vector<AuctionExpired> ParseContinue(ByteView body);
-
-// These give nothing for a body that does not fit.
-std::optional<AuctionPurchase> ParseBuy(ByteView body);
-std::optional<AuctionPage> ParseSearch(ByteView body);
-std::optional<AuctionOptions> ParseOptions(ByteView body);
-std::optional<std::vector<uint32_t>> ParseCoinIds(ByteView body);
-std::optional<AuctionCoinBuy> ParseCoinBuy(ByteView body);
+/// A page of search results from its record, or nothing for a body that does not fit. The answers about listings
+/// are read through their records (`MarketRecords.h`) where they are handled.
+std::optional<AuctionPage> ReadSearch(ByteView body);
 
 }  // namespace zq::ZqAuctionFeed

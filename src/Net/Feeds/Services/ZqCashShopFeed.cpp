@@ -2,74 +2,50 @@
 
 #include <algorithm>
 
-#include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ServiceRequests.h"
 
 namespace zq::ZqCashShopFeed {
 namespace {
 
-constexpr size_t GoodsListSize = 43;
-constexpr size_t PurchaseHead = 6;
-constexpr size_t DiscountEventSize = 13;
-constexpr size_t CashEventSize = 14;
-constexpr size_t VisibleGoods = 8;
-
-constexpr LayoutCheck IsPurchase = CountedList<4, PurchaseHead, BoughtItem, MaxBuyLines>;
+/// The layout's version, a catalogue version, and a part that lies within the parts.
+bool IsCatalogPart(ByteView body) {
+    if (!HasVersion<1>(body) || !HoldsCountedList(body, &cash_catalog::Count, &cash_catalog::Goods, true)) return false;
+    const cash_catalog head = DecodeRecord<cash_catalog>(body);
+    return head.Version != 0 && head.Part < head.Parts;
+}
 
 constexpr RecvRule Table[] = {
-    Handles(Error),         Handles(GoodsList), Handles(BuyResult, IsPurchase),
-    Handles(DiscountEvent), Handles(CashEvent), Handles(Catalog, CatalogLayoutOk),
+    Handles(Op::result_csi_error),       Handles(Op::result_csi_goods_list_zocl),
+    Handles(Op::result_csi_buy_zocl),    Handles(Op::cash_discount_event_inform_zocl),
+    Handles(Op::cash_event_inform_zocl), Handles(Op::cash_catalog, IsCatalogPart),
 };
 
-CatalogPart ReadCatalogHead(BodyReader& in) {
-    in.Skip(1);  // the version of the layout
-    return {.Version = in.U32(), .Total = in.U16(), .Part = in.U8(), .Parts = in.U8()};
+CashGood GoodOf(const cash_catalog___good& good) {
+    return {.Store = good.Store,
+            .Table = static_cast<ServerItemTable>(good.Table),
+            .Index = good.Index,
+            .Price = good.Price,
+            .Discount = good.Discount,
+            .View = good.View,
+            .Method = good.Method,
+            .Lend = good.Lend,
+            .Event = good.Event};
 }
 
-CashGood ReadGood(BodyReader& in) {
-    return {.Store = in.U16(),
-            .Table = in.Table(),
-            .Index = in.U16(),
-            .Price = in.I32(),
-            .Discount = in.U8(),
-            .View = in.U8(),
-            .Method = in.U8(),
-            .Lend = in.I32(),
-            .Event = in.Array<int32_t, 8>()};
-}
-
-CashBought ReadBought(BodyReader& in) {
-    return {.Table = in.Table(),
-            .Index = in.U16(),
-            .Dur = in.U32(),
-            .Up = in.U32(),
-            .Serial = in.U32(),
-            .CsMethod = in.U8(),
-            .T = in.U32()};
-}
-
-CashEventInfo ReadEvent(BodyReader& in, CashEventKind kind) {
-    return {.Kind = kind,
-            .Status = in.U8(),
-            .Year0 = in.U16(),
-            .Year1 = in.U16(),
-            .Month0 = in.U8(),
-            .Month1 = in.U8(),
-            .Day0 = in.U8(),
-            .Day1 = in.U8(),
-            .Hour0 = in.U8(),
-            .Hour1 = in.U8(),
-            .Minute0 = in.U8(),
-            .Minute1 = in.U8()};
-}
-
-void WriteLine(RequestWriter& request, const BuyLine& line) {
+buy___line LineOf(const BuyLine& line) {
     const CashGood& good = line.Good;
-    request.I32(good.Price).U8(good.Discount).Table(good.Table).U16(good.Index).U16(good.Store).U8(line.Count);
-    for (const int32_t value : good.Event) {
-        request.I32(value);
-    }
-    request.U8(line.EventType);
+    return {.nPrice = good.Price,
+            .byDiscount = good.Discount,
+            .byTableCode = static_cast<uint8_t>(good.Table),
+            .wItemIndex = good.Index,
+            .wStoreIndex = good.Store,
+            .byCount = line.Count,
+            .nEvent = good.Event,
+            .byEventType = line.EventType};
 }
 
 }  // namespace
@@ -82,78 +58,45 @@ bool IsPremium(const CashGood& good) {
     return good.Table == PremiumTable && good.Store > PremiumStoreBase;
 }
 
-bool CatalogLayoutOk(ByteView body) {
-    if (!AllOf<HasVersion<1>, CountedList<CatalogHeader - 1, CatalogHeader, CatalogEntry, CatalogPerPart>>(body)) {
-        return false;
-    }
-    BodyReader in(body);
-    const CatalogPart head = ReadCatalogHead(in);
-    return head.Version != 0 && head.Part < head.Parts;
-}
-
-std::optional<CatalogPart> ParseCatalog(ByteView body) {
-    if (!CatalogLayoutOk(body)) return std::nullopt;
-    BodyReader in(body);
-    CatalogPart part = ReadCatalogHead(in);
-    part.Goods = in.List(in.U8(), CatalogEntry, ReadGood);
+std::optional<CatalogPart> ReadCatalog(ByteView body) {
+    const std::optional<cash_catalog> record = ZqMessages::TryRead<cash_catalog>(body);
+    if (!record || !IsCatalogPart(body)) return std::nullopt;
+    CatalogPart part{.Version = record->Version, .Total = record->Total, .Part = record->Part, .Parts = record->Parts};
+    for (const cash_catalog___good& good : EntriesOf(record->Goods, record->Count))
+        part.Goods.push_back(GoodOf(good));
     return part;
 }
 
-std::optional<ShopState> ParseGoodsList(ByteView body) {
-    if (body.size() != GoodsListSize) return std::nullopt;
-    BodyReader in(body);
-    const int32_t credits = in.I32();
-    in.Skip(VisibleGoods * 2 * sizeof(uint16_t));  // the goods asked about, and their stock
-    return ShopState{.Credits = credits,
-                     .Discount = in.Bool(),
-                     .OnePlus = in.Bool(),
-                     .Set = in.Bool(),
-                     .SetRates = in.Array<uint8_t, 4>()};
-}
-
-std::optional<Purchase> ParseBuy(ByteView body) {
-    if (!IsPurchase(body)) return std::nullopt;
-    BodyReader in(body);
-    const int32_t credits = in.I32();
-    const size_t count = in.U8();
-    in.Seek(PurchaseHead);
-    return Purchase{.Credits = credits, .Items = in.List(count, BoughtItem, ReadBought)};
-}
-
-std::optional<CashEventInfo> ParseDiscountEvent(ByteView body) {
-    if (body.size() != DiscountEventSize) return std::nullopt;
-    BodyReader in(body);
-    return ReadEvent(in, CashEventKind::Discount);
-}
-
-std::optional<CashEventInfo> ParseCashEvent(ByteView body) {
-    if (body.size() != CashEventSize) return std::nullopt;
-    BodyReader in(body);
-    switch (in.U8()) {
-        case 0: return ReadEvent(in, CashEventKind::Set);
-        case 1: return ReadEvent(in, CashEventKind::OnePlusOne);
+std::optional<CashEventInfo> ReadEvent(ZqOp op, ByteView body) {
+    if (op == Op::cash_discount_event_inform_zocl) {
+        const auto sale = ZqMessages::TryRead<_cash_discount_event_inform_zocl>(body);
+        if (!sale) return std::nullopt;
+        return CashEventInfo{.Kind = CashEventKind::Discount, .Status = sale->Status, .Period = sale->Period};
+    }
+    if (op != Op::cash_event_inform_zocl) return std::nullopt;
+    const auto offer = ZqMessages::TryRead<_cash_event_inform_zocl>(body);
+    if (!offer) return std::nullopt;
+    switch (offer->byEventType) {
+        case 0: return CashEventInfo{.Kind = CashEventKind::Set, .Status = offer->Status, .Period = offer->Period};
+        case 1:
+            return CashEventInfo{.Kind = CashEventKind::OnePlusOne, .Status = offer->Status, .Period = offer->Period};
         default: return std::nullopt;
     }
 }
 
 Bytes BuildGoodsList(std::span<const uint16_t> visible) {
-    RequestWriter request(GoodsListReq);
-    for (size_t place = 0; place < VisibleGoods; ++place) {
-        request.U16(place < visible.size() ? visible[place] : 0);
-    }
-    return request.Frame();
+    goods_list request;
+    std::ranges::copy(AtMost(request.wStoreIndex.size(), visible), request.wStoreIndex.begin());
+    return ZqWire::Build(request);
 }
 
 std::optional<Bytes> BuildBuy(std::span<const BuyLine> lines, uint8_t setKind) {
     if (lines.empty() || lines.size() > MaxBuyLines) return std::nullopt;
     if (lines.size() > 1 && std::ranges::any_of(lines, IsPremium, &BuyLine::Good)) return std::nullopt;
 
-    RequestWriter request(BuyReq);
-    request.Count(lines.size()).U8(setKind);
-    for (const BuyLine& line : lines) {
-        WriteLine(request, line);
-    }
-    return request.Frame();
+    buy request{.byNum = static_cast<uint8_t>(lines.size()), .bySetKind = setKind};
+    std::ranges::transform(lines, request.List.begin(), LineOf);
+    return ZqWire::BuildCounted(request, &buy::List, lines.size());
 }
 
 std::optional<Bytes> BuildPremiumBuy(const CashGood& good) {

@@ -8,6 +8,7 @@
 #include "Base/Bytes.h"
 #include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Records/CashRecords.h"
 
 namespace zq {
 
@@ -26,57 +27,22 @@ struct CashGood {
     bool operator==(const CashGood&) const = default;
 };
 
-/// One item of a purchase.
-struct CashBought {
-    ServerItemTable Table{};
-    uint16_t Index = 0;
-    uint32_t Dur = 0;  ///< Durability or amount.
-    uint32_t Up = 0;   ///< The upgrade word.
-    uint32_t Serial = 0;
-    uint8_t CsMethod = 0;
-    uint32_t T = 0;  ///< The item's time value.
-
-    bool operator==(const CashBought&) const = default;
-};
+/// One item of a purchase, as its answer's record lays it out.
+using CashBought = _result_csi_buy_zocl___item;
 
 enum class CashEventKind { Discount, OnePlusOne, Set };
 
-/// One sales event. The fields ending in 0 give its beginning, those ending in 1 its end.
+/// One sales event: which one, its state and when it runs, as the server's two event messages tell it.
 struct CashEventInfo {
     CashEventKind Kind = CashEventKind::Discount;
     uint8_t Status = 0;
-    uint16_t Year0 = 0;
-    uint16_t Year1 = 0;
-    uint8_t Month0 = 0;
-    uint8_t Month1 = 0;
-    uint8_t Day0 = 0;
-    uint8_t Day1 = 0;
-    uint8_t Hour0 = 0;
-    uint8_t Hour1 = 0;
-    uint8_t Minute0 = 0;
-    uint8_t Minute1 = 0;
-
-    bool operator==(const CashEventInfo&) const = default;
+    _cash_event_period Period;
 };
 
 /// The wire side of the shop that sells for credits. Each parser gives nothing for a body that does not fit.
 namespace ZqCashShopFeed {
 
-constexpr ZqOp Error{57, 0};
-constexpr ZqOp GoodsListReq{57, 1};
-constexpr ZqOp GoodsList{57, 2};
-constexpr ZqOp BuyReq{57, 3};
-constexpr ZqOp BuyResult{57, 4};
-constexpr ZqOp DiscountEvent{57, 7};
-constexpr ZqOp CashEvent{57, 8};
-constexpr ZqOp Catalog{90, 4};
-
-constexpr size_t CatalogHeader = 10;
-constexpr size_t CatalogEntry = 48;
-constexpr size_t CatalogPerPart = 40;
-constexpr size_t LineBytes = 44;
 constexpr size_t MaxBuyLines = 10;
-constexpr size_t BoughtItem = 20;
 constexpr ServerItemTable PremiumTable = ServerItemTable::Premium;
 /// Premium packages have store numbers above this.
 constexpr uint16_t PremiumStoreBase = 0xFF00;
@@ -96,31 +62,15 @@ struct CatalogPart {
     std::vector<CashGood> Goods;
 };
 
-/// The player's credits and the sales events that are running.
-struct ShopState {
-    int32_t Credits = 0;
-    bool Discount = false;
-    bool OnePlus = false;
-    bool Set = false;
-    std::array<uint8_t, 4> SetRates{};
-};
-
-struct Purchase {
-    int32_t Credits = 0;  ///< What is left.
-    std::vector<CashBought> Items;
-};
-
 RecvRuleList Rules();
 
 bool IsPremium(const CashGood& good);
-bool CatalogLayoutOk(ByteView body);
 
-std::optional<CatalogPart> ParseCatalog(ByteView body);
-std::optional<ShopState> ParseGoodsList(ByteView body);
-std::optional<Purchase> ParseBuy(ByteView body);
-std::optional<CashEventInfo> ParseDiscountEvent(ByteView body);
-/// Nothing also for an event of an unknown type.
-std::optional<CashEventInfo> ParseCashEvent(ByteView body);
+/// A part of the catalogue from its record, or nothing for a body that does not fit or a part that cannot be.
+std::optional<CatalogPart> ReadCatalog(ByteView body);
+/// The shop-wide sale (57,7) or the set and one-plus offers (57,8) from their records; nothing also for an offer of
+/// an unknown type.
+std::optional<CashEventInfo> ReadEvent(ZqOp op, ByteView body);
 
 /// Names up to eight goods by their store numbers.
 Bytes BuildGoodsList(std::span<const uint16_t> visible = {});

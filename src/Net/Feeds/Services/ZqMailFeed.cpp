@@ -1,16 +1,13 @@
 #include "Net/Feeds/Services/ZqMailFeed.h"
 
-#include "Net/Feeds/Common/BodyReader.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MailRecords.h"
 
 namespace zq::ZqMailFeed {
 namespace {
-
-constexpr size_t DeliverySize = 46;
-constexpr size_t ContentSize = 221;
-constexpr size_t ReturnSize = 259;
-constexpr size_t AnswerSize = 5;
 
 constexpr RecvRule Table[] = {
     Handles(Op::post_result_zocl),         Handles(Op::post_delivery),
@@ -19,18 +16,21 @@ constexpr RecvRule Table[] = {
     Handles(Op::post_return_zocl),         Handles(Op::post_return_confirm_result),
 };
 
-void ReadTextAndAttachment(BodyReader& in, MailContent& mail) {
-    mail.Content = in.Text(ContentField);
-    mail.Table = in.Table();
-    mail.ItemIndex = in.U16();
-    mail.Dur = in.U32();
-    mail.Lv = in.U32();
-    mail.Gold = in.U32();
+std::string TextOf(ByteView field) {
+    return ZqText::CStr(field);
 }
 
-MailContent ReadContentHead(BodyReader& in) {
-    const uint8_t error = in.U8();
-    return {.Serial = in.U32(), .Err = error};
+/// The text and attachment that a mail's content and a returned mail share.
+template <class Record>
+MailContent ContentOf(const Record& record) {
+    return {.Serial = record.Serial,
+            .Err = record.Err,
+            .Content = TextOf(ByteView(record.Content)),
+            .Table = static_cast<ServerItemTable>(record.Table),
+            .ItemIndex = record.ItemIndex,
+            .Dur = record.Dur,
+            .Lv = record.Lv,
+            .Gold = record.Gold};
 }
 
 }  // namespace
@@ -40,52 +40,46 @@ RecvRuleList Rules() {
 }
 
 std::optional<MailEntry> ParseDelivery(ByteView body) {
-    if (body.size() != DeliverySize) return std::nullopt;
-    BodyReader in(body);
-    return MailEntry{.Index = in.U8(),
-                     .Serial = in.U32(),
-                     .Sender = in.Text(NameField),
-                     .Title = in.Text(TitleField),
-                     .Item = in.Bool(),
-                     .Gold = in.Bool(),
-                     .State = in.U8()};
+    const auto line = ZqMessages::TryRead<post_delivery>(body);
+    if (!line) return std::nullopt;
+    return MailEntry{.Index = line->Index,
+                     .Serial = line->Serial,
+                     .Sender = TextOf(ByteView(line->Sender)),
+                     .Title = TextOf(ByteView(line->Title)),
+                     .Item = line->Item != 0,
+                     .Gold = line->Gold != 0,
+                     .State = line->State};
 }
 
 std::optional<MailContent> ParseContent(ByteView body) {
-    if (body.size() != ContentSize) return std::nullopt;
-    BodyReader in(body);
-    MailContent mail = ReadContentHead(in);
-    ReadTextAndAttachment(in, mail);
-    return mail;
+    const auto content = ZqMessages::TryRead<_post_content_result_zocl>(body);
+    if (!content) return std::nullopt;
+    return ContentOf(*content);
 }
 
 std::optional<MailContent> ParseReturn(ByteView body) {
-    if (body.size() != ReturnSize) return std::nullopt;
-    BodyReader in(body);
-    MailContent mail = ReadContentHead(in);
-    mail.RecvName = in.Text(NameField);
-    mail.Title = in.Text(TitleField);
-    ReadTextAndAttachment(in, mail);
+    const auto returned = ZqMessages::TryRead<_post_return_zocl>(body);
+    if (!returned) return std::nullopt;
+    MailContent mail = ContentOf(*returned);
+    mail.RecvName = TextOf(ByteView(returned->RecvName));
+    mail.Title = TextOf(ByteView(returned->Title));
     return mail;
 }
 
 std::optional<SendResult> ParseSendResult(ByteView body) {
-    if (body.size() != AnswerSize) return std::nullopt;
-    ByteReader in(body);
-    return SendResult{.Err = in.U8(), .Gold = in.U32()};
+    return ZqMessages::TryRead<_post_result_zocl>(body);
 }
 
 std::optional<Answer> ParseDelete(ByteView body) {
-    if (body.size() != AnswerSize) return std::nullopt;
-    ByteReader in(body);
-    const uint32_t serial = in.U32();
-    return Answer{.Err = in.U8(), .Serial = serial};
+    const auto reply = ZqMessages::TryRead<post_delete_reply>(body);
+    if (!reply) return std::nullopt;
+    return Answer{.Err = reply->Err, .Serial = reply->Serial};
 }
 
 std::optional<Answer> ParseReturnConfirm(ByteView body) {
-    if (body.size() != AnswerSize) return std::nullopt;
-    ByteReader in(body);
-    return Answer{.Err = in.U8(), .Serial = in.U32()};
+    const auto reply = ZqMessages::TryRead<post_return_confirm_result>(body);
+    if (!reply) return std::nullopt;
+    return Answer{.Err = reply->Err, .Serial = reply->Serial};
 }
 
 Bytes BuildSend(std::string_view receiver, std::string_view title, std::string_view content, uint16_t itemSerial,

@@ -7,6 +7,7 @@
 #include "Base/Bytes.h"
 #include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Records/MailRecords.h"
 
 namespace zq {
 
@@ -55,10 +56,8 @@ constexpr size_t SendBytes = 247;
 /// The item serial of a mail without an attachment.
 constexpr uint16_t NoItem = NoItemSerial;
 
-struct SendResult {
-    uint8_t Err = 0;
-    uint32_t Gold = 0;
-};
+/// The answer to sending a mail, as its record lays it out.
+using SendResult = _post_result_zocl;
 
 /// The answer to a request about one mail.
 struct Answer {

@@ -3,18 +3,19 @@
 #include <fmt/format.h>
 
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq::ZqNoticeFeed {
 namespace {
 
-constexpr size_t RadarHead = 2;
-constexpr size_t BlipSize = 9;
 constexpr size_t RecallResultSize = 18;
-constexpr size_t RecallRequestSize = 19;
 constexpr size_t RecallErrorSize = 5;
 constexpr size_t FanfareSize = 27;
 
@@ -75,21 +76,18 @@ std::array<std::string, CrySlots> CryMessages(ByteView body) {
 }
 
 std::optional<RadarList> TryRadar(ByteView body) {
-    if (!HoldsList(body, RadarHead, BlipSize)) return std::nullopt;
-    BodyReader in(body);
-    RadarList page{.End = in.Bool()};
-    const size_t count = in.U8();
-    if (count > RadarPage) return std::nullopt;
-
-    page.Blips = in.List(count, BlipSize, [](BodyReader& entry) {
-        return RadarBlip{.Type = entry.U8(), .X = entry.F32(), .Z = entry.F32()};
-    });
+    const auto found = ZqMessages::TryRead<_radar_char_list_result_zocl>(body);
+    if (!found) return std::nullopt;
+    RadarList page{.End = found->byEnd != 0};
+    for (const auto& blip : EntriesOf(found->CharInfo, found->byNum))
+        page.Blips.push_back({.Type = blip.byType, .X = blip.fX, .Z = blip.fZ});
     std::erase_if(page.Blips, [](const RadarBlip& blip) { return !IsPlausiblePosition(blip.X, 0, blip.Z); });
     return page;
 }
 
 uint32_t RadarDelay(ByteView body) {
-    return body.size() < sizeof(uint32_t) ? 0 : ByteReader(body).U32();
+    const auto delay = ZqMessages::TryRead<_radar_delay_inform_zocl>(body);
+    return delay ? delay->dwDelayMs : 0;
 }
 
 RecallOutcome RecallResult(ByteView body) {
@@ -99,9 +97,9 @@ RecallOutcome RecallResult(ByteView body) {
 }
 
 RecallQuestion RecallRequest(ByteView body) {
-    if (body.size() < RecallRequestSize) return {};
-    BodyReader in(body);
-    return {.Id = in.U16(), .Name = in.Name()};
+    const auto ask = ZqMessages::TryRead<notify_recall_request>(body);
+    if (!ask) return {};
+    return {.Id = ask->wCallID, .Name = ZqText::CStr(ByteView(ask->wszCallerName))};
 }
 
 RecallFailure RecallError(ByteView body) {
