@@ -783,6 +783,23 @@ def ghost_cases(run: Run) -> list[str]:
     return [f"canyon_walk_{race}_noon_{look}" for race in races for look in ("default", "modern")]
 
 
+# The most trail a case may leave, in pixels a frame, as the bench judges it.
+GHOST_TRAIL_LIMIT = 150
+
+
+def ghost_trails(run: Run) -> list[str]:
+    """The GHOST lines of cases that failed on their trail: what catches a planted trail."""
+    return [line for line in read_lines(run.out / "bench.log")
+            if (match := GHOST_LINE.match(line)) and match.group(2) == "FAIL"
+            and int(match.group(4)) > GHOST_TRAIL_LIMIT]
+
+
+def ghost_ended(run: Run) -> tuple[int, list[str]]:
+    """A planted trail's run: it must reach its end; its cases are meant to fail."""
+    lines = read_lines(run.out / "bench.log")
+    return 0, [] if lines[-1:] == ["# done"] else ["bench.log: no \"# done\", so the run did not reach its end"]
+
+
 def ghost_judge(run: Run) -> tuple[int, list[str]]:
     """Every case has its GHOST line, passing with a measured trail; the summary counts them; the strips exist."""
     lines = read_lines(run.out / "bench.log")
@@ -917,10 +934,15 @@ def ship_args(run: Run) -> list[str]:
             "-zqShipQa", str(run.out), "-zqShipQaAdmin", str(run.admin_port)]
 
 
+# The check that each lifted rule of the ship must fail.
+SHIP_CATCHES = {"portals": r"^boarding while the ship sails refused \(text 1802\)",
+                "tickets": r"^departure lines \(1816 ticket used"}
+
+
 def ship_break(name: str, rule: str, long_only: bool = True) -> Tour:
     return Tour(name=name, clients=[Client("main", ship_args, picture=True, exit_code=1)], timeout=300,
                 server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=long_only,
-                planted=Break(f"the ship's {rule} rule (/ship rule {rule} off)"))
+                planted=Break(f"the ship's {rule} rule (/ship rule {rule} off)", caught_by=SHIP_CATCHES[rule]))
 
 
 def morning_args(role: str, *extra: str) -> Callable[[Run], list[str]]:
@@ -1001,6 +1023,11 @@ def cash_args(run: Run) -> list[str]:
             "-zqOldCashShop"]
 
 
+# The refusal check that each lifted purchase rule of the cash shop must fail.
+CASH_REFUSALS = {"credits": "^server refusal 13", "price": r"^server refusal 5 \(price differs\)",
+                 "room": "^bag full refusal 16"}
+
+
 def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) -> Tour:
     """`seed`: the short form's bag, filled to five free slots, with the credits for them; `rule`: a purchase check
     of the server lifted, so that the tour must fail."""
@@ -1009,7 +1036,8 @@ def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) ->
     return Tour(name=name, clients=[Client("main", cash_args, picture=True, exit_code=1 if rule else 0)],
                 timeout=240, long_timeout=420, server_args=commands, logs=["cashqa_CashQa.log"],
                 files=lambda run: [("done file", run.out / "cashqa_done_CashQa.txt")], long_only=long_only,
-                planted=Break(f"the cash shop's {rule} check of a purchase (/cash rule {rule} off)") if rule else None)
+                planted=Break(f"the cash shop's {rule} check of a purchase (/cash rule {rule} off)",
+                              caught_by=CASH_REFUSALS[rule]) if rule else None)
 
 
 def npc_args(run: Run) -> list[str]:
@@ -1048,6 +1076,10 @@ def mail_args(role: str, account: str, name: str, peer: str) -> Callable[[Run], 
     return args
 
 
+# The check that each lifted rule of the post must fail.
+MAIL_CATCHES = {"empty": r"^a second take: nothing \(12, text 2945\)"}
+
+
 def mail_tour(name: str, rule: str = "", long_only: bool = False) -> Tour:
     """Seller, buyer and settle in turn on one server state; the buyer's character is made first, since the seller
     mails it. `rule`: a rule of the post lifted, which the buyer's checks must catch."""
@@ -1056,10 +1088,15 @@ def mail_tour(name: str, rule: str = "", long_only: bool = False) -> Tour:
     clients = [Client(role, mail_args(role, account, character, peer), picture=True,
                       exit_code=1 if rule and role == "buyer" else 0) for role, account, character, peer in roles]
     return Tour(name=name, clients=clients, timeout=420, long_timeout=600, in_turn=True, long_only=long_only,
-                planted=Break(f"the post's {rule} rule (/mail rule {rule} off)") if rule else None,
+                planted=Break(f"the post's {rule} rule (/mail rule {rule} off)", caught_by=MAIL_CATCHES[rule])
+                if rule else None,
                 server_args=["--command", f"/mail rule {rule} off"] if rule else [],
                 logs=[f"mailqa_{role}.log" for role, _, _, _ in roles],
                 files=lambda run: [(f"done file {role}", run.out / f"done_{role}.txt") for role, _, _, _ in roles])
+
+
+# The check that each lifted rule of the combiner must fail (its names begin with the race's tag).
+COMBINE_CATCHES = {"once": "a replayed accept makes nothing"}
 
 
 def combine_tour(name: str, race: int, long_only: bool = False, rule: str = "") -> Tour:
@@ -1076,7 +1113,8 @@ def combine_tour(name: str, race: int, long_only: bool = False, rule: str = "") 
                 long_timeout=600, server_args=["--command", f"/combine rule {rule} off"] if rule else [],
                 logs=[f"combineqa_{tag}.log"],
                 files=lambda run: [("done file", run.out / f"done_{tag}.txt")], long_only=long_only,
-                planted=Break(f"the combiner's {rule} rule (/combine rule {rule} off)") if rule else None)
+                planted=Break(f"the combiner's {rule} rule (/combine rule {rule} off)",
+                              caught_by=COMBINE_CATCHES[rule]) if rule else None)
 
 
 COMBINE_TAGS = ["zivoror", "rivo", "davadezi"]
@@ -1133,12 +1171,13 @@ TOURS = {
             size="1024x640",
             server_args=["--stack-cap", "9999"],
             logs=["itemqa_ItemQa.log"],
-            planted=Break("stacks end at 99 (--stack-cap 9999)"),
+            planted=Break("stacks end at 99 (--stack-cap 9999)", caught_by="^overflow: a box that fits no stack"),
         ),
         # The item-stack tour; with the stack limit kept from the clients it must fail.
         stack_tour("stack"),
         stack_tour("stack-unsaid", ["--command", "/item limits off"],
-                   planted=Break("the server tells the clients its stack limits (/item limits off)")),
+                   planted=Break("the server tells the clients its stack limits (/item limits off)",
+                                 caught_by=r"^\(90,2\) stack size: client works with")),
         # The town-return tour with the race of its defaults; the other two races' rows run with --long.
         *[
             Tour(
@@ -1245,7 +1284,8 @@ TOURS = {
         ),
         keys_tour("keys", keys_args),
         # The planted break: a key map that opens the inventory with Q must fail the checks of I.
-        keys_tour("keys-remap", keys_remapped_args, Break("the inventory opens with I (INVENTORY=Q in the key map)")),
+        keys_tour("keys-remap", keys_remapped_args, Break("the inventory opens with I (INVENTORY=Q in the key map)",
+                                                          caught_by="^INVENTORY: I opens")),
         # The planted break: a HUD window left outside the smaller window must fail the display check.
         keys_tour("keys-outside", keys_outside_args,
                   Break("the HUD keeps inside a smaller window (-zqKeyCheckPlant outside)",
@@ -1331,6 +1371,13 @@ TOURS = {
         # following one.
         Tour(name="env-ghost", clients=[Client("main", ghost_args, picture=True)], timeout=900, long_timeout=2400,
              size="1280x720", threads=4, server=False, assess=ghost_judge),
+        # The planted break: a copy of the walker's model left a quarter of a second behind it must fail the trail.
+        Tour(name="env-ghost-trail",
+             clients=[Client("main", lambda run: [*ghost_args(run), "-zqBenchPlant", "trail"], picture=True,
+                             exit_code=1)],
+             timeout=900, long_timeout=900, size="1280x720", threads=4, server=False, long_only=True,
+             assess=ghost_ended,
+             planted=Break("a walk that leaves no trail behind it (-zqBenchPlant trail)", seen=ghost_trails)),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.
@@ -1351,6 +1398,14 @@ TOURS = {
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
         *[ship_break(name, rule, long_only=name != "ship-open")
           for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
+        # The planted break: a ship that is never moved on to its arrival, so no arrival line must fail the check
+        # that reads the arrival's own line, whatever ship lines came before it.
+        Tour(name="ship-still",
+             clients=[Client("main", lambda run: [*ship_args(run), "-zqShipQaPlant", "still"], picture=True,
+                             exit_code=1)],
+             timeout=300, logs=["ship_qa_run.log"], long_only=True,
+             planted=Break("the arrival at the headquarters dock is told by its own line (-zqShipQaPlant still)",
+                           caught_by=r"^arrival message at the HQ \(text 1812\)")),
         # The morning smoke run: its hand-over alone (world entry, then the second login pushing the first out), and
         # the whole run with every feature step.
         morning_tour("morning", "-zqMorningQaOnly", "kick"),
@@ -1358,7 +1413,8 @@ TOURS = {
         # The planted break: a push close that leaves the first session in must fail the hand-over.
         morning_tour("morning-stay", "-zqMorningQaOnly", "kick",
                      server_args=["--command", "/login evict off"], exit_code=1,
-                     planted=Break("a second login pushes the first out (/login evict off)")),
+                     planted=Break("a second login pushes the first out (/login evict off)",
+                                   caught_by="^the second login's push close disconnected this client")),
         # The mastery tour in the headquarters, in the field (placed there by the console before its making) and
         # with the experience gauge (at the seeded level 10, so that the gauge's points fall inside one level).
         mastery_tour("mastery-hq", "MasteryHq", "hq"),
@@ -1370,7 +1426,9 @@ TOURS = {
                      planted=Break("the gauge shows the experience that the server holds (-zqMasteryQaPlant half)",
                                    caught_by="^exp gauge")),
         # The planted break: with learning allowed in towns the headquarters phase must fail.
-        mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1, planted=Break("no mastery is learned in towns (/mastery town off)")),
+        mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1,
+                     planted=Break("no mastery is learned in towns (/mastery town off)",
+                                   caught_by="^HQ: .* gains no mastery")),
         # The mail and auction tour's three runs; the planted break lets a second take of an emptied mail through.
         mail_tour("mail"),
         mail_tour("mail-empty", rule="empty"),

@@ -24,6 +24,7 @@
 #include "Support/LogCapture.h"
 #include "Support/Net/UdpPeer.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "Support/Waiting.h"
 #include "UI/Common/ZqPopupMenu.h"
 #include "UI/Hud/HudChat.h"
@@ -348,6 +349,7 @@ protected:
     VoiceMarksTest() {
         _camera = _engine.AddCamera({0, 2, -10}, {0, 1, 0});
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &_login.Login().Combat;
         login.World = &_login.Login().Model;
@@ -357,6 +359,8 @@ protected:
             const auto found = _views.find(e.Serial);
             return found == _views.end() ? nullptr : found->second.Get();
         };
+        // The pointer is over nobody.
+        _hud->Hovered = [] { return nullptr; };
         _hud->Bind(std::move(login));
     }
 

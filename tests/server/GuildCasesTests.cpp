@@ -4,6 +4,7 @@
 
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/People/GuildFeature.h"
@@ -53,6 +54,15 @@ TEST_F(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     bob.Session.Send(ZqGuildNpc::BuildJoinApply("Oaks"));
     Both([&] { return LastOf(ada, {27, 8}).has_value(); }, "the application at the master");
     const uint32_t bobSerial = bob.Session.AvatarSerial;
+    // A senior's download brings the applicants, as long as their head says, and the board lists them.
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 4}).has_value(); }, "the applicants");
+    const Bytes applicants = *LastOf(ada, {27, 4});
+    EXPECT_TRUE(ZqMessages::Fits({27, 4}, false, applicants));
+    ASSERT_TRUE(board.OnApplierDownload(applicants));
+    ASSERT_EQ(board.Appliers.size(), 1u);
+    EXPECT_EQ(board.Appliers[0].Name, "Bob");
+    EXPECT_EQ(board.Appliers[0].Serial, bobSerial);
     bob.Session.Send(ZqGuildBoard::BuildAccept(true, bobSerial));
     Both([&] { return LastOf(bob, {27, 14}).has_value(); }, "the applicant's own acceptance refused");
     EXPECT_NE(LastOf(bob, {27, 14})->at(0), 0);
@@ -124,6 +134,23 @@ TEST_F(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
     EXPECT_EQ(info.U32At(22), Back) << "an outsider's name plates read it too";
     EXPECT_EQ(info.U32At(26), Mark);
     EXPECT_EQ(server.Server->Command("/guild propose Oaks Ada emblem 1 99999999").rfind("error", 0), 0u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Names go in the chat's code page, where a Cyrillic letter is one byte: sixteen of them are a whole name.
+TEST_F(ServerGuildCases, SixteenLetterCyrillicNamesComeWholeInTheRoster) {
+    const std::string guild = "Дубовагвардіяміс", member = "Олександраоленка";
+    ASSERT_EQ(server.Server->Command(Format("/guild found {0} 2", guild)), "guild 1 " + guild);
+    server.Server->Command(Format("/guild join {0} {1}", guild, ada.Session.Base.ZoneIndex));
+    server.Server->Command(Format("/guild bot {0} {1} 1", guild, member));
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+    EXPECT_EQ(board.Name, guild);
+    ASSERT_EQ(board.Members.size(), 2u);
+    EXPECT_NE(board.FindByName(member), nullptr);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

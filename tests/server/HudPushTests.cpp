@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/World/HolyWarFeature.h"
@@ -102,6 +103,8 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
         ByteReader gm(last(*client, {2, 14}));
         const uint16_t length = gm.U16();
         EXPECT_EQ(AsText(gm.View(length)), "Doors close at <b>noon</b>");
+        EXPECT_EQ(ZqNoticeFeed::TryGmMsg(last(*client, {2, 13})), "The \u0432\u0435\u0436\u0430 falls")
+            << "a notice comes in the chat's code page";
     }
 
     // A crowd of 120 around Ada: three pages, the next one only on the client's ask.

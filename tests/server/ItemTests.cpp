@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Text.h"
+#include "Game/Exchange/ZqExchange.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
@@ -454,7 +455,13 @@ namespace {
 TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfterIt) {
     const Bytes rate = Await(Op::economy_rate_inform_zocl);
     ASSERT_EQ(rate.size(), 21u);
-    EXPECT_EQ(ByteReader(rate).F32At(1), float(MoneyDeskFeature::Rate)) << "told on entering";
+    // Told on entering, as the exchange reads it: the rate, the tax and one guide value for each series.
+    ZqExchange exchange;
+    ASSERT_TRUE(exchange.OnRateInform(rate));
+    EXPECT_EQ(exchange.Rate, MoneyDeskFeature::Rate);
+    EXPECT_FLOAT_EQ(exchange.TaxRate, MoneyDeskFeature::TaxRate);
+    for (const std::vector<int32_t>& series : exchange.Guide)
+        EXPECT_EQ(series, std::vector<int32_t>{MoneyDeskFeature::GuideValue});
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 10000"), "rizazi 10000 gold 0");
     const auto send = [&](ZqOp op, uint32_t amount) {
         ada.Session.Send(ZqWire::Build(op, ByteWriter().U32(amount).Take()));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
+#include "Game/Race/ZqRaceManager.h"
 #include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
@@ -109,6 +111,42 @@ TEST_F(RaceOffice, CandidatesNeedTheGradeAndTheCurrencyAndBallotsNeedLevelThirty
     ASSERT_EQ(final.size(), 85u);
     EXPECT_EQ(AsText(ByteView(final).subspan(0, 3)), "Ada");
     EXPECT_EQ(final[17], 0) << "the other places stay empty";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(RaceOffice, ACyrillicNameReadsBackInTheElectionListsAndTheRanking) {
+    // Sixteen letters, the most a name may have: none is lost on the way.
+    const std::string name = "Олександраоленка";
+    HeadlessClient olena{server};
+    olena.EnterWorld("olena", "pw", name);
+    const auto await = [&](ZqOp op) {
+        olena.PumpUntil([&] { return std::ranges::count(olena.Packets, op, &std::pair<ZqOp, Bytes>::first) > 0; },
+                        op.ToString());
+        return std::ranges::find(olena.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first)->second;
+    };
+    Command("/election open");
+    Command(Format("/pvp {0} 100 0 3", olena.Session.Base.ZoneIndex));
+    Command(Format("/gm as {0} show me the money 10000000", name));
+    olena.Session.Send(ZqWire::Build(Op::pt_request_candidate_clzo));
+    ZqRaceManager manager;
+    ASSERT_TRUE(manager.OnCandidates(await(Op::pt_result_fcandidacy_list)));
+    ASSERT_EQ(manager.Candidates.size(), 1u);
+    EXPECT_EQ(manager.Candidates[0].Name, name);
+
+    // The ballot names the candidate in the chat's code page, as the client writes it.
+    Command("/election vote");
+    Command(Format("/gm as {0} lv 30", name));
+    Bytes ballot{1};
+    const Bytes coded = ZqText::Cp1251(name, ZqText::NameField);
+    ballot.insert(ballot.end(), coded.begin(), coded.end());
+    ballot.resize(1 + ZqText::NameField);
+    olena.Session.Send(ZqWire::Build(Op::pt_request_vote_clzo, ballot));
+    EXPECT_EQ(await(Op::pt_result_code_zocl)[0], R::Done);
+
+    olena.Session.Send(ZqWire::Build(Op::pvp_rank_list_request_clzo, Bytes{0, 0, 0}));
+    ASSERT_TRUE(manager.OnRankData(await(Op::pvp_rank_list_result_data_zocl)));
+    ASSERT_TRUE(manager.RankRows[0][0][0]);
+    EXPECT_EQ(manager.RankRows[0][0][0]->Name, name);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

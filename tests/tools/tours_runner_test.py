@@ -152,6 +152,27 @@ class Scoring(unittest.TestCase):
         self.assertIn("FAIL the summary counts it", unjudged.problems)
 
 
+class BreakRows(unittest.TestCase):
+    """The table of tours: every planted break names what must catch it, and the default run holds one of each family."""
+
+    @staticmethod
+    def family(name: str) -> str:
+        return "visual-qa" if name.startswith("visual-qa") else name.split("-")[0]
+
+    def test_every_break_names_what_catches_it(self) -> None:
+        # A break caught by "any failing check" would pass on a run that failed for another reason.
+        vague = [tour.name for tour in tours.TOURS.values()
+                 if tour.planted and not tour.planted.caught_by and not tour.planted.seen]
+        self.assertEqual(vague, [])
+
+    def test_the_default_run_holds_a_break_of_every_family(self) -> None:
+        default = [tour for tour in tours.TOURS.values() if not tour.long_only]
+        families = {self.family(tour.name) for tour in tours.TOURS.values()}
+        broken = {self.family(tour.name) for tour in default if tour.planted}
+        self.assertEqual(sorted(families - broken), [])
+        self.assertIn("morning-full", [tour.name for tour in default])
+
+
 def write_png(path: Path, rows: list[bytes], channels: int = 3) -> None:
     """A picture whose rows use each of the PNG's row filters in turn, as an encoder that picks per row might."""
     width, stride = len(rows[0]) // channels, len(rows[0])
@@ -362,6 +383,27 @@ class Cleanup(unittest.TestCase):
             if left.poll() is None:
                 left.kill()
                 left.wait()
+
+    def test_a_tour_run_again_leaves_nothing_and_keeps_its_failed_runs(self) -> None:
+        # Each run of the tour fails and lets a program go into a session of its own; --again runs it twice more.
+        script = textwrap.dedent(f"""
+            import sys
+            sys.path.insert(0, {str(Path(tours.__file__).parent)!r})
+            import tours
+            row = tours.Tour(name="flaky", clients=[tours.Client("main", lambda run: ["log", "escape"])], timeout=3,
+                             logs=["tour.log"])
+            tours.TOURS = {{"flaky": row}}
+            sys.argv = ["tours", "--bin", {str(self.bin)!r}, "--out", {str(self.out)!r}, "--again", "2", "flaky"]
+            sys.exit(tours.main())
+        """)
+        runner = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+        self.assertEqual(runner.returncode, 1, runner.stderr)
+        self.assertIn("flaky: run 1 failed", runner.stdout)
+        self.assertIn("flaky: run 2 failed", runner.stdout)
+        self.assertTrue((self.out / "flaky.run1").is_dir() and (self.out / "flaky.run2").is_dir())
+        # The runs before the last had their strays ended by the next one, the last by the runner as it ended.
+        self.assertIn("outlived their tours, and were ended", runner.stdout)
+        self.assert_none_left()
 
     def test_runner_killed_by_a_signal_stops_its_programs(self) -> None:
         script = textwrap.dedent(f"""

@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AdminRecords.h"
 #include "server/Admin/DailyCommands.h"
 #include "server/Admin/FarmCommands.h"
 #include "server/Admin/HudPushCommands.h"
@@ -104,14 +105,13 @@ void AdminFeature::AddPlayerCommands() {
     commands.Add("/player tol", "INDEX EARTH WIND FIRE WATER", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         // The four resistances go out as signed 16-bit numbers, so each is kept within that range.
-        ByteWriter out;
+        _alter_tol_inform_zocl tol{};
         std::vector<std::string> shown;
-        for (size_t k = 1; k <= 4; ++k) {
-            const int value = std::clamp(Args::Int(words, k), -32768, 32767);
-            out.U16(static_cast<uint16_t>(static_cast<int16_t>(value)));
-            shown.push_back(std::to_string(value));
+        for (size_t k = 0; k < tol.zTol.size(); ++k) {
+            tol.zTol[k] = static_cast<int16_t>(std::clamp(Args::Int(words, k + 1), -32768, 32767));
+            shown.push_back(std::to_string(tol.zTol[k]));
         }
-        client.Link.Send(Op::alter_tol_inform_zocl, out.View());
+        client.Link.Send(tol);
         return "resistances " + Join(shown, " ");
     });
     commands.Add("/player class", "INDEX CODE", [this](auto words) {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -91,12 +93,13 @@ void AddDailyCommands(ServerFeatures& features) {
         const ZoneClient& wearer = InWorld(features, words, 0);
         const int bits = Args::Int(words, 1);
         if (bits < 0 || bits > 255) throw std::invalid_argument("the badge bits are 0 to 255");
-        ByteWriter out;
-        out.U8(1).U16(1).U32(wearer.AvatarSerial).U8(static_cast<uint8_t>(bits));
+        badge_list badges{.wNum = 1};
+        badges.Badge[0] = {.dwSerial = wearer.AvatarSerial, .byBits = static_cast<uint8_t>(bits)};
+        const Bytes frame = ZqWire::BuildCounted(badges, &badge_list::Badge, badges.wNum);
         int told = 0;
         features.Clients.ForEach([&](ZoneClient& client) {
             if (!client.InWorld()) return;
-            client.Link.Send(Op::badge_list, out.View());
+            client.Link.Send(frame);
             ++told;
         });
         return Format("badges of {0} to {1}", wearer.Character->Name, told);

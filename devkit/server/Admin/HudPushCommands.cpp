@@ -6,7 +6,12 @@
 #include <stdexcept>
 
 #include "Base/Bytes.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AdminRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/WarRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
@@ -52,24 +57,23 @@ int ToEveryone(ServerFeatures& features, const T& record) {
     return ToEveryone(features, T::Op, ByteView(EncodeRecord(record)));
 }
 
-/// A notice line to every player in the world; answers how many got it.
-int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
+/// A notice line to every player in the world, sent as long as its text and the zero behind it; answers how many
+/// got it.
+template <class Notice>
+int Announce(ServerFeatures& features, const std::string& text) {
     if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(text.size()));
-    for (const char c : text)
-        out.U8(static_cast<uint8_t>(c));
-    out.U8(0);
-    return ToEveryone(features, op, out.View());
+    // The client reads the text in the chat's code page.
+    const Bytes coded = ZqText::Cp1251(text, NoticeMax + 1);
+    Notice notice{.wMsgSize = static_cast<uint16_t>(coded.size())};
+    std::ranges::copy(coded, notice.wszMsg.begin());
+    return ToEveryone(features, Notice::Op, ByteView(EncodeCounted(notice, &Notice::wszMsg, coded.size() + 1)));
 }
 
 /// A player's state flags, which everyone sees: kept, so that those who see the player later are told them too, and
 /// sent to everyone in the world now; answers how many got them.
 int ShowState(ServerFeatures& features, ZoneClient& player, uint64_t flags) {
     player.StateFlags = flags;
-    ByteWriter out;
-    out.U32(player.AvatarSerial).U64(flags);
-    return ToEveryone(features, Op::state_inform, out.View());
+    return ToEveryone(features, state_inform{.dwAvatorSerial = player.AvatarSerial, .dwStateFlags = flags});
 }
 
 uint8_t Race(AdminCommands::Words words, size_t at) {
@@ -98,10 +102,11 @@ void AddRaceCommands(ServerFeatures& features) {
                       ToEveryone(features, _release_group_target_object_request_zocl{.bySlot = uint8_t(slot)}));
     });
     commands.Add("/race winrate", "BATTLES WON ALL_BATTLES ALL_WON", [&features](auto words) {
-        ByteWriter out;
-        out.U8(uint8_t(Args::Int(words, 0))).U8(uint8_t(Args::Int(words, 1)));
-        out.U32(uint32_t(Args::Int(words, 2))).U32(uint32_t(Args::Int(words, 3)));
-        return Format("win rates to {0}", ToEveryone(features, Op::notify_race_boss_winrate_zocl, out.View()));
+        const _notify_race_boss_winrate_zocl rates{.byWinTotal = uint8_t(Args::Int(words, 0)),
+                                                   .byWinCur = uint8_t(Args::Int(words, 1)),
+                                                   .dwAccTotal = uint32_t(Args::Int(words, 2)),
+                                                   .dwAccWin = uint32_t(Args::Int(words, 3))};
+        return Format("win rates to {0}", ToEveryone(features, rates));
     });
 }
 
@@ -112,12 +117,11 @@ void AddWarCommands(ServerFeatures& features) {
         // The stones' HP by race in 1/10000, or the panel closed.
         if (!words.empty() && words[0] == "off")
             return Format("stone HP closed for {0}", ToEveryone(features, _notify_holy_stone_destroyed_zocl{}));
-        ByteWriter out;
-        std::array<uint16_t, 3> rates{};
-        for (size_t race = 0; race < 3; ++race)
-            out.U16(rates[race] = Word16(words, race, "a rate"));
-        features.HolyWar.Rates(rates);
-        return Format("stone HP to {0}", ToEveryone(features, Op::holy_stone_hp_inform_zocl, out.View()));
+        _holy_stone_hp_inform_zocl stones{};
+        for (size_t race = 0; race < stones.wHPRate.size(); ++race)
+            stones.wHPRate[race] = Word16(words, race, "a rate");
+        features.HolyWar.Rates(stones.wHPRate);
+        return Format("stone HP to {0}", ToEveryone(features, stones));
     });
     commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
         // Up: the battle's time so far; down: the time until the next battle.
@@ -232,21 +236,30 @@ void AddServiceCommands(ServerFeatures& features) {
         return Format("state of {0} to {1}", client.Character->Name, ShowState(features, client, flags));
     });
     commands.Add("/mutant", "PHASE PERCENT WAVE WAVES SECONDS | debuff on|off", [&features](auto words) {
-        ByteWriter out;
         if (Args::Word(words, 0) == "debuff") {
             const bool on = Args::Word(words, 1) == "on";
-            out.U8(1).U8(on ? 1 : 0).U16(on ? 100 : 0).U16(on ? 150 : 0).U32(on ? 1800 : 0);
-            return Format("mutant debuff to {0}", ToEveryone(features, Op::mutant_debuff, out.View()));
+            const mutant_debuff debuff{.byOn = uint8_t(on ? 1 : 0),
+                                       .wAttackPermille = uint16_t(on ? 100 : 0),
+                                       .wDefencePermille = uint16_t(on ? 150 : 0),
+                                       .dwLeftSec = on ? 1800u : 0u};
+            return Format("mutant debuff to {0}", ToEveryone(features, debuff));
         }
         const int phase = Args::Int(words, 0);
         if (phase < 0 || phase > 5) throw std::invalid_argument("a phase is 0 to 5");
         const int percent = Args::Int(words, 1), wave = Args::Int(words, 2), waves = Args::Int(words, 3);
         if (percent < 0 || percent > 100 || wave < 0 || wave > 255 || waves < 0 || waves > 255)
             throw std::invalid_argument("a percent is 0 to 100, waves 0 to 255");
-        out.U8(1).U8(static_cast<uint8_t>(phase)).U8(0).U8(static_cast<uint8_t>(wave)).U8(static_cast<uint8_t>(waves));
-        out.U8(static_cast<uint8_t>(percent)).U8(0).U16(0xFFFF).U32(0xFFFFFFFF).I32(Args::Int(words, 4));
-        out.U32(1).U32(phase == 5 ? 5000 : 0);
-        return Format("mutant state to {0}", ToEveryone(features, Op::mutant_state, out.View()));
+        // The terminal is no monster of the world here, and the event is always the first.
+        const mutant_state state{.byPhase = static_cast<uint8_t>(phase),
+                                 .byWave = static_cast<uint8_t>(wave),
+                                 .byWaves = static_cast<uint8_t>(waves),
+                                 .byTerminalPercent = static_cast<uint8_t>(percent),
+                                 .wTerminalIndex = 0xFFFF,
+                                 .dwTerminalSerial = 0xFFFFFFFF,
+                                 .nLeftSec = Args::Int(words, 4),
+                                 .dwEvent = 1,
+                                 .dwRewardCredits = phase == 5 ? 5000u : 0u};
+        return Format("mutant state to {0}", ToEveryone(features, state));
     });
 }
 
@@ -293,11 +306,11 @@ void AddHudPushCommands(ServerFeatures& features) {
     });
     commands.Add("/notice gm", "TEXT", [&features](auto words) {
         // The operators' notice that stands in its own lines on everyone's screen.
-        return Format("gm notice to {0}", ToEveryone(features, Op::all_user_gm_notice_inform, Rest(words, 0)));
+        return Format("gm notice to {0}", Announce<all_user_gm_notice_inform>(features, Rest(words, 0)));
     });
     commands.Add("/notice world", "TEXT", [&features](auto words) {
         // The world notice that runs in everyone's ticker and stands in their chat.
-        return Format("world notice to {0}", ToEveryone(features, Op::all_user_msg_inform, Rest(words, 0)));
+        return Format("world notice to {0}", Announce<all_user_msg_inform>(features, Rest(words, 0)));
     });
     commands.Add("/radar scan", "INDEX RANGE [DELAY_MS]", [&features](auto words) {
         ZoneClient& client = InWorld(features, words, 0);
@@ -314,22 +327,22 @@ void AddHudPushCommands(ServerFeatures& features) {
         const uint16_t code = Word16(words, 1, "a code");
         const int level = Args::Int(words, 2);
         if (level < 1 || level > 255) throw std::invalid_argument("a level is 1 to 255");
-        ByteWriter out;
-        out.U8(static_cast<uint8_t>(level)).U16(code).U16(Word16(words, 3, "the seconds"));
-        client.Link.Send(Op::effect_add_inform, out.View());
+        client.Link.Send(_effect_add_inform_zocl{
+            .byLv = static_cast<uint8_t>(level), .wEffectCode = code, .wDurSec = Word16(words, 3, "the seconds")});
         return Format("effect {0} on {1}", code, client.Character->Name);
     });
     commands.Add("/player potion", "INDEX POTION_INDEX", [&features](auto words) {
         // A lasting potion given by another, which starts its effect on the player.
         ZoneClient& client = InWorld(features, words, 0);
         const CharacterRecord& character = *client.Character;
-        ByteWriter out;
-        out.U8(0).U16(Word16(words, 1, "a potion index"));
-        out.U16(client.Index).U32(client.AvatarSerial).U8(0).U8(0).U16(client.Index);
-        out.U32(client.AvatarSerial);
-        out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
-        out.U16(static_cast<uint16_t>(character.Sp));
-        client.Link.Send(Op::use_potion_result_other, out.View());
+        // The player gives it to itself, as no other is named.
+        const _CHRID self{.wIndex = client.Index, .dwSerial = client.AvatarSerial};
+        client.Link.Send(_use_potion_result_other_zocl{.wPotionIndex = Word16(words, 1, "a potion index"),
+                                                       .idPerformer = self,
+                                                       .idDster = self,
+                                                       .wHP = static_cast<uint16_t>(character.Hp),
+                                                       .wFP = static_cast<uint16_t>(character.Fp),
+                                                       .wSP = static_cast<uint16_t>(character.Sp)});
         return Format("potion {0} on {1}", Args::Int(words, 1), character.Name);
     });
 }

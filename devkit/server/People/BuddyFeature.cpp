@@ -65,20 +65,21 @@ void BuddyFeature::Announce(const ZoneClient& client, bool online) {
 void BuddyFeature::OnDownload(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     const std::vector<Buddy>& list = _lists[client.Character->Serial];
-    ByteWriter records;
+    Bytes rows;
     for (const Buddy& buddy : list) {
-        const Bytes name = ZqText::Cp1251(buddy.Name, ZqText::NameField);
         const ZoneClient* online = nullptr;
         _clients.ForEach([&](ZoneClient& other) {
             if (other.Character && other.InWorld() && other.Character->Serial == buddy.Serial) online = &other;
         });
-        records.U8(static_cast<uint8_t>(name.size())).Append(ByteView(name.data(), name.size())).U32(buddy.Serial);
-        records.U8(online ? 1 : 0);
-        if (online) records.U8(static_cast<uint8_t>(online->Character->Map)).U8(0);
+        BuddyListRow row{
+            .Buddy = {.Name = ZqText::Cp1251(buddy.Name, ZqText::NameField), .Fields = {.dwSerial = buddy.Serial}}};
+        if (online) row.At = BuddyPlace{.byMapCode = static_cast<uint8_t>(online->Character->Map)};
+        BuddyListRow::Append(rows, row);
     }
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(records.Size() + 1)).U8(static_cast<uint8_t>(list.size())).Append(records.View());
-    peer.Send(Op::buddy_download_result_zocl, out.View());
+    // The length counts the count byte and the rows.
+    const _buddy_download_result_zocl head{.wDataSize = static_cast<uint16_t>(rows.size() + 1),
+                                           .byCount = static_cast<uint8_t>(list.size())};
+    peer.Send(Op::buddy_download_result_zocl, EncodeHeaded(head, ByteView(rows)));
 }
 
 void BuddyFeature::Fail(ZoneClient& client, Error error, std::string_view name) {

@@ -2,8 +2,10 @@
 
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/SocialRecords.h"
@@ -56,32 +58,36 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
 void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("a group whisper outside the world");
-    ByteReader in(body);
-    if (size_t{in.U16()} + 2 != body.size()) throw std::runtime_error("a group whisper of the wrong size");
-    const size_t count = in.U8();
-    if (count < GroupMin || count > GroupMost) throw std::runtime_error(Format("a group whisper to {0}", count));
+    using Request = _chat_multi_far_request_clzo;
+    if (!ZqMessages::Fits(Request::Op, true, body)) throw std::runtime_error("a group whisper of the wrong size");
+    const Request head = ZqWire::Read<Request>(body);
+    if (head.byCount < GroupMin || head.byCount > GroupMost)
+        throw std::runtime_error(Format("a group whisper to {0}", head.byCount));
+    size_t at = WireSize<Request>;
+    const auto listed = GroupWhisperNames::Read(body, at, head.byCount);
+    if (!listed) throw std::runtime_error("a group whisper's names past its end");
     std::vector<Bytes> names;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t length = in.U8();
-        if (length == 0 || length >= ZqText::NameField) throw std::runtime_error("a group whisper name's size");
-        const ByteView name = in.View(length);
-        names.emplace_back(name.begin(), name.end());
+    for (const GroupWhisperNames::Item& name : *listed) {
+        if (name.Name.empty() || name.Name.size() >= ZqText::NameField)
+            throw std::runtime_error("a group whisper name's size");
+        names.push_back(name.Name);
     }
-    const size_t size = in.U8();
-    if (size == 0 || in.Remaining() != size) throw std::runtime_error("a group whisper text's size");
-    const ByteView text = in.View(size - 1);
-    if (in.U8() != 0) throw std::runtime_error("a group whisper text without its end");
+    // The text comes with its terminating zero, and ends the request.
+    const auto said = GroupWhisperText::Read(body, at);
+    if (!said || said->empty() || at != body.size()) throw std::runtime_error("a group whisper text's size");
+    if (said->back() != 0) throw std::runtime_error("a group whisper text without its end");
+    const ByteView text = ByteView(*said).first(said->size() - 1);
 
     // Everybody hears the sender's name, every name of the request and the text.
-    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField);
-    ByteWriter line;
-    line.U8(static_cast<uint8_t>(sender.size())).Append(sender).U8(static_cast<uint8_t>(names.size()));
+    Bytes line;
+    GroupWhisperNames::Name::Append(line, ZqText::Cp1251(speaker.Character->Name, ZqText::NameField));
+    line.push_back(static_cast<uint8_t>(names.size()));
     for (const Bytes& name : names)
-        line.U8(static_cast<uint8_t>(name.size())).Append(name);
-    line.U8(static_cast<uint8_t>(text.size())).Append(text);
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(line.View().size())).Append(line.View());
-    const Bytes frame = ZqWire::Build(Op::chat_multi_far_trans_zocl, out.View());
+        GroupWhisperNames::Name::Append(line, name);
+    GroupWhisperText::Append(line, text);
+    const Bytes frame = ZqWire::Build(
+        Op::chat_multi_far_trans_zocl,
+        EncodeHeaded(_chat_multi_far_trans_zocl{.wDataSize = static_cast<uint16_t>(line.size())}, ByteView(line)));
     peer.Send(frame);
     for (const Bytes& name : names) {
         ZoneClient* to = _clients.ByName(ZqText::CStr(name));

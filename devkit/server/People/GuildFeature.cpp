@@ -16,10 +16,9 @@ constexpr size_t NameField = 17;
 constexpr uint8_t NotInGuild = 1, RequestRefused = 63, GuildFull = 5, NotMember = 61;
 constexpr uint8_t NoRoom = 2;
 
-/// A name behind its length byte.
-void WriteCounted(ByteWriter& out, std::string_view name) {
-    const Bytes bytes = ZqText::Cp1251(name, NameField - 1);
-    out.U8(static_cast<uint8_t>(bytes.size())).Append(bytes);
+/// A name as the lists of variable length carry it, in the chat's code page.
+Bytes ListName(std::string_view name) {
+    return ZqText::Cp1251(name, NameField);
 }
 
 uint8_t Level(const CharacterRecord& character) {
@@ -92,7 +91,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         Guild* guild = Named(AdminArguments::Word(words, 0));
         if (!guild) throw std::invalid_argument("no such guild");
         const std::string& name = AdminArguments::Word(words, 1);
-        if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a name has 1 to 16 letters");
+        if (!FitsName(name)) throw std::invalid_argument("a name has 1 to 16 letters");
         const uint8_t cls =
             words.size() > 2 ? static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 2), 0, 2)) : Plain;
         if (guild->Members.size() >= MaxMembers) throw std::invalid_argument("the guild is full");
@@ -123,7 +122,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
 }
 
 GuildFeature::Guild& GuildFeature::Found(std::string_view name, uint8_t grade) {
-    if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a guild name has 1 to 16 letters");
+    if (!FitsName(name)) throw std::invalid_argument("a guild name has 1 to 16 letters");
     if (Named(name)) throw std::invalid_argument("that guild name is taken");
     const uint32_t serial = _next++;
     // Each guild gets an emblem of its own: a back and a mark from its serial, each with a colour.
@@ -201,21 +200,28 @@ void GuildFeature::Join(ZoneClient& player, Guild& guild) {
 
 TextField<17> GuildFeature::NameText(std::string_view name) {
     TextField<17> field{};
-    const Bytes coded = ZqText::Cp1251(name, NameField - 1);
+    const Bytes coded = ZqText::Cp1251(name, NameField);
     std::copy_n(coded.begin(), std::min(coded.size(), NameField - 1), field.begin());
     return field;
 }
 
+bool GuildFeature::FitsName(std::string_view name) {
+    // One byte more than a name may have shows whether it was cut.
+    return !name.empty() && ZqText::Cp1251(name, NameField + 1).size() < NameField;
+}
+
 Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
-    // The roster's names have their own lengths, so it follows the head as bytes.
-    ByteWriter part;
-    WriteCounted(part, guild.Name);
-    part.U8(static_cast<uint8_t>(guild.Members.size()));
+    // The roster's names have their own lengths, so it follows the head: the guild's name, the count, the members.
+    Bytes part;
+    GuildNameText::Append(part, ListName(guild.Name));
+    part.push_back(static_cast<uint8_t>(guild.Members.size()));
     for (size_t rank = 0; rank < guild.Members.size(); ++rank) {
         const Member& m = guild.Members[rank];
-        WriteCounted(part, m.Name);
-        part.Append(EncodeRecord(GuildRosterEntry{
-            .dwSerial = m.Character, .byLevel = m.Level, .byClass = m.Class, .byRank = static_cast<uint8_t>(rank)}));
+        GuildRoster::Append(part, {.Name = ListName(m.Name),
+                                   .Fields = {.dwSerial = m.Character,
+                                              .byLevel = m.Level,
+                                              .byClass = m.Class,
+                                              .byRank = static_cast<uint8_t>(rank)}});
     }
     const bool room = guild.Room < NoRoom && guild.RoomUntil > Now();
     const _guild_member_download_zocl head{.byKind = kind,
@@ -228,21 +234,22 @@ Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
                                            .byRoomType = room ? guild.Room : NoRoom,
                                            .nRoomRestSec = room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0,
                                            .byTaxRate = 255,
-                                           .wDataSize = static_cast<uint16_t>(part.Size())};
-    ByteWriter out;
-    out.Append(EncodeRecord(head)).Append(part.View());
-    return out.Take();
+                                           .wDataSize = static_cast<uint16_t>(part.size())};
+    return EncodeHeaded(head, ByteView(part));
 }
 
 Bytes GuildFeature::ApplicantList(const Guild& guild) const {
-    ByteWriter out;
-    out.Append(EncodeRecord(GuildListHead{.byCount = static_cast<uint8_t>(guild.Applicants.size())}));
+    Bytes entries;
     for (const Applicant& a : guild.Applicants) {
-        WriteCounted(out, a.Name);
-        out.Append(EncodeRecord(GuildApplicantEntry{
-            .dwSerial = a.Character, .byLevel = std::min<uint8_t>(a.Level, 55), .dwApplyTime = a.Time}));
+        GuildApplicants::Append(
+            entries,
+            {.Name = ListName(a.Name),
+             .Fields = {.dwSerial = a.Character, .byLevel = std::min<uint8_t>(a.Level, 55), .dwApplyTime = a.Time}});
     }
-    return out.Take();
+    // The length counts the count byte and the entries, as the client checks the whole body against it.
+    const _guild_applier_download_zocl head{.wDataSize = static_cast<uint16_t>(1 + entries.size()),
+                                            .byCount = static_cast<uint8_t>(guild.Applicants.size())};
+    return EncodeHeaded(head, ByteView(entries));
 }
 
 void GuildFeature::OnQuery(Peer& peer, ByteView body) {

@@ -180,6 +180,8 @@ public:
     bool LevyTax(uint8_t race, uint32_t tax);
     /// A guild's or a member's name as the guild messages carry it: at most 16 bytes, padded with zeros.
     static TextField<17> NameText(std::string_view name);
+    /// Whether a name has 1 to 16 letters, counted in the chat's code page as the messages carry it.
+    static bool FitsName(std::string_view name);
     /// The week of a time, counted in weeks from Monday to Monday since the epoch's.
     static int64_t WeekOf(int64_t epochSeconds);
 

@@ -170,7 +170,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
     } else if (party.size() != Founders || _party.BossOf(founder.AvatarSerial) != founder.AvatarSerial) {
         // The client checks this too; the server holds to it whatever a client sends.
         code = FoundNotEight;
-    } else if (name.empty() || name.size() >= NameField) {
+    } else if (!FitsName(name)) {
         code = FoundBadName;
     } else if (Named(name)) {
         code = FoundNameTaken;
@@ -589,22 +589,19 @@ bool GuildFeature::LevyTax(uint8_t race, uint32_t tax) {
 }
 
 Bytes GuildFeature::LedgerList(const Guild& guild) const {
-    // Each line's name has its own length, so the lines follow the head as bytes.
-    ByteWriter rows;
+    // Each line's name has its own length, so the lines follow the head.
+    Bytes lines;
     for (const Ledger& e : guild.Book) {
-        const Bytes name = ZqText::Cp1251(e.Name, NameField - 1);
-        rows.U8(static_cast<uint8_t>(name.size())).Append(name);
-        rows.Append(EncodeRecord(GuildLedgerEntry{.dRizazi = e.Rizazi,
-                                                  .dGold = e.Gold,
-                                                  .dLeftRizazi = e.LeftRizazi,
-                                                  .dLeftGold = e.LeftGold,
-                                                  .byDate = e.Date}));
+        GuildLedger::Append(lines, {.Name = ZqText::Cp1251(e.Name, NameField),
+                                    .Fields = {.dRizazi = e.Rizazi,
+                                               .dGold = e.Gold,
+                                               .dLeftRizazi = e.LeftRizazi,
+                                               .dLeftGold = e.LeftGold,
+                                               .byDate = e.Date}});
     }
-    ByteWriter out;
-    out.Append(EncodeRecord(GuildListHead{.wDataSize = static_cast<uint16_t>(1 + rows.Size()),
-                                          .byCount = static_cast<uint8_t>(guild.Book.size())}));
-    out.Append(rows.View());
-    return out.Take();
+    const _guild_money_io_download_zocl head{.wDataSize = static_cast<uint16_t>(1 + lines.size()),
+                                             .byCount = static_cast<uint8_t>(guild.Book.size())};
+    return EncodeHeaded(head, ByteView(lines));
 }
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/NpcRecords.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/Records/WorkRequests.h"
 
 namespace zq {
@@ -30,9 +31,11 @@ ZoneClient& MoneyDeskFeature::InWorld(Peer& peer, std::string_view what) {
 
 void MoneyDeskFeature::SendRate(ZoneClient& client) {
     // The rate and the ore tax as the exchange and ore windows read them, with a flat history point of each series.
-    ByteWriter out;
-    out.U8(0).F32(static_cast<float>(Rate)).F32(TaxRate).U16(ManagerValue).U16(100).U16(100).U16(100).Fill(4);
-    client.Link.Send(Op::economy_rate_inform_zocl, out.View());
+    client.Link.Send(_economy_rate_inform_zocl{.byNoGuide = 0,
+                                               .fRate = static_cast<float>(Rate),
+                                               .fTaxRate = TaxRate,
+                                               .wMgrValue = ManagerValue,
+                                               .wGuide = {GuideValue, GuideValue, GuideValue}});
     SendHistory(client);
 }
 

@@ -20,6 +20,8 @@ public:
     static constexpr int32_t Rate = 10;
     static constexpr float TaxRate = 0.1f;
     static constexpr uint16_t ManagerValue = 1000;
+    /// The guide value that every rate message adds to each history series.
+    static constexpr uint16_t GuideValue = 100;
     static constexpr std::array<int, 12> HistoryDrift = {0, 12, 25, 18, 6, -10, -22, -15, 4, 20, 30, 14};
     enum Result : uint8_t { Ok = 0, Refused = 1, NoMoney = 2, TooMuch = 3, TooFar = 4, NoPvpCash = 5 };
 

@@ -38,10 +38,10 @@ double Sane(double value) {
     return std::isfinite(value) ? value : 0;
 }
 
-/// A name as the office's messages carry it: its bytes, cut at the field's width and padded with zeros.
+/// A name as the office's messages carry it: in the chat's code page, cut to a name's length and padded with zeros.
 TextField<17> Field(std::string_view name) {
     TextField<17> field{};
-    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+    std::ranges::copy(ZqText::Cp1251(name, field.size()), field.begin());
     return field;
 }
 
@@ -115,7 +115,7 @@ void RaceOfficeFeature::FillBase(const CharacterRecord& character, _base_downloa
 }
 
 std::string RaceOfficeFeature::GuildOf(uint32_t character) const {
-    return GuildName ? GuildName(character).substr(0, 16) : std::string();
+    return GuildName ? GuildName(character) : std::string();
 }
 
 ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
@@ -174,30 +174,20 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
     if (first >= rows.size()) {
         return client.Link.Send(pvp_rank_list_result_nodata{.byRace = race, .byPage = page, .byPastEnd = 1});
     }
-    ByteWriter entries;
-    const std::vector<uint32_t> leaders = [&] {
-        std::vector<uint32_t> serials;
-        for (const Candidate& c : Candidates[race])
-            serials.push_back(c.Serial);
-        return serials;
-    }();
+    // The rows' names have their own lengths, so they follow the head.
+    Bytes shown;
     for (size_t i = first; i < std::min(rows.size(), first + RankRows); ++i) {
         const CharacterRecord& c = *rows[i].Character;
-        const std::string name = c.Name.substr(0, 16);
-        entries.U8(static_cast<uint8_t>(name.size())).Append(AsBytes(name));
-        entries.U8(static_cast<uint8_t>(i + 1)).U8(Of(c).Grade);
         const std::string guild = GuildOf(c.Serial);
-        const std::string shown = guild.empty() ? std::string("*") : guild;
-        entries.U8(static_cast<uint8_t>(shown.size())).Append(AsBytes(shown));
-        // The office mark: none, for the ranking shows no offices; the race leaders' message names the leaders.
-        entries.U8(255);
+        // The office mark is none, for the ranking shows no offices; the race leaders' message names the leaders.
+        PvpRankRow::Append(shown, {.Who = {.Name = ZqText::Cp1251(c.Name, ZqText::NameField),
+                                           .Fields = {.byRank = static_cast<uint8_t>(i + 1), .byGrade = Of(c).Grade}},
+                                   .Of = {.Name = ZqText::Cp1251(guild.empty() ? "*" : guild, ZqText::NameField),
+                                          .Fields = {.byBoss = 255}}});
     }
-    // The rows' names have their own lengths, so they follow the head as bytes.
-    ByteWriter out;
-    out.Append(EncodeRecord(_pvp_rank_list_result_data_zocl{
-        .byRace = race, .byVersion = _version, .byPage = page, .wDataSize = static_cast<uint16_t>(entries.Size())}));
-    out.Append(entries.View());
-    client.Link.Send(Op::pvp_rank_list_result_data_zocl, out.View());
+    const _pvp_rank_list_result_data_zocl head{
+        .byRace = race, .byVersion = _version, .byPage = page, .wDataSize = static_cast<uint16_t>(shown.size())};
+    client.Link.Send(Op::pvp_rank_list_result_data_zocl, EncodeHeaded(head, ByteView(shown)));
 }
 
 void RaceOfficeFeature::SendCandidates(ZoneClient& client) {

@@ -244,7 +244,7 @@ bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {
     if (op == Op::economy_rate_inform_zocl) {
         using Economy = _economy_rate_inform_zocl;
         Exchange.OnRateInform(body);
-        if (Holds(body, &Economy::byRest)) {
+        if (Holds(body, &Economy::byUnread)) {
             const Economy rate = DecodeRecord<Economy>(body);
             OreProc.TaxRate = rate.fTaxRate;
             OreProc.MgrValue = rate.wMgrValue;

@@ -17,6 +17,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "Protocol/Records/SocialRecords.h"
@@ -179,19 +180,17 @@ std::vector<std::string> SocialFeature::GroupNames(const std::vector<std::string
 
 std::optional<Bytes> SocialFeature::BuildGroupWhisper(const std::vector<std::string>& names, std::string_view text) {
     if (names.size() < 2 || names.size() > MaxGroup) return std::nullopt;
-    ByteWriter body;
-    body.U8(static_cast<uint8_t>(names.size()));
-    for (const std::string& name : names) {
-        const Bytes encoded = ZqChat::Encode(name, MaxName);
-        body.U8(static_cast<uint8_t>(encoded.size())).Append(encoded);
-    }
-    const Bytes message = ZqChat::Encode(text, MaxMessage);
-    body.U8(static_cast<uint8_t>(message.size() + 1)).Append(message).U8(0);
-    const Bytes rest = body.Take();
-    if (rest.size() + 2 > MaxGroupBody) return std::nullopt;
-    ByteWriter out;
-    out.U16(static_cast<uint16_t>(rest.size())).Append(rest);
-    return ZqWire::Build(Op::chat_multi_far_request_clzo, out.View());
+    Bytes rest;
+    for (const std::string& name : names)
+        GroupWhisperNames::Name::Append(rest, ZqChat::Encode(name, MaxName));
+    // The text goes with its terminating zero.
+    Bytes message = ZqChat::Encode(text, MaxMessage);
+    message.push_back(0);
+    GroupWhisperText::Append(rest, message);
+    const _chat_multi_far_request_clzo head{.wDataSize = static_cast<uint16_t>(1 + rest.size()),
+                                            .byCount = static_cast<uint8_t>(names.size())};
+    if (WireSize<_chat_multi_far_request_clzo> + rest.size() > MaxGroupBody) return std::nullopt;
+    return ZqWire::Build(head.Op, EncodeHeaded(head, ByteView(rest)));
 }
 
 void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string_view text) {
@@ -239,30 +238,22 @@ std::string SocialFeature::AwayPartyText(int code) {
 
 bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::vector<std::string>& names,
                                       std::string& text) {
-    if (body.size() <= 2) return false;
-    const ByteReader in(body);
-    const size_t end = std::min<size_t>(body.size(), size_t{in.U16At(0)} + 2);
-    size_t at = 2;
-    // A length field and the bytes it counts, or nothing when they run past the data.
-    const auto piece = [&](std::string& out) {
-        if (at >= end) return false;
-        const size_t length = in.U8At(at++);
-        if (at + length > end) return false;
-        out = ZqText::CStr(body.subspan(at, length));
-        at += length;
-        return true;
-    };
-    if (!piece(sender) || at >= end) return false;
-    const size_t count = in.U8At(at++);
+    using Head = _chat_multi_far_trans_zocl;
+    if (body.size() <= WireSize<Head>) return false;
+    const ByteView data = body.first(std::min<size_t>(body.size(), size_t{ZqWire::Read<Head>(body).wDataSize} + 2));
+    size_t at = WireSize<Head>;
+    const auto from = GroupWhisperNames::Name::Read(data, at);
+    if (!from || at >= data.size()) return false;
+    const size_t count = data[at++];
+    const auto listed = GroupWhisperNames::Read(data, at, count);
+    if (!listed || at >= data.size()) return false;
+    sender = ZqText::CStr(ByteView(*from));
     names.clear();
-    for (size_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!piece(name)) return false;
-        names.push_back(std::move(name));
-    }
-    if (at >= end) return false;
-    const size_t length = in.U8At(at++);
-    text = ZqText::CStr(body.subspan(at, std::min(length, end - at)));
+    for (const GroupWhisperNames::Item& name : *listed)
+        names.push_back(ZqText::CStr(ByteView(name.Name)));
+    // The text alone may be cut at the end of the data.
+    const size_t length = data[at++];
+    text = ZqText::CStr(data.subspan(at, std::min(length, data.size() - at)));
     return true;
 }
 

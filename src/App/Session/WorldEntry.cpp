@@ -35,8 +35,9 @@ WorldEntry::WorldEntry(AppContext& app, ScopeChanges& scopes, ZoneDispatch& zone
 
 WorldEntry::~WorldEntry() {
     _tasks.CancelAll();
-    ZqBlows::AvatarMoveSource = nullptr;
+    // The world's blows may still ask while it is torn down.
     _world.reset();
+    ZqBlows::AvatarMoveSource = nullptr;
 }
 
 void WorldEntry::CreateMapStage() {

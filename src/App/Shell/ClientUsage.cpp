@@ -81,7 +81,7 @@ For tests, tours and benches (their checks write to DIR; ADMIN is the test serve
   -zqSoak DIR             the soak run (-zqSoakMode, -zqSoakTag, -zqSoakAdmin, -zqSoakMinutes, -zqSoakCount,
                           -zqSoakRace, -zqSoakClass, -zqSoakShots, -zqSoakDump, -zqSoakStaff, -zqSoakForce,
                           -zqSoakSupport, -zqSoakStream, -zqSoakThrottle, -zqSoakPlant still)
-  -zqShipQa DIR           the ship tour (-zqShipQaAdmin, -zqShipQaTag)
+  -zqShipQa DIR           the ship tour (-zqShipQaAdmin, -zqShipQaTag, -zqShipQaPlant still)
   -zqNpcQa DIR            the NPC menu tour (-zqNpcQaAdmin, -zqNpcQaItem CODE, -zqNpcQaFrom, -zqNpcQaTag)
   -zqCashQa DIR           the cash shop tour
   -zqCombineQa DIR        the combine tour (-zqCombineQaAdmin, -zqCombineQaRace)

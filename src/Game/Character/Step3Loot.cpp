@@ -182,14 +182,13 @@ GroundRef Step3Loot::NearestLoot(glm::vec3 self) const {
 
 HeldItem Step3Loot::StackFor(const GroundItem* g) const {
     if (g == nullptr || g->Sealed()) return nullptr;
-    return ZqLootRules::ChooseStack(_m.Items, _m.CurrentBag ? _m.CurrentBag() : 0, _m.BagNum,
-                                    static_cast<int>(g->Box.Table), g->Box.ItemIndex, g->Box.Amount, Locked(),
-                                    _m.Inventory.OverlapCap);
+    return ZqLootRules::ChooseStack(_m.Items, _m.CurrentBag(), _m.BagNum, static_cast<int>(g->Box.Table),
+                                    g->Box.ItemIndex, g->Box.Amount, Locked(), _m.Inventory.OverlapCap);
 }
 
 TakePlan Step3Loot::PlanTake(const GroundItem& g, glm::vec3 self) const {
     const float distance = ZqCoords::DistXZ(self, g.Pos);
-    const bool trading = _m.Trading && _m.Trading();
+    const bool trading = _m.Trading();
     if (!ZqMoneyLoot::NeedsBagRoom(&g)) return ZqLootRules::Plan(distance, trading, MayTake(&g), nullptr, true, false);
     const HeldItem stack = StackFor(&g);
     const bool freeSlot = _m.Inventory.FreeBagSlot() >= 0;
@@ -204,7 +203,7 @@ TakePlan Step3Loot::PlanTake(const GroundItem& g, glm::vec3 self) const {
 
 bool Step3Loot::Take(const GroundRef& g, glm::vec3 self, TakePlan& plan) {
     plan = {};
-    if (!g || !_m.Send) return false;
+    if (!g) return false;
     plan = PlanTake(*g, self);
     switch (plan.Step) {
         case TakePlan::TakeStep::Send: {
@@ -254,7 +253,7 @@ void Step3Loot::OnTakeMerge(int8_t err, uint16_t serial, uint8_t amount) {
 }
 
 bool Step3Loot::Throw(const HeldItem& it, int num) {
-    if (!it || !_m.Send) return false;
+    if (!it) return false;
     // The answer names no item: a second throw before it would make the first answer act on the second item.
     if (_throwSerial != 0xFFFF && _m.NowMs() - _throwSince < PendingTimeoutMs) {
         ++ThrowRefusals;

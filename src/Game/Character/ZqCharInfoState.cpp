@@ -1,14 +1,16 @@
 #include "Game/Character/ZqCharInfoState.h"
 
+#include <algorithm>
+
+#include "Protocol/Records/AdminRecords.h"
+
 namespace zq {
 
 bool ZqServerResist::Read(ByteView body) {
-    if (body.size() < BodySize) return false;
-    for (size_t k = 0; k < Values.size(); ++k) {
-        const auto low = static_cast<uint16_t>(body[2 * k]);
-        const auto high = static_cast<uint16_t>(body[2 * k + 1]);
-        Values[k] = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-    }
+    using Tol = _alter_tol_inform_zocl;
+    if (!Holds(body, &Tol::zTol)) return false;
+    const Tol tol = DecodeRecord<Tol>(body);
+    std::ranges::copy(tol.zTol, Values.begin());
     Set = true;
     ++Version;
     return true;

@@ -13,8 +13,6 @@ namespace zq {
 /// The four resistances that the server sends for the own character, which replace the computed ones until the
 /// next world entry. Each change counts the version up, so that a shown window redraws.
 struct ZqServerResist {
-    static constexpr size_t BodySize = 8;
-
     std::array<int32_t, 4> Values{};
     bool Set = false;
     int32_t Version = 0;

@@ -5,6 +5,7 @@
 
 #include "Base/Numbers.h"
 #include "Game/Text/Money.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -77,17 +78,17 @@ ZqExchange::Kind ZqExchange::Request(int64_t gold, int64_t rizazi, int64_t plann
 }
 
 bool ZqExchange::OnRateInform(ByteView body) {
-    if (body.size() < 21) return false;
-    const ByteReader in(body);
-    const float rate = in.F32At(1);
-    Rate = std::isfinite(rate) ? std::max(1, Saturate<int32_t>(rate)) : 1;
-    TaxRate = in.F32At(5);
+    using Inform = _economy_rate_inform_zocl;
+    if (!Holds(body, &Inform::byUnread)) return false;
+    const Inform told = DecodeRecord<Inform>(body);
+    Rate = std::isfinite(told.fRate) ? std::max(1, Saturate<int32_t>(told.fRate)) : 1;
+    TaxRate = told.fTaxRate;
     RateKnown = true;
-    if (in.U8At(0) == 0) {
+    if (told.byNoGuide == 0) {
         for (size_t series = 0; series < Guide.size(); ++series) {
             std::vector<int32_t>& values = Guide[series];
             if (values.size() >= GuideLength) values.erase(values.begin());
-            values.push_back(in.U16At(11 + 2 * series));
+            values.push_back(told.wGuide[series]);
         }
     }
     Changed.Emit();

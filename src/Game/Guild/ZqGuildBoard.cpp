@@ -7,6 +7,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -159,46 +160,40 @@ void ZqGuildBoard::FitRosterPage() {
 }
 
 bool ZqGuildBoard::OnDownload(ByteView b) {
-    if (b.size() < 50) return false;
-    const ByteReader in(b);
-    const size_t partLength = std::min<size_t>(in.U16At(48), b.size() - 50);
-    const ByteView part = b.subspan(50, partLength);
+    if (b.size() < WireSize<_guild_member_download_zocl>) return false;
+    const auto head = DecodeRecord<_guild_member_download_zocl>(b);
+    const ByteView part = GuildRosterPart(b);
+    const GuildRosterRead roster = ReadGuildRoster(part);
+    // A guild name longer than the roster is read as far as the roster goes, and then no member follows it.
     std::string name;
+    if (roster.GuildName) {
+        name = ZqText::CStr(ByteView(*roster.GuildName));
+    } else if (!part.empty()) {
+        name = ZqText::CStr(part.subspan(1));
+    }
     std::vector<Member> members;
     std::optional<uint8_t> own;
-    if (!part.empty()) {
-        const size_t nameLength = part[0];
-        name = Str(part, 1, static_cast<int>(std::min(nameLength, part.size() - 1)));
-        size_t at = 1 + nameLength;
-        if (at < part.size() && part[at] > 0) {
-            const size_t count = part[at++];
-            const ByteReader entries(part);
-            for (size_t n = 0; n < count && at < part.size(); ++n) {
-                const size_t nameBytes = part[at];
-                const size_t fields = at + 1 + nameBytes;
-                if (fields + 11 > part.size()) break;
-                Member m{.Serial = entries.U32At(fields),
-                         .Name = Str(part, at + 1, static_cast<int>(nameBytes)),
-                         .Code = CodeOfClass(part[fields + 9]),
-                         .Level = part[fields + 4],
-                         .Pvp = entries.U32At(fields + 5),
-                         .Rank = static_cast<uint8_t>(part[fields + 10] + 1)};
-                if (m.Serial == SelfSerial) own = m.Code;
-                members.push_back(std::move(m));
-                at = fields + 11;
-            }
-        }
+    for (const GuildRoster::Item& entry : roster.Members) {
+        const GuildRosterEntry& e = entry.Fields;
+        Member m{.Serial = e.dwSerial,
+                 .Name = ZqText::CStr(ByteView(entry.Name)),
+                 .Code = CodeOfClass(e.byClass),
+                 .Level = e.byLevel,
+                 .Pvp = e.dwPvpPoint,
+                 .Rank = static_cast<uint8_t>(e.byRank + 1)};
+        if (m.Serial == SelfSerial) own = m.Code;
+        members.push_back(std::move(m));
     }
-    Serial = in.U32At(1);
-    Grade = std::max<uint8_t>(1, in.U8At(5));
-    EmblemBack = in.U32At(6);
-    EmblemMark = in.U32At(10);
-    Rizazi = in.F64At(14);
-    Gold = in.F64At(22);
-    CurTax = in.U8At(35);
-    Win = in.U32At(36);
-    Draw = in.U32At(40);
-    Lose = in.U32At(44);
+    Serial = head.dwGuildSerial;
+    Grade = std::max<uint8_t>(1, head.byGuildGrade);
+    EmblemBack = head.dwEmblemBack;
+    EmblemMark = head.dwEmblemMark;
+    Rizazi = head.dTotalDalant;
+    Gold = head.dTotalGold;
+    CurTax = head.byTaxRate;
+    Win = head.dwWin;
+    Draw = head.dwDraw;
+    Lose = head.dwLose;
     Name = name;
     for (Member& m : members) {
         if (const Member* old = Find(m.Serial)) {
@@ -218,33 +213,33 @@ bool ZqGuildBoard::OnDownload(ByteView b) {
     SortMembers();
     FitRosterPage();
     IdentityChanged = true;
-    if (b[0] == 2) Note(EventNotice, ZqLang::Printf(T(1426), Name));
-    if (b[0] == 0) Note(EventNotice, ZqLang::Printf(T(1298), Name));
+    if (head.byKind == 2) Note(EventNotice, ZqLang::Printf(T(1426), Name));
+    if (head.byKind == 0) Note(EventNotice, ZqLang::Printf(T(1298), Name));
     Touch();
     return true;
 }
 
 bool ZqGuildBoard::OnApplierDownload(ByteView b) {
-    if (b.size() < 3) return false;
+    constexpr uint8_t NoApplicants = 255, MostLevel = 55;
+    if (b.size() < WireSize<_guild_applier_download_zocl>) return false;
+    const uint8_t count = DecodeRecord<_guild_applier_download_zocl>(b).byCount;
+    size_t at = WireSize<_guild_applier_download_zocl>;
+    // One entry that is not whole, or of a level no character has, refuses the whole list.
+    const auto entries = GuildApplicants::Read(b, at, count == NoApplicants ? 0 : count);
+    if (!entries) return false;
     std::vector<Applier> appliers;
-    const size_t count = b[2] == 255 ? 0 : b[2];
-    const ByteReader in(b);
-    size_t at = 3;
-    for (size_t n = 0; n < count; ++n) {
-        if (at >= b.size()) return false;
-        const size_t nameLength = b[at];
-        const size_t fields = at + 1 + nameLength;
-        if (nameLength > 32 || fields + 13 > b.size() || b[fields + 4] > 55) return false;
-        appliers.push_back({.Serial = in.U32At(fields),
-                            .ApplyTime = in.U32At(fields + 9),
-                            .Pvp = in.U32At(fields + 5),
-                            .Name = Str(b, at + 1, static_cast<int>(nameLength)),
-                            .Level = b[fields + 4]});
-        at = fields + 13;
+    for (const GuildApplicants::Item& entry : *entries) {
+        const GuildApplicantEntry& e = entry.Fields;
+        if (e.byLevel > MostLevel) return false;
+        appliers.push_back({.Serial = e.dwSerial,
+                            .ApplyTime = e.dwApplyTime,
+                            .Pvp = e.dwPvpPoint,
+                            .Name = ZqText::CStr(ByteView(entry.Name)),
+                            .Level = e.byLevel});
     }
     Appliers = std::move(appliers);
     ApplierPage = 0;
-    if (count > 0) Note(EventNotice, T(1503));
+    if (!Appliers.empty()) Note(EventNotice, T(1503));
     Touch();
     return true;
 }

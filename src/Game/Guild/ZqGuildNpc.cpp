@@ -4,6 +4,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -82,19 +83,9 @@ bool ZqGuildNpc::ParseDownload(ByteView b, Download& d) {
 }
 
 uint8_t ZqGuildNpc::OwnState(ByteView b, uint32_t selfSerial) {
-    if (b.size() < 50) return 0;
-    const ByteReader head(b);
-    const ByteView part = b.subspan(50, std::min<size_t>(head.U16At(48), b.size() - 50));
-    if (part.empty()) return 2;
-    const ByteReader in(part);
-    size_t at = 1 + size_t{part[0]};
-    if (at >= part.size()) return 2;
-    const size_t count = part[at++];
-    for (size_t n = 0; n < count && at < part.size(); ++n) {
-        const size_t fields = at + 1 + part[at];
-        if (fields + 11 > part.size()) break;
-        if (in.U32At(fields) == selfSerial) return StateOfClass(part[fields + 9]);
-        at = fields + 11;
+    if (b.size() < WireSize<_guild_member_download_zocl>) return 0;
+    for (const GuildRoster::Item& member : ReadGuildRoster(GuildRosterPart(b)).Members) {
+        if (member.Fields.dwSerial == selfSerial) return StateOfClass(member.Fields.byClass);
     }
     return 2;
 }

@@ -7,6 +7,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Money.h"
 #include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -264,25 +266,20 @@ void ZqGuildBoard::OnIoMoney(ByteView b, const std::string& currency) {
 }
 
 bool ZqGuildBoard::OnMoneyIoDownload(ByteView b) {
-    if (b.size() < 3) return false;
-    const ByteReader in(b);
+    if (b.size() < WireSize<_guild_money_io_download_zocl>) return false;
+    size_t at = WireSize<_guild_money_io_download_zocl>;
     std::vector<IoEntry> ledger;
-    size_t at = 3;
-    for (size_t n = 0; n < b[2] && at < b.size(); ++n) {
-        const size_t nameLength = b[at];
-        const size_t fields = at + 1 + nameLength;
-        if (fields + 36 > b.size()) break;
-        const double rizazi = in.F64At(fields);
-        const double gold = in.F64At(fields + 8);
-        IoEntry entry{.Name = Str(b, at + 1, static_cast<int>(nameLength)),
-                      .Input = rizazi > 0 || gold > 0,
-                      .Rizazi = std::abs(rizazi),
-                      .Gold = std::abs(gold),
-                      .LeftRizazi = in.F64At(fields + 16),
-                      .LeftGold = in.F64At(fields + 24)};
-        std::copy_n(b.begin() + static_cast<ptrdiff_t>(fields + 32), 4, entry.Date.begin());
-        ledger.push_back(std::move(entry));
-        at = fields + 36;
+    // The lines up to the first that is not whole are kept.
+    for (const GuildLedger::Item& line :
+         GuildLedger::ReadLeading(b, at, DecodeRecord<_guild_money_io_download_zocl>(b).byCount)) {
+        const GuildLedgerEntry& e = line.Fields;
+        ledger.push_back({.Name = ZqText::CStr(ByteView(line.Name)),
+                          .Input = e.dRizazi > 0 || e.dGold > 0,
+                          .Rizazi = std::abs(e.dRizazi),
+                          .Gold = std::abs(e.dGold),
+                          .LeftRizazi = e.dLeftRizazi,
+                          .LeftGold = e.dLeftGold,
+                          .Date = e.byDate});
     }
     Ledger = std::move(ledger);
     Touch();

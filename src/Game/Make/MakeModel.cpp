@@ -12,7 +12,7 @@ namespace zq {
 int32_t MakeModel::OpenWith(const InvItem* tool) {
     if (tool == nullptr || tool->Index > 2) return -1;
     const int kind = tool->Index;
-    const std::vector<int32_t> classes = Classes ? Classes() : std::vector<int32_t>{};
+    const std::vector<int32_t> classes = Classes();
     if (!ZqMake::ClassMayUse(kind, classes)) {
         SayText(ZqStep3Data::Text(ZqMake::TextNoClass));
         return ZqMake::TextNoClass;
@@ -78,7 +78,7 @@ bool MakeModel::Compute() {
     Entries.clear();
     CanMake = false;
     if (Recipe == nullptr) return false;
-    const int bag = CurrentBag ? CurrentBag() : 0;
+    const int bag = CurrentBag();
     bool all = true;
     for (int m = 0; m < ZqMake::Lines; ++m) {
         Lines[m] = {};
@@ -86,7 +86,7 @@ bool MakeModel::Compute() {
         if (Recipe->MatAmount[m] < 1 || def == nullptr) continue;
         ZqMake::Stacks stacks =
             ZqMake::Gather(_s, bag, Recipe->MatSection[m], Recipe->MatRecord[m], Recipe->MatAmount[m],
-                           Skip ? std::function<bool(const InvItem&)>(Skip) : nullptr);
+                           [this](const InvItem& item) { return Skip(item); });
         if (Entries.size() + stacks.size() > ZqMake::MaxMaterials) stacks.clear();
         Entries.insert(Entries.end(), stacks.begin(), stacks.end());
         Lines[m] = {def, Recipe->MatAmount[m], !stacks.empty()};
@@ -191,7 +191,7 @@ void MakeModel::OnResult(int code) {
         ++Failed;
         SayText(ZqStep3Data::Text(ZqMake::TextFailed));
         Compute();
-        if (Sound) Sound(ZqMake::SoundFailed);
+        Sound(ZqMake::SoundFailed);
         return;
     }
     ++Made;
@@ -208,7 +208,7 @@ void MakeModel::OnResult(int code) {
                                            FormatArg(item->Slot % 20 + 1)};
     SayText(ZqMake::Format(ZqStep3Data::Text(ZqMake::TextMade), args));
     ClearRecipe();
-    if (Sound) Sound(ZqMake::SoundMade);
+    Sound(ZqMake::SoundMade);
 }
 
 void MakeModel::Tick() {

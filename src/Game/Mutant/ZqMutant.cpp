@@ -6,33 +6,36 @@
 #include "Base/Format.h"
 #include "Base/Numbers.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Records/WarRecords.h"
 
 namespace zq {
 
 bool ZqMutant::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (body.size() != StateSize || body[0] != Ver || body[1] > 5) return false;
-    const ByteReader in(body);
-    m = {.Ver = in.U8At(0),
-         .Phase = in.U8At(1),
-         .Race = in.U8At(2),
-         .Wave = in.U8At(3),
-         .Waves = in.U8At(4),
-         .Pct = std::min<uint8_t>(in.U8At(5), 100),
-         .Map = in.U8At(6),
-         .MonIndex = in.U16At(7),
-         .MonSerial = in.U32At(9),
-         .Seconds = in.I32At(13),
-         .EventId = in.U32At(17),
-         .Reward = in.U32At(21)};
+    if (body.size() != WireSize<mutant_state>) return false;
+    const auto state = DecodeRecord<mutant_state>(body);
+    if (state.byVersion != Ver || state.byPhase > 5) return false;
+    m = {.Ver = state.byVersion,
+         .Phase = state.byPhase,
+         .Race = state.byRace,
+         .Wave = state.byWave,
+         .Waves = state.byWaves,
+         .Pct = std::min<uint8_t>(state.byTerminalPercent, 100),
+         .Map = state.byMap,
+         .MonIndex = state.wTerminalIndex,
+         .MonSerial = state.dwTerminalSerial,
+         .Seconds = state.nLeftSec,
+         .EventId = state.dwEvent,
+         .Reward = state.dwRewardCredits};
     return true;
 }
 
 bool ZqMutant::ParseDebuff(ByteView body, DebuffMsg& m) {
     m = {};
-    if (body.size() != DebuffSize || body[0] != Ver || body[1] > 1) return false;
-    const ByteReader in(body);
-    m = {in.U8At(0), in.U8At(1) == 1, in.U16At(2), in.U16At(4), in.U32At(6)};
+    if (body.size() != WireSize<mutant_debuff>) return false;
+    const auto debuff = DecodeRecord<mutant_debuff>(body);
+    if (debuff.byVersion != Ver || debuff.byOn > 1) return false;
+    m = {debuff.byVersion, debuff.byOn == 1, debuff.wAttackPermille, debuff.wDefencePermille, debuff.dwLeftSec};
     return true;
 }
 

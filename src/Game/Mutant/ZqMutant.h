@@ -17,8 +17,6 @@ public:
     enum class Phase : uint8_t { None, Soon, Running, Held, Fell, Reward };
 
     static constexpr uint8_t Ver = 1;
-    static constexpr size_t StateSize = 25;
-    static constexpr size_t DebuffSize = 10;
     static constexpr uint16_t NoIndex = 0xFFFF;
     static constexpr uint32_t NoSerial = 0xFFFFFFFF;
     static constexpr double OutcomeShown = 90.0;

@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -15,20 +16,18 @@ constexpr std::pair<int, int32_t> ErrorTexts[] = {{1, 1628}, {2, 1629}, {3, 1630
 }  // namespace
 
 std::vector<ZqBuddyList::Entry> ZqBuddyList::Parse(ByteView body, std::map<uint32_t, State>* state) {
+    using Head = _buddy_download_result_zocl;
     std::vector<Entry> list;
-    if (body.size() < 3) return list;
-    const size_t end = std::min<size_t>(body.size(), size_t{ByteReader(body).U16At(0)} + 2);
-    const int count = body[2];
-    size_t at = 3;
-    for (int record = 0; record < count && at < end; ++record) {
-        const size_t length = body[at];
-        if (at + 1 + length + 5 > end) break;
-        const bool online = body[at + 1 + length + 4] != 0;
-        if (online && at + 1 + length + 7 > end) break;
-        const ByteReader in(body);
-        Entry entry{ZqText::CStr(body.subspan(at + 1, length)), in.U32At(at + 1 + length)};
-        const State s = online ? State{true, body[at + 1 + length + 5], body[at + 1 + length + 6]} : State{};
-        at += 1 + length + (online ? 7 : 5);
+    if (body.size() < WireSize<Head>) return list;
+    const Head head = DecodeRecord<Head>(body);
+    // Reading stops at the list's length and at the first buddy that does not fit in it.
+    const ByteView data = body.first(std::min<size_t>(body.size(), size_t{head.wDataSize} + 2));
+    size_t at = WireSize<Head>;
+    for (int record = 0; record < head.byCount; ++record) {
+        const auto row = BuddyListRow::Read(data, at);
+        if (!row) break;
+        Entry entry{ZqText::CStr(ByteView(row->Buddy.Name)), row->Buddy.Fields.dwSerial};
+        const State s = row->At ? State{true, row->At->byMapCode, row->At->byRegion} : State{};
         if (state) (*state)[entry.Serial] = s;
         list.push_back(std::move(entry));
     }

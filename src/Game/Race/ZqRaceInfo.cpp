@@ -3,6 +3,7 @@
 #include "Base/Numbers.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/AdminRecords.h"
 
 namespace zq {
 
@@ -58,12 +59,13 @@ bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& tex
 }
 
 bool ZqRaceInfo::OnWinRate(ByteView body, const TextLookup& text) {
-    if (body.size() != WinRateSize) return false;
-    const ByteReader in(body);
-    WinTotal = in.U8At(0);
-    WinCur = in.U8At(1);
-    AccTotal = in.U32At(2);
-    AccWin = in.U32At(6);
+    using WinRate = _notify_race_boss_winrate_zocl;
+    if (body.size() != WireSize<WinRate>) return false;
+    const WinRate rate = DecodeRecord<WinRate>(body);
+    WinTotal = rate.byWinTotal;
+    WinCur = rate.byWinCur;
+    AccTotal = rate.dwAccTotal;
+    AccWin = rate.dwAccWin;
     const auto lookup = [&](int32_t id) { return text ? text(id) : std::string(); };
     Set(Lines, 3, ZqLang::Printf(lookup(3166), WinCur, WinTotal, Rate(WinCur, WinTotal)), {}, CurRate, CurRate);
     Set(Lines, 4, ZqLang::Printf(lookup(3167), AccWin, AccTotal, Rate(AccWin, AccTotal)), {}, AccRate, AccRate);

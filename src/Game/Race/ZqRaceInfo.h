@@ -24,7 +24,6 @@ public:
     static constexpr uint32_t CurRate = 0xFFFFA63D;
     static constexpr uint32_t AccRate = 0xFFFF6464;
     static constexpr size_t LeadersSize = 222;
-    static constexpr size_t WinRateSize = 10;
 
     struct Line {
         std::string Label;

@@ -8,6 +8,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -87,30 +88,28 @@ void ZqRaceManager::OnRankNoData(ByteView body) {
 }
 
 bool ZqRaceManager::OnRankData(ByteView body) {
+    using Head = _pvp_rank_list_result_data_zocl;
     RankWaiting = false;
     if (body.size() <= 4) return false;
-    const ByteReader in(body);
-    const uint8_t race = in.U8At(0);
-    const uint8_t version = in.U8At(1);
-    const uint8_t page = in.U8At(2);
-    const size_t end = 5 + size_t{in.U16At(3)};
+    const Head head = DecodeRecord<Head>(body);
+    const uint8_t race = head.byRace;
+    const uint8_t version = head.byVersion;
+    const uint8_t page = head.byPage;
+    const size_t end = WireSize<Head> + size_t{head.wDataSize};
     if (race > 2 || page > 9 || body.size() < end) return false;
+    const ByteView data = body.first(end);
     std::vector<RankEntry> entries;
-    for (size_t at = 5; at < end;) {
-        const size_t nameLength = body[at];
-        const size_t afterName = at + 1 + nameLength;
-        if (afterName + 3 > end) return false;
-        const size_t guildLength = body[afterName + 2];
-        const size_t afterGuild = afterName + 3 + guildLength;
-        if (afterGuild + 1 > end) return false;
-        RankEntry entry{.Rank = body[afterName],
-                        .Grade = body[afterName + 1],
-                        .Name = ZqText::CStr(body.subspan(at + 1, nameLength)),
-                        .Guild = ZqText::CStr(body.subspan(afterName + 3, guildLength)),
-                        .Boss = body[afterGuild]};
+    // A row that runs past the rows' length refuses the whole page.
+    for (size_t at = WireSize<Head>; at < end;) {
+        const auto row = PvpRankRow::Read(data, at);
+        if (!row) return false;
+        RankEntry entry{.Rank = row->Who.Fields.byRank,
+                        .Grade = row->Who.Fields.byGrade,
+                        .Name = ZqText::CStr(ByteView(row->Who.Name)),
+                        .Guild = ZqText::CStr(ByteView(row->Of.Name)),
+                        .Boss = row->Of.Fields.byBoss};
         if (entry.Guild == "*") entry.Guild.clear();
         entries.push_back(std::move(entry));
-        at = afterGuild + 1;
     }
     RankRows[race][page] = {};
     for (RankEntry& entry : entries) {

@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Protocol/Records/AdminRecords.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/AuctionRequests.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
@@ -188,6 +190,9 @@ constexpr RecordLink Records[] = {
     From<_guild_member_pos_inform_zocl>(),
     From<_guild_member_buddy_download_zocl>(),
     From<_guild_member_download_zocl>(),
+    From<_buddy_download_result_zocl>(),
+    From<_guild_applier_download_zocl>(),
+    From<_guild_money_io_download_zocl>(),
     From<_total_guild_rank_result_zocl>(),
     From<_weekly_guild_rank_result_zocl>(),
     From<weekly_guild_rank_result_no_data>(),
@@ -207,6 +212,8 @@ constexpr RecordLink Records[] = {
     From<other_shape_failure>(),
     From<other_shape_change>(),
     From<chat_multi_far_failure>(),
+    From<_chat_multi_far_trans_zocl>(),
+    To<_chat_multi_far_request_clzo>(),
     From<_chat_message_receipt_udp>(),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),
@@ -356,6 +363,12 @@ constexpr RecordLink Records[] = {
     From<_nuclear_bomb_explosion_result_zocl>(),
     From<_nuclear_bomb_current_state_zocl>(),
     From<mutant_state>(),
+    From<all_user_msg_inform>(),
+    From<all_user_gm_notice_inform>(),
+    From<_holy_stone_hp_inform_zocl>(),
+    From<_notify_race_boss_winrate_zocl>(),
+    From<_use_potion_result_other_zocl>(),
+    From<_alter_tol_inform_zocl>(),
     From<mutant_debuff>(),
     From<nuclear_result_code>(),
     From<_trans_ship_state_inform_zocl>(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Protocol/Records/NamedList.h"
 #include "Protocol/Records/Record.h"
 
 namespace zq {
@@ -359,15 +360,27 @@ struct GuildRosterEntry {
 };
 static_assert(WireSize<GuildRosterEntry> == 11);
 
-/// The head of the applicants' list, or of the bank's ledger: a length and the count of the entries that follow,
-/// each a name of variable length and its entry.
-struct GuildListHead {
+/// The applicants, told to a senior: the length of what follows and the count of the entries, each a name of
+/// variable length and its `GuildApplicantEntry`.
+struct _guild_applier_download_zocl {
+    static constexpr ZqOp Op{27, 4};
+    uint16_t wDataSize = 0;
+    uint8_t byCount = 0;  ///< 255 reads as none.
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wDataSize, r.byCount); }
+};
+static_assert(WireSize<_guild_applier_download_zocl> == 3);
+
+/// The bank's ledger, laid out as the applicants are, each line a name of variable length and its
+/// `GuildLedgerEntry`.
+struct _guild_money_io_download_zocl {
+    static constexpr ZqOp Op{27, 41};
     uint16_t wDataSize = 0;
     uint8_t byCount = 0;
 
     static constexpr auto Fields(auto& r) { return std::tie(r.wDataSize, r.byCount); }
 };
-static_assert(WireSize<GuildListHead> == 3);
+static_assert(WireSize<_guild_money_io_download_zocl> == 3);
 
 /// What follows an applicant's name.
 struct GuildApplicantEntry {
@@ -392,6 +405,38 @@ struct GuildLedgerEntry {
     static constexpr auto Fields(auto& r) { return std::tie(r.dRizazi, r.dGold, r.dLeftRizazi, r.dLeftGold, r.byDate); }
 };
 static_assert(WireSize<GuildLedgerEntry> == 36);
+
+/// The guild's name at the front of the roster, and the roster's, applicants' and ledger's entries behind their
+/// names. Only an applicant's name has a bound of its own.
+using GuildNameText = LengthLedText<255>;
+using GuildRoster = NamedList<GuildRosterEntry, 255>;
+using GuildApplicants = NamedList<GuildApplicantEntry, 32>;
+using GuildLedger = NamedList<GuildLedgerEntry, 255>;
+
+/// The roster behind a member download's head: as long as the head says, cut at the body's end.
+inline ByteView GuildRosterPart(ByteView body) {
+    constexpr size_t HeadSize = WireSize<_guild_member_download_zocl>;
+    if (body.size() < HeadSize) return {};
+    const size_t length = DecodeRecord<_guild_member_download_zocl>(body).wDataSize;
+    return body.subspan(HeadSize, std::min(length, body.size() - HeadSize));
+}
+
+/// A roster read as far as it is whole: no guild name when its length runs past the roster, and the members up to
+/// the count or the first one that does not fit.
+struct GuildRosterRead {
+    std::optional<Bytes> GuildName;
+    std::vector<GuildRoster::Item> Members;
+};
+
+inline GuildRosterRead ReadGuildRoster(ByteView part) {
+    GuildRosterRead read;
+    size_t at = 0;
+    read.GuildName = GuildNameText::Read(part, at);
+    if (!read.GuildName || at >= part.size()) return read;
+    const size_t count = part[at++];
+    read.Members = GuildRoster::ReadLeading(part, at, count);
+    return read;
+}
 
 /// One guild of a ranking by race: its rank, name and grade, and the master's name (total) or the week's points
 /// (weekly).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Protocol/Records/NamedList.h"
 #include "Protocol/Records/Record.h"
 
 namespace zq {
@@ -70,6 +71,46 @@ struct _pvp_rank_list_result_data_zocl {
     static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byVersion, r.byPage, r.wDataSize); }
 };
 static_assert(WireSize<_pvp_rank_list_result_data_zocl> == 5);
+
+/// What follows a character's name in a row of the PvP ranking.
+struct PvpRankPlace {
+    uint8_t byRank = 0;
+    uint8_t byGrade = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRank, r.byGrade); }
+};
+
+/// What follows the guild's name ("*" for none) at the end of a row: the character's office, 255 for none.
+struct PvpRankOffice {
+    uint8_t byBoss = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byBoss); }
+};
+
+/// A row of the PvP ranking: the character's name and place, then the guild's name and the office.
+struct PvpRankRow {
+    using Character = NamedList<PvpRankPlace, 255>;
+    using Guild = NamedList<PvpRankOffice, 255>;
+
+    Character::Item Who;
+    Guild::Item Of;
+
+    static void Append(Bytes& out, const PvpRankRow& row) {
+        Character::Append(out, row.Who);
+        Guild::Append(out, row.Of);
+    }
+
+    /// The row at `at`, which moves behind it; nothing (and `at` unmoved) when a part of it lies past `data`.
+    static std::optional<PvpRankRow> Read(ByteView data, size_t& at) {
+        size_t next = at;
+        auto who = Character::ReadItem(data, next);
+        if (!who) return std::nullopt;
+        auto of = Guild::ReadItem(data, next);
+        if (!of) return std::nullopt;
+        at = next;
+        return PvpRankRow{.Who = std::move(*who), .Of = std::move(*of)};
+    }
+};
 
 /// The version of the PvP ranking, which moves on whenever it changes.
 struct _pvp_rank_list_version_up_zocl {

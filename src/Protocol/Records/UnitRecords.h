@@ -123,15 +123,21 @@ struct _unit_delivery_result_zocl {
 };
 static_assert(WireSize<_unit_delivery_result_zocl> == 15);
 
-/// The economy of the player's race; the workshop reads the tax on its fees, the ore processing its fee.
+/// The economy of the player's race: the exchange rate, the tax on fees, the ore processing's manager value, and one
+/// new guide value for each of the exchange's three history series, which the client appends only when
+/// `byNoGuide` is 0.
 struct _economy_rate_inform_zocl {
     static constexpr ZqOp Op{12, 15};
-    std::array<uint8_t, 5> byUnread{};
+    uint8_t byNoGuide = 0;
+    float fRate = 0;
     float fTaxRate = 0;
     uint16_t wMgrValue = 0;  ///< The manager value of the ore processing fee.
-    std::array<uint8_t, 10> byRest{};
+    std::array<uint16_t, 3> wGuide{};
+    std::array<uint8_t, 4> byUnread{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.fTaxRate, r.wMgrValue, r.byRest); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byNoGuide, r.fRate, r.fTaxRate, r.wMgrValue, r.wGuide, r.byUnread);
+    }
 };
 static_assert(WireSize<_economy_rate_inform_zocl> == 21);
 

@@ -273,26 +273,41 @@ Task<bool> ZqBetaTour::ChatRound(std::string sent, std::string answer, int type)
 }
 
 bool ZqBetaTour::SwitchShown(const std::string& before, const std::vector<ShownText>& earlier) {
+    return SwitchSeen(before, earlier, VisibleTexts(), _switchDetail);
+}
+
+bool ZqBetaTour::SwitchSeen(std::string_view before, const std::vector<ShownText>& earlier,
+                            const std::vector<ShownText>& now, std::string& detail) {
     if (before == ZqLang::Code()) {
-        _switchDetail = "already in it";
-        return true;
+        detail = "no switch: the language was already " + std::string(before);
+        return false;
     }
     // The texts shown before that read otherwise in the new language; the switch shows when one of them is on screen
     // as the new language has it.
     std::set<std::string> expected;
     for (const ShownText& shown : earlier) {
-        if (const std::optional<std::string> now = ZqLang::Retranslate(shown.Text, before); now && *now != shown.Text)
-            expected.insert(*now);
+        if (const std::optional<std::string> then = ZqLang::Retranslate(shown.Text, before);
+            then && *then != shown.Text)
+            expected.insert(*then);
     }
     std::vector<std::string> seen;
-    for (const ShownText& shown : VisibleTexts()) {
+    for (const ShownText& shown : now) {
         if (expected.contains(shown.Text) && std::ranges::find(seen, shown.Text) == seen.end())
             seen.push_back(shown.Text);
     }
     std::vector<std::string> first(seen.begin(), seen.begin() + std::min<size_t>(seen.size(), 3));
-    _switchDetail = Format("{0} of {1} texts that change are shown in it{2}", seen.size(), expected.size(),
-                           first.empty() ? std::string() : ": " + Join(first, ", "));
+    detail = Format("{0} of {1} texts that change are shown in it{2}", seen.size(), expected.size(),
+                    first.empty() ? std::string() : ": " + Join(first, ", "));
     return !seen.empty();
+}
+
+std::vector<std::string> ZqBetaTour::SwitchOrder(const std::vector<std::string>& codes, std::string_view current) {
+    std::vector<std::string> order;
+    for (const std::string& code : codes) {
+        if (code != current) order.push_back(code);
+    }
+    if (std::ranges::find(codes, current) != codes.end()) order.emplace_back(current);
+    return order;
 }
 
 Task<> ZqBetaTour::OptionsStep() {
@@ -320,10 +335,14 @@ Task<> ZqBetaTour::OptionsStep() {
     }
     options.ApplyGraphics(kept);
     window->Show(false);
-    for (const std::string& code : ZqLang::Codes()) {
+    for (const std::string& code : SwitchOrder(ZqLang::Codes(), lang)) {
         // What the inventory and the options show in the language before the switch, which tells what they must
         // read after it.
         const std::string before = ZqLang::Code();
+        if (code == before) {
+            Tour.Info("7 language switch", "the game has no other language than " + code);
+            continue;
+        }
         Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
         window->Show(true);
         co_await Tour.Wait(1);

@@ -144,15 +144,31 @@ private:
     Task<> Walk(glm::vec3 target, double seconds, float near, std::string what, std::shared_ptr<bool> reached);
     Task<> RightClickBag(HeldItem item, std::function<void(const std::string&)> hit);
     void ScanTexts(const std::string& screen);
+
+public:
     struct ShownText {
         std::string Text;
         std::string Element;
     };
+
+private:
     /// Every text that the active elements of the canvases show now, with the element that shows it.
     static std::vector<ShownText> VisibleTexts();
     /// Whether a text that the screen showed in `before` is on it now in the current language; the detail says
     /// which.
     bool SwitchShown(const std::string& before, const std::vector<ShownText>& earlier);
+
+public:
+    /// The judgement of `SwitchShown` on what the screen showed before the switch and shows now: a switch shows when
+    /// one of the texts that read otherwise in the current language is now on screen as that language has it. No
+    /// switch at all (the same language) shows nothing.
+    static bool SwitchSeen(std::string_view before, const std::vector<ShownText>& earlier,
+                           const std::vector<ShownText>& now, std::string& detail);
+    /// The languages in the order the options step switches to them: every other one first and the current one
+    /// last, so that each switch is a real one and the tour ends in the language it began in.
+    static std::vector<std::string> SwitchOrder(const std::vector<std::string>& codes, std::string_view current);
+
+private:
     std::string _switchDetail;
     bool Kind(const WorldEntity& entity, std::string_view prefix) const;
     HeldItem Bag(const std::function<bool(const InvItem&)>& test) const;

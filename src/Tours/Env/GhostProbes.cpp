@@ -1,6 +1,7 @@
 #include "Tours/Env/GhostProbes.h"
 
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 
 #include "App/Core/ZqGameApp.h"
@@ -17,6 +18,7 @@
 #include "Engine/Render/Shader.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqTables.h"
+#include "Tours/Env/EnvShared.h"
 #include "Tours/Env/GlintImages.h"
 #include "Tours/Env/ProbeModels.h"
 #include "Tours/Env/ZqEnvBench.h"
@@ -88,6 +90,13 @@ std::string GhostProbes::CameraLine(const Camera& camera) const {
     return Format("\n  camera AA {0} stopNaN {1} postFX {2} vSync {3} targetFps {4}", camera.Smoothing, "",
                   camera.PostProcessing, engine.GetWindow().VSync() ? 1 : 0, engine.TargetFrameRate);
 }
+
+namespace {
+
+/// How many frames the planted trail lags behind the avatar.
+constexpr size_t TrailFrames = 15;
+
+}  // namespace
 
 Task<GhostProbes::GhostResult> GhostProbes::GhostPass(std::string name, Vec3 targetServer, int race, float pitch,
                                                       float distM, std::optional<std::string> model) {
@@ -179,10 +188,23 @@ Task<GhostProbes::GhostResult> GhostProbes::GhostPass(std::string name, Vec3 tar
     st->Name = name;
     _ghostRun = true;
     _ghostCapture = GhostCapture(st);
+    // The planted fault "trail" leaves a copy of the avatar's model a quarter of a second behind it, as a picture
+    // that keeps earlier frames would; the trail check must fail on it.
+    NodeHandle trail;
+    std::deque<std::pair<Vec3, Quat>> trailed;
+    if (EnvShared::Arg(ZqEnvBench::PlantOption) == std::optional<std::string>("trail") && av->Model())
+        trail = av->Model()->Clone(world.WorldRoot);
     while (Now() - t0 < dur) {
         place();
+        if (trail && av->Model()) {
+            trailed.emplace_back(av->Model()->Position(), av->Model()->Rotation());
+            if (trailed.size() > TrailFrames) trailed.pop_front();
+            trail->SetPosition(trailed.front().first);
+            trail->SetRotation(trailed.front().second);
+        }
         co_await NextFrame();
     }
+    if (trail) trail->Destroy();
 
     // 10. The walk is over.
     _ghostRun = false;

@@ -48,7 +48,7 @@ constexpr int32_t HqArrivalText = 1812;
 }  // namespace
 
 ZqShipQa::ZqShipQa(ZqGameApp& app, std::span<const std::string> arguments)
-    : Tour(ShipParams(arguments), arguments), _app(app) {
+    : Tour(ShipParams(arguments), arguments), _app(app), _plant(TourHarness::Arg(arguments, PlantOption).value_or("")) {
     Tour.App = &app;
     _tasks.Spawn(Run());
 }
@@ -211,7 +211,10 @@ Task<> ZqShipQa::Trip() {
 
     // The line must be the one the arrival itself sent: a new line, and the dock's arrival text.
     lines = Lines();
-    co_await Phase();
+    if (_plant == StillPlant)
+        Tour.Info("planted", "the ship is not moved on to its arrival");
+    else
+        co_await Phase();
     co_await Tour.Wait(1.5);
     const int32_t arrivalText = FeatureOf<ShipNotices>(*Tour.Game().OfLogin()).LastShipText;
     Tour.Check("arrival message at the HQ (text 1812)", Lines() > lines && arrivalText == HqArrivalText,

@@ -28,6 +28,10 @@ public:
     static constexpr std::string_view Option = "-zqShipQa";
     static constexpr std::string_view TagOption = "-zqShipQaTag";
     static constexpr std::string_view AdminOption = "-zqShipQaAdmin";
+    /// The planted fault "still" never moves the ship on to its arrival at the headquarters dock, so that the check
+    /// of the arrival's own line has none to find.
+    static constexpr std::string_view PlantOption = "-zqShipQaPlant";
+    static constexpr std::string_view StillPlant = "still";
     static constexpr int NotLocalExit = 3;
     static constexpr int ShipMap = 15;
     static constexpr int Ether = 10;
@@ -72,6 +76,7 @@ private:
     std::string LastLine() const;
 
     ZqGameApp& _app;
+    std::string _plant;
     TaskScope _tasks;  // last: the run uses everything above
 };
 

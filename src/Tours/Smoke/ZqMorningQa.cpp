@@ -15,6 +15,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -141,6 +142,9 @@ void ZqMorningQa::CloseAll() {
             if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
         }
         if (_app.Hud && _app.Hud->Radar && _app.Hud->Radar->MinimapOpen()) _app.Hud->Radar->ToggleMinimap();
+        // The step's system lines (the sale's receipt) fade out by themselves some seconds later; the next step's
+        // pictures show what that step did, so they go now.
+        if (_app.Hud && _app.Hud->System) _app.Hud->System->Lines.clear();
     } catch (const std::exception&) {
         // Nothing to close before the windows exist.
     }

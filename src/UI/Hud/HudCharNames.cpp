@@ -82,32 +82,32 @@ void HudCharNames::Forget() {
 
 void HudCharNames::Update(const CombatModel& combat) {
     const HudLogin& login = _hud.Login();
-    const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
+    const Camera* camera = login.WorldCamera();
     if (!camera || !login.World) return;
     Layer();
     for (auto& [key, plate] : Plates)
         plate.On = false;
     const HudProjection cam(*camera, _hud.CanvasScale(), _hud.SH());
     const WorldModel& world = *login.World;
-    const LocalPlayer* local = login.Local ? login.Local() : nullptr;
-    const int ownRaceSex = local ? local->RaceSex : login.OwnRaceSex ? login.OwnRaceSex() : 0;
+    const LocalPlayer* local = login.Local();
+    const int ownRaceSex = local ? local->RaceSex : login.OwnRaceSex();
     const uint64_t ownFlags = world.SelfStateFlag;
-    const uint32_t ownSerial = login.AvatarSerial ? login.AvatarSerial() : 0;
+    const uint32_t ownSerial = login.AvatarSerial();
 
-    if (const CharacterView* avatar = login.AvatarView ? login.AvatarView() : nullptr; Active(avatar)) {
-        const std::string name = login.OwnName ? login.OwnName() : std::string();
-        const std::string guild = login.OwnGuild ? login.OwnGuild() : std::string();
+    if (const CharacterView* avatar = login.AvatarView(); Active(avatar)) {
+        const std::string name = login.OwnName();
+        const std::string guild = login.OwnGuild();
         PlateIn p{.Name = name};
         p.Col = Hex(ZqCharNames::PlayerColor(ownFlags, static_cast<uint8_t>(ownRaceSex), ownFlags,
                                              static_cast<uint8_t>(ownRaceSex)));
         p.Mode = ZqCharPlate::ModeOwn;
-        p.Icon = login.OwnGradeIcon ? login.OwnGradeIcon() : -1;
+        p.Icon = login.OwnGradeIcon();
         p.Streamer = login.Streamers && login.Streamers->HasTitle(ownSerial);
         p.Badges = login.Badges ? login.Badges->BitsOf(ownSerial) : 0;
         if (!guild.empty()) {
             p.Guild = guild;
-            if (login.OwnEmblem) std::tie(p.EmBack, p.EmMark) = login.OwnEmblem();
-            _honorLine = HonorName(login.HonorRankOf ? login.HonorRankOf(nullptr) : 255);
+            std::tie(p.EmBack, p.EmMark) = login.OwnEmblem();
+            _honorLine = HonorName(login.HonorRankOf(nullptr));
             p.Honor = _honorLine;
         }
         p.Hp = Ratio(combat.Hp, combat.MaxHp);
@@ -118,12 +118,12 @@ void HudCharNames::Update(const CombatModel& combat) {
         Place(AvatarNameKey, *avatar, p, cam);
     }
 
-    const WorldEntity* hover = _hud.Hovered ? _hud.Hovered() : nullptr;
+    const WorldEntity* hover = _hud.Hovered();
     std::string guildName, honor;
     for (const EntityRef& entity : world.Entities()) {
         const WorldEntity& e = *entity;
         if (e.Kind == ObjKind::Npc) continue;
-        const CharacterView* view = login.ViewOf ? login.ViewOf(e) : nullptr;
+        const CharacterView* view = login.ViewOf(e);
         const bool drawn = Active(view) && e.StealthLook != StealthLook::Hidden;
         if (!ZqCharNames::Shows(e.Kind, drawn, combat.Target.get() == &e, hover == &e, ShowCharNames)) continue;
         PlateIn p{.Name = e.Name};
@@ -134,15 +134,15 @@ void HudCharNames::Update(const CombatModel& combat) {
         if (player) {
             p.Streamer = login.Streamers && login.Streamers->HasTitle(e.Serial);
             p.Badges = login.Badges ? login.Badges->BitsOf(e.Serial) : 0;
-            const uint32_t guild = login.GuildOf ? login.GuildOf(e) : 0;
-            if (guild != 0 && guild != NoEmblem && login.GuildNameOf) {
+            const uint32_t guild = login.GuildOf(e);
+            if (guild != 0 && guild != NoEmblem) {
                 if (const std::optional<std::string> known = login.GuildNameOf(guild); !known) {
-                    if (login.WantGuildInfo) login.WantGuildInfo(guild);
+                    login.WantGuildInfo(guild);
                 } else if (!known->empty()) {
                     guildName = *known;
                     p.Guild = guildName;
-                    if (login.GuildEmblemOf) std::tie(p.EmBack, p.EmMark) = login.GuildEmblemOf(guild);
-                    honor = HonorName(login.HonorRankOf ? login.HonorRankOf(&e) : 255);
+                    std::tie(p.EmBack, p.EmMark) = login.GuildEmblemOf(guild);
+                    honor = HonorName(login.HonorRankOf(&e));
                     p.Honor = honor;
                 }
             }
@@ -269,7 +269,7 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
         ZqUi::Show(cp.Icon, false);
     }
     const bool emblem = !p.Guild.empty() && p.EmBack != NoEmblem && std::isfinite(l.EmblemX);
-    if (emblem && _hud.Login().EmblemLayer) {
+    if (emblem) {
         if (cp.EmBackCode != p.EmBack) {
             _hud.Login().EmblemLayer(*cp.EmBack.Get()->As<CanvasImage>(), 0, p.EmBack);
             cp.EmBackCode = p.EmBack;

@@ -108,14 +108,14 @@ void ZqWindows::DropOnLink(int slot) {
     if (value == Step3HotBar::Empty) return;
     if (!ZqDragState::DropOnLink(model.HotBar.Links, slot, value, fromSlot, copy)) return;
     model.Touch();
-    if (Ask.Sound) Ask.Sound(DropSound);
+    Ask.Sound(DropSound);
 }
 
 bool ZqWindows::ClickWorld() {
     const HeldPtr held = Hold.Held();
     if (!held) return false;
     if (const HeldItem item = held->Item()) {
-        const bool trading = _model && _model->Trading && _model->Trading();
+        const bool trading = _model && _model->Trading();
         LastThrow = ZqDragState::DecideThrow(item.get(), trading);
         switch (LastThrow.Act) {
             case ZqDragState::ThrowAct::Confirm:

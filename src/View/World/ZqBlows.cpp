@@ -131,11 +131,9 @@ void ZqBlows::LogSwing(const CharacterView& avatar, const CharacterView* targetV
 
 void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result) {
     CharacterView* attacker = ViewOf(kind, serial);
-    if (Reveal) {
-        if (attacker) Reveal(*attacker);
-        for (const DamageEntry& target : result.Targets)
-            if (CharacterView* view = ViewOf(target.Kind, target.Serial)) Reveal(*view);
-    }
+    if (attacker) Reveal(*attacker);
+    for (const DamageEntry& target : result.Targets)
+        if (CharacterView* view = ViewOf(target.Kind, target.Serial)) Reveal(*view);
     if (result.Sf) return;
     if (!attacker) {
         if (!result.Targets.empty())
@@ -187,7 +185,7 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
         }
         for (const Handle<CharacterView>& view : blocks) {
             if (!view) continue;
-            if (Block) Block(*view);
+            Block(*view);
             ++BlocksShown;
         }
     };
@@ -233,7 +231,7 @@ void ZqBlows::PlaySwing(CharacterView* attacker, int part) {
     if (!attacker || (rig && rig->Race.empty() && !rig->UnitSkel.empty())) return;
     const float now = attacker->GetScene().Time.Now;
     if (_lastSwing == Handle<CharacterView>(attacker) && _lastSwingAt >= 0 && now - _lastSwingAt <= 0.15f) return;
-    if (SwingSound) SwingSound(*attacker, part);
+    SwingSound(*attacker, part);
     _lastSwing = attacker;
     _lastSwingAt = now;
 }
@@ -277,7 +275,7 @@ void ZqBlows::PlayAttackHit(CharacterView* attacker, CharacterView* target, bool
     if (!attacker || !target || (UnitHitNow && UnitHitNow())) return;
     if (delay < 0) PlaySwing(attacker, part);
     if (!ZqFxData::Ready()) {
-        if (HitSound) HitSound(attacker, *target, critical);
+        HitSound(attacker, *target, critical);
         return;
     }
     if (delay >= 0) {
@@ -292,7 +290,7 @@ void ZqBlows::PlayAttackHit(CharacterView* attacker, CharacterView* target, bool
     const Handle<CharacterView> from(attacker), to(target);
     seq->At(at, [this, from, to, critical, script] {
         if (!to) return;
-        if (HitSound) HitSound(from.Get(), *to, critical);
+        HitSound(from.Get(), *to, critical);
         if (!script) return;
         FxPort::Start({.Script = *script, .At = to, .Target = from, .Essential = true});
         ++FxHits;
@@ -302,7 +300,7 @@ void ZqBlows::PlayAttackHit(CharacterView* attacker, CharacterView* target, bool
 void ZqBlows::PlayHitNow(CharacterView* attacker, CharacterView* target, bool critical) {
     if (!target) return;
     const FxRef* hit = HitOf(attacker).first;
-    if (HitSound) HitSound(attacker, *target, critical);
+    HitSound(attacker, *target, critical);
     if (!hit || !hit->Script || (NoGeneralHitMagic && NoGeneralHitMagic())) return;
     FxPort::Start({.Script = *hit->Script, .At = target, .Target = attacker, .Essential = true});
     ++FxHits;
@@ -357,7 +355,7 @@ void ZqBlows::OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float
                          isAvatar ? std::string("avatar") : rig.GetNode().Name, clip, clipTime, eventsPassed, events);
     }
     if (!isAvatar) return;
-    const std::string by = AvatarMoveSource ? AvatarMoveSource() : std::string();
+    const std::string by = AvatarMoveSource();
     LastCutBy = by.empty() ? "-" : by;
     ++_cutByLogs;
     if (FirstThenEvery50(_cutByLogs, CutsAvatar)) {

@@ -145,18 +145,25 @@ TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
     engine.AddMesh(Primitives::Cube(), white, {.Position = {0, 0.5f, 0}});
 
     const auto crease = [](const Image& shot) {
-        // The floor just in front of the cube's foot, the floor far from it, and the sky above the floor's far rim.
+        // The floor just in front of the cube's foot, the floor far from it, the sky above the floor's far rim, and
+        // the darkest pixel along the rims that the sky borders: the cube's top edge and the floor's far corners.
         int nearest = 255;
         for (int y = 20; y < 48; ++y) {
             nearest = std::min(nearest, Brightness(shot.At(48, y)));
         }
-        return std::tuple(nearest, Brightness(shot.At(8, 8)), shot.At(48, 90));
+        int rims = 255;
+        for (const auto [x, y] : {std::pair(40, 59), std::pair(48, 59), std::pair(56, 59), std::pair(0, 53),
+                                  std::pair(95, 53), std::pair(5, 55), std::pair(90, 55)}) {
+            rims = std::min(rims, Brightness(shot.At(x, y)));
+        }
+        return std::tuple(nearest, Brightness(shot.At(8, 8)), shot.At(48, 90), rims);
     };
-    const auto [plainCrease, plainFloor, plainSky] = crease(engine.Shot());
+    const auto [plainCrease, plainFloor, plainSky, plainRims] = crease(engine.Shot());
     engine.GetGraphics().Settings.AmbientOcclusion = true;
-    const auto [occludedCrease, occludedFloor, occludedSky] = crease(engine.Shot("ambient-occlusion"));
+    const auto [occludedCrease, occludedFloor, occludedSky, occludedRims] = crease(engine.Shot("ambient-occlusion"));
     EXPECT_LT(occludedCrease, plainCrease - 15);
     EXPECT_NEAR(occludedFloor, plainFloor, 3);
+    EXPECT_NEAR(occludedRims, plainRims, 3) << "the sky casts no shade on what it borders";
     EXPECT_GT(Brightness(plainSky), 100);
     EXPECT_EQ(occludedSky, plainSky);
 }

@@ -156,6 +156,8 @@ TEST(TemporalUpscaling, ReadsTheSourceAlikeWhetherOrNotItsInputsAreMadeOnceAPixe
         engine.GetGraphics().Settings.Upscaling = Upscaler::Temporal;
         floats = GlContext::Current()->DrawsToFloats;
         GlContext::Current()->DrawsToFloats = prepared && floats;
+        // The history is kept in half floats both ways, so that only the inputs differ.
+        GlContext::Current()->FiltersFloats = false;
         const Handle<Camera> camera = engine.AddCamera({0, 0, -4});
         camera->PostProcessing = true;
         engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(250, 40, 20)),

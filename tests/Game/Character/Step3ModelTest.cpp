@@ -33,6 +33,9 @@ protected:
         };
         model.Message = [this](const std::string& line) { lines.push_back(line); };
         model.Box = [this](const std::string& text) { boxes.push_back(text); };
+        // No trade is open, and the first bag is the one shown.
+        model.Trading = [] { return false; };
+        model.CurrentBag = [] { return 0; };
     }
 
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep3Feed::Dispatch(op, body, model)) << op.Type; }

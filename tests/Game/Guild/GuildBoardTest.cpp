@@ -87,6 +87,13 @@ TEST(GuildBoard, FollowsApplicationsAndDepartures) {
     board.Appliers.push_back({.Serial = 4});
     EXPECT_FALSE(board.OnApplierDownload(bad.View()));
     EXPECT_EQ(board.Appliers.size(), 1u);
+    // A name over 32 bytes is refused even where the body holds it, and so is an entry that the body cuts short.
+    const std::string longName(33, 'x');
+    ByteWriter overlong;
+    overlong.U16(0).U8(1).U8(33).Append(AsBytes(longName)).U32(9).U8(5).U32(0).U32(0);
+    EXPECT_FALSE(board.OnApplierDownload(overlong.View()));
+    EXPECT_FALSE(board.OnApplierDownload(ByteWriter().U16(0).U8(1).U8(3).Append(AsBytes("Cid")).U32(9).Take()));
+    EXPECT_EQ(board.Appliers.size(), 1u);
     EXPECT_TRUE(board.OnApplierDownload(Bytes{0, 0, 255}));
     EXPECT_TRUE(board.Appliers.empty());
     EXPECT_TRUE(board.Notices.empty());

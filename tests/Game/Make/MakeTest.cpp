@@ -43,6 +43,9 @@ struct MakeFixture : testing::Test {
         model.Say = [this](const std::string& text) { said.push_back(text); };
         model.Sound = [this](int32_t sound) { sounds.push_back(sound); };
         model.Classes = [] { return std::vector<int32_t>{2}; };
+        // The first bag is the one shown, and no stack is held back from the materials.
+        model.CurrentBag = [] { return 0; };
+        model.Skip = [](const InvItem&) { return false; };
     }
     void TearDown() override { ZqMake::Reset(); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
+#include "Support/Game/GameData.h"
 #include "Tours/Beta/ZqBetaTour.h"
 
 namespace zq {
@@ -102,6 +103,34 @@ TEST(BetaTour, TheTextScanReportsOnlyLatinWordsThatAreNotTheToursOwn) {
         accented += "Entr\u00e9e ";  // seven characters in eight bytes
     const std::string cut = ZqBetaTour::LatinOnly(accented, "QaBeta", "");
     EXPECT_EQ(cut, accented.substr(0, 8 * 8 + 4)) << "eight words and four letters of the ninth";
+}
+
+TEST(BetaTour, ALanguageSwitchShowsOnlyWhenAChangedTextIsOnScreenInTheNewLanguage) {
+    GameData data;
+    data.Write("lang/en.json", R"({"1": "Options", "2": "Inventory", "3": "OK"})");
+    data.Write("lang/uk.json", R"({"1": "Опції", "2": "Інвентар", "3": "OK"})");
+    using Shown = std::vector<ZqBetaTour::ShownText>;
+    const Shown english = {{"Options", "title"}, {"Inventory", "bag"}, {"OK", "button"}, {"12", "gold"}};
+    ZqLang::Set("uk");
+    const struct {
+        const char* Case;
+        Shown Now;
+        bool Shows;
+    } cases[] = {
+        {"both titles in the new language", {{"Опції", "title"}, {"Інвентар", "bag"}, {"OK", "button"}}, true},
+        {"one of them is enough", {{"Options", "title"}, {"Інвентар", "bag"}}, true},
+        {"the screen still in the old language", english, false},
+        {"only texts that read the same in both", {{"OK", "button"}, {"12", "gold"}}, false},
+        {"nothing on screen", {}, false},
+    };
+    for (const auto& c : cases) {
+        std::string detail;
+        EXPECT_EQ(ZqBetaTour::SwitchSeen("en", english, c.Now, detail), c.Shows) << c.Case << ": " << detail;
+    }
+    std::string detail;
+    EXPECT_FALSE(ZqBetaTour::SwitchSeen("uk", english, english, detail)) << "no switch happened";
+    EXPECT_EQ(ZqBetaTour::SwitchOrder({"en", "uk", "ru"}, "en"), (std::vector<std::string>{"uk", "ru", "en"}));
+    EXPECT_EQ(ZqBetaTour::SwitchOrder({"en", "uk"}, "uk"), (std::vector<std::string>{"en", "uk"}));
 }
 
 TEST(BetaTour, TheErrorLinesGoByCountThenByFirstSightAndStopAtThirty) {

@@ -19,6 +19,7 @@
 #include "Game/World/WorldModel.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudPill.h"
@@ -50,6 +51,8 @@ protected:
 
     void Bind() {
         HudLogin login;
+        PlainPlates(login);
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;
@@ -264,6 +267,7 @@ TEST_F(HudEventsTest, ThePillsStackBelowEachOtherLeftOfTheRadarAndTheFarmPillWar
     ZqMutant mutant{[this] { return _now; }};
     int opened = -1;
     HudLogin login;
+    PlainPlates(login);
     login.InWorld = [] { return true; };
     login.Combat = &Combat;
     login.World = &World;

@@ -12,6 +12,7 @@
 #include "Game/World/WorldModel.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
@@ -27,6 +28,7 @@ protected:
     LinkBarTest() {
         Model.HotBar.Links.fill(Step3HotBar::Empty);
         HudLogin login{.InWorld = [] { return true; }, .Combat = &Combat, .Step3 = &Model};
+        PlainPlates(login);
         login.Ask.Holding = [this] { return Windows->Holding(); };
         login.Ask.DropOnLink = [this](int slot) { Windows->DropOnLink(slot); };
         login.Ask.PickUpLink = [this](int slot, bool copy) { Windows->PickUpLink(slot, copy); };
@@ -42,6 +44,7 @@ protected:
         login.MacroItemTip = [](int i) { return MacroItemTip(i); };
         Hud.Bind(std::move(login));
         Windows = std::make_unique<ZqWindows>(Hud.Ui, *Hud.Root(), Layout, &Model);
+        Windows->Ask.Sound = [](int) {};
         Frame();
     }
     void Frame() {

@@ -13,6 +13,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Common/ZqPopupMenu.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGroundNames.h"
@@ -39,6 +40,7 @@ protected:
 
     void Bind() {
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [this] { return InWorld; };
         login.Combat = &Combat;
         login.World = &World;
@@ -48,6 +50,8 @@ protected:
             return found == Views.end() ? nullptr : found->second.Get();
         };
         login.Ask.CharMenu = [this](CharMenuAction action, uint32_t serial) { Asked.emplace_back(action, serial); };
+        // The pointer is over nobody.
+        Hud->Hovered = [] { return nullptr; };
         Hud->Bind(std::move(login));
     }
 

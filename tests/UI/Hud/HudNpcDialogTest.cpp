@@ -14,6 +14,7 @@
 #include "Net/Session/ZqMover.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -29,6 +30,7 @@ protected:
         _canvases.SetScreenSize({1280, 720});
         Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;

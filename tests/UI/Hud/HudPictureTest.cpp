@@ -18,6 +18,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/HudStage.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
@@ -45,6 +46,7 @@ protected:
         Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         Hud->ClientRoot = SampleGameFolder() / "Assets" / "client";
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;
@@ -55,6 +57,8 @@ protected:
             const auto found = Views.find(e.Key());
             return found == Views.end() ? nullptr : found->second.Get();
         };
+        // The pointer is over nobody.
+        Hud->Hovered = [] { return nullptr; };
         Hud->Bind(std::move(login));
     }
     void TearDown() override {

@@ -23,6 +23,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/HudStage.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPill.h"
@@ -51,6 +52,7 @@ protected:
         Info.bounds_d3d = {.min = {-2000, 0, -2000}, .max = {2000, 100, 2000}};
         Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;
@@ -66,6 +68,8 @@ protected:
         login.Premium = [this] { return &Premium; };
         login.Autofarm = [this] { return &Farm; };
         login.Mutant = [this] { return &Mutant; };
+        // The pointer is over nobody.
+        Hud->Hovered = [] { return nullptr; };
         Hud->Bind(std::move(login));
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "Game/World/WorldModel.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -23,6 +24,7 @@ protected:
         _canvases.SetScreenSize({1280, 720});
         Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;

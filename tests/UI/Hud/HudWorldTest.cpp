@@ -13,6 +13,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudGauges.h"
@@ -42,6 +43,7 @@ protected:
         Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         Hud->ClientRoot = clientRoot;
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;

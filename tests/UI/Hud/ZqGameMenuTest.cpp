@@ -8,6 +8,7 @@
 #include "Game/World/WorldModel.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqGameMenu.h"
@@ -25,6 +26,7 @@ protected:
         _canvases.SetScreenSize({1280, 720});
         Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;

@@ -15,6 +15,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
@@ -49,6 +50,8 @@ protected:
         Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
         Hud->Log = &Log;
         HudLogin login;
+        PlainPlates(login);
+        PlainPlates(login);
         login.InWorld = [this] { return InWorld; };
         login.Combat = &Combat;
         login.World = &World;
@@ -350,6 +353,7 @@ TEST_F(HudTest, LegacyLoadingFadesBlackInOnEntryAndAPictureInAndOutOnAMapChange)
     ZqLoading::Legacy = true;
     HudLoadingFacts facts{.State = 11, .MapInMode = 0, .LoadedMap = -1, .BaseMap = 0};
     HudLogin login;
+    PlainPlates(login);
     login.InWorld = [] { return false; };
     login.LoadingFacts = [&] { return facts; };
     Hud->Bind(std::move(login));

@@ -31,10 +31,23 @@ protected:
         ask.Equip = [this](const HeldItem& item) { Equipped.push_back(item->Serial); };
         ask.Use = [this](const HeldItem& item) { Used.push_back(item->Serial); };
         ask.Send = [this](const Bytes& frame) { return Model.SendFrame(frame); };
-        Inventory = std::make_unique<InventoryWindow>(Windows, Model, std::move(ask));
-        Windows.Refresh[0] = [this] { Inventory->Refresh(); };
+        ask.ItemTip = NameTip;
+        MakeInventory(std::move(ask));
         Windows.SetInventory(true);
         Frame();
+    }
+    /// A tip that names the item.
+    static std::string NameTip(const InvItem& item, int) { return item.Def() ? item.Def()->Name() : std::string(); }
+    /// The bag window over the model, with no other window open beside it to take a Shift-press or a sale.
+    void MakeInventory(InventoryWindow::Requests ask) {
+        Windows.Refresh[0] = nullptr;
+        Inventory.reset();
+        Inventory = std::make_unique<InventoryWindow>(Windows, Model, std::move(ask));
+        Inventory->ShopSelling = [] { return false; };
+        Inventory->ToUpgrade = [](const InvItem&) { return false; };
+        Inventory->ShiftBag = [](const InvItem&) { return false; };
+        Inventory->ShiftTrunk = [](const InvItem&) { return false; };
+        Windows.Refresh[0] = [this] { Inventory->Refresh(); };
     }
     HeldItem Give(ServerItemTable table, uint16_t index, uint16_t serial, int slot, uint32_t dur = 1,
                   uint8_t storage = StorageCode::Bag) {
@@ -222,10 +235,8 @@ TEST_F(InventoryTest, StacksOfOneItemMergeAndAnItemUsedWhileHeldMovesNothing) {
     InventoryWindow::Requests ask;
     ask.Merge = [&](const HeldItem& held, const HeldItem& onto) { merged.emplace_back(held->Serial, onto->Serial); };
     ask.Send = [this](const Bytes& frame) { return Model.SendFrame(frame); };
-    Windows.Refresh[0] = nullptr;
-    Inventory.reset();
-    Inventory = std::make_unique<InventoryWindow>(Windows, Model, std::move(ask));
-    Windows.Refresh[0] = [this] { Inventory->Refresh(); };
+    ask.ItemTip = NameTip;
+    MakeInventory(std::move(ask));
     Windows.ForceRefresh();
     Frame();
 

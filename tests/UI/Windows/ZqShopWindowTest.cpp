@@ -35,7 +35,13 @@ protected:
             Sent.push_back(frame);
             return true;
         };
-        Inventory = std::make_unique<InventoryWindow>(Windows, Model, InventoryWindow::Requests{});
+        InventoryWindow::Requests ask;
+        ask.ItemTip = [](const InvItem& item, int) { return item.Def() ? item.Def()->Name() : std::string(); };
+        Inventory = std::make_unique<InventoryWindow>(Windows, Model, std::move(ask));
+        // No upgrade, auction or storage window is open beside the shop to take a Shift-press first.
+        Inventory->ToUpgrade = [](const InvItem&) { return false; };
+        Inventory->ShiftBag = [](const InvItem&) { return false; };
+        Inventory->ShiftTrunk = [](const InvItem&) { return false; };
         Shop = std::make_unique<ZqShopWindow>(
             Windows, Model,
             ZqShopWindow::Requests{.Buy = [this](uint16_t store, const auto& pairs,
@@ -49,6 +55,7 @@ protected:
         Inventory->ShopDrop = [this](int slot) { return Shop->DropOnBag(slot); };
         Inventory->TakeBackBuy = [this](int slot, bool shift) { return Shop->TakeBackBuy(slot, shift); };
         Inventory->ShiftSell = [this](const HeldItem& item) { return Shop->ShiftSell(item); };
+        Inventory->ShopSelling = [this] { return Shop->ShopVisible() && Shop->ShopMode() == ZqShopWindow::SellMode; };
         Model.Rizazi = 5000;
         Shop->OpenShop(Alchemist);
         Frame();

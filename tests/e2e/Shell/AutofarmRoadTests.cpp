@@ -93,8 +93,15 @@ FarmFeature::Zone FarmZoneOf(LocalServer& server, int map) {
     });
 }
 
-/// Puts the avatar inside its map's farm zone with potions, and the farm's thresholds at 60 % HP and no SP.
-FarmFeature::Zone StandInZone(LocalServer& server, ZqGameApp& app, int potions) {
+/// The farm's HP threshold of the long run, which drinks when blows come faster than the potions last.
+constexpr int LongHpPct = 60;
+/// The highest HP threshold that the farm takes: each new level fills the points up, and at this one the blows of a
+/// single fight against the home herd bring the avatar under it, however fast or slow the client fights.
+constexpr int ShortHpPct = 90;
+constexpr int ShortPotions = 40;
+
+/// Puts the avatar inside its map's farm zone with potions, and the farm's thresholds at `hpPct` % HP and no SP.
+FarmFeature::Zone StandInZone(LocalServer& server, ZqGameApp& app, int potions, int hpPct) {
     const int index = app.Session()->Base.ZoneIndex;
     const FarmFeature::Zone zone = FarmZoneOf(server, app.Session()->Base.MapIndex);
     EXPECT_NE(zone.Id, 0) << "the home map has a farm zone";
@@ -102,7 +109,7 @@ FarmFeature::Zone StandInZone(LocalServer& server, ZqGameApp& app, int potions) 
     server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", index, zone.Centre[0] + 30, zone.Centre[1],
                           zone.Centre[2] + 30));
     AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
-    farm.AutofarmSettings().HpPct = 60;
+    farm.AutofarmSettings().HpPct = hpPct;
     farm.AutofarmSettings().SpPct = 0;
     farm.SaveAutofarmSettings();
     return zone;
@@ -189,7 +196,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                   [&](ZqGameApp& app) {
                       if (!app.Hud || !app.Hud->Visible()) return false;
                       index = app.Session()->Base.ZoneIndex;
-                      zone = StandInZone(server, app, 12);
+                      zone = StandInZone(server, app, ShortPotions, ShortHpPct);
                       return true;
                   })
             .Then("Shift and the menu key start it",
@@ -198,7 +205,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                       const glm::vec3 at = app.Local()->Pos;
                       const bool inside = std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]) < zone.Radius;
                       if (!pressed) {
-                          if (!inside || PotionsIn(app.Login()->Step3) < 12 || !farm.Autofarm().ZonesKnown)
+                          if (!inside || PotionsIn(app.Login()->Step3) < ShortPotions || !farm.Autofarm().ZonesKnown)
                               return false;
                           pressed = true;
                           PressFarmKeys(hand);
@@ -291,7 +298,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
         road.Again();
         road.Then("the character's settings came back", [&](ZqGameApp& app) {
             if (app.Session()->AvatarSerial == 0) return false;
-            EXPECT_EQ(FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings().HpPct, 60);
+            EXPECT_EQ(FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings().HpPct, ShortHpPct);
             return true;
         });
         EXPECT_EQ(road.Play(), "") << road.Log.Text();
@@ -329,7 +336,7 @@ TEST(AutofarmRoad, FiveMinutesUnattendedAndTheLastPotionStopsIt) {
               [&](ZqGameApp& app) {
                   if (!app.Hud || !app.Hud->Visible()) return false;
                   index = app.Session()->Base.ZoneIndex;
-                  zone = StandInZone(server, app, 40);
+                  zone = StandInZone(server, app, 40, LongHpPct);
                   return true;
               })
         .Then("Shift and the menu key start it",
@@ -411,7 +418,7 @@ TEST(AutofarmRoad, FiveMinutesUnattendedAndTheLastPotionStopsIt) {
     road.Then("the character's settings came back", [&](ZqGameApp& app) {
         if (app.Session()->AvatarSerial == 0) return false;
         const ZqAutofarmSettings& settings = FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings();
-        EXPECT_EQ(settings.HpPct, 60);
+        EXPECT_EQ(settings.HpPct, LongHpPct);
         return true;
     });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();

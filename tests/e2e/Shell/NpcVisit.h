@@ -14,6 +14,7 @@
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "ClientRun.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
@@ -80,11 +81,16 @@ inline bool PressDialogButton(ZqGameApp& app, Hand& hand, const EntityRef& npc, 
 
 /// Gives the click on the NPC again when `seconds` have passed since the first call and the hand is idle: a click that
 /// found something else in front of him (a passer-by, a monster) leads nowhere. Call it from a step that waits for
-/// what the click leads to, with `since` starting below 0.
+/// what the click leads to, with `since` starting below 0. The step plays no hand of its own, so the click given
+/// again plays here, a step a frame, and the seconds count from its end.
 inline void ClickNpcAgainWhenIdle(ZqGameApp& app, Hand& hand, const EntityRef& npc, double& since,
                                   double seconds = 10) {
+    if (!hand.Steps.empty()) {
+        if (hand.Frame(*CanvasSystem::Current().Input())) since = app.App.Clock.Real;
+        return;
+    }
     if (since < 0) since = app.App.Clock.Real;
-    if (app.App.Clock.Real - since <= seconds || !hand.Steps.empty()) return;
+    if (app.App.Clock.Real - since <= seconds) return;
     hand.ClickPoint([&app, npc] { return OnScreen(app, npc); });
     since = app.App.Clock.Real;
 }

@@ -113,7 +113,7 @@ TEST(Playable, AnElectedArchonBuysTheStrikeControlAndFiresTheStrike) {
 TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "walker", "1280x720");
-    // The longest hunt of the roads: a climb among the strongest herds, then about twenty kills at the home herd.
+    // The longest hunt of the roads: a climb herd by herd to the strongest, then the money at the home herd.
     road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     glm::vec3 home{0};
@@ -262,8 +262,15 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
                   EXPECT_NE(app.Local()->Speed(), footSpeed) << "the unit walks at its own pace";
                   return GoToTheHerd(server, app);
               })
-        .Then("at the herd, a monster on the screen: clicked, then automatic attack and Space",
-              [&](ZqGameApp& app) { return aim(app); })
+        .Then("a monster of the herd within the gun's reach: she stops; clicked, then automatic attack and Space",
+              [&](ZqGameApp& app) {
+                  // The unit walks slowly: she rides only until her gun reaches the nearest monster.
+                  const EntityRef monster = NearestMonster(app);
+                  if (monster && app.Local()->Moving() &&
+                      Flat(monster->Pos, app.Local()->Pos) < units(app).UnitReach(*monster))
+                      app.Local()->Halt();
+                  return aim(app);
+              })
         .Then("clicked and pressed", played)
         .Then("the gun fires and the server answers; the attack stopped and the leave button pressed",
               [&](ZqGameApp& app) {

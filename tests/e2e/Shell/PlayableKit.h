@@ -138,6 +138,14 @@ public:
     bool operator()(ZqGameApp& app) {
         SessionScope& login = *app.Login();
         if (_taken == _kills) return true;
+        if (login.Combat.Dead) {
+            // A dead hunter attacks nothing: the road ends here and says so rather than choosing its prey again and
+            // again until its patience runs out.
+            ADD_FAILURE() << "the hunter died at level " << login.Combat.Level << " fighting a monster of level "
+                          << (_prey ? MonsterLevel(*_prey) : 0);
+            app.App.Quit(1);
+            return false;
+        }
         if (_prey && !_prey->Dead && login.Model.TryGet(ObjKind::Monster, _prey->Serial)) {
             if (!login.Combat.Attacking) {
                 login.Combat.Select(_prey);
@@ -336,20 +344,31 @@ inline auto UseFromBag(Hand& hand, ServerContent::ItemName item) {
     };
 }
 
-/// Where the herd of the strongest monsters of the player's map grazes, as the sample game places it.
-inline std::optional<glm::vec3> StrongestHerdOf(LocalServer& server, ZqGameApp& app) {
+/// A herd of the player's map as the sample game places it, and the level of its monsters.
+struct Herd {
+    glm::vec3 At;
+    int Level = 1;
+};
+
+/// Where a hunter climbs fastest: of the herds of her map whose monsters she can take and that still teach her, the
+/// herd of the strongest kind, the nearest one where several graze; none when no herd teaches her any more.
+inline std::optional<Herd> ClimbingHerdOf(LocalServer& server, ZqGameApp& app) {
     const int map = app.Session()->Base.MapIndex;
-    return server.With([map](ServerContext& context, ServerFeatures&) -> std::optional<glm::vec3> {
+    const int level = std::max(app.Login()->Combat.Level, 1);
+    const glm::vec3 at = app.Local()->Pos;
+    return server.With([map, level, at](ServerContext& context, ServerFeatures&) -> std::optional<Herd> {
         const MapPlace* place = context.Content.Map(map);
         if (!place) return std::nullopt;
-        const MonsterField* strongest = nullptr;
-        int top = 0;
+        std::optional<Herd> best;
         for (const MonsterField& field : place->Fields) {
             const MonsterKind* kind = context.Content.Monster(field.Monster);
-            if (kind && kind->Level > top) strongest = &field, top = kind->Level;
+            const int of = kind ? std::max(kind->Level, 1) : 0;
+            if (!kind || of > level + TakenAbove || KillExperience::GreyFrom(of) <= level) continue;
+            const glm::vec3 herd(field.At[0], field.At[1], field.At[2]);
+            if (!best || of > best->Level || (of == best->Level && Flat(herd, at) < Flat(best->At, at)))
+                best = Herd{herd, of};
         }
-        if (!strongest) return std::nullopt;
-        return glm::vec3(strongest->At[0], strongest->At[1], strongest->At[2]);
+        return best;
     });
 }
 
@@ -361,24 +380,29 @@ inline bool WalkNear(ZqGameApp& app, glm::vec3 point, float near) {
 }
 
 /// A road from the home town to the nearest herd, a hunt until the purse holds `rizazi`, and the walk back. A hunter
-/// who must reach `level` first climbs to it among the strongest herds of her map: each kill is of the strongest
-/// monster that she can take and that still teaches her, and where none is in view she walks back among them. She
-/// then earns the money at the home herd, whose monsters her levels make short work of.
+/// who must reach `level` first climbs to it herd by herd: she walks to the herd of the strongest monsters that she
+/// can take and that still teach her, and each kill there is of the strongest of them in view. A weaker monster on
+/// the way teaches her a fraction of what they do, so she passes it by. She then earns the money at the home herd,
+/// whose monsters her levels make short work of.
 inline void EarnAtTheHerd(PlayRoad& road, LocalServer& server, glm::vec3& home, uint32_t rizazi, int level = 1) {
     if (level > 1) {
-        road.Then("to the strongest herd",
+        road.Then("to the herd that teaches her most",
                   [&server, &home](ZqGameApp& app) {
-                      if (app.Login()->Step3.Rizazi == 0 || !StrongestHerdOf(server, app)) return false;
+                      if (app.Login()->Step3.Rizazi == 0 || !ClimbingHerdOf(server, app)) return false;
                       home = app.Local()->Pos;
                       return true;
                   })
             .Then(Format("level {0} by climbing", level),
                   HuntUntil([level](ZqGameApp& app) { return app.Login()->Combat.Level >= level; },
                             [&server](ZqGameApp& app) {
+                                const std::optional<Herd> herd = ClimbingHerdOf(server, app);
                                 const EntityRef prey = StrongestTeaching(app);
-                                if (!prey) WalkNear(app, StrongestHerdOf(server, app).value(), 40);
+                                if (!prey || (herd && MonsterLevel(*prey) < herd->Level)) {
+                                    if (herd) WalkNear(app, herd->At, 40);
+                                    return EntityRef();
+                                }
                                 // A picture of each step of the climb, for a run that keeps them.
-                                if (prey) PlayRoad::Shot(Format("climb-{0}.png", MonsterLevel(*prey)));
+                                PlayRoad::Shot(Format("climb-{0}.png", MonsterLevel(*prey)));
                                 return prey;
                             }))
             .Then("at the home herd", [&server](ZqGameApp& app) {

@@ -73,8 +73,18 @@ void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& d
     // The measured obscurance keeps its distance beside it, for the blur to read with it.
     const Vec2i half = (color.Size() + 1) / 2;
     _occlusion.Ensure({half, TextureFormat::Rgba8});
+    _occlusionMarks.Ensure({.Size = half, .Use = TextureShape::Role::Depth});
     _smoothedOcclusion.Ensure({half, TextureFormat::R8});
-    FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth, TextureFilter::Point).DrawTo(_occlusion);
+    // Each cell first takes the sky's value and the depth that it is measured at; the measuring then fails the depth
+    // test on the sky, and a software renderer shades no block of cells that all fail it.
+    FullScreenPass(programs, "Post/OcclusionMarks")
+        .Input("_Depth", depth, TextureFilter::Point)
+        .Depth(_occlusionMarks, DepthTest::Always, true)
+        .DrawTo(_occlusion);
+    FullScreenPass(programs, "Post/Occlusion")
+        .Input("_Depth", depth, TextureFilter::Point)
+        .Depth(_occlusionMarks, DepthTest::Greater)
+        .DrawTo(_occlusion);
     FullScreenPass(programs, "Post/OcclusionBlur")
         .Input("_Occlusion", _occlusion, TextureFilter::Point)
         .DrawTo(_smoothedOcclusion);
@@ -118,11 +128,16 @@ void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, 
 
 GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                                Vec2i size) {
-    // Eight bits would round away the small share that each frame adds.
-    const bool precise = GlContext::Current()->DrawsToHalfFloats;
+    // Eight bits would round away the small share that each frame adds. A software renderer filters the five reads
+    // of the history much faster from 32-bit floats, which it need not convert, than from half floats: there the
+    // history takes twice the memory.
+    const GlContext& context = *GlContext::Current();
+    const TextureFormat historyFormat = context.IsSoftware() && context.DrawsToFloats && context.FiltersFloats
+                                            ? TextureFormat::RgbaFloat
+                                        : context.DrawsToHalfFloats ? TextureFormat::RgbaHalf
+                                                                    : TextureFormat::Rgba8;
     for (GpuTexture& history : _history) {
-        if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true}))
-            _historyView.reset();
+        if (history.Ensure({size, historyFormat, true})) _historyView.reset();
     }
     // Each source pixel is read by the nine output pixels around it and more, so what they read of it is made once,
     // where the target holds it exactly. Without 32-bit targets the resolve reads the source itself.

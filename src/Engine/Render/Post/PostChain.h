@@ -53,6 +53,8 @@ private:
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
     GpuTexture _occlusion;
+    /// The depth of each cell of the obscurance, at the pixel that it is measured at.
+    GpuTexture _occlusionMarks;
     GpuTexture _smoothedOcclusion;
     /// What the resolve reads of each source pixel, with a rim of one pixel.
     GpuTexture _temporalInputs;

@@ -1,6 +1,7 @@
 #include "Net/Feeds/Character/Step3Topics.h"
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Records/AdminRecords.h"
 
 namespace zq::ZqStep3Feed {
 namespace {
@@ -164,16 +165,12 @@ void ReportPotion(BodyReader& in, IStep3Sink& sink) {
     sink.OnPotion(error, serial, hp, fp, sp, in.AtEnd() ? 0 : in.U8());
 }
 
-void ReportPotionOther(BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t Size = 23;
-
-    if (in.Size() < Size) return;
-    const uint8_t error = in.U8();
-    const uint16_t potion = in.U16();
-    in.Skip(10);  // the performer, and the target's kind and index
-    const uint32_t target = in.U32();
-    const auto [hp, fp, sp] = in.Array<uint16_t, 3>();
-    sink.OnPotionOther(error, potion, target, hp, fp, sp);
+void ReportPotionOther(ByteView body, IStep3Sink& sink) {
+    using Other = _use_potion_result_other_zocl;
+    if (!Holds(body, &Other::wSP)) return;
+    // Of the performer and the target, only the target's serial is read.
+    const Other other = DecodeRecord<Other>(body);
+    sink.OnPotionOther(other.byRetCode, other.wPotionIndex, other.idDster.dwSerial, other.wHP, other.wFP, other.wSP);
 }
 
 bool DispatchCasting(ZqOp op, ByteView body, IStep3Sink& sink) {
@@ -222,7 +219,7 @@ bool DispatchEffects(ZqOp op, ByteView body, IStep3Sink& sink) {
             break;
         case RaceBuffRelease: sink.OnRaceBuffRelease(); break;
         case UsePotionResult: ReportPotion(in, sink); break;
-        case UsePotionResultOther: ReportPotionOther(in, sink); break;
+        case UsePotionResultOther: ReportPotionOther(body, sink); break;
         case SetFp: sink.OnPoints(Unchanged, in.U16(), Unchanged); break;
         case SetSp: sink.OnPoints(Unchanged, Unchanged, in.U16()); break;
         default: return false;

@@ -1,8 +1,10 @@
 #include <fmt/format.h>
 
 #include "Net/Feeds/Character/Step3Topics.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Records/GuildRecords.h"
 
 namespace zq::ZqStep3Feed {
 namespace {
@@ -41,18 +43,10 @@ PartyMember ReadJoiner(BodyReader& in) {
     return member;
 }
 
-void ReportGuild(BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t DataSizeAt = 48;
-
-    in.Seek(DataSizeAt);
-    const size_t dataSize = in.U16();
-    sink.OnGuild(in.U32At(1), in.U8At(5), GuildNames(AtMost(dataSize, in.Rest())));
-}
-
-/// A text behind its length byte; nothing when it does not fit.
-std::optional<std::string> Str8(BodyReader& in) {
-    if (in.AtEnd() || in.U8At(in.Position()) >= in.Remaining()) return std::nullopt;
-    return in.Text(in.U8());
+void ReportGuild(ByteView body, IStep3Sink& sink) {
+    if (body.size() < WireSize<_guild_member_download_zocl>) throw DataError("a guild download cut short");
+    const auto head = DecodeRecord<_guild_member_download_zocl>(body);
+    sink.OnGuild(head.dwGuildSerial, head.byGuildGrade, GuildNames(GuildRosterPart(body)));
 }
 
 }  // namespace
@@ -75,26 +69,19 @@ bool Topics::DispatchCompany(ZqOp op, ByteView body, IStep3Sink& sink) {
         case MemberFp: sink.OnPartyMember(in.U32At(0), Unchanged, in.U16At(4), Unchanged, Unchanged); break;
         case MemberSp: sink.OnPartyMember(in.U32At(0), Unchanged, Unchanged, in.U16At(4), Unchanged); break;
         case MemberLevel: sink.OnPartyMember(in.U32At(0), Unchanged, Unchanged, Unchanged, in.U8At(4)); break;
-        case GuildMemberDownload: ReportGuild(in, sink); break;
+        case GuildMemberDownload: ReportGuild(body, sink); break;
         default: return false;
     }
     return true;
 }
 
 std::vector<std::string> GuildNames(ByteView data) {
-    constexpr size_t DetailsSize = 11;
-
-    BodyReader in(data);
-    const auto guildName = Str8(in);
-    if (!guildName) return {};
-
-    std::vector<std::string> names{*guildName};
-    for (int left = in.AtEnd() ? 0 : in.U8(); left > 0; --left) {
-        const auto name = Str8(in);
-        if (!name || in.Remaining() < DetailsSize) break;
-        const ByteReader details(in.View(DetailsSize));
-        names.push_back(fmt::format("{}|{}|{}", *name, details.U8At(4), details.U8At(9)));
-    }
+    const GuildRosterRead roster = ReadGuildRoster(data);
+    if (!roster.GuildName) return {};
+    std::vector<std::string> names{ZqText::CStr(ByteView(*roster.GuildName))};
+    for (const GuildRoster::Item& member : roster.Members)
+        names.push_back(
+            fmt::format("{}|{}|{}", ZqText::CStr(ByteView(member.Name)), member.Fields.byLevel, member.Fields.byClass));
     return names;
 }
 

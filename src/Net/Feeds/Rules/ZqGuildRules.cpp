@@ -5,7 +5,7 @@ namespace zq::ZqGuildRules {
 namespace {
 
 constexpr RecvRule Table[] = {
-    Handles(Op::guild_applier_download_zocl, CountedList16<0, 2, 1>),
+    Handles(Op::guild_applier_download_zocl),
     Handles(Op::guild_add_join_applier_inform),
     Handles(Op::guild_del_join_applier_inform),
     Handles(Op::guild_join_apply_cancel_result_zocl),
@@ -27,7 +27,7 @@ constexpr RecvRule Table[] = {
     Handles(Op::guild_io_money_inform),
     Handles(Op::guild_pop_money_fail_zocl),
     Handles(Op::guild_info_update_inform_zocl),
-    Handles(Op::guild_money_io_download_zocl, CountedList16<0, 2, 1>),
+    Handles(Op::guild_money_io_download_zocl),
     Handles(Op::guild_disjoint_inform_zocl),
     Handles(Op::guild_member_buddy_download_zocl, AllOf<CountedList<2, 3, 7, 50>, CountedList16<0, 2, 1>>),
     Handles(Op::guild_member_login_inform),

@@ -7,6 +7,7 @@
 #include "Net/Feeds/Common/RequestWriter.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AdminRecords.h"
 
 namespace zq::ZqWarFeed {
 namespace {
@@ -87,7 +88,7 @@ bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
 
     BodyReader in(body);
     if (fits(StoneHp)) {
-        sink.OnStoneHp(in.Array<uint16_t, 3>());
+        sink.OnStoneHp(DecodeRecord<_holy_stone_hp_inform_zocl>(body).wHPRate);
     } else if (op == StoneHpClose.Op) {
         sink.OnStoneHpClose();
     } else if (fits(StoneFixPosition)) {

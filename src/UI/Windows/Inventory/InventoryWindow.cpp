@@ -98,7 +98,7 @@ void InventoryWindow::BuildBag(int b) {
         relay.Left = [this, s](PointerEvent&) { ClickBag(s); };
         relay.RightDown = [this, s](PointerEvent&) { RightBag(s); };
         cell->SetTip(&_windows.Tips, "bag" + std::to_string(s), [this, s] {
-            const bool selling = ShopSelling && ShopSelling();
+            const bool selling = ShopSelling();
             return TipOf(_model.Inventory.BagAt(s), selling ? PriceSell : PriceNone);
         });
         _bagCells[static_cast<size_t>(s)] = std::move(cell);
@@ -121,9 +121,7 @@ void InventoryWindow::BuildBag(int b) {
 
 std::string InventoryWindow::TipOf(const HeldItem& item, int priceMode) const {
     if (!item) return {};
-    if (_ask.ItemTip) return _ask.ItemTip(*item, priceMode);
-    const ItemDef* def = item->Def();
-    return def ? def->Name() : std::string();
+    return _ask.ItemTip(*item, priceMode);
 }
 
 int InventoryWindow::CurrentBag() const {
@@ -279,14 +277,14 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
     const HeldPtr held = _windows.Hold.Held();
     const HeldItem slotItem = _model.Inventory.BagAt(clientSlot);
     if (held && held->Source() == DragSource::Shop && !held->Item()) {
-        if (ShopDrop) ShopDrop(clientSlot);
+        ShopDrop(clientSlot);
         _windows.DropHeld();
         return;
     }
     if (!slotItem && _model.Store.Cart.BuyAt(clientSlot)) {
         if (held) {
             _windows.DropHeld();
-        } else if (TakeBackBuy) {
+        } else {
             TakeBackBuy(clientSlot, shift);
             _windows.ForceRefresh();
         }
@@ -299,16 +297,16 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
     if (!held) {
         if (!slotItem) return;
         if (shift) {
-            if (ToUpgrade && ToUpgrade(*slotItem)) return;
-            if (ShiftBag && ShiftBag(*slotItem)) return;
+            if (ToUpgrade(*slotItem)) return;
+            if (ShiftBag(*slotItem)) return;
             if (_windows.IsOpen(ZqWindows::Kind::Shop)) {
-                if (ShiftSell) ShiftSell(slotItem);
+                ShiftSell(slotItem);
                 return;
             }
-            if (ShiftTrunk && ShiftTrunk(*slotItem)) return;
+            if (ShiftTrunk(*slotItem)) return;
         }
         if (ctrl) {
-            if (_ask.Equip) _ask.Equip(slotItem);
+            _ask.Equip(slotItem);
         } else if (alt) {
             _model.HotBar.ToggleLink(ItemLink, slotItem->Serial);
         } else {
@@ -324,17 +322,15 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
     switch (item->Storage) {
         case StorageCode::Worn:
         case StorageCode::Embellishment: DropWorn(item, clientSlot); break;
-        case StorageCode::Trunk:
-            if (_ask.Withdraw) _ask.Withdraw(item, slotItem ? BagSlot::FirstFree : BagSlot{clientSlot});
-            break;
+        case StorageCode::Trunk: _ask.Withdraw(item, slotItem ? BagSlot::FirstFree : BagSlot{clientSlot}); break;
         case StorageCode::Bag: {
             if (slotItem && slotItem != item && slotItem->Table == item->Table && slotItem->Index == item->Index) {
                 const ItemDef* def = item->Def();
                 if (def && def->Stackable()) {
                     const int64_t room =
                         ZqStackRules::Room(std::max<int64_t>(0, slotItem->Amount()), _model.Inventory.OverlapCap);
-                    if (_ask.Merge && item->Amount() <= room) Moves.Forget(_model, item->Serial);
-                    if (_ask.Merge) _ask.Merge(item, slotItem);
+                    if (item->Amount() <= room) Moves.Forget(_model, item->Serial);
+                    _ask.Merge(item, slotItem);
                     break;
                 }
             }
@@ -357,8 +353,8 @@ void InventoryWindow::RightBag(int clientSlot) {
     const HeldItem item = _model.Inventory.BagAt(clientSlot);
     if (!item) return;
     if (IsBagLocked(item.get())) return;
-    if (ToUpgrade && ToUpgrade(*item)) return;
-    if (_ask.Use) _ask.Use(item);
+    if (ToUpgrade(*item)) return;
+    _ask.Use(item);
 }
 
 void InventoryWindow::ClickEquip(std::string_view id) {
@@ -392,31 +388,31 @@ void InventoryWindow::DropOnEquip(const HeldItem& item, std::string_view id) {
     const int table = static_cast<int>(item->Table);
     const int pos = ZqUnequipDrop::EmbPosOf(id);
     if (table >= 8 && table <= 10) {
-        const bool trading = _ask.Trading && _ask.Trading();
+        const bool trading = _ask.Trading();
         LastEmbellishDrop = ZqUnequipDrop::EmbellishDrop(item, pos, EquipItem(id), trading);
         if (!LastEmbellishDrop) return;
         if (LastEmbellishDrop->Text >= 1) {
             _windows.Refuse(LastEmbellishDrop->Text);
         } else if (EmbellishDropHook) {
             EmbellishDropHook(item, *LastEmbellishDrop);
-        } else if (_ask.SendDecided) {
+        } else {
             _ask.SendDecided(item, *LastEmbellishDrop);
         }
     } else if (table >= 0 && table <= 7 && pos < 0) {
-        if (_ask.Equip) _ask.Equip(item);
+        _ask.Equip(item);
     }
 }
 
 void InventoryWindow::DropWorn(const HeldItem& worn, int clientSlot) {
-    const bool casting = _ask.CastPending && _ask.CastPending();
-    const bool trading = _ask.Trading && _ask.Trading();
+    const bool casting = _ask.CastPending();
+    const bool trading = _ask.Trading();
     LastWornDrop = ZqUnequipDrop::Decide(&_model, worn, clientSlot, casting, trading);
     switch (LastWornDrop.Act) {
         case ZqUnequipDrop::Act::Refuse: _windows.Refuse(LastWornDrop.Text); break;
         case ZqUnequipDrop::Act::Swap:
             if (SwapWornHook)
                 SwapWornHook(worn, LastWornDrop.Target);
-            else if (_ask.SwapWorn)
+            else
                 _ask.SwapWorn(worn, LastWornDrop.Target);
             break;
         case ZqUnequipDrop::Act::Unequip: _model.Inventory.Unequip(worn, LastWornDrop.Slot, CurrentBag()); break;

@@ -20,6 +20,9 @@ class MakeWindowTest : public testing::Test {
 protected:
     MakeWindowTest() {
         Model.Classes = [] { return std::vector<int32_t>{0}; };
+        Model.CurrentBag = [] { return 0; };
+        Model.Skip = [](const InvItem&) { return false; };
+        Model.Sound = [](int32_t) {};
         Window = std::make_unique<ZqMakeWindow>(
             *Ui.Ui, Ui.Ui->Screen,
             ZqMakeWindow::Providers{.Model = [this] { return &Model; },
