@@ -12,6 +12,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
@@ -68,6 +69,7 @@ struct HudCrowd {
     std::unique_ptr<ZqHud> Make() {
         auto hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         HudLogin login;
+        PlainPlates(login);
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;
@@ -79,6 +81,7 @@ struct HudCrowd {
             return found == Views.end() ? nullptr : found->second.Get();
         };
         hud->Bind(std::move(login));
+        hud->Hovered = [] { return nullptr; };
         return hud;
     }
 
