@@ -381,6 +381,7 @@ constexpr RecordLink Records[] = {
     From<nuclear_position_result>(),
     From<_nuclear_find_rader_result_zocl>(),
     From<_nuclear_bomb_position_inform_zocl>(),
+    From<recall_request_result>(),
     From<notify_recall_request>(),
     From<decide_recall_error_result>(),
     To<_unit_frame_buy_request_clzo>(),
@@ -490,6 +491,9 @@ constexpr RecordLink Records[] = {
     From<_radar_delay_inform_zocl>(),
     From<_mine_complete_result_zocl>(),
     From<_radar_char_list_result_zocl>(),
+    To<_radar_char_list_request_clzo>(),
+    From<_item_fanfare_zocl>(),
+    From<_notify_raceboss_cry_msg_request_zocl>(),
     // The party's requests and the answers built for them.
     To<_party_join_invitation_clzo>(),
     From<_party_join_invitation_question_zocl>(),

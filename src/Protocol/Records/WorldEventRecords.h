@@ -4,6 +4,24 @@
 
 namespace zq {
 
+/// The race leader's ten prepared shouts, each a zero-padded text.
+struct _notify_raceboss_cry_msg_request_zocl {
+    static constexpr ZqOp Op{13, 105};
+    std::array<TextField<65>, 10> wszCryMsg{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wszCryMsg); }
+};
+static_assert(WireSize<_notify_raceboss_cry_msg_request_zocl> == 650);
+
+/// The next page of a radar scan asked for; the body is all zeros.
+struct _radar_char_list_request_clzo {
+    static constexpr ZqOp Op{7, 51};
+    std::array<uint8_t, 10> byZero{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_radar_char_list_request_clzo> == 10);
+
 /// The holy stones' battle has begun.
 struct holystone_inform_18 {
     static constexpr ZqOp Op{25, 18};
@@ -175,13 +193,24 @@ struct notify_recall_request {
 };
 static_assert(WireSize<notify_recall_request> == 19);
 
-/// Why the answer to a call could not be followed.
+/// The answer to a call sent to another player: the result and the name of the player called.
+struct recall_request_result {
+    static constexpr ZqOp Op{17, 32};
+    uint8_t byRetCode = 0;
+    TextField<17> wszName{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.wszName); }
+};
+static_assert(WireSize<recall_request_result> == 18);
+
+/// Why the answer to a call could not be followed, and the map that the failure names (the text of one error shows
+/// the map's name).
 struct decide_recall_error_result {
     static constexpr ZqOp Op{17, 35};
     uint8_t byErrCode = 0;
-    uint32_t dwUnread = 0;
+    int32_t nMapCode = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.dwUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.nMapCode); }
 };
 static_assert(WireSize<decide_recall_error_result> == 5);
 
