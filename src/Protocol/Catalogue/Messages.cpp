@@ -500,6 +500,7 @@ constexpr RecordLink Records[] = {
     To<_radar_char_list_request_clzo>(),
     From<_item_fanfare_zocl>(),
     From<_notify_raceboss_cry_msg_request_zocl>(),
+    To<_patriarch_shout_msg_load_request_clzo>(),
     // The party's requests and the answers built for them.
     To<_party_join_invitation_clzo>(),
     From<_party_join_invitation_question_zocl>(),

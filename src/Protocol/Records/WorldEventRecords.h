@@ -13,6 +13,15 @@ struct _notify_raceboss_cry_msg_request_zocl {
 };
 static_assert(WireSize<_notify_raceboss_cry_msg_request_zocl> == 650);
 
+/// The race leader's shouts asked for; the body is one zero.
+struct _patriarch_shout_msg_load_request_clzo {
+    static constexpr ZqOp Op{13, 104};
+    uint8_t byZero = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_patriarch_shout_msg_load_request_clzo> == 1);
+
 /// The next page of a radar scan asked for; the body is all zeros.
 struct _radar_char_list_request_clzo {
     static constexpr ZqOp Op{7, 51};
