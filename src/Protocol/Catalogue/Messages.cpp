@@ -754,10 +754,12 @@ std::vector<ZqMessage> LinkRecords() {
 
 bool SizeRule::Fits(ByteView body) const {
     if (!FitsLength(body.size())) return false;
+    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body[0] != 0;
     if (Of != Kind::Counted || CountAt == CountByLength) return true;
     if (body.size() < size_t{CountAt} + CountBytes) return false;
     const size_t count = CountBytes == 2 ? body[CountAt] | body[CountAt + 1] << 8 : body[CountAt];
-    return count <= Limit && body.size() == Min + count * Entry;
+    const size_t listed = Min + count * Entry;
+    return count <= Limit && (Padded ? body.size() >= listed : body.size() == listed);
 }
 
 namespace ZqMessages {
