@@ -72,7 +72,7 @@ constexpr ZqMessage Rows[] = {
     Up({3, 9}, "_force_download_request_clzo", Size::Exact(0), BothSides),
     Down({3, 10}, "_force_download_result_zocl", Size::Counted(1, 2, 11, 88), BothSides),
     Up({3, 11}, "_quest_download_request_clzo", Size::Exact(0), BothSides),
-    Down({3, 12}, "_quest_download_result_zocl", Size::AtLeast(1, 212), BothSides),
+    Down({3, 12}, "_quest_download_result_zocl", Size::Counted(1, 2, 14, 15).OrCode(), BothSides),
     Up({3, 13}, "_special_download_request_clzo", Size::Exact(0), BothSides),
     Down({3, 14}, "_unit_download_result_zocl", Size::AtLeast(1, 253), BothSides),
     Down({3, 15}, "_animus_download_result_zocl", Size::AtLeast(1, 57), BothSides),

@@ -137,6 +137,7 @@ constexpr RecordLink Records[] = {
     From<_monster_present_emotion_zocl>(),
     // What blows and abilities did.
     From<_attack_gen_result_zocl>(),
+    From<_attack_keeper_inform_zocl>(),
     From<_attack_skill_result_zocl>(),
     From<_attack_force_result_zocl>(),
     From<_attack_siege_result_zocl>(),
@@ -252,6 +253,7 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_17>(),
     From<holystone_inform_19>(),
     From<_move_to_own_stonemap_result_zocl>(),
+    To<_move_to_own_stonemap_request_clzo>(),
     From<_move_to_own_stonemap_inform_zocl>(),
     From<holystone_inform_44>(),
     // The buddy list.
@@ -382,6 +384,7 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_14>(),
     From<stone_fixposition>(),
     From<keeper_fixposition>(),
+    From<keeper_create>(),
     From<stone_destroy>(),
     From<keeper_destroy>(),
     From<nuclear_position_result>(),
@@ -688,6 +691,9 @@ constexpr RecordLink Records[] = {
     From<_init_class_result_zocl>(),
     From<can_select_class_result>(),
     From<_insert_new_quest_inform_zocl>(),
+    From<_insert_next_quest_inform_zocl>(),
+    From<quest_fail_inform>(),
+    From<_insert_quest_item_inform_zocl>(),
     From<select_waited_quest_command>(),
     // The workshops' and the money desk's answers.
     From<_combine_ex_item_result_zocl>(),

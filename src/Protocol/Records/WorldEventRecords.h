@@ -53,10 +53,10 @@ static_assert(WireSize<holystone_inform_45> == 1);
 struct holystone_inform_14 {
     static constexpr ZqOp Op{25, 14};
     uint32_t dwSerial = 0;
-    uint8_t byUnread = 0;
-    uint16_t wHPRate = 0;
+    uint8_t bOper = 0;
+    uint16_t wCurHPRate = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byUnread, r.wHPRate); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.bOper, r.wCurHPRate); }
 };
 static_assert(WireSize<holystone_inform_14> == 7);
 
@@ -78,9 +78,10 @@ struct stone_fixposition {
 };
 static_assert(WireSize<stone_fixposition> == 21);
 
-/// The stones' keeper in view: its monster record, index, serial and place.
-struct keeper_fixposition {
-    static constexpr ZqOp Op{4, 167};
+/// The stones' keeper in view (4,167) or just made (3,212): its monster record, index, serial and place.
+template <uint8_t Type, uint8_t Sub>
+struct _keeper_place_zocl {
+    static constexpr ZqOp Op{Type, Sub};
     uint16_t wRecIndex = 0;
     uint16_t wIndex = 0;
     uint32_t dwSerial = 0;
@@ -88,6 +89,8 @@ struct keeper_fixposition {
 
     static constexpr auto Fields(auto& r) { return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zPos); }
 };
+using keeper_fixposition = _keeper_place_zocl<4, 167>;
+using keeper_create = _keeper_place_zocl<3, 212>;
 static_assert(WireSize<keeper_fixposition> == 14);
 
 /// A holy stone gone, with the reason.
