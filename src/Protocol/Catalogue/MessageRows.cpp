@@ -335,7 +335,7 @@ constexpr ZqMessage Rows[] = {
     Up({14, 13}, "_cutting_complete_request_clzo", Size::Exact(1), BothSides),
     Down({14, 14}, "_cutting_complete_result_zocl", Size::Exact(5), BothSides),
     Up({14, 15}, "open_ui", Size::Exact(0), BothSides),
-    Down({14, 16}, "_pt_automine_info_zocl", Size::AtLeast(17, 977), BothSides),
+    Down({14, 16}, "_pt_automine_info_zocl", Size::Repeated(17, 12, 0, 80), BothSides),
     Up({14, 17}, "close_ui", Size::Exact(0), BothSides),
     Up({14, 18}, "start_work_machine", Size::Exact(0), BothSides),
     Up({14, 19}, "stop_work_machine", Size::Exact(0), BothSides),

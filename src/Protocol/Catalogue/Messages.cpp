@@ -448,6 +448,7 @@ constexpr RecordLink Records[] = {
     From<_personal_automine_selore_zocl>(),
     From<_personal_automine_popore_zocl>(),
     From<_personal_automine_install_zocl>(),
+    From<_personal_amine_fixpos_zocl>(),
     From<_personal_automine_battery_insert_zocl>(),
     From<_personal_automine_battery_extract_zocl>(),
     From<_personal_amine_mineore_zocl>(),

@@ -216,6 +216,24 @@ struct _personal_automine_install_zocl {
 };
 static_assert(WireSize<_personal_automine_install_zocl> == 27);
 
+/// A personal miner standing in the world, as it comes into view.
+struct _personal_amine_fixpos_zocl {
+    static constexpr ZqOp Op{14, 59};
+    uint32_t dwObjSerial = 0;
+    uint16_t wObjIndex = 0;
+    WirePosition fFixPos{};
+    uint8_t byAct = 0;
+    uint16_t wItemTblIndex = 0;
+    uint16_t wItemSerial = 0;
+    uint32_t dwOwnerSeiral = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.wObjIndex, r.fFixPos, r.byAct, r.wItemTblIndex, r.wItemSerial,
+                        r.dwOwnerSeiral);
+    }
+};
+static_assert(WireSize<_personal_amine_fixpos_zocl> == 27);
+
 /// A battery went into a miner's slot.
 struct _personal_automine_battery_insert_zocl {
     static constexpr ZqOp Op{14, 51};

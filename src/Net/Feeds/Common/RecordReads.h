@@ -1,6 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "Base/Bytes.h"
+#include "Net/Feeds/Common/AttackResult.h"
+#include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/Record.h"
 
 namespace zq {
@@ -12,6 +17,23 @@ template <WireRecord T, class Member>
 T ReadThrough(ByteView body, Member T::* last) {
     if (!Holds(body, last)) throw DataError("a message body cut short of its record");
     return DecodeRecord<T>(body);
+}
+
+/// The targets of a blow whose body ends behind its counted damage list (`byListNum`, `DamList`): no more than the
+/// count names, and no more than the body holds whole.
+template <WireRecord T>
+std::vector<DamageEntry> TargetsOf(const T& blow, ByteView body) {
+    using Damage = _attack_gen_result_zocl___dam_list;
+    const size_t head = WireEnd(&T::byListNum);
+    const size_t whole = (body.size() - std::min(body.size(), head)) / WireSize<Damage>;
+    std::vector<DamageEntry> targets;
+    for (const Damage& target : EntriesOf(blow.DamList, std::min<size_t>(blow.byListNum, whole)))
+        targets.push_back({.Kind = static_cast<CombatKind>(target.byDstID),
+                           .Serial = target.dwDstSerial,
+                           .Damage = target.wDamage,
+                           .Active = target.bActive != 0,
+                           .ActiveDamage = target.wActiveDamage});
+    return targets;
 }
 
 }  // namespace zq

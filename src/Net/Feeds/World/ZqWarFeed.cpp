@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/RecordReads.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AdminRecords.h"
@@ -80,14 +81,6 @@ HolyObject KeeperOf(ByteView body) {
     return keeper;
 }
 
-DamageEntry DamageOf(const _attack_gen_result_zocl___dam_list& target) {
-    return {.Kind = static_cast<CombatKind>(target.byDstID),
-            .Serial = target.dwDstSerial,
-            .Damage = target.wDamage,
-            .Active = target.bActive != 0,
-            .ActiveDamage = target.wActiveDamage};
-}
-
 }  // namespace
 
 RecvRuleList Rules() {
@@ -125,14 +118,10 @@ bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
 std::optional<AttackResult> TryKeeperAttack(ByteView body) {
     if (!Holds(body, &_attack_keeper_inform_zocl::byListNum)) return std::nullopt;
     const auto attack = DecodeRecord<_attack_keeper_inform_zocl>(body);
-    // No more targets than the body holds whole.
-    const size_t whole =
-        (body.size() - WireEnd(&_attack_keeper_inform_zocl::byListNum)) / WireSize<_attack_gen_result_zocl___dam_list>;
     AttackResult result{.AttackerKind = CombatKind::HolyKeeper,
                         .AttackerSerial = attack.dwAtterSerial,
-                        .Critical = attack.bCritical != 0};
-    for (const auto& target : EntriesOf(attack.DamList, std::min<size_t>(attack.byListNum, whole)))
-        result.Targets.push_back(DamageOf(target));
+                        .Critical = attack.bCritical != 0,
+                        .Targets = TargetsOf(attack, body)};
     return result;
 }
 
