@@ -107,6 +107,7 @@ constexpr RecordLink Records[] = {
     From<_del_char_result_zone>(),
     To<_sel_char_request_zone>(),
     From<_sel_char_result_zone>(),
+    From<_server_notify_inform_zone>(),
     To<_new_pos_start_request_clzo>(),
     From<_base_download_result_zocl>(),
     From<_inven_download_result_zocl>(),
@@ -117,6 +118,7 @@ constexpr RecordLink Records[] = {
     To<_real_movpos_request_clzo>(),
     To<_player_stop_clzo>(),
     To<_set_target_object_request_clzo>(),
+    To<_release_target_object_request_clzo>(),
     // What the client sees come, move and go.
     From<_other_new_view_zocl>(),
     From<_player_fixpositon_zocl>(),
