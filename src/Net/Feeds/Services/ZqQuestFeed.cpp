@@ -60,7 +60,7 @@ QuestSlotInfo Slot(ByteView body, size_t offset) {
 
 std::vector<QuestSlotInfo> Download(ByteView body) {
     const auto list = ZqWire::Read<_quest_download_result_zocl>(body);
-    if (body.size() < WireEnd(&_quest_download_result_zocl::bySlotNum) || list.byRetCode != 0) return {};
+    if (!Holds(body, &_quest_download_result_zocl::bySlotNum) || list.byRetCode != 0) return {};
     // Never more slots than the body holds whole.
     const size_t whole = (body.size() - WireEnd(&_quest_download_result_zocl::bySlotNum)) / SlotBytes;
     std::vector<QuestSlotInfo> slots;
