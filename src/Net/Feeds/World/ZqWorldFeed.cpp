@@ -68,9 +68,9 @@ ObjAppear ReadMovingMonster(ByteView body) {
     return monster;
 }
 
-ObjAppear ReadStandingPlayer(ByteView body) {
-    const auto record = ReadThrough(body, &_player_fixpositon_zocl::dwStateFlag);
-    ObjAppear player = PlayerOf(record, record.wEquipVer);
+/// What a standing and a moving player both tell.
+ObjAppear SeenPlayer(const auto& record, uint16_t equipVer) {
+    ObjAppear player = PlayerOf(record, equipVer);
     player.RaceSex = record.byRaceCode;
     SetPosition(player, record.zCur);
     SetLastEffect(player, record.wLastEffectCode);
@@ -78,15 +78,16 @@ ObjAppear ReadStandingPlayer(ByteView body) {
     return player;
 }
 
+ObjAppear ReadStandingPlayer(ByteView body) {
+    const auto record = ReadThrough(body, &_player_fixpositon_zocl::dwStateFlag);
+    return SeenPlayer(record, record.wEquipVer);
+}
+
 ObjAppear ReadMovingPlayer(ByteView body) {
     const auto record = ReadThrough(body, &_player_real_move_zocl::dwStateFlag);
-    ObjAppear player = PlayerOf(record, record.dwEquipVer);
+    ObjAppear player = SeenPlayer(record, record.dwEquipVer);
     player.Moving = true;
-    player.RaceSex = record.byRaceCode;
-    SetPosition(player, record.zCur);
     SetTarget(player, record.zTar);
-    SetLastEffect(player, record.wLastEffectCode);
-    player.StateFlag = record.dwStateFlag;
 
     // Older servers end the message before the speed, or before the heading.
     const bool hasSpeed = Holds(body, &_player_real_move_zocl::nAddSpeed);
