@@ -1,6 +1,6 @@
 #include "Net/Session/DownloadChain.h"
 
-#include "Protocol/Catalogue/Messages.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
@@ -110,7 +110,7 @@ bool DownloadChain::TakeBase(const _base_download_result_zocl& base) {
 
 void DownloadChain::RequestStep() {
     const DownloadStep& step = Downloads[_step];
-    _core.SendToZone(ZqWire::Build(step.Request, Bytes(ZqMessages::Find(step.Request, true)->Size.Min)));
+    _core.SendToZone(BlankRequest(step.Request));
     if (step.Request == Op::macro_request_clzo && MapTransfer::CryLoadInDownloadChain) _maps.RequestRaceBossCries();
     _core.ExpectAnswer(step.Optional ? OptionalStepTimeoutMs : SessionCore::StepTimeoutMs);
 }
