@@ -291,6 +291,7 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
             {{4, 4}, "d1 w2 w3 w4 w5 w6 w7", "OnMove({0 1 2 3 4 5 6 7 0})"},
             {{18, 26}, "", "OnTradeClosed(0)"},
             {{34, 2}, "b1", "OnTrunkEst(1 0)"},
+            {{34, 4}, "b0 F1 F2 b5 b1 z40", "OnTrunkDownload(0 1 2 1 [{0 0 0 0 0 0 0 0 0} {0 0 0 0 0 0 0 0 0}])"},
             {{34, 23}, "", ""},
             {{25, 14}, "b1", "OnWarInform(14 [1])"},
             // Counts that promise more than the body holds
