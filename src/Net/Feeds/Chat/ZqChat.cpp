@@ -1,6 +1,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Base/Text.h"
 #include "Net/Connection/RecvRule.h"
@@ -32,24 +33,18 @@ std::string TextOf(const Line& line) {
     return ZqText::CStr(ByteView(line.Text).first(line.bySize));
 }
 
-ChatLine ReadChat(ByteView body) {
-    const auto line = ZqWire::Read<_chat_message_receipt_udp>(body);
-    return {.Type = line.Type,
-            .SenderSerial = line.SenderSerial,
-            .Sender = ZqText::CStr(ByteView(line.Sender)),
-            .Race = line.Race,
-            .Filtered = line.Filtered != 0,
-            .Text = TextOf(line)};
-}
-
-ChatLine ReadAnnouncement(ByteView body) {
-    const auto line = ZqWire::Read<_announ_message_receipt_udp>(body);
-    return {.Type = line.Type,
-            .SenderSerial = line.SenderSerial,
-            .Sender = ZqText::CStr(ByteView(line.Sender)),
-            .Race = line.Race,
-            .Text = TextOf(line),
-            .Announce = true};
+/// A chat line and an announcement carry the same fields, but only a chat line says whether it was filtered.
+template <class Line>
+ChatLine ReadLine(ByteView body, bool announce) {
+    const auto line = ZqWire::Read<Line>(body);
+    ChatLine read{.Type = line.Type,
+                  .SenderSerial = line.SenderSerial,
+                  .Sender = ZqText::CStr(ByteView(line.Sender)),
+                  .Race = line.Race,
+                  .Text = TextOf(line),
+                  .Announce = announce};
+    if constexpr (requires { line.Filtered; }) read.Filtered = line.Filtered != 0;
+    return read;
 }
 
 }  // namespace
@@ -79,9 +74,10 @@ std::optional<Bytes> BuildCheat(std::string_view text) {
 }
 
 std::optional<ChatLine> TryParse(ZqOp op, ByteView body) {
-    if (op == Op::chat_message_receipt_udp && HoldsText<_chat_message_receipt_udp>(body)) return ReadChat(body);
+    if (op == Op::chat_message_receipt_udp && HoldsText<_chat_message_receipt_udp>(body))
+        return ReadLine<_chat_message_receipt_udp>(body, /*announce=*/false);
     if (op == Op::announ_message_receipt_udp && HoldsText<_announ_message_receipt_udp>(body))
-        return ReadAnnouncement(body);
+        return ReadLine<_announ_message_receipt_udp>(body, /*announce=*/true);
     return std::nullopt;
 }
 
