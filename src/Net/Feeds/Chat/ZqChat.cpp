@@ -7,7 +7,7 @@
 #include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/NamedList.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/SocialRecords.h"
 #include "Protocol/ZqWire.h"
 
@@ -53,7 +53,7 @@ std::optional<Bytes> Sized(ZqOp op, ByteView head, std::string_view text) {
     const Bytes encoded = Encode(text, MaxText);
     if (encoded.empty()) return std::nullopt;
     Bytes body(head.begin(), head.end());
-    LengthLedText<MaxText>::Append(body, ByteView(encoded));
+    ChatRequestText::Append(body, ByteView(encoded));
     body.push_back(0);
     return ZqWire::Build(op, ByteView(body));
 }
