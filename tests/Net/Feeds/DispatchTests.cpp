@@ -309,7 +309,8 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
 
 TEST(Feeds, ThrowBeforeAnyCallWhenAFixedLayoutIsCutShort) {
     RecordingSink sink;
-    for (const ZqOp op : {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}}) {
+    // A fixed layout's length is its entry's: one past it is refused as well as one short of it.
+    for (const ZqOp op : {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}, {13, 27}, {34, 17}}) {
         EXPECT_THROW(sink.Offer(op, Wire("z12")), DataError) << op.ToString();
     }
     EXPECT_EQ(sink.Calls, "");
