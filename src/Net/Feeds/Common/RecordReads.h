@@ -1,10 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 #include "Base/Bytes.h"
 #include "Net/Feeds/Common/AttackResult.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/Record.h"
 
@@ -23,11 +23,8 @@ T ReadThrough(ByteView body, Member T::* last) {
 /// count names, and no more than the body holds whole.
 template <WireRecord T>
 std::vector<DamageEntry> TargetsOf(const T& blow, ByteView body) {
-    using Damage = _attack_gen_result_zocl___dam_list;
-    const size_t head = WireEnd(&T::byListNum);
-    const size_t whole = (body.size() - std::min(body.size(), head)) / WireSize<Damage>;
     std::vector<DamageEntry> targets;
-    for (const Damage& target : EntriesOf(blow.DamList, std::min<size_t>(blow.byListNum, whole)))
+    for (const auto& target : EntriesOf(blow.DamList, EntriesHeld(body, &T::DamList, blow.byListNum)))
         targets.push_back({.Kind = static_cast<CombatKind>(target.byDstID),
                            .Serial = target.dwDstSerial,
                            .Damage = target.wDamage,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Net/Feeds/Common/RecordReads.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ItemRecords.h"
@@ -62,9 +63,9 @@ std::vector<QuestSlotInfo> Download(ByteView body) {
     const auto list = ZqWire::Read<_quest_download_result_zocl>(body);
     if (!Holds(body, &_quest_download_result_zocl::bySlotNum) || list.byRetCode != 0) return {};
     // Never more slots than the body holds whole.
-    const size_t whole = (body.size() - WireEnd(&_quest_download_result_zocl::bySlotNum)) / SlotBytes;
+    const size_t held = EntriesHeld(body, &_quest_download_result_zocl::SlotInfo, list.bySlotNum);
     std::vector<QuestSlotInfo> slots;
-    for (const SlotRecord& slot : EntriesOf(list.SlotInfo, std::min<size_t>(list.bySlotNum, whole)))
+    for (const SlotRecord& slot : EntriesOf(list.SlotInfo, held))
         slots.push_back(SlotOf(slot));
     return slots;
 }

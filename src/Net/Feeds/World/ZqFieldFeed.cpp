@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Base/Text.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Net/Feeds/Common/RecordReads.h"
 #include "Platform/Launch.h"
 #include "Protocol/Position.h"
@@ -186,9 +187,7 @@ bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std
     if (!Holds(body, &Storage::byOreNum)) return false;
 
     const auto storage = DecodeRecord<Storage>(body);
-    // No more entries than the body holds whole.
-    const size_t whole = (body.size() - WireEnd(&Storage::byOreNum)) / WireSize<Ore>;
-    for (const Ore& entry : EntriesOf(storage.Ore, std::min<size_t>(storage.byOreNum, whole))) {
+    for (const Ore& entry : EntriesOf(storage.Ore, EntriesHeld(body, &Storage::Ore, storage.byOreNum))) {
         const StoredOre ore{.Index = entry.wOreIndex, .Dur = entry.byCount, .Serial = nextSerial()};
         if (const auto slot = ChooseSlot(entry.bySlot, into)) into[*slot] = ore;
     }
@@ -202,8 +201,7 @@ std::optional<MachineState> MachineInfo(ByteView body) {
 
     const auto info = DecodeRecord<Info>(body);
     MachineState machine{.Working = info.bWorking != 0, .Ore = info.bySelectedOre, .Gauge = info.dwBatteryGage};
-    const size_t whole = (body.size() - WireEnd(&Info::bySlotCnt)) / WireSize<_AUTOMINE_SLOT>;
-    for (const _AUTOMINE_SLOT& filled : EntriesOf(info.Slot, std::min<size_t>(info.bySlotCnt, whole))) {
+    for (const _AUTOMINE_SLOT& filled : EntriesOf(info.Slot, EntriesHeld(body, &Info::Slot, info.bySlotCnt))) {
         // The page and the amount take four bytes each, of which only the lowest counts.
         const size_t place = static_cast<uint8_t>(filled.nLumpIndex) * PageSlots + filled.bySlotIndex;
         const MachineSlot slot{.Table = static_cast<ServerItemTable>(filled.byTableCode),
