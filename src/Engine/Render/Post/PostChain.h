@@ -44,11 +44,13 @@ private:
     GpuTexture& Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                         Vec2i size);
     GpuTexture& Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color);
-    /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from.
+    /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from. With `copy` the
+    /// graded picture goes there too.
     void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
-               GpuTexture& output);
+               GpuTexture& output, GpuTexture* copy = nullptr);
     /// Marks its pixels in `marks`, a depth plane of the picture's size: the scene's, which nothing reads after the
-    /// grading, so that smoothing keeps no plane of its own.
+    /// grading, so that smoothing keeps no plane of its own. `output` holds a copy of `color` already, and only the
+    /// pixels on edges change in it.
     void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output);
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
