@@ -87,15 +87,23 @@ TEST_F(SmoothingTest, EachAntiAliasingModeSoftensTheEdgeItsOwnWay) {
     }
 }
 
-TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
-    // A white square turned a little on black, in a picture whose sides are no multiple of a block of pixels: each
-    // side is a long edge with a step now and then.
-    OffscreenEngine engine({90, 70});
-    const Handle<Camera> camera = engine.AddCamera();
-    camera->Orthographic = true;
-    camera->OrthographicSize = 1;
-    camera->PostProcessing = true;
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+/// A white square turned a little on black, in a picture whose sides are no multiple of a block of pixels: each side
+/// is a long edge with a step now and then.
+class Smaa : public testing::Test {
+protected:
+    Smaa() {
+        camera->Orthographic = true;
+        camera->OrthographicSize = 1;
+        camera->PostProcessing = true;
+    }
+
+    OffscreenEngine engine{{90, 70}};
+    Handle<Camera> camera = engine.AddCamera();
+    Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                                                 {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+};
+
+TEST_F(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
     engine.Frames(2);
     const Image plain = engine.Shot("smaa-square-plain");
     camera->Smoothing = AntiAliasing::Smaa;
@@ -124,16 +132,9 @@ TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
     }
 }
 
-TEST(Smaa, ShowsEachFramesOwnPictureOffTheEdges) {
+TEST_F(Smaa, ShowsEachFramesOwnPictureOffTheEdges) {
     // The pixels that the smoothing leaves alone come from a copy of the frame's picture: a square that moves must
     // leave nothing of where it was in the next frame.
-    OffscreenEngine engine({90, 70});
-    const Handle<Camera> camera = engine.AddCamera();
-    camera->Orthographic = true;
-    camera->OrthographicSize = 1;
-    camera->PostProcessing = true;
-    const Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
-                                                       {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
     engine.Frames(2);
     const Image plain = engine.Shot();
     square->GetNode().SetPosition({0.6f, 0.3f, 0});
