@@ -45,19 +45,12 @@ FullScreenPass& FullScreenPass::Depth(GpuTexture& plane, DepthTest test, bool wr
     return *this;
 }
 
-FullScreenPass& FullScreenPass::AlsoTo(GpuTexture& second) {
-    _second = &second;
-    return *this;
-}
-
 void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace, int level) {
     target.BindAsTarget(_depth, cubeFace, level);
-    if (_second) target.AlsoDrawInto(_second);
     GlContext::Current()->Apply(_state);
     // The shader makes its one triangle from the vertex numbers.
     glBindVertexArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (_second) target.AlsoDrawInto(nullptr);
 }
 
 void DrawCubeMipmaps(ProgramCache& programs, GpuTexture& cube) {

@@ -23,13 +23,10 @@ public:
     /// on each pixel that it draws. A software renderer shades no block of pixels that all fail the test, unless the
     /// shader may discard: then it runs the whole shader for them, with every pixel masked off.
     FullScreenPass& Depth(GpuTexture& plane, DepthTest test, bool write = false);
-    /// The shader's second output goes into `second`, of the target's size.
-    FullScreenPass& AlsoTo(GpuTexture& second);
     void DrawTo(GpuTexture& target, int cubeFace = 0, int level = 0);
 
 private:
     Program* _program;
-    GpuTexture* _second = nullptr;
     RenderState _state = FlatState;
     GpuTexture* _depth = nullptr;
 };

@@ -150,17 +150,6 @@ void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace, int level) 
     glViewport(0, 0, size.x, size.y);
 }
 
-void GpuTexture::AlsoDrawInto(GpuTexture* second) {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    // The same framebuffer with another attachment is another target for the batches of a software rasteriser.
-    if (GlContext* context = GlContext::Current()) context->ChangeTarget(uint32_t(framebuffer), true);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second ? second->_texture.Name() : 0,
-                           0);
-    constexpr GLenum Outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(second ? 2 : 1, Outputs);
-}
-
 void GpuTexture::CopyTo(GpuTexture& other) {
     BindAsTarget();
     other.BindAsTarget();

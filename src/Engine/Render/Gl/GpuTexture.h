@@ -52,9 +52,6 @@ public:
               int lastLevel = INT_MAX);
     /// Draws into all of one level from now on, with a depth texture of that level's size or without one.
     void BindAsTarget(const GpuTexture* depth = nullptr, int cubeFace = 0, int level = 0);
-    /// After `BindAsTarget`: the draws into this target write a second output of their shaders into `second` as well,
-    /// a texture of the same size, until this is called with null.
-    void AlsoDrawInto(GpuTexture* second);
     /// Both have the same shape. Changes the target.
     void CopyTo(GpuTexture& other);
     /// Stretches it over the window's own surface. Changes the target.

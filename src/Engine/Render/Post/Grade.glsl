@@ -1,7 +1,7 @@
 // From the linear scene to sRGB, pixel for pixel: bloom, colour adjustments, tone mapping and gamma.
 
 #pragma shader Post/Grade
-#pragma keywords BLOOM COLORS TONE_MAP GAMMA COPY
+#pragma keywords BLOOM COLORS TONE_MAP GAMMA
 
 #include "Engine/Render/Post/FullScreen.glsl"
 
@@ -11,11 +11,6 @@ uniform sampler2D _Source;
 uniform sampler2D _Bloom;
 uniform vec4 _Gain;   // for each kind of cone, with the exposure; bloom intensity
 uniform vec3 _Curve;  // contrast, saturation, gamma exponent
-
-#ifdef COPY
-// The same picture once more, for a step after this one that reads the one while it changes some pixels of the other.
-layout(location = 1) out vec4 outCopy;
-#endif
 
 const float MiddleGrey = 0.18;
 // Linear sRGB to cone responses (CAT02) and back, column by column.
@@ -57,9 +52,6 @@ void main() {
     color = pow(max(color, 1e-8), vec3(_Curve.z));
 #endif
     outColor = vec4(LinearToSrgb(color), source.a);
-#ifdef COPY
-    outCopy = outColor;
-#endif
 }
 
 #endif

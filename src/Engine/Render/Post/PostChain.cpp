@@ -17,7 +17,6 @@ constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
 constexpr uint16_t GradeGamma = 8;
-constexpr uint16_t GradeCopy = 16;
 
 /// The Halton sequence, which fills 0..1 evenly however early it is cut off.
 float Halton(uint32_t index, uint32_t base) {
@@ -116,10 +115,8 @@ void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTextu
     const bool smooths = request.Smoothing == AntiAliasing::Smaa && !request.IsTemporal();
     const bool enlarges = size != output.Size();
     GpuTexture& graded = smooths || enlarges ? Sized(_graded, size) : output;
-    // Smoothing changes only the pixels on edges, in a copy of the picture that the grading leaves beside it.
-    GpuTexture* smoothed = smooths ? &(enlarges ? Sized(_smoothed, size) : output) : nullptr;
-    Grade(programs, request.Effects, *linear, *glowFrom, graded, smoothed);
-    if (smooths) Smooth(programs, graded, depth, *smoothed);
+    Grade(programs, request.Effects, *linear, *glowFrom, graded);
+    if (smooths) Smooth(programs, graded, depth, enlarges ? Sized(_smoothed, size) : output);
     if (enlarges) Upscale(programs, request.Upscaling, smooths ? _smoothed : graded, output);
 }
 
@@ -191,32 +188,30 @@ GpuTexture& PostChain::Bloom(ProgramCache& programs, const BloomSettings& settin
 }
 
 void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
-                      GpuTexture& output, GpuTexture* copy) {
+                      GpuTexture& output) {
     const bool blooms = effects.Bloom.Intensity > 0;
     const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
     const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
     // Each step that would change no pixel is left out of the shader.
     const uint16_t keywords = (blooms ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
-                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) |
-                              (gamma != 1 ? GradeGamma : 0) | (copy ? GradeCopy : 0);
+                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) | (gamma != 1 ? GradeGamma : 0);
     GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, glowFrom) : color;
 
     const ColorAdjustments& adjustments = effects.Adjustments;
     const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
-    FullScreenPass pass(programs, "Post/Grade", keywords);
-    pass.Input("_Source", color, TextureFilter::Point)
+    FullScreenPass(programs, "Post/Grade", keywords)
+        .Input("_Source", color, TextureFilter::Point)
         .Input("_Bloom", glow)
         .Set("_Gain", Vec4(balance * std::exp2(adjustments.Exposure), effects.Bloom.Intensity))
-        .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0));
-    if (copy) pass.AlsoTo(*copy);
-    pass.DrawTo(output);
+        .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0))
+        .DrawTo(output);
 }
 
 void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output) {
     // Step 1 leaves a mark in a depth plane on every pixel that a later step may change: those on an edge and their
     // neighbours on the left and below, which the last step mixes with them. The later steps test against it, and a
     // software renderer shades no block of pixels that all fail, which most blocks of a picture do. What they leave
-    // alone was cleared, or copied by the grading as it went, which costs far less than a shader over every pixel.
+    // alone was cleared or copied, which costs far less than a shader over every pixel.
     const Vec2i size = color.Size();
     GlContext& context = *GlContext::Current();
     Sized(_edges, size).BindAsTarget(&marks);
@@ -232,6 +227,7 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
         .Input("_Edges", _edges)
         .Depth(marks, DepthTest::GreaterEqual)
         .DrawTo(_weights);
+    color.CopyTo(output);
     FullScreenPass(programs, "Post/SmaaBlend")
         .Input("_Source", color)
         .Input("_Weights", _weights)

@@ -44,13 +44,11 @@ private:
     GpuTexture& Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                         Vec2i size);
     GpuTexture& Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color);
-    /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from. With `copy` the
-    /// graded picture goes there too.
+    /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from.
     void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
-               GpuTexture& output, GpuTexture* copy = nullptr);
+               GpuTexture& output);
     /// Marks its pixels in `marks`, a depth plane of the picture's size: the scene's, which nothing reads after the
-    /// grading, so that smoothing keeps no plane of its own. `output` holds a copy of `color` already, and only the
-    /// pixels on edges change in it.
+    /// grading, so that smoothing keeps no plane of its own.
     void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output);
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
