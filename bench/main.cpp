@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <span>
@@ -64,7 +65,8 @@ int RunOwn(std::string_view name) {
 /// so that a row alone and the same row after the others could differ by half.
 bool RunApart(const std::string& name) {
     std::fflush(stdout);
-    std::string self = "/proc/self/exe";
+    // By its own path, so that the process goes by the bench's name.
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string own = std::string(OwnOption);
     std::string budget = name;
     char* arguments[] = {self.data(), own.data(), budget.data(), nullptr};
