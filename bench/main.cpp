@@ -62,7 +62,7 @@ int RunOwn(std::string_view name) {
 
 /// Each budget runs in a process of its own, which this one starts and waits for: what one leaves behind (the heap
 /// and how the allocator hands it out, threads, caches, statics) would otherwise change what the next one measures,
-/// so that a row alone and the same row after the others could differ by half.
+/// so that a row alone and the same row after the others need not measure the same.
 bool RunApart(const std::string& name) {
     std::fflush(stdout);
     // By its own path, so that the process goes by the bench's name.
@@ -76,7 +76,12 @@ bool RunApart(const std::string& name) {
         return false;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != child) {
+        Console::Error("{0}: lost its process", name);
+        return false;
     }
     if (WIFSIGNALED(status)) Console::Error("{0}: its process ended on signal {1}", name, WTERMSIG(status));
     return WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
