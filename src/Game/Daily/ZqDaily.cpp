@@ -34,17 +34,23 @@ bool ZqDaily::StateShape(ByteView body) {
 
 namespace {
 
+/// What both forms of the board begin with.
+template <class State>
+ZqDaily::StateMsg Head(const State& state) {
+    return {.Ver = state.Version,
+            .Event = state.Event,
+            .Result = state.Result,
+            .Task = state.Task,
+            .Bonus = state.Bonus,
+            .Enabled = state.Enabled != 0,
+            .ResetIn = state.ResetIn,
+            .Coin = state.BonusCredits};
+}
+
 ZqDaily::StateMsg GridState(const daily_state& state) {
-    ZqDaily::StateMsg r{.Ver = state.Version,
-                        .Event = state.Event,
-                        .Result = state.Result,
-                        .Task = state.Task,
-                        .Bonus = state.Bonus,
-                        .HuntAbove = state.HuntAbove,
-                        .Enabled = state.Enabled != 0,
-                        .ResetIn = state.ResetIn,
-                        .Coin = state.BonusCredits,
-                        .Points = state.PassPoints};
+    ZqDaily::StateMsg r = Head(state);
+    r.Points = state.PassPoints;
+    r.HuntAbove = state.HuntAbove;
     r.Scope = state.Scope;
     r.ReplaceLeft = state.ReplacementsLeft;
     r.BoardLevel = state.BoardLevel;
@@ -67,16 +73,9 @@ ZqDaily::StateMsg GridState(const daily_state& state) {
 }
 
 ZqDaily::StateMsg ShortState(const daily_state_v2& state) {
-    ZqDaily::StateMsg r{.Ver = state.Version,
-                        .Event = state.Event,
-                        .Result = state.Result,
-                        .Task = state.Task,
-                        .Bonus = state.Bonus,
-                        .HuntAbove = 10,
-                        .Enabled = state.Enabled != 0,
-                        .ResetIn = state.ResetIn,
-                        .Coin = state.BonusCredits,
-                        .Points = ZqDaily::PointsUnknown};
+    ZqDaily::StateMsg r = Head(state);
+    r.Points = ZqDaily::PointsUnknown;
+    r.HuntAbove = 10;
     for (int slot = 0; slot < ZqDaily::Tasks; ++slot) {
         const daily_state_v2___task& task = state.Entries[slot];
         r.E[slot] = {.Kind = task.Kind,

@@ -154,7 +154,7 @@ namespace {
 
 /// How many entries of a list its body holds whole, behind the member before the list.
 template <class Record, class Member, class Entry>
-size_t WholeEntries(ByteView body, Member Record::*before) {
+size_t WholeEntries(ByteView body, Member Record::* before) {
     const size_t head = WireEnd(before);
     return body.size() < head ? 0 : (body.size() - head) / WireSize<Entry>;
 }

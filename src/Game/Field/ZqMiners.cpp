@@ -252,8 +252,7 @@ bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
             if (ShowStorage) ShowStorage();
             return true;
         case Op::personal_automine_download_zocl.Key():
-            HasBox = ZqFieldFeed::AmpDownload(
-                body, [this] { return _step3.Inventory.AllocSerial(); }, Storage);
+            HasBox = ZqFieldFeed::AmpDownload(body, [this] { return _step3.Inventory.AllocSerial(); }, Storage);
             return true;
         case Op::personal_automine_selore_zocl.Key():
             Ore = std::clamp<int>(ZqWire::Read<_personal_automine_selore_zocl>(body).byOreIndex, 0, 4);

@@ -78,5 +78,23 @@ TEST(RaceManager, ReadsTheElectionAndDrawsGold) {
     }
 }
 
+TEST(RaceManager, ReadsEveryCandidateThatTheCountNamesAndVotesByName) {
+    using List = pt_result_fcandidacy_list;
+    List list{.byCount = 9};
+    list.List[8].dwWins = 7;
+    ZqRaceManager manager;
+    ASSERT_TRUE(manager.OnCandidates(EncodeCounted(list, &List::List, 9)));
+    ASSERT_EQ(manager.Candidates.size(), 9u);
+    EXPECT_EQ(manager.Candidates[8].Wins, 7u);
+
+    const Bytes frame = ZqRaceManager::BuildVote(3, "Ann");
+    const FrameView vote = *ZqWire::TryRead(frame);
+    Bytes expected(18, 0);
+    expected[0] = 3;
+    expected[1] = 'A';
+    expected[2] = expected[3] = 'n';
+    EXPECT_EQ(Bytes(vote.Body.begin(), vote.Body.end()), expected);
+}
+
 }  // namespace
 }  // namespace zq
