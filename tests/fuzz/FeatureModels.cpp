@@ -21,6 +21,7 @@
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Mutant/ZqMutant.h"
+#include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Nuclear/ZqNuclearState.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Party/ZqPartyExtras.h"
@@ -134,7 +135,8 @@ void Dungeon(ByteView body) {
     nuclear.RaceName = [](int) { return std::string(); };
     for (size_t at = 0; at + 2 <= body.size();) {
         const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
-        nuclear.OnPacket(body[at] % 12, body.subspan(at + 2, length), static_cast<int64_t>(at) * 700);
+        nuclear.OnPacket(ZqOp{ZqNuclear::Type, static_cast<uint8_t>(body[at] % 12)}, body.subspan(at + 2, length),
+                         static_cast<int64_t>(at) * 700);
         nuclear.Tick(static_cast<int64_t>(at) * 900);
         at += 2 + length;
     }
