@@ -82,8 +82,9 @@ ZqExchange::Kind ZqExchange::Request(int64_t gold, int64_t rizazi, int64_t plann
 
 bool ZqExchange::OnRateInform(ByteView body) {
     using Inform = _economy_rate_inform_zocl;
-    if (!Holds(body, &Inform::byUnread)) return false;
-    const Inform told = DecodeRecord<Inform>(body);
+    const auto read = ZqMessages::TryRead<Inform>(body);
+    if (!read) return false;
+    const Inform& told = *read;
     Rate = std::isfinite(told.fRate) ? std::max(1, Saturate<int32_t>(told.fRate)) : 1;
     TaxRate = told.fTaxRate;
     RateKnown = true;
