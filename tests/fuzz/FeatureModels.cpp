@@ -37,6 +37,7 @@
 #include "Game/Units/ZqUnitTuning.h"
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Support/Game/SentFrames.h"
 
 namespace zq {
@@ -205,7 +206,7 @@ void Dungeon(ByteView body) {
 void Records(ByteView body) {
     // A record padded to its size, read and saved twice: the second save gives the first again.
     Bytes record(body.begin(), body.end());
-    record.resize(std::max(record.size(), ZqMacroLink::RecordSize));
+    record.resize(std::max(record.size(), WireSize<macro_result>));
     ZqMacroPotions potions;
     potions.SfLookup = [](int32_t, int32_t) { return nullptr; };
     ZqMacroSteps steps;
