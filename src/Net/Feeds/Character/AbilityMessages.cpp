@@ -82,41 +82,39 @@ CombatKind KindOf(uint8_t code) {
     return static_cast<CombatKind>(code);
 }
 
-void SetPerformerAndTarget(const _CHRID& performer, const _CHRID& target, SfOtherResult& result) {
-    result.PerformerKind = KindOf(performer.byID);
-    result.PerformerIndex = performer.wIndex;
-    result.PerformerSerial = performer.dwSerial;
-    result.TargetKind = KindOf(target.byID);
-    result.TargetIndex = target.wIndex;
-    result.TargetSerial = target.dwSerial;
+/// What the others see of an ability that someone used; `result` comes with what differs between the three kinds.
+template <class Other>
+void ReportOther(const Other& other, SfOtherResult result, IStep3Sink& sink) {
+    result.Ret = other.byRetCode;
+    result.PerformerKind = KindOf(other.idPerformer.byID);
+    result.PerformerIndex = other.idPerformer.wIndex;
+    result.PerformerSerial = other.idPerformer.dwSerial;
+    result.TargetKind = KindOf(other.idDster.byID);
+    result.TargetIndex = other.idDster.wIndex;
+    result.TargetSerial = other.idDster.dwSerial;
+    sink.OnSfOther(result);
 }
 
 void ReportForceOther(ByteView body, IStep3Sink& sink) {
     const auto other = ReadWhole<_force_result_other_zocl>(body);
-    SfOtherResult result{
-        .Type = SfTypeCode::Force, .Ret = other.byRetCode, .Index = other.byForceIndex, .Level = other.byForceLv};
-    SetPerformerAndTarget(other.idPerformer, other.idDster, result);
-    sink.OnSfOther(result);
+    ReportOther(other, {.Type = SfTypeCode::Force, .Index = other.byForceIndex, .Level = other.byForceLv}, sink);
 }
 
 void ReportSkillOther(ByteView body, IStep3Sink& sink) {
     const auto other = ReadWhole<_skill_result_other_zocl>(body);
-    SfOtherResult result{
-        .Type = SfTypeCode::Skill, .Ret = other.byRetCode, .Index = other.bySkillIndex, .Level = other.bySkillLv};
-    SetPerformerAndTarget(other.idPerformer, other.idDster, result);
-    sink.OnSfOther(result);
+    ReportOther(other, {.Type = SfTypeCode::Skill, .Index = other.bySkillIndex, .Level = other.bySkillLv}, sink);
 }
 
 void ReportClassSkillOther(ByteView body, IStep3Sink& sink) {
     const auto other = ReadWhole<_class_skill_result_other_zocl>(body);
-    SfOtherResult result{.Type = SfTypeCode::ClassSkill, .Ret = other.byRetCode, .Index = other.wSkillIndex};
-    SetPerformerAndTarget(other.idPerformer, other.idDster, result);
-    sink.OnSfOther(result);
+    ReportOther(other, {.Type = SfTypeCode::ClassSkill, .Index = other.wSkillIndex}, sink);
 }
 
-/// The targets of a blow, or nothing when the body holds fewer than its count announces.
+/// A blow of an ability with its targets, or nothing when the body holds fewer targets than its count announces.
 template <class Blow>
-std::optional<std::vector<DamageEntry>> TargetsOf(ByteView body, const Blow& blow) {
+std::optional<std::pair<Blow, std::vector<DamageEntry>>> ReadBlow(ByteView body) {
+    if (!Holds(body, &Blow::byListNum)) return std::nullopt;
+    const auto blow = ZqWire::Read<Blow>(body);
     const auto held = HeldEntries(body, blow, &Blow::DamList, blow.byListNum);
     if (held.size() < blow.byListNum) return std::nullopt;
     std::vector<DamageEntry> targets;
@@ -127,16 +125,14 @@ std::optional<std::vector<DamageEntry>> TargetsOf(ByteView body, const Blow& blo
                            .Damage = hit.wDamage,
                            .Active = hit.bActive != 0,
                            .ActiveDamage = hit.wActiveDamage});
-    return targets;
+    return std::pair(blow, std::move(targets));
 }
 
 std::optional<SfAttackResult> TryForceAttack(ByteView body) {
-    using Blow = _attack_force_result_zocl;
     // Whether the weapon's effect went off is not shown.
-    if (!Holds(body, &Blow::byListNum)) return std::nullopt;
-    const auto blow = ZqWire::Read<Blow>(body);
-    auto targets = TargetsOf(body, blow);
-    if (!targets) return std::nullopt;
+    auto read = ReadBlow<_attack_force_result_zocl>(body);
+    if (!read) return std::nullopt;
+    auto& [blow, targets] = *read;
     const auto [x, z] = blow.zAreaPos;
     return SfAttackResult{.Force = true,
                           .AttackerKind = KindOf(blow.byAtterID),
@@ -147,16 +143,14 @@ std::optional<SfAttackResult> TryForceAttack(ByteView body) {
                           .Critical = blow.bCritical != 0,
                           .AreaX = x,
                           .AreaZ = z,
-                          .Targets = std::move(*targets)};
+                          .Targets = std::move(targets)};
 }
 
 std::optional<SfAttackResult> TrySkillAttack(ByteView body) {
-    using Blow = _attack_skill_result_zocl;
     // Only players use skills on an area; the bullet and whether the weapon's effect went off are not shown.
-    if (!Holds(body, &Blow::byListNum)) return std::nullopt;
-    const auto blow = ZqWire::Read<Blow>(body);
-    auto targets = TargetsOf(body, blow);
-    if (!targets) return std::nullopt;
+    auto read = ReadBlow<_attack_skill_result_zocl>(body);
+    if (!read) return std::nullopt;
+    auto& [blow, targets] = *read;
     const auto [x, z] = blow.zAttackPos;
     return SfAttackResult{.AttackerSerial = blow.dwAtterSerial,
                           .EffectCode = blow.byEffectCode,
@@ -166,7 +160,7 @@ std::optional<SfAttackResult> TrySkillAttack(ByteView body) {
                           .Critical = blow.bCritical != 0,
                           .AreaX = x,
                           .AreaZ = z,
-                          .Targets = std::move(*targets)};
+                          .Targets = std::move(targets)};
 }
 
 void ReportAttack(bool force, ByteView body, IStep3Sink& sink) {

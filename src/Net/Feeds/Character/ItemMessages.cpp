@@ -37,39 +37,32 @@ void ReportInventory(ByteView body, IStep3Sink& sink) {
     sink.OnInventory(download.byBagNum, items);
 }
 
+/// A box on the ground; the two messages that bring one name its index differently.
+template <class Box>
+GroundBox BoxOf(const Box& box, uint16_t boxIndex) {
+    const auto [x, y, z] = box.zPos;
+    return {.BoxIndex = boxIndex,
+            .Table = TableOf(box.byItemTableCode),
+            .Amount = box.byAmount,
+            .State = box.byState,
+            .ThrowerRace = box.byThrowerRace,
+            .ItemIndex = box.wItemRecIndex,
+            .Owner = box.dwOwerSerial,
+            .X = x,
+            .Y = y,
+            .Z = z,
+            .HasY = true};
+}
+
 void ReportCreatedBox(ByteView body, IStep3Sink& sink) {
     // Who dropped the box is not shown.
     const auto box = ReadWhole<itembox_create>(body);
-    const auto [x, y, z] = box.zPos;
-    sink.OnBox({.BoxIndex = box.wBoxIndex,
-                .Table = TableOf(box.byItemTableCode),
-                .Amount = box.byAmount,
-                .State = box.byState,
-                .ThrowerRace = box.byThrowerRace,
-                .ItemIndex = box.wItemRecIndex,
-                .Owner = box.dwOwerSerial,
-                .X = x,
-                .Y = y,
-                .Z = z,
-                .HasY = true},
-               true);
+    sink.OnBox(BoxOf(box, box.wBoxIndex), true);
 }
 
 void ReportLyingBox(ByteView body, IStep3Sink& sink) {
     const auto box = ReadWhole<itembox_fixposition>(body);
-    const auto [x, y, z] = box.zPos;
-    sink.OnBox({.BoxIndex = box.wItemBoxIndex,
-                .Table = TableOf(box.byItemTableCode),
-                .Amount = box.byAmount,
-                .State = box.byState,
-                .ThrowerRace = box.byThrowerRace,
-                .ItemIndex = box.wItemRecIndex,
-                .Owner = box.dwOwerSerial,
-                .X = x,
-                .Y = y,
-                .Z = z,
-                .HasY = true},
-               false);
+    sink.OnBox(BoxOf(box, box.wItemBoxIndex), false);
 }
 
 void ReportTake(ByteView body, IStep3Sink& sink) {

@@ -34,7 +34,7 @@ bool DispatchCompany(ZqOp op, ByteView body, IStep3Sink& sink);
 /// A message read through its record as far as `last`. The receive rules let no shorter body through; one that
 /// comes all the same is refused before any call.
 template <WireRecord T, class Member>
-T ReadThrough(ByteView body, Member T::*last) {
+T ReadThrough(ByteView body, Member T::* last) {
     if (!Holds(body, last)) throw DataError("a message shorter than its layout");
     return ZqWire::Read<T>(body);
 }
@@ -49,7 +49,7 @@ T ReadWhole(ByteView body) {
 /// The entries of a record's last list that its count names and that the body holds whole, so that a count which
 /// promises more than came never makes up entries.
 template <WireRecord T, class Entry, size_t N>
-std::span<const Entry> HeldEntries(ByteView body, const T& record, const std::array<Entry, N> T::*list, size_t count) {
+std::span<const Entry> HeldEntries(ByteView body, const T& record, const std::array<Entry, N> T::* list, size_t count) {
     const size_t start = WireEnd(list) - N * EntryWireSize<Entry>;
     const size_t held = body.size() > start ? (body.size() - start) / EntryWireSize<Entry> : 0;
     return EntriesOf(record.*list, std::min(count, held));
