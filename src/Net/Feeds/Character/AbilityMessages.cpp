@@ -198,7 +198,8 @@ constexpr Handler Casting[] = {
     {Op::sf_delay_download_result_zocl, ReportDelays},
     {Op::stat_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto stat = ReadWhole<_stat_inform_zocl>(body);
+         // Why the counter moved is not shown.
+         const auto stat = ReadThrough(body, &_stat_inform_zocl::dwNewStat);
          sink.OnStat(stat.byStatIndex, stat.dwNewStat);
      }},
     {Op::fcitem_inform_zocl,
