@@ -61,7 +61,7 @@ void ReportLinkBoard(ByteView body, IStep3Sink& sink) {
 void ReportDelays(ByteView body, IStep3Sink& sink) {
     constexpr uint8_t Unused = 0xFF;
 
-    const auto download = ReadWhole<_sf_delay_download_result_zocl>(body);
+    const auto download = WholeRecord<_sf_delay_download_result_zocl>(body);
     std::vector<SfDelay> delays;
     for (size_t place = 0; place < _sf_delay_download_result_zocl::Places; ++place) {
         const auto& ability = download.EFF[place];
@@ -96,17 +96,17 @@ void ReportOther(const Other& other, SfOtherResult result, IStep3Sink& sink) {
 }
 
 void ReportForceOther(ByteView body, IStep3Sink& sink) {
-    const auto other = ReadWhole<_force_result_other_zocl>(body);
+    const auto other = WholeRecord<_force_result_other_zocl>(body);
     ReportOther(other, {.Type = SfTypeCode::Force, .Index = other.byForceIndex, .Level = other.byForceLv}, sink);
 }
 
 void ReportSkillOther(ByteView body, IStep3Sink& sink) {
-    const auto other = ReadWhole<_skill_result_other_zocl>(body);
+    const auto other = WholeRecord<_skill_result_other_zocl>(body);
     ReportOther(other, {.Type = SfTypeCode::Skill, .Index = other.bySkillIndex, .Level = other.bySkillLv}, sink);
 }
 
 void ReportClassSkillOther(ByteView body, IStep3Sink& sink) {
-    const auto other = ReadWhole<_class_skill_result_other_zocl>(body);
+    const auto other = WholeRecord<_class_skill_result_other_zocl>(body);
     ReportOther(other, {.Type = SfTypeCode::ClassSkill, .Index = other.wSkillIndex}, sink);
 }
 
@@ -187,7 +187,7 @@ void ReportPotion(ByteView body, IStep3Sink& sink) {
 
 void ReportPotionOther(ByteView body, IStep3Sink& sink) {
     // Of the performer and the target, only the target's serial is read.
-    const auto other = ReadWhole<_use_potion_result_other_zocl>(body);
+    const auto other = WholeRecord<_use_potion_result_other_zocl>(body);
     sink.OnPotionOther(other.byRetCode, other.wPotionIndex, other.idDster.dwSerial, other.wHP, other.wFP, other.wSP);
 }
 
@@ -204,16 +204,16 @@ constexpr Handler Casting[] = {
      }},
     {Op::fcitem_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto uses = ReadWhole<_fcitem_inform_zocl>(body);
+         const auto uses = WholeRecord<_fcitem_inform_zocl>(body);
          sink.OnForceCum(uses.wItemSerial, uses.dwNewStat);
      }},
     {Op::force_result_one,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnSfOne(SfTypeCode::Force, ReadWhole<_force_result_one_zocl>(body).byErrCode);
+         sink.OnSfOne(SfTypeCode::Force, WholeRecord<_force_result_one_zocl>(body).byErrCode);
      }},
     {Op::skill_result_one_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnSfOne(SfTypeCode::Skill, ReadWhole<_skill_result_one_zocl>(body).byErrCode);
+         sink.OnSfOne(SfTypeCode::Skill, WholeRecord<_skill_result_one_zocl>(body).byErrCode);
      }},
     {Op::class_skill_result_one_zocl,
      [](ByteView body, IStep3Sink& sink) {
@@ -231,17 +231,17 @@ constexpr Handler Casting[] = {
 constexpr Handler Effects[] = {
     {Op::effect_add_inform,
      [](ByteView body, IStep3Sink& sink) {
-         const auto effect = ReadWhole<_effect_add_inform_zocl>(body);
+         const auto effect = WholeRecord<_effect_add_inform_zocl>(body);
          sink.OnEffectAdd(effect.byLv, effect.wEffectCode, effect.wDurSec, false);
      }},
     {Op::effect_start_inform,
      [](ByteView body, IStep3Sink& sink) {
-         const auto effect = ReadWhole<_effect_start_inform_zocl>(body);
+         const auto effect = WholeRecord<_effect_start_inform_zocl>(body);
          sink.OnEffectAdd(effect.byLv, effect.wEffectCode, effect.wDurSec, true);
      }},
     {Op::effect_remove_inform,
      [](ByteView body, IStep3Sink& sink) {
-         const auto effect = ReadWhole<_effect_remove_inform_zocl>(body);
+         const auto effect = WholeRecord<_effect_remove_inform_zocl>(body);
          sink.OnEffectRemove(effect.wEffectCode, effect.dwPlayerSerial);
      }},
     {Op::alter_cont_effect_time_zocl, ReportEffectTimes},
@@ -255,7 +255,7 @@ constexpr Handler Effects[] = {
      }},
     {Op::race_buff_set_inform,
      [](ByteView body, IStep3Sink& sink) {
-         const auto buff = ReadWhole<race_buff_set_inform>(body);
+         const auto buff = WholeRecord<race_buff_set_inform>(body);
          sink.OnRaceBuff(buff.byLv, buff.wEffectCode, buff.dwSerial);
      }},
     {Op::race_buff_release_inform, [](ByteView, IStep3Sink& sink) { sink.OnRaceBuffRelease(); }},
@@ -263,11 +263,11 @@ constexpr Handler Effects[] = {
     {Op::use_potion_result_other, ReportPotionOther},
     {Op::set_fp_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnPoints(Unchanged, ReadWhole<_set_fp_inform_zocl>(body).wFP, Unchanged);
+         sink.OnPoints(Unchanged, WholeRecord<_set_fp_inform_zocl>(body).wFP, Unchanged);
      }},
     {Op::set_sp_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnPoints(Unchanged, Unchanged, ReadWhole<_set_sp_inform_zocl>(body).wSP);
+         sink.OnPoints(Unchanged, Unchanged, WholeRecord<_set_sp_inform_zocl>(body).wSP);
      }},
 };
 

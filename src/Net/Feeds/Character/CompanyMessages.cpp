@@ -27,12 +27,12 @@ void ReportParty(ByteView body, IStep3Sink& sink) {
 }
 
 PartyMember ReadJoiner(ByteView body) {
-    const auto joiner = ReadWhole<_party_join_member_result_zocl>(body);
+    const auto joiner = WholeRecord<_party_join_member_result_zocl>(body);
     return {.Index = joiner.wIndex, .Serial = joiner.dwJoinerSerial, .Name = NameOf(joiner.wszJoinerName)};
 }
 
 void ReportGuild(ByteView body, IStep3Sink& sink) {
-    const auto head = ReadWhole<_guild_member_download_zocl>(body);
+    const auto head = ReadThrough(body, &_guild_member_download_zocl::wDataSize);
     sink.OnGuild(head.dwGuildSerial, head.byGuildGrade, GuildNames(GuildRosterPart(body)));
 }
 
@@ -43,30 +43,30 @@ void ReportQuestion(bool application, const _CLID& asker, IStep3Sink& sink) {
 constexpr Handler Handlers[] = {
     {Op::party_join_invitation_question_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto question = ReadWhole<_party_join_invitation_question_zocl>(body);
+         const auto question = WholeRecord<_party_join_invitation_question_zocl>(body);
          ReportQuestion(false, {.wIndex = question.wSrcIndex, .dwSerial = question.dwSrcSerial}, sink);
      }},
     {Op::party_join_application_question_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         ReportQuestion(true, ReadWhole<_party_join_application_question_zocl>(body).idApplicant, sink);
+         ReportQuestion(true, WholeRecord<_party_join_application_question_zocl>(body).idApplicant, sink);
      }},
     {Op::party_join_joiner_result_zocl, ReportParty},
     {Op::party_join_member_result_zocl, [](ByteView body, IStep3Sink& sink) { sink.OnPartyJoined(ReadJoiner(body)); }},
     {Op::party_leave_self_result_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnPartyLeave(ReadWhole<_party_leave_self_result_zocl>(body).dwExiterSerial, false);
+         sink.OnPartyLeave(WholeRecord<_party_leave_self_result_zocl>(body).dwExiterSerial, false);
      }},
     {Op::party_leave_compulsion_result_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnPartyLeave(ReadWhole<_party_leave_compulsion_result_zocl>(body).dwExiterSerial, true);
+         sink.OnPartyLeave(WholeRecord<_party_leave_compulsion_result_zocl>(body).dwExiterSerial, true);
      }},
     {Op::party_disjoint_result_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         if (ReadWhole<_party_disjoint_result_zocl>(body).bDisjointed) sink.OnPartyDisjoint();
+         if (WholeRecord<_party_disjoint_result_zocl>(body).bDisjointed) sink.OnPartyDisjoint();
      }},
     {Op::party_succession_result_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnPartyBoss(ReadWhole<_party_succession_result_zocl>(body).dwSuccessorSerial);
+         sink.OnPartyBoss(WholeRecord<_party_succession_result_zocl>(body).dwSuccessorSerial);
      }},
     {Op::party_member_info_upd,
      [](ByteView body, IStep3Sink& sink) {
@@ -76,22 +76,22 @@ constexpr Handler Handlers[] = {
      }},
     {Op::party_member_hp_upd,
      [](ByteView body, IStep3Sink& sink) {
-         const auto hp = ReadWhole<party_member_hp_upd>(body);
+         const auto hp = WholeRecord<party_member_hp_upd>(body);
          sink.OnPartyMember(hp.dwMemSerial, hp.wHPRate, Unchanged, Unchanged, Unchanged);
      }},
     {Op::party_member_fp_upd,
      [](ByteView body, IStep3Sink& sink) {
-         const auto fp = ReadWhole<party_member_fp_upd>(body);
+         const auto fp = WholeRecord<party_member_fp_upd>(body);
          sink.OnPartyMember(fp.dwMemSerial, Unchanged, fp.wFPRate, Unchanged, Unchanged);
      }},
     {Op::party_member_sp_upd,
      [](ByteView body, IStep3Sink& sink) {
-         const auto sp = ReadWhole<party_member_sp_upd>(body);
+         const auto sp = WholeRecord<party_member_sp_upd>(body);
          sink.OnPartyMember(sp.dwMemSerial, Unchanged, Unchanged, sp.wSPRate, Unchanged);
      }},
     {Op::party_member_lv_upd,
      [](ByteView body, IStep3Sink& sink) {
-         const auto level = ReadWhole<party_member_lv_upd>(body);
+         const auto level = WholeRecord<party_member_lv_upd>(body);
          sink.OnPartyMember(level.dwMemSerial, Unchanged, Unchanged, Unchanged, level.byLv);
      }},
     {Op::guild_member_download_zocl, ReportGuild},

@@ -56,12 +56,12 @@ GroundBox BoxOf(const Box& box, uint16_t boxIndex) {
 
 void ReportCreatedBox(ByteView body, IStep3Sink& sink) {
     // Who dropped the box is not shown.
-    const auto box = ReadWhole<itembox_create>(body);
+    const auto box = WholeRecord<itembox_create>(body);
     sink.OnBox(BoxOf(box, box.wBoxIndex), true);
 }
 
 void ReportLyingBox(ByteView body, IStep3Sink& sink) {
-    const auto box = ReadWhole<itembox_fixposition>(body);
+    const auto box = WholeRecord<itembox_fixposition>(body);
     sink.OnBox(BoxOf(box, box.wItemBoxIndex), false);
 }
 
@@ -100,7 +100,8 @@ void ReportPurchase(ByteView body, IStep3Sink& sink) {
 }
 
 void ReportPortal(ByteView body, IStep3Sink& sink) {
-    const auto result = ReadWhole<move_portal_result>(body);
+    // The two bytes behind the position are not read.
+    const auto result = ReadThrough(body, &move_portal_result::fPos);
     const auto [x, y, z] = result.fPos;
     if (IsPlausiblePosition(x, y, z)) {
         sink.OnPortal(result.byRet, result.byMapCode, x, y, z);
@@ -114,53 +115,53 @@ constexpr Handler Handlers[] = {
     {Op::inven_download_result_zocl, ReportInventory},
     {Op::delete_storage_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto gone = ReadWhole<_delete_storage_inform_zocl>(body);
+         const auto gone = WholeRecord<_delete_storage_inform_zocl>(body);
          sink.OnItemDelete(gone.byStorageCode, gone.wSerial);
      }},
     {Op::alter_dur_inform,
      [](ByteView body, IStep3Sink& sink) {
-         const auto worn = ReadWhole<alter_dur_inform>(body);
+         const auto worn = WholeRecord<alter_dur_inform>(body);
          sink.OnItemAmount(worn.byStorageCode, worn.wItemSerial, worn.dwNewDur);
      }},
     {Op::adjust_amount_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto adjusted = ReadWhole<_adjust_amount_inform_zocl>(body);
+         const auto adjusted = WholeRecord<_adjust_amount_inform_zocl>(body);
          sink.OnItemAmount(adjusted.byStorageCode, adjusted.wSerial, adjusted.dwNewDur);
      }},
     {Op::alter_weapon_bullet_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto bullets = ReadWhole<_alter_weapon_bullet_inform_zocl>(body);
+         const auto bullets = WholeRecord<_alter_weapon_bullet_inform_zocl>(body);
          sink.OnItemAmount(StorageCode::Embellishment, bullets.wItemSerial, bullets.wLeftNum);
      }},
     {Op::item_limits,
      [](ByteView body, IStep3Sink& sink) {
-         if (const uint16_t maxOverlap = ReadWhole<item_limits>(body).wMaxOverlap) sink.OnItemLimits(maxOverlap);
+         if (const uint16_t maxOverlap = WholeRecord<item_limits>(body).wMaxOverlap) sink.OnItemLimits(maxOverlap);
      }},
     {Op::itembox_create, ReportCreatedBox},
     {Op::itembox_fixposition, ReportLyingBox},
     {Op::itembox_state_change,
      [](ByteView body, IStep3Sink& sink) {
-         const auto change = ReadWhole<itembox_state_change>(body);
+         const auto change = WholeRecord<itembox_state_change>(body);
          sink.OnBoxState(change.wItemBoxIndex, change.dwOwerSerial, change.byState);
      }},
     {Op::itembox_destroy,
-     [](ByteView body, IStep3Sink& sink) { sink.OnBoxDestroy(ReadWhole<itembox_destroy>(body).wIndex); }},
+     [](ByteView body, IStep3Sink& sink) { sink.OnBoxDestroy(WholeRecord<itembox_destroy>(body).wIndex); }},
     {Op::itembox_take_new_result, ReportTake},
     {Op::itembox_take_add_result_zocl, ReportTakeMerge},
     {Op::off_part_result_zocl,
-     [](ByteView body, IStep3Sink& sink) { sink.OnUnequip(ReadWhole<_off_part_result_zocl>(body).byErrCode); }},
+     [](ByteView body, IStep3Sink& sink) { sink.OnUnequip(WholeRecord<_off_part_result_zocl>(body).byErrCode); }},
     {Op::throw_storage_result_zocl,
-     [](ByteView body, IStep3Sink& sink) { sink.OnThrow(ReadWhole<_throw_storage_result_zocl>(body).byRetCode); }},
+     [](ByteView body, IStep3Sink& sink) { sink.OnThrow(WholeRecord<_throw_storage_result_zocl>(body).byRetCode); }},
     {Op::buy_store_success_zocl, ReportPurchase},
     {Op::buy_store_failure,
      [](ByteView body, IStep3Sink& sink) {
-         const auto refusal = ReadWhole<buy_store_failure>(body);
+         const auto refusal = WholeRecord<buy_store_failure>(body);
          sink.OnBuy(false, refusal.dwRizazi, refusal.dwGold, {}, refusal.byRetCode);
      }},
     {Op::sell_store_result,
      [](ByteView body, IStep3Sink& sink) {
          // The takings and the discount are not shown.
-         const auto sale = ReadWhole<sell_store_result>(body);
+         const auto sale = WholeRecord<sell_store_result>(body);
          sink.OnSell(sale.bSucc != 0, sale.dwLeftRizazi, sale.dwLeftGold, sale.byRetCode);
      }},
     {Op::limit_item_num_info_zocl,
@@ -170,12 +171,12 @@ constexpr Handler Handlers[] = {
      }},
     {Op::alter_money_inform_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         const auto purse = ReadWhole<_alter_money_inform_zocl>(body);
+         const auto purse = WholeRecord<_alter_money_inform_zocl>(body);
          sink.OnMoney(purse.dwGold, purse.dwRizazi);
      }},
     {Op::force_inven_change_result_zocl,
      [](ByteView body, IStep3Sink& sink) {
-         sink.OnForceInven(ReadWhole<_force_inven_change_result_zocl>(body).byErrCode);
+         sink.OnForceInven(WholeRecord<_force_inven_change_result_zocl>(body).byErrCode);
      }},
     {Op::move_portal_result, ReportPortal},
 };

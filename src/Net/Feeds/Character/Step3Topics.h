@@ -4,6 +4,7 @@
 #include <span>
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Records/CountedRecord.h"
 
@@ -39,20 +40,11 @@ T ReadThrough(ByteView body, Member T::* last) {
     return ZqWire::Read<T>(body);
 }
 
-/// A message of one fixed layout, read whole.
-template <WireRecord T>
-T ReadWhole(ByteView body) {
-    if (body.size() < WireSize<T>) throw DataError("a message shorter than its layout");
-    return ZqWire::Read<T>(body);
-}
-
 /// The entries of a record's last list that its count names and that the body holds whole, so that a count which
 /// promises more than came never makes up entries.
 template <WireRecord T, class Entry, size_t N>
 std::span<const Entry> HeldEntries(ByteView body, const T& record, const std::array<Entry, N> T::* list, size_t count) {
-    const size_t start = WireEnd(list) - N * EntryWireSize<Entry>;
-    const size_t held = body.size() > start ? (body.size() - start) / EntryWireSize<Entry> : 0;
-    return EntriesOf(record.*list, std::min(count, held));
+    return EntriesOf(record.*list, EntriesHeld(body, list, count));
 }
 
 /// The front of a list that is longer than a request has room for.
