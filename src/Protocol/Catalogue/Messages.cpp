@@ -114,6 +114,7 @@ constexpr RecordLink Records[] = {
     From<_del_char_result_zone>(),
     To<_sel_char_request_zone>(),
     From<_sel_char_result_zone>(),
+    From<_server_notify_inform_zone>(),
     To<_new_pos_start_request_clzo>(),
     From<_base_download_result_zocl>(),
     From<_inven_download_result_zocl>(),
@@ -124,20 +125,28 @@ constexpr RecordLink Records[] = {
     To<_real_movpos_request_clzo>(),
     To<_player_stop_clzo>(),
     To<_set_target_object_request_clzo>(),
+    To<_release_target_object_request_clzo>(),
     // What the client sees come, move and go.
     From<_other_new_view_zocl>(),
     From<_player_fixpositon_zocl>(),
+    From<_player_real_move_zocl>(),
+    From<_break_stop_result_zocl>(),
     From<_player_move_zocl>(),
     From<_player_stop_zocl>(),
     From<_player_destroy_zocl>(),
     From<_other_map_out_zocl>(),
     From<_monster_create_zocl>(),
     From<_monster_fixpositon_zocl>(),
+    From<_monster_real_move_zocl>(),
     From<_monster_move_zocl>(),
     From<_monster_destroy_zocl>(),
     From<_monster_change_state_zocl>(),
+    From<_monster_change_rotate_zocl>(),
+    From<_monster_change_target_player_zocl>(),
+    From<_monster_present_emotion_zocl>(),
     // What blows and abilities did.
     From<_attack_gen_result_zocl>(),
+    From<_attack_keeper_inform_zocl>(),
     From<_attack_skill_result_zocl>(),
     From<_attack_force_result_zocl>(),
     From<_attack_siege_result_zocl>(),
@@ -267,6 +276,7 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_17>(),
     From<holystone_inform_19>(),
     From<_move_to_own_stonemap_result_zocl>(),
+    To<_move_to_own_stonemap_request_clzo>(),
     From<_move_to_own_stonemap_inform_zocl>(),
     From<holystone_inform_44>(),
     // The buddy list.
@@ -398,11 +408,13 @@ constexpr RecordLink Records[] = {
     From<holystone_inform_14>(),
     From<stone_fixposition>(),
     From<keeper_fixposition>(),
+    From<keeper_create>(),
     From<stone_destroy>(),
     From<keeper_destroy>(),
     From<nuclear_position_result>(),
     From<_nuclear_find_rader_result_zocl>(),
     From<_nuclear_bomb_position_inform_zocl>(),
+    From<recall_request_result>(),
     From<notify_recall_request>(),
     From<decide_recall_error_result>(),
     To<_unit_frame_buy_request_clzo>(),
@@ -442,12 +454,16 @@ constexpr RecordLink Records[] = {
     To<request_select_drop_position>(),
     To<_animus_recall_request_clzo>(),
     To<_mine_start_request_clzo>(),
+    To<_mine_cancle_request_clzo>(),
+    To<personal_amine_make_storage_clzo>(),
     To<personal_automine_install_clzo>(),
     To<personal_automine_uninstall_clzo>(),
     To<_personal_automine_selore_clzo>(),
     To<_personal_automine_battery_insert_clzo>(),
     To<_personal_automine_battery_extract_clzo>(),
     To<_personal_automine_popore_clzo>(),
+    To<personal_amine_storageui_open_clzo>(),
+    To<_personal_amine_infoui_open_clzo>(),
     To<battery_charge>(),
     To<_pt_automine_getoutore_clzo>(),
     From<_pt_automine_result_zocl>(),
@@ -456,6 +472,7 @@ constexpr RecordLink Records[] = {
     From<_personal_automine_selore_zocl>(),
     From<_personal_automine_popore_zocl>(),
     From<_personal_automine_install_zocl>(),
+    From<_personal_amine_fixpos_zocl>(),
     From<_personal_automine_battery_insert_zocl>(),
     From<_personal_automine_battery_extract_zocl>(),
     From<_personal_amine_mineore_zocl>(),
@@ -508,6 +525,10 @@ constexpr RecordLink Records[] = {
     From<_radar_delay_inform_zocl>(),
     From<_mine_complete_result_zocl>(),
     From<_radar_char_list_result_zocl>(),
+    To<_radar_char_list_request_clzo>(),
+    From<_item_fanfare_zocl>(),
+    From<_notify_raceboss_cry_msg_request_zocl>(),
+    To<_patriarch_shout_msg_load_request_clzo>(),
     // The party's requests and the answers built for them.
     To<_party_join_invitation_clzo>(),
     From<_party_join_invitation_question_zocl>(),
@@ -611,6 +632,8 @@ constexpr RecordLink Records[] = {
     To<_pvp_rank_list_request_clzo>(),
     To<_pt_request_vote_clzo>(),
     To<_select_class_request_clzo>(),
+    To<_init_class_request_clzo>(),
+    To<_can_select_class_request_clzo>(),
     To<_buddy_add_request_clzo>(),
     To<_buddy_add_answer_clzo>(),
     To<_buddy_del_request_clzo>(),
@@ -703,6 +726,9 @@ constexpr RecordLink Records[] = {
     From<_init_class_result_zocl>(),
     From<can_select_class_result>(),
     From<_insert_new_quest_inform_zocl>(),
+    From<_insert_next_quest_inform_zocl>(),
+    From<quest_fail_inform>(),
+    From<_insert_quest_item_inform_zocl>(),
     From<select_waited_quest_command>(),
     // The workshops' and the money desk's answers.
     From<_combine_ex_item_result_zocl>(),
@@ -769,10 +795,12 @@ std::vector<ZqMessage> LinkRecords() {
 
 bool SizeRule::Fits(ByteView body) const {
     if (!FitsLength(body.size())) return false;
+    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body[0] != 0;
     if (Of != Kind::Counted || CountAt == CountByLength) return true;
     if (body.size() < size_t{CountAt} + CountBytes) return false;
     const size_t count = CountBytes == 2 ? body[CountAt] | body[CountAt + 1] << 8 : body[CountAt];
-    return count <= Limit && body.size() == Min + count * Entry;
+    const size_t listed = Min + count * Entry;
+    return count <= Limit && (Padded ? body.size() >= listed : body.size() == listed);
 }
 
 namespace ZqMessages {
