@@ -115,16 +115,8 @@ template <class Blow>
 std::optional<std::pair<Blow, std::vector<DamageEntry>>> ReadBlow(ByteView body) {
     if (!Holds(body, &Blow::byListNum)) return std::nullopt;
     const auto blow = ZqWire::Read<Blow>(body);
-    const auto held = HeldEntries(body, blow, &Blow::DamList, blow.byListNum);
-    if (held.size() < blow.byListNum) return std::nullopt;
-    std::vector<DamageEntry> targets;
-    targets.reserve(held.size());
-    for (const auto& hit : held)
-        targets.push_back({.Kind = KindOf(hit.byDstID),
-                           .Serial = hit.dwDstSerial,
-                           .Damage = hit.wDamage,
-                           .Active = hit.bActive != 0,
-                           .ActiveDamage = hit.wActiveDamage});
+    std::vector<DamageEntry> targets = TargetsOf(blow, body);
+    if (targets.size() < blow.byListNum) return std::nullopt;
     return std::pair(blow, std::move(targets));
 }
 

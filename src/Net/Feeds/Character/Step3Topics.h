@@ -6,6 +6,7 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/FeedRecords.h"
 #include "Net/Feeds/Common/ItemCodes.h"
+#include "Net/Feeds/Common/RecordReads.h"
 #include "Protocol/Records/CountedRecord.h"
 
 /// The three topics between which `ZqStep3Feed::Dispatch` divides its work.
@@ -31,14 +32,6 @@ inline bool Run(std::span<const Handler> handlers, ZqOp op, ByteView body, IStep
 bool DispatchItems(ZqOp op, ByteView body, IStep3Sink& sink);
 bool DispatchAbilities(ZqOp op, ByteView body, IStep3Sink& sink);
 bool DispatchCompany(ZqOp op, ByteView body, IStep3Sink& sink);
-
-/// A message read through its record as far as `last`. The receive rules let no shorter body through; one that
-/// comes all the same is refused before any call.
-template <WireRecord T, class Member>
-T ReadThrough(ByteView body, Member T::* last) {
-    if (!Holds(body, last)) throw DataError("a message shorter than its layout");
-    return ZqWire::Read<T>(body);
-}
 
 /// The entries of a record's last list that its count names and that the body holds whole, so that a count which
 /// promises more than came never makes up entries.
