@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AdminRecords.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/AuctionRequests.h"
@@ -84,6 +85,12 @@ constexpr RecordLink From() {
     return {T::Op, false, WireSize<T>};
 }
 
+/// A record that lays out several requests, linked to one of them.
+template <WireRecord T>
+constexpr RecordLink To(ZqOp op) {
+    return {op, true, WireSize<T>};
+}
+
 constexpr RecordLink Records[] = {
     To<_join_account_request_cllo>(),
     From<_join_account_result_locl>(),
@@ -145,6 +152,13 @@ constexpr RecordLink Records[] = {
     From<_attack_siege_result_zocl>(),
     From<_effect_add_inform_zocl>(),
     From<_effect_remove_inform_zocl>(),
+    From<_effect_start_inform_zocl>(),
+    From<_set_fp_inform_zocl>(),
+    From<_set_sp_inform_zocl>(),
+    From<_last_effect_change_inform_zocl>(),
+    From<_alter_cont_effect_time_zocl>(),
+    From<race_buff_set_inform>(),
+    From<_sf_delay_download_result_zocl>(),
     From<_player_die_zocl>(),
     From<_stat_inform_zocl>(),
     From<_fcitem_inform_zocl>(),
@@ -235,6 +249,10 @@ constexpr RecordLink Records[] = {
     To<_away_party_join_invitation_answer_clzo>(),
     // The party, the moves and the revival.
     From<_party_leave_self_result_zocl>(),
+    From<party_member_hp_upd>(),
+    From<party_member_fp_upd>(),
+    From<party_member_sp_upd>(),
+    From<party_member_lv_upd>(),
     From<_party_leave_compulsion_result_zocl>(),
     From<_party_disjoint_result_zocl>(),
     From<_party_succession_result_zocl>(),
@@ -538,6 +556,10 @@ constexpr RecordLink Records[] = {
     // The party's requests and the answers built for them.
     To<_party_join_invitation_clzo>(),
     From<_party_join_invitation_question_zocl>(),
+    To<_party_join_application_clzo>(),
+    From<_party_join_application_question_zocl>(),
+    To<_CLID>(Op::party_join_invitation_answer_clzo),
+    To<_CLID>(Op::party_join_application_answer_clzo),
     From<_party_join_joiner_result_zocl>(),
     From<_party_join_member_result_zocl>(),
     To<_party_leave_compulsion_request_clzo>(),
@@ -655,6 +677,8 @@ constexpr RecordLink Records[] = {
     // The items' requests.
     To<_itembox_take_request_clzo>(),
     To<_use_potion_request_clzo>(),
+    To<_STORAGE_POS_INDIV>(Op::throw_storage_request_clzo),
+    To<_STORAGE_POS_INDIV>(Op::off_part_request_clzo),
     // The storage's pages.
     From<trunk_pages>(),
     // The stand-in's answers on the items, the ground boxes and the purse.
@@ -664,6 +688,9 @@ constexpr RecordLink Records[] = {
     From<itembox_create>(),
     From<itembox_destroy>(),
     From<itembox_state_change>(),
+    From<itembox_fixposition>(),
+    From<alter_dur_inform>(),
+    From<_alter_weapon_bullet_inform_zocl>(),
     From<itembox_take_new_result>(),
     From<_itembox_take_add_result_zocl>(),
     From<money_box>(),

@@ -330,4 +330,73 @@ struct _effect_remove_inform_zocl {
 };
 static_assert(WireSize<_effect_remove_inform_zocl> == 6);
 
+/// An effect that starts on the own character, for so many seconds.
+struct _effect_start_inform_zocl {
+    static constexpr ZqOp Op{17, 25};
+    uint8_t byLv = 0;
+    uint16_t wEffectCode = 0;
+    uint16_t wDurSec = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byLv, r.wEffectCode, r.wDurSec); }
+};
+static_assert(WireSize<_effect_start_inform_zocl> == 5);
+
+struct _set_fp_inform_zocl {
+    static constexpr ZqOp Op{17, 12};
+    uint16_t wFP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wFP); }
+};
+static_assert(WireSize<_set_fp_inform_zocl> == 2);
+
+struct _set_sp_inform_zocl {
+    static constexpr ZqOp Op{17, 14};
+    uint16_t wSP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wSP); }
+};
+static_assert(WireSize<_set_sp_inform_zocl> == 2);
+
+/// The last lasting effect on an object. The opcode also carries a one-byte message about the grade, which this
+/// layout does not describe.
+struct _last_effect_change_inform_zocl {
+    static constexpr ZqOp Op{17, 17};
+    uint8_t byObjID = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wLastContEffect = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byObjID, r.dwSerial, r.wLastContEffect); }
+};
+static_assert(WireSize<_last_effect_change_inform_zocl> == 7);
+
+/// The seconds left of one lasting effect.
+struct _alter_cont_effect_time_zocl____list {
+    uint16_t wEffectCode = 0;
+    int16_t zLeftSec = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wEffectCode, r.zLeftSec); }
+};
+
+/// The times left of the own lasting effects; only as many come as `byEffectNum` says.
+struct _alter_cont_effect_time_zocl {
+    static constexpr ZqOp Op{17, 24};
+    static constexpr size_t MaxEffects = 8;
+    uint8_t byEffectNum = 0;
+    std::array<_alter_cont_effect_time_zocl____list, MaxEffects> List{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byEffectNum, r.List); }
+};
+static_assert(WireSize<_alter_cont_effect_time_zocl> == 33);
+
+/// A buff of the race laid on the own character: its level, its effect and the serial of who laid it.
+struct race_buff_set_inform {
+    static constexpr ZqOp Op{17, 36};
+    uint8_t byLv = 0;
+    uint16_t wEffectCode = 0;
+    uint32_t dwSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byLv, r.wEffectCode, r.dwSerial); }
+};
+static_assert(WireSize<race_buff_set_inform> == 7);
+
 }  // namespace zq

@@ -174,4 +174,34 @@ struct _store_list_result_zocl {
 };
 static_assert(WireSize<_store_list_result_zocl> == 1401);
 
+/// A cooldown of an ability; a code of 0xFF marks a place that is empty.
+struct _sf_delay_download_result_zocl___eff_list {
+    uint8_t byEffectCode = 0;
+    uint16_t wEffectIndex = 0;
+    uint32_t dwRemainTime = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byEffectCode, r.wEffectIndex, r.dwRemainTime); }
+};
+
+/// A cooldown of a mastery; a code of 0xFF marks a place that is empty.
+struct _sf_delay_download_result_zocl___mas_list {
+    uint8_t byEffectCode = 0;
+    uint8_t byMastery = 0;
+    uint32_t dwRemainTime = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byEffectCode, r.byMastery, r.dwRemainTime); }
+};
+
+/// The cooldowns still running as the character enters the world: ten places for abilities, then ten for
+/// masteries, the remaining times in milliseconds.
+struct _sf_delay_download_result_zocl {
+    static constexpr ZqOp Op{3, 56};
+    static constexpr size_t Places = 10;
+    std::array<_sf_delay_download_result_zocl___eff_list, Places> EFF{};
+    std::array<_sf_delay_download_result_zocl___mas_list, Places> MAS{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.EFF, r.MAS); }
+};
+static_assert(WireSize<_sf_delay_download_result_zocl> == 130);
+
 }  // namespace zq

@@ -328,4 +328,14 @@ struct result_csi_error {
 };
 static_assert(WireSize<result_csi_error> == 1);
 
+/// The bullets left in the weapon's magazine, by the magazine's serial.
+struct _alter_weapon_bullet_inform_zocl {
+    static constexpr ZqOp Op{5, 21};
+    uint16_t wItemSerial = 0;
+    uint16_t wLeftNum = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.wLeftNum); }
+};
+static_assert(WireSize<_alter_weapon_bullet_inform_zocl> == 4);
+
 }  // namespace zq

@@ -134,4 +134,44 @@ struct _party_mode_monsterkillexp_inform_zocl {
 };
 static_assert(WireSize<_party_mode_monsterkillexp_inform_zocl> == 4);
 
+/// A party member's HP, as a rate.
+struct party_member_hp_upd {
+    static constexpr ZqOp Op{16, 20};
+    uint32_t dwMemSerial = 0;
+    uint16_t wHPRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwMemSerial, r.wHPRate); }
+};
+static_assert(WireSize<party_member_hp_upd> == 6);
+
+/// A party member's FP, as a rate.
+struct party_member_fp_upd {
+    static constexpr ZqOp Op{16, 21};
+    uint32_t dwMemSerial = 0;
+    uint16_t wFPRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwMemSerial, r.wFPRate); }
+};
+static_assert(WireSize<party_member_fp_upd> == 6);
+
+/// A party member's SP, as a rate.
+struct party_member_sp_upd {
+    static constexpr ZqOp Op{16, 22};
+    uint32_t dwMemSerial = 0;
+    uint16_t wSPRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwMemSerial, r.wSPRate); }
+};
+static_assert(WireSize<party_member_sp_upd> == 6);
+
+/// A party member's new level.
+struct party_member_lv_upd {
+    static constexpr ZqOp Op{16, 23};
+    uint32_t dwMemSerial = 0;
+    uint8_t byLv = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwMemSerial, r.byLv); }
+};
+static_assert(WireSize<party_member_lv_upd> == 5);
+
 }  // namespace zq

@@ -118,4 +118,23 @@ struct _whisper_block_report_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.bBlock); }
 };
 static_assert(WireSize<_whisper_block_report_clzo> == 1);
+
+/// A request to join the party of the player whose index it names.
+struct _party_join_application_clzo {
+    static constexpr ZqOp Op{16, 4};
+    uint16_t wBossIndex = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wBossIndex); }
+};
+static_assert(WireSize<_party_join_application_clzo> == 2);
+
+/// The question put to the party's boss, naming who asks to join.
+struct _party_join_application_question_zocl {
+    static constexpr ZqOp Op{16, 5};
+    _CLID idApplicant{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.idApplicant); }
+};
+static_assert(WireSize<_party_join_application_question_zocl> == 6);
+
 }  // namespace zq

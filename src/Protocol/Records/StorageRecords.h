@@ -139,4 +139,34 @@ struct money_take {
 };
 static_assert(WireSize<money_take> == 13);
 
+/// A box on the ground that was already lying there when it came into view.
+struct itembox_fixposition {
+    static constexpr ZqOp Op{4, 15};
+    uint8_t byItemTableCode = 0;
+    uint16_t wItemRecIndex = 0;
+    uint8_t byAmount = 0;
+    uint16_t wItemBoxIndex = 0;
+    uint32_t dwOwerSerial = 0;
+    std::array<int16_t, 3> zPos{};
+    uint8_t byState = 0;
+    uint8_t byThrowerRace = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byItemTableCode, r.wItemRecIndex, r.byAmount, r.wItemBoxIndex, r.dwOwerSerial, r.zPos,
+                        r.byState, r.byThrowerRace);
+    }
+};
+static_assert(WireSize<itembox_fixposition> == 18);
+
+/// The new durability of an item in one of the own storages.
+struct alter_dur_inform {
+    static constexpr ZqOp Op{7, 25};
+    uint8_t byStorageCode = 0;
+    uint16_t wItemSerial = 0;
+    uint32_t dwNewDur = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byStorageCode, r.wItemSerial, r.dwNewDur); }
+};
+static_assert(WireSize<alter_dur_inform> == 7);
+
 }  // namespace zq

@@ -6,7 +6,11 @@
 #include "Game/Character/ZqUnequipDrop.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 #include "Support/Net/WireNotation.h"
@@ -38,7 +42,12 @@ protected:
         model.CurrentBag = [] { return 0; };
     }
 
-    void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep3Feed::Dispatch(op, body, model)) << op.Type; }
+    /// Hands the model a message as the connection would: only a body that the receive rules let through.
+    void Feed(ZqOp op, ByteView body) {
+        std::string why;
+        ASSERT_EQ(ZqRecvRules::Check(op, body, why), RecvVerdict::Accept) << why;
+        ASSERT_TRUE(ZqStep3Feed::Dispatch(op, body, model)) << op.Type;
+    }
     std::vector<ZqOp> TakeSent() {
         bodies.clear();
         return std::exchange(sent, {});
@@ -182,16 +191,20 @@ TEST_F(Character, LootAppearsIsTakenAndJoinsItsStack) {
 TEST_F(Character, HotBarAndDelaysAreRestoredAtEntryAndOnlySentChangesCountAsKnown) {
     data.Write("skills.json", R"({"skill": [{"i": 3, "delay": 4000, "mastery": 2,
         "blocks": [{"kind": 3, "p": 1, "lv": [20], "v": [2]}]}]})");
-    Feed({3, 45}, Wire("w4097 w65535*49 b226 z8"));
+    _linkboard_download_result_zocl board{.byLinkLock = 226};
+    board.wLinkBoard.fill(Step3HotBar::Empty);
+    board.wLinkBoard[0] = 4097;
+    Feed(Op::linkboard_download_result, EncodeRecord(board));
     EXPECT_EQ(model.HotBar.Links[0], 4097);
     EXPECT_EQ(model.HotBar.LinkPage, 2);
     EXPECT_EQ(model.HotBar.LockByte(), 226);
-    std::string delays = "b0 w3 d2500";
-    for (int place = 1; place < 10; ++place)
-        delays += " b255 w0 d0";
-    for (int place = 0; place < 10; ++place)
-        delays += " b255 b0 d0";
-    Feed({3, 56}, Wire(delays));
+    _sf_delay_download_result_zocl delays;
+    for (auto& place : delays.EFF)
+        place.byEffectCode = 0xFF;
+    for (auto& place : delays.MAS)
+        place.byEffectCode = 0xFF;
+    delays.EFF[0] = {.byEffectCode = 0, .wEffectIndex = 3, .dwRemainTime = 2500};
+    Feed(Op::sf_delay_download_result_zocl, EncodeRecord(delays));
     const SfDef* skill = ZqStep3Data::Sf(0, 3);
     ASSERT_TRUE(skill);
     EXPECT_EQ(model.Cooldowns.RemainingOwn(skill, session.NowMs()), 2500);

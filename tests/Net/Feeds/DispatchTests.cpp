@@ -296,6 +296,8 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
             {{25, 14}, "b1", "OnWarInform(14 [1])"},
             // Counts that promise more than the body holds
             {{3, 6}, "b0 b1 b5 z17 x16", "OnInventory(1 [{0 0 0 0 0 0 0 0 0}])"},
+            {{3, 10}, "b0 b3 w1 d2 x5 x10", "OnForces([{3 18 1 0 2 0 0 0 0}] [2])"},
+            {{12, 2}, "d100 d7 x9 b5 w3 x1", "OnBuy(1 100 7 [3] 0)"},
             {{16, 7}, "b1 b8 w3 d4 t17:Ann", "OnPartyList(1 [{3 4 'Ann'}])"},
             {{17, 24}, "b8 w1 w2 x3", "OnEffectTimes([1] [2])"},
             {{27, 3}, "x1 d7 b2 x42 w9000 b4 t4:Owls", "OnGuild(7 2 ['Owls'])"},
@@ -310,7 +312,8 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
 TEST(Feeds, ThrowBeforeAnyCallWhenAFixedLayoutIsCutShort) {
     RecordingSink sink;
     // A fixed layout's length is its entry's: one past it is refused as well as one short of it.
-    for (const ZqOp op : {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}, {13, 27}, {34, 17}}) {
+    for (const ZqOp op :
+         {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}, {13, 27}, {34, 17}, {3, 20}, {3, 56}, {16, 8}}) {
         EXPECT_THROW(sink.Offer(op, Wire("z12")), DataError) << op.ToString();
     }
     EXPECT_EQ(sink.Calls, "");

@@ -2,77 +2,105 @@
 
 #include "Net/Feeds/Character/Step3Topics.h"
 #include "Net/Feeds/Chat/ZqText.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
+#include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/PartyRequests.h"
 
 namespace zq::ZqStep3Feed {
 namespace {
 
-enum Message : uint16_t {
-    InvitationQuestion = ZqOp{16, 2}.Packed(),
-    ApplicationQuestion = ZqOp{16, 5}.Packed(),
-    JoinedParty = ZqOp{16, 7}.Packed(),
-    MemberJoined = ZqOp{16, 8}.Packed(),
-    MemberLeft = ZqOp{16, 10}.Packed(),
-    MemberKicked = ZqOp{16, 12}.Packed(),
-    PartyDisjoint = ZqOp{16, 14}.Packed(),
-    PartySuccession = ZqOp{16, 16}.Packed(),
-    MemberInfo = ZqOp{16, 19}.Packed(),
-    MemberHp = ZqOp{16, 20}.Packed(),
-    MemberFp = ZqOp{16, 21}.Packed(),
-    MemberSp = ZqOp{16, 22}.Packed(),
-    MemberLevel = ZqOp{16, 23}.Packed(),
-    GuildMemberDownload = ZqOp{27, 3}.Packed(),
-};
+using namespace Topics;
 
-void ReportParty(BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t MemberSize = 23;
-
-    const uint8_t lootMode = in.U8();
-    const auto members = in.List(in.U8(), MemberSize, [](BodyReader& entry) {
-        return PartyMember{.Index = entry.U16(), .Serial = entry.U32(), .Name = entry.Name()};
-    });
-    sink.OnPartyList(lootMode, members);
+std::string NameOf(const TextField<17>& field) {
+    return ZqText::CStr(ByteView(field));
 }
 
-PartyMember ReadJoiner(BodyReader& in) {
-    PartyMember member{.Serial = in.U32(), .Name = in.Name()};
-    in.Skip(1);  // the loot mode
-    member.Index = in.U16();
-    return member;
+void ReportParty(ByteView body, IStep3Sink& sink) {
+    using Joiner = _party_join_joiner_result_zocl;
+    const auto party = ReadThrough(body, &Joiner::byListNum);
+    std::vector<PartyMember> members;
+    for (const auto& member : HeldEntries(body, party, &Joiner::List, party.byListNum))
+        members.push_back({.Index = member.wIndex, .Serial = member.dwSerial, .Name = NameOf(member.wszAvatorName)});
+    sink.OnPartyList(party.byLootShareMode, members);
+}
+
+PartyMember ReadJoiner(ByteView body) {
+    const auto joiner = WholeRecord<_party_join_member_result_zocl>(body);
+    return {.Index = joiner.wIndex, .Serial = joiner.dwJoinerSerial, .Name = NameOf(joiner.wszJoinerName)};
 }
 
 void ReportGuild(ByteView body, IStep3Sink& sink) {
-    if (body.size() < WireSize<_guild_member_download_zocl>) throw DataError("a guild download cut short");
-    const auto head = DecodeRecord<_guild_member_download_zocl>(body);
+    const auto head = ReadThrough(body, &_guild_member_download_zocl::wDataSize);
     sink.OnGuild(head.dwGuildSerial, head.byGuildGrade, GuildNames(GuildRosterPart(body)));
 }
+
+void ReportQuestion(bool application, const _CLID& asker, IStep3Sink& sink) {
+    sink.OnPartyQuestion(application, asker.wIndex, asker.dwSerial);
+}
+
+constexpr Handler Handlers[] = {
+    {Op::party_join_invitation_question_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto question = WholeRecord<_party_join_invitation_question_zocl>(body);
+         ReportQuestion(false, {.wIndex = question.wSrcIndex, .dwSerial = question.dwSrcSerial}, sink);
+     }},
+    {Op::party_join_application_question_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         ReportQuestion(true, WholeRecord<_party_join_application_question_zocl>(body).idApplicant, sink);
+     }},
+    {Op::party_join_joiner_result_zocl, ReportParty},
+    {Op::party_join_member_result_zocl, [](ByteView body, IStep3Sink& sink) { sink.OnPartyJoined(ReadJoiner(body)); }},
+    {Op::party_leave_self_result_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         sink.OnPartyLeave(WholeRecord<_party_leave_self_result_zocl>(body).dwExiterSerial, false);
+     }},
+    {Op::party_leave_compulsion_result_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         sink.OnPartyLeave(WholeRecord<_party_leave_compulsion_result_zocl>(body).dwExiterSerial, true);
+     }},
+    {Op::party_disjoint_result_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         if (WholeRecord<_party_disjoint_result_zocl>(body).bDisjointed) sink.OnPartyDisjoint();
+     }},
+    {Op::party_succession_result_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         sink.OnPartyBoss(WholeRecord<_party_succession_result_zocl>(body).dwSuccessorSerial);
+     }},
+    {Op::party_member_info_upd,
+     [](ByteView body, IStep3Sink& sink) {
+         // The map, the place and the effects behind the level are not shown.
+         const auto info = ReadThrough(body, &_party_member_info_upd::byLv);
+         sink.OnPartyMember(info.dwMemSerial, info.wHPRate, info.wFPRate, info.wSPRate, info.byLv);
+     }},
+    {Op::party_member_hp_upd,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto hp = WholeRecord<party_member_hp_upd>(body);
+         sink.OnPartyMember(hp.dwMemSerial, hp.wHPRate, Unchanged, Unchanged, Unchanged);
+     }},
+    {Op::party_member_fp_upd,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto fp = WholeRecord<party_member_fp_upd>(body);
+         sink.OnPartyMember(fp.dwMemSerial, Unchanged, fp.wFPRate, Unchanged, Unchanged);
+     }},
+    {Op::party_member_sp_upd,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto sp = WholeRecord<party_member_sp_upd>(body);
+         sink.OnPartyMember(sp.dwMemSerial, Unchanged, Unchanged, sp.wSPRate, Unchanged);
+     }},
+    {Op::party_member_lv_upd,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto level = WholeRecord<party_member_lv_upd>(body);
+         sink.OnPartyMember(level.dwMemSerial, Unchanged, Unchanged, Unchanged, level.byLv);
+     }},
+    {Op::guild_member_download_zocl, ReportGuild},
+};
 
 }  // namespace
 
 bool Topics::DispatchCompany(ZqOp op, ByteView body, IStep3Sink& sink) {
-    BodyReader in(body);
-    switch (op.Packed()) {
-        case InvitationQuestion: sink.OnPartyQuestion(false, in.U16At(0), in.U32At(2)); break;
-        case ApplicationQuestion: sink.OnPartyQuestion(true, in.U16At(0), in.U32At(2)); break;
-        case JoinedParty: ReportParty(in, sink); break;
-        case MemberJoined: sink.OnPartyJoined(ReadJoiner(in)); break;
-        case MemberLeft: sink.OnPartyLeave(in.U32(), false); break;
-        case MemberKicked: sink.OnPartyLeave(in.U32(), true); break;
-        case PartyDisjoint:
-            if (in.Bool()) sink.OnPartyDisjoint();
-            break;
-        case PartySuccession: sink.OnPartyBoss(in.U32()); break;
-        case MemberInfo: sink.OnPartyMember(in.U32At(0), in.U16At(4), in.U16At(6), in.U16At(8), in.U8At(10)); break;
-        case MemberHp: sink.OnPartyMember(in.U32At(0), in.U16At(4), Unchanged, Unchanged, Unchanged); break;
-        case MemberFp: sink.OnPartyMember(in.U32At(0), Unchanged, in.U16At(4), Unchanged, Unchanged); break;
-        case MemberSp: sink.OnPartyMember(in.U32At(0), Unchanged, Unchanged, in.U16At(4), Unchanged); break;
-        case MemberLevel: sink.OnPartyMember(in.U32At(0), Unchanged, Unchanged, Unchanged, in.U8At(4)); break;
-        case GuildMemberDownload: ReportGuild(body, sink); break;
-        default: return false;
-    }
-    return true;
+    return Run(Handlers, op, body, sink);
 }
 
 std::vector<std::string> GuildNames(ByteView data) {
@@ -86,27 +114,28 @@ std::vector<std::string> GuildNames(ByteView data) {
 }
 
 Bytes BuildPartyInvite(uint16_t dstIndex) {
-    return RequestWriter({16, 1}).U16(dstIndex).Frame();
+    return ZqWire::Build(_party_join_invitation_clzo{.wDstIndex = dstIndex});
 }
 
 Bytes BuildPartyApply(uint16_t bossIndex) {
-    return RequestWriter({16, 4}).U16(bossIndex).Frame();
+    return ZqWire::Build(_party_join_application_clzo{.wBossIndex = bossIndex});
 }
 
 Bytes BuildPartyAnswer(bool application, uint16_t index, uint32_t serial) {
-    return RequestWriter(application ? ZqOp{16, 6} : ZqOp{16, 3}).U16(index).U32(serial).Frame();
+    const ZqOp op = application ? Op::party_join_application_answer_clzo : Op::party_join_invitation_answer_clzo;
+    return ZqWire::Build(op, _CLID{.wIndex = index, .dwSerial = serial});
 }
 
 Bytes BuildPartyLeave() {
-    return RequestWriter({16, 9}).Frame();
+    return ZqWire::Build(Op::party_leave_self_request_clzo);
 }
 
 Bytes BuildPartyKick(uint32_t serial) {
-    return RequestWriter({16, 11}).U32(serial).Frame();
+    return ZqWire::Build(_party_leave_compulsion_request_clzo{.dwExiterSerial = serial});
 }
 
 Bytes BuildGuildDownload() {
-    return RequestWriter({27, 5}).Zeros(1).Frame();
+    return ZqWire::Build(_guild_download_request_clzo{});
 }
 
 }  // namespace zq::ZqStep3Feed

@@ -1,215 +1,255 @@
 #include "Net/Feeds/Character/Step3Topics.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/ShopRecords.h"
+#include "Protocol/Records/StorageRecords.h"
+#include "Protocol/Records/StoreRequests.h"
+#include "Protocol/Records/WorkRequests.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq::ZqStep3Feed {
 namespace {
 
-enum Message : uint16_t {
-    InventoryDownload = ZqOp{3, 6}.Packed(),
-    BoxCreate = ZqOp{3, 20}.Packed(),
-    BoxDestroy = ZqOp{3, 28}.Packed(),
-    BoxFixPosition = ZqOp{4, 15}.Packed(),
-    AlterWeaponBullet = ZqOp{5, 21}.Packed(),
-    BoxStateChange = ZqOp{7, 1}.Packed(),
-    TakeNewResult = ZqOp{7, 3}.Packed(),
-    TakeAddResult = ZqOp{7, 4}.Packed(),
-    ThrowResult = ZqOp{7, 6}.Packed(),
-    OffPartResult = ZqOp{7, 14}.Packed(),
-    DeleteStorage = ZqOp{7, 23}.Packed(),
-    AlterDurability = ZqOp{7, 25}.Packed(),
-    MovePortalResult = ZqOp{8, 2}.Packed(),
-    AlterMoney = ZqOp{11, 19}.Packed(),
-    BuySuccess = ZqOp{12, 2}.Packed(),
-    BuyFailure = ZqOp{12, 3}.Packed(),
-    SellResult = ZqOp{12, 5}.Packed(),
-    LimitedItems = ZqOp{12, 18}.Packed(),
-    ForceInventoryResult = ZqOp{13, 3}.Packed(),
-    AdjustAmount = ZqOp{20, 3}.Packed(),
-    ItemLimits = ZqOp{90, 2}.Packed(),
-};
+using namespace Topics;
 
-NetItem ReadBagItem(BodyReader& in) {
-    NetItem item{.Table = in.Table(), .Index = in.U16(), .Dur = in.U32()};
-    item.Slot = in.I8();
-    item.Upt = in.U32();
-    item.CsMethod = in.U8();
-    item.LendT = in.U32();
-    return item;
+ServerItemTable TableOf(uint8_t code) {
+    return static_cast<ServerItemTable>(code);
 }
 
-void ReportInventory(BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t HeadSize = 3;
-    constexpr size_t ItemSize = 17;
-
-    if (in.Size() < HeadSize || in.U8() != 0) return;
-    const uint8_t bagCount = in.U8();
-    sink.OnInventory(bagCount, in.List(in.U8(), ItemSize, ReadBagItem));
+void ReportInventory(ByteView body, IStep3Sink& sink) {
+    using Download = _inven_download_result_zocl;
+    const auto download = ReadThrough(body, &Download::bySlotNum);
+    if (download.byRetCode != 0) return;
+    std::vector<NetItem> items;
+    for (const auto& item : HeldEntries(body, download, &Download::ItemSlotInfo, download.bySlotNum))
+        items.push_back({.Table = TableOf(item.byTableCode),
+                         .Index = item.wItemIndex,
+                         .Dur = item.dwDurPoint,
+                         .Upt = item.dwUptInfo,
+                         .Slot = item.sClientIndex,
+                         .CsMethod = item.byCsMethod,
+                         .LendT = item.dwT});
+    sink.OnInventory(download.byBagNum, items);
 }
 
-GroundBox ReadBoxHead(BodyReader& in) {
-    GroundBox box{.Table = in.Table(), .ItemIndex = in.U16()};
-    box.Amount = in.U8();
-    box.BoxIndex = in.U16();
-    box.Owner = in.U32();
-    return box;
+/// A box on the ground; the two messages that bring one name its index differently.
+template <class Box>
+GroundBox BoxOf(const Box& box, uint16_t boxIndex) {
+    const auto [x, y, z] = box.zPos;
+    return {.BoxIndex = boxIndex,
+            .Table = TableOf(box.byItemTableCode),
+            .Amount = box.byAmount,
+            .State = box.byState,
+            .ThrowerRace = box.byThrowerRace,
+            .ItemIndex = box.wItemRecIndex,
+            .Owner = box.dwOwerSerial,
+            .X = x,
+            .Y = y,
+            .Z = z,
+            .HasY = true};
 }
 
-void ReadBoxPosition(BodyReader& in, GroundBox& box) {
-    box.X = in.I16();
-    box.Y = in.I16();
-    box.Z = in.I16();
-    box.HasY = true;
+void ReportCreatedBox(ByteView body, IStep3Sink& sink) {
+    // Who dropped the box is not shown.
+    const auto box = WholeRecord<itembox_create>(body);
+    sink.OnBox(BoxOf(box, box.wBoxIndex), true);
 }
 
-GroundBox ReadCreatedBox(BodyReader& in) {
-    GroundBox box = ReadBoxHead(in);
-    in.Skip(7);  // who dropped it
-    box.State = in.U8();
-    ReadBoxPosition(in, box);
-    box.ThrowerRace = in.U8();
-    return box;
+void ReportLyingBox(ByteView body, IStep3Sink& sink) {
+    const auto box = WholeRecord<itembox_fixposition>(body);
+    sink.OnBox(BoxOf(box, box.wItemBoxIndex), false);
 }
 
-GroundBox ReadLyingBox(BodyReader& in) {
-    GroundBox box = ReadBoxHead(in);
-    ReadBoxPosition(in, box);
-    box.State = in.U8();
-    box.ThrowerRace = in.U8();
-    return box;
-}
-
-void ReportTake(BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t SizeWithItem = 19;
-
-    const int8_t error = in.I8();
+void ReportTake(ByteView body, IStep3Sink& sink) {
+    using Taken = itembox_take_new_result;
+    // A refusal is the error code alone; the item comes only with the whole answer. Its rental fields are not
+    // shown.
+    const auto taken = ReadThrough(body, &Taken::sErrorCode);
     NetItem item;
-    if (in.Size() >= SizeWithItem) {
-        item = {.Table = in.Table(), .Index = in.U16(), .Dur = in.U32(), .Upt = in.U32(), .Slot = -1};
-        item.Serial = in.U16();
+    if (Holds(body, &Taken::dwT)) {
+        item = {.Table = TableOf(taken.byItemTableCode),
+                .Index = taken.wItemIndex,
+                .Serial = taken.wItemSerial,
+                .Dur = taken.dwCurDurPoint,
+                .Upt = taken.dwUptInfo,
+                .Slot = -1};
     }
-    sink.OnTake(error, item);
+    sink.OnTake(static_cast<int8_t>(taken.sErrorCode), item);
 }
 
-void ReportTakeMerge(const BodyReader& in, IStep3Sink& sink) {
-    constexpr size_t SizeWithStack = 4;
-
-    if (in.Size() >= SizeWithStack) {
-        sink.OnTakeMerge(in.I8At(0), in.U16At(1), in.U8At(3));
-    } else {
-        sink.OnTakeMerge(in.I8At(0), 0, 0);
-    }
+void ReportTakeMerge(ByteView body, IStep3Sink& sink) {
+    using Merged = _itembox_take_add_result_zocl;
+    // A refusal is the error code alone, and the stack's fields read as 0.
+    const auto merged = ReadThrough(body, &Merged::sErrorCode);
+    sink.OnTakeMerge(static_cast<int8_t>(merged.sErrorCode), merged.wItemSerial, merged.byAmount);
 }
 
-void ReportPurchase(BodyReader& in, IStep3Sink& sink) {
-    const uint32_t rizazi = in.U32();
-    const uint32_t gold = in.U32();
-    in.Skip(9);  // the amounts paid and the discount
-    sink.OnBuy(true, rizazi, gold, in.Numbers<uint16_t>(in.U8()), 0);
+void ReportPurchase(ByteView body, IStep3Sink& sink) {
+    using Purchase = _buy_store_success_zocl;
+    // What was paid and the discount are not shown.
+    const auto purchase = ReadThrough(body, &Purchase::byBuyNum);
+    std::vector<uint16_t> serials;
+    for (const auto& bought : HeldEntries(body, purchase, &Purchase::OfferList, purchase.byBuyNum))
+        serials.push_back(bought.wSerial);
+    sink.OnBuy(true, purchase.dwLeftRizazi, purchase.dwLeftGold, serials, 0);
 }
 
-void ReportPortal(BodyReader& in, IStep3Sink& sink) {
-    const uint8_t ret = in.U8();
-    const uint8_t map = in.U8();
-    const auto [x, y, z] = in.Array<float, 3>();
+void ReportPortal(ByteView body, IStep3Sink& sink) {
+    // The two bytes behind the position are not read.
+    const auto result = ReadThrough(body, &move_portal_result::fPos);
+    const auto [x, y, z] = result.fPos;
     if (IsPlausiblePosition(x, y, z)) {
-        sink.OnPortal(ret, map, x, y, z);
-    } else if (ret != 0) {
+        sink.OnPortal(result.byRet, result.byMapCode, x, y, z);
+    } else if (result.byRet != 0) {
         // A refusal needs no position, and the player must still hear of it.
-        sink.OnPortal(ret, map, 0, 0, 0);
+        sink.OnPortal(result.byRet, result.byMapCode, 0, 0, 0);
     }
 }
+
+constexpr Handler Handlers[] = {
+    {Op::inven_download_result_zocl, ReportInventory},
+    {Op::delete_storage_inform_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto gone = WholeRecord<_delete_storage_inform_zocl>(body);
+         sink.OnItemDelete(gone.byStorageCode, gone.wSerial);
+     }},
+    {Op::alter_dur_inform,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto worn = WholeRecord<alter_dur_inform>(body);
+         sink.OnItemAmount(worn.byStorageCode, worn.wItemSerial, worn.dwNewDur);
+     }},
+    {Op::adjust_amount_inform_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto adjusted = WholeRecord<_adjust_amount_inform_zocl>(body);
+         sink.OnItemAmount(adjusted.byStorageCode, adjusted.wSerial, adjusted.dwNewDur);
+     }},
+    {Op::alter_weapon_bullet_inform_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto bullets = WholeRecord<_alter_weapon_bullet_inform_zocl>(body);
+         sink.OnItemAmount(StorageCode::Embellishment, bullets.wItemSerial, bullets.wLeftNum);
+     }},
+    {Op::item_limits,
+     [](ByteView body, IStep3Sink& sink) {
+         if (const uint16_t maxOverlap = WholeRecord<item_limits>(body).wMaxOverlap) sink.OnItemLimits(maxOverlap);
+     }},
+    {Op::itembox_create, ReportCreatedBox},
+    {Op::itembox_fixposition, ReportLyingBox},
+    {Op::itembox_state_change,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto change = WholeRecord<itembox_state_change>(body);
+         sink.OnBoxState(change.wItemBoxIndex, change.dwOwerSerial, change.byState);
+     }},
+    {Op::itembox_destroy,
+     [](ByteView body, IStep3Sink& sink) { sink.OnBoxDestroy(WholeRecord<itembox_destroy>(body).wIndex); }},
+    {Op::itembox_take_new_result, ReportTake},
+    {Op::itembox_take_add_result_zocl, ReportTakeMerge},
+    {Op::off_part_result_zocl,
+     [](ByteView body, IStep3Sink& sink) { sink.OnUnequip(WholeRecord<_off_part_result_zocl>(body).byErrCode); }},
+    {Op::throw_storage_result_zocl,
+     [](ByteView body, IStep3Sink& sink) { sink.OnThrow(WholeRecord<_throw_storage_result_zocl>(body).byRetCode); }},
+    {Op::buy_store_success_zocl, ReportPurchase},
+    {Op::buy_store_failure,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto refusal = WholeRecord<buy_store_failure>(body);
+         sink.OnBuy(false, refusal.dwRizazi, refusal.dwGold, {}, refusal.byRetCode);
+     }},
+    {Op::sell_store_result,
+     [](ByteView body, IStep3Sink& sink) {
+         // The takings and the discount are not shown.
+         const auto sale = WholeRecord<sell_store_result>(body);
+         sink.OnSell(sale.bSucc != 0, sale.dwLeftRizazi, sale.dwLeftGold, sale.byRetCode);
+     }},
+    {Op::limit_item_num_info_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto shop = ReadThrough(body, &_limit_item_num_info_zocl::byLimitItemNum);
+         sink.OnShopOpen(shop.wStoreIndex, shop.byLimitItemNum);
+     }},
+    {Op::alter_money_inform_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         const auto purse = WholeRecord<_alter_money_inform_zocl>(body);
+         sink.OnMoney(purse.dwGold, purse.dwRizazi);
+     }},
+    {Op::force_inven_change_result_zocl,
+     [](ByteView body, IStep3Sink& sink) {
+         sink.OnForceInven(WholeRecord<_force_inven_change_result_zocl>(body).byErrCode);
+     }},
+    {Op::move_portal_result, ReportPortal},
+};
 
 }  // namespace
 
 bool Topics::DispatchItems(ZqOp op, ByteView body, IStep3Sink& sink) {
-    BodyReader in(body);
-    switch (op.Packed()) {
-        case InventoryDownload: ReportInventory(in, sink); break;
-        case DeleteStorage: sink.OnItemDelete(in.U8At(0), in.U16At(1)); break;
-        case AlterDurability:
-        case AdjustAmount: sink.OnItemAmount(in.U8At(0), in.U16At(1), in.U32At(3)); break;
-        case AlterWeaponBullet: sink.OnItemAmount(StorageCode::Embellishment, in.U16At(0), in.U16At(2)); break;
-        case ItemLimits:
-            if (const uint16_t maxOverlap = in.U16()) sink.OnItemLimits(maxOverlap);
-            break;
-        case BoxCreate: sink.OnBox(ReadCreatedBox(in), true); break;
-        case BoxFixPosition: sink.OnBox(ReadLyingBox(in), false); break;
-        case BoxStateChange: sink.OnBoxState(in.U16At(0), in.U32At(2), in.U8At(6)); break;
-        case BoxDestroy: sink.OnBoxDestroy(in.U16()); break;
-        case TakeNewResult: ReportTake(in, sink); break;
-        case TakeAddResult: ReportTakeMerge(in, sink); break;
-        case OffPartResult: sink.OnUnequip(in.U8()); break;
-        case ThrowResult: sink.OnThrow(in.U8()); break;
-        case BuySuccess: ReportPurchase(in, sink); break;
-        case BuyFailure: sink.OnBuy(false, in.U32At(0), in.U32At(4), {}, in.U8At(8)); break;
-        case SellResult: sink.OnSell(in.U8At(0) != 0, in.U32At(1), in.U32At(5), in.U8At(18)); break;
-        case LimitedItems: sink.OnShopOpen(in.U16At(0), in.U8At(2)); break;
-        case AlterMoney: sink.OnMoney(in.U32At(1), in.U32At(5)); break;
-        case ForceInventoryResult: sink.OnForceInven(in.U8()); break;
-        case MovePortalResult: ReportPortal(in, sink); break;
-        default: return false;
-    }
-    return true;
+    return Run(Handlers, op, body, sink);
 }
 
 Bytes BuildUsePotion(CombatKind kind, uint16_t index, uint32_t serial, uint8_t storage, uint16_t itemSerial) {
-    return RequestWriter({7, 7}).Chrid(kind, index, serial).Item({storage, itemSerial}, 1).Frame();
+    return ZqWire::Build(
+        _use_potion_request_clzo{.byIDType = static_cast<uint8_t>(kind),
+                                 .wIndex = index,
+                                 .dwSerial = serial,
+                                 .Item = {.byStorageCode = storage, .wItemSerial = itemSerial, .byNum = 1}});
 }
 
 Bytes BuildUnequip(uint8_t storage, uint16_t itemSerial) {
-    return RequestWriter({7, 13}).Item({storage, itemSerial}, 0).Frame();
+    return ZqWire::Build(Op::off_part_request_clzo,
+                         _STORAGE_POS_INDIV{.byStorageCode = storage, .wItemSerial = itemSerial, .byNum = 0});
 }
 
 Bytes BuildTake(uint16_t box, uint16_t addSerial) {
-    return RequestWriter({7, 2}).U16(box).U16(addSerial).Frame();
+    return ZqWire::Build(_itembox_take_request_clzo{.wItemBoxIndex = box, .wAddSerial = addSerial});
 }
 
 Bytes BuildThrow(uint8_t storage, uint16_t itemSerial, uint8_t num) {
-    return RequestWriter({7, 5}).Item({storage, itemSerial}, num).Frame();
+    return ZqWire::Build(Op::throw_storage_request_clzo,
+                         _STORAGE_POS_INDIV{.byStorageCode = storage, .wItemSerial = itemSerial, .byNum = num});
 }
 
 Bytes BuildItemSlots(std::span<const ItemSlot> list) {
-    list = AtMost(MaxItemLines, list);
-    RequestWriter request({13, 16});
-    request.Count(list.size());
-    for (const ItemSlot& item : list) {
-        request.U8(item.Storage).U32(item.Serial).U8(item.Slot);
-    }
-    return request.Frame();
+    list = Leading(MaxItemLines, list);
+    _alter_item_slot_request_clzo request{.byNum = static_cast<uint8_t>(list.size())};
+    std::ranges::transform(list, request.List.begin(), [](const ItemSlot& item) {
+        return _alter_item_slot_request_clzo___slot{
+            .byStorageCode = item.Storage, .dwItemSerial = item.Serial, .byClientSlotIndex = item.Slot};
+    });
+    return ZqWire::BuildCounted(request, &_alter_item_slot_request_clzo::List, list.size());
 }
 
 Bytes BuildNpcTalk(uint16_t store) {
-    return RequestWriter({24, 10}).U8(static_cast<uint8_t>(store)).Bool(false).Frame();
+    return ZqWire::Build(_npc_dialog_request_clzo{.byStoreIndex = static_cast<uint8_t>(store), .bGive = 0});
 }
 
 Bytes BuildShopOpen(uint16_t store) {
-    return RequestWriter({12, 17}).U16(store).Frame();
+    return ZqWire::Build(_limit_item_num_request_clzo{.wStoreIndex = store});
 }
 
 Bytes BuildBuy(uint16_t store, std::span<const BuyLine> list) {
-    list = AtMost(MaxItemLines, list);
-    RequestWriter request({12, 1});
-    request.U8(static_cast<uint8_t>(store)).Count(list.size());
-    for (const BuyLine& line : list) {
-        request.U8(line.Storage).U32(line.GoodSerial).U8(line.Amount);
-    }
-    return request.Frame();
+    list = Leading(MaxItemLines, list);
+    _buy_store_request_clzo request{.byStoreIndex = static_cast<uint8_t>(store),
+                                    .byBuyNum = static_cast<uint8_t>(list.size())};
+    std::ranges::transform(list, request.List.begin(), [](const BuyLine& line) {
+        return _buy_store_request_clzo___list{
+            .byStorageCode = line.Storage, .dwGoodSerial = line.GoodSerial, .byAmount = line.Amount};
+    });
+    return ZqWire::BuildCounted(request, &_buy_store_request_clzo::List, list.size());
 }
 
 Bytes BuildSell(uint16_t store, std::span<const SellLine> list) {
-    list = AtMost(MaxItemLines, list);
-    RequestWriter request({12, 4});
-    request.U16(store).Count(list.size());
-    for (const SellLine& line : list) {
-        request.Item({line.Storage, line.Serial}, line.Amount);
-    }
-    return request.Frame();
+    list = Leading(MaxItemLines, list);
+    _sell_store_request_clzo request{.wStoreIndex = store, .bySellNum = static_cast<uint8_t>(list.size())};
+    std::ranges::transform(list, request.List.begin(), [](const SellLine& line) {
+        return _sell_store_request_clzo___list{
+            .byStorageCode = line.Storage, .wSerial = line.Serial, .byAmount = line.Amount};
+    });
+    return ZqWire::BuildCounted(request, &_sell_store_request_clzo::List, list.size());
 }
 
 Bytes BuildPortal(uint8_t portal) {
-    return RequestWriter({8, 1}).U8(portal).Consume({}).Frame();
+    return ZqWire::Build(_move_potal_request_clzo{.byPotalIndex = portal, .wConsumeSerial = ConsumedSerials({})});
 }
 
 }  // namespace zq::ZqStep3Feed
