@@ -102,7 +102,7 @@ public:
     int AuctionRequests = 0;
     int AuctionAnswers = 0;
     uint8_t LastAuctionCode = 0;
-    /// The server's answer to the last purchase of a listing priced in credits; the tours read it.
+    /// The server's answer to the last purchase of a listing priced in credits, kept for whoever checks the auction.
     std::optional<market_coin_buy> LastCoinBuy;
     EntityRef AuctionNpc;
     /// The last search request sent.
