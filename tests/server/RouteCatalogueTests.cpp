@@ -31,11 +31,6 @@ std::vector<RouteSeen> RoutesOf(const Router& router) {
     return routes;
 }
 
-/// The shortest body that a message may have: a list that needs entries is longer than its head.
-size_t Shortest(const SizeRule& size) {
-    return size.Of == SizeRule::Kind::Counted ? size.Min + size_t{size.Least} * size.Entry : size.Min;
-}
-
 /// Every way in which the stand-in's routes and the catalogue's messages to the server disagree, one line each.
 std::vector<std::string> Disagreements(const std::vector<RouteSeen>& routes, std::span<const ZqMessage> messages) {
     const auto find = [&](ZqOp op) -> const ZqMessage* {
@@ -50,9 +45,9 @@ std::vector<std::string> Disagreements(const std::vector<RouteSeen>& routes, std
         } else if (!message->StandIn()) {
             found.push_back(Format("{0} {1}: routed, but the catalogue says the stand-in does not take it", route.Op,
                                    message->Name));
-        } else if (route.Min != Shortest(message->Size) || route.Max != message->Size.Max) {
+        } else if (route.Min != message->Size.Shortest() || route.Max != message->Size.Max) {
             found.push_back(Format("{0} {1}: the route takes {2}..{3} B, the catalogue {4}..{5}", route.Op,
-                                   message->Name, route.Min, route.Max, Shortest(message->Size), message->Size.Max));
+                                   message->Name, route.Min, route.Max, message->Size.Shortest(), message->Size.Max));
         }
     }
     return found;

@@ -18,8 +18,7 @@ void Router::Take(ZqOp op, Handler handle) {
         throw std::logic_error("the catalogue gives the stand-in no message " + op.ToString());
     }
     const SizeRule& size = message->Size;
-    const size_t shortest = size.Of == SizeRule::Kind::Counted ? size.Min + size_t{size.Least} * size.Entry : size.Min;
-    Add(op, shortest, size.Max, std::move(handle));
+    Add(op, size.Shortest(), size.Max, std::move(handle));
     _routes.at(op).Rule = &size;
 }
 

@@ -1,35 +1,25 @@
 #include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqRecvRules.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/PassRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 namespace {
 
-/// The whole answer, or an error code alone.
-template <size_t WholeSize>
-bool WholeOrRefusal(ByteView body) {
-    return body.size() == WholeSize || (body.size() == 1 && body[0] != 0);
-}
-
-/// The world list may be padded behind its data.
-bool HoldsWorldData(ByteView body) {
-    constexpr size_t Head = 3;
-    const size_t dataSize = body[1] | body[2] << 8;
-    return body.size() >= Head + dataSize;
-}
-
-bool IsTrunkDownload(ByteView body) {
-    return body.size() == 1 || CountedList<17, 19, 20>(body);
-}
-
+/// The daily board's state comes in two forms: the short one of version 2 and the long one of version 3.
 bool IsDailyState(ByteView body) {
-    return (HasVersion<3>(body) && body.size() == 124) || (HasVersion<2>(body) && body.size() == 85);
+    const SizeRule& forms = ZqMessages::Find(daily_state::Op, false)->Size;
+    const uint8_t version = DecodeRecord<daily_state>(body).Version;
+    return (version == 2 && body.size() == forms.Min) || (version == 3 && body.size() == forms.Max);
 }
 
+/// A part of the battle pass's rewards that its own count of parts has room for.
 bool NamesExistingPart(ByteView body) {
-    const uint8_t part = body[9];
-    const uint8_t partCount = body[10];
-    return part < partCount;
+    const pass_rewards rewards = DecodeRecord<pass_rewards>(body);
+    return rewards.Part < rewards.Parts;
 }
 
 constexpr RecvRule Rules[] = {
@@ -104,8 +94,8 @@ constexpr RecvRule Rules[] = {
 
     // Items
     Handles(Op::itembox_state_change),
-    Handles(Op::itembox_take_new_result, WholeOrRefusal<19>),
-    Handles(Op::itembox_take_add_result_zocl, WholeOrRefusal<4>),
+    Handles(Op::itembox_take_new_result),
+    Handles(Op::itembox_take_add_result_zocl),
     Handles(Op::throw_storage_result_zocl),
     Handles(Op::use_potion_result_zocl),
     Handles(Op::equip_part_result_zocl),
@@ -179,7 +169,7 @@ constexpr RecvRule Rules[] = {
     Handles(Op::set_sp_inform_zocl),
     Handles(Op::insert_item_inform_zocl),
     Handles(Op::stun_inform),
-    Handles(Op::alter_grade_inform_zocl, LengthIsOneOf<1, 7>),
+    Handles(Op::alter_grade_inform_zocl),
     Handles(Op::alter_cont_effect_time_zocl),
     Handles(Op::effect_start_inform),
     Handles(Op::race_buff_set_inform),
@@ -211,7 +201,7 @@ constexpr RecvRule Rules[] = {
     // Login server
     Handles(Op::join_account_result_locl),
     Handles(Op::login_account_result_locl),
-    Handles(Op::world_list_result_locl, HoldsWorldData),
+    Handles(Op::world_list_result_locl),
     Handles(Op::select_world_result_locl),
     Handles(Op::push_close_result_locl),
     Handles(Op::server_notify_inform_locl),
@@ -224,7 +214,7 @@ constexpr RecvRule Rules[] = {
 
     // Trunk
     Handles(Op::trunk_est_result_zocl),
-    Handles(Op::trunk_download_result_zocl, IsTrunkDownload),
+    Handles(Op::trunk_download_result_zocl),
     Handles(Op::trunk_change_passwd_result_zocl),
     Handles(Op::trunk_extend_result_zocl),
     Handles(Op::trunk_res_division_result),
@@ -251,11 +241,11 @@ constexpr RecvRule Rules[] = {
     Handles(Op::training_dummies),
     Handles(Op::training_removed),
     Handles(Op::daily_state, IsDailyState),
-    Handles(Op::pass_state, HasVersion<1>),
-    Handles(Op::pass_rewards, AllOf<HasVersion<1>, CountedList<11, 12, 13, 40>, NamesExistingPart>),
-    Handles(Op::chain_state, HasVersion<1>),
-    Handles(Op::streamer_list, AllOf<HasVersion<1>, CountedList<2, 3, 4, 100>>),
-    Handles(Op::badge_list, AllOf<HasVersion<1>, CountedList16<1, 3, 5, 200>>),
+    Handles(Op::pass_state, FieldIs<&pass_state::Version, 1>),
+    Handles(Op::pass_rewards, AllOf<FieldIs<&pass_rewards::Version, 1>, NamesExistingPart>),
+    Handles(Op::chain_state, FieldIs<&chain_state::Version, 1>),
+    Handles(Op::streamer_list, FieldIs<&streamer_list::byVersion, 1>),
+    Handles(Op::badge_list, FieldIs<&badge_list::byVersion, 1>),
     Handles(Op::mutant_state),
     Handles(Op::mutant_debuff),
 

@@ -64,6 +64,21 @@ bool HasVersion(ByteView body) {
     return !body.empty() && body[0] == Version;
 }
 
+template <class>
+struct RecordOfMember;
+
+template <class T, class M>
+struct RecordOfMember<M T::*> {
+    using Record = T;
+};
+
+/// A message whose record has this value in one field, such as the version of an extension message.
+template <auto Field, auto Value>
+bool FieldIs(ByteView body) {
+    using Record = typename RecordOfMember<decltype(Field)>::Record;
+    return Holds(body, Field) && DecodeRecord<Record>(body).*Field == Value;
+}
+
 template <LayoutCheck... Checks>
 bool AllOf(ByteView body) {
     return (Checks(body) && ...);

@@ -75,13 +75,14 @@ RecvVerdict CheckRule(const Entry& entry, ByteView body, std::string& why) {
         return RecvVerdict::Reject;
     }
     const SizeRule& lengths = message->Size;
-    if (size >= lengths.Min && size <= lengths.Max) {
+    const size_t shortest = lengths.Shortest();
+    if (size >= shortest && size <= lengths.Max) {
         if (lengths.Fits(body) && HasConsistentLayout(*entry.Rule, body)) return RecvVerdict::Accept;
         why = fmt::format("{}: {} B, inconsistent layout", message->Name, size);
-    } else if (lengths.Min == lengths.Max) {
-        why = fmt::format("{}: {} B, expected {}", message->Name, size, lengths.Min);
+    } else if (shortest == lengths.Max) {
+        why = fmt::format("{}: {} B, expected {}", message->Name, size, shortest);
     } else {
-        why = fmt::format("{}: {} B, expected {}..{}", message->Name, size, lengths.Min, lengths.Max);
+        why = fmt::format("{}: {} B, expected {}..{}", message->Name, size, shortest, lengths.Max);
     }
     return RecvVerdict::Reject;
 }

@@ -23,6 +23,14 @@ struct SizeRule {
     /// A counted list whose count is not written in the body: the length alone tells it.
     static constexpr uint16_t CountByLength = UINT16_MAX;
 
+    /// A one-byte body that may stand in place of the message: the server's result code when it has nothing else
+    /// to say. Where a rule allows it, it alone decides a body of one byte.
+    enum class Alone : uint8_t {
+        Never,
+        Code,     ///< Any code, the one of success included.
+        Refusal,  ///< An error code, never 0: success always comes with the whole message.
+    };
+
     Kind Of = Kind::Exact;
     uint32_t Min = 0;
     uint32_t Max = 0;
@@ -31,17 +39,27 @@ struct SizeRule {
     uint16_t Entry = 0;
     uint16_t Limit = 0;
     uint16_t Least = 0;  ///< The fewest entries a counted list may hold.
+    Alone CodeAlone = Alone::Never;
+    bool Padded = false;  ///< A counted list may run on behind its entries, up to `Max`.
 
     /// Whether a body of this length can be right; a counted list also needs its count, which `Fits` reads.
     constexpr bool FitsLength(size_t size) const {
+        if (size == 1 && CodeAlone != Alone::Never) return true;
         switch (Of) {
             case Kind::Exact: return size == Min;
             case Kind::Either: return size == Min || size == Max;
             case Kind::AtLeast: return size >= Min && size <= Max;
             case Kind::Counted:
-                return size >= Min + size_t{Least} * Entry && size <= Max && Entry > 0 && (size - Min) % Entry == 0;
+                return size >= Min + size_t{Least} * Entry && size <= Max && Entry > 0 &&
+                       (Padded || (size - Min) % Entry == 0);
         }
         return false;
+    }
+
+    /// The shortest body that the rule lets through.
+    constexpr uint32_t Shortest() const {
+        if (CodeAlone != Alone::Never) return 1;
+        return Of == Kind::Counted ? Min + uint32_t{Least} * Entry : Min;
     }
 
     /// The same rule with a larger ceiling, where the receive guard bounds the message more loosely than its list.
@@ -56,6 +74,27 @@ struct SizeRule {
         SizeRule fuller = *this;
         fuller.Least = least;
         return fuller;
+    }
+
+    /// The same rule, where the server may also answer with its result code alone.
+    constexpr SizeRule OrCode() const {
+        SizeRule either = *this;
+        either.CodeAlone = Alone::Code;
+        return either;
+    }
+
+    /// The same rule, where the server may also answer with an error code alone.
+    constexpr SizeRule OrRefusal() const {
+        SizeRule either = *this;
+        either.CodeAlone = Alone::Refusal;
+        return either;
+    }
+
+    /// The same counted list, whose body may hold more than its entries.
+    constexpr SizeRule PaddedBehind() const {
+        SizeRule padded = *this;
+        padded.Padded = true;
+        return padded;
     }
 
     /// Whether the body has one of the lengths allowed, and for a counted list the one that its count names.
@@ -74,6 +113,11 @@ constexpr SizeRule Either(uint32_t shortForm, uint32_t longForm) {
 
 constexpr SizeRule AtLeast(uint32_t least, uint32_t most) {
     return {.Of = SizeRule::Kind::AtLeast, .Min = least, .Max = most};
+}
+
+/// The whole message of `whole` bytes, or a refusal: an error code alone.
+constexpr SizeRule WholeOrRefusal(uint32_t whole) {
+    return Exact(whole).OrRefusal();
 }
 
 /// A head of `head` bytes holding at `countAt` the number of the `entry`-byte entries behind it.

@@ -304,7 +304,7 @@ constexpr ZqOp back_trap_request_clzo{17, 38};
 constexpr ZqOp back_trap_result_zocl{17, 39};
 constexpr ZqOp thorw_skill_request_clzo{17, 99};
 constexpr ZqOp throw_skill_result_one_zocl{17, 100};
-constexpr ZqOp CHRID{17, 102};
+constexpr ZqOp thorw_unit_request_clzo{17, 102};
 constexpr ZqOp throw_unit_result_one_zocl{17, 103};
 constexpr ZqOp set_dp_inform_zocl{17, 114};
 constexpr ZqOp d_trade_ask_request_clzo{18, 1};
@@ -887,5 +887,18 @@ constexpr ZqOp macro_save_request_clzo{13, 36};
 constexpr ZqOp party_join_invitation_answer_clzo{16, 3};
 constexpr ZqOp party_join_application_answer_clzo{16, 6};
 constexpr ZqOp d_trade_answer_request_clzo{18, 4};
+constexpr ZqOp guild_battle_join_guild_battle{27, 56};
+constexpr ZqOp guild_battle_get_gravity_stone{27, 71};
+
+// Requests of the race elections that share one name, told apart by their sub.
+constexpr ZqOp pt_doit_8{56, 8};
+constexpr ZqOp pt_doit_10{56, 10};
+constexpr ZqOp pt_doit_12{56, 12};
+constexpr ZqOp pt_doit_15{56, 15};
+constexpr ZqOp pt_doit_16{56, 16};
+
+// Requests that the whitelist lets through without a name, named by their family.
+constexpr ZqOp unnamed_move_request_clzo{4, 39};
+constexpr ZqOp unnamed_post_request_clzo{58, 7};
 
 }  // namespace zq::Op

@@ -129,6 +129,9 @@ TEST(SizeRule, JudgesEachKindOfLength) {
     const SizeRule counted = Size::Counted(1, 2, 3, 4);
     const SizeRule wide = Size::Counted(0, 2, 1, 300, 2);
     const SizeRule repeated = Size::Repeated(2, 3, 1, 2);
+    const SizeRule refusal = Size::WholeOrRefusal(4);
+    const SizeRule listOrCode = Size::Counted(1, 2, 3, 4).OrCode();
+    const SizeRule padded = Size::Counted(0, 2, 1, 10).PaddedBehind();
     struct Case {
         SizeRule Rule;
         Bytes Body;
@@ -163,10 +166,32 @@ TEST(SizeRule, JudgesEachKindOfLength) {
         {repeated, Bytes(8), true},
         {repeated, Bytes(7), false},
         {repeated, Bytes(11), false},
+        // A refusal is one byte of an error code; success comes whole.
+        {refusal, Bytes{7}, true},
+        {refusal, Bytes{0}, false},
+        {refusal, Bytes(4), true},
+        {refusal, Bytes(2), false},
+        {refusal, Bytes(5), false},
+        // A result code alone may be any code, success included; the list still needs its count.
+        {listOrCode, Bytes{0}, true},
+        {listOrCode, Bytes{3}, true},
+        {listOrCode, Bytes{0, 1, 1, 2, 3}, true},
+        {listOrCode, Bytes{0, 2, 1, 2, 3}, false},
+        {listOrCode, Bytes{}, false},
+        // A padded list holds at least what its count names, and may run on to its ceiling.
+        {padded, Bytes{2, 0, 1, 2}, true},
+        {padded, Bytes{2, 0, 1, 2, 0, 0}, true},
+        {padded, Bytes{2, 0, 1}, false},
+        {padded, Bytes{3, 0, 1, 2}, false},  // fewer bytes than the count names
+        {padded, Bytes(13), false},          // past the ceiling
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].Rule.Fits(cases[i].Body), cases[i].Fits) << "case " << i;
     }
+    EXPECT_EQ(refusal.Shortest(), 1u);
+    EXPECT_EQ(listOrCode.Shortest(), 1u);
+    EXPECT_EQ(repeated.Shortest(), 5u);
+    EXPECT_EQ(padded.Shortest(), 2u);
 }
 
 }  // namespace

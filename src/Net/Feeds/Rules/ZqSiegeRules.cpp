@@ -1,16 +1,15 @@
-#include "Net/Feeds/Common/BodyReader.h"
 #include "Net/Feeds/Rules/FeatureRules.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatResultRecords.h"
 
 namespace zq::ZqSiegeRules {
 namespace {
 
-constexpr LayoutCheck IsSiegeAttack = CountedList<12, 13, BodyReader::DamageEntrySize, 32>;
-
 constexpr RecvRule Table[] = {
     Handles(Op::transform_siege_mode_other_inform),
     Handles(Op::release_siege_mode_other_inform),
-    Handles(Op::attack_siege_result, IsSiegeAttack),
+    Handles(Op::attack_siege_result),
 };
 
 }  // namespace
@@ -20,14 +19,21 @@ RecvRuleList Rules() {
 }
 
 std::optional<AttackResult> ParseAttack(ByteView body) {
-    if (!IsSiegeAttack(body)) return std::nullopt;
-
-    BodyReader in(body);
-    return AttackResult{.AttackerKind = in.Kind(),
-                        .AttackerSerial = in.U32(),
-                        .Part = in.U8(),
-                        .Critical = in.Past(1).Bool(),        // past the bullet
-                        .Targets = in.Past(4).DamageList()};  // past the point aimed at
+    // The bullet and the point aimed at are not shown.
+    const auto blow = ZqMessages::TryRead<_attack_siege_result_zocl>(body);
+    if (!blow) return std::nullopt;
+    AttackResult result{.AttackerKind = static_cast<CombatKind>(blow->byAtterID),
+                        .AttackerSerial = blow->dwAtterSerial,
+                        .Part = blow->byAttackPart,
+                        .Critical = blow->bCritical != 0};
+    for (const auto& target : EntriesOf(blow->DamList, blow->byListNum)) {
+        result.Targets.push_back({.Kind = static_cast<CombatKind>(target.byDstID),
+                                  .Serial = target.dwDstSerial,
+                                  .Damage = target.wDamage,
+                                  .Active = target.bActive != 0,
+                                  .ActiveDamage = target.wActiveDamage});
+    }
+    return result;
 }
 
 }  // namespace zq::ZqSiegeRules
