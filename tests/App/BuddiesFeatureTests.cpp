@@ -8,6 +8,8 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
@@ -36,10 +38,18 @@ Bytes List(uint8_t count, std::initializer_list<Bytes> records, int cut = 0) {
     return out.Take();
 }
 
-Bytes Named(std::string_view name) {
-    Bytes field(ZqBuddyList::NameField, 0);
-    std::copy(name.begin(), name.end(), field.begin());
-    return field;
+template <WireRecord T>
+Bytes Body(const T& record) {
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes LoggedIn(uint32_t serial) {
+    return Body(buddy_login_inform{.dwSerial = serial, .byMapCode = 3, .byRegion = 1});
+}
+
+Bytes LoggedOff(uint32_t serial) {
+    return Body(_buddy_off_reged_player_inform_zocl{.dwSerial = serial});
 }
 
 TEST(BuddyList, ReadsTheRecordsThatFit) {
@@ -81,7 +91,7 @@ protected:
             return true;
         };
         Buddies().TickBuddies();
-        Logins.Zone(ZqBuddyList::DownloadResult, List(1, {Record("Ann", 5, false)}));
+        Logins.Zone(Op::buddy_download_result_zocl, List(1, {Record("Ann", 5, false)}));
     }
     BuddiesFeature& Buddies() { return Logins.Feature<BuddiesFeature>(); }
     const auto& Lines() { return Logins.Login().Combat.System; }
@@ -121,33 +131,33 @@ TEST_F(BuddiesFeatureTest, TheListIsAskedOnceAndAddingByNameIsTrimmedAndRefusedF
 }
 
 TEST_F(BuddiesFeatureTest, NoticesAndStatesFollowTheServer) {
-    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
+    Logins.Zone(Op::buddy_login_inform, LoggedIn(5));
     EXPECT_EQ(Lines().back(), "Ann in");
     EXPECT_EQ(Buddies().List.StateOf(5), (ZqBuddyList::State{true, 3, 1}));
-    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{77, 0, 0, 0, 3, 1});
+    Logins.Zone(Op::buddy_login_inform, LoggedIn(77));
     EXPECT_EQ(Buddies().Notices, 1) << "somebody not listed";
-    Logins.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
+    Logins.Zone(Op::buddy_off_reged_player_inform_zocl, LoggedOff(5));
     EXPECT_EQ(Lines().back(), "Ann out");
     EXPECT_FALSE(Buddies().List.StateOf(5).Online);
-    Logins.Zone(ZqBuddyList::AddFail, Bytes{9});
+    Logins.Zone(Op::buddy_add_fail_zocl, Body(_buddy_add_fail_zocl{.byRetCode = 9}));
     EXPECT_EQ(Lines().back(), "failed 9");
-    Logins.Zone(ZqBuddyList::DeleteResult, Bytes{0, 5, 0, 0, 0});
+    Logins.Zone(Op::buddy_del_result, Body(buddy_del_result{.dwSerial = 5}));
     EXPECT_TRUE(Buddies().List.Buddies.empty());
 }
 
 TEST_F(BuddiesFeatureTest, ABuddyInTheOwnGuildIsToldOfByTheGuildAlone) {
     Logins.Feature<GuildBoardFeature>().GuildBoard.Members.push_back({.Serial = 5, .Name = "Ann"});
     const size_t before = Lines().size();
-    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
-    Logins.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
+    Logins.Zone(Op::buddy_login_inform, LoggedIn(5));
+    Logins.Zone(Op::buddy_off_reged_player_inform_zocl, LoggedOff(5));
     EXPECT_EQ(Lines().size(), before) << "no buddy line for a guild member";
     EXPECT_FALSE(Buddies().List.StateOf(5).Online) << "the list still follows";
 }
 
 TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBuddyOnce) {
-    ByteWriter ask;
-    ask.U16(7).U32(42).Append(Named("Cid"));
-    Logins.Zone(ZqBuddyList::AddAsk, ask.Take());
+    _buddy_add_ask_zocl ask{.wAskerIndex = 7, .dwAskerSerial = 42};
+    std::ranges::copy(std::string_view("Cid"), ask.wszAskerName.begin());
+    Logins.Zone(Op::buddy_add_ask_zocl, Body(ask));
     const GameEventPtr question = Logins.App.Events.Find(EventKind::Buddy);
     ASSERT_TRUE(question && question->Question);
     EXPECT_EQ(question->Text(), "Cid asks");
@@ -157,21 +167,21 @@ TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBudd
 
     // Cid asked, Marta accepted: the name remembered from the question; the server's name field names Cid too.
     const auto result = [](uint8_t accepted, uint32_t asker, uint32_t target, std::string_view name) {
-        ByteWriter out;
-        out.U8(0).U8(accepted).U32(asker).U16(0).U32(target).Append(Named(name));
-        return out.Take();
+        buddy_add_result result{.bAccept = accepted, .dwAskerSerial = asker, .dwTargetSerial = target};
+        std::ranges::copy(name, result.wszName.begin());
+        return Body(result);
     };
-    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
+    Logins.Zone(Op::buddy_add_result, result(1, 42, 100, "Cid"));
     ASSERT_EQ(Buddies().List.Buddies.front(), (ZqBuddyList::Entry{"Cid", 42}));
     EXPECT_TRUE(Buddies().List.New.contains(42));
     EXPECT_TRUE(Buddies().List.StateOf(42).Online);
-    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
+    Logins.Zone(Op::buddy_add_result, result(1, 42, 100, "Cid"));
     EXPECT_EQ(Buddies().List.Buddies.size(), 2u) << "listed already";
 
     // Marta asked Dee, who accepted; then Eve, who refused.
-    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 100, 50, "Dee"));
+    Logins.Zone(Op::buddy_add_result, result(1, 100, 50, "Dee"));
     EXPECT_EQ(Buddies().List.Buddies.front(), (ZqBuddyList::Entry{"Dee", 50}));
-    Logins.Zone(ZqBuddyList::AnswerResult, result(0, 100, 51, "Eve"));
+    Logins.Zone(Op::buddy_add_result, result(0, 100, 51, "Eve"));
     EXPECT_EQ(Buddies().List.Buddies.size(), 3u);
     const GameEventPtr refused = Logins.App.Events.Find(EventKind::Buddy);
     ASSERT_TRUE(refused);

@@ -6,6 +6,7 @@
 #include "App/Features/MacroFeature.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -27,7 +28,7 @@ struct PlayFeatures : testing::Test {
 TEST_F(PlayFeatures, TheMacroRecordIsReadPassedOnAndForgottenWithItsCharacter) {
     Choose("Ada");
     Macros().TickMacros();
-    Bytes record(ZqMacroLink::RecordSize, 0xFF);
+    Bytes record(WireSize<macro_result>, 0xFF);
     record[12] = 40;  // the HP threshold
     record[13] = record[14] = record[15] = 0;
     EXPECT_FALSE(Route({3, 50}, record)) << "the record goes on to the other readers";

@@ -21,6 +21,7 @@
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Mutant/ZqMutant.h"
+#include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Nuclear/ZqNuclearState.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Party/ZqPartyExtras.h"
@@ -36,6 +37,7 @@
 #include "Game/Units/ZqUnitTuning.h"
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Support/Game/SentFrames.h"
 
 namespace zq {
@@ -134,7 +136,8 @@ void Dungeon(ByteView body) {
     nuclear.RaceName = [](int) { return std::string(); };
     for (size_t at = 0; at + 2 <= body.size();) {
         const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
-        nuclear.OnPacket(body[at] % 12, body.subspan(at + 2, length), static_cast<int64_t>(at) * 700);
+        nuclear.OnPacket(ZqOp{ZqNuclear::Type, static_cast<uint8_t>(body[at] % 12)}, body.subspan(at + 2, length),
+                         static_cast<int64_t>(at) * 700);
         nuclear.Tick(static_cast<int64_t>(at) * 900);
         at += 2 + length;
     }
@@ -203,7 +206,7 @@ void Dungeon(ByteView body) {
 void Records(ByteView body) {
     // A record padded to its size, read and saved twice: the second save gives the first again.
     Bytes record(body.begin(), body.end());
-    record.resize(std::max(record.size(), ZqMacroLink::RecordSize));
+    record.resize(std::max(record.size(), WireSize<macro_result>));
     ZqMacroPotions potions;
     potions.SfLookup = [](int32_t, int32_t) { return nullptr; };
     ZqMacroSteps steps;

@@ -9,6 +9,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 namespace {
@@ -163,43 +166,43 @@ bool ZqAnimusFlow::Command(int i) {
 
 bool ZqAnimusFlow::OnPacket(ZqOp op, ByteView body) {
     if (op.Type != ZqAnimusWire::Type) return false;
-    switch (op.Sub) {
-        case 2: OnRecall(body); return true;
-        case 4: OnReturn(body); return true;
-        case 6:
-            if (!body.empty() && body[0] <= 1) State->Mode = body[0];
+    switch (op.Key()) {
+        case Op::animus_recall_result_zocl.Key(): OnRecall(body); return true;
+        case Op::animus_return_result_zocl.Key(): OnReturn(body); return true;
+        case Op::animus_command_inform_zocl.Key():
+            if (const auto mode = ZqAnimusWire::Whole<_animus_command_inform_zocl>(body); mode && mode->byCommand <= 1)
+                State->Mode = mode->byCommand;
             return true;
-        case 8:
-            if (!body.empty()) {
-                if (body[0] == 0) {
+        case Op::animus_target_result_zocl.Key():
+            if (const auto result = ZqAnimusWire::Whole<_animus_target_result_zocl>(body)) {
+                if (result->byErrCode == 0) {
                     Text(641);
                 } else {
-                    Text(642, body[0]);
+                    Text(642, result->byErrCode);
                 }
             }
             return true;
-        case 9: OnPoints(body, true); return true;
-        case 10: OnPoints(body, false); return true;
-        case 11:
-            if (body.size() >= 6) {
-                const ByteReader in(body);
-                const uint16_t serial = in.U16At(0);
-                const uint32_t exp = in.U32At(2);
-                if (serial == State->ItemSerial) State->Exp = exp;
-                if (const HeldItem item = Item(serial)) item->Dur = exp;
+        case Op::animus_hp_inform_zocl.Key():
+            if (const auto hp = ZqAnimusWire::Whole<_animus_hp_inform_zocl>(body))
+                OnPoints(hp->wStoneSerial, hp->wLeftHP, true);
+            return true;
+        case Op::animus_fp_inform_zocl.Key():
+            if (const auto fp = ZqAnimusWire::Whole<_animus_fp_inform_zocl>(body))
+                OnPoints(fp->wStoneSerial, fp->wLeftFP, false);
+            return true;
+        case Op::animus_exp_inform_zocl.Key():
+            if (const auto exp = ZqAnimusWire::Whole<_animus_exp_inform_zocl>(body)) {
+                if (exp->wStoneSerial == State->ItemSerial) State->Exp = exp->dwExp;
+                if (const HeldItem item = Item(exp->wStoneSerial)) item->Dur = exp->dwExp;
             }
             return true;
-        case 13:
-        case 14: return true;
+        case ZqOp{ZqAnimusWire::Type, 13}.Key():
+        case ZqOp{ZqAnimusWire::Type, 14}.Key(): return true;
         default: return false;
     }
 }
 
-void ZqAnimusFlow::OnPoints(ByteView body, bool hp) {
-    if (body.size() < 4) return;
-    const ByteReader in(body);
-    const uint16_t serial = in.U16At(0);
-    const uint16_t value = in.U16At(2);
+void ZqAnimusFlow::OnPoints(uint16_t serial, uint16_t value, bool hp) {
     if (serial == State->ItemSerial) (hp ? State->Hp : State->Fp) = value;
     if (const HeldItem item = Item(serial)) {
         item->Upt = hp ? (item->Upt & 0xFFFF0000u) | value : (item->Upt & 0xFFFFu) | uint32_t{value} << 16;
@@ -257,9 +260,10 @@ void ZqAnimusFlow::OnReturn(ByteView body) {
     ++Packets;
     ZqAnimusState& s = *State;
     s.RequestPending = false;
-    if (body.size() < 4) return;
-    const uint8_t code = body[0];
-    const auto type = static_cast<int8_t>(body[3]);
+    const auto result = ZqAnimusWire::Whole<_animus_return_result_zocl>(body);
+    if (!result) return;
+    const uint8_t code = result->byErrCode;
+    const auto type = static_cast<int8_t>(result->byReturnType);
     if (code == 0 || type != 0) {
         ++Returns;
         SyncItem();

@@ -111,7 +111,7 @@ private:
     bool IsDead() const { return Dead && Dead(); }
     void OnRecall(ByteView body);
     void OnReturn(ByteView body);
-    void OnPoints(ByteView body, bool hp);
+    void OnPoints(uint16_t serial, uint16_t value, bool hp);
     void SyncItem();
     void Regenerate(int64_t now);
 

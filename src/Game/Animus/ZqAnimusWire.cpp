@@ -1,125 +1,129 @@
 #include "Game/Animus/ZqAnimusWire.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqAnimusWire {
 
 Bytes BuildRecall(uint16_t itemSerial, uint16_t hp, uint16_t fp) {
-    return ZqWire::Build({Type, 1}, ByteWriter().U32(itemSerial).U16(hp).U16(fp).Take());
+    return ZqWire::Build(_animus_recall_request_clzo{.dwStoneSerial = itemSerial, .wHP = hp, .wFP = fp});
 }
 
 Bytes BuildReturn() {
-    return ZqWire::Build({Type, 3}, {});
+    return ZqWire::Build(Op::animus_return_request_clzo);
 }
 
 Bytes BuildCommand(uint8_t code) {
-    return ZqWire::Build({Type, 5}, Bytes{code});
+    return ZqWire::Build(_animus_command_request_clzo{.byCommand = code});
 }
 
 Bytes BuildTarget(uint8_t wireKind, uint16_t index, uint32_t serial) {
-    return ZqWire::Build({Type, 7}, ByteWriter().U8(wireKind).U16(index).U32(serial).Take());
-}
-
-bool ParseRecall(ByteView b, Recall& out) {
-    out = {};
-    if (b.size() < 15) return false;
-    const ByteReader in(b);
-    out = {.Code = in.U8At(0),
-           .Serial = in.U32At(1),
-           .Hp = in.U16At(5),
-           .Fp = in.U16At(7),
-           .Exp = in.U32At(9),
-           .LeftFp = in.U16At(13)};
-    return true;
+    return ZqWire::Build(_animus_target_request_clzo{.idDst = {.byID = wireKind, .wIndex = index, .dwSerial = serial}});
 }
 
 namespace {
 
-void ReadPlace(const ByteReader& in, Create& out) {
-    out.Serial = in.U32At(4);
-    out.X = in.I16At(8);
-    out.Y = in.I16At(10);
-    out.Z = in.I16At(12);
+void Place(Create& out, uint32_t serial, const std::array<int16_t, 3>& at, uint8_t level, uint32_t master) {
+    out.Serial = serial;
+    out.X = at[0];
+    out.Y = at[1];
+    out.Z = at[2];
+    out.Level = level;
+    out.Master = master;
 }
 
 }  // namespace
 
+bool ParseRecall(ByteView b, Recall& out) {
+    out = {};
+    const auto r = Whole<_animus_recall_result_zocl>(b);
+    if (!r) return false;
+    out = {.Code = r->byErrCode,
+           .Serial = r->dwAnimusSerial,
+           .Hp = r->wHP,
+           .Fp = r->wFP,
+           .Exp = r->dwExp,
+           .LeftFp = r->wLeftFP};
+    return true;
+}
+
 bool ParseCreate(ByteView b, Create& out) {
     out = {};
-    if (b.size() < 19) return false;
-    const ByteReader in(b);
-    out.Index = in.U16At(0);
-    out.RecIndex = in.U16At(2);
-    ReadPlace(in, out);
-    out.Level = in.U8At(14);
-    out.Master = in.U32At(15);
+    const auto r = Whole<_animus_create_zocl>(b);
+    if (!r) return false;
+    out.Index = r->wIndex;
+    out.RecIndex = r->wRecIndex;
+    Place(out, r->dwSerial, r->zPos, r->byLv, r->dwMasterSerial);
     return true;
 }
 
 bool ParseFix(ByteView b, Create& out) {
     out = {};
-    if (b.size() < 21) return false;
-    const ByteReader in(b);
-    out.RecIndex = in.U16At(0);
-    out.Index = in.U16At(2);
-    ReadPlace(in, out);
-    out.Level = in.U8At(14);
-    out.Master = in.U32At(17);
+    const auto r = Whole<_animus_fixpositon_zocl>(b);
+    if (!r) return false;
+    out.RecIndex = r->wRecIndex;
+    out.Index = r->wIndex;
+    Place(out, r->dwSerial, r->zCur, r->byLv, r->dwMasterSerial);
     return true;
 }
 
 bool ParseRealMove(ByteView b, Create& out, float& speed) {
     out = {};
     speed = 0;
-    if (b.size() < 29) return false;
-    const ByteReader in(b);
-    out.RecIndex = in.U16At(0);
-    out.Index = in.U16At(2);
-    ReadPlace(in, out);
-    out.TX = in.I16At(14);
-    out.TZ = in.I16At(16);
-    out.Level = in.U8At(18);
-    out.Master = in.U32At(21);
+    const auto r = Whole<animus_real_move>(b);
+    if (!r) return false;
+    out.RecIndex = r->wRecIndex;
+    out.Index = r->wIndex;
+    Place(out, r->dwSerial, r->zCur, r->byLv, r->dwMasterSerial);
+    out.TX = r->zTar[0];
+    out.TZ = r->zTar[1];
     out.Moving = true;
-    speed = in.F32At(25);
+    speed = r->fSpeed;
     return true;
 }
 
 bool ParseMove(ByteView b, Move& out) {
     out = {};
-    if (b.size() < 18) return false;
-    const ByteReader in(b);
-    out = {.Serial = in.U32At(0),
-           .X = in.I16At(4),
-           .Y = in.I16At(6),
-           .Z = in.I16At(8),
-           .TX = in.I16At(10),
-           .TZ = in.I16At(12),
-           .Speed = in.F32At(14)};
+    const auto r = Whole<_animus_move_zocl>(b);
+    if (!r) return false;
+    out = {.Serial = r->dwSerial,
+           .X = r->zCur[0],
+           .Y = r->zCur[1],
+           .Z = r->zCur[2],
+           .TX = r->zTar[0],
+           .TZ = r->zTar[1],
+           .Speed = r->fSpeed};
     return true;
 }
 
 bool ParseDestroy(ByteView b, uint32_t& serial, uint8_t& code) {
     serial = 0;
     code = 0;
-    if (b.size() < 7) return false;
-    const ByteReader in(b);
-    serial = in.U32At(2);
-    code = in.U8At(6);
+    const auto r = Whole<_animus_destroy_zocl>(b);
+    if (!r) return false;
+    serial = r->dwSerial;
+    code = r->byDestroyCode;
     return true;
 }
 
 std::vector<Download> ParseDownload(ByteView b) {
+    using List = _animus_download_result_zocl;
+    using Entry = _animus_download_result_zocl___list;
     std::vector<Download> items;
     if (b.empty()) return items;
-    const ByteReader in(b);
-    const size_t count = std::min<size_t>(b[0], MaxDownload);
-    for (size_t k = 0; k < count; ++k) {
-        const size_t at = 1 + 14 * k;
-        if (at + 14 > b.size()) break;
-        const int8_t kind = in.I8At(at);
+    const auto list = ZqWire::Read<List>(b);
+    // Only the entries that the body holds whole are read.
+    const size_t whole = (b.size() - WireEnd(&List::byAnimusNum)) / WireSize<Entry>;
+    for (const Entry& entry : EntriesOf(list.AnimusList, std::min<size_t>({list.byAnimusNum, whole, MaxDownload}))) {
+        const auto kind = static_cast<int8_t>(entry.byItemIndex);
         if (kind < 0) continue;
-        items.push_back({.Kind = kind, .Exp = in.U32At(at + 1), .Param = in.U32At(at + 5)});
+        items.push_back({.Kind = kind, .Exp = entry.dwExp, .Param = entry.dwParam});
     }
     return items;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
@@ -12,6 +14,7 @@ namespace zq {
 /// player's animus items.
 namespace ZqAnimusWire {
 
+/// The type of the animus's own messages, which its flow reads.
 constexpr uint8_t Type = 22;
 
 struct Recall {
@@ -48,6 +51,14 @@ struct Download {
 };
 
 constexpr size_t MaxDownload = 4;
+
+/// The record at the front of a body that holds it whole; what lies behind it is not read. The animus's messages
+/// are read so: a longer body is taken, a shorter one is not.
+template <WireRecord T>
+std::optional<T> Whole(ByteView b) {
+    if (b.size() < WireSize<T>) return std::nullopt;
+    return ZqWire::Read<T>(b);
+}
 
 Bytes BuildRecall(uint16_t itemSerial, uint16_t hp, uint16_t fp);
 Bytes BuildReturn();

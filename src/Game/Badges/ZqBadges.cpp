@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
 
@@ -11,10 +10,12 @@ namespace zq {
 static_assert(WireSize<badge_list___entry> == ZqBadges::EntrySize);
 
 bool ZqBadges::Valid(ByteView body) {
-    const auto list = ZqMessages::TryRead<badge_list>(body);
-    // The body may run past its entries, never fall short of them.
-    return list && list->byVersion == Ver && list->wNum <= Max &&
-           body.size() >= WireEnd(&badge_list::wNum) + WireSize<badge_list___entry> * list->wNum;
+    // The receive rules let only exact lists through; the model itself takes a body that runs past its entries, but
+    // never one that falls short of them.
+    if (!Holds(body, &badge_list::wNum)) return false;
+    const auto list = ZqWire::Read<badge_list>(body);
+    return list.byVersion == Ver && list.wNum <= Max &&
+           body.size() >= WireEnd(&badge_list::wNum) + WireSize<badge_list___entry> * list.wNum;
 }
 
 bool ZqBadges::OnList(ByteView body) {

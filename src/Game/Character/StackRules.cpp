@@ -7,6 +7,8 @@
 #include "Game/Character/Step3Items.h"
 #include "Game/Tables/DataFile.h"
 #include "Game/Tables/LazyTable.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/ShopRecords.h"
 
 namespace zq {
 
@@ -39,10 +41,9 @@ std::vector<int> Chunks(int64_t total, int perOp) {
 
 bool TryReadLimits(ByteView body, int& maxOverlap) {
     maxOverlap = OriginalOverlap;
-    if (body.size() != LimitsLength) return false;
-    const int limit = body[0] | body[1] << 8;
-    if (limit == 0) return false;
-    maxOverlap = Cap(limit);
+    const auto limits = ZqMessages::TryRead<item_limits>(body);
+    if (!limits || limits->wMaxOverlap == 0) return false;
+    maxOverlap = Cap(limits->wMaxOverlap);
     return true;
 }
 

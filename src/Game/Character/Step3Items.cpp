@@ -11,6 +11,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -187,7 +188,7 @@ bool Step3Items::Use(const HeldItem& it, CombatKind kind, uint16_t index, uint32
     if (table < 11) return _m.SendFrame(ZqGameFeed::BuildEquip(it->Serial, StorageCode::Bag));
     if (it->Table == ServerItemTable::Force) {
         _pendingForce = it->Serial;
-        return _m.SendFrame(ZqItemUse::BuildInvenChange(13, 2, it->Serial));
+        return _m.SendFrame(ZqItemUse::BuildForceInvenChange(it->Serial));
     }
     return false;
 }
@@ -210,7 +211,7 @@ void Step3Items::OnForceInven(uint8_t err) {
 void Step3Items::OnPotion(uint8_t err, uint16_t serial, uint16_t hp, uint16_t fp, uint16_t sp, uint8_t left) {
     if (err != 0) {
         ++PotionErrors;
-        if (std::optional<std::string> text = ZqItemResults::Text(7, 8, err)) _m.Note(*text);
+        if (std::optional<std::string> text = ZqItemResults::Text(Op::use_potion_result_zocl, err)) _m.Note(*text);
         return;
     }
     if (const HeldItem item = _m.Items.Find(serial)) {

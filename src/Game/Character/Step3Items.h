@@ -25,7 +25,6 @@ namespace ZqStackRules {
 constexpr int MaxOverlap = 9999;
 constexpr int OriginalOverlap = 99;
 constexpr int WireAmount8 = 255;
-constexpr size_t LimitsLength = 3;
 int Cap(int serverMaxOverlap);
 int MaxPerOp(int cap);
 bool Fits(int64_t have, int64_t add, int cap);

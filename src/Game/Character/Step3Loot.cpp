@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqItemResults.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -232,7 +233,7 @@ bool Step3Loot::Take(const GroundRef& g) {
 void Step3Loot::OnTake(int8_t err, const NetItem& n) {
     if (err != 0) {
         ++TakeErrors;
-        if (std::optional<std::string> text = ZqItemResults::Text(7, 3, err)) _m.Note(*text);
+        if (std::optional<std::string> text = ZqItemResults::Text(Op::itembox_take_new_result, err)) _m.Note(*text);
         return;
     }
     ++Takes;
@@ -242,7 +243,8 @@ void Step3Loot::OnTake(int8_t err, const NetItem& n) {
 void Step3Loot::OnTakeMerge(int8_t err, uint16_t serial, uint8_t amount) {
     if (err != 0) {
         ++TakeErrors;
-        if (std::optional<std::string> text = ZqItemResults::Text(7, 4, err)) _m.Note(*text);
+        if (std::optional<std::string> text = ZqItemResults::Text(Op::itembox_take_add_result_zocl, err))
+            _m.Note(*text);
         return;
     }
     ++Takes;

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/AdminRecords.h"
 
 namespace zq {
 
 bool ZqServerResist::Read(ByteView body) {
     using Tol = _alter_tol_inform_zocl;
-    if (!Holds(body, &Tol::zTol)) return false;
-    const Tol tol = DecodeRecord<Tol>(body);
-    std::ranges::copy(tol.zTol, Values.begin());
+    const auto tol = ZqMessages::TryRead<Tol>(body);
+    if (!tol) return false;
+    std::ranges::copy(tol->zTol, Values.begin());
     Set = true;
     ++Version;
     return true;

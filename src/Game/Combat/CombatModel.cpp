@@ -9,6 +9,7 @@
 #include "Game/Training/ZqTraining.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Session/ZqMover.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -318,7 +319,8 @@ void CombatModel::OnEquipResult(uint8_t err) {
     LastEquipError = err;
     ++EquipResults;
     if (err != 0) {
-        if (std::optional<std::string> text = ZqItemResults::Text(7, 10, err)) Message(std::move(*text));
+        if (std::optional<std::string> text = ZqItemResults::Text(Op::equip_part_result_zocl, err))
+            Message(std::move(*text));
     } else if (const auto found = Bag.find(_pendingEquip); _pendingEquip != NoItem && found != Bag.end()) {
         const BagEntry entry = found->second;
         Bag.erase(found);

@@ -1,6 +1,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqMover.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -69,8 +70,8 @@ void CombatModel::SetCombatMode(bool on, bool message) {
     if (on == CombatMode) return;
     CombatMode = on;
     if (Send) {
-        const uint8_t body[] = {static_cast<uint8_t>(on ? 1 : 0), static_cast<uint8_t>(Answers(Sitting) ? 1 : 0)};
-        Send(ZqWire::Build({13, 21}, body));
+        Send(ZqWire::Build(_mode_change_request_clzo{.byCombatMode = static_cast<uint8_t>(on ? 1 : 0),
+                                                     .bySit = static_cast<uint8_t>(Answers(Sitting) ? 1 : 0)}));
     }
     ++ModeChanges;
     if (message) Message(ZqStep3Data::Text(1123 + (on ? 1 : 0)));

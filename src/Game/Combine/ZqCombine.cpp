@@ -10,6 +10,8 @@
 #include "Game/Extension/StableSort.h"
 #include "Game/Tables/DataFile.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Records/ExchangeRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqCombine {
@@ -199,38 +201,36 @@ int32_t Find(std::span<const CombineMat> slots, int raceSex) {
 }
 
 Bytes BuildRequest(int32_t recipe, std::span<const std::pair<uint16_t, uint8_t>> mats) {
-    ByteWriter body(25);
-    const size_t n = std::min<size_t>(mats.size(), Slots);
-    body.WriteAt<uint32_t>(0, static_cast<uint32_t>(recipe));
-    body.WriteAt<uint8_t>(4, static_cast<uint8_t>(n));
-    for (size_t k = 0; k < n; ++k) {
-        body.WriteAt<uint16_t>(6 + 4 * k, mats[k].first);
-        body.WriteAt<uint8_t>(8 + 4 * k, mats[k].second);
-    }
-    return ZqWire::Build({7, 32}, body.View());
+    _combine_ex_item_request_clzo request{.nCombineIndex = recipe};
+    const size_t n = std::min({mats.size(), size_t{Slots}, request.Material.size()});
+    request.byMaterialNum = static_cast<uint8_t>(n);
+    for (size_t k = 0; k < n; ++k)
+        request.Material[k] = {.wItemSerial = mats[k].first, .byNum = mats[k].second};
+    return ZqWire::Build(request);
 }
 
 Bytes BuildAccept(uint32_t key, uint8_t dlg, std::span<const uint8_t> select) {
-    ByteWriter body(30);
-    const size_t n = std::min<size_t>(select.size(), MaxResults);
-    body.WriteAt<uint8_t>(0, dlg);
-    body.WriteAt<uint32_t>(1, key);
-    body.WriteAt<uint8_t>(5, static_cast<uint8_t>(n));
-    for (size_t i = 0; i < n; ++i)
-        body.WriteAt<uint8_t>(6 + i, select[i]);
-    return ZqWire::Build({7, 35}, body.View());
+    _combine_ex_item_accept_request_clzo request{.byDlgType = dlg, .dwResultKey = key};
+    const size_t n = std::min({select.size(), size_t{MaxResults}, request.bySelect.size()});
+    request.bySelectNum = static_cast<uint8_t>(n);
+    std::copy_n(select.begin(), n, request.bySelect.begin());
+    return ZqWire::Build(request);
 }
 
 std::optional<CombineResult> ParseResult(ByteView body) {
-    if (body.size() < 12) return std::nullopt;
-    const ByteReader in(body);
-    CombineResult r{
-        .Err = in.U8At(0), .Dlg = in.U8At(1), .SelectCount = in.U8At(10), .Rizazi = in.U32At(2), .Key = in.U32At(6)};
-    const size_t count = std::min<size_t>(in.U8At(11), MaxResults);
-    for (size_t i = 0; i < count && 12 + 12 * (i + 1) <= body.size(); ++i) {
-        const size_t at = 12 + 12 * i;
-        r.Items.push_back({in.U8At(at), in.U8At(at + 1), in.U16At(at + 2), in.U32At(at + 4), in.U32At(at + 8)});
-    }
+    using Result = _combine_ex_item_result_zocl;
+    using Item = _combine_ex_item_result_zocl____item;
+    if (!Holds(body, &Result::byItemNum)) return std::nullopt;
+    const auto result = ZqWire::Read<Result>(body);
+    CombineResult r{.Err = result.Err,
+                    .Dlg = result.Dlg,
+                    .SelectCount = result.SelectCount,
+                    .Rizazi = result.Rizazi,
+                    .Key = result.Key};
+    // Of the items counted, those that the body holds whole are read.
+    const size_t whole = (body.size() - WireEnd(&Result::byItemNum)) / WireSize<Item>;
+    for (const Item& item : EntriesOf(result.RewardItemList, std::min<size_t>({result.byItemNum, MaxResults, whole})))
+        r.Items.push_back({item.byReward, item.byTableCode, item.wItemIndex, item.dwDur, item.dwUpt});
     return r;
 }
 

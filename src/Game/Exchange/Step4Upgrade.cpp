@@ -5,6 +5,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Text/ZqItemResults.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -173,7 +174,8 @@ void Step4Upgrade::OnUpgradeResult(uint8_t err) {
     LastUpgradeResult = err;
     ++UpgradeResults;
     if (const int sound = UpgradeResultSound(err); sound != 0) UpgradeSound.Emit(sound);
-    if (std::optional<std::string> text = ZqItemResults::Text(7, 18, err)) _m.Character().Say(*text);
+    if (std::optional<std::string> text = ZqItemResults::Text(Op::upgrade_item_result_zocl, err))
+        _m.Character().Say(*text);
     if (err >= 1 && err <= 99) return _m.Fire();
     const Sent sent = std::exchange(_sent, {});
     Consume(sent.Talic);
@@ -201,7 +203,8 @@ void Step4Upgrade::OnDowngradeResult(uint8_t err) {
     _upgPending = false;
     LastUpgradeResult = err;
     ++UpgradeResults;
-    if (std::optional<std::string> text = ZqItemResults::Text(7, 20, err)) _m.Character().Say(*text);
+    if (std::optional<std::string> text = ZqItemResults::Text(Op::downgrade_item_result_zocl, err))
+        _m.Character().Say(*text);
     const Sent sent = std::exchange(_sent, {});
     if (err == 0) {
         Consume(sent.Talic);

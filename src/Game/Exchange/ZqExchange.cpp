@@ -5,7 +5,10 @@
 
 #include "Base/Numbers.h"
 #include "Game/Text/Money.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -79,8 +82,9 @@ ZqExchange::Kind ZqExchange::Request(int64_t gold, int64_t rizazi, int64_t plann
 
 bool ZqExchange::OnRateInform(ByteView body) {
     using Inform = _economy_rate_inform_zocl;
-    if (!Holds(body, &Inform::byUnread)) return false;
-    const Inform told = DecodeRecord<Inform>(body);
+    const auto read = ZqMessages::TryRead<Inform>(body);
+    if (!read) return false;
+    const Inform& told = *read;
     Rate = std::isfinite(told.fRate) ? std::max(1, Saturate<int32_t>(told.fRate)) : 1;
     TaxRate = told.fTaxRate;
     RateKnown = true;
@@ -96,12 +100,12 @@ bool ZqExchange::OnRateInform(ByteView body) {
 }
 
 bool ZqExchange::OnHistory(ByteView body) {
-    if (body.size() < 72) return false;
-    const ByteReader in(body);
+    const auto history = ZqMessages::TryRead<_economy_history_inform_zocl>(body);
+    if (!history) return false;
     for (size_t series = 0; series < Guide.size(); ++series) {
         Guide[series].clear();
         for (size_t n = 0; n < GuideLength; ++n)
-            Guide[series].push_back(in.U16At(24 * series + 2 * n));
+            Guide[series].push_back(history->wHistory[series][n]);
     }
     Changed.Emit();
     return true;
@@ -112,11 +116,11 @@ float ZqExchange::GraphY(int32_t value) {
 }
 
 Bytes ZqExchange::BuildBuy(uint32_t rizazi) {
-    return ZqWire::Build({12, 10}, ByteWriter().U32(rizazi).Take());
+    return ZqWire::Build(_exchange_rizazi_for_gold_request_clzo{.dwDalant = rizazi});
 }
 
 Bytes ZqExchange::BuildSell(uint32_t gold) {
-    return ZqWire::Build({12, 11}, ByteWriter().U32(gold).Take());
+    return ZqWire::Build(_exchange_gold_for_rizazi_request_clzo{.dwGold = gold});
 }
 
 }  // namespace zq

@@ -1,6 +1,7 @@
 #include "Game/Gestures/ZqGestures.h"
 
 #include "Base/Format.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqGestures {
@@ -24,11 +25,12 @@ std::string SitLoopClip(std::string_view racePrefix) {
 }
 
 Bytes BuildRequest(int32_t id) {
-    return ZqWire::Build({13, 22}, Bytes{static_cast<uint8_t>(id - 1)});
+    return ZqWire::Build(_gesture_request_clzo{.byGesture = static_cast<uint8_t>(id - 1)});
 }
 
 Bytes BuildStance(uint8_t combatMode, bool sit) {
-    return ZqWire::Build({13, 21}, Bytes{combatMode, static_cast<uint8_t>(sit ? 1 : 0)});
+    return ZqWire::Build(
+        _mode_change_request_clzo{.byCombatMode = combatMode, .bySit = static_cast<uint8_t>(sit ? 1 : 0)});
 }
 
 Bytes BuildClick(int32_t id, uint8_t combatMode) {

@@ -7,7 +7,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -51,11 +54,6 @@ void ZqGuildBoard::Note(int kind, const std::string& text) {
 
 void ZqGuildBoard::Error(int code) {
     if (const auto text = ZqGuildNpc::ErrorText(code)) Note(SystemNotice, *text);
-}
-
-std::string ZqGuildBoard::Str(ByteView b, size_t o, int n) {
-    if (n <= 0 || o >= b.size()) return {};
-    return ZqText::CStr(b.subspan(o, std::min<size_t>(static_cast<size_t>(n), b.size() - o)));
 }
 
 void ZqGuildBoard::LeaveGuild() {
@@ -140,19 +138,20 @@ std::vector<uint32_t> ZqGuildBoard::MarkedAppliers() const {
 }
 
 Bytes ZqGuildBoard::BuildDownload() {
-    return ZqWire::Build({27, 5}, Bytes{0});
+    return ZqWire::Build(_guild_download_request_clzo{});
 }
 
 Bytes ZqGuildBoard::BuildApplyCancel() {
-    return ZqWire::Build({27, 10}, Bytes{0});
+    return ZqWire::Build(_guild_join_apply_cancel_request_clzo{});
 }
 
 Bytes ZqGuildBoard::BuildAccept(bool accept, uint32_t applier) {
-    return ZqWire::Build({27, 13}, ByteWriter().U8(accept ? 1 : 0).U32(applier).Take());
+    return ZqWire::Build(
+        _guild_join_accept_request_clzo{.byAccept = static_cast<uint8_t>(accept ? 1 : 0), .dwApplierSerial = applier});
 }
 
 Bytes ZqGuildBoard::BuildSelfLeave() {
-    return ZqWire::Build({27, 16}, Bytes{0});
+    return ZqWire::Build(_guild_self_leave_request_clzo{});
 }
 
 void ZqGuildBoard::FitRosterPage() {
@@ -160,8 +159,9 @@ void ZqGuildBoard::FitRosterPage() {
 }
 
 bool ZqGuildBoard::OnDownload(ByteView b) {
-    if (b.size() < WireSize<_guild_member_download_zocl>) return false;
-    const auto head = DecodeRecord<_guild_member_download_zocl>(b);
+    // The roster's length is taken as far as the body goes, so the head alone is judged here.
+    if (!Holds(b, &_guild_member_download_zocl::wDataSize)) return false;
+    const auto head = ZqWire::Read<_guild_member_download_zocl>(b);
     const ByteView part = GuildRosterPart(b);
     const GuildRosterRead roster = ReadGuildRoster(part);
     // A guild name longer than the roster is read as far as the roster goes, and then no member follows it.
@@ -221,8 +221,8 @@ bool ZqGuildBoard::OnDownload(ByteView b) {
 
 bool ZqGuildBoard::OnApplierDownload(ByteView b) {
     constexpr uint8_t NoApplicants = 255, MostLevel = 55;
-    if (b.size() < WireSize<_guild_applier_download_zocl>) return false;
-    const uint8_t count = DecodeRecord<_guild_applier_download_zocl>(b).byCount;
+    if (!Holds(b, &_guild_applier_download_zocl::byCount)) return false;
+    const uint8_t count = ZqWire::Read<_guild_applier_download_zocl>(b).byCount;
     size_t at = WireSize<_guild_applier_download_zocl>;
     // One entry that is not whole, or of a level no character has, refuses the whole list.
     const auto entries = GuildApplicants::Read(b, at, count == NoApplicants ? 0 : count);
@@ -245,13 +245,13 @@ bool ZqGuildBoard::OnApplierDownload(ByteView b) {
 }
 
 void ZqGuildBoard::OnAddApplier(ByteView b) {
-    if (b.size() < 30) return;
-    const ByteReader in(b);
-    Applier a{.Serial = in.U32At(0),
-              .ApplyTime = in.U32At(26),
-              .Pvp = in.U32At(22),
-              .Name = Str(b, 4, 17),
-              .Level = in.U8At(21)};
+    const auto added = ZqMessages::TryRead<guild_add_join_applier_inform>(b);
+    if (!added) return;
+    Applier a{.Serial = added->dwApplierSerial,
+              .ApplyTime = added->dwApplyTime,
+              .Pvp = added->dwPvpPoint,
+              .Name = ZqText::CStr(added->wszName),
+              .Level = added->byLevel};
     std::erase_if(Appliers, [&](const Applier& old) { return old.Serial == a.Serial; });
     Note(EventNotice, ZqLang::Printf(T(1427), a.Name));
     Appliers.push_back(std::move(a));
@@ -260,18 +260,20 @@ void ZqGuildBoard::OnAddApplier(ByteView b) {
 }
 
 void ZqGuildBoard::OnDelApplier(ByteView b) {
-    if (b.size() < 5) return;
-    const uint32_t serial = ByteReader(b).U32At(0);
+    const auto ended = ZqMessages::TryRead<guild_del_join_applier_inform>(b);
+    if (!ended) return;
+    const uint32_t serial = ended->dwApplierSerial;
     if (std::erase_if(Appliers, [&](const Applier& a) { return a.Serial == serial; }) == 0) return;
     ApplierPage = 0;
     Touch();
 }
 
 void ZqGuildBoard::OnApplyResult(ByteView b) {
-    if (b.size() < 22 || b[0] != 0) return;
+    const auto result = ZqMessages::TryRead<_guild_join_apply_result_zocl>(b);
+    if (!result || result->byRetCode != 0) return;
     State = 1;
-    AppliedSerial = ByteReader(b).U32At(1);
-    Name = Str(b, 5, 17);
+    AppliedSerial = result->dwGuildSerial;
+    Name = ZqText::CStr(result->wszGuildName);
     IdentityChanged = true;
     Touch();
 }
@@ -286,9 +288,10 @@ void ZqGuildBoard::OnApplyRejected() {
 
 void ZqGuildBoard::OnApplyCancelResult(ByteView b) {
     Waiting = false;
-    if (b.empty()) return;
-    if (b[0] != 0) {
-        Error(b[0]);
+    const auto result = ZqMessages::TryRead<_guild_join_apply_cancel_result_zocl>(b);
+    if (!result) return;
+    if (result->byRetCode != 0) {
+        Error(result->byRetCode);
     } else {
         Note(SystemNotice, ZqLang::Printf(T(1437), Name));
         Name.clear();
@@ -300,23 +303,24 @@ void ZqGuildBoard::OnApplyCancelResult(ByteView b) {
 }
 
 void ZqGuildBoard::OnAcceptFail(ByteView b) {
-    if (b.empty() || b[0] == 0) return;
-    Error(b[0]);
+    const auto fail = ZqMessages::TryRead<_guild_join_accept_fail_zocl>(b);
+    if (!fail || fail->byRetCode == 0) return;
+    Error(fail->byRetCode);
     Touch();
 }
 
 void ZqGuildBoard::OnAcceptInform(ByteView b) {
-    if (b.size() < 32) return;
-    const ByteReader in(b);
-    Member m{.Serial = in.U32At(4),
-             .Name = Str(b, 8, 17),
-             .Code = CodeOfClass(in.U8At(25)),
-             .Level = in.U8At(26),
-             .Pvp = in.U32At(27),
-             .Rank = static_cast<uint8_t>(in.U8At(31) + 1),
+    const auto joined = ZqMessages::TryRead<_guild_join_accept_inform_zocl>(b);
+    if (!joined) return;
+    Member m{.Serial = joined->dwMemberSerial,
+             .Name = ZqText::CStr(joined->wszName),
+             .Code = CodeOfClass(joined->byClass),
+             .Level = joined->byLevel,
+             .Pvp = joined->dwPvpPoint,
+             .Rank = static_cast<uint8_t>(joined->byRank + 1),
              .Online = true};
     std::erase_if(Members, [&](const Member& old) { return old.Serial == m.Serial; });
-    if (in.U32At(0) != SelfSerial) Note(EventNotice, ZqLang::Printf(T(1302), m.Name));
+    if (joined->dwAccepterSerial != SelfSerial) Note(EventNotice, ZqLang::Printf(T(1302), m.Name));
     Members.push_back(std::move(m));
     SortMembers();
     RosterPage = 0;
@@ -325,9 +329,10 @@ void ZqGuildBoard::OnAcceptInform(ByteView b) {
 
 void ZqGuildBoard::OnSelfLeaveResult(ByteView b) {
     Waiting = false;
-    if (b.empty()) return;
-    if (b[0] != 0) {
-        Error(b[0]);
+    const auto result = ZqMessages::TryRead<_guild_self_leave_result_zocl>(b);
+    if (!result) return;
+    if (result->byRetCode != 0) {
+        Error(result->byRetCode);
     } else {
         Note(SystemNotice, ZqLang::Printf(T(1440), Name));
         LeaveGuild();
@@ -336,12 +341,13 @@ void ZqGuildBoard::OnSelfLeaveResult(ByteView b) {
 }
 
 void ZqGuildBoard::OnLeaveInform(ByteView b) {
-    if (b.size() < 6) return;
-    const uint32_t serial = ByteReader(b).U32At(2);
+    const auto left = ZqMessages::TryRead<guild_leave_inform>(b);
+    if (!left) return;
+    const uint32_t serial = left->dwMemberSerial;
     const Member* m = Find(serial);
     if (m == nullptr) return;
-    if (b[0] != 0) Note(EventNotice, ZqLang::Printf(T(1303), m->Name));
-    if (b[1] != 0) Note(EventNotice, ZqLang::Printf(T(3254), m->Name));
+    if (left->bySelf != 0) Note(EventNotice, ZqLang::Printf(T(1303), m->Name));
+    if (left->byExpelled != 0) Note(EventNotice, ZqLang::Printf(T(3254), m->Name));
     std::erase_if(Members, [&](const Member& old) { return old.Serial == serial; });
     FitRosterPage();
     Touch();
@@ -354,25 +360,27 @@ void ZqGuildBoard::OnForceLeave() {
 }
 
 void ZqGuildBoard::OnAlterState(ByteView b) {
-    if (b.empty()) return;
-    const ByteReader in(b);
-    for (size_t n = 0, at = 1; n < b[0] && at + 9 <= b.size(); ++n, at += 9) {
-        if (Member* m = FindMutable(in.U32At(at))) {
-            m->Level = in.U8At(at + 4);
-            m->Pvp = in.U32At(at + 5);
+    using Inform = _guild_alter_member_state_inform_zocl;
+    const auto changed = ZqMessages::TryRead<Inform>(b);
+    if (!changed) return;
+    for (const Inform::Entry& e : EntriesOf(changed->MemberList, changed->byAlterMemberNum)) {
+        if (Member* m = FindMutable(e.dwMemberSerial)) {
+            m->Level = e.byLevel;
+            m->Pvp = e.dwPvpPoint;
         }
     }
     Touch();
 }
 
 void ZqGuildBoard::OnAlterGrade(ByteView b) {
-    if (b.empty()) return;
-    const ByteReader in(b);
-    for (size_t n = 0, at = 1; n < b[0] && at + 6 <= b.size(); ++n, at += 6) {
-        Member* m = FindMutable(in.U32At(at));
+    using Inform = _guild_alter_member_grade_inform_zocl;
+    const auto changed = ZqMessages::TryRead<Inform>(b);
+    if (!changed) return;
+    for (const Inform::Entry& e : EntriesOf(changed->List, changed->byCount)) {
+        Member* m = FindMutable(e.dwMemberSerial);
         if (m == nullptr) continue;
-        m->Rank = static_cast<uint8_t>(in.U8At(at + 4) + 1);
-        m->Code = CodeOfClass(in.U8At(at + 5));
+        m->Rank = static_cast<uint8_t>(e.byRank + 1);
+        m->Code = CodeOfClass(e.byClass);
         if (m->Serial == SelfSerial) {
             State = m->Code;
             IdentityChanged = true;
@@ -382,21 +390,21 @@ void ZqGuildBoard::OnAlterGrade(ByteView b) {
 }
 
 bool ZqGuildBoard::OnInfoUpdate(ByteView b) {
-    if (b.size() < 25 || !InGuild()) return false;
-    const ByteReader in(b);
-    if (in.U32At(0) != Serial) return false;
-    Grade = std::max<uint8_t>(1, in.U8At(4));
-    EmblemBack = in.U32At(5);
-    EmblemMark = in.U32At(9);
-    Win = in.U32At(13);
-    Draw = in.U32At(17);
-    Lose = in.U32At(21);
+    const auto info = ZqMessages::TryRead<_guild_info_update_inform_zocl>(b);
+    if (!info || !InGuild() || info->dwGuildSerial != Serial) return false;
+    Grade = std::max<uint8_t>(1, info->byGrade);
+    EmblemBack = info->dwEmblemBack;
+    EmblemMark = info->dwEmblemMark;
+    Win = info->dwWin;
+    Draw = info->dwDraw;
+    Lose = info->dwLose;
     Touch();
     return true;
 }
 
 void ZqGuildBoard::OnDisjoint(ByteView b) {
-    if (b.size() < 4 || State != 1 || ByteReader(b).U32At(0) != AppliedSerial) return;
+    const auto gone = ZqMessages::TryRead<_guild_disjoint_inform_zocl>(b);
+    if (!gone || State != 1 || gone->dwGuildSerial != AppliedSerial) return;
     Name.clear();
     AppliedSerial = None;
     State = 0;
@@ -405,40 +413,40 @@ void ZqGuildBoard::OnDisjoint(ByteView b) {
 }
 
 void ZqGuildBoard::OnBuddyDownload(ByteView b) {
-    if (b.size() < 3) return;
-    const ByteReader in(b);
-    for (size_t n = 0, at = 3; n < b[2] && at + 7 <= b.size(); ++n, at += 7) {
-        if (Member* m = FindMutable(in.U32At(at))) {
-            m->Online = true;
-            m->Map = in.U8At(at + 4);
-            m->Region = in.U8At(at + 6);
-        }
-    }
+    const auto online = ZqMessages::TryRead<_guild_member_buddy_download_zocl>(b);
+    if (!online) return;
+    for (const GuildMemberPlace& place : EntriesOf(online->List, online->byCount))
+        Place(place);
     Touch();
 }
 
-void ZqGuildBoard::Online(ByteView b, bool notice) {
-    if (b.size() < 7) return;
-    Member* m = FindMutable(ByteReader(b).U32At(0));
-    if (m == nullptr) return;
+ZqGuildBoard::Member* ZqGuildBoard::Place(const GuildMemberPlace& place) {
+    Member* m = FindMutable(place.dwMemberSerial);
+    if (m == nullptr) return nullptr;
     m->Online = true;
-    m->Map = b[4];
-    m->Region = b[6];
-    if (notice) Note(ChatNotice, ZqLang::Printf(T(2752), m->Name));
-    Touch();
+    m->Map = place.byMap;
+    m->Region = place.byRegion;
+    return m;
 }
 
 void ZqGuildBoard::OnMemberLogin(ByteView b) {
-    Online(b, true);
+    const auto login = ZqMessages::TryRead<guild_member_login_inform>(b);
+    if (!login) return;
+    const Member* m = Place(login->Place);
+    if (m == nullptr) return;
+    Note(ChatNotice, ZqLang::Printf(T(2752), m->Name));
+    Touch();
 }
 
 void ZqGuildBoard::OnMemberPos(ByteView b) {
-    Online(b, false);
+    const auto moved = ZqMessages::TryRead<_guild_member_pos_inform_zocl>(b);
+    if (moved && Place(moved->Place) != nullptr) Touch();
 }
 
 void ZqGuildBoard::OnMemberLogoff(ByteView b) {
-    if (b.size() < 4) return;
-    Member* m = FindMutable(ByteReader(b).U32At(0));
+    const auto logoff = ZqMessages::TryRead<_guild_member_logoff_inform_zocl>(b);
+    if (!logoff) return;
+    Member* m = FindMutable(logoff->dwMemberSerial);
     if (m == nullptr) return;
     m->Online = false;
     m->Map = m->Region = 255;

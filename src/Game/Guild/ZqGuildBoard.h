@@ -13,6 +13,8 @@
 
 namespace zq {
 
+struct GuildMemberPlace;
+
 /// The player's own guild as the guild window shows it: identity, roster, appliers, the player's membership, the
 /// vote in progress, the bank's ledger and the notices of guild events, read from the messages of type 27. The
 /// controller keeps one per character and sends the requests that it builds.
@@ -91,7 +93,6 @@ public:
     const Member* FindByName(std::string_view name) const;
     void Note(int kind, const std::string& text);
     void Error(int code);
-    static std::string Str(ByteView b, size_t o, int n);
     void LeaveGuild();
     void Reset(uint32_t self, uint32_t guildSerial);
 
@@ -191,7 +192,8 @@ public:
 
 private:
     Member* FindMutable(uint32_t serial);
-    void Online(ByteView b, bool notice);
+    /// Marks a member of the roster online where the place says; null for one who is not on it.
+    Member* Place(const GuildMemberPlace& place);
     void FitRosterPage();
     std::string T(int32_t id) const;
 };

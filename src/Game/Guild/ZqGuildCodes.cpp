@@ -25,11 +25,6 @@ std::string Text(int32_t id) {
 
 }  // namespace
 
-std::string ZqGuildNpc::Str(ByteView b, size_t o, size_t n) {
-    if (o >= b.size()) return {};
-    return ZqText::CStr(b.subspan(o, std::min(n, b.size() - o)));
-}
-
 Bytes ZqGuildNpc::Name17(std::string_view name) {
     Bytes field = ZqChat::Encode(name, NameMax);
     field.resize(NameMax + 1, 0);

@@ -4,7 +4,12 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -17,44 +22,61 @@ constexpr std::string_view BattleEnglish = "Unable to teleport during a battle."
 
 }  // namespace
 
+namespace {
+
+template <class Request>
+Bytes WithName(std::string_view name) {
+    Request request;
+    const Bytes field = ZqGuildNpc::Name17(name);
+    std::copy(field.begin(), field.end(), request.wszGuildName.begin());
+    return ZqWire::Build(request);
+}
+
+std::string Name(ByteView field) {
+    return ZqText::CStr(field);
+}
+
+}  // namespace
+
 Bytes ZqGuildNpc::BuildEstablish(std::string_view name) {
-    return ZqWire::Build({27, 1}, Name17(name));
+    return WithName<_guild_establish_request_clzo>(name);
 }
 
 Bytes ZqGuildNpc::BuildJoinApply(std::string_view guildName) {
-    return ZqWire::Build({27, 6}, Name17(guildName));
+    return WithName<_guild_join_apply_request_clzo>(guildName);
 }
 
 Bytes ZqGuildNpc::BuildQuery(uint32_t serial) {
-    return ZqWire::Build({27, 33}, ByteWriter().U32(serial).Take());
+    return ZqWire::Build(_guild_query_info_request_clzo{.dwGuildSerial = serial});
 }
 
 Bytes ZqGuildNpc::BuildRoomRent(uint32_t guild, uint8_t type) {
-    return ZqWire::Build({27, 102}, ByteWriter().U32(guild).U8(type).Take());
+    return ZqWire::Build(_guildroom_rent_request_clzo{.dwGuildSerial = guild, .byRoomType = type});
 }
 
 Bytes ZqGuildNpc::BuildRoomEnter(uint32_t guild) {
-    return ZqWire::Build({27, 104}, ByteWriter().U32(guild).Take());
+    return ZqWire::Build(_guildroom_enter_request_clzo{.dwGuildSerial = guild});
 }
 
 Bytes ZqGuildNpc::BuildRoomOut(uint32_t guild) {
-    return ZqWire::Build({27, 106}, ByteWriter().U32(guild).Take());
+    return ZqWire::Build(_guildroom_out_request_clzo{.dwGuildSerial = guild});
 }
 
 Bytes ZqGuildNpc::BuildGuildRank(bool weekly, uint32_t ver, uint8_t race) {
-    return ZqWire::Build({13, static_cast<uint8_t>(weekly ? 39 : 37)}, ByteWriter().U32(ver).U8(race).Take());
+    if (weekly) return ZqWire::Build(_weekly_guild_rank_request_clzo{.dwVer = ver, .byRace = race});
+    return ZqWire::Build(_total_guild_rank_request_clzo{.dwVer = ver, .byRace = race});
 }
 
 Bytes ZqGuildNpc::BuildBattleRank(uint8_t race, uint8_t page) {
-    return ZqWire::Build({27, 50}, ByteWriter().U32(0).U8(race).U8(page).Take());
+    return ZqWire::Build(_guild_battle_rank_list_request_clzo{.byRace = race, .byPage = page});
 }
 
 Bytes ZqGuildNpc::BuildSchedule(uint32_t ver, uint8_t day, uint8_t page) {
-    return ZqWire::Build({27, 58}, ByteWriter().U32(ver).U8(day).U8(page).Take());
+    return ZqWire::Build(_guild_battle_reserved_schedule_request_clzo{.dwVer = ver, .byDay = day, .byPage = page});
 }
 
 Bytes ZqGuildNpc::BuildScore() {
-    return ZqWire::Build({27, 62}, Bytes{0});
+    return ZqWire::Build(_guild_battle_current_battle_info_request_clzo{});
 }
 
 std::optional<Bytes> ZqGuildNpc::AskRank(bool weekly, uint8_t race) {
@@ -71,19 +93,19 @@ Bytes ZqGuildNpc::AskSchedule(uint8_t day, uint8_t page) {
 }
 
 bool ZqGuildNpc::ParseDownload(ByteView b, Download& d) {
-    if (b.size() < 50) return false;
-    const ByteReader in(b);
-    d = {.Type = in.U8At(0),
-         .Serial = in.U32At(1),
-         .Grade = in.U8At(5),
-         .Rizazi = in.F64At(14),
-         .RoomType = in.U8At(30),
-         .RoomRest = in.I32At(31)};
+    const auto head = ZqMessages::TryRead<_guild_member_download_zocl>(b);
+    if (!head) return false;
+    d = {.Type = head->byKind,
+         .Serial = head->dwGuildSerial,
+         .Grade = head->byGuildGrade,
+         .Rizazi = head->dTotalDalant,
+         .RoomType = head->byRoomType,
+         .RoomRest = head->nRoomRestSec};
     return true;
 }
 
 uint8_t ZqGuildNpc::OwnState(ByteView b, uint32_t selfSerial) {
-    if (b.size() < WireSize<_guild_member_download_zocl>) return 0;
+    if (!ZqMessages::Fits(Op::guild_member_download_zocl, false, b)) return 0;
     for (const GuildRoster::Item& member : ReadGuildRoster(GuildRosterPart(b)).Members) {
         if (member.Fields.dwSerial == selfSerial) return StateOfClass(member.Fields.byClass);
     }
@@ -105,65 +127,90 @@ std::optional<std::string> ZqGuildNpc::OnMemberDownload(ByteView b, uint32_t sel
     return line;
 }
 
-bool ZqGuildNpc::OnGuildRank(bool weekly, ByteView b) {
-    const size_t size = weekly ? 23 : 36;
-    if (b.size() < 7 + 11 * size) return false;
-    const ByteReader in(b);
-    const uint8_t race = in.U8At(4);
-    if (race > 2) return false;
-    const auto row = [&](size_t i) {
-        const size_t at = 7 + i * size;
-        return GuildRank{.Rank = in.U8At(at),
-                         .Name = Str(b, at + 1, 17),
-                         .Grade = in.U8At(at + 18),
-                         .Last = weekly ? std::to_string(in.U32At(at + 19)) : Str(b, at + 19, 17)};
-    };
-    std::vector<GuildRank> list;
-    for (size_t i = 0; i < std::min<size_t>(in.U8At(6), RowsShown); ++i)
-        list.push_back(row(i));
-    RankLists[weekly][race] = std::move(list);
-    OwnRank[weekly][race] = in.U8At(5) != 0 ? std::optional(row(RowsShown)) : std::nullopt;
-    RankVer[weekly][race] = in.U32At(0);
-    Touch();
+namespace {
+
+ZqGuildNpc::GuildRank RankOf(const GuildTotalRank& row) {
+    return {.Rank = row.byRank, .Name = Name(row.wszGuildName), .Grade = row.byGrade, .Last = Name(row.wszMasterName)};
+}
+
+ZqGuildNpc::GuildRank RankOf(const GuildWeeklyRank& row) {
+    return {.Rank = row.byRank,
+            .Name = Name(row.wszGuildName),
+            .Grade = row.byGrade,
+            .Last = std::to_string(row.dwWeekScore)};
+}
+
+ZqGuildNpc::BattleRank RankOf(const GuildBattleRank& row) {
+    return {.Rank = row.nRank,
+            .Grade = row.byGrade,
+            .Name = Name(row.wszGuildName),
+            .Win = row.dwWin,
+            .Lose = row.dwLose,
+            .Draw = row.dwDraw,
+            .Score = row.dwScore};
+}
+
+ZqGuildNpc::Reservation BookingOf(const GuildBooking& row) {
+    return {.Name1 = Name(row.wszRedName),
+            .Name2 = Name(row.wszBlueName),
+            .Race1 = row.byRedRace,
+            .Race2 = row.byBlueRace,
+            .SH = row.byStartHour,
+            .SM = row.byStartMin,
+            .EH = row.byEndHour,
+            .EM = row.byEndMin};
+}
+
+/// A ranking's rows up to the count and its shown rows, and the asker's own row behind them where it came.
+template <class Result, class Row>
+void TakeRanks(const Result& result, size_t shown, std::vector<Row>& rows, std::optional<Row>& own) {
+    rows.clear();
+    for (const auto& row : EntriesOf(result.List, std::min<size_t>(result.byCount, shown)))
+        rows.push_back(RankOf(row));
+    own = result.byOwn != 0 ? std::optional(RankOf(result.List[shown])) : std::nullopt;
+}
+
+template <class Result>
+bool TakeGuildRank(ZqGuildNpc& npc, bool weekly, ByteView b) {
+    const auto result = ZqMessages::TryRead<Result>(b);
+    if (!result || result->byRace > 2) return false;
+    TakeRanks(*result, Result::Rows, npc.RankLists[weekly][result->byRace], npc.OwnRank[weekly][result->byRace]);
+    npc.RankVer[weekly][result->byRace] = result->dwVer;
+    npc.Touch();
     return true;
 }
 
+}  // namespace
+
+bool ZqGuildNpc::OnGuildRank(bool weekly, ByteView b) {
+    return weekly ? TakeGuildRank<_weekly_guild_rank_result_zocl>(*this, true, b)
+                  : TakeGuildRank<_total_guild_rank_result_zocl>(*this, false, b);
+}
+
 void ZqGuildNpc::OnWeeklyNoData(ByteView b) {
-    if (b.size() < 5 || b[4] > 2) return;
-    RankLists[1][b[4]].clear();
-    OwnRank[1][b[4]].reset();
-    RankVer[1][b[4]] = ByteReader(b).U32At(0);
+    const auto none = ZqMessages::TryRead<weekly_guild_rank_result_no_data>(b);
+    if (!none || none->byRace > 2) return;
+    RankLists[1][none->byRace].clear();
+    OwnRank[1][none->byRace].reset();
+    RankVer[1][none->byRace] = none->dwVer;
     Touch();
 }
 
 bool ZqGuildNpc::OnBattleRank(ByteView b) {
-    constexpr size_t Size = 38;
-    if (b.size() < 9 + 11 * Size) return false;
-    const ByteReader in(b);
-    const auto row = [&](size_t i) {
-        const size_t at = 9 + i * Size;
-        return BattleRank{.Rank = in.I32At(at),
-                          .Grade = in.U8At(at + 4),
-                          .Name = Str(b, at + 5, 17),
-                          .Win = in.U32At(at + 22),
-                          .Lose = in.U32At(at + 26),
-                          .Draw = in.U32At(at + 30),
-                          .Score = in.U32At(at + 34)};
-    };
-    BattleRace = in.U8At(4);
-    BattlePage = in.U8At(5);
-    BattleMaxPage = in.U8At(6);
-    BattleRanks.clear();
-    for (size_t i = 0; i < std::min<size_t>(in.U8At(8), RowsShown); ++i)
-        BattleRanks.push_back(row(i));
-    OwnBattle = in.U8At(7) != 0 ? std::optional(row(RowsShown)) : std::nullopt;
+    const auto result = ZqMessages::TryRead<guild_battle_rank_list_result>(b);
+    if (!result) return false;
+    BattleRace = result->byRace;
+    BattlePage = result->byPage;
+    BattleMaxPage = result->byMaxPage;
+    TakeRanks(*result, RowsShown, BattleRanks, OwnBattle);
     Touch();
     return true;
 }
 
 void ZqGuildNpc::OnBattleRankNoData(ByteView b) {
-    if (b.size() < 5) return;
-    BattleRace = b[0];
+    const auto none = ZqMessages::TryRead<guild_battle_rank_list_no_data>(b);
+    if (!none) return;
+    BattleRace = none->byRace;
     BattlePage = BattleMaxPage = 0;
     BattleRanks.clear();
     OwnBattle.reset();
@@ -171,45 +218,35 @@ void ZqGuildNpc::OnBattleRankNoData(ByteView b) {
 }
 
 void ZqGuildNpc::OnScheduleSame(ByteView b) {
-    if (b.size() < 4) return;
-    SchedVer = ByteReader(b).U32At(0);
+    const auto same = ZqMessages::TryRead<_guild_battle_reserved_schedule_same_result_zocl>(b);
+    if (!same) return;
+    SchedVer = same->dwVer;
     Touch();
 }
 
 bool ZqGuildNpc::OnSchedule(ByteView b) {
-    constexpr size_t Size = 40;
-    if (b.size() < 11 + 5 * Size || b[6] > 1) return false;
-    const ByteReader in(b);
-    const auto booking = [&](size_t i) {
-        const size_t at = 11 + i * Size;
-        return Reservation{.Name1 = Str(b, at, 17),
-                           .Name2 = Str(b, at + 18, 17),
-                           .Race1 = in.U8At(at + 17),
-                           .Race2 = in.U8At(at + 35),
-                           .SH = in.U8At(at + 36),
-                           .SM = in.U8At(at + 37),
-                           .EH = in.U8At(at + 38),
-                           .EM = in.U8At(at + 39)};
-    };
-    SchedVer = in.U32At(0);
-    Today = in.U8At(4);
-    Tomorrow = in.U8At(5);
-    Day = in.U8At(6);
-    SchedPage = in.U8At(7);
-    SchedMaxPage = in.U8At(8);
+    const auto result = ZqMessages::TryRead<_guild_battle_reserved_schedule_result_zocl>(b);
+    if (!result || result->byDay > 1) return false;
+    SchedVer = result->dwVer;
+    Today = result->byToday;
+    Tomorrow = result->byTomorrow;
+    Day = result->byDay;
+    SchedPage = result->byPage;
+    SchedMaxPage = result->byMaxPage;
     Schedule.clear();
-    for (size_t i = 0; i < std::min<size_t>(in.U8At(10), BookingsShown); ++i)
-        Schedule.push_back(booking(i));
-    OwnReservation = in.U8At(9) != 0 ? std::optional(booking(BookingsShown)) : std::nullopt;
+    for (const GuildBooking& row : EntriesOf(result->List, std::min<size_t>(result->byCount, BookingsShown)))
+        Schedule.push_back(BookingOf(row));
+    OwnReservation = result->byOwn != 0 ? std::optional(BookingOf(result->List[BookingsShown])) : std::nullopt;
     Touch();
     return true;
 }
 
 void ZqGuildNpc::OnScheduleNoData(ByteView b) {
-    if (b.size() < 3) return;
-    Today = b[0];
-    Tomorrow = b[1];
-    Day = std::min<int>(1, b[2]);
+    const auto none = ZqMessages::TryRead<guild_battle_reserved_schedule_no_data>(b);
+    if (!none) return;
+    Today = none->byToday;
+    Tomorrow = none->byTomorrow;
+    Day = std::min<int>(1, none->byDay);
     Schedule.clear();
     OwnReservation.reset();
     SchedPage = SchedMaxPage = 0;
@@ -217,22 +254,23 @@ void ZqGuildNpc::OnScheduleNoData(ByteView b) {
 }
 
 bool ZqGuildNpc::OnScore(ByteView b) {
-    if (b.size() < 53) return false;
-    const ByteReader in(b);
-    RedName = Str(b, 0, 17);
-    BlueName = Str(b, 17, 17);
-    RedScore = in.U32At(34);
-    BlueScore = in.U32At(38);
-    RedGoals = in.U32At(42);
-    BlueGoals = in.U32At(46);
-    TimeLeft = static_cast<float>(in.U8At(50) * 3600 + in.U8At(51) * 60 + in.U8At(52));
+    const auto score = ZqMessages::TryRead<guild_battle_current_battle_info_result>(b);
+    if (!score) return false;
+    RedName = Name(score->wszRedName);
+    BlueName = Name(score->wszBlueName);
+    RedScore = score->dwRedScore;
+    BlueScore = score->dwBlueScore;
+    RedGoals = score->dwRedGoals;
+    BlueGoals = score->dwBlueGoals;
+    TimeLeft = static_cast<float>(score->byLeftHour * 3600 + score->byLeftMin * 60 + score->byLeftSec);
     BattleRunning = ScoreKnown = true;
     Touch();
     return true;
 }
 
 void ZqGuildNpc::OnNoBattle(ByteView b) {
-    if (!b.empty() && b[0] == 1) {
+    const auto error = ZqMessages::TryRead<guild_battle_current_battle_info_error>(b);
+    if (error && error->byRetCode == 1) {
         BattleRunning = false;
         ScoreKnown = true;
     }
@@ -242,14 +280,14 @@ void ZqGuildNpc::OnNoBattle(ByteView b) {
 ZqGuildNpc::RoomAnswer ZqGuildNpc::OnRentResult(ByteView b, bool hasGuild) {
     RoomAnswer answer;
     RoomWaiting = false;
-    if (b.size() < 3) return answer;
-    const uint8_t result = b[0];
-    RoomType = b[2];
-    if ((result == 10 || result == 3) && RoomType <= 1 && hasGuild) {
+    const auto result = ZqMessages::TryRead<_guildroom_rent_result_zocl>(b);
+    if (!result) return answer;
+    RoomType = result->byRoomType;
+    if ((result->byRetCode == 10 || result->byRetCode == 3) && RoomType <= 1 && hasGuild) {
         answer.OfferEnter = true;
     } else {
         RoomType = NoRoom;
-        if (const int32_t id = RentErrorText(result); id != 0) answer.Text = ZqStep3Data::Text(id);
+        if (const int32_t id = RentErrorText(result->byRetCode); id != 0) answer.Text = ZqStep3Data::Text(id);
     }
     RoomPending = NoRoom;
     Touch();
@@ -259,16 +297,16 @@ ZqGuildNpc::RoomAnswer ZqGuildNpc::OnRentResult(ByteView b, bool hasGuild) {
 ZqGuildNpc::RoomAnswer ZqGuildNpc::OnEnterResult(ByteView b) {
     RoomAnswer answer;
     RoomWaiting = false;
-    if (b.size() < 15) return answer;
-    const ByteReader in(b);
-    switch (b[0]) {
+    const auto result = ZqMessages::TryRead<_guildroom_enter_result_zocl>(b);
+    if (!result) return answer;
+    switch (result->byRetCode) {
         case 10:
-            answer = {.Text = ZqLang::Printf(ZqStep3Data::Text(2762), RestText(in.I32At(11))),
+            answer = {.Text = ZqLang::Printf(ZqStep3Data::Text(2762), RestText(result->nRestSec)),
                       .Move = true,
-                      .Map = in.U8At(2),
-                      .X = in.I16At(5),
-                      .Y = in.I16At(7),
-                      .Z = in.I16At(9)};
+                      .Map = result->byMap,
+                      .X = result->zPos[0],
+                      .Y = result->zPos[1],
+                      .Z = result->zPos[2]};
             break;
         case 60: answer.Text = ZqLang::T(BattleText, BattleEnglish); break;
         case 2: answer.Text = ZqStep3Data::Text(2926); break;
@@ -280,11 +318,11 @@ ZqGuildNpc::RoomAnswer ZqGuildNpc::OnEnterResult(ByteView b) {
 ZqGuildNpc::RoomAnswer ZqGuildNpc::OnOutResult(ByteView b) {
     RoomAnswer answer;
     RoomWaiting = false;
-    if (b.empty()) return answer;
-    if (b[0] == 10 && b.size() >= 10) {
-        const ByteReader in(b);
-        answer = {.Move = true, .Map = in.U8At(1), .X = in.I16At(4), .Y = in.I16At(6), .Z = in.I16At(8)};
-    } else if (b[0] == 60) {
+    const auto result = ZqMessages::TryRead<_guildroom_out_result_zocl>(b);
+    if (!result) return answer;
+    if (result->byRetCode == 10) {
+        answer = {.Move = true, .Map = result->byMap, .X = result->zPos[0], .Y = result->zPos[1], .Z = result->zPos[2]};
+    } else if (result->byRetCode == 60) {
         answer.Text = ZqLang::T(BattleText, BattleEnglish);
     }
     return answer;
@@ -292,10 +330,11 @@ ZqGuildNpc::RoomAnswer ZqGuildNpc::OnOutResult(ByteView b) {
 
 ZqGuildNpc::RoomAnswer ZqGuildNpc::OnRented(ByteView b) {
     RoomAnswer answer;
-    if (b.empty()) return answer;
-    if (b[0] <= 1) {
-        RoomType = b[0];
-        answer.Text = ZqLang::Printf(ZqStep3Data::Text(2925), RoomName(b[0]));
+    const auto rented = ZqMessages::TryRead<_guildroom_rented_inform_zocl>(b);
+    if (!rented) return answer;
+    if (rented->byRoomType <= 1) {
+        RoomType = rented->byRoomType;
+        answer.Text = ZqLang::Printf(ZqStep3Data::Text(2925), RoomName(rented->byRoomType));
     } else {
         RoomType = NoRoom;
         answer.Text = ZqStep3Data::Text(2926);

@@ -74,7 +74,6 @@ public:
     using Grid = std::array<std::array<T, 3>, 2>;  ///< by kind (0 total, 1 weekly) and race
 
     void Touch() { Changed.Emit(); }
-    static std::string Str(ByteView b, size_t o, size_t n);
     static Bytes Name17(std::string_view name);
     /// The game text of a result code; 0 for code 0, 1614 for a code without a text of its own.
     static int32_t ErrorTextId(int code);

@@ -8,7 +8,10 @@
 #include "Game/Text/Money.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -34,20 +37,24 @@ std::string ZqGuildBoard::MatterName(int mode) {
 }
 
 Bytes ZqGuildBoard::BuildSuggest(uint8_t serverType, uint32_t dst, uint32_t obj1, uint32_t obj2, uint32_t obj3) {
-    // The request is 19 bytes long: two zero bytes follow the last value.
-    return ZqWire::Build({27, 19}, ByteWriter().U8(serverType).U32(dst).U32(obj1).U32(obj2).U32(obj3).U16(0).Take());
+    return ZqWire::Build(_guild_offer_suggest_request_clzo{.byMatterType = serverType,
+                                                           .dwMatterDst = dst,
+                                                           .dwMatterObj1 = obj1,
+                                                           .dwMatterObj2 = obj2,
+                                                           .dwMatterObj3 = obj3});
 }
 
 Bytes ZqGuildBoard::BuildCancelSuggest(uint32_t key) {
-    return ZqWire::Build({27, 21}, ByteWriter().U32(key).Take());
+    return ZqWire::Build(_guild_cancel_suggest_request_clzo{.dwMatterVoteSynKey = key});
 }
 
 Bytes ZqGuildBoard::BuildVote(uint32_t key, bool agree) {
-    return ZqWire::Build({27, 25}, ByteWriter().U32(key).U8(agree ? 0 : 1).Take());
+    return ZqWire::Build(
+        _guild_vote_request_clzo{.dwMatterVoteSynKey = key, .byVoteCode = static_cast<uint8_t>(agree ? 0 : 1)});
 }
 
 Bytes ZqGuildBoard::BuildPushMoney(uint32_t rizazi, uint32_t gold) {
-    return ZqWire::Build({27, 35}, ByteWriter().U32(gold).U32(rizazi).Take());
+    return ZqWire::Build(_guild_push_money_request_clzo{.dwPushGold = gold, .dwPushDalant = rizazi});
 }
 
 std::optional<Bytes> ZqGuildBoard::BuildCase(int mode, uint32_t dst, uint32_t obj1, uint32_t obj2,
@@ -84,37 +91,38 @@ std::string ZqGuildBoard::Amounts(double rizazi, double gold, const std::string&
 }
 
 bool ZqGuildBoard::OnVoteProcess(ByteView b) {
-    if (b.size() < 51) return false;
-    const ByteReader in(b);
-    const uint8_t matter = in.U8At(1);
+    const auto process = ZqMessages::TryRead<guild_vote_process_inform>(b);
+    if (!process) return false;
+    const guild_vote_process_inform& p = *process;
+    const uint8_t matter = p.byMatterType;
     const int mode = ModeOfMatter(matter);
     if (mode < 0) return false;
-    const Member* suggester = Find(in.U32At(22));
+    const Member* suggester = Find(p.dwSuggesterSerial);
     if (suggester == nullptr && matter != 5) return false;
-    Case vote{.Key = in.U32At(18),
-              .Suggester = in.U32At(22),
-              .Dst = in.U32At(2),
-              .Obj1 = in.U32At(6),
-              .Obj2 = in.U32At(10),
-              .Obj3 = in.U32At(14),
+    Case vote{.Key = p.dwMatterVoteSynKey,
+              .Suggester = p.dwSuggesterSerial,
+              .Dst = p.dwMatterDst,
+              .Obj1 = p.dwMatterObj1,
+              .Obj2 = p.dwMatterObj2,
+              .Obj3 = p.dwMatterObj3,
               .SuggesterName = suggester ? suggester->Name : "",
-              .Login = in.U8At(26),
-              .Total = in.U8At(27),
-              .Appr = in.U8At(29),
-              .Oppo = in.U8At(30),
+              .Login = p.byLogin,
+              .Total = p.byTotal,
+              .Appr = p.byAppr,
+              .Oppo = p.byOppo,
               .Mode = static_cast<uint8_t>(mode),
               .ServerType = matter,
-              .Acted = in.U8At(28) != 0};
+              .Acted = p.byActed != 0};
     if (matter == 4 || matter == 5) {
-        vote.DestName = Str(b, 31, 17);
-        vote.DestGrade = in.U8At(48);
-        vote.DestRace = in.U8At(49);
+        vote.DestName = ZqText::CStr(p.wszDestName);
+        vote.DestGrade = p.byDestGrade;
+        vote.DestRace = p.byDestRace;
     } else if (matter == 0 || matter == 6) {
         const Member* target = Find(vote.Dst);
         if (target == nullptr) return false;
         vote.DestName = target->Name;
     }
-    if (in.U8At(0) == 0) {
+    if (p.byRunning == 0) {
         Note(EventNotice, ZqLang::Printf(T(1507), MatterName(mode)));
     } else if (vote.Suggester != SelfSerial) {
         Note(EventNotice, ZqLang::Printf(T(1506), MatterName(mode)));
@@ -125,19 +133,21 @@ bool ZqGuildBoard::OnVoteProcess(ByteView b) {
 }
 
 void ZqGuildBoard::OnVoteState(ByteView b) {
-    if (b.size() < 8 || !Vote) return;
-    Vote->Appr = b[4];
-    Vote->Oppo = b[5];
-    Vote->Login = b[6];
-    Vote->Total = b[7];
+    const auto counts = ZqMessages::TryRead<guild_vote_state>(b);
+    if (!counts || !Vote) return;
+    Vote->Appr = counts->byAppr;
+    Vote->Oppo = counts->byOppo;
+    Vote->Login = counts->byLogin;
+    Vote->Total = counts->byTotal;
     Touch();
 }
 
 void ZqGuildBoard::OnVoteResult(ByteView b) {
     Waiting = false;
-    if (b.size() < 5) return;
-    if (b[4] != 0) {
-        Error(b[4]);
+    const auto result = ZqMessages::TryRead<guild_vote_result>(b);
+    if (!result) return;
+    if (result->byRetCode != 0) {
+        Error(result->byRetCode);
     } else if (Vote) {
         Vote->Acted = true;
     }
@@ -146,15 +156,17 @@ void ZqGuildBoard::OnVoteResult(ByteView b) {
 
 void ZqGuildBoard::OnSuggestResult(ByteView b) {
     Waiting = false;
-    if (!b.empty() && b[0] != 0) Error(b[0]);
+    const auto result = ZqMessages::TryRead<_guild_offer_suggest_result_zocl>(b);
+    if (result && result->byRetCode != 0) Error(result->byRetCode);
     Touch();
 }
 
 void ZqGuildBoard::OnCancelResult(ByteView b) {
     Waiting = false;
-    if (b.empty()) return;
-    if (b[0] != 0) {
-        Error(b[0]);
+    const auto result = ZqMessages::TryRead<_guild_cancel_suggest_result_zocl>(b);
+    if (!result) return;
+    if (result->byRetCode != 0) {
+        Error(result->byRetCode);
     } else {
         Vote.reset();
         Note(SystemNotice, T(1453));
@@ -175,10 +187,11 @@ void ZqGuildBoard::OnVoteStop() {
 }
 
 void ZqGuildBoard::OnVoteComplete(ByteView b) {
-    if (b.size() < 7) return;
+    const auto outcome = ZqMessages::TryRead<guild_vote_complete>(b);
+    if (!outcome) return;
     if (Vote) {
         const Case& vote = *Vote;
-        const bool passed = b[6] != 0;
+        const bool passed = outcome->byPassed != 0;
         if (!passed) {
             if (vote.Mode == 2) {
                 Note(EventNotice, ZqLang::Printf(T(1511), vote.DestName));
@@ -204,20 +217,21 @@ void ZqGuildBoard::OnVoteComplete(ByteView b) {
 
 void ZqGuildBoard::OnPushMoneyResult(ByteView b) {
     Waiting = false;
-    if (!b.empty() && b[0] != 0) Error(b[0]);
+    const auto result = ZqMessages::TryRead<_guild_push_money_result_zocl>(b);
+    if (result && result->byRetCode != 0) Error(result->byRetCode);
     Touch();
 }
 
 void ZqGuildBoard::OnIoMoney(ByteView b, const std::string& currency) {
-    if (b.size() < 42 || !InGuild()) return;
-    const ByteReader in(b);
-    const uint32_t serial = in.U32At(0);
-    const uint8_t kind = in.U8At(4);
-    const bool input = in.U8At(5) != 0;
-    const double rizazi = std::abs(in.F64At(6));
-    const double gold = std::abs(in.F64At(14));
-    Rizazi = in.F64At(22);
-    Gold = in.F64At(30);
+    const auto moved = ZqMessages::TryRead<guild_io_money_inform>(b);
+    if (!moved || !InGuild()) return;
+    const uint32_t serial = moved->dwMemberSerial;
+    const uint8_t kind = moved->byKind;
+    const bool input = moved->byIntoBank != 0;
+    const double rizazi = std::abs(moved->dRizazi);
+    const double gold = std::abs(moved->dGold);
+    Rizazi = moved->dLeftRizazi;
+    Gold = moved->dLeftGold;
 
     std::optional<std::string> name;
     const std::string amounts = Amounts(rizazi, gold, currency);
@@ -257,8 +271,8 @@ void ZqGuildBoard::OnIoMoney(ByteView b, const std::string& currency) {
                       .Rizazi = rizazi,
                       .Gold = gold,
                       .LeftRizazi = std::abs(Rizazi),
-                      .LeftGold = std::abs(Gold)};
-        std::copy_n(b.begin() + 38, 4, entry.Date.begin());
+                      .LeftGold = std::abs(Gold),
+                      .Date = moved->byDate};
         Ledger.insert(Ledger.begin(), std::move(entry));
         if (Ledger.size() > LedgerMax) Ledger.pop_back();
     }
@@ -266,12 +280,12 @@ void ZqGuildBoard::OnIoMoney(ByteView b, const std::string& currency) {
 }
 
 bool ZqGuildBoard::OnMoneyIoDownload(ByteView b) {
-    if (b.size() < WireSize<_guild_money_io_download_zocl>) return false;
+    if (!Holds(b, &_guild_money_io_download_zocl::byCount)) return false;
+    const auto head = ZqWire::Read<_guild_money_io_download_zocl>(b);
     size_t at = WireSize<_guild_money_io_download_zocl>;
     std::vector<IoEntry> ledger;
     // The lines up to the first that is not whole are kept.
-    for (const GuildLedger::Item& line :
-         GuildLedger::ReadLeading(b, at, DecodeRecord<_guild_money_io_download_zocl>(b).byCount)) {
+    for (const GuildLedger::Item& line : GuildLedger::ReadLeading(b, at, head.byCount)) {
         const GuildLedgerEntry& e = line.Fields;
         ledger.push_back({.Name = ZqText::CStr(ByteView(line.Name)),
                           .Input = e.dRizazi > 0 || e.dGold > 0,

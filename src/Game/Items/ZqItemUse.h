@@ -77,10 +77,11 @@ private:
 };
 
 // Requests. Serials and indexes are 16 bits, positions signed server units.
-Bytes Pos(ZqOp op, size_t length, const std::function<void(ByteWriter&)>& fill);
 Bytes BuildAddBag(uint16_t serial);
-/// (13,2) for a force item, (13,4) for an animus.
-Bytes BuildInvenChange(uint8_t type, uint8_t sub, uint16_t serial);
+/// A force item moved from the bag into the force storage.
+Bytes BuildForceInvenChange(uint16_t serial);
+/// An animus stone moved from the bag into the animus storage.
+Bytes BuildAnimusInvenChange(uint16_t serial);
 Bytes BuildUnitDelivery(uint8_t slot, uint8_t store, int16_t x, int16_t y, int16_t z);
 Bytes BuildTown(uint16_t serial);
 Bytes BuildTrap(uint16_t skill, int16_t x, int16_t y, int16_t z, uint16_t serial);

@@ -4,86 +4,84 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqItemResults.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/CombatRequestRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqItemUse {
 
-Bytes Pos(ZqOp op, size_t length, const std::function<void(ByteWriter&)>& fill) {
-    ByteWriter body;
-    fill(body);
-    Bytes bytes = body.Take();
-    // A fixed layout: whatever the writer left out stays zero, and nothing grows past the length.
-    bytes.resize(length, 0);
-    return ZqWire::Build(op, bytes);
-}
-
 namespace {
 
-Bytes Serial16(ZqOp op, uint16_t serial) {
-    return Pos(op, 2, [&](ByteWriter& out) { out.U16(serial); });
-}
-
-/// The bag position of an item: storage 0, the serial and a zero.
-void BagPlace(ByteWriter& out, uint16_t serial) {
-    out.U8(StorageCode::Bag).U16(serial).U8(0);
+/// An item in the bag, as the requests that name one place it.
+_STORAGE_POS_INDIV InBag(uint16_t serial) {
+    return {.byStorageCode = StorageCode::Bag, .wItemSerial = serial};
 }
 
 }  // namespace
 
 Bytes BuildAddBag(uint16_t serial) {
-    return Serial16({7, 21}, serial);
+    return ZqWire::Build(_add_bag_request_clzo{.wBagItemSerial = serial});
 }
 
-Bytes BuildInvenChange(uint8_t type, uint8_t sub, uint16_t serial) {
-    return Pos({type, sub}, 6, [&](ByteWriter& out) { BagPlace(out, serial), out.U16(NoItemSerial); });
+Bytes BuildForceInvenChange(uint16_t serial) {
+    return ZqWire::Build(_force_inven_change_request_clzo{.byStorageCode = StorageCode::Bag, .wItemSerial = serial});
+}
+
+Bytes BuildAnimusInvenChange(uint16_t serial) {
+    return ZqWire::Build(_animus_inven_change_request_clzo{.byStorageCode = StorageCode::Bag, .wItemSerial = serial});
 }
 
 Bytes BuildUnitDelivery(uint8_t slot, uint8_t store, int16_t x, int16_t y, int16_t z) {
-    return Pos({23, 13}, 8, [&](ByteWriter& out) { out.U8(slot).U8(store).I16(x).I16(y).I16(z); });
+    return ZqWire::Build(_unit_delivery_request_clzo{.bySlotIndex = slot, .byStoreIndex = store, .zPos = {x, y, z}});
 }
 
 Bytes BuildTown(uint16_t serial) {
-    return Serial16({4, 26}, serial);
+    return ZqWire::Build(_goto_baseportal_request_clzo{.wItemSerial = serial});
 }
 
 Bytes BuildTrap(uint16_t skill, int16_t x, int16_t y, int16_t z, uint16_t serial) {
-    return Pos({17, 27}, 16, [&](ByteWriter& out) {
-        out.U16(skill).I16(x).I16(y).I16(z).U16(serial).U16(0xFFFF).U16(0xFFFF).U16(0xFFFF);
-    });
+    return ZqWire::Build(_make_trap_request_clzo{.wSkillIndex = skill,
+                                                 .zPos = {x, y, z},
+                                                 .wTrapItemSerial = serial,
+                                                 .wConsumeSerial = {NoItemSerial, NoItemSerial, NoItemSerial}});
 }
 
 Bytes BuildSiege(uint16_t serial) {
-    return Serial16({28, 1}, serial);
+    return ZqWire::Build(_transform_siege_mode_request_clzo{.wItemSerial = serial});
 }
 
 Bytes BuildSiegeRelease() {
-    return Pos({28, 4}, 1, [](ByteWriter&) {});
+    return ZqWire::Build(_release_siege_mode_request_clzo{});
 }
 
 Bytes BuildRecover(uint16_t serial) {
-    return Serial16({7, 26}, serial);
+    return ZqWire::Build(_use_recover_lossexp_item_request_clzo{.wItemSerial = serial});
 }
 
 Bytes BuildExchange(uint16_t boxIndex, uint16_t serial) {
-    return Pos({7, 30}, 4, [&](ByteWriter& out) { out.U16(boxIndex).U16(serial); });
+    return ZqWire::Build(_exchange_item_request_clzo{.wItemIndex = boxIndex, .wItemSerial = serial});
 }
 
 Bytes BuildFirecracker(uint16_t serial) {
-    return Pos({7, 37}, 4, [&](ByteWriter& out) { out.U16(serial); });
+    return ZqWire::Build(_use_fire_cracker_item_request_clzo{.wItemSerial = serial});
 }
 
 Bytes BuildRadar(uint16_t serial) {
-    return Pos({7, 49}, 10, [&](ByteWriter& out) {
-        out.U8(StorageCode::Bag).U16(serial).U8(1).U16(0xFFFF).U16(0xFFFF).U16(0xFFFF);
-    });
+    return ZqWire::Build(_use_radar_item_request_clzo{.byStorageCode = StorageCode::Bag, .wItemSerial = serial});
 }
 
 Bytes BuildNpcLink(uint16_t serial) {
-    return Pos({7, 59}, 4, [&](ByteWriter& out) { BagPlace(out, serial); });
+    return ZqWire::Build(Op::npc_link_check_item_request_clzo, InBag(serial));
 }
 
 Bytes BuildEmbellish(uint16_t serial, uint16_t change) {
-    return Pos({7, 11}, 6, [&](ByteWriter& out) { BagPlace(out, serial), out.U16(change); });
+    return ZqWire::Build(
+        _embellish_request_clzo{.byStorageCode = StorageCode::Bag, .wItemSerial = serial, .wChangeSerial = change});
 }
 
 ZqOp OpOf(ByteView frame) {
@@ -114,12 +112,13 @@ std::string NpcLinkText(int err) {
         case 1: return "Network Data Type Error";
         case 2: return "Not Npclink Item.";
         case 3: return "Server Data Error.";
-        default: return ZqItemResults::Text(7, 60, err).value_or("");
+        default: return ZqItemResults::Text(Op::npclink_check_item_result_zocl, err).value_or("");
     }
 }
 
 std::string ResultText(int type, int sub, int code) {
-    if (type == 7 && sub == 60) return NpcLinkText(code);
+    constexpr ZqOp NpcLink = Op::npclink_check_item_result_zocl;
+    if (type == NpcLink.Type && sub == NpcLink.Sub) return NpcLinkText(code);
     return ZqItemResults::Text(type, sub, code).value_or("");
 }
 
@@ -127,7 +126,7 @@ std::string BoxResultText(int err, int needSlots) {
     if (err == 3 && needSlots > 0) {
         return ZqLang::F(901940, "Not enough space in the inventory. Free slots needed: %d", needSlots);
     }
-    return ZqItemResults::Text(7, 31, err).value_or("");
+    return ZqItemResults::Text(Op::exchange_item_result_zocl, err).value_or("");
 }
 
 namespace Data {

@@ -64,7 +64,7 @@ void KindRule(const ItemRef& item, const UseContext& c, UseDecision& d) {
             else if (c.ForceKnown && c.ForceKnown(it))
                 d.Box = 402;
             else
-                d.Frame = BuildInvenChange(13, 2, it.Serial);
+                d.Frame = BuildForceInvenChange(it.Serial);
             return;
         case UseKind::UnitKey: {
             if (c.OnShip) return Refuse(d, 1776);
@@ -89,7 +89,7 @@ void KindRule(const ItemRef& item, const UseContext& c, UseDecision& d) {
             if (c.AnimusOwned && c.AnimusOwned(it))
                 d.Box = 397;
             else
-                d.Frame = BuildInvenChange(13, 4, it.Serial);
+                d.Frame = BuildAnimusInvenChange(it.Serial);
             return;
         case UseKind::GuardTower:
             if (c.TowerSkill < 0) return Refuse(d, 359);

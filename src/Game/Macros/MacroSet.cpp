@@ -4,11 +4,6 @@
 #include "Protocol/ZqWire.h"
 
 namespace zq {
-namespace {
-
-constexpr ZqOp SaveOp{13, 36};
-
-}  // namespace
 
 bool MacroSet::ForCharacter(std::string_view character) {
     if (character == Owner) return false;
@@ -31,7 +26,7 @@ bool MacroSet::Read(ByteView body, const MacroInventory* inventory) {
 
 std::optional<Bytes> MacroSet::BuildSave(const MacroInventory* inventory) {
     if (!Loaded) return std::nullopt;
-    return ZqWire::Build(SaveOp, ZqMacroRecord::Write(Potions, Steps, Chat, inventory));
+    return ZqWire::Build(ZqMacroRecord::Save(Potions, Steps, Chat, inventory));
 }
 
 void MacroSet::StopRuns(double now) {

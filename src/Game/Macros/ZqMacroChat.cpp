@@ -5,6 +5,7 @@
 
 #include "Base/Text.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Protocol/Records/HotBarRecords.h"
 
 namespace zq {
 
@@ -32,20 +33,21 @@ bool ZqMacroChat::AnyLine(int set) const {
     return false;
 }
 
-void ZqMacroChat::ReadWire(std::span<const uint8_t> record) {
+void ZqMacroChat::ReadWire(const MacroBook& record) {
     for (size_t i = 0; i < _lines.size(); ++i) {
-        const auto field = record.subspan(ZqMacroLink::ChatAt + ZqMacroLink::ChatLineBytes * i, ZqMacroLink::ChatMax);
+        // The last byte of a line is its terminator, whatever it holds.
+        const ByteView field = ByteView(record.szChat[i]).first(ZqMacroLink::ChatMax);
         const auto end = std::ranges::find(field, uint8_t{0});
         _lines[i] = Clean(ZqChat::Decode(ByteView(field.begin(), end)));
     }
 }
 
-void ZqMacroChat::WriteWire(std::span<uint8_t> record) const {
+void ZqMacroChat::WriteWire(MacroBook& record) const {
     for (size_t i = 0; i < _lines.size(); ++i) {
-        uint8_t* field = record.data() + ZqMacroLink::ChatAt + ZqMacroLink::ChatLineBytes * i;
-        std::memset(field, 0, ZqMacroLink::ChatLineBytes);
+        auto& field = record.szChat[i];
+        field.fill(0);
         const Bytes encoded = ZqChat::Encode(_lines[i], ZqMacroLink::ChatMax);
-        std::copy_n(encoded.begin(), std::min(encoded.size(), ZqMacroLink::ChatMax), field);
+        std::copy_n(encoded.begin(), std::min(encoded.size(), ZqMacroLink::ChatMax), field.begin());
     }
 }
 

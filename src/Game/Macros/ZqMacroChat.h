@@ -10,6 +10,8 @@
 
 namespace zq {
 
+struct MacroBook;
+
 /// The ten lines of the two chat macros; bytes 144 to 953 of the macro record.
 class ZqMacroChat {
 public:
@@ -19,8 +21,8 @@ public:
     static std::string Clean(std::string_view text);
     bool AnyLine(int set) const;
 
-    void ReadWire(std::span<const uint8_t> record);
-    void WriteWire(std::span<uint8_t> record) const;
+    void ReadWire(const MacroBook& record);
+    void WriteWire(MacroBook& record) const;
 
 private:
     static bool Valid(int set, int line) {

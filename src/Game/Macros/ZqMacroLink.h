@@ -16,9 +16,7 @@ constexpr int StepsPerSet = 10;
 constexpr int Steps = 30;
 constexpr int ChatSets = 2;
 constexpr int ChatLines = 5;
-constexpr size_t ChatLineBytes = 81;
 constexpr size_t ChatMax = 80;
-constexpr size_t ChatBytes = 810;
 constexpr int Items = 5;
 constexpr uint32_t Bags = 5;
 constexpr uint32_t BagSlots = 20;
@@ -32,11 +30,6 @@ constexpr int32_t TextNoMacroItem = 2309;
 constexpr int32_t TextNotRecovery = 2569;
 constexpr int32_t TextSecsLeft = 2470;
 constexpr int32_t TextAuction = 1885;
-constexpr size_t RecordSize = 954;
-constexpr size_t PotionLinksAt = 0;
-constexpr size_t PotionValuesAt = 12;
-constexpr size_t StepsAt = 24;
-constexpr size_t ChatAt = 144;
 
 struct SfCode {
     int32_t Type = -1;

@@ -10,6 +10,7 @@
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Records/HotBarRecords.h"
 
 namespace zq {
 
@@ -141,19 +142,18 @@ void ZqMacroPotions::ResolveAll(const MacroInventory* inventory) {
         Resolve(row, inventory);
 }
 
-void ZqMacroPotions::ReadWire(std::span<const uint8_t> record) {
-    const ByteReader in(record);
+void ZqMacroPotions::ReadWire(const MacroBook& record) {
     for (int row = 0; row < Rows; ++row) {
-        Link[row] = in.U32At(ZqMacroLink::PotionLinksAt + 4 * row);
-        Value[row] = in.U32At(ZqMacroLink::PotionValuesAt + 4 * row);
+        Link[row] = record.dwPotionLink[row];
+        Value[row] = record.dwPotionValue[row];
         _serial[row] = _code[row] = -1;
     }
 }
 
-void ZqMacroPotions::WriteWire(std::span<uint8_t> record) const {
+void ZqMacroPotions::WriteWire(MacroBook& record) const {
     for (int row = 0; row < Rows; ++row) {
-        std::memcpy(record.data() + ZqMacroLink::PotionLinksAt + 4 * row, &Link[row], 4);
-        std::memcpy(record.data() + ZqMacroLink::PotionValuesAt + 4 * row, &Value[row], 4);
+        record.dwPotionLink[row] = Link[row];
+        record.dwPotionValue[row] = Value[row];
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace zq {
 
+struct MacroBook;
+
 struct InvItem;
 struct SfDef;
 
@@ -39,8 +41,8 @@ public:
     const InvItem* Resolve(int row, const MacroInventory* inventory);
     void ResolveAll(const MacroInventory* inventory);
 
-    void ReadWire(std::span<const uint8_t> record);
-    void WriteWire(std::span<uint8_t> record) const;
+    void ReadWire(const MacroBook& record);
+    void WriteWire(MacroBook& record) const;
 
     bool Wants(int row, int64_t value) const;
     void AutoSent(int row, int64_t value, int32_t serial);

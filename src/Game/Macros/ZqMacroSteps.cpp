@@ -5,6 +5,7 @@
 #include "Base/Bytes.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Records/HotBarRecords.h"
 
 namespace zq {
 
@@ -139,19 +140,16 @@ int32_t ZqMacroSteps::Drop(int step, const HeldObject& held, const MacroInventor
     return 0;
 }
 
-void ZqMacroSteps::ReadWire(std::span<const uint8_t> record) {
-    const ByteReader in(record);
+void ZqMacroSteps::ReadWire(const MacroBook& record) {
     for (int step = 0; step < ZqMacroLink::Steps; ++step) {
         Clear(step);
-        Link[step] = in.U32At(ZqMacroLink::StepsAt + 4 * step);
+        Link[step] = record.dwStepLink[step];
     }
 }
 
-void ZqMacroSteps::WriteWire(std::span<uint8_t> record) const {
-    for (int step = 0; step < ZqMacroLink::Steps; ++step) {
-        const uint32_t link = ZqMacroLink::Sanitize(Link[step], false);
-        std::memcpy(record.data() + ZqMacroLink::StepsAt + 4 * step, &link, 4);
-    }
+void ZqMacroSteps::WriteWire(MacroBook& record) const {
+    for (int step = 0; step < ZqMacroLink::Steps; ++step)
+        record.dwStepLink[step] = ZqMacroLink::Sanitize(Link[step], false);
 }
 
 }  // namespace zq

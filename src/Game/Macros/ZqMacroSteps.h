@@ -11,6 +11,8 @@
 
 namespace zq {
 
+struct MacroBook;
+
 struct InvItem;
 struct SfDef;
 
@@ -37,8 +39,8 @@ public:
     int32_t Drop(int step, const HeldObject& held, const MacroInventory* inventory,
                  const std::function<bool(const SfDef&)>& learned, bool& done);
 
-    void ReadWire(std::span<const uint8_t> record);
-    void WriteWire(std::span<uint8_t> record) const;
+    void ReadWire(const MacroBook& record);
+    void WriteWire(MacroBook& record) const;
 
     std::array<uint32_t, ZqMacroLink::Steps> Link;
     Lookup SfLookup;

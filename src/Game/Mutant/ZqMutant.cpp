@@ -6,15 +6,16 @@
 #include "Base/Format.h"
 #include "Base/Numbers.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/WarRecords.h"
 
 namespace zq {
 
 bool ZqMutant::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (body.size() != WireSize<mutant_state>) return false;
-    const auto state = DecodeRecord<mutant_state>(body);
-    if (state.byVersion != Ver || state.byPhase > 5) return false;
+    const auto read = ZqMessages::TryRead<mutant_state>(body);
+    if (!read || read->byVersion != Ver || read->byPhase > 5) return false;
+    const mutant_state& state = *read;
     m = {.Ver = state.byVersion,
          .Phase = state.byPhase,
          .Race = state.byRace,
@@ -32,9 +33,9 @@ bool ZqMutant::ParseState(ByteView body, StateMsg& m) {
 
 bool ZqMutant::ParseDebuff(ByteView body, DebuffMsg& m) {
     m = {};
-    if (body.size() != WireSize<mutant_debuff>) return false;
-    const auto debuff = DecodeRecord<mutant_debuff>(body);
-    if (debuff.byVersion != Ver || debuff.byOn > 1) return false;
+    const auto read = ZqMessages::TryRead<mutant_debuff>(body);
+    if (!read || read->byVersion != Ver || read->byOn > 1) return false;
+    const mutant_debuff& debuff = *read;
     m = {debuff.byVersion, debuff.byOn == 1, debuff.wAttackPermille, debuff.wDefencePermille, debuff.dwLeftSec};
     return true;
 }

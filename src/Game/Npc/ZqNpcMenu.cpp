@@ -8,6 +8,7 @@
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/Tables/TableRecords.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqNpcMenu {
@@ -137,20 +138,16 @@ RecipeCheck Prepare(const NpcRecipe* recipe, const Step3Model* step3, Mats* mats
 }
 
 Bytes BuildCombine(int32_t recipe, uint16_t overlap, const Mats& mats) {
-    ByteWriter body(405);
-    const size_t n = std::min<size_t>(mats.size(), 100);
-    body.WriteAt<uint16_t>(0, static_cast<uint16_t>(recipe));
-    body.WriteAt<uint16_t>(2, overlap);
-    body.WriteAt<uint8_t>(4, static_cast<uint8_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        body.WriteAt<uint16_t>(6 + 4 * i, mats[i].first);
-        body.WriteAt<uint8_t>(8 + 4 * i, mats[i].second);
-    }
-    return ZqWire::Build({7, 28}, body.View());
+    _combine_item_request_clzo request{.wRecipeIndex = static_cast<uint16_t>(recipe), .wStackCount = overlap};
+    const size_t n = std::min(mats.size(), request.Material.size());
+    request.byMaterialNum = static_cast<uint8_t>(n);
+    for (size_t i = 0; i < n; ++i)
+        request.Material[i] = {.wItemSerial = mats[i].first, .byNum = mats[i].second};
+    return ZqWire::Build(request);
 }
 
 Bytes BuildBind(uint16_t store) {
-    return ZqWire::Build({8, 3}, ByteWriter().U16(store).Take());
+    return ZqWire::Build(_regist_bind_request_clzo{.wStoreIndex = store});
 }
 
 }  // namespace zq::ZqNpcMenu

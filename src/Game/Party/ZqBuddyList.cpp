@@ -5,6 +5,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -42,24 +43,23 @@ int32_t ZqBuddyList::ErrorTextId(int code) {
 }
 
 Bytes ZqBuddyList::BuildDownload() {
-    return ZqWire::Build(Download, ByteWriter().U8(0).Take());
+    return ZqWire::Build(_buddy_download_request_clzo{});
 }
 
 Bytes ZqBuddyList::BuildAdd(uint16_t index, uint32_t serial, std::string_view name) {
-    ByteWriter body;
-    body.U16(index).U32(serial);
-    Bytes encoded = ZqChat::Encode(name, MaxName);
-    encoded.resize(NameField, 0);
-    body.Append(ByteView(encoded.data(), encoded.size()));
-    return ZqWire::Build(AddRequest, body.Take());
+    _buddy_add_request_clzo request{.wDstIndex = index, .dwDstSerial = serial};
+    const Bytes encoded = ZqChat::Encode(name, MaxName);
+    std::copy_n(encoded.begin(), std::min(encoded.size(), MaxName), request.wszDstName.begin());
+    return ZqWire::Build(request);
 }
 
 Bytes ZqBuddyList::BuildAnswer(bool accept, uint16_t index, uint32_t serial) {
-    return ZqWire::Build(AddAnswer, ByteWriter().U8(accept ? 1 : 0).U16(index).U32(serial).Take());
+    return ZqWire::Build(_buddy_add_answer_clzo{
+        .byAccept = static_cast<uint8_t>(accept ? 1 : 0), .wAskerIndex = index, .dwAskerSerial = serial});
 }
 
 Bytes ZqBuddyList::BuildDelete(uint32_t serial) {
-    return ZqWire::Build(DeleteRequest, ByteWriter().U32(serial).Take());
+    return ZqWire::Build(_buddy_del_request_clzo{.dwDelSerial = serial});
 }
 
 const ZqBuddyList::Entry* ZqBuddyList::Find(uint32_t serial) const {

@@ -10,7 +10,6 @@
 
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
-#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -34,10 +33,6 @@ public:
         uint8_t Extra = 0;
         bool operator==(const State&) const = default;
     };
-
-    static constexpr ZqOp Download{31, 3}, DownloadResult{31, 4}, LoggedIn{31, 1}, LoggedOff{31, 2}, Position{31, 5},
-        AddRequest{31, 8}, AddFail{31, 10}, AddAsk{31, 11}, AddAnswer{31, 12}, AnswerResult{31, 13},
-        DeleteRequest{31, 15}, DeleteResult{31, 16};
 
     /// The list of a (31,4) body; `state` receives each record's state when given.
     static std::vector<Entry> Parse(ByteView body, std::map<uint32_t, State>* state = nullptr);

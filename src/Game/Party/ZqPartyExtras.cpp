@@ -4,6 +4,10 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/PartyRecords.h"
+#include "Protocol/Records/PartyRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -20,19 +24,19 @@ Bytes ZqPartyExtras::LockRequest(bool leader, int32_t& text) const {
         text = 440;
         return {};
     }
-    return ZqWire::Build({16, 17}, Bytes{static_cast<uint8_t>(Locked ? 0 : 1)});
+    return ZqWire::Build(_party_lock_request_clzo{.bLock = static_cast<uint8_t>(Locked ? 0 : 1)});
 }
 
 Bytes ZqPartyExtras::SuccessionRequest(bool leader, bool member, uint32_t serial, int32_t& text) const {
     text = !leader ? 426 : !member ? 427 : 0;
     if (text != 0) return {};
-    return ZqWire::Build({16, 15}, ByteWriter().U32(serial).Take());
+    return ZqWire::Build(_party_succession_request_clzo{.dwSuccessorSerial = serial});
 }
 
 Bytes ZqPartyExtras::LootRequest(int mode, int64_t nowMs) {
     if (mode < 0 || mode >= LootModes || nowMs - _lastLoot < LootThrottleMs) return {};
     _lastLoot = nowMs;
-    return ZqWire::Build({16, 28}, Bytes{static_cast<uint8_t>(mode)});
+    return ZqWire::Build(_alter_party_loot_share_request_clzo{.byLootShareMode = static_cast<uint8_t>(mode)});
 }
 
 std::optional<std::string> ZqPartyExtras::OnLockResult(uint8_t value) {
@@ -51,14 +55,12 @@ std::string ZqPartyExtras::OnSuccession(uint32_t serial, const NameOf& nameOf) c
 std::optional<std::string> ZqPartyExtras::OnLootTaken(
     ByteView body, uint32_t selfSerial, const NameOf& nameOf,
     const std::function<std::string(uint8_t, uint16_t)>& itemName) const {
-    if (body.size() <= 7 || !nameOf) return std::nullopt;
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(0);
-    if (serial == selfSerial) return std::nullopt;
-    const std::optional<std::string> name = nameOf(serial);
+    const auto loot = ZqMessages::TryRead<take_loot_item_inform>(body);
+    if (!loot || !nameOf || loot->dwMemberSerial == selfSerial) return std::nullopt;
+    const std::optional<std::string> name = nameOf(loot->dwMemberSerial);
     if (!name) return std::nullopt;
-    const std::string item = itemName ? itemName(in.U8At(4), in.U16At(5)) : std::string();
-    return ZqLang::Printf(Text(1399), *name, in.U8At(7), item);
+    const std::string item = itemName ? itemName(loot->byTableCode, loot->wItemIndex) : std::string();
+    return ZqLang::Printf(Text(1399), *name, loot->byAmount, item);
 }
 
 void ZqPartyExtras::OnPosition(uint32_t serial, uint8_t map, int16_t x, int16_t z) {
@@ -74,15 +76,17 @@ void ZqPartyExtras::OnEffect(uint32_t serial, bool add, uint16_t code, uint8_t l
 }
 
 void ZqPartyExtras::OnMemberInfo(ByteView body) {
-    if (body.size() <= 16) return;
-    const ByteReader in(body);
-    const uint32_t serial = in.U32At(0);
-    OnPosition(serial, in.U8At(11), in.I16At(12), in.I16At(14));
-    const size_t count = std::min({size_t{in.U8At(16)}, (body.size() - 17) / 3, MaxEffects});
-    std::vector<MemberEffect>& list = Effects[serial];
+    using Info = _party_member_info_upd;
+    if (!Holds(body, &Info::byEffectNum)) return;
+    const auto info = ZqWire::Read<Info>(body);
+    OnPosition(info.dwMemSerial, info.byMapCode, info.zX, info.zZ);
+    // A count past the effects that came reads those that came.
+    const size_t came = (body.size() - WireEnd(&Info::byEffectNum)) / EntryWireSize<_party_member_info_upd___EFFECT>;
+    std::vector<MemberEffect>& list = Effects[info.dwMemSerial];
     list.clear();
-    for (size_t i = 0; i < count; ++i)
-        list.push_back({in.U16At(17 + 3 * i), in.U8At(19 + 3 * i)});
+    for (const _party_member_info_upd___EFFECT& effect :
+         EntriesOf(info.Effect, std::min<size_t>(info.byEffectNum, came)))
+        list.push_back({effect.wEffectCode, effect.byEffectLv});
     ++Version;
 }
 

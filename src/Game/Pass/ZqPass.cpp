@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Net/Connection/RecvRule.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/PassRecords.h"
+#include "Protocol/Records/WorkRequests.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
@@ -23,36 +28,40 @@ bool ZqPass::Season::IsClaimed(int branch, int level) const {
     return false;
 }
 
+bool ZqPass::StateShape(ByteView body) {
+    const auto state = ZqMessages::TryRead<pass_state>(body);
+    return state && state->Version == Ver;
+}
+
 bool ZqPass::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (!StateShape(body) || body[1] > 3) return false;
-    const ByteReader in(body);
-    m.Ver = in.U8At(0);
-    m.Event = in.U8At(1);
-    m.Result = in.U8At(2);
-    m.Branch = in.U8At(3);
-    m.Level = in.U16At(4);
-    m.Enabled = in.U8At(6) != 0;
-    m.PremiumMode = in.U8At(7);
-    m.Premium = in.U8At(8) != 0;
-    m.Retro = in.U8At(9) != 0;
-    m.Scope = in.U8At(10);
-    m.ClaimMinLevel = in.U8At(11);
-    m.Levels = in.U16At(12);
-    m.PointsPerLevel = in.U16At(14);
-    m.OverflowPoints = in.U16At(16);
-    m.OverflowMax = in.U8At(18);
-    m.TicketPrice = in.U32At(20);
-    m.RewardHash = in.U32At(24);
+    const auto state = ZqMessages::TryRead<pass_state>(body);
+    if (!state || state->Version != Ver || state->Event > 3) return false;
+    m.Ver = state->Version;
+    m.Event = state->Event;
+    m.Result = state->Result;
+    m.Branch = state->Branch;
+    m.Level = state->Level;
+    m.Enabled = state->Enabled != 0;
+    m.PremiumMode = state->PremiumMode;
+    m.Premium = state->PremiumOpen != 0;
+    m.Retro = state->Retro != 0;
+    m.Scope = state->Scope;
+    m.ClaimMinLevel = state->ClaimMinLevel;
+    m.Levels = state->Levels;
+    m.PointsPerLevel = state->PointsPerLevel;
+    m.OverflowPoints = state->PointsPerChest;
+    m.OverflowMax = state->Chests;
+    m.TicketPrice = state->PassPrice;
+    m.RewardHash = state->TableHash;
     for (size_t season = 0; season < 2; ++season) {
-        const size_t at = HeaderSize + SeasonSize * season;
-        SeasonMsg& s = m.S[season];
-        s.Id = in.U32At(at);
-        s.TimeLeft = in.U32At(at + 4);
-        s.Points = in.U32At(at + 8);
-        s.ChestsClaimed = in.U8At(at + 12);
-        std::ranges::copy(in.ViewAt(at + 13, 16), s.PremiumAt.begin());
-        std::ranges::copy(in.ViewAt(at + 29, 32), s.Claimed.begin());
+        const pass_state___season& from = state->Seasons[season];
+        m.S[season] = {.Id = from.Id,
+                       .TimeLeft = from.SecondsLeft,
+                       .Points = from.Points,
+                       .ChestsClaimed = from.ChestsClaimed,
+                       .PremiumAt = from.PremiumAt,
+                       .Claimed = from.Claimed};
     }
     return true;
 }
@@ -88,29 +97,30 @@ bool ZqPass::OnState(ByteView body, StateMsg& m) {
 }
 
 bool ZqPass::RewardsShape(ByteView body) {
-    return body.size() >= RewardsHeader && body[0] == Ver && body[11] <= RewardsPerPart &&
-           body.size() == RewardsHeader + RewardSize * body[11] && body[9] < body[10];
+    // Only the rewards that the count names come, and the body ends behind them.
+    if (!HoldsCountedList(body, &pass_rewards::Count, &pass_rewards::Rewards, true)) return false;
+    const auto rewards = ZqWire::Read<pass_rewards>(body);
+    return rewards.Version == Ver && rewards.Part < rewards.Parts;
 }
 
 bool ZqPass::ParseRewards(ByteView body, RewardsMsg& m) {
     m = {};
     if (!RewardsShape(body)) return false;
-    const ByteReader in(body);
-    m.Ver = in.U8At(0);
-    m.Season = in.U32At(1);
-    m.Hash = in.U32At(5);
-    m.Part = in.U8At(9);
-    m.Parts = in.U8At(10);
-    m.N = in.U8At(11);
-    for (size_t n = 0; n < m.N; ++n) {
-        const size_t at = RewardsHeader + RewardSize * n;
-        m.E.push_back({.Level = in.U16At(at),
-                       .Index = in.U16At(at + 5),
-                       .LendDays = in.U16At(at + 11),
-                       .Branch = in.U8At(at + 2),
-                       .Kind = in.U8At(at + 3),
-                       .Table = in.U8At(at + 4),
-                       .Amount = in.U32At(at + 7)});
+    const auto rewards = ZqWire::Read<pass_rewards>(body);
+    m.Ver = rewards.Version;
+    m.Season = rewards.Season;
+    m.Hash = rewards.TableHash;
+    m.Part = rewards.Part;
+    m.Parts = rewards.Parts;
+    m.N = rewards.Count;
+    for (const pass_rewards___reward& r : EntriesOf(rewards.Rewards, rewards.Count)) {
+        m.E.push_back({.Level = r.Level,
+                       .Index = r.Index,
+                       .LendDays = r.RentalDays,
+                       .Branch = r.Branch,
+                       .Kind = r.Kind,
+                       .Table = r.Table,
+                       .Amount = r.Amount});
     }
     return true;
 }
@@ -220,13 +230,30 @@ bool ZqPass::TicketOffered() const {
     return Known && Enabled && PremiumMode == 2 && HasCurrent() && TicketPrice > 0 && !PremiumOpen;
 }
 
+namespace {
+
+template <WireRecord T>
+Bytes BodyOf(const T& record) {
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+Bytes ZqPass::QueryBody(uint32_t hash) {
+    return BodyOf(pass_query{.byVersion = Ver, .dwTableHash = hash});
+}
+
 Bytes ZqPass::ClaimBody(int branch, int level, uint32_t season) {
     if (branch == BranchTicket || branch == BranchAll) {
         level = 0;
     } else if (branch < 0 || branch > BranchChest || level < 1 || level > MaxLevels) {
         return {};
     }
-    return ByteWriter().U8(Ver).U8(static_cast<uint8_t>(branch)).U16(static_cast<uint16_t>(level)).U32(season).Take();
+    return BodyOf(pass_claim{.byVersion = Ver,
+                             .byBranch = static_cast<uint8_t>(branch),
+                             .wLevel = static_cast<uint16_t>(level),
+                             .dwSeason = season});
 }
 
 void ZqPass::Reset() {

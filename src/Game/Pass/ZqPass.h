@@ -117,7 +117,7 @@ public:
     explicit ZqPass(SecondsClock now = {}) : _now(std::move(now)) {}
 
     static bool ParseState(ByteView body, StateMsg& m);
-    static bool StateShape(ByteView body) { return body.size() == StateSize && body[0] == Ver; }
+    static bool StateShape(ByteView body);
     bool OnState(ByteView body, StateMsg& m);
     static bool ParseRewards(ByteView body, RewardsMsg& m);
     static bool RewardsShape(ByteView body);
@@ -147,7 +147,7 @@ public:
     int Claimable(int charLevel) const;
     bool TicketOffered() const;
 
-    static Bytes QueryBody(uint32_t hash) { return ByteWriter().U8(Ver).U32(hash).Take(); }
+    static Bytes QueryBody(uint32_t hash);
     static Bytes ClaimBody(int branch, int level, uint32_t season);
 
     static std::string RewardText(const Reward& r);

@@ -3,6 +3,8 @@
 #include "Base/Bytes.h"
 #include "Game/Character/ZqSkillRules.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq::ZqServerFeatures {
 namespace {
@@ -14,9 +16,9 @@ uint32_t FlagsNow = 0;
 
 bool TryRead(ByteView body, uint32_t& flags) {
     flags = 0;
-    if (body.size() != Length || body[4] == 0) return false;
-    ByteReader in(body);
-    flags = in.U32();
+    const auto told = ZqMessages::TryRead<server_features>(body);
+    if (!told || told->byValid == 0) return false;
+    flags = told->dwFlags;
     return true;
 }
 

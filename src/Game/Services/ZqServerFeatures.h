@@ -7,7 +7,6 @@
 /// The optional rule sets that the server switches on after world entry. Kept for the whole process.
 namespace zq::ZqServerFeatures {
 
-constexpr size_t Length = 5;
 constexpr uint32_t Units = 1;
 constexpr uint32_t MasterSkills = 2;
 constexpr uint32_t BuyMerge = 4;

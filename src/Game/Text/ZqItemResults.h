@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "Protocol/ZqOp.h"
+
 /// What the player is told for the result code of an item message, from "ui/item_results.json".
 namespace zq::ZqItemResults {
 
@@ -12,6 +14,10 @@ namespace zq::ZqItemResults {
 int32_t TextId(int type, int sub, int code);
 /// The finished text; nothing when the code says nothing.
 std::optional<std::string> Text(int type, int sub, int code);
+/// The text of a result code of one message.
+inline std::optional<std::string> Text(ZqOp answer, int code) {
+    return Text(answer.Type, answer.Sub, code);
+}
 /// Puts the value in place of every "%d".
 std::string Fmt(std::string_view text, int value);
 

@@ -125,9 +125,12 @@ struct _force_inven_change_request_clzo {
     static constexpr ZqOp Op{13, 2};
     uint8_t byStorageCode = 0;
     uint16_t wItemSerial = 0;
-    std::array<uint8_t, 3> byUnread{};
+    uint8_t byReserved = 0;
+    uint16_t wChangeSerial = 0xFFFF;  ///< Nothing comes out in exchange.
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byStorageCode, r.wItemSerial, r.byUnread); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byStorageCode, r.wItemSerial, r.byReserved, r.wChangeSerial);
+    }
 };
 static_assert(WireSize<_force_inven_change_request_clzo> == 6);
 

@@ -254,6 +254,24 @@ struct _guild_alter_member_grade_inform_zocl {
 };
 static_assert(WireSize<_guild_alter_member_grade_inform_zocl> == 1 + 50 * 6);
 
+/// The levels and PvP points of members that changed; only the first `byAlterMemberNum` entries go on the wire.
+struct _guild_alter_member_state_inform_zocl {
+    static constexpr ZqOp Op{27, 31};
+    struct Entry {
+        uint32_t dwMemberSerial = 0;
+        uint8_t byLevel = 0;
+        uint32_t dwPvpPoint = 0;
+
+        static constexpr auto Fields(auto& r) { return std::tie(r.dwMemberSerial, r.byLevel, r.dwPvpPoint); }
+    };
+    static constexpr size_t MaxEntries = 50;
+    uint8_t byAlterMemberNum = 0;
+    std::array<Entry, MaxEntries> MemberList{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byAlterMemberNum, r.MemberList); }
+};
+static_assert(WireSize<_guild_alter_member_state_inform_zocl> == 1 + 50 * 9);
+
 /// The guild's grade, emblem and battle record, told to its members.
 struct _guild_info_update_inform_zocl {
     static constexpr ZqOp Op{27, 40};
@@ -270,6 +288,15 @@ struct _guild_info_update_inform_zocl {
     }
 };
 static_assert(WireSize<_guild_info_update_inform_zocl> == 25);
+
+/// The guild that the player applied to was dissolved.
+struct _guild_disjoint_inform_zocl {
+    static constexpr ZqOp Op{27, 42};
+    uint32_t dwGuildSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwGuildSerial); }
+};
+static_assert(WireSize<_guild_disjoint_inform_zocl> == 4);
 
 /// Where a member stands: the map and its region.
 struct GuildMemberPlace {

@@ -15,6 +15,33 @@ struct _guild_establish_request_clzo {
 };
 static_assert(WireSize<_guild_establish_request_clzo> == 17);
 
+/// The guild's data asked for again, with one zero byte.
+struct _guild_download_request_clzo {
+    static constexpr ZqOp Op{27, 5};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_guild_download_request_clzo> == 1);
+
+/// The player's application withdrawn, with one zero byte.
+struct _guild_join_apply_cancel_request_clzo {
+    static constexpr ZqOp Op{27, 10};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_guild_join_apply_cancel_request_clzo> == 1);
+
+/// The player leaving the guild, with one zero byte.
+struct _guild_self_leave_request_clzo {
+    static constexpr ZqOp Op{27, 16};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_guild_self_leave_request_clzo> == 1);
+
 /// The name of the guild applied to.
 struct _guild_join_apply_request_clzo {
     static constexpr ZqOp Op{27, 6};
@@ -100,6 +127,24 @@ struct _guildroom_enter_request_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.dwGuildSerial); }
 };
 static_assert(WireSize<_guildroom_enter_request_clzo> == 4);
+
+/// Leaving the guild's room; the client builds it, but sends it nowhere.
+struct _guildroom_out_request_clzo {
+    static constexpr ZqOp Op{27, 106};
+    uint32_t dwGuildSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwGuildSerial); }
+};
+static_assert(WireSize<_guildroom_out_request_clzo> == 4);
+
+/// The battle being fought, asked for with one zero byte.
+struct _guild_battle_current_battle_info_request_clzo {
+    static constexpr ZqOp Op{27, 62};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_guild_battle_current_battle_info_request_clzo> == 1);
 
 /// The ranking's version that the client holds, and the race whose guilds it asks for.
 struct _total_guild_rank_request_clzo {

@@ -19,9 +19,9 @@ struct _linkboard_download_result_zocl {
 static_assert(WireSize<_linkboard_download_result_zocl> == 157);
 
 /// The character's macros as the client keeps them: the three potion rows with their links and values, the thirty
-/// steps of the three action sets, and the ten chat lines.
-struct macro_result {
-    static constexpr ZqOp Op{3, 50};
+/// steps of the three action sets, and the ten chat lines. The stand-in sends them and the client saves them back
+/// in this one layout.
+struct MacroBook {
     std::array<uint32_t, 3> dwPotionLink{};
     std::array<uint32_t, 3> dwPotionValue{};
     std::array<uint32_t, 30> dwStepLink{};
@@ -29,6 +29,16 @@ struct macro_result {
 
     static constexpr auto Fields(auto& r) { return std::tie(r.dwPotionLink, r.dwPotionValue, r.dwStepLink, r.szChat); }
 };
+static_assert(WireSize<MacroBook> == 954);
+
+struct macro_result : MacroBook {
+    static constexpr ZqOp Op{3, 50};
+};
 static_assert(WireSize<macro_result> == 954);
+
+struct _macro_save_request_clzo : MacroBook {
+    static constexpr ZqOp Op{13, 36};
+};
+static_assert(WireSize<_macro_save_request_clzo> == 954);
 
 }  // namespace zq

@@ -111,6 +111,20 @@ struct _alter_party_loot_share_result_zocl {
 };
 static_assert(WireSize<_alter_party_loot_share_result_zocl> == 1);
 
+/// What a member of the party picked up: the item by its table and index, and how many.
+struct take_loot_item_inform {
+    static constexpr ZqOp Op{16, 30};
+    uint32_t dwMemberSerial = 0;
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint8_t byAmount = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwMemberSerial, r.byTableCode, r.wItemIndex, r.byAmount);
+    }
+};
+static_assert(WireSize<take_loot_item_inform> == 8);
+
 /// The experience that a kill in a party brought the player.
 struct _party_mode_monsterkillexp_inform_zocl {
     static constexpr ZqOp Op{11, 30};

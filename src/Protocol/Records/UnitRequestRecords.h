@@ -81,13 +81,15 @@ struct _unit_pack_fill_request_clzo {
 };
 static_assert(WireSize<_unit_pack_fill_request_clzo> == 18);
 
-/// A stored unit brought out into the world; what follows the slot the stand-in does not read.
+/// A stored unit brought out into the world: its slot, the store it comes from (255 for none) and where it is to
+/// stand. The stand-in reads the slot alone.
 struct _unit_delivery_request_clzo {
     static constexpr ZqOp Op{23, 13};
     uint8_t bySlotIndex = 0;
-    std::array<uint8_t, 7> byUnread{};
+    uint8_t byStoreIndex = 0;
+    std::array<int16_t, 3> zPos{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.byUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.byStoreIndex, r.zPos); }
 };
 static_assert(WireSize<_unit_delivery_request_clzo> == 8);
 

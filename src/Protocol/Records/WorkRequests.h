@@ -184,6 +184,15 @@ struct _can_select_class_request_clzo {
 };
 static_assert(WireSize<_can_select_class_request_clzo> == 1);
 
+/// The buddy list asked for, with one zero byte.
+struct _buddy_download_request_clzo {
+    static constexpr ZqOp Op{31, 3};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_buddy_download_request_clzo> == 1);
+
 /// A buddy asked for, by index, serial and name.
 struct _buddy_add_request_clzo {
     static constexpr ZqOp Op{31, 8};

@@ -74,6 +74,26 @@ struct _animus_fixpositon_zocl {
 };
 static_assert(WireSize<_animus_fixpositon_zocl> == 21);
 
+/// An animus that comes into view while it walks: as one already there, with where it goes and how fast.
+struct animus_real_move {
+    static constexpr ZqOp Op{4, 24};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    std::array<int16_t, 3> zCur{};
+    std::array<int16_t, 2> zTar{};  ///< X and Z.
+    uint8_t byLv = 0;
+    uint16_t wUnread = 0;
+    uint32_t dwMasterSerial = 0;
+    float fSpeed = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zCur, r.zTar, r.byLv, r.wUnread, r.dwMasterSerial,
+                        r.fSpeed);
+    }
+};
+static_assert(WireSize<animus_real_move> == 29);
+
 struct _animus_move_zocl {
     static constexpr ZqOp Op{4, 7};
     uint32_t dwSerial = 0;

@@ -65,9 +65,12 @@ struct _animus_inven_change_request_clzo {
     static constexpr ZqOp Op{13, 4};
     uint8_t byStorageCode = 0;
     uint16_t wItemSerial = 0;
-    std::array<uint8_t, 3> byUnread{};
+    uint8_t byReserved = 0;
+    uint16_t wChangeSerial = 0xFFFF;  ///< Nothing comes out in exchange.
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byStorageCode, r.wItemSerial, r.byUnread); }
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byStorageCode, r.wItemSerial, r.byReserved, r.wChangeSerial);
+    }
 };
 static_assert(WireSize<_animus_inven_change_request_clzo> == 6);
 
@@ -140,6 +143,15 @@ struct _transform_siege_mode_request_clzo {
 };
 static_assert(WireSize<_transform_siege_mode_request_clzo> == 2);
 
+/// The siege kit taken down again, with one zero byte.
+struct _release_siege_mode_request_clzo {
+    static constexpr ZqOp Op{28, 4};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_release_siege_mode_request_clzo> == 1);
+
 /// A shot of the mounted siege kit at a target and the ground around it.
 struct _attack_siege_request_clzo {
     static constexpr ZqOp Op{5, 55};
@@ -179,9 +191,10 @@ static_assert(WireSize<request_select_drop_position> == 12);
 struct _animus_recall_request_clzo {
     static constexpr ZqOp Op{22, 1};
     uint32_t dwStoneSerial = 0;
-    std::array<uint8_t, 4> byUnread{};
+    uint16_t wHP = 0;
+    uint16_t wFP = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwStoneSerial, r.byUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwStoneSerial, r.wHP, r.wFP); }
 };
 static_assert(WireSize<_animus_recall_request_clzo> == 8);
 

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Game/Animus/ZqAnimusData.h"
@@ -86,6 +88,22 @@ TEST(AnimusWire, ReadsEachMessageAndRefusesShortOnes) {
     EXPECT_EQ(create.X, -1);
     EXPECT_FALSE(ParseFix(Bytes(placed.begin(), placed.end() - 1), create));
     EXPECT_EQ(create.Serial, 0u);
+
+    const Bytes moving =
+        ByteWriter().U16(9).U16(3).U32(77).I16(1).I16(2).I16(3).I16(40).I16(50).U8(6).U16(0).U32(5).F32(2.5f).Take();
+    float speed = 0;
+    ASSERT_TRUE(ParseRealMove(moving, create, speed));
+    EXPECT_EQ(std::tuple(create.RecIndex, create.Index, create.Serial, create.Z), std::tuple(9, 3, 77u, 3));
+    EXPECT_EQ(std::tuple(create.TX, create.TZ, create.Level, create.Master), std::tuple(40, 50, 6, 5u));
+    EXPECT_TRUE(create.Moving);
+    EXPECT_EQ(speed, 2.5f);
+    EXPECT_FALSE(ParseRealMove(Bytes(moving.begin(), moving.end() - 1), create, speed));
+    EXPECT_EQ(speed, 0.0f);
+
+    Recall recall;
+    ASSERT_TRUE(ParseRecall(ByteWriter().U8(0).U32(8).U16(100).U16(50).U32(900).U16(70).U8(1).Take(), recall));
+    EXPECT_EQ(std::tuple(recall.Serial, recall.Hp, recall.Fp, recall.Exp, recall.LeftFp),
+              std::tuple(8u, 100, 50, 900u, 70));  // a longer body is read as far as the message goes
 
     uint32_t serial = 1;
     uint8_t code = 1;

@@ -65,8 +65,8 @@ TEST(FeatureRequests, AllPassTheSendRules) {
     const std::pair<uint16_t, uint8_t> mats[] = {{11, 3}, {12, 255}};
     const Bytes framed[] = {
         ZqItemUse::BuildAddBag(3),
-        ZqItemUse::BuildInvenChange(13, 2, 3),
-        ZqItemUse::BuildInvenChange(13, 4, 3),
+        ZqItemUse::BuildForceInvenChange(3),
+        ZqItemUse::BuildAnimusInvenChange(3),
         ZqItemUse::BuildUnitDelivery(1, 2, -100, 5, 300),
         ZqItemUse::BuildTown(3),
         ZqItemUse::BuildTrap(0x1005, 10, 0, -10, 3),

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Guild/ZqGuildBoard.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
@@ -26,6 +28,12 @@ Bytes Download(uint8_t kind, std::string_view guild, std::vector<Entry> members,
     return out.Take();
 }
 
+template <WireRecord T>
+Bytes Body(const T& record) {
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 TEST(GuildBoard, CountsNoRankBeforeTheMembersArrive) {
     ZqGuildBoard board;
     board.Reset(1, 77);
@@ -49,15 +57,73 @@ TEST(GuildBoard, ReadsTheRosterAndKeepsWhoIsOnline) {
     EXPECT_EQ(board.Members.front().Name, "Bo");  // rank descending
     EXPECT_EQ(board.Notices, (std::vector<std::pair<int, std::string>>{{0, "Welcome to Wolves"}}));
 
-    board.OnMemberLogin(ByteWriter().U32(2).U8(4).U8(0).U8(6).Take());
+    board.OnMemberLogin(Body(guild_member_login_inform{.Place = {.dwMemberSerial = 2, .byMap = 4, .byRegion = 6}}));
     ASSERT_TRUE(board.OnDownload(Download(1, "Wolves", {{"Bo", 2, 21, 1, 1}})));
     EXPECT_TRUE(board.Find(2)->Online);
     EXPECT_EQ(board.Find(2)->Map, 4);
+    EXPECT_EQ(board.Find(2)->Region, 6);
     EXPECT_EQ(board.State, 5);  // not listed: a senior state stays
 
     ASSERT_TRUE(board.OnDownload(Download(1, "Wolves", {{"Bo", 2, 21, 1, 1}}, 5000)));
     EXPECT_EQ(board.Members.size(), 1u);  // a length beyond the body reads what is there
     EXPECT_FALSE(board.OnDownload(Bytes(49)));
+}
+
+TEST(GuildBoard, FollowsMembersThroughTheirChanges) {
+    const GameData data;
+    data.Write("texts.json", R"({"1302": "%s joined", "2753": "%s left the world"})");
+    ZqGuildBoard board;
+    board.Reset(1, 77);
+    ASSERT_TRUE(board.OnDownload(Download(1, "Wolves", {{"Ann", 1, 30, 1, 0}, {"Bo", 2, 20, 3, 1}})));
+
+    _guild_join_accept_inform_zocl joined{
+        .dwAccepterSerial = 2, .dwMemberSerial = 3, .byClass = 1, .byLevel = 12, .dwPvpPoint = 40, .byRank = 2};
+    std::ranges::copy(std::string_view("Cid"), joined.wszName.begin());
+    board.OnAcceptInform(Body(joined));
+    ASSERT_NE(board.Find(3), nullptr);
+    EXPECT_EQ(std::tuple(board.Find(3)->Name, board.Find(3)->Level, board.Find(3)->Pvp, board.Find(3)->Rank),
+              std::tuple("Cid", 12, 40u, 3));
+    EXPECT_TRUE(board.Find(3)->Online);
+    EXPECT_EQ(board.Notices.back().second, "Cid joined");
+
+    // Of the lists, only the entries that the count names are read; members off the roster are passed over.
+    _guild_alter_member_state_inform_zocl levels{.byAlterMemberNum = 2};
+    levels.MemberList[0] = {.dwMemberSerial = 9, .byLevel = 50};
+    levels.MemberList[1] = {.dwMemberSerial = 3, .byLevel = 13, .dwPvpPoint = 41};
+    levels.MemberList[2] = {.dwMemberSerial = 2, .byLevel = 50};
+    board.OnAlterState(EncodeCounted(levels, &_guild_alter_member_state_inform_zocl::MemberList, 2));
+    EXPECT_EQ(std::tuple(board.Find(3)->Level, board.Find(3)->Pvp), std::tuple(13, 41u));
+    EXPECT_EQ(board.Find(2)->Level, 20);
+
+    _guild_alter_member_grade_inform_zocl grades{.byCount = 1};
+    grades.List[0] = {.dwMemberSerial = 1, .byRank = 4, .byClass = 3};
+    board.IdentityChanged = false;
+    board.OnAlterGrade(EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::List, 1));
+    EXPECT_EQ(std::tuple(board.Find(1)->Rank, board.Find(1)->Code, board.State), std::tuple(5, 5, 5));
+    EXPECT_TRUE(board.IdentityChanged);
+
+    _guild_member_buddy_download_zocl online{.byCount = 1};
+    online.List[0] = {.dwMemberSerial = 2, .byMap = 7, .byRegion = 8};
+    online.List[1] = {.dwMemberSerial = 3, .byMap = 9};
+    board.OnBuddyDownload(EncodeCounted(online, &_guild_member_buddy_download_zocl::List, 1));
+    EXPECT_EQ(std::tuple(board.Find(2)->Online, board.Find(2)->Map, board.Find(2)->Region), std::tuple(true, 7, 8));
+    EXPECT_NE(board.Find(3)->Map, 9);
+    board.OnMemberPos(Body(_guild_member_pos_inform_zocl{.Place = {.dwMemberSerial = 2, .byMap = 1, .byRegion = 2}}));
+    EXPECT_EQ(board.Find(2)->Map, 1);
+    board.OnMemberLogoff(Body(_guild_member_logoff_inform_zocl{.dwMemberSerial = 2}));
+    EXPECT_EQ(std::tuple(board.Find(2)->Online, board.Find(2)->Map), std::tuple(false, 255));
+    EXPECT_EQ(board.Notices.back().second, "Bo left the world");
+
+    EXPECT_FALSE(board.OnInfoUpdate(Body(_guild_info_update_inform_zocl{.dwGuildSerial = 78, .byGrade = 4})));
+    ASSERT_TRUE(board.OnInfoUpdate(Body(_guild_info_update_inform_zocl{.dwGuildSerial = 77,
+                                                                       .byGrade = 4,
+                                                                       .dwEmblemBack = 5,
+                                                                       .dwEmblemMark = 6,
+                                                                       .dwWin = 7,
+                                                                       .dwDraw = 8,
+                                                                       .dwLose = 9})));
+    EXPECT_EQ(std::tuple(board.Grade, board.EmblemBack, board.EmblemMark, board.Win, board.Draw, board.Lose),
+              std::tuple(4, 5u, 6u, 7u, 8u, 9u));
 }
 
 TEST(GuildBoard, SortsStablyAndFindsPages) {
@@ -98,14 +164,19 @@ TEST(GuildBoard, FollowsApplicationsAndDepartures) {
     EXPECT_TRUE(board.Appliers.empty());
     EXPECT_TRUE(board.Notices.empty());
 
-    board.OnApplyResult(ByteWriter().U8(0).U32(77).FixedText("Wolves", 17).Take());
+    _guild_join_apply_result_zocl applied{.dwGuildSerial = 77};
+    std::ranges::copy(std::string_view("Wolves"), applied.wszGuildName.begin());
+    board.OnApplyResult(Body(applied));
+    EXPECT_EQ(board.Name, "Wolves");
     EXPECT_EQ(board.State, 1);
-    board.OnDisjoint(ByteWriter().U32(77).Take());
+    board.OnDisjoint(Body(_guild_disjoint_inform_zocl{.dwGuildSerial = 78}));  // another guild
+    EXPECT_EQ(board.State, 1);
+    board.OnDisjoint(Body(_guild_disjoint_inform_zocl{.dwGuildSerial = 77}));
     EXPECT_EQ(board.State, 0);
 
     board.Reset(1, 77);
     ASSERT_TRUE(board.OnDownload(Download(1, "Wolves", {{"Ann", 1, 30, 2, 0}, {"Bo", 2, 20, 1, 1}})));
-    board.OnLeaveInform(ByteWriter().U8(1).U8(1).U32(2).Take());
+    board.OnLeaveInform(Body(guild_leave_inform{.bySelf = 1, .byExpelled = 1, .dwMemberSerial = 2}));
     EXPECT_EQ(board.Notices.size(), 2u);
     EXPECT_EQ(board.Notices[1].second, "Bo was expelled");
     EXPECT_EQ(board.Find(2), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Guild/ZqGuildBoard.h"
+#include "Protocol/Records/GuildRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
@@ -21,25 +22,21 @@ ZqGuildBoard Guild() {
 
 Bytes VoteProcess(uint8_t phase, uint8_t matter, uint32_t dst, uint32_t suggester, uint32_t obj1 = 0,
                   uint32_t obj2 = 0) {
-    return ByteWriter()
-        .U8(phase)
-        .U8(matter)
-        .U32(dst)
-        .U32(obj1)
-        .U32(obj2)
-        .U32(0)
-        .U32(900)  // the vote's key
-        .U32(suggester)
-        .U8(2)
-        .U8(2)
-        .U8(0)
-        .U8(1)
-        .U8(0)
-        .FixedText("Far", 17)
-        .U8(3)
-        .U8(1)
-        .U8(0)  // the record ends a byte past the target's race
-        .Take();
+    guild_vote_process_inform process{.byRunning = phase,
+                                      .byMatterType = matter,
+                                      .dwMatterDst = dst,
+                                      .dwMatterObj1 = obj1,
+                                      .dwMatterObj2 = obj2,
+                                      .dwMatterVoteSynKey = 900,
+                                      .dwSuggesterSerial = suggester,
+                                      .byLogin = 2,
+                                      .byTotal = 2,
+                                      .byAppr = 1,
+                                      .byDestGrade = 3,
+                                      .byDestRace = 1};
+    std::ranges::copy(std::string_view("Far"), process.wszDestName.begin());
+    const auto bytes = EncodeRecord(process);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 TEST(GuildVotes, VoteFromProposalToTheExpulsionOfThePlayer) {
@@ -146,16 +143,15 @@ TEST(GuildVotes, PassedAndRejectedProposalsSayWhatHappened) {
 }
 
 Bytes Movement(uint32_t serial, uint8_t kind, bool in, double rizazi, double gold, double leftRizazi = 5000) {
-    return ByteWriter()
-        .U32(serial)
-        .U8(kind)
-        .U8(in)
-        .F64(rizazi)
-        .F64(gold)
-        .F64(leftRizazi)
-        .F64(70)
-        .U32(0x01020304)
-        .Take();
+    const auto bytes = EncodeRecord(guild_io_money_inform{.dwMemberSerial = serial,
+                                                          .byKind = kind,
+                                                          .byIntoBank = in,
+                                                          .dRizazi = rizazi,
+                                                          .dGold = gold,
+                                                          .dLeftRizazi = leftRizazi,
+                                                          .dLeftGold = 70,
+                                                          .byDate = {4, 3, 2, 1}});
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 TEST(GuildVotes, KeepsTheBankLedger) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Macros/MacroSet.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -10,24 +11,21 @@ constexpr uint32_t Force5 = 0x00050103;  // board 3, type 1, index 5
 
 /// A record with a threshold on the HP row, a force step and a chat line.
 Bytes Record() {
-    Bytes record(ZqMacroLink::RecordSize, 0);
-    ByteWriter links;
-    for (int i = 0; i < 3; ++i)
-        links.U32(ZqMacroLink::None);
-    links.U32(250).U32(0).U32(0);
-    for (int i = 0; i < ZqMacroLink::Steps; ++i)
-        links.U32(i == 4 ? Force5 : ZqMacroLink::None);
-    std::ranges::copy(links.View(), record.begin());
-    const std::string_view line = "hello";
-    std::ranges::copy(line, record.begin() + ZqMacroLink::ChatAt);
-    return record;
+    macro_result record{};
+    record.dwPotionLink.fill(ZqMacroLink::None);
+    record.dwPotionValue[0] = 250;
+    record.dwStepLink.fill(ZqMacroLink::None);
+    record.dwStepLink[4] = Force5;
+    std::ranges::copy(std::string_view("hello"), record.szChat[0].begin());
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 TEST(MacroSet, BelongsToOneCharacterAndIsSavedOnlyOnceReadForIt) {
     MacroSet set;
     EXPECT_TRUE(set.ForCharacter("Ada"));
     EXPECT_FALSE(set.BuildSave(nullptr)) << "nothing read yet: the server's copy stays";
-    EXPECT_FALSE(set.Read(ByteView(Record()).first(ZqMacroLink::RecordSize - 1), nullptr)) << "one byte short";
+    EXPECT_FALSE(set.Read(ByteView(Record()).first(WireSize<macro_result> - 1), nullptr)) << "one byte short";
     EXPECT_FALSE(set.Loaded);
 
     Bytes longer = Record();
@@ -35,7 +33,7 @@ TEST(MacroSet, BelongsToOneCharacterAndIsSavedOnlyOnceReadForIt) {
     ASSERT_TRUE(set.Read(longer, nullptr));
     const std::optional<Bytes> frame = set.BuildSave(nullptr);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->size(), ZqWire::HeaderSize + ZqMacroLink::RecordSize);
+    EXPECT_EQ(frame->size(), ZqWire::HeaderSize + WireSize<macro_result>);
     EXPECT_EQ(Bytes(frame->begin() + ZqWire::HeaderSize, frame->end()), Record()) << "only the first 954 bytes count";
 
     // A launcher item that cools down, and a chat run going.

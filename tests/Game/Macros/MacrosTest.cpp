@@ -6,6 +6,8 @@
 
 #include "Game/Items/InvItem.h"
 #include "Game/Macros/ZqMacroRecord.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/ZqWire.h"
 #include "Support/Game/Skills.h"
 
 namespace zq {
@@ -66,15 +68,14 @@ TEST(MacroLinks, SanitizeByWhereTheyStand) {
 TEST(MacroRecord, RoundTripsAndDropsWhatItMayNotHold) {
     Bag bag;
     bag.Items[9] = {.Table = ServerItemTable{13}, .Index = 2, .Serial = 9, .Dur = 5, .Slot = 3};
-    ByteWriter wire(ZqMacroLink::RecordSize);
-    wire.WriteAt<uint32_t>(0, Force5);
-    wire.WriteAt<uint32_t>(4, Skill7);  // a skill may not stand in a potion row
-    wire.WriteAt<uint32_t>(8, ZqMacroLink::None);
-    wire.WriteAt<uint32_t>(12, 500);
-    wire.WriteAt<uint32_t>(ZqMacroLink::StepsAt, Skill7);
-    wire.WriteAt<uint32_t>(ZqMacroLink::StepsAt + 4, Force5 | 0x10000000);
-    wire.WriteAt<uint32_t>(ZqMacroLink::StepsAt + 8, ZqMacroLink::BagLink(3));
-    wire.BytesAt(ZqMacroLink::ChatAt + ZqMacroLink::ChatLineBytes * 6, AsBytes("Selling swords"));
+    macro_result sent{};
+    sent.dwPotionLink = {Force5, Skill7, ZqMacroLink::None};  // a skill may not stand in a potion row
+    sent.dwPotionValue[0] = 500;
+    sent.dwStepLink[0] = Skill7;
+    sent.dwStepLink[1] = Force5 | 0x10000000;
+    sent.dwStepLink[2] = ZqMacroLink::BagLink(3);
+    std::ranges::copy(std::string_view("Selling swords"), sent.szChat[6].begin());
+    const auto wire = EncodeRecord(sent);
 
     const SfDef heal = [] {
         SfDef sf = SkillMaker::SelfBuff(5);
@@ -93,7 +94,7 @@ TEST(MacroRecord, RoundTripsAndDropsWhatItMayNotHold) {
     steps.SfLookup = lookup;
     ZqMacroChat chat;
     const MacroInventory view = bag.View();
-    ASSERT_TRUE(ZqMacroRecord::Read(wire.View(), potions, steps, chat, &view));
+    ASSERT_TRUE(ZqMacroRecord::Read(wire, potions, steps, chat, &view));
     EXPECT_FALSE(ZqMacroRecord::Read(Bytes(953), potions, steps, chat, &view));
 
     EXPECT_EQ(potions.ForceOf(0), &heal);
@@ -105,14 +106,15 @@ TEST(MacroRecord, RoundTripsAndDropsWhatItMayNotHold) {
     EXPECT_EQ(chat.Line(1, 1), "Selling swords");
 
     const Bytes saved = ZqMacroRecord::Write(potions, steps, chat, &view);
-    ASSERT_EQ(saved.size(), ZqMacroLink::RecordSize);
-    const ByteReader out(saved);
-    EXPECT_EQ(out.U32At(0), Force5);
-    EXPECT_EQ(out.U32At(4), ZqMacroLink::None);
-    EXPECT_EQ(out.U32At(12), 500u);
-    EXPECT_EQ(out.U32At(ZqMacroLink::StepsAt), Skill7);
-    EXPECT_EQ(out.U32At(ZqMacroLink::StepsAt + 4), ZqMacroLink::None);
-    EXPECT_EQ(out.U32At(ZqMacroLink::StepsAt + 8), ZqMacroLink::BagLink(3));
+    ASSERT_EQ(saved.size(), 954u);
+    const auto out = ZqWire::Read<_macro_save_request_clzo>(saved);
+    EXPECT_EQ(out.dwPotionLink[0], Force5);
+    EXPECT_EQ(out.dwPotionLink[1], ZqMacroLink::None);
+    EXPECT_EQ(out.dwPotionValue[0], 500u);
+    EXPECT_EQ(out.dwStepLink[0], Skill7);
+    EXPECT_EQ(out.dwStepLink[1], ZqMacroLink::None);
+    EXPECT_EQ(out.dwStepLink[2], ZqMacroLink::BagLink(3));
+    EXPECT_EQ(ZqText::CStr(out.szChat[6]), "Selling swords");
 
     // Read back what was saved: the same record again.
     ZqMacroPotions potions2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Party/ZqPartyExtras.h"
+#include "Protocol/Records/PartyRecords.h"
 #include "Support/Game/SentFrames.h"
 
 namespace zq {
@@ -56,11 +57,21 @@ TEST(PartyExtras, KeepsMemberEffectsAndLoot) {
     EXPECT_EQ(party.Positions[6].X, -4);
 
     const auto names = [](uint32_t serial) { return serial == 6 ? std::optional<std::string>("Bo") : std::nullopt; };
-    const auto item = [](uint8_t, uint16_t) { return std::string("Ore"); };
-    const Bytes taken = ByteWriter().U32(6).U8(16).U16(1).U8(3).Take();
-    EXPECT_EQ(party.OnLootTaken(taken, 1, names, item), "Bo took 3 Ore");
-    EXPECT_EQ(party.OnLootTaken(taken, 6, names, item), std::nullopt);
-    EXPECT_EQ(party.OnLootTaken(ByteWriter().U32(7).U8(16).U16(1).U8(3).Take(), 1, names, item), std::nullopt);
+    std::pair<uint8_t, uint16_t> asked;
+    const auto item = [&](uint8_t table, uint16_t index) {
+        asked = {table, index};
+        return std::string("Ore");
+    };
+    const auto loot = [](uint32_t serial) {
+        const auto bytes = EncodeRecord(
+            take_loot_item_inform{.dwMemberSerial = serial, .byTableCode = 16, .wItemIndex = 1, .byAmount = 3});
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(party.OnLootTaken(loot(6), 1, names, item), "Bo took 3 Ore");
+    EXPECT_EQ(asked, std::pair(uint8_t{16}, uint16_t{1}));
+    EXPECT_EQ(party.OnLootTaken(loot(6), 6, names, item), std::nullopt);
+    EXPECT_EQ(party.OnLootTaken(loot(7), 1, names, item), std::nullopt);
+    EXPECT_EQ(party.OnLootTaken(ByteView(loot(6)).first(7), 1, names, item), std::nullopt);
     party.Forget(6);
     EXPECT_FALSE(party.Positions.contains(6));
 }

@@ -11,6 +11,8 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/BuddyRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Windows/Buddy/ZqBuddyWindow.h"
 
@@ -58,10 +60,10 @@ TEST_P(BuddyInWorld, ABuddyAddedByNameIsListedOnlineThenOfflineAndDeleted) {
                   pump();
                   if (!answered) {
                       for (const auto& [op, body] : bob->Packets) {
-                          if (op != ZqBuddyList::AddAsk) continue;
-                          ByteWriter answer;
-                          answer.U8(1).Append(ByteView(body).first(6));
-                          answered = bob->Session.Send(ZqWire::Build(ZqBuddyList::AddAnswer, answer.View()));
+                          if (op != Op::buddy_add_ask_zocl) continue;
+                          const auto ask = ZqWire::Read<_buddy_add_ask_zocl>(body);
+                          answered =
+                              bob->Session.Send(ZqBuddyList::BuildAnswer(true, ask.wAskerIndex, ask.dwAskerSerial));
                       }
                   }
                   const ZqBuddyWindow* window = buddies(app).Window();
