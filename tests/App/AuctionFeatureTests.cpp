@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/OreFeature.h"
@@ -177,6 +178,39 @@ TEST_F(AuctionFeatureTest, APurchaseNumbersItsBoughtAndRefusedLinesAndCountsOnly
     EXPECT_EQ(Step3().Rizazi, 9600u);
     EXPECT_TRUE(Model().Cart.empty());
     EXPECT_EQ(Sent().back(), (ZqOp{30, 32})) << "the page is asked for again at once";
+}
+
+/// The answer to a purchase in credits tells the account's balance to the cash shop of the same login, whose balance
+/// the cart then checks a listing in credits against; a negative balance tells nothing.
+TEST_F(AuctionFeatureTest, ACreditPurchaseTellsTheCashShopItsBalanceAndTheCartChecksCreditListingsAgainstIt) {
+    const ZqCashShop& shop = Logins.Feature<CashShopFeature>().Shop;
+    Feature().AuctionNpcMenu(_npc, BrowseCode);
+    AuctionPage page{.Division = 5, .MaxPage = 1};
+    page.Items.push_back({.Regist = 10, .Table = ServerItemTable::Ore, .Dur = 3, .Price = 60});
+    const uint32_t coin[] = {10};
+    Model().OnCoinIds(coin);
+    Model().OnSearch(&page, {5, 0, 0, 0, 0}, 0);
+    ASSERT_FALSE(shop.CreditsKnown);
+    Windows().RowPressed(0);
+    EXPECT_EQ(Model().Cart.size(), 1u) << "an unknown balance leaves it to the server";
+    Windows().RowPressed(0);
+    ASSERT_TRUE(Model().Cart.empty());
+
+    const auto coinBuy = [this](int32_t balance) {
+        return Feature().OnAuctionPacket({90, 28}, ByteWriter().U8(1).U8(0).U32(10).U32(60).I32(balance).View());
+    };
+    EXPECT_TRUE(coinBuy(50));
+    ASSERT_TRUE(Feature().LastCoinBuy);
+    EXPECT_EQ(Feature().LastCoinBuy->Regist, 10u);
+    EXPECT_TRUE(shop.CreditsKnown);
+    EXPECT_EQ(shop.Credits, 50);
+    EXPECT_TRUE(coinBuy(-1));
+    EXPECT_EQ(Feature().LastCoinBuy->Balance, -1);
+    EXPECT_EQ(shop.Credits, 50) << "a negative balance is not told";
+
+    Windows().RowPressed(0);
+    EXPECT_TRUE(Model().Cart.empty()) << "60 credits against a balance of 50";
+    EXPECT_EQ(BoxText(), ZqAuction::CoinErrorText(71).value_or("?"));
 }
 
 TEST_F(AuctionFeatureTest, AListThatChangedMeanwhileIsAskedForAgainAndAOneByteAnswerIsARefusal) {

@@ -41,6 +41,8 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     ASSERT_TRUE(shop.CatalogFromServer);
     EXPECT_GE(shop.Goods.size(), 9u);
+    // Every good that the stand-in offers reaches the client's model whole, field for field and in its order.
+    EXPECT_EQ(shop.Goods, server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Catalog(); }));
     // The set offer and the one-plus offer are told unasked too; the shop-wide sale, which would hide the one-plus
     // offer, is over, while the goods' own sales run.
     ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 2; }, "the events");

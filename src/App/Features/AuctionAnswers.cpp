@@ -1,5 +1,6 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Session/TextTemplates.h"
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
@@ -130,7 +131,9 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
         const std::optional<market_coin_buy> buy = Read<market_coin_buy>(body);
         if (!buy) return log.Warning("auction", "(90,28) malformed ({0} B)", body.size()), true;
         LastCoinBuy = buy;
-        if (buy->Balance >= 0) Credits = buy->Balance;
+        // The balance is the account's, which the cash shop shows and the auction's cart checks; a negative one is
+        // not told.
+        if (buy->Balance >= 0) _cashShop.Shop.SetCredits(buy->Balance);
         log.Info("auction", "(90,28) credit buy {0} for {1}: ret {2}, balance {3}", buy->Regist, buy->Price, buy->Ret,
                  buy->Balance);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
@@ -46,12 +47,13 @@ const char* FilterName(zq::AuctionCurrency filter) {
 }  // namespace
 
 AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                               NpcFeature& npc)
+                               NpcFeature& npc, CashShopFeature& cashShop)
     : SendFrame([&login](const Bytes& frame) { return login.Send(frame); }),
       _login(login),
       _step3(step3),
       _playWindows(windows),
-      _npc(npc) {
+      _npc(npc),
+      _cashShop(cashShop) {
     // A listed item stays where it is for the character model, so that taking and stacking leave it alone; the bag
     // marks it, and the dungeon gate, the mail and the ore cutter refuse it, each asking the model.
     _login.Wiring +=
@@ -142,7 +144,11 @@ bool AuctionFeature::EnsureAuctionWindows() {
             },
         .Say = [this](const std::string& text) { Say(text); },
         .SelfSerial = [this] { return _login.Step3.SelfSerial; },
-        .Credits = [this] { return Credits; },
+        // The cart checks a listing priced in credits against the cash shop's balance, once it is known.
+        .Credits = [this]() -> int64_t {
+            const ZqCashShop& shop = _cashShop.Shop;
+            return shop.CreditsKnown ? shop.Credits : -1;
+        },
         .Play = [](int sound) { ZqSound::Play(sound, 1); }};
     ZqAuctionWindows::Requests ask{
         .Register = [this](const InvItem& item, int amount, uint32_t price,

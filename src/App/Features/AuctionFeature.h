@@ -17,6 +17,7 @@
 
 namespace zq {
 
+class CashShopFeature;
 class LoginContext;
 class NpcFeature;
 class PlayWindows;
@@ -26,9 +27,9 @@ class ZqAuctionWindows;
 struct InvItem;
 
 /// The auction of one login: its model and windows, opened at a broker's menu, from the in-world bar or by a link
-/// item; every request of the auction with its busy rule and log line; the answers, which keep the model, the bag
-/// and the purse as the server says; the bag's marks of listed items; and the rule that closes the windows opened
-/// at a broker when the player walks away. A feature of the login.
+/// item; every request of the auction with its busy rule and log line; the answers, which keep the model, the bag,
+/// the purse and the cash shop's credit balance as the server says; the bag's marks of listed items; and the rule that
+/// closes the windows opened at a broker when the player walks away. A feature of the login.
 class AuctionFeature {
 public:
     static constexpr int TextBusy = 494;
@@ -54,7 +55,7 @@ public:
     };
 
     AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                   NpcFeature& npc);
+                   NpcFeature& npc, CashShopFeature& cashShop);
     ~AuctionFeature();
     AuctionFeature(const AuctionFeature&) = delete;
     AuctionFeature& operator=(const AuctionFeature&) = delete;
@@ -101,9 +102,8 @@ public:
     int AuctionRequests = 0;
     int AuctionAnswers = 0;
     uint8_t LastAuctionCode = 0;
+    /// The server's answer to the last purchase of a listing priced in credits, kept for whoever checks the auction.
     std::optional<market_coin_buy> LastCoinBuy;
-    /// The credit balance that the server last told, -1 while unknown.
-    int64_t Credits = -1;
     EntityRef AuctionNpc;
     /// The last search request sent.
     ZqAuction::Key LastRequest{};
@@ -133,6 +133,7 @@ private:
     Step3Feature& _step3;
     PlayWindows& _playWindows;
     NpcFeature& _npc;
+    CashShopFeature& _cashShop;
     ZqAuction _auction;
     std::unique_ptr<ZqAuctionWindows> _windows;
     std::map<uint16_t, Snapshot> _items;

@@ -165,7 +165,9 @@ TEST_F(SampleGameData, StoresSellAndCraftWhatTheItemTableHolds) {
 }
 
 // Every item's table is read in the server's numbering by the use rules and the mail's refusals; the item data numbers
-// the tables its own way below 19, so each section is checked through the conversion that the client applies.
+// the tables its own way below 19, so each section is checked through the conversion that the client applies. The
+// list holds every section that the sample game ships: a section that it does not name fails, so that a new one is
+// given its meaning here before it can pass unread.
 TEST_F(SampleGameData, ItemTablesMeanWhatTheUseRulesAndTheMailReadInThem) {
     struct Section {
         std::string_view Name;
@@ -173,32 +175,68 @@ TEST_F(SampleGameData, ItemTablesMeanWhatTheUseRulesAndTheMailReadInThem) {
         int MailRefusal;  ///< What attaching one to a mail answers: 0 allows it.
     };
     constexpr Section Sections[] = {
-        {"WEAPON", UseKind::Equip, 0},     {"RING", UseKind::Embellish, 0},
-        {"BULLET", UseKind::Embellish, 0}, {"TOOL", UseKind::MakeTool, 0},
-        {"BAG", UseKind::Bag, 0},          {"POTION", UseKind::Potion, 0},
-        {"FORCE", UseKind::Force, 0},      {"ORE", UseKind::None, 0},
-        {"RESOURCE", UseKind::None, 0},    {"UNITKEY", UseKind::UnitKey, 2768},
-        {"MAP", UseKind::Map, 2770},       {"TOWN", UseKind::Town, 0},
-        {"ANIMUS", UseKind::Animus, 0},    {"TOWER", UseKind::GuardTower, 0},
-        {"TRAP", UseKind::Trap, 0},        {"SIEGEKIT", UseKind::SiegeKit, 0},
-        {"TICKET", UseKind::None, 2769},   {"RECOVERY", UseKind::Recovery, 0},
-        {"MATERIAL", UseKind::Box, 0},     {"FIRECRACKER", UseKind::Firecracker, 0},
-        {"MINER", UseKind::Miner, 0},      {"RADAR", UseKind::Radar, 0},
+        {"UPPER", UseKind::Equip, 0},
+        {"LOWER", UseKind::Equip, 0},
+        {"GLOVES", UseKind::Equip, 0},
+        {"SHOES", UseKind::Equip, 0},
+        {"HELMET", UseKind::Equip, 0},
+        {"WEAPON", UseKind::Equip, 0},
+        {"SHIELD", UseKind::Equip, 0},
+        {"CLOAK", UseKind::Equip, 0},
+        {"RING", UseKind::Embellish, 0},
+        {"AMULET", UseKind::Embellish, 0},
+        {"BULLET", UseKind::Embellish, 0},
+        {"TOOL", UseKind::MakeTool, 0},
+        {"POTION", UseKind::Potion, 0},
+        {"BAG", UseKind::Bag, 0},
+        {"BATTERY", UseKind::None, 0},
+        {"ORE", UseKind::None, 0},
+        {"RESOURCE", UseKind::None, 0},
+        {"FORCE", UseKind::Force, 0},
+        {"UNITKEY", UseKind::UnitKey, 2768},
+        {"UNIT_HELMET", UseKind::None, 0},
+        {"UNIT_UPPER", UseKind::None, 0},
+        {"UNIT_LOWER", UseKind::None, 0},
+        {"UNIT_ARMS", UseKind::None, 0},
+        {"UNIT_SHOULDER", UseKind::None, 0},
+        {"UNIT_BACK", UseKind::None, 0},
+        {"UNIT_BULLET", UseKind::None, 0},
+        {"GIFT", UseKind::None, 0},
+        {"MAP", UseKind::Map, 2770},
+        {"TOWN", UseKind::Town, 0},
+        {"DUNGEON", UseKind::None, 0},
+        {"ANIMUS", UseKind::Animus, 0},
+        {"TOWER", UseKind::GuardTower, 0},
+        {"TRAP", UseKind::Trap, 0},
+        {"SIEGEKIT", UseKind::SiegeKit, 0},
+        {"TICKET", UseKind::None, 2769},
+        {"DUNGEONSEAL", UseKind::None, 0},
+        {"RECOVERY", UseKind::Recovery, 0},
+        {"MATERIAL", UseKind::Box, 0},
+        {"FIRECRACKER", UseKind::Firecracker, 0},
+        {"MINER", UseKind::Miner, 0},
+        {"RADAR", UseKind::Radar, 0},
         {"NPCLINK", UseKind::NpcLink, 0},
     };
     std::set<UseKind> kinds;
+    std::set<std::string_view> seen;
     const Json items = ReadJson(Data() / "itemdb.json");
     for (const Json& table : items["tables"].Items()) {
         const std::string name = table.Str("section");
         SCOPED_TRACE(name);
         const auto expected = std::ranges::find(Sections, std::string_view(name), &Section::Name);
+        if (expected == std::end(Sections)) {
+            ADD_FAILURE() << "the item table's section " << name << " (table " << table.Int("table")
+                          << ") is not listed here";
+            continue;
+        }
+        EXPECT_TRUE(seen.insert(expected->Name).second) << "a section twice";
         for (const Json& entry : table["items"].Items()) {
             const ItemDef* def = ZqStep3Data::Item(static_cast<ClientItemTable>(table.Int("table")), entry.Int("i"));
             ASSERT_NE(def, nullptr) << entry.Str("code");
             const ServerItemTable server = ZqStep3Data::ServerTable(def->Table);
             const UseKind kind = ZqItemUse::Classify(server);
             kinds.insert(kind);
-            if (expected == std::end(Sections)) continue;
             EXPECT_EQ(kind, expected->Kind) << entry.Str("code") << " in server table " << TableNumber(server);
             // The unit key's table is refused before the item's own trade flag is read, the others after it.
             const InvItem held{.Table = server, .Index = static_cast<uint16_t>(entry.Int("i")), .Serial = 1};
@@ -206,6 +244,7 @@ TEST_F(SampleGameData, ItemTablesMeanWhatTheUseRulesAndTheMailReadInThem) {
             EXPECT_EQ(ZqMail::AttachCheck(&held, false, false), refusal) << entry.Str("code");
         }
     }
+    EXPECT_EQ(seen.size(), std::size(Sections)) << "a listed section that the sample game no longer ships";
     EXPECT_EQ(TableNumber(ZqStep3Data::ServerTable(ZqStep3Data::ItemOf(ServerItemTable{ZqMail::TblTicket}, 0)->Table)),
               ZqMail::TblTicket)
         << "the airship passes lie where the mail looks for tickets";

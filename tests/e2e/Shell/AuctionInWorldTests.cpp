@@ -1,10 +1,12 @@
 #include <cmath>
 #include <memory>
+#include <ranges>
 
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "Base/Format.h"
@@ -21,6 +23,9 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/MarketRecords.h"
+#include "UI/CashShop/ZqCashShopPanel.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
@@ -30,6 +35,7 @@
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/Admin/AdminCommands.h"
+#include "server/People/CreditsFeature.h"
 
 namespace zq {
 namespace {
@@ -508,6 +514,156 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
                 return false;
             }
             EXPECT_GE(distance, ZqRangeRule::Auction().Range);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Cid lists two parts of an ore stack in credits, one within a new account's credits and one beyond them. Marta, new,
+/// sees her balance in the cash shop; at the broker the dearer listing is refused at the cart, as her balance does not
+/// reach it, and the cheaper one is bought with credits alone. The server's answer tells her new balance, which the
+/// cash shop shows when she opens it again, as the server holds it.
+TEST(AuctionInWorldCredits, AListingInCreditsIsCheckedAgainstTheCashShopsBalanceWhichTheBuyLowers) {
+    constexpr uint32_t Cheap = 50, Dear = CreditsFeature::Start + 1000;
+    LocalServer server;
+    HeadlessClient cid(server);
+    cid.EnterWorld("cidcoin", "pw", "Cid");
+    server.Command("/gm as Cid show me the money 1000000");
+    const std::string given = server.Command(Format("/player give {0} {1}.0 20", cid.Session.Base.ZoneIndex, OreTable));
+    const auto stack = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
+    std::vector<uint32_t> regists;
+    for (const uint32_t price : {Cheap, Dear}) {
+        cid.Session.Send(ZqAuctionFeed::BuildRegist(255, stack, 5, ServerItemTable::Ore, 0, price, 1, false, true));
+        const int want = static_cast<int>(regists.size()) + 1;
+        cid.PumpUntil([&] { return cid.Received(Op::unmannedtrader_regist_item_success_result_zocl) >= want; },
+                      "the listing in credits");
+        const auto last =
+            std::ranges::find(cid.Packets | std::views::reverse, Op::unmannedtrader_regist_item_success_result_zocl,
+                              &std::pair<ZqOp, Bytes>::first);
+        regists.push_back(ZqMessages::TryRead<_unmannedtrader_regist_item_success_result_zocl>(last->second)->regist);
+    }
+    ASSERT_EQ(regists.size(), 2u);
+
+    Hand hand;
+    EntityRef npc;
+    const auto played = [&](ZqGameApp&) {
+        cid.Pump();
+        return hand.Frame(*CanvasSystem::Current().Input());
+    };
+    const auto cash = [](ZqGameApp& app) -> CashShopFeature& { return FeatureOf<CashShopFeature>(*app.OfLogin()); };
+    const auto panel = [&cash](ZqGameApp& app) { return dynamic_cast<ZqCashShopPanel*>(cash(app).View()); };
+    const auto rowOf = [](ZqGameApp& app, uint32_t regist) {
+        const AuctionPage* page = Auction(app).Auction().ShownPage();
+        if (!page) return -1;
+        const auto found = std::ranges::find(page->Items, regist, &AuctionListing::Regist);
+        return found == page->Items.end() ? -1 : static_cast<int>(found - page->Items.begin());
+    };
+    PlayRoad road(server, "martacoin", "1280x720");
+    road.Then("the screen's shop button opens the cash shop",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!hud || !hud->Visible() || !cash(app).Shop.CatalogFromServer) return false;
+                  hand.Click([hud] { return hud->Root()->FindDeep("btn_shop"); });
+                  return true;
+              })
+        .Then("clicked the shop button", played)
+        .Then("the cash shop shows the new account's credits; Esc closes it",
+              [&](ZqGameApp& app) {
+                  ZqCashShopPanel* shop = panel(app);
+                  if (!shop || !shop->Open() || shop->CreditsText().empty()) return false;
+                  EXPECT_EQ(shop->CreditsText(), ZqUi::Money(CreditsFeature::Start));
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("closed the cash shop", [&](ZqGameApp& app) { return played(app) && !panel(app)->Open(); });
+    OpenAtBroker(road, hand, npc, BrowseCode, played);
+    road.Then("pressed the browse button", played)
+        .Then("the ores are chosen and searched",
+              [&](ZqGameApp& app) {
+                  ZqAuctionWindows* windows = Windows(app);
+                  if (!windows || !windows->BuyOpen()) return false;
+                  hand.Click([windows] { return windows->Combo(0)->Head.Get(); });
+                  hand.Click([windows] { return ListEntry(windows->Combo(0), 5); });
+                  hand.Click([windows] { return windows->Combo(1)->Head.Get(); });
+                  hand.Click([windows] { return ListEntry(windows->Combo(1), 0); });
+                  hand.Click([windows] { return windows->Combo(2)->Head.Get(); });
+                  hand.Click([windows] { return ListEntry(windows->Combo(2), 0); });
+                  hand.Click([windows] { return windows->SearchButton(); });
+                  return true;
+              })
+        .Then("searched", played)
+        .Then("both listings in credits are shown; the dearer one is clicked",
+              [&](ZqGameApp& app) {
+                  ZqAuction& auction = Auction(app).Auction();
+                  if (auction.Busy || rowOf(app, regists[0]) < 0 || rowOf(app, regists[1]) < 0) return false;
+                  EXPECT_TRUE(auction.IsCoin(regists[0]) && auction.IsCoin(regists[1]));
+                  const int k = rowOf(app, regists[1]);
+                  hand.Click([&app, k] { return Windows(app)->RowRect(k); });
+                  return true;
+              })
+        .Then("clicked the dearer listing", played)
+        .Then("the balance does not reach it: the cart stays empty and a box says why",
+              [&](ZqGameApp& app) {
+                  if (!Auction(app).Auction().Cart.empty()) {
+                      ADD_FAILURE() << "the cart took a listing dearer than the known balance";
+                      return true;
+                  }
+                  if (!BoxButton(106)) return false;
+                  EXPECT_EQ(BoxText(), ZqAuction::CoinErrorText(71).value_or("?"));
+                  PlayRoad::Shot("auction-credits-short-1280x720.png");
+                  hand.Click([] { return BoxButton(106); });
+                  return true;
+              })
+        .Then("closed the box", played)
+        .Then("the cheaper listing goes into the cart; purchase",
+              [&](ZqGameApp& app) {
+                  ZqAuction& auction = Auction(app).Auction();
+                  const int k = rowOf(app, regists[0]);
+                  if (BoxButton(106) || k < 0) return false;
+                  hand.Click([&app, k] { return Windows(app)->RowRect(k); });
+                  hand.Do([&auction] { return !auction.Cart.empty(); });
+                  hand.Click([&app] { return Windows(app)->PurchaseButton(); });
+                  return true;
+              })
+        .Then("pressed purchase", played)
+        .Then("the question names the total in credits; OK",
+              [&](ZqGameApp& app) {
+                  if (!BoxButton(106)) return false;
+                  EXPECT_NE(Windows(app)->TotalText().find(ZqAuction::CreditUnit()), std::string::npos)
+                      << Windows(app)->TotalText();
+                  hand.Click([] { return BoxButton(106); });
+                  return true;
+              })
+        .Then("confirmed", played)
+        .Then("bought with credits: the answer tells the balance, which the cash shop now holds as the server does",
+              [&](ZqGameApp& app) {
+                  AuctionFeature& auction = Auction(app);
+                  if (!auction.LastCoinBuy || auction.Auction().Busy || !auction.Auction().Cart.empty()) return false;
+                  constexpr int32_t Left = CreditsFeature::Start - Cheap;
+                  EXPECT_EQ(auction.LastCoinBuy->Ret, 0);
+                  EXPECT_EQ(auction.LastCoinBuy->Regist, regists[0]);
+                  EXPECT_EQ(auction.LastCoinBuy->Balance, Left);
+                  EXPECT_TRUE(cash(app).Shop.CreditsKnown);
+                  EXPECT_EQ(cash(app).Shop.Credits, Left) << "the cash shop is told before it asks again";
+                  EXPECT_EQ(server.Command("/auction credits Marta"), Format("credits {0}", Left));
+                  EXPECT_EQ(app.Login()->Step3.Rizazi, 0u) << "no race money changes hands";
+                  EXPECT_EQ(Bag(app), BagOnServer(server, app));
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("Esc", played)
+        .Then("the shop button again",
+              [&](ZqGameApp& app) {
+                  hand.Click([&app] { return app.Hud->Root()->FindDeep("btn_shop"); });
+                  return true;
+              })
+        .Then("clicked the shop button again", played)
+        .Then("the cash shop shows the lowered balance", [&](ZqGameApp& app) {
+            ZqCashShopPanel* shop = panel(app);
+            if (!shop || !shop->Open()) return false;
+            EXPECT_EQ(shop->CreditsText(), ZqUi::Money(CreditsFeature::Start - Cheap));
+            PlayRoad::Shot("auction-credits-shop-1280x720.png");
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();

@@ -16,6 +16,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
@@ -32,17 +33,24 @@ HeldItem KeyOf(const Step3Model& model) {
     return model.Items.FindIf([](const InvItem& item) { return int(item.Table) == DungeonFeature::KeyTableA; });
 }
 
-/// The road to a gate: a key from the server, a walk to the gatekeeper and the gate's window.
-PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper) {
+/// The road to a gate: a key bought from the gatekeeper with the starting money, a walk back to him and the gate's
+/// window.
+PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper, Hand& hand, Purchase& key) {
+    key.Item = ItemCoded(server, "idgky01");
+    key.Count = 1;
+    // His shop stays open only within its range, nearer than a click's walk may stop, so the player walks up first.
+    road.Then("walk up to the gatekeeper", [&](ZqGameApp& app) {
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            if (entity->Kind == ObjKind::Npc && entity->StoreIndex == GateStore) keeper = entity;
+        }
+        return keeper && WalkNear(app, keeper->Pos, 20);
+    });
+    BuyFromTheMerchant(road, key, hand);
     return road
-        .Then("a key",
-              [&](ZqGameApp& app) {
-                  server.Command(Format("/player give {0} idgky01 1", app.Session()->Base.ZoneIndex));
-                  return true;
-              })
         .Then("walk to the gatekeeper",
               [&](ZqGameApp& app) {
-                  if (!KeyOf(app.Login()->Step3)) return false;
+                  EXPECT_TRUE(KeyOf(app.Login()->Step3)) << "the key bought is in the bag";
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
                   for (const EntityRef& entity : app.Login()->Model.Entities()) {
                       if (entity->Kind == ObjKind::Npc && entity->StoreIndex == GateStore) keeper = entity;
                   }
@@ -104,11 +112,13 @@ PlayRoad& IntoTheDungeon(PlayRoad& road, int& home, std::string shot) {
 /// The gatekeeper's gate takes a key from the bag, the server opens a dark hole and the key is gone on both sides;
 /// walking into the dungeon door then takes the player into the dungeon's map.
 TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "delver", "1280x720");
     EntityRef keeper;
+    Hand hand;
+    Purchase key;
     int home = -1;
-    ToTheGate(road, server, keeper);
+    ToTheGate(road, server, keeper, hand, key);
     IntoTheDungeon(road, home, "dungeon-gate-1280.png");
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     const auto [opened, entered, keys] = server.With([](ServerContext& context, ServerFeatures& features) {
@@ -126,10 +136,12 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
 }
 
 TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "delver2", "1024x640");
     EntityRef keeper;
-    ToTheGate(road, server, keeper).Then("look at it", [&](ZqGameApp& app) {
+    Hand hand;
+    Purchase key;
+    ToTheGate(road, server, keeper, hand, key).Then("look at it", [&](ZqGameApp& app) {
         if (!FeatureOf<DungeonFeature>(*app.OfLogin()).GateOpen()) return false;
         const ZqDungeonGateWindow* window = FeatureOf<DungeonFeature>(*app.OfLogin()).Window();
         const Vec2 at = window->Frame().Pos();
@@ -144,11 +156,13 @@ TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {
 /// The gatekeeper's cauldron turns a character below level 40 away with its text and sends nothing; at level 40 the
 /// same choice takes the player through the cauldron's portal to its map.
 TEST(DungeonGate, TheCauldronWantsLevelFortyAndThenLeadsThrough) {
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "cauldron", "1280x720");
     EntityRef keeper;
+    Hand hand;
+    Purchase key;
     int home = -1;
-    ToTheGate(road, server, keeper)
+    ToTheGate(road, server, keeper, hand, key)
         .Then("turned away below level 40",
               [&](ZqGameApp& app) {
                   EXPECT_LT(app.Login()->Combat.Level, DungeonFeature::CauldronLevel);
@@ -231,13 +245,14 @@ std::string JobLine(ZqGameApp& app) {
 TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
     const Screen& screen = GetParam();
     const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "mission" + screen.Lang, screen.Size, {"-zqLang", screen.Lang});
     EntityRef keeper;
     int home = -1;
     int zone = -1;
     int clockBefore = 0;
     Hand hand;
+    Purchase key;
     const auto input = [] { return CanvasSystem::Current().Input(); };
     // The briefing's cross closes it whatever page it shows.
     const auto closeBriefing = [&](ZqGameApp& app) {
@@ -245,7 +260,7 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
         hand.Click([windows] { return windows->BriefingWindow()->Root.FindDeep("btn_close"); });
         hand.Do([windows] { return !windows->BriefingVisible(); });
     };
-    ToTheGate(road, server, keeper);
+    ToTheGate(road, server, keeper, hand, key);
     IntoTheDungeon(road, home, "");
     road.Then("the start banner, the clock and the button",
               [&](ZqGameApp& app) {

@@ -11,6 +11,7 @@
 #include "Hand.h"
 #include "Net/Session/ZqSession.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Macro/ZqMacroWindow.h"
@@ -52,7 +53,7 @@ class MacroInWorld : public testing::TestWithParam<const char*> {};
 TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharacter) {
     const std::string size = GetParam();
     const std::string account = "macro" + size.substr(0, 4);
-    LocalServer server;
+    LocalServer server(AsPlayed);
     Hand hand;
     uint16_t potion = 0;
     uint32_t threshold = 0, marta = 0;
@@ -61,12 +62,17 @@ TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharac
     const auto window = [](ZqGameApp& app) { return Macros(app).Window(); };
     {
         PlayRoad road(server, account, size);
-        road.Then("potions from the server, the bag open and Y pressed",
+        // The potions come from a merchant of the home town, bought with the starting money.
+        Purchase draughts{.Item = ItemCoded(server, "ipbhp01"), .Count = Potions};
+        BuyFromTheMerchant(road, draughts, hand);
+        road.Then("the potions bought, the bag open and Y pressed",
                   [&](ZqGameApp& app) {
                       if (!app.Hud || !app.Hud->Visible()) return false;
                       zone = app.Session()->Base.ZoneIndex;
-                      const std::string reply = server.Command(Format("/player give {0} 13.0 {1}", zone, Potions));
-                      potion = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
+                      const HeldItem bought = InBag(app, draughts.Item);
+                      if (!bought) return false;
+                      EXPECT_EQ(bought->Amount(), uint32_t{Potions});
+                      potion = bought->Serial;
                       app.App.Commands.Run(Command::ToggleWindow, static_cast<int>(ZqWindows::Kind::Inventory));
                       hand.Tap(Key::Y);
                       return true;

@@ -222,6 +222,8 @@ struct Purchase {
     uint8_t Amount = 1;
     /// What else the seller must offer, such as the smelter's ore processing.
     NpcAction Also = NpcAction::Shop;
+    /// The count typed into the quantity box of a good that stacks; without it, Enter takes what the box offers.
+    std::optional<uint32_t> Count;
     size_t Held = 0;
 
     /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
@@ -263,6 +265,13 @@ struct Purchase {
         // A good that stacks asks how many first, offering what the purse buys; Enter takes that.
         if (good->Def && good->Def->Overlap()) {
             hand.Do([] { return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open(); });
+            if (Count) {
+                for (int i = 0; i < 6; ++i)
+                    hand.Tap(Key::Backspace);
+                hand.Steps.push_back(
+                    [count = *Count](InputSystem& in) { return in.Type(std::to_string(count)), true; });
+                hand.Do([count = *Count] { return ZqUiKit::LastQuantity->Value == count; });
+            }
             hand.Tap(Key::Return);
         }
         hand.Click([shop] { return &shop->Frame().Rect("ok_button"); });

@@ -11,6 +11,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "ServerMenuRoad.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -31,20 +32,23 @@ TEST(TrainingRoad, CastsAtTheDummyUntilTheServerEndsTheDayTime) {
     ZqServerMenuKeys::Reset();
     for (const std::string size : {"1280x720", "1024x640"}) {
         SCOPED_TRACE(size);
-        LocalServer server;
+        LocalServer server(AsPlayed);
         PlayRoad road(server, "trainer", size);
         FarmFeature::Dummy dummy;
         Hand hand;
         const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
         int index = 0;
         double startedAt = 0;
+        // The SP potions that the training drinks, bought in the home town with the starting money.
+        Purchase tea{.Item = ItemCoded(server, "ipsp01"), .Count = 20};
+        BuyFromTheMerchant(road, tea, hand);
         road.Then("go to a dummy",
                   [&](ZqGameApp& app) {
                       if (!app.Hud || !app.Hud->Visible()) return false;
                       index = app.Session()->Base.ZoneIndex;
                       dummy = server.With(
                           [](ServerContext&, ServerFeatures& features) { return features.Farm.Dummies().front(); });
-                      server.Command(Format("/player give {0} 13.4 20", index));
+                      EXPECT_EQ(tea.Pieces(app), tea.Held + 20);
                       server.Command(Format("/gm as Marta jump {0} {1:0.0} {2:0.0} {3:0.0}", server.MapCode(dummy.Map),
                                             dummy.At[0] - 20, dummy.At[1], dummy.At[2] + 20));
                       return true;
