@@ -185,13 +185,4 @@ struct _guild_battle_reserved_schedule_request_clzo {
 };
 static_assert(WireSize<_guild_battle_reserved_schedule_request_clzo> == 6);
 
-/// The guild's data asked for; the body is one byte, always 0.
-struct _guild_download_request_clzo {
-    static constexpr ZqOp Op{27, 5};
-    uint8_t byReserved = 0;
-
-    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
-};
-static_assert(WireSize<_guild_download_request_clzo> == 1);
-
 }  // namespace zq
