@@ -52,12 +52,6 @@ bool HoldsCountedList(ByteView body, Count T::* count, const std::array<Entry, N
     return exact ? body.size() == end : body.size() >= end;
 }
 
-/// A message with a short and a long form.
-template <size_t... Lengths>
-bool LengthIsOneOf(ByteView body) {
-    return ((body.size() == Lengths) || ...);
-}
-
 /// An extension message that begins with this version byte.
 template <uint8_t Version>
 bool HasVersion(ByteView body) {

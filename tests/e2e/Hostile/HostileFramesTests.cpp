@@ -37,13 +37,14 @@ public:
             const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
             op = message.Op;
             const SizeRule& lengths = message.Size;
-            size = Pick(static_cast<int>(lengths.Min), static_cast<int>(std::min(lengths.Max, lengths.Min + 600)));
+            const uint32_t shortest = lengths.Shortest();
+            size = Pick(static_cast<int>(shortest), static_cast<int>(std::min(lengths.Max, shortest + 600)));
         } else if (kind < 9) {  // a known message that is too short or too long
             const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
             op = message.Op;
             const SizeRule& lengths = message.Size;
-            const bool shorter = lengths.Min > 0 && Pick(0, 1) == 0;
-            size = shorter ? Pick(0, static_cast<int>(lengths.Min) - 1) : lengths.Max + Pick(1, 40);
+            const bool shorter = lengths.Shortest() > 0 && Pick(0, 1) == 0;
+            size = shorter ? Pick(0, static_cast<int>(lengths.Shortest()) - 1) : lengths.Max + Pick(1, 40);
             size = std::min(size, ZqWire::MaxBodySize);
         } else {  // any opcode of the game's range
             op = {static_cast<uint8_t>(Pick(0, ZqWire::InternalTypeMin - 1)), static_cast<uint8_t>(Pick(0, 255))};
