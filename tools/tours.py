@@ -1780,6 +1780,45 @@ def longest_first(chosen: list[Tour], root: Path, long: bool) -> list[Tour]:
     return sorted(chosen, key=lambda tour: -past.get(tour.name, tour.long_timeout if long else tour.timeout))
 
 
+class Shares:
+    """The jobs of a run, shared among the tours that run at once. A tour that asks for a renderer of several threads
+    draws on more cores than one job's share, so it takes as many jobs as the cores it asks for; otherwise a run that
+    starts several such tours together oversubscribes its cores and their clients crawl. Tours start in the order
+    given, each once enough jobs are free, so a heavy tour is never passed over until the light ones have run."""
+
+    def __init__(self, jobs: int, cores: int) -> None:
+        self.jobs = max(1, jobs)
+        self.share = max(1, cores // self.jobs)
+        self.free = self.jobs
+        self.turn = 0
+        self.next_ticket = 0
+        self.lock = threading.Condition()
+
+    def weight(self, tour: Tour) -> int:
+        """The jobs that a tour takes: one, or the cores its renderer's threads ask for in jobs' shares."""
+        return min(self.jobs, max(1, math.ceil(tour.threads / self.share))) if tour.threads else 1
+
+    def ticket(self) -> int:
+        """A place in the order of starting, taken when the tour is handed to the pool."""
+        with self.lock:
+            self.next_ticket += 1
+            return self.next_ticket - 1
+
+    def run(self, ticket: int, tour: Tour, work: Callable[[], Verdict]) -> Verdict:
+        weight = self.weight(tour)
+        with self.lock:
+            self.lock.wait_for(lambda: self.turn == ticket and self.free >= weight)
+            self.free -= weight
+            self.turn += 1
+            self.lock.notify_all()
+        try:
+            return work()
+        finally:
+            with self.lock:
+                self.free += weight
+                self.lock.notify_all()
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(prog="./dev tours", description=__doc__.splitlines()[0])
     parser.add_argument("names", nargs="*", help=f"tours to run (default all: {', '.join(TOURS)})")
@@ -1805,8 +1844,15 @@ def main() -> int:
     threads = max(1, cores // max(1, clients))
     began = time.monotonic()
     end_on_signals()
+    shares = Shares(args.jobs, cores)
+
+    def start(pool: concurrent.futures.ThreadPoolExecutor, tour: Tour) -> concurrent.futures.Future:
+        ticket = shares.ticket()
+        return pool.submit(shares.run, ticket, tour,
+                           lambda: run_tour(bin_dir, root, tour, args.size, args.long, threads))
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in order]
+        futures = [start(pool, tour) for tour in order]
         verdicts = [future.result() for future in futures]
         # A tour that failed is run again on its own, so that a loaded machine cannot fail it twice the same way; the
         # failed runs stay in the report.
@@ -1823,7 +1869,7 @@ def main() -> int:
                 shutil.rmtree(kept, ignore_errors=True)
                 if (root / tour.name).exists():
                     shutil.move(root / tour.name, kept)
-            again = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in failed]
+            again = [start(pool, tour) for tour in failed]
             fresh = {verdict.name: verdict for verdict in (future.result() for future in again)}
             verdicts = [fresh.get(verdict.name, verdict) for verdict in verdicts]
     remember_seconds(root, args.long, verdicts)

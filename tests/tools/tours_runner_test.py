@@ -4,12 +4,14 @@ The programs are stand-ins: small scripts under the names of the real ones, whic
 and wait or end as told by their arguments.
 """
 
+import concurrent.futures
 import json
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import textwrap
 import time
 import unittest
@@ -337,6 +339,49 @@ class GlintRows(unittest.TestCase):
                 spec = json.loads(Path(tours.glint_flash_args(flash)[2]).read_text())["shots"][0]
                 self.assertEqual([spec[key] for key in ("races", "outfits", "views", "anims", "times")],
                                  [[0], [0], [0], [0], ["Noon"]])
+
+
+class Shares(unittest.TestCase):
+    """A tour whose renderer asks for several threads takes the jobs of the cores it asks for, so that a run never
+    has more tours' threads at once than its cores, and tours still start in their order."""
+
+    def test_weights(self) -> None:
+        heavy, light = tours.TOURS["env-glints"], tours.TOURS["mail"]
+        self.assertEqual((heavy.threads, light.threads), (4, 0))
+        for jobs, cores, weight in [(8, 8, 4), (4, 15, 2), (4, 8, 2), (2, 2, 2), (4, 64, 1)]:
+            shares = tours.Shares(jobs, cores)
+            self.assertEqual((shares.weight(heavy), shares.weight(light)), (weight, 1), (jobs, cores))
+
+    def test_a_run_holds_no_more_than_its_jobs_and_keeps_its_order(self) -> None:
+        heavy, light = tours.TOURS["env-glints"], tours.TOURS["mail"]
+        order = [heavy, light, heavy, heavy, light, light, heavy, light, heavy, light, light]
+        shares = tours.Shares(8, 8)
+        lock = threading.Lock()
+        held, peak, heavy_at_once, started = 0, 0, [0, 0], []
+
+        def work(number: int, tour: tours.Tour):
+            nonlocal held, peak
+            weight = shares.weight(tour)
+            with lock:
+                held += weight
+                peak = max(peak, held)
+                heavy_at_once[0] += tour is heavy
+                heavy_at_once[1] = max(heavy_at_once[1], heavy_at_once[0])
+                started.append(number)
+            time.sleep(0.2)
+            with lock:
+                held -= weight
+                heavy_at_once[0] -= tour is heavy
+            return number
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            futures = [pool.submit(shares.run, shares.ticket(), tour, lambda n=n, t=tour: work(n, t))
+                       for n, tour in enumerate(order)]
+            self.assertEqual([future.result() for future in futures], list(range(len(order))))
+        self.assertEqual(started, list(range(len(order))))
+        self.assertLessEqual(peak, 8)
+        self.assertEqual(heavy_at_once[1], 2)
+        self.assertEqual(shares.free, 8)
 
 
 class Cleanup(unittest.TestCase):

@@ -126,13 +126,12 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");
     // The text's size byte follows the head, and the text ends with a zero.
-    ByteReader in(body.subspan(head));
-    const size_t size = in.U8();
-    if (size == 0 || in.Remaining() != size + 1 || body.back() != 0) {
-        throw std::runtime_error(Format("a chat text of {0} B in a body of {1} B", size, body.size()));
+    size_t at = head;
+    const std::optional<Bytes> text = ChatRequestText::Read(body, at);
+    if (!text || text->empty() || at + 1 != body.size() || body.back() != 0) {
+        throw std::runtime_error(Format("a chat text in a body of {0} B", body.size()));
     }
-    const ByteView text = in.View(size);
-    const Bytes line = Receipt(type, speaker, text);
+    const Bytes line = Receipt(type, speaker, ByteView(*text));
     ++Lines;
 
     switch (static_cast<ChatChannel>(channel)) {

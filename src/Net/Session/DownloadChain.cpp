@@ -1,5 +1,6 @@
 #include "Net/Session/DownloadChain.h"
 
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
@@ -7,11 +8,9 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp MacroRequest{3, 49};
-
+/// A request of the chain goes out as zero bytes, as many as its catalogue entry takes.
 struct DownloadStep {
     ZqOp Request;
-    size_t BodySize = 0;  ///< In zero bytes.
     ZqOp Answer;
     std::optional<ZqOp> OtherAnswer;
     bool Optional = false;  ///< Not every server answers it.
@@ -20,15 +19,15 @@ struct DownloadStep {
 constexpr DownloadStep Downloads[] = {
     {.Request = Op::base_download_request_clzo, .Answer = Op::base_download_result_zocl},
     {.Request = Op::inven_download_request_clzo, .Answer = Op::inven_download_result_zocl},
-    {.Request = {3, 9}, .Answer = Op::force_download_result_zocl},
-    {.Request = {3, 7}, .Answer = Op::cum_download_result_zocl},
+    {.Request = Op::force_download_request_clzo, .Answer = Op::force_download_result_zocl},
+    {.Request = Op::cum_download_request_clzo, .Answer = Op::cum_download_result_zocl},
     {.Request = Op::quest_download_request_clzo, .Answer = Op::quest_download_result_zocl},
     {.Request = Op::special_download_request_clzo,
      .Answer = Op::unit_download_result_zocl,
      .OtherAnswer = Op::animus_download_result_zocl},
-    {.Request = {3, 54}, .Answer = Op::personal_automine_download_zocl, .Optional = true},
-    {.Request = {3, 46}, .Answer = {3, 45}, .Optional = true},  // the hot bar
-    {.Request = MacroRequest, .BodySize = 1, .Answer = {3, 50}, .Optional = true},
+    {.Request = Op::amp_download, .Answer = Op::personal_automine_download_zocl, .Optional = true},
+    {.Request = Op::linkboard_download_request_clzo, .Answer = Op::linkboard_download_result, .Optional = true},
+    {.Request = Op::macro_request_clzo, .Answer = Op::macro_result, .Optional = true},
 };
 
 BaseInfo ToBaseInfo(const _base_download_result_zocl& base) {
@@ -111,8 +110,8 @@ bool DownloadChain::TakeBase(const _base_download_result_zocl& base) {
 
 void DownloadChain::RequestStep() {
     const DownloadStep& step = Downloads[_step];
-    _core.SendToZone(ZqWire::Build(step.Request, Bytes(step.BodySize)));
-    if (step.Request == MacroRequest && MapTransfer::CryLoadInDownloadChain) _maps.RequestRaceBossCries();
+    _core.SendToZone(BlankRequest(step.Request));
+    if (step.Request == Op::macro_request_clzo && MapTransfer::CryLoadInDownloadChain) _maps.RequestRaceBossCries();
     _core.ExpectAnswer(step.Optional ? OptionalStepTimeoutMs : SessionCore::StepTimeoutMs);
 }
 

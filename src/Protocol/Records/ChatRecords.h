@@ -27,6 +27,10 @@ struct _chat_multi_far_trans_zocl {
 };
 static_assert(WireSize<_chat_multi_far_trans_zocl> == 2);
 
+/// The text of a chat request behind the request's head: its size, then the text, which a zero closes.
+constexpr size_t ChatRequestMostText = 254;
+using ChatRequestText = LengthLedText<ChatRequestMostText>;
+
 /// The names of a group whisper, and its text.
 using GroupWhisperNames = NamedList<NoFields, 255>;
 using GroupWhisperText = LengthLedText<255>;

@@ -176,6 +176,33 @@ struct _alter_hp_inform_zocl {
 };
 static_assert(WireSize<_alter_hp_inform_zocl> == 2);
 
+/// The own hit points set anew.
+struct _set_hp_inform_zocl {
+    static constexpr ZqOp Op{17, 13};
+    uint16_t wHP = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wHP); }
+};
+static_assert(WireSize<_set_hp_inform_zocl> == 2);
+
+/// The own points and their maxima as whole 32-bit numbers, where the older messages' 16 bits are too few; taken only
+/// while its flag is set.
+struct points_ext {
+    static constexpr ZqOp Op{90, 5};
+    uint32_t dwHP = 0;
+    uint32_t dwFP = 0;
+    uint32_t dwSP = 0;
+    uint32_t dwMaxHP = 0;
+    uint32_t dwMaxFP = 0;
+    uint32_t dwMaxSP = 0;
+    uint8_t byInUse = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwHP, r.dwFP, r.dwSP, r.dwMaxHP, r.dwMaxFP, r.dwMaxSP, r.byInUse);
+    }
+};
+static_assert(WireSize<points_ext> == 25);
+
 /// The answer to the own force, with its use count afterwards.
 struct _force_result_one_zocl {
     static constexpr ZqOp Op{17, 2};

@@ -111,6 +111,24 @@ struct _chat_message_receipt_udp {
 };
 static_assert(WireSize<_chat_message_receipt_udp> == 281);
 
+/// An announcement heard: its type and the sender's race come first, then who sent it and the text, which its size
+/// counts and a zero closes. It goes on the wire as long as its text.
+struct _announ_message_receipt_udp {
+    static constexpr ZqOp Op{2, 11};
+    static constexpr size_t MaxText = 255;
+    uint8_t Type = 0;
+    uint8_t Race = 0;
+    uint32_t SenderSerial = 0;
+    TextField<17> Sender{};
+    uint8_t bySize = 0;
+    std::array<uint8_t, MaxText + 1> Text{};  ///< the text and its closing zero
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.Type, r.Race, r.SenderSerial, r.Sender, r.bySize, r.Text);
+    }
+};
+static_assert(WireSize<_announ_message_receipt_udp> == 280);
+
 /// An invitation to a party of players on other maps, by the invitee's name.
 struct away_party_invitation {
     static constexpr ZqOp Op{16, 31};

@@ -59,4 +59,16 @@ struct _set_target_object_result_zocl {
 };
 static_assert(WireSize<_set_target_object_result_zocl> == 11);
 
+/// A fighting object's health rate as it now stands, by the object's id and serial.
+struct target_object_hp_inform {
+    static constexpr ZqOp Op{13, 29};
+    uint8_t byUnread = 0;
+    uint8_t byID = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wHPRate = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.byID, r.dwSerial, r.wHPRate); }
+};
+static_assert(WireSize<target_object_hp_inform> == 8);
+
 }  // namespace zq

@@ -19,6 +19,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/Map/MapView.h"
@@ -223,8 +224,8 @@ Task<> ZqTeleportQa::UseCheck(std::string how, std::function<Task<>()> act) {
     const ItemUseFeature& use = FeatureOf<ItemUseFeature>(*_app.OfLogin());
     Tour.Write(Format("{0}: decision {1}, requests {2}, state {3}, now {4} map {5}", how, Decision(), Requests() - req0,
                       StateName(), P(Pos()), MapCode()));
-    Tour.Check(how + ": the request goes out ((4,26))", use.UseRequests > req0 && use.LastUseRequest == ZqOp{4, 26},
-               Decision());
+    Tour.Check(how + ": the request goes out ((4,26))",
+               use.UseRequests > req0 && use.LastUseRequest == Op::goto_baseportal_request_clzo, Decision());
     Tour.Check(how + ": the avatar is moved to the record's place",
                moved && !MapCode().empty() && SameText(MapCode(), RowOf(Race).Home), P(from) + " -> " + P(Pos()));
     const std::vector<std::string> reply = Tour.Admin(Format("/gm as {0} xyz", _name));

@@ -5,6 +5,7 @@
 
 #include "Game/Exchange/Step4Model.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
+#include "Protocol/Records/TradeRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 #include "Support/Net/WireNotation.h"
@@ -31,6 +32,11 @@ protected:
     }
 
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep4Feed::Dispatch(op, body, m)) << op.Type; }
+    template <WireMessage T>
+    void Feed(const T& record) {
+        const auto body = EncodeRecord(record);
+        Feed(T::Op, Bytes(body.begin(), body.end()));
+    }
     HeldItem Hold(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t dur, int slot, uint32_t upt = 0) {
         s.Inventory.Insert(StorageCode::Bag, table, index, serial, dur, slot, upt);
         return s.Items.Find(serial);
@@ -58,7 +64,7 @@ TEST_F(Exchange, ATradeLeavesTheRightItemsSerialsAndMoney) {
     ASSERT_TRUE(m.Trade.Offer(cape, 1));
     Feed({18, 14}, Wire("b0"));
     EXPECT_EQ(m.Trade.MineCount(), 2);
-    Feed({18, 15}, Wire("b0 b7 w3 d1 d0 b1"));
+    Feed(_d_trade_add_inform_zocl{.byTableCode = 7, .wItemIndex = 3, .dwDurPoint = 1, .byAmount = 1});
     ASSERT_TRUE(m.Trade.Lock(100, 0));
     Feed({18, 12}, {});
     ASSERT_TRUE(m.Trade.Confirm());

@@ -6,6 +6,8 @@
 
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/WorldWire.h"
@@ -28,6 +30,11 @@ protected:
 
     void World(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqWorldFeed::Dispatch(op, body, world)); }
     void Game(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqGameFeed::Dispatch(op, body, combat)); }
+    template <WireMessage T>
+    void Game(const T& record) {
+        const auto body = EncodeRecord(record);
+        Game(T::Op, Bytes(body.begin(), body.end()));
+    }
     EntityRef Slime(int x = 100) {
         World(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, x, 0));
         return world.TryGet(ObjKind::Monster, 500);
@@ -220,7 +227,7 @@ TEST_F(Combat, PointsKeepWideValuesAndDeathEndsTheBattle) {
     Game({3, 23}, Wire("w0 d1"));
     EXPECT_TRUE(combat.Dead);
     EXPECT_FALSE(combat.InBattle());
-    Game({3, 38}, Wire("b0 w1 w0 w0 w0 b9 w50 w40 w30"));
+    Game(player_revival{.wMapIndex = 1, .byLevel = 9, .wHP = 50, .wFP = 40, .wSP = 30});
     EXPECT_FALSE(combat.Dead);
     EXPECT_EQ(combat.Level, 9);
     EXPECT_EQ(deaths, (std::vector<bool>{true, false}));
@@ -242,7 +249,7 @@ TEST_F(Combat, ToggleWaitsASecondAndRefusesPeaceInBattle) {
 TEST_F(Combat, EquipActsOnlyOnItsOwnAnswer) {
     Game({7, 10}, Wire("b0"));
     EXPECT_EQ(combat.EquipResults, 1);
-    Game({17, 15}, Wire("b0 b6 w3 z4 w9"));
+    Game(_insert_item_inform_zocl{.byTableCode = 6, .wItemIndex = 3, .wSerial = 9});
     EXPECT_TRUE(combat.Equip(9));
     EXPECT_FALSE(combat.Equip(10));
     int changes = 0;

@@ -291,6 +291,7 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
             {{4, 4}, "d1 w2 w3 w4 w5 w6 w7", "OnMove({0 1 2 3 4 5 6 7 0})"},
             {{18, 26}, "", "OnTradeClosed(0)"},
             {{34, 2}, "b1", "OnTrunkEst(1 0)"},
+            {{34, 4}, "b0 F1 F2 b5 b1 z40", "OnTrunkDownload(0 1 2 1 [{0 0 0 0 0 0 0 0 0} {0 0 0 0 0 0 0 0 0}])"},
             {{34, 23}, "", ""},
             {{25, 14}, "b1", "OnWarInform(14 [1])"},
             // Counts that promise more than the body holds
@@ -308,7 +309,8 @@ TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
 
 TEST(Feeds, ThrowBeforeAnyCallWhenAFixedLayoutIsCutShort) {
     RecordingSink sink;
-    for (const ZqOp op : {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}}) {
+    // A fixed layout's length is its entry's: one past it is refused as well as one short of it.
+    for (const ZqOp op : {ZqOp{3, 16}, {3, 31}, {3, 45}, {18, 6}, {27, 3}, {13, 27}, {34, 17}}) {
         EXPECT_THROW(sink.Offer(op, Wire("z12")), DataError) << op.ToString();
     }
     EXPECT_EQ(sink.Calls, "");

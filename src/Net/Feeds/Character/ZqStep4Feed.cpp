@@ -1,8 +1,20 @@
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/FeedRecords.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/PartyRequests.h"
+#include "Protocol/Records/TradeRecords.h"
+#include "Protocol/Records/TradeRequests.h"
+#include "Protocol/Records/TrunkRecords.h"
+#include "Protocol/Records/TrunkRequests.h"
 #include "Protocol/ZqCrypto.h"
 
 namespace zq::ZqStep4Feed {
@@ -11,209 +23,252 @@ namespace {
 using ZqTrunkFeed::AnswerField;
 using ZqTrunkFeed::PwField;
 
-enum Message : uint16_t {
-    UpgradeResult = ZqOp{7, 18}.Packed(),
-    DowngradeResult = ZqOp{7, 20}.Packed(),
-    AskResult = ZqOp{18, 2}.Packed(),
-    AskInform = ZqOp{18, 3}.Packed(),
-    AnswerResult = ZqOp{18, 5}.Packed(),
-    StartInform = ZqOp{18, 6}.Packed(),
-    CancelResult = ZqOp{18, 8}.Packed(),
-    CancelInform = ZqOp{18, 9}.Packed(),
-    LockResult = ZqOp{18, 11}.Packed(),
-    LockInform = ZqOp{18, 12}.Packed(),
-    AddResult = ZqOp{18, 14}.Packed(),
-    AddInform = ZqOp{18, 15}.Packed(),
-    DelResult = ZqOp{18, 17}.Packed(),
-    DelInform = ZqOp{18, 18}.Packed(),
-    BetResult = ZqOp{18, 20}.Packed(),
-    BetInform = ZqOp{18, 21}.Packed(),
-    OkResult = ZqOp{18, 23}.Packed(),
-    OkInform = ZqOp{18, 24}.Packed(),
-    AccomplishInform = ZqOp{18, 25}.Packed(),
-    CloseInform = ZqOp{18, 26}.Packed(),
-    TrunkEstResult = ZqOp{34, 2}.Packed(),
-    TrunkDownloadResult = ZqOp{34, 4}.Packed(),
-    TrunkPasswordResult = ZqOp{34, 6}.Packed(),
-    TrunkExtendResult = ZqOp{34, 8}.Packed(),
-    TrunkIoResult = ZqOp{34, 17}.Packed(),
-    TrunkMoneyResult = ZqOp{34, 19}.Packed(),
-    TrunkCreateCostResult = ZqOp{34, 25}.Packed(),
-};
-
-struct Trader {
-    uint16_t Index;
-    uint32_t Serial;
-    uint8_t EmptySlots;
-};
-
-void ReportTradeStart(BodyReader& in, IStep4Sink& sink) {
-    const Trader asker{in.U16(), in.U32(), in.U8()};
-    const Trader answerer{in.U16(), in.U32(), in.U8()};
-    sink.OnTradeStart(asker.Index, asker.Serial, asker.EmptySlots, answerer.Index, answerer.Serial, answerer.EmptySlots,
-                      in.Array<uint32_t, 4>());
+void ReportTradeStart(ByteView body, IStep4Sink& sink) {
+    const auto start = WholeRecord<_d_trade_start_inform_zocl>(body);
+    sink.OnTradeStart(start.idAsker.wIndex, start.idAsker.dwSerial, start.byAskerEmptyNum, start.idAnswer.wIndex,
+                      start.idAnswer.dwSerial, start.byAnswerEmptyNum, start.dwKey);
 }
 
-TrunkNetItem ReadTrunkItem(BodyReader& in) {
-    return {.Serial = in.U16(),
-            .Table = in.Table(),
-            .Index = in.U16(),
-            .Dur = in.U32(),
-            .Slot = in.I8(),
-            .Upt = in.U32(),
-            .Race = in.U8(),
-            .CsMethod = in.U8(),
-            .LendT = in.U32()};
+void ReportPartnerAdd(ByteView body, IStep4Sink& sink) {
+    const auto added = WholeRecord<_d_trade_add_inform_zocl>(body);
+    sink.OnTradePartnerAdd(added.bySlotIndex, static_cast<ServerItemTable>(added.byTableCode), added.wItemIndex,
+                           added.dwDurPoint, added.dwUdtInfo, added.byAmount);
 }
 
-void ReportTrunk(BodyReader& in, IStep4Sink& sink) {
-    constexpr size_t HeadSize = 19;
-    constexpr size_t ItemSize = 20;
+void ReportAccomplish(ByteView body, IStep4Sink& sink) {
+    const auto done = WholeRecord<_d_trade_accomplish_inform_zocl>(body);
+    sink.OnTradeAccomplish(done.dwRizazi, done.dwGold, done.wStartSerial, done.bSucc != 0);
+}
 
-    const uint8_t ret = in.U8();
-    if (in.Size() < HeadSize) {
-        sink.OnTrunkDownload(ret, 0, 0, 0, {});
+TrunkNetItem TrunkItemOf(const _trunk_download_result_zocl___list& item) {
+    return {.Serial = item.wSerial,
+            .Table = static_cast<ServerItemTable>(item.byTableCode),
+            .Index = item.wItemIndex,
+            .Dur = item.dwDurPoint,
+            .Slot = item.sClientIndex,
+            .Upt = item.dwUptInfo,
+            .Race = item.byRace,
+            .CsMethod = item.byCsMethod,
+            .LendT = item.dwT};
+}
+
+/// A refusal is the result code alone; an opened trunk lists as many of its items as the body holds.
+void ReportTrunk(ByteView body, IStep4Sink& sink) {
+    using Download = _trunk_download_result_zocl;
+    const auto trunk = ZqWire::Read<Download>(body);
+    if (!Holds(body, &Download::byPackNum)) {
+        sink.OnTrunkDownload(trunk.byRetCode, 0, 0, 0, {});
         return;
     }
-    const auto [rizazi, gold] = in.Array<double, 2>();
-    const uint8_t itemCount = in.U8();
-    const uint8_t packCount = in.U8();
-    sink.OnTrunkDownload(ret, rizazi, gold, packCount, in.List(itemCount, ItemSize, ReadTrunkItem));
+    std::vector<TrunkNetItem> items;
+    for (const auto& item : EntriesOf(trunk.List, EntriesHeld(body, &Download::List, trunk.byListNum))) {
+        items.push_back(TrunkItemOf(item));
+    }
+    sink.OnTrunkDownload(trunk.byRetCode, trunk.dRizazi, trunk.dGold, trunk.byPackNum, items);
 }
 
-bool DispatchTrade(ZqOp op, BodyReader in, IStep4Sink& sink) {
+void ReportTrunkMoney(ByteView body, IStep4Sink& sink) {
+    const auto money = WholeRecord<_trunk_io_money_result_zocl>(body);
+    sink.OnTrunkMoney(money.byRetCode, money.dTrunkRizazi, money.dTrunkGold, money.dwCharRizazi, money.dwCharGold,
+                      money.dwFeeRizazi);
+}
+
+template <WireMessage T>
+uint8_t RetCode(ByteView body) {
+    return WholeRecord<T>(body).byRetCode;
+}
+
+bool DispatchTrade(ZqOp op, ByteView body, IStep4Sink& sink) {
     switch (op.Packed()) {
-        case AskResult: sink.OnTradeAskResult(in.U8()); break;
-        case AskInform: sink.OnTradeAsked(in.U16At(0), in.U32At(2)); break;
-        case AnswerResult: sink.OnTradeAnswerResult(in.U8()); break;
-        case StartInform: ReportTradeStart(in, sink); break;
-        case CancelResult: sink.OnTradeCancelResult(in.U8()); break;
-        case CancelInform: sink.OnTradeCancelled(); break;
-        case LockResult: sink.OnTradeLockResult(in.U8()); break;
-        case LockInform: sink.OnTradePartnerLocked(); break;
-        case AddResult: sink.OnTradeAddResult(in.U8()); break;
-        case AddInform:
-            sink.OnTradePartnerAdd(in.U8At(0), in.At<ServerItemTable>(1), in.U16At(2), in.U32At(4), in.U32At(8),
-                                   in.U8At(12));
+        case Op::d_trade_ask_result_clzo.Packed():
+            sink.OnTradeAskResult(RetCode<_d_trade_ask_result_clzo>(body));
             break;
-        case DelResult: sink.OnTradeDelResult(in.U8()); break;
-        case DelInform: sink.OnTradePartnerDel(in.U8()); break;
-        case BetResult: sink.OnTradeBetResult(in.U8()); break;
-        case BetInform: sink.OnTradePartnerBet(in.U8At(0), in.U32At(1)); break;
-        case OkResult: sink.OnTradeOkResult(in.U8()); break;
-        case OkInform: sink.OnTradePartnerOk(); break;
-        case AccomplishInform: sink.OnTradeAccomplish(in.U32At(0), in.U32At(4), in.U16At(8), in.U8At(10) != 0); break;
-        case CloseInform: sink.OnTradeClosed(in.AtEnd() ? 0 : in.U8()); break;
+        case Op::d_trade_ask_inform_zocl.Packed(): {
+            const auto asked = WholeRecord<_d_trade_ask_inform_zocl>(body);
+            sink.OnTradeAsked(asked.wAskerIndex, asked.dwAskerSerial);
+            break;
+        }
+        case Op::d_trade_answer_result_zocl.Packed():
+            sink.OnTradeAnswerResult(RetCode<_d_trade_answer_result_zocl>(body));
+            break;
+        case Op::d_trade_start_inform_zocl.Packed(): ReportTradeStart(body, sink); break;
+        case Op::d_trade_cancle_result_zocl.Packed():
+            sink.OnTradeCancelResult(RetCode<_d_trade_cancle_result_zocl>(body));
+            break;
+        case Op::d_trade_cancle_inform_zocl.Packed(): sink.OnTradeCancelled(); break;
+        case Op::d_trade_lock_result_zocl.Packed():
+            sink.OnTradeLockResult(RetCode<_d_trade_lock_result_zocl>(body));
+            break;
+        case Op::d_trade_lock_inform_zocl.Packed(): sink.OnTradePartnerLocked(); break;
+        case Op::d_trade_add_result_zocl.Packed():
+            sink.OnTradeAddResult(RetCode<_d_trade_add_result_zocl>(body));
+            break;
+        case Op::d_trade_add_inform_zocl.Packed(): ReportPartnerAdd(body, sink); break;
+        case Op::d_trade_del_result_zocl.Packed():
+            sink.OnTradeDelResult(RetCode<_d_trade_del_result_zocl>(body));
+            break;
+        case Op::d_trade_del_inform_zocl.Packed():
+            sink.OnTradePartnerDel(WholeRecord<_d_trade_del_inform_zocl>(body).bySlotIndex);
+            break;
+        case Op::d_trade_bet_result_zocl.Packed():
+            sink.OnTradeBetResult(RetCode<_d_trade_bet_result_zocl>(body));
+            break;
+        case Op::d_trade_bet_inform_zocl.Packed(): {
+            const auto bet = WholeRecord<_d_trade_bet_inform_zocl>(body);
+            sink.OnTradePartnerBet(bet.byMoneyUnit, bet.dwBetAmount);
+            break;
+        }
+        case Op::d_trade_ok_result_zocl.Packed(): sink.OnTradeOkResult(RetCode<_d_trade_ok_result_zocl>(body)); break;
+        case Op::d_trade_ok_inform_zocl.Packed(): sink.OnTradePartnerOk(); break;
+        case Op::d_trade_accomplish_inform_zocl.Packed(): ReportAccomplish(body, sink); break;
+        // An empty close is an older form, and closes with code 0.
+        case Op::d_trade_close_inform_zocl.Packed():
+            sink.OnTradeClosed(ZqWire::Read<_d_trade_close_inform_zocl>(body).byRetCode);
+            break;
         default: return false;
     }
     return true;
 }
 
-bool DispatchTrunkAndUpgrade(ZqOp op, BodyReader in, IStep4Sink& sink) {
+bool DispatchTrunkAndUpgrade(ZqOp op, ByteView body, IStep4Sink& sink) {
     switch (op.Packed()) {
-        case TrunkEstResult: sink.OnTrunkEst(in.U8At(0), in.Size() >= 5 ? in.U32At(1) : 0); break;
-        case TrunkDownloadResult: ReportTrunk(in, sink); break;
-        case TrunkPasswordResult: sink.OnTrunkPasswd(in.U8()); break;
-        case TrunkExtendResult: sink.OnTrunkExtend(in.U8At(0), in.U8At(1), in.U32At(2)); break;
-        case TrunkIoResult: sink.OnTrunkIo(in.U8At(0), in.U8At(1), in.U32At(2), in.U32At(6)); break;
-        case TrunkMoneyResult:
-            sink.OnTrunkMoney(in.U8At(0), in.F64At(1), in.F64At(9), in.U32At(17), in.U32At(21), in.U32At(25));
+        // A refusal may come without the purse.
+        case Op::trunk_est_result_zocl.Packed(): {
+            const auto made = ZqWire::Read<_trunk_est_result_zocl>(body);
+            sink.OnTrunkEst(made.byRetCode, made.dwLeftRizazi);
             break;
-        case TrunkCreateCostResult: sink.OnTrunkCreateCost(in.U8()); break;
-        case UpgradeResult: sink.OnUpgradeResult(in.U8()); break;
-        case DowngradeResult: sink.OnDowngradeResult(in.U8()); break;
+        }
+        case Op::trunk_download_result_zocl.Packed(): ReportTrunk(body, sink); break;
+        case Op::trunk_change_passwd_result_zocl.Packed():
+            sink.OnTrunkPasswd(RetCode<_trunk_change_passwd_result_zocl>(body));
+            break;
+        case Op::trunk_extend_result_zocl.Packed(): {
+            const auto extended = WholeRecord<_trunk_extend_result_zocl>(body);
+            sink.OnTrunkExtend(extended.byRetCode, extended.byPackNum, extended.dwLeftRizazi);
+            break;
+        }
+        case Op::trunk_io_result_zocl.Packed(): {
+            const auto moved = WholeRecord<_trunk_io_result_zocl>(body);
+            sink.OnTrunkIo(moved.byCase, moved.byRetCode, moved.dwLeftRizazi, moved.dwConsumDanlant);
+            break;
+        }
+        case Op::trunk_io_money_result_zocl.Packed(): ReportTrunkMoney(body, sink); break;
+        case Op::trunk_create_cost_is_free_result_zocl.Packed():
+            sink.OnTrunkCreateCost(RetCode<_trunk_create_cost_is_free_result_zocl>(body));
+            break;
+        case Op::upgrade_item_result_zocl.Packed():
+            sink.OnUpgradeResult(RetCode<_upgrade_item_result_zocl>(body));
+            break;
+        case Op::downgrade_item_result_zocl.Packed():
+            sink.OnDowngradeResult(RetCode<_downgrade_item_result_zocl>(body));
+            break;
         default: return false;
     }
     return true;
+}
+
+_STORAGE_POS_INDIV OneOf(ItemPosition item) {
+    return {.byStorageCode = item.Storage, .wItemSerial = item.Serial, .byNum = 1};
 }
 
 }  // namespace
 
 bool Dispatch(ZqOp op, ByteView body, IStep4Sink& sink) {
-    if (DispatchTrade(op, BodyReader(body), sink) || DispatchTrunkAndUpgrade(op, BodyReader(body), sink)) return true;
+    if (DispatchTrade(op, body, sink) || DispatchTrunkAndUpgrade(op, body, sink)) return true;
     auto* trunkSink = dynamic_cast<ITrunkSink*>(&sink);
     return trunkSink && ZqTrunkFeed::Dispatch(op, body, *trunkSink);
 }
 
 Bytes TradeAsk(uint16_t dstIndex) {
-    return RequestWriter({18, 1}).U16(dstIndex).Frame();
+    return ZqWire::Build(_d_trade_ask_request_clzo{.wDstIndex = dstIndex});
 }
 
 Bytes TradeAnswer(uint16_t askerIndex, uint32_t askerSerial) {
-    return RequestWriter({18, 4}).U16(askerIndex).U32(askerSerial).Frame();
+    return ZqWire::Build(Op::d_trade_answer_request_clzo, _CLID{.wIndex = askerIndex, .dwSerial = askerSerial});
 }
 
 Bytes TradeCancel() {
-    return RequestWriter({18, 7}).Zeros(1).Frame();
+    return BlankRequest(Op::d_trade_cancle_request_clzo);
 }
 
 Bytes TradeLock() {
-    return RequestWriter({18, 10}).Zeros(1).Frame();
+    return BlankRequest(Op::d_trade_lock_request_clzo);
 }
 
 Bytes TradeAdd(uint8_t storage, uint16_t serial, uint8_t slot, uint8_t amount) {
-    return RequestWriter({18, 13}).U8(storage).U32(serial).U8(slot).U8(amount).Frame();
+    return ZqWire::Build(_d_trade_add_request_clzo{
+        .byStorageCode = storage, .dwSerial = serial, .bySlotIndex = slot, .byAmount = amount});
 }
 
 Bytes TradeDel(uint8_t slot) {
-    return RequestWriter({18, 16}).U8(slot).Frame();
+    return ZqWire::Build(_d_trade_del_request_clzo{.bySlotIndex = slot});
 }
 
 Bytes TradeBet(uint8_t unit, uint32_t amount) {
-    return RequestWriter({18, 19}).U8(unit).U32(amount).Frame();
+    return ZqWire::Build(_d_trade_bet_request_clzo{.byMoneyUnit = unit, .dwBetAmount = amount});
 }
 
 Bytes TradeOk(const TradeKey& key) {
-    RequestWriter request({18, 22});
-    for (const uint32_t word : ZqCrypto::CalcCodeKey(key)) {
-        request.U32(word);
-    }
-    return request.Frame();
+    return ZqWire::Build(_d_trade_ok_request_clzo{.dwKey = ZqCrypto::CalcCodeKey(key)});
 }
 
 Bytes TrunkEst(std::string_view password, uint8_t hint, std::string_view answer) {
-    return RequestWriter({34, 1}).Text(password, PwField).U8(hint).Text(answer, AnswerField).Frame();
+    return ZqWire::Build(_trunk_est_request_clzo{.szPassword = ZqText::Field<PwField>(password),
+                                                 .byHintIndex = hint,
+                                                 .szHintAnswer = ZqText::Field<AnswerField>(answer)});
 }
 
 Bytes TrunkDownload(std::string_view password) {
-    return RequestWriter({34, 3}).Text(password, PwField).Frame();
+    return ZqWire::Build(_trunk_download_request_clzo{.szPassword = ZqText::Field<PwField>(password)});
 }
 
 Bytes TrunkExtend() {
-    return RequestWriter({34, 7}).Zeros(1).Frame();
+    return BlankRequest(Op::trunk_extend_request_clzo);
 }
 
 Bytes TrunkCreateCost() {
-    return RequestWriter({34, 24}).Zeros(1).Frame();
+    return BlankRequest(Op::trunk_create_cost_is_free_request_clzo);
 }
 
 Bytes TrunkMove(uint8_t start, uint8_t target, uint16_t serial, uint8_t clientSlot) {
-    return RequestWriter({34, 14}).U8(start).U8(target).U16(serial).U8(clientSlot).Frame();
+    return ZqWire::Build(_trunk_io_move_request_clzo{.byStartStorageIndex = start,
+                                                     .byTarStorageIndex = target,
+                                                     .wItemSerial = serial,
+                                                     .byClientSlotIndex = clientSlot});
 }
 
 Bytes TrunkSwap(uint8_t start, uint8_t target, uint16_t startSerial, uint16_t targetSerial) {
-    return RequestWriter({34, 15}).U8(start).U8(target).U16(startSerial).U16(targetSerial).Frame();
+    return ZqWire::Build(_trunk_io_swap_request_clzo{.byStartStorageIndex = start,
+                                                     .byTarStorageIndex = target,
+                                                     .wStartItemSerial = startSerial,
+                                                     .wTarItemSerial = targetSerial});
 }
 
 Bytes TrunkMerge(uint8_t start, uint8_t target, uint16_t startSerial, uint16_t targetSerial, uint16_t amount) {
-    return RequestWriter({34, 16}).U8(start).U8(target).U16(startSerial).U16(targetSerial).U16(amount).Frame();
+    return ZqWire::Build(_trunk_io_merge_request_clzo{.byStartStorageIndex = start,
+                                                      .byTarStorageIndex = target,
+                                                      .wStartItemSerial = startSerial,
+                                                      .wTarItemSerial = targetSerial,
+                                                      .wMoveAmount = amount});
 }
 
 Bytes TrunkMoney(uint8_t kase, uint32_t rizazi, uint32_t gold) {
-    return RequestWriter({34, 18}).U8(kase).U32(rizazi).U32(gold).Frame();
+    return ZqWire::Build(_trunk_io_money_request_clzo{.byCase = kase, .dwDalant = rizazi, .dwGold = gold});
 }
 
 Bytes Upgrade(ItemPosition item, ItemPosition talic, ItemPosition tool, std::span<const ItemPosition> jewels) {
-    RequestWriter request({7, 17});
-    request.Item(item, 1).Item(talic, 1).Item(tool, 1).Count(jewels.size());
-    for (const ItemPosition jewel : jewels) {
-        request.Item(jewel, 1);
-    }
-    return request.Frame();
+    _upgrade_item_request_clzo request{.m_posUpgItem = OneOf(item),
+                                       .m_posTalisman = OneOf(talic),
+                                       .m_posToolItem = OneOf(tool),
+                                       .byJewelNum = static_cast<uint8_t>(jewels.size())};
+    if (jewels.size() > request.m_posUpgJewel.size()) throw std::invalid_argument("more jewels than an upgrade takes");
+    std::ranges::transform(jewels, request.m_posUpgJewel.begin(), OneOf);
+    return ZqWire::BuildCounted(request, &_upgrade_item_request_clzo::m_posUpgJewel, jewels.size());
 }
 
 Bytes Downgrade(ItemPosition item, ItemPosition talic, ItemPosition tool) {
-    return RequestWriter({7, 19}).Item(item, 1).Item(talic, 1).Item(tool, 1).Frame();
+    return ZqWire::Build(_downgrade_item_request_clzo{
+        .m_posUpgItem = OneOf(item), .m_posTalisman = OneOf(talic), .m_posToolItem = OneOf(tool)});
 }
 
 }  // namespace zq::ZqStep4Feed

@@ -10,7 +10,8 @@
 /// The wire side of trade with another player, the account's trunk and item upgrade.
 namespace zq::ZqStep4Feed {
 
-/// True when the message is this feed's. Throws on a body that is too short.
+/// True when the message is this feed's. Throws `DataError` on a body that it reads and whose length its catalogue
+/// entry refuses; the short forms of a trade's close, a trunk's making and a trunk's opening read as zeros instead.
 /// A sink that is also an `ITrunkSink` gets the messages of `ZqTrunkFeed` as well.
 bool Dispatch(ZqOp op, ByteView body, IStep4Sink& sink);
 
@@ -34,7 +35,7 @@ Bytes TrunkSwap(uint8_t start, uint8_t target, uint16_t startSerial, uint16_t ta
 Bytes TrunkMerge(uint8_t start, uint8_t target, uint16_t startSerial, uint16_t targetSerial, uint16_t amount);
 Bytes TrunkMoney(uint8_t kase, uint32_t rizazi, uint32_t gold);
 
-/// The send rules refuse more than four jewels.
+/// Throws `std::invalid_argument` for more than the four jewels that an upgrade takes.
 Bytes Upgrade(ItemPosition item, ItemPosition talic, ItemPosition tool, std::span<const ItemPosition> jewels);
 Bytes Downgrade(ItemPosition item, ItemPosition talic, ItemPosition tool);
 

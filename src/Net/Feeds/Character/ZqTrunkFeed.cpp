@@ -1,70 +1,82 @@
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/FeedRecords.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TrunkRecords.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq::ZqTrunkFeed {
 namespace {
 
-enum Message : uint16_t {
-    ResourceDivisionResult = ZqOp{34, 11}.Packed(),
-    PotionDivisionResult = ZqOp{34, 13}.Packed(),
-    HintIndexResult = ZqOp{34, 21}.Packed(),
-    HintAnswerResult = ZqOp{34, 23}.Packed(),
-};
+// A body that its entry refuses is taken without a call.
 
-void ReportDivision(BodyReader& in, bool potion, ITrunkSink& sink) {
-    constexpr size_t Size = 9;
-
-    if (in.Size() < Size) return;
-    const int error = potion ? int{in.I8()} : int{in.U8()};
-    const auto [startSerial, startAmount, targetSerial, targetAmount] = in.Array<uint16_t, 4>();
-    sink.OnTrunkDivision(potion, error, startSerial, startAmount, targetSerial, targetAmount);
+/// The error is signed for potions, whose stacks may answer below zero.
+template <WireMessage Division, class Error>
+void ReportDivision(ByteView body, Error Division::* error, bool potion, ITrunkSink& sink) {
+    const auto split = ZqMessages::TryRead<Division>(body);
+    if (!split) return;
+    sink.OnTrunkDivision(potion, int{*split.*error}, split->wStartSerial, split->wStartAmount, split->wTargetSerial,
+                         split->wTargetAmount);
 }
 
-void ReportHintAnswer(BodyReader& in, ITrunkSink& sink) {
-    if (in.AtEnd()) return;
-    const uint8_t ret = in.U8();
-    const bool hasPassword = ret == 0 && in.Remaining() >= PwField;
-    sink.OnTrunkHintAnswer(ret, hasPassword ? in.Text(PwField) : std::string());
+void ReportHintIndex(ByteView body, ITrunkSink& sink) {
+    if (const auto hint = ZqMessages::TryRead<_trunk_pw_hint_index_result_zocl>(body))
+        sink.OnTrunkHintIndex(hint->byRetCode, hint->byHintIndex);
+}
+
+/// The password comes only with a right answer, and only in the whole form.
+void ReportHintAnswer(ByteView body, ITrunkSink& sink) {
+    using Answer = _trunk_hint_answer_result_zocl;
+    if (!Holds(body, &Answer::byRetCode)) return;
+    const auto answer = ZqWire::Read<Answer>(body);
+    const bool hasPassword = answer.byRetCode == 0 && Holds(body, &Answer::wszPassword);
+    sink.OnTrunkHintAnswer(answer.byRetCode, hasPassword ? ZqText::CStr(ByteView(answer.wszPassword)) : std::string());
 }
 
 }  // namespace
 
 bool Dispatch(ZqOp op, ByteView body, ITrunkSink& sink) {
-    BodyReader in(body);
     switch (op.Packed()) {
-        case ResourceDivisionResult: ReportDivision(in, /*potion=*/false, sink); break;
-        case PotionDivisionResult: ReportDivision(in, /*potion=*/true, sink); break;
-        case HintIndexResult:
-            if (body.size() >= 2) sink.OnTrunkHintIndex(in.U8At(0), in.U8At(1));
+        case Op::trunk_res_division_result.Packed():
+            ReportDivision(body, &trunk_res_division_result::byErrCode, /*potion=*/false, sink);
             break;
-        case HintAnswerResult: ReportHintAnswer(in, sink); break;
+        case Op::trunk_potionsocket_division_result.Packed():
+            ReportDivision(body, &trunk_potionsocket_division_result::sErrorCode, /*potion=*/true, sink);
+            break;
+        case Op::trunk_pw_hint_index_result_zocl.Packed(): ReportHintIndex(body, sink); break;
+        case Op::trunk_hint_answer_result_zocl.Packed(): ReportHintAnswer(body, sink); break;
         default: return false;
     }
     return true;
 }
 
 Bytes ChangePasswd(std::string_view previous, std::string_view password, uint8_t hint, std::string_view answer) {
-    RequestWriter request({34, 5});
-    request.Text(previous, PwField).Text(password, PwField).U8(hint).Text(answer, AnswerField);
-    return request.Frame();
+    return ZqWire::Build(_trunk_change_passwd_request_clzo{.szPrevPassword = ZqText::Field<PwField>(previous),
+                                                           .szNextPassword = ZqText::Field<PwField>(password),
+                                                           .byHintIndex = hint,
+                                                           .szHintAnswer = ZqText::Field<AnswerField>(answer)});
 }
 
 Bytes AlterSlot(uint16_t serial, uint8_t clientSlot) {
-    return RequestWriter({34, 9}).U32(serial).U8(clientSlot).Frame();
+    return ZqWire::Build(_trunk_alter_item_slot_request_clzo{.dwItemSerial = serial, .byClientSlotIndex = clientSlot});
 }
 
 Bytes Division(bool potion, uint16_t startSerial, uint16_t targetSerial, uint16_t amount) {
-    return RequestWriter(potion ? ZqOp{34, 12} : ZqOp{34, 10}).U16(startSerial).U16(targetSerial).U16(amount).Frame();
+    if (potion) {
+        return ZqWire::Build(_trunk_potionsocket_division_request_clzo{
+            .wStartSerial = startSerial, .wTarSerial = targetSerial, .wMoveAmount = amount});
+    }
+    return ZqWire::Build(_trunk_res_division_request_clzo{
+        .wStartSerial = startSerial, .wTarSerial = targetSerial, .wMoveAmount = amount});
 }
 
 Bytes HintIndex() {
-    return RequestWriter({34, 20}).Zeros(1).Frame();
+    return BlankRequest(Op::trunk_pw_hint_index_request_clzo);
 }
 
 Bytes HintAnswer(std::string_view answer) {
-    return RequestWriter({34, 22}).Text(answer, AnswerField).Frame();
+    return ZqWire::Build(_trunk_hint_answer_request_clzo{.szHintAnswer = ZqText::Field<AnswerField>(answer)});
 }
 
 }  // namespace zq::ZqTrunkFeed

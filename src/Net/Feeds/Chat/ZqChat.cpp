@@ -1,44 +1,50 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 
-#include "Base/Numbers.h"
+#include <algorithm>
+#include <utility>
+
 #include "Base/Text.h"
+#include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Chat/ZqText.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ChatRecords.h"
+#include "Protocol/Records/SocialRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqChat {
 namespace {
 
-constexpr uint8_t ChatType = 2;
-constexpr ZqOp CheatRequest{ChatType, 7};
-constexpr ZqOp ChatReceipt{ChatType, 10};
-constexpr ZqOp AnnouncementReceipt{ChatType, 11};
+/// The request that says a line on each channel.
+constexpr std::pair<ChatChannel, ZqOp> ChannelRequests[] = {
+    {ChatChannel::Circle, Op::chat_circle_request_clzo}, {ChatChannel::Whisper, Op::chat_far_request_clzo},
+    {ChatChannel::Party, Op::chat_party_request_clzo},   {ChatChannel::Race, Op::chat_race_request_clzo},
+    {ChatChannel::Map, Op::chat_map_request_clzo},       {ChatChannel::All, Op::chat_all_request_clzo},
+    {ChatChannel::Trade, Op::chat_trade_request_clzo},   {ChatChannel::Guild, Op::chat_guild_request_clzo},
+};
 
-// Each head ends with the text's size byte.
-constexpr size_t ChatHead = 25;
-constexpr size_t AnnouncementHead = 24;
-
-bool HoldsText(ByteView body, size_t headSize) {
-    return body.size() > headSize && HoldsList(body, headSize, 1);
+/// A line heard carries its text behind its size, and the zero that closes it.
+template <class Line>
+bool HoldsText(ByteView body) {
+    return body.size() > WireEnd(&Line::bySize) && HoldsCountedList(body, &Line::bySize, &Line::Text, false);
 }
 
-ChatLine ReadChat(BodyReader in) {
-    return {.Type = in.U8(),
-            .SenderSerial = in.U32(),
-            .Sender = in.Name(),
-            .Race = in.U8(),
-            .Filtered = in.Bool(),
-            .Text = in.Text(in.U8())};
+template <class Line>
+std::string TextOf(const Line& line) {
+    return ZqText::CStr(ByteView(line.Text).first(line.bySize));
 }
 
-ChatLine ReadAnnouncement(BodyReader in) {
-    ChatLine line{.Announce = true};
-    line.Type = in.U8();
-    line.Race = in.U8();
-    line.SenderSerial = in.U32();
-    line.Sender = in.Name();
-    line.Text = in.Text(in.U8());
-    return line;
+/// A chat line and an announcement carry the same fields, but only a chat line says whether it was filtered.
+template <class Line>
+ChatLine ReadLine(ByteView body, bool announce) {
+    const auto line = ZqWire::Read<Line>(body);
+    ChatLine read{.Type = line.Type,
+                  .SenderSerial = line.SenderSerial,
+                  .Sender = ZqText::CStr(ByteView(line.Sender)),
+                  .Race = line.Race,
+                  .Text = TextOf(line),
+                  .Announce = announce};
+    if constexpr (requires { line.Filtered; }) read.Filtered = line.Filtered != 0;
+    return read;
 }
 
 }  // namespace
@@ -46,26 +52,32 @@ ChatLine ReadAnnouncement(BodyReader in) {
 std::optional<Bytes> Sized(ZqOp op, ByteView head, std::string_view text) {
     const Bytes encoded = Encode(text, MaxText);
     if (encoded.empty()) return std::nullopt;
-    return RequestWriter(op).Append(head).Count(encoded.size()).Append(encoded).Zeros(1).Frame();
+    Bytes body(head.begin(), head.end());
+    ChatRequestText::Append(body, ByteView(encoded));
+    body.push_back(0);
+    return ZqWire::Build(op, ByteView(body));
 }
 
 std::optional<Bytes> Build(ChatChannel channel, std::string_view text, std::string_view to) {
-    const ZqOp op{ChatType, ToUnderlying(channel)};
-    if (channel != ChatChannel::Whisper) return Sized(op, {}, text);
+    const auto* request = std::ranges::find(ChannelRequests, channel, &std::pair<ChatChannel, ZqOp>::first);
+    if (request == std::end(ChannelRequests)) return std::nullopt;
+    if (channel != ChatChannel::Whisper) return Sized(request->second, {}, text);
 
     Bytes receiver = ZqText::Cp1251(to, ZqText::NameField);
     if (receiver.empty()) return std::nullopt;
     receiver.resize(ZqText::NameField);
-    return Sized(op, receiver, text);
+    return Sized(request->second, receiver, text);
 }
 
 std::optional<Bytes> BuildCheat(std::string_view text) {
-    return Sized(CheatRequest, {}, text);
+    return Sized(Op::chat_cheat_request_clzo, {}, text);
 }
 
 std::optional<ChatLine> TryParse(ZqOp op, ByteView body) {
-    if (op == ChatReceipt && HoldsText(body, ChatHead)) return ReadChat(BodyReader(body));
-    if (op == AnnouncementReceipt && HoldsText(body, AnnouncementHead)) return ReadAnnouncement(BodyReader(body));
+    if (op == Op::chat_message_receipt_udp && HoldsText<_chat_message_receipt_udp>(body))
+        return ReadLine<_chat_message_receipt_udp>(body, /*announce=*/false);
+    if (op == Op::announ_message_receipt_udp && HoldsText<_announ_message_receipt_udp>(body))
+        return ReadLine<_announ_message_receipt_udp>(body, /*announce=*/true);
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Base/Bytes.h"
 #include "Net/Feeds/Chat/ChatLine.h"
+#include "Protocol/Records/ChatRecords.h"
 #include "Protocol/ZqOp.h"
 
 /// The codec between UTF-8 and the protocol's one-byte texts (ASCII and most of code page 1251),
@@ -13,7 +14,7 @@
 namespace zq::ZqChat {
 
 /// The most text bytes in one chat request.
-constexpr size_t MaxText = 254;
+constexpr size_t MaxText = ChatRequestMostText;
 /// The line type that the client gives to its own notices.
 constexpr uint8_t TypeNotify = 240;
 

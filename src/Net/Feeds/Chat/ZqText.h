@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "Base/Bytes.h"
+#include "Protocol/Records/Record.h"
 
 /// The fixed-size text fields of messages, and the rule for character names.
 namespace zq::ZqText {
@@ -15,6 +17,14 @@ constexpr size_t NameField = 17;
 std::string CStr(ByteView field);
 /// The bytes for a field of `size` bytes, cut so that a terminating zero still fits. Not padded.
 Bytes Cp1251(std::string_view text, size_t size);
+/// A record's field of `Width` bytes holding the text, cut as `Cp1251` cuts it and padded with zeros.
+template <size_t Width>
+TextField<Width> Field(std::string_view text) {
+    TextField<Width> field{};
+    const Bytes bytes = Cp1251(text, Width);
+    std::copy(bytes.begin(), bytes.end(), field.begin());
+    return field;
+}
 /// One byte per character, '?' for any beyond ASCII.
 Bytes Ascii(std::string_view text);
 

@@ -1,191 +1,225 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 
 #include "Base/Numbers.h"
+#include "Net/Connection/RecvRule.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/Chat/ZqChat.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/FeedRecords.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/BagRequests.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
+#include "Protocol/Records/SocialRecords.h"
+#include "Protocol/Records/TargetRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq::ZqGameFeed {
 namespace {
 
-enum Message : uint16_t {
-    ChatFarFailure = ZqOp{2, 4}.Packed(),
-    ChatReceipt = ZqOp{2, 10}.Packed(),
-    AnnouncementReceipt = ZqOp{2, 11}.Packed(),
-    PlayerDie = ZqOp{3, 23}.Packed(),
-    OtherShapeAll = ZqOp{3, 31}.Packed(),
-    OtherShapePart = ZqOp{3, 32}.Packed(),
-    OtherShapeFailure = ZqOp{3, 33}.Packed(),
-    OtherShapeChange = ZqOp{3, 34}.Packed(),
-    PlayerRevival = ZqOp{3, 38}.Packed(),
-    PlayerResurrect = ZqOp{3, 40}.Packed(),
-    PlayerResurrectInform = ZqOp{3, 48}.Packed(),
-    StateInform = ZqOp{4, 25}.Packed(),
-    AttackError = ZqOp{5, 6}.Packed(),
-    AttackGenResult = ZqOp{5, 7}.Packed(),
-    EquipPartResult = ZqOp{7, 10}.Packed(),
-    LevelUp = ZqOp{11, 1}.Packed(),
-    Recover = ZqOp{11, 2}.Packed(),
-    MaxPoints = ZqOp{11, 3}.Packed(),
-    AlterExp = ZqOp{11, 4}.Packed(),
-    AlterSp = ZqOp{11, 12}.Packed(),
-    AlterHp = ZqOp{11, 14}.Packed(),
-    StoreList = ZqOp{12, 9}.Packed(),
-    SetTargetResult = ZqOp{13, 27}.Packed(),
-    TargetHp = ZqOp{13, 29}.Packed(),
-    SetHp = ZqOp{17, 13}.Packed(),
-    InsertItem = ZqOp{17, 15}.Packed(),
-    PointsExt = ZqOp{90, 5}.Packed(),
-};
-
 constexpr int Unchanged = -1;
 
-ShapeInfo ReadShapeHead(BodyReader& in) {
-    return {.Index = in.U16(), .Serial = in.U32(), .EquipVer = in.U16(), .RaceSex = ShapeInfo::Absent};
+template <class Record>
+ShapeInfo ShapeHead(const Record& looks) {
+    return {.Index = looks.wIndex, .Serial = looks.dwSerial, .EquipVer = looks.wEquipVer, .RaceSex = ShapeInfo::Absent};
 }
 
-ShapePart ReadPart(BodyReader& in) {
-    return {.Index = in.U16(), .Level = in.U8()};
-}
-
-void ReadParts(BodyReader& in, ShapeInfo& shape) {
-    for (ShapePart& part : shape.Parts) {
-        part = ReadPart(in);
+void TakeParts(const std::array<_other_shape___part, ShapeInfo::PartCount>& parts, ShapeInfo& shape) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        shape.Parts[i] = {.Index = parts[i].wItemIndex, .Level = parts[i].byLevel};
     }
 }
 
-/// The tail at `offset` has a long form for riders and siege kits, and a short one that means "neither".
-void ReadSpecial(BodyReader& in, size_t offset, ShapeInfo& shape) {
-    constexpr size_t ShortTail = 2;
-    constexpr size_t LongTail = 8;
-
-    shape.HasSpecial = in.Size() >= offset + ShortTail;
+/// The looks end in a long form for riders and siege kits, and a short one that means "neither".
+template <class Record>
+void TakeSpecial(ByteView body, const Record& looks, ShapeInfo& shape) {
+    shape.HasSpecial = Holds(body, &Record::byUnitFrame);
     shape.SpecialPart = ShapeInfo::Absent;
     shape.UnitFrame = ShapeInfo::Absent;
-    if (in.Size() < offset + LongTail) return;
+    if (!Holds(body, &Record::byUnitParts)) return;
 
-    in.Seek(offset);
-    shape.SpecialPart = in.U8();
-    shape.UnitFrame = in.U8();
-    shape.UnitParts = in.Array<uint8_t, 6>();
+    shape.SpecialPart = looks.bySpecialPart;
+    shape.UnitFrame = looks.byUnitFrame;
+    shape.UnitParts = looks.byUnitParts;
 }
 
-ShapeInfo ReadWholeShape(BodyReader& in) {
-    ShapeInfo shape = ReadShapeHead(in);
-    shape.RaceSex = in.U8();
-    shape.Face = in.U8();
-    shape.Hair = in.U8();
-    ReadParts(in, shape);
-    in.Skip(5);  // the grade and the guild
-    shape.Name = in.Name();
-    ReadSpecial(in, in.Position() + 2, shape);
+ShapeInfo WholeShape(ByteView body) {
+    const auto looks = WholeRecord<_other_shape_all_zocl>(body);
+    ShapeInfo shape = ShapeHead(looks);
+    shape.RaceSex = looks.byRaceSex;
+    shape.Face = looks.byFace;
+    shape.Hair = looks.byHair;
+    TakeParts(looks.Parts, shape);
+    shape.Name = ZqText::CStr(ByteView(looks.wszName));
+    TakeSpecial(body, looks, shape);
     return shape;
 }
 
-ShapeInfo ReadWornShape(BodyReader& in) {
-    ShapeInfo shape = ReadShapeHead(in);
-    ReadParts(in, shape);
-    ReadSpecial(in, in.Position() + 1, shape);
+ShapeInfo WornShape(ByteView body) {
+    const auto looks = WholeRecord<_other_shape_part_zocl>(body);
+    ShapeInfo shape = ShapeHead(looks);
+    TakeParts(looks.Parts, shape);
+    TakeSpecial(body, looks, shape);
     return shape;
 }
 
-void ReportShapeChange(BodyReader& in, IGameSink& sink) {
-    ShapeInfo shape = ReadShapeHead(in);
-    const uint8_t part = in.U8();
-    if (part >= ShapeInfo::PartCount) return;
-    shape.PartIndex = part;
-    shape.Parts[part] = ReadPart(in);
+void ReportShapeChange(ByteView body, IGameSink& sink) {
+    const auto change = WholeRecord<other_shape_change>(body);
+    if (change.byPartIndex >= ShapeInfo::PartCount) return;
+    ShapeInfo shape = ShapeHead(change);
+    shape.PartIndex = change.byPartIndex;
+    shape.Parts[change.byPartIndex] = {.Index = change.Part.wItemIndex, .Level = change.Part.byLevel};
     sink.OnShape(shape);
 }
 
-void ReportRevival(BodyReader& in, IGameSink& sink) {
-    const uint8_t ret = in.U8();
-    const uint16_t map = in.U16();
-    const auto [x, y, z] = in.Array<int16_t, 3>();
-    const uint8_t level = in.U8();
-    const auto [hp, fp, sp] = in.Array<uint16_t, 3>();
-    sink.OnRevival(ret, map, x, y, z, level, hp, fp, sp);
+void ReportRevival(ByteView body, IGameSink& sink) {
+    const auto revival = WholeRecord<player_revival>(body);
+    const auto [x, y, z] = revival.zPos;
+    sink.OnRevival(revival.byRet, revival.wMapIndex, x, y, z, revival.byLevel, revival.wHP, revival.wFP, revival.wSP);
 }
 
 void ReportStores(ByteView body, IGameSink& sink) {
-    constexpr size_t EntrySize = 14;
-    if (!HoldsList(body, 1, EntrySize)) return;
+    using List = _store_list_result_zocl;
+    if (!HoldsCountedList(body, &List::byStoreNum, &List::StorePos, false)) return;
 
-    BodyReader in(body);
-    std::vector<StorePos> stores = in.List(in.U8(), EntrySize, [](BodyReader& entry) {
-        return StorePos{.StoreIndex = entry.U16(), .X = entry.F32(), .Y = entry.F32(), .Z = entry.F32()};
-    });
-    std::erase_if(stores, [](const StorePos& store) { return !IsPlausiblePosition(store.X, store.Y, store.Z); });
+    const auto list = ZqWire::Read<List>(body);
+    std::vector<StorePos> stores;
+    for (const auto& store : EntriesOf(list.StorePos, list.byStoreNum)) {
+        const auto [x, y, z] = store.fPos;
+        if (IsPlausiblePosition(x, y, z)) stores.push_back({.StoreIndex = store.wStoreIndex, .X = x, .Y = y, .Z = z});
+    }
     sink.OnStoreList(stores);
 }
 
-void ReportWidePoints(BodyReader& in, IGameSink& sink) {
-    std::array<int, 6> points;
-    for (int& value : points) {
-        value = Saturate<int>(in.U32());
-    }
-    const auto [hp, fp, sp, maxHp, maxFp, maxSp] = points;
-    const bool inUse = in.Bool();
-    if (inUse) sink.OnSelfPointsExt(hp, fp, sp, maxHp, maxFp, maxSp);
+void ReportWidePoints(ByteView body, IGameSink& sink) {
+    const auto points = WholeRecord<points_ext>(body);
+    if (points.byInUse == 0) return;
+    sink.OnSelfPointsExt(Saturate<int>(points.dwHP), Saturate<int>(points.dwFP), Saturate<int>(points.dwSP),
+                         Saturate<int>(points.dwMaxHP), Saturate<int>(points.dwMaxFP), Saturate<int>(points.dwMaxSP));
+}
+
+void ReportTarget(ByteView body, IGameSink& sink) {
+    // The kind is the object's id: the record's own kind byte names its class, which the client does not use.
+    const auto target = WholeRecord<_set_target_object_result_zocl>(body);
+    sink.OnTargetResult(target.byRetCode, static_cast<CombatKind>(target.byID), target.dwSerial, target.wHPRate,
+                        target.byGrade);
+}
+
+void ReportTargetHp(ByteView body, IGameSink& sink) {
+    const auto target = WholeRecord<target_object_hp_inform>(body);
+    sink.OnTargetHp(static_cast<CombatKind>(target.byID), target.dwSerial, target.wHPRate);
+}
+
+void ReportResurrect(ByteView body, IGameSink& sink) {
+    const auto raised = WholeRecord<player_resurrect>(body);
+    sink.OnResurrect(raised.byRet, raised.byLevel, raised.wHP, raised.wFP, raised.wSP);
 }
 
 bool DispatchFighting(ZqOp op, ByteView body, IGameSink& sink) {
-    BodyReader in(body);
     switch (op.Packed()) {
-        case SetTargetResult:
-            sink.OnTargetResult(in.U8At(0), in.At<CombatKind>(2), in.U32At(3), in.U16At(7), in.U8At(9));
-            break;
-        case TargetHp: sink.OnTargetHp(in.At<CombatKind>(1), in.U32At(2), in.U16At(6)); break;
-        case AttackGenResult:
+        case Op::set_target_object_result_zocl.Packed(): ReportTarget(body, sink); break;
+        case Op::target_object_hp_inform.Packed(): ReportTargetHp(body, sink); break;
+        case Op::attack_gen_result.Packed():
             if (const auto attack = TryAttack(body)) sink.OnAttack(*attack);
             break;
-        case AttackError: sink.OnAttackError(in.I8()); break;
-        case PlayerDie: sink.OnPlayerDie(in.U16At(0), in.U32At(2)); break;
-        case PlayerRevival: ReportRevival(in, sink); break;
-        case PlayerResurrect: sink.OnResurrect(in.U8At(0), in.U8At(1), in.U16At(2), in.U16At(4), in.U16At(6)); break;
-        case PlayerResurrectInform: sink.OnResurrectInform(in.U32()); break;
+        case Op::attack_error_result.Packed():
+            sink.OnAttackError(static_cast<int8_t>(WholeRecord<attack_error_result>(body).byErrCode));
+            break;
+        case Op::player_die.Packed(): {
+            const auto death = WholeRecord<_player_die_zocl>(body);
+            sink.OnPlayerDie(death.wIndex, death.dwSerial);
+            break;
+        }
+        case Op::player_revival.Packed(): ReportRevival(body, sink); break;
+        case Op::player_resurrect.Packed(): ReportResurrect(body, sink); break;
+        case Op::player_resurrect_inform.Packed():
+            sink.OnResurrectInform(WholeRecord<_player_resurrect_inform_zocl>(body).dwSerial);
+            break;
         default: return false;
     }
     return true;
 }
 
+void ReportItemInsert(ByteView body, IGameSink& sink) {
+    const auto item = WholeRecord<_insert_item_inform_zocl>(body);
+    sink.OnItemInsert(item.byStorageCode, static_cast<ServerItemTable>(item.byTableCode), item.wItemIndex,
+                      item.wSerial);
+}
+
+void ReportRecover(ByteView body, IGameSink& sink) {
+    const auto points = WholeRecord<_recover_zocl>(body);
+    sink.OnSelfPoints(points.wHP, points.wFP, points.wSP, points.wDP);
+}
+
+void ReportMaxima(ByteView body, IGameSink& sink) {
+    const auto most = WholeRecord<_max_hfsp_zocl>(body);
+    sink.OnSelfMax(most.wMaxHP, most.wMaxFP, most.wMaxSP);
+}
+
 bool DispatchOwnFigures(ZqOp op, ByteView body, IGameSink& sink) {
-    BodyReader in(body);
     switch (op.Packed()) {
-        case Recover: sink.OnSelfPoints(in.U16At(0), in.U16At(2), in.U16At(4), in.U16At(6)); break;
-        case AlterHp:
-        case SetHp: sink.OnSelfPoints(in.U16(), Unchanged, Unchanged, Unchanged); break;
-        case AlterSp: sink.OnSelfPoints(Unchanged, Unchanged, in.U16(), Unchanged); break;
-        case MaxPoints: sink.OnSelfMax(in.U16At(0), in.U16At(2), in.U16At(4)); break;
-        case PointsExt: ReportWidePoints(in, sink); break;
-        case AlterExp: sink.OnSelfExp(in.U16()); break;
-        case LevelUp: sink.OnLevel(in.U32At(0), in.U8At(4)); break;
-        case InsertItem: sink.OnItemInsert(in.U8At(0), in.At<ServerItemTable>(1), in.U16At(2), in.U16At(8)); break;
-        case EquipPartResult: sink.OnEquipResult(in.U8()); break;
+        case Op::recover_zocl.Packed(): ReportRecover(body, sink); break;
+        case Op::alter_hp_inform_zocl.Packed():
+            sink.OnSelfPoints(WholeRecord<_alter_hp_inform_zocl>(body).wHP, Unchanged, Unchanged, Unchanged);
+            break;
+        case Op::set_hp_inform_zocl.Packed():
+            sink.OnSelfPoints(WholeRecord<_set_hp_inform_zocl>(body).wHP, Unchanged, Unchanged, Unchanged);
+            break;
+        case Op::alter_sp_inform_zocl.Packed():
+            sink.OnSelfPoints(Unchanged, Unchanged, WholeRecord<_alter_sp_inform_zocl>(body).wSP, Unchanged);
+            break;
+        case Op::max_hfsp_zocl.Packed(): ReportMaxima(body, sink); break;
+        case Op::points_ext.Packed(): ReportWidePoints(body, sink); break;
+        case Op::exp_alter_zocl.Packed(): sink.OnSelfExp(WholeRecord<_exp_alter_zocl>(body).wExpRate); break;
+        case Op::level_up.Packed(): {
+            const auto level = WholeRecord<_level_up_zocl>(body);
+            sink.OnLevel(level.dwSerial, level.byLevel);
+            break;
+        }
+        case Op::insert_item_inform_zocl.Packed(): ReportItemInsert(body, sink); break;
+        case Op::equip_part_result_zocl.Packed():
+            sink.OnEquipResult(WholeRecord<_equip_part_result_zocl>(body).byErrCode);
+            break;
         default: return false;
     }
     return true;
 }
 
 bool DispatchSurroundings(ZqOp op, ByteView body, IGameSink& sink) {
-    BodyReader in(body);
     switch (op.Packed()) {
-        case OtherShapeAll: sink.OnShape(ReadWholeShape(in)); break;
-        case OtherShapePart: sink.OnShape(ReadWornShape(in)); break;
-        case OtherShapeChange: ReportShapeChange(in, sink); break;
-        case OtherShapeFailure: break;
-        case StateInform: sink.OnState(in.U32At(0), in.U64At(4)); break;
-        case ChatReceipt:
-        case AnnouncementReceipt:
+        case Op::other_shape_all_zocl.Packed(): sink.OnShape(WholeShape(body)); break;
+        case Op::other_shape_part_zocl.Packed(): sink.OnShape(WornShape(body)); break;
+        case Op::other_shape_change.Packed(): ReportShapeChange(body, sink); break;
+        case Op::other_shape_failure.Packed(): break;
+        case Op::state_inform.Packed(): {
+            const auto state = WholeRecord<state_inform>(body);
+            sink.OnState(state.dwAvatorSerial, state.dwStateFlags);
+            break;
+        }
+        case Op::chat_message_receipt_udp.Packed():
+        case Op::announ_message_receipt_udp.Packed():
             if (const auto line = ZqChat::TryParse(op, body)) sink.OnChat(*line);
             break;
-        case ChatFarFailure: sink.OnWhisperFailed(in.Bool()); break;
-        case StoreList: ReportStores(body, sink); break;
+        case Op::chat_far_failure_zocl.Packed():
+            sink.OnWhisperFailed(WholeRecord<_chat_far_failure_zocl>(body).byRetCode != 0);
+            break;
+        case Op::store_list_result_zocl.Packed(): ReportStores(body, sink); break;
         default: return false;
     }
     return true;
+}
+
+DamageEntry DamageOf(const _attack_gen_result_zocl___dam_list& hit) {
+    return {.Kind = static_cast<CombatKind>(hit.byDstID),
+            .Serial = hit.dwDstSerial,
+            .Damage = hit.wDamage,
+            .Active = hit.bActive != 0,
+            .ActiveDamage = hit.wActiveDamage};
 }
 
 }  // namespace
@@ -197,28 +231,38 @@ bool Dispatch(ZqOp op, ByteView body, IGameSink& sink) {
 }
 
 std::optional<AttackResult> TryAttack(ByteView body) {
-    constexpr size_t HeadSize = 10;
-    if (!HoldsList(body, HeadSize, BodyReader::DamageEntrySize)) return std::nullopt;
+    using Blow = _attack_gen_result_zocl;
+    // Bytes behind the last target are left alone.
+    if (!HoldsCountedList(body, &Blow::byListNum, &Blow::DamList, false)) return std::nullopt;
 
-    BodyReader in(body);
-    AttackResult attack{.AttackerKind = in.Kind(), .AttackerSerial = in.U32(), .Part = in.U8()};
-    attack.Bullet = in.U8();
-    attack.Critical = in.Bool();
-    attack.WeaponSfActive = in.Bool();
-    attack.Targets = in.DamageList();
+    const auto blow = ZqWire::Read<Blow>(body);
+    AttackResult attack{.AttackerKind = static_cast<CombatKind>(blow.byAtterID),
+                        .AttackerSerial = blow.dwAtterSerial,
+                        .Part = blow.byAttackPart,
+                        .Critical = blow.bCritical != 0,
+                        .WeaponSfActive = blow.bWPActive != 0,
+                        .Bullet = blow.byBulletIndex};
+    for (const auto& hit : EntriesOf(blow.DamList, blow.byListNum)) {
+        attack.Targets.push_back(DamageOf(hit));
+    }
     return attack;
 }
 
 Bytes BuildAttackGen(uint32_t count, CombatKind kind, uint16_t index, uint8_t part, uint16_t bullet) {
-    return RequestWriter({5, 1}).U32(count).U16(bullet).Kind(kind).U8(part).U16(index).Frame();
+    return ZqWire::Build(_attack_gen_request_clzo{.dwAttackSerial = count,
+                                                  .wBulletSerial = bullet,
+                                                  .byID = static_cast<uint8_t>(kind),
+                                                  .byAttPart = part,
+                                                  .wIndex = index});
 }
 
 Bytes BuildEquip(uint16_t itemSerial, uint8_t storage) {
-    return RequestWriter({7, 9}).Item({storage, itemSerial}, 1).Frame();
+    return ZqWire::Build(Op::equip_part_request_clzo,
+                         _STORAGE_POS_INDIV{.byStorageCode = storage, .wItemSerial = itemSerial, .byNum = 1});
 }
 
 Bytes BuildOtherShape(uint16_t index, uint8_t reqType) {
-    return RequestWriter({3, 30}).U16(index).U8(reqType).Frame();
+    return ZqWire::Build(_other_shape_request_clzo{.wIndex = index, .byReqType = reqType});
 }
 
 }  // namespace zq::ZqGameFeed

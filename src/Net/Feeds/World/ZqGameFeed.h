@@ -9,7 +9,8 @@
 /// Decodes targets, weapon attacks, deaths, the own points, looks and chat, and builds their requests.
 namespace zq::ZqGameFeed {
 
-/// True when the message is this feed's, even if it leads to no call. Throws on a body that is too short.
+/// True when the message is this feed's, even if it leads to no call. Throws `DataError` on a fixed layout whose
+/// length its catalogue entry refuses.
 bool Dispatch(ZqOp op, ByteView body, IGameSink& sink);
 
 /// Reads a weapon attack; nothing when the body is too short for the targets that it announces.
