@@ -9,11 +9,6 @@
 #include "View/Map/Environment/MapEnvironment.h"
 
 namespace zq {
-namespace {
-
-constexpr int FramesPerRun = 6;
-
-}  // namespace
 
 const MapEntry& HomeMap::Entry() {
     static const MapEntry home{.index = 0,

@@ -32,6 +32,9 @@ struct HomeMap {
 
 /// The home map drawn at 1280x720, seen from above and behind its centre as a player sees a town.
 struct HomeView {
+    /// Of each run that `FrameCost` times.
+    static constexpr int FramesPerRun = 6;
+
     explicit HomeView(GraphicsPreset preset);
 
     /// Draws as play does, sky and environment included.

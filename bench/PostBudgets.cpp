@@ -28,15 +28,17 @@ constexpr float CrowdSpacing = 60;
 /// frames are. Each is measured several times, in turn, and the best of each kept, so that a busy moment of the
 /// machine falls on both or on neither.
 double ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
-    double on = 1e18;
-    double off = 1e18;
+    DrawDetail on("on");
+    DrawDetail off("off");
     for (int round = 0; round < 4; ++round) {
         with(true);
-        on = std::min(on, view.FrameCost().WallMs);
+        on.Add([&] { return view.FrameCost(); }, HomeView::FramesPerRun);
         with(false);
-        off = std::min(off, view.FrameCost().WallMs);
+        off.Add([&] { return view.FrameCost(); }, HomeView::FramesPerRun);
     }
-    return on - off;
+    on.Print();
+    off.Print();
+    return on.Best.WallMs - off.Best.WallMs;
 }
 
 /// Figures of a character's size that cast and take the sun's shadows, on the ground around the map's centre.
@@ -56,10 +58,20 @@ void AddCrowd(HomeView& view) {
 }  // namespace
 
 ZQ_BUDGET("post") {
-    const double reference = RunReferenceMs(Size);
+    // Each row is counted against the reference passes measured just before and just after it, the better of the
+    // two, so that it meets the machine as the row did: a minute earlier it may be faster or slower by half.
+    double referenceBefore = ReferenceMs(Size);
     const auto row = [&](std::string_view name, double ms, double passes) {
+        const double referenceAfter = ReferenceMs(Size);
+        const double reference = std::min(referenceBefore, referenceAfter);
+        PrintDetail(
+            Format("  reference pass before and after: {0:0.000} and {1:0.000} ms", referenceBefore, referenceAfter));
+        referenceBefore = referenceAfter;
         report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), ms, reference, passes, "ms");
     };
+    // The map's day follows the wall clock, and its sky, light and shadows with it: every row is measured at noon,
+    // whenever the bench runs, as the town's frames are.
+    ZqDayNight::TimeOverride = 0.5f;
     // The options as a player has them; each row changes one thing of them, and the map's look follows as in play.
     const auto options = [](const std::function<void(EnvOptions&)>& change) {
         EnvOptions o;
@@ -92,13 +104,10 @@ ZQ_BUDGET("post") {
         // The bright pass, the chain of downsamples and upsamples with their blurs, and the blend into the picture:
         // the first steps of the chain read and write close to a whole screen each.
         row("bloom", ExtraMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 4);
-        // The map's day follows the wall clock, and its shadows fade as the sun sinks: they are measured at noon.
-        ZqDayNight::TimeOverride = 0.5f;
         row("sun shadows", ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
         AddCrowd(view);
         row(Format("sun shadows of {0} figures", CrowdSide * CrowdSide),
             ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
-        ZqDayNight::TimeOverride.reset();
     }
     {
         HomeView view(GraphicsPreset::Low);
@@ -124,6 +133,7 @@ ZQ_BUDGET("post") {
             8);
     }
     ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
 }
 
 }  // namespace zq

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
+#include <SDL.h>
+#include <sys/resource.h>
 
 #include "Budget.h"
-#include "Support/Engine/TestEngine.h"
 
 namespace zq {
 namespace {
@@ -102,33 +107,153 @@ DrawCost ReferencePass(Vec2i size) {
     return best;
 }
 
+namespace {
+
+/// Where `BestDrawCost` leaves each run it measures, while a detail is being kept.
+std::vector<DrawSample>* keptRuns = nullptr;
+
+double Ms(const timeval& time) {
+    return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+}
+
+/// The processor time that each thread of the process has had, by thread name and number.
+std::map<std::string, double> ThreadTimes() {
+    std::map<std::string, double> times;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream nameFile(thread.path() / "comm");
+        std::ifstream schedule(thread.path() / "schedstat");
+        std::string name;
+        std::getline(nameFile, name);
+        double ns = 0;
+        schedule >> ns;
+        times[name + " " + thread.path().filename().string()] = ns / 1e6;
+    }
+    return times;
+}
+
+}  // namespace
+
 DrawCost BestDrawCost(const std::function<void()>& work, int runs) {
     DrawCost best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     for (int run = 0; run < runs; ++run) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         const double cpu = ProcessCpuMs();
-        best.WallMs = std::min(best.WallMs, BestWallMs(work, 1));
-        best.CpuMs = std::min(best.CpuMs, ProcessCpuMs() - cpu);
+        const double wall = BestWallMs(work, 1);
+        const double used = ProcessCpuMs() - cpu;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        best.WallMs = std::min(best.WallMs, wall);
+        best.CpuMs = std::min(best.CpuMs, used);
+        if (keptRuns) {
+            keptRuns->push_back({wall, used, Ms(after.ru_stime) - Ms(before.ru_stime),
+                                 after.ru_minflt - before.ru_minflt, after.ru_nivcsw - before.ru_nivcsw});
+        }
     }
     return best;
 }
 
-double RunReferenceMs(Vec2i size) {
-    static std::map<std::pair<int, int>, double> best;
+bool DetailWanted() {
+    static const bool wanted = std::getenv("ZQ_BENCH_DETAIL") != nullptr;
+    return wanted;
+}
+
+void PrintDetail(const std::string& line) {
+    if (DetailWanted()) std::printf("%s\n", line.c_str());
+}
+
+void DrawDetail::Add(const std::function<DrawCost()>& cost, int unit) {
+    _unit = unit;
+    const bool detail = DetailWanted();
+    const std::map<std::string, double> before = detail ? ThreadTimes() : std::map<std::string, double>();
+    keptRuns = detail ? &_samples : nullptr;
+    const DrawCost measured = cost();
+    keptRuns = nullptr;
+    Best = {std::min(Best.WallMs, measured.WallMs), std::min(Best.CpuMs, measured.CpuMs)};
+    if (!detail) return;
+    for (const auto& [thread, ms] : ThreadTimes()) {
+        const auto was = before.find(thread);
+        _threadMs[thread.substr(0, thread.rfind(' '))] += ms - (was == before.end() ? 0 : was->second);
+    }
+}
+
+void DrawDetail::Print() const {
+    if (!DetailWanted()) return;
+    const double unit = _unit;
+    std::printf(
+        "  %s: best %.2f ms a frame, %.2f ms of processor time; each run a frame (wall, processor, kernel ms, "
+        "pages touched, preempted):\n   ",
+        _name.c_str(), Best.WallMs, Best.CpuMs);
+    for (const DrawSample& run : _samples) {
+        std::printf(" %.1f/%.1f/%.1f/%.0f/%.0f", run.WallMs / unit, run.CpuMs / unit, run.SystemMs / unit,
+                    double(run.Faults) / unit, double(run.Preempted) / unit);
+    }
+    std::printf("\n   threads' processor time, ms:");
+    for (const auto& [thread, ms] : _threadMs) {
+        if (ms >= 1) std::printf(" %s %.0f", thread.c_str(), ms);
+    }
+    std::printf("\n");
+}
+
+namespace {
+
+/// An offscreen window with a context of its own, current while it lives; the context that was current before is
+/// current again after it. So the reference can be measured beside a row whose engine is alive, and neither sees the
+/// other's state.
+class OwnContext {
+public:
+    explicit OwnContext(Vec2i size)
+        : _previousWindow(SDL_GL_GetCurrentWindow()), _previousContext(SDL_GL_GetCurrentContext()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+        // As the engine's window asks for its own.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
+            SDL_GL_SetAttribute(channel, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        _window = SDL_CreateWindow("reference", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.x, size.y,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (_window) _context = SDL_GL_CreateContext(_window);
+        if (!_context) {
+            Close();
+            throw std::runtime_error(std::string("no context for the reference pass: ") + SDL_GetError());
+        }
+    }
+    ~OwnContext() { Close(); }
+    OwnContext(const OwnContext&) = delete;
+    OwnContext& operator=(const OwnContext&) = delete;
+
+private:
+    void Close() {
+        if (_context) SDL_GL_DeleteContext(_context);
+        if (_window) SDL_DestroyWindow(_window);
+        SDL_GL_MakeCurrent(_previousWindow, _previousContext);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Window* _previousWindow;
+    SDL_GLContext _previousContext;
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+};
+
+}  // namespace
+
+double ReferenceMs(Vec2i size) {
     double measured = 0;
     {
-        // The renderer's state stays out of it, and it stays out of the renderer's.
-        OffscreenEngine context(size);
+        const OwnContext context(size);
         measured = ReferencePass(size).WallMs;
     }
-    const auto [at, first] = best.try_emplace({size.x, size.y}, measured);
-    if (first) {
+    static bool told = false;
+    if (!std::exchange(told, true)) {
         std::printf(
             "reference pass: wall time of one full-screen pass at %dx%d that fetches one texel a pixel, best of "
-            "7 runs of %d passes, %.3f ms\n",
+            "7 runs of %d passes, measured beside each row that counts in it; first %.3f ms\n",
             size.x, size.y, PassesPerRun, measured);
     }
-    at->second = std::min(at->second, measured);
-    return at->second;
+    return measured;
 }
 
 }  // namespace zq

@@ -154,7 +154,7 @@ ZQ_BUDGET("town") {
 
     // The machine's fill limit, before and after the client, of which the better counts.
     const double loadBefore = LoadAverage();
-    RunReferenceMs(Size);
+    const double referenceBefore = ReferenceMs(Size);
     TownFrames frames;
     TownRun run(server, frames);
     InProcessClient client;
@@ -177,7 +177,7 @@ ZQ_BUDGET("town") {
     const int code = client.Run();
     ZqDayNight::TimeOverride.reset();
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
-    const double reference = RunReferenceMs(Size);
+    const double reference = std::min(referenceBefore, ReferenceMs(Size));
 
     std::printf("town: load average %.1f before the run, %.1f after it\n", loadBefore, LoadAverage());
     // The budgets are what the presets' own work costs on a software renderer, with room for a busy machine, so that

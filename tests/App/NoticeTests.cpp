@@ -6,6 +6,10 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Records/AdminRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -22,30 +26,28 @@ protected:
     void Send(ZqOp op, const Bytes& body) { _login.Zone(op, body); }
     bool Route(ZqOp op, const Bytes& body) { return _login.App.Router.Route(op, ByteView(body.data(), body.size())); }
 
-    static Bytes Sized(std::string_view text) {
-        ByteWriter out;
-        out.U16(uint16_t(text.size()));
-        for (const char c : text)
-            out.U8(uint8_t(c));
-        out.U8(0);
-        return out.Take();
+    template <size_t Width>
+    static void Put(TextField<Width>& field, std::string_view text) {
+        std::copy_n(text.begin(), std::min(text.size(), Width - 1), field.begin());
     }
-    static void Name(ByteWriter& out, std::string_view name) {
-        for (size_t at = 0; at < 17; ++at)
-            out.U8(at < name.size() ? uint8_t(name[at]) : 0);
+    static Bytes Sized(std::string_view text) {
+        all_user_msg_inform notice{.wMsgSize = uint16_t(text.size())};
+        std::copy(text.begin(), text.end(), notice.wszMsg.begin());
+        return EncodeCounted(notice, &all_user_msg_inform::wszMsg, text.size() + 1);
     }
     static Bytes RecallAsk(uint16_t id, std::string_view name) {
-        ByteWriter out;
-        out.U16(id);
-        Name(out, name);
-        return out.Take();
+        notify_recall_request ask{.wCallID = id};
+        Put(ask.wszCallerName, name);
+        return Whole(ask);
     }
     static Bytes FanfareOf(uint32_t serial, bool allSend) {
-        ByteWriter out;
-        out.U8(1).U8(0).U8(0).U16(1).U32(serial);
-        Name(out, "Lucky");
-        out.U8(allSend ? 1 : 0);
-        return out.Take();
+        _item_fanfare_zocl fanfare{.byTakeType = 1, .wItemIndex = 1, .dwSerial = serial, .bAllSend = allSend};
+        Put(fanfare.wszName, "Lucky");
+        return Whole(fanfare);
+    }
+    static Bytes Whole(const WireRecord auto& record) {
+        const auto bytes = EncodeRecord(record);
+        return Bytes(bytes.begin(), bytes.end());
     }
 
     GameData _data;
@@ -105,6 +107,18 @@ TEST_F(NoticeTest, ARecallRequestReplacesTheEarlierQuestion) {
     EXPECT_EQ(event->Text(), "Bob asks to recall you");
     EXPECT_TRUE(_login.App.Events.RemoveKind(EventKind(2)));
     EXPECT_FALSE(_login.App.Events.Has(EventKind(2))) << "the first question was replaced, not kept";
+}
+
+TEST_F(NoticeTest, ARecallErrorNamesTheMapThatItCarriesOrElseItsCode) {
+    _data.Write("texts.json", R"({"3236": "Nobody may be called to %s", "2040": "Error %d"})");
+    _data.Write("maps.json", R"({"maps": [{"index": 5, "code": "pit"}, {"index": 7, "code": "den"}]})");
+    // The same record as the stand-in's answer, with the map that the failure names.
+    Send({17, 35}, Whole(decide_recall_error_result{.byErrCode = 12, .nMapCode = 7}));
+    ASSERT_FALSE(Combat().System.empty());
+    EXPECT_EQ(Combat().System.back(), "Nobody may be called to den");
+
+    Send({17, 35}, Whole(decide_recall_error_result{.byErrCode = 8, .nMapCode = 5}));
+    EXPECT_EQ(Combat().System.back(), "Error 8");
 }
 
 TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) {

@@ -99,7 +99,7 @@ void HolyWarFeature::Rates(const std::array<uint16_t, 3>& rates) {
     for (Holy& holy : _objects) {
         if (holy.Keeper) continue;
         holy.Rate = rates[holy.Race];
-        const holystone_inform_14 rate{.dwSerial = holy.Serial, .byUnread = 1, .wHPRate = holy.Rate};
+        const holystone_inform_14 rate{.dwSerial = holy.Serial, .bOper = 1, .wCurHPRate = holy.Rate};
         ToMap(holy.Map, holystone_inform_14::Op, EncodeRecord(rate));
     }
 }

@@ -153,7 +153,9 @@ void CharacterLobby::OnSelected(const _sel_char_result_zone& result) {
 }
 
 void CharacterLobby::OnServerNotice(ByteView body) {
-    const std::string text = Format("server notify {0}", ByteReader(body).U8());
+    // Only the code's low byte is shown, unlike the login server's notice.
+    const auto notice = ZqWire::Read<_server_notify_inform_zone>(body);
+    const std::string text = Format("server notify {0}", notice.wMsgCode & 0xFF);
     _core.Log.Warning("zone", text);
     _data.Notice.Emit(text);
 }

@@ -6,21 +6,12 @@
 #include "Protocol/Position.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
-
-constexpr ZqOp TownReturnResult = goto_base_portal_result::Op;
-constexpr ZqOp RecallResult{4, 29};
-constexpr ZqOp RevivalResult{3, 38};
-constexpr ZqOp PortalResult{8, 2};
-constexpr ZqOp StoneMapResult = Op::move_to_own_stonemap_result_zocl;
-constexpr ZqOp RaceBossCryLoad{13, 104};
-
-constexpr size_t RecallSize = 15;
-constexpr size_t RevivalSize = 17;
-constexpr size_t PortalSize = 16;
 
 constexpr uint8_t FirstEntryMode = 0;
 constexpr uint8_t PortalMode = 1;
@@ -30,12 +21,8 @@ constexpr uint8_t TownReturnMode = 3;
 constexpr int64_t ShortLoadMs = 60'000;
 constexpr int64_t LongLoadMs = 120'000;
 
-WirePosition ReadFloats(ByteReader& in) {
-    return {in.F32(), in.F32(), in.F32()};
-}
-
-WirePosition ReadShorts(ByteReader& in) {
-    return {static_cast<float>(in.I16()), static_cast<float>(in.I16()), static_cast<float>(in.I16())};
+WirePosition Widened(const std::array<int16_t, 3>& at) {
+    return {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
 }
 
 bool IsPlausible(const WirePosition& position) {
@@ -89,13 +76,13 @@ void MapTransfer::Logout() {
 }
 
 void MapTransfer::RequestRaceBossCries() {
-    _core.SendToZone(ZqWire::Build(RaceBossCryLoad, Bytes{0}));
+    _core.SendToZone(ZqWire::Build(_patriarch_shout_msg_load_request_clzo{}));
 }
 
 void MapTransfer::OnPacket(ZqOp op, ByteView body) {
     if (op == Op::new_pos_start_result_zocl && _data.State == SessionState::MapLoading) {
         OnEnteredWorld();
-    } else if (op == TownReturnResult) {
+    } else if (op == Op::goto_base_portal_result) {
         OnTownReturn(op, body);
     } else if (op == Op::exit_world_result_zocl) {
         _core.Close("exit world");
@@ -107,26 +94,29 @@ void MapTransfer::OnPacket(ZqOp op, ByteView body) {
 }
 
 std::optional<MapTransfer::Move> MapTransfer::ReadMoveInWorld(ZqOp op, ByteView body) {
-    ByteReader in(body);
-    if (op == RecallResult && body.size() == RecallSize && in.U8() == 0) {
-        return Move{.Map = in.U8(), .Position = ReadFloats(in), .Mode = in.U8()};
-    }
-    if (op == PortalResult && body.size() == PortalSize && in.U8() == 0) {
-        return Move{.Map = in.U8(), .Position = ReadFloats(in), .Mode = PortalMode};
-    }
-    if (const auto stone = op == StoneMapResult ? ZqWarFeed::TryStoneMapMove(body) : std::nullopt) {
-        return Move{
-            .Map = static_cast<uint16_t>(stone->Map), .Position = {stone->X, stone->Y, stone->Z}, .Mode = PortalMode};
-    }
-    if (op == RevivalResult && body.size() == RevivalSize && in.U8() == 0) {
-        Move move{.Map = in.U16(),
-                  .Position = ReadShorts(in),
-                  .Mode = RevivalMode,
-                  .TimeoutMs = ShortLoadMs,
-                  .Counted = false};
-        in.Skip(1);
-        move.Revived = {.Hp = in.U16(), .Fp = in.U16(), .Sp = in.U16()};
-        return move;
+    // Each answer moves the player only when it reports success; a refusal is the features' to show.
+    if (op == Op::recall_result) {
+        const auto recall = ZqMessages::TryRead<recall_result>(body);
+        if (recall && recall->byRet == 0)
+            return Move{.Map = recall->byMapCode, .Position = recall->fPos, .Mode = recall->byMapInMode};
+    } else if (op == Op::move_portal_result) {
+        const auto portal = ZqMessages::TryRead<move_portal_result>(body);
+        if (portal && portal->byRet == 0)
+            return Move{.Map = portal->byMapCode, .Position = portal->fPos, .Mode = PortalMode};
+    } else if (op == Op::move_to_own_stonemap_result_zocl) {
+        if (const auto stone = ZqWarFeed::TryStoneMapMove(body))
+            return Move{.Map = static_cast<uint16_t>(stone->Map),
+                        .Position = {stone->X, stone->Y, stone->Z},
+                        .Mode = PortalMode};
+    } else if (op == Op::player_revival) {
+        const auto revival = ZqMessages::TryRead<player_revival>(body);
+        if (revival && revival->byRet == 0)
+            return Move{.Map = revival->wMapIndex,
+                        .Position = Widened(revival->zPos),
+                        .Mode = RevivalMode,
+                        .TimeoutMs = ShortLoadMs,
+                        .Counted = false,
+                        .Revived = Move::Points{.Hp = revival->wHP, .Fp = revival->wFP, .Sp = revival->wSP}};
     }
     return std::nullopt;
 }
@@ -142,9 +132,8 @@ void MapTransfer::OnTownReturn(ZqOp op, ByteView body) {
     if (answer->byRetCode != 0) {
         if (_data.State == SessionState::InWorld) _data.ZonePacket.Emit(op, body);
     } else if (_data.Mover) {  // Before the base download there is nobody to move.
-        const auto& [x, y, z] = answer->zPos;
         Start({.Map = answer->byMapCode,
-               .Position = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
+               .Position = Widened(answer->zPos),
                .Mode = TownReturnMode,
                .TimeoutMs = ShortLoadMs,
                .Counted = false});

@@ -7,6 +7,8 @@
 
 #include "Base/Numbers.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/MoveRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 
 namespace zq {
 namespace {
@@ -89,7 +91,7 @@ bool ZqMover::RealPos(float cx, float cy, float cz) {
 }
 
 bool ZqMover::MoveTypeChange(MoveType type) {
-    return _send(ZqWire::Build(Op::move_type_change_request_clzo, Bytes{static_cast<uint8_t>(type)}));
+    return _send(ZqWire::Build(_move_type_change_request_clzo{.byMoveType = static_cast<uint8_t>(type)}));
 }
 
 bool ZqMover::SetTarget(uint8_t objId, uint16_t index, uint32_t serial) {
@@ -98,7 +100,7 @@ bool ZqMover::SetTarget(uint8_t objId, uint16_t index, uint32_t serial) {
 }
 
 bool ZqMover::ReleaseTarget() {
-    return _send(ZqWire::Build(Op::release_target_object_request_clzo, Bytes{0}));
+    return _send(ZqWire::Build(_release_target_object_request_clzo{}));
 }
 
 void ZqMover::SetReported(float x, float y, float z) {

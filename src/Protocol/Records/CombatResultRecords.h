@@ -41,6 +41,18 @@ struct _attack_gen_result_zocl {
 };
 static_assert(WireSize<_attack_gen_result_zocl> == 330);
 
+/// A holy keeper's blow; the server cuts the body after `byListNum` targets.
+struct _attack_keeper_inform_zocl {
+    static constexpr ZqOp Op{5, 151};
+    uint32_t dwAtterSerial = 0;
+    uint8_t bCritical = 0;
+    uint8_t byListNum = 0;
+    AttackDamages DamList{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAtterSerial, r.bCritical, r.byListNum, r.DamList); }
+};
+static_assert(WireSize<_attack_keeper_inform_zocl> == 326);
+
 /// A skill's blow; the server cuts the body after `byListNum` targets.
 struct _attack_skill_result_zocl {
     static constexpr ZqOp Op{5, 8};

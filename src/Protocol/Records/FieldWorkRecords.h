@@ -15,6 +15,24 @@ struct _mine_start_request_clzo {
 };
 static_assert(WireSize<_mine_start_request_clzo> == 4);
 
+/// Digging stopped; its one byte is always 0.
+struct _mine_cancle_request_clzo {
+    static constexpr ZqOp Op{14, 3};
+    uint8_t byZero = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_mine_cancle_request_clzo> == 1);
+
+/// The storage of the personal miners bought, for the own character's serial.
+struct personal_amine_make_storage_clzo {
+    static constexpr ZqOp Op{14, 42};
+    uint32_t dwAvatorSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwAvatorSerial); }
+};
+static_assert(WireSize<personal_amine_make_storage_clzo> == 4);
+
 /// A personal miner of the bag set up at a mining area.
 struct personal_automine_install_clzo {
     static constexpr ZqOp Op{14, 44};
@@ -79,6 +97,24 @@ struct _personal_automine_popore_clzo {
     static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byNum, r.byStorageSlot, r.byBagSlot); }
 };
 static_assert(WireSize<_personal_automine_popore_clzo> == 5);
+
+/// The miners' storage window opened (1) or closed (0).
+struct personal_amine_storageui_open_clzo {
+    static constexpr ZqOp Op{14, 61};
+    uint8_t bOpen = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bOpen); }
+};
+static_assert(WireSize<personal_amine_storageui_open_clzo> == 1);
+
+/// The miner's control window opened (1) or closed (0).
+struct _personal_amine_infoui_open_clzo {
+    static constexpr ZqOp Op{14, 63};
+    uint8_t bOpen = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.bOpen); }
+};
+static_assert(WireSize<_personal_amine_infoui_open_clzo> == 1);
 
 /// Time bought for the mining machine, paid in gold.
 struct battery_charge {
@@ -179,6 +215,24 @@ struct _personal_automine_install_zocl {
     }
 };
 static_assert(WireSize<_personal_automine_install_zocl> == 27);
+
+/// A personal miner standing in the world, as it comes into view.
+struct _personal_amine_fixpos_zocl {
+    static constexpr ZqOp Op{14, 59};
+    uint32_t dwObjSerial = 0;
+    uint16_t wObjIndex = 0;
+    WirePosition fFixPos{};
+    uint8_t byAct = 0;
+    uint16_t wItemTblIndex = 0;
+    uint16_t wItemSerial = 0;
+    uint32_t dwOwnerSeiral = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.dwObjSerial, r.wObjIndex, r.fFixPos, r.byAct, r.wItemTblIndex, r.wItemSerial,
+                        r.dwOwnerSeiral);
+    }
+};
+static_assert(WireSize<_personal_amine_fixpos_zocl> == 27);
 
 /// A battery went into a miner's slot.
 struct _personal_automine_battery_insert_zocl {

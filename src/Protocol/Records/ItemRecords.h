@@ -24,6 +24,23 @@ private:
     }
 };
 
+/// Someone obtained a notable item: how, its kind and grade, the item, and the player's serial and name.
+struct _item_fanfare_zocl {
+    static constexpr ZqOp Op{7, 58};
+    uint8_t byTakeType = 0;
+    _item_fanfare_zocl___SubType bySubType{};
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint32_t dwSerial = 0;
+    TextField<17> wszName{};
+    uint8_t bAllSend = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.byTakeType, r.bySubType, r.byTableCode, r.wItemIndex, r.dwSerial, r.wszName, r.bAllSend);
+    }
+};
+static_assert(WireSize<_item_fanfare_zocl> == 27);
+
 /// The answer to putting on a part.
 struct _equip_part_result_zocl {
     static constexpr ZqOp Op{7, 10};

@@ -104,4 +104,14 @@ struct _sel_char_result_zone {
 };
 static_assert(WireSize<_sel_char_result_zone> == 6);
 
+/// A notice of the zone server to the client in the lobby; the client shows the low byte of its code.
+struct _server_notify_inform_zone {
+    static constexpr ZqOp Op{1, 16};
+    uint16_t wMsgCode = 0;
+    uint32_t dwUnread = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wMsgCode, r.dwUnread); }
+};
+static_assert(WireSize<_server_notify_inform_zone> == 6);
+
 }  // namespace zq

@@ -48,6 +48,15 @@ struct _set_target_object_request_clzo {
 };
 static_assert(WireSize<_set_target_object_request_clzo> == 12);
 
+/// The target given up; the one byte is always 0.
+struct _release_target_object_request_clzo {
+    static constexpr ZqOp Op{13, 28};
+    uint8_t sDum = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.sDum); }
+};
+static_assert(WireSize<_release_target_object_request_clzo> == 1);
+
 /// The answer to a walk through a portal: where the player goes, or why not.
 struct move_portal_result {
     static constexpr ZqOp Op{8, 2};

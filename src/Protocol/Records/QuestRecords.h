@@ -42,6 +42,15 @@ struct _insert_new_quest_inform_zocl {
 };
 static_assert(WireSize<_insert_new_quest_inform_zocl> == 14);
 
+/// The next quest of a chain, taken on in the slot of the one before it.
+struct _insert_next_quest_inform_zocl {
+    static constexpr ZqOp Op{24, 111};
+    _quest_download_result_zocl____list Slot;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.Slot); }
+};
+static_assert(WireSize<_insert_next_quest_inform_zocl> == 14);
+
 /// A quest event that waits for the player's choice.
 struct select_waited_quest_command {
     static constexpr ZqOp Op{24, 2};
@@ -70,6 +79,39 @@ struct _quest_complete_inform_zocl {
     static constexpr auto Fields(auto& r) { return std::tie(r.byQuestDBSlot); }
 };
 static_assert(WireSize<_quest_complete_inform_zocl> == 1);
+
+/// A quest's step counted on: its slot, the step and the count it has reached.
+struct quest_process_inform {
+    static constexpr ZqOp Op{24, 6};
+    uint8_t byQuestDBSlot = 0;
+    uint8_t byActIndex = 0;
+    uint16_t wCount = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byQuestDBSlot, r.byActIndex, r.wCount); }
+};
+static_assert(WireSize<quest_process_inform> == 4);
+
+/// A quest of the journal failed: why, and its slot.
+struct quest_fail_inform {
+    static constexpr ZqOp Op{24, 7};
+    uint8_t byFailCode = 0;
+    uint8_t byQuestDBSlot = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byFailCode, r.byQuestDBSlot); }
+};
+static_assert(WireSize<quest_fail_inform> == 2);
+
+/// An item that a quest handed out: its table and index, its durability or amount, and its upgrade word.
+struct _insert_quest_item_inform_zocl {
+    static constexpr ZqOp Op{24, 15};
+    uint8_t byTableCode = 0;
+    uint16_t wItemIndex = 0;
+    uint32_t dwDur = 0;
+    uint32_t dwLv = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byTableCode, r.wItemIndex, r.dwDur, r.dwLv); }
+};
+static_assert(WireSize<_insert_quest_item_inform_zocl> == 11);
 
 /// A completed quest asks the player to choose its reward.
 struct _quest_select_reward_inform_zocl {

@@ -2,7 +2,7 @@
 
 #include "Protocol/Records/Record.h"
 
-// The quest giver's requests and its step counts.
+// The quest giver's requests.
 
 namespace zq {
 
@@ -26,14 +26,4 @@ struct _brief_pass_report_clzo {
 };
 static_assert(WireSize<_brief_pass_report_clzo> == 1);
 
-/// A quest's step counted on: its slot, the step and the count it has reached.
-struct quest_process_inform {
-    static constexpr ZqOp Op{24, 6};
-    uint8_t byQuestDBSlot = 0;
-    uint8_t byActIndex = 0;
-    uint16_t wCount = 0;
-
-    static constexpr auto Fields(auto& r) { return std::tie(r.byQuestDBSlot, r.byActIndex, r.wCount); }
-};
-static_assert(WireSize<quest_process_inform> == 4);
 }  // namespace zq

@@ -106,6 +106,15 @@ struct holystone_inform_19 {
 };
 static_assert(WireSize<holystone_inform_19> == 2);
 
+/// A move to the race's own stone map asked for; the body is one byte, 1.
+struct _move_to_own_stonemap_request_clzo {
+    static constexpr ZqOp Op{25, 24};
+    uint8_t byRequest = 1;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRequest); }
+};
+static_assert(WireSize<_move_to_own_stonemap_request_clzo> == 1);
+
 /// The answer to a move to the race's own stone map.
 struct _move_to_own_stonemap_result_zocl {
     static constexpr ZqOp Op{25, 25};

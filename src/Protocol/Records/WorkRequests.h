@@ -157,6 +157,24 @@ struct _select_class_request_clzo {
 };
 static_assert(WireSize<_select_class_request_clzo> == 3);
 
+/// A reset of the class, by the kind of reset.
+struct _init_class_request_clzo {
+    static constexpr ZqOp Op{11, 24};
+    uint8_t byType = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byType); }
+};
+static_assert(WireSize<_init_class_request_clzo> == 1);
+
+/// The question whether a class may be chosen now; its one byte is always 0.
+struct _can_select_class_request_clzo {
+    static constexpr ZqOp Op{11, 28};
+    uint8_t byZero = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_can_select_class_request_clzo> == 1);
+
 /// A buddy asked for, by index, serial and name.
 struct _buddy_add_request_clzo {
     static constexpr ZqOp Op{31, 8};

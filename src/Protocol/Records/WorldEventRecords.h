@@ -4,6 +4,33 @@
 
 namespace zq {
 
+/// The race leader's ten prepared shouts, each a zero-padded text.
+struct _notify_raceboss_cry_msg_request_zocl {
+    static constexpr ZqOp Op{13, 105};
+    std::array<TextField<65>, 10> wszCryMsg{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wszCryMsg); }
+};
+static_assert(WireSize<_notify_raceboss_cry_msg_request_zocl> == 650);
+
+/// The race leader's shouts asked for; the body is one zero.
+struct _patriarch_shout_msg_load_request_clzo {
+    static constexpr ZqOp Op{13, 104};
+    uint8_t byZero = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_patriarch_shout_msg_load_request_clzo> == 1);
+
+/// The next page of a radar scan asked for; the body is all zeros.
+struct _radar_char_list_request_clzo {
+    static constexpr ZqOp Op{7, 51};
+    std::array<uint8_t, 10> byZero{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byZero); }
+};
+static_assert(WireSize<_radar_char_list_request_clzo> == 10);
+
 /// The holy stones' battle has begun.
 struct holystone_inform_18 {
     static constexpr ZqOp Op{25, 18};
@@ -26,10 +53,10 @@ static_assert(WireSize<holystone_inform_45> == 1);
 struct holystone_inform_14 {
     static constexpr ZqOp Op{25, 14};
     uint32_t dwSerial = 0;
-    uint8_t byUnread = 0;
-    uint16_t wHPRate = 0;
+    uint8_t bOper = 0;
+    uint16_t wCurHPRate = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byUnread, r.wHPRate); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.bOper, r.wCurHPRate); }
 };
 static_assert(WireSize<holystone_inform_14> == 7);
 
@@ -51,9 +78,10 @@ struct stone_fixposition {
 };
 static_assert(WireSize<stone_fixposition> == 21);
 
-/// The stones' keeper in view: its monster record, index, serial and place.
-struct keeper_fixposition {
-    static constexpr ZqOp Op{4, 167};
+/// The stones' keeper in view (4,167) or just made (3,212): its monster record, index, serial and place.
+template <uint8_t Type, uint8_t Sub>
+struct _keeper_place_zocl {
+    static constexpr ZqOp Op{Type, Sub};
     uint16_t wRecIndex = 0;
     uint16_t wIndex = 0;
     uint32_t dwSerial = 0;
@@ -61,6 +89,8 @@ struct keeper_fixposition {
 
     static constexpr auto Fields(auto& r) { return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.zPos); }
 };
+using keeper_fixposition = _keeper_place_zocl<4, 167>;
+using keeper_create = _keeper_place_zocl<3, 212>;
 static_assert(WireSize<keeper_fixposition> == 14);
 
 /// A holy stone gone, with the reason.
@@ -175,13 +205,24 @@ struct notify_recall_request {
 };
 static_assert(WireSize<notify_recall_request> == 19);
 
-/// Why the answer to a call could not be followed.
+/// The answer to a call sent to another player: the result and the name of the player called.
+struct recall_request_result {
+    static constexpr ZqOp Op{17, 32};
+    uint8_t byRetCode = 0;
+    TextField<17> wszName{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRetCode, r.wszName); }
+};
+static_assert(WireSize<recall_request_result> == 18);
+
+/// Why the answer to a call could not be followed, and the map that the failure names (the text of one error shows
+/// the map's name).
 struct decide_recall_error_result {
     static constexpr ZqOp Op{17, 35};
     uint8_t byErrCode = 0;
-    uint32_t dwUnread = 0;
+    int32_t nMapCode = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.dwUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byErrCode, r.nMapCode); }
 };
 static_assert(WireSize<decide_recall_error_result> == 5);
 

@@ -120,13 +120,14 @@ struct _back_tower_request_clzo {
 };
 static_assert(WireSize<_back_tower_request_clzo> == 4);
 
-/// A trap of one's own taken back into the bag; what follows the serial the stand-in does not read.
+/// A trap of one's own taken back into the bag, with the bag stack of the same trap that it joins (0xFFFF for
+/// none); the stand-in reads the serial alone.
 struct _back_trap_request_clzo {
     static constexpr ZqOp Op{17, 38};
     uint32_t dwTrapObjSerial = 0;
-    uint16_t wUnread = 0;
+    uint16_t wAddSerial = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwTrapObjSerial, r.wUnread); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwTrapObjSerial, r.wAddSerial); }
 };
 static_assert(WireSize<_back_trap_request_clzo> == 6);
 

@@ -44,6 +44,28 @@ struct _player_fixpositon_zocl {
 };
 static_assert(WireSize<_player_fixpositon_zocl> == 26);
 
+/// A player seen on the move, with the speed and heading that only later servers send.
+struct _player_real_move_zocl {
+    static constexpr ZqOp Op{4, 21};
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t dwEquipVer = 0;
+    uint8_t byRaceCode = 0;
+    std::array<int16_t, 3> zCur{};
+    std::array<int16_t, 2> zTar{};
+    uint16_t wLastEffectCode = 0xFFFF;
+    uint64_t dwStateFlag = 0;
+    int16_t nAddSpeed = 0;
+    uint8_t byDirect = 0;
+    uint8_t byColor = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wIndex, r.dwSerial, r.dwEquipVer, r.byRaceCode, r.zCur, r.zTar, r.wLastEffectCode,
+                        r.dwStateFlag, r.nAddSpeed, r.byDirect, r.byColor);
+    }
+};
+static_assert(WireSize<_player_real_move_zocl> == 33);
+
 struct _player_move_zocl {
     static constexpr ZqOp Op{4, 4};
     uint32_t dwSerial = 0;
@@ -64,6 +86,17 @@ struct _player_stop_zocl {
     static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.zCur); }
 };
 static_assert(WireSize<_player_stop_zocl> == 10);
+
+/// A player or monster stopped where it stands, its path given up.
+struct _break_stop_result_zocl {
+    static constexpr ZqOp Op{4, 30};
+    uint8_t byObjID = 0;
+    uint32_t dwObjSerial = 0;
+    std::array<int16_t, 3> zCur{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byObjID, r.dwObjSerial, r.zCur); }
+};
+static_assert(WireSize<_break_stop_result_zocl> == 11);
 
 struct _player_destroy_zocl {
     static constexpr ZqOp Op{3, 22};
@@ -116,6 +149,23 @@ struct _monster_fixpositon_zocl {
 };
 static_assert(WireSize<_monster_fixpositon_zocl> == 19);
 
+/// A monster seen on the move.
+struct _monster_real_move_zocl {
+    static constexpr ZqOp Op{4, 22};
+    uint16_t wRecIndex = 0;
+    uint16_t wIndex = 0;
+    uint32_t dwSerial = 0;
+    uint16_t wLastEffectCode = 0xFFFF;
+    std::array<int16_t, 3> zCur{};
+    std::array<int16_t, 2> zTar{};
+    uint16_t wStateInfo = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.wRecIndex, r.wIndex, r.dwSerial, r.wLastEffectCode, r.zCur, r.zTar, r.wStateInfo);
+    }
+};
+static_assert(WireSize<_monster_real_move_zocl> == 22);
+
 struct _monster_move_zocl {
     static constexpr ZqOp Op{4, 5};
     uint32_t dwSerial = 0;
@@ -145,5 +195,34 @@ struct _monster_change_state_zocl {
     static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.wMonsterState); }
 };
 static_assert(WireSize<_monster_change_state_zocl> == 6);
+
+// A monster that turns, picks a target or shows an emotion is still there; the client reads its serial alone.
+
+struct _monster_change_rotate_zocl {
+    static constexpr ZqOp Op{11, 152};
+    uint32_t dwSerial = 0;
+    uint8_t byFacing = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byFacing); }
+};
+static_assert(WireSize<_monster_change_rotate_zocl> == 5);
+
+struct _monster_change_target_player_zocl {
+    static constexpr ZqOp Op{11, 153};
+    uint32_t dwSerial = 0;
+    uint32_t dwTargetSerial = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.dwTargetSerial); }
+};
+static_assert(WireSize<_monster_change_target_player_zocl> == 8);
+
+struct _monster_present_emotion_zocl {
+    static constexpr ZqOp Op{11, 154};
+    uint32_t dwSerial = 0;
+    std::array<uint8_t, 5> byEmotion{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwSerial, r.byEmotion); }
+};
+static_assert(WireSize<_monster_present_emotion_zocl> == 9);
 
 }  // namespace zq

@@ -34,6 +34,18 @@ EdgeLook LookAt(const Image& image) {
     return look;
 }
 
+/// Whether a pixel of `image` has a neighbour much lighter or darker than itself.
+bool NearEdge(const Image& image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, image.Width - 1);
+            const int ny = std::clamp(y + dy, 0, image.Height - 1);
+            if (std::abs(Brightness(image.At(nx, ny)) - Brightness(image.At(x, y))) > 100) return true;
+        }
+    }
+    return false;
+}
+
 class SmoothingTest : public testing::Test {
 protected:
     SmoothingTest() {
@@ -75,15 +87,23 @@ TEST_F(SmoothingTest, EachAntiAliasingModeSoftensTheEdgeItsOwnWay) {
     }
 }
 
-TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
-    // A white square turned a little on black, in a picture whose sides are no multiple of a block of pixels: each
-    // side is a long edge with a step now and then.
-    OffscreenEngine engine({90, 70});
-    const Handle<Camera> camera = engine.AddCamera();
-    camera->Orthographic = true;
-    camera->OrthographicSize = 1;
-    camera->PostProcessing = true;
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+/// A white square turned a little on black, in a picture whose sides are no multiple of a block of pixels: each side
+/// is a long edge with a step now and then.
+class Smaa : public testing::Test {
+protected:
+    Smaa() {
+        camera->Orthographic = true;
+        camera->OrthographicSize = 1;
+        camera->PostProcessing = true;
+    }
+
+    OffscreenEngine engine{{90, 70}};
+    Handle<Camera> camera = engine.AddCamera();
+    Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                                                 {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+};
+
+TEST_F(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
     engine.Frames(2);
     const Image plain = engine.Shot("smaa-square-plain");
     camera->Smoothing = AntiAliasing::Smaa;
@@ -101,15 +121,7 @@ TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
             const Vec2 offset(float(x) - 44.5f, float(y) - 34.5f);
             const int side = std::abs(offset.x) > std::abs(offset.y) ? offset.x > 0 : 2 + (offset.y > 0);
             ++changed[side][Brightness(plain.At(x, y)) > 128];
-            bool nearEdge = false;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = std::clamp(x + dx, 0, plain.Width - 1);
-                    const int ny = std::clamp(y + dy, 0, plain.Height - 1);
-                    nearEdge |= std::abs(Brightness(plain.At(nx, ny)) - Brightness(plain.At(x, y))) > 100;
-                }
-            }
-            far += !nearEdge;
+            far += !NearEdge(plain, x, y);
         }
     }
     EXPECT_EQ(far, 0) << "only pixels beside an edge change";
@@ -118,6 +130,24 @@ TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
         EXPECT_GE(black + white, 20) << "side " << side;
         EXPECT_GE(std::min(black, white) * 3, std::max(black, white)) << "side " << side;
     }
+}
+
+TEST_F(Smaa, ShowsEachFramesOwnPictureOffTheEdges) {
+    // The pixels that the smoothing leaves alone come from a copy of the frame's picture: a square that moves must
+    // leave nothing of where it was in the next frame.
+    engine.Frames(2);
+    const Image plain = engine.Shot();
+    square->GetNode().SetPosition({0.6f, 0.3f, 0});
+    camera->Smoothing = AntiAliasing::Smaa;
+    engine.Frames(2);
+    square->GetNode().SetPosition({0, 0, 0});
+    const Image smoothed = engine.Shot("smaa-square-moved");
+    int stale = 0;
+    for (int y = 0; y < plain.Height; ++y) {
+        for (int x = 0; x < plain.Width; ++x)
+            stale += !NearEdge(plain, x, y) && plain.At(x, y) != smoothed.At(x, y);
+    }
+    EXPECT_EQ(stale, 0) << "pixels off the edges that do not show this frame's picture";
 }
 
 TEST(TemporalSmoothing, LeavesNoTrailBehindWhatMovesOrWhenTheCameraTurns) {

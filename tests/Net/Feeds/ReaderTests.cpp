@@ -209,9 +209,10 @@ TEST(FieldFeed, FindsAPlaceForEachStackOfTheMiner) {
     EXPECT_TRUE(ZqFieldFeed::AmpDownload(Wire("b1 b4  b5 x1 w1 b2  b5 x1 w3 b4  b45 x1 w5 b6"), nextSerial, storage));
     EXPECT_EQ(storage, (Storage{{5, {1, 2, 100}}, {0, {3, 4, 101}}, {1, {5, 6, 102}}}));
 
+    // The storage holds 40 stacks: a 41st behind them is past the message's list and is never read.
     serial = 0;
     EXPECT_FALSE(ZqFieldFeed::AmpDownload(Wire("b0 b41 z205"), nextSerial, storage));
-    EXPECT_EQ(Fields(storage.size(), serial), "40 41");
+    EXPECT_EQ(Fields(storage.size(), serial), "40 40");
 }
 
 TEST(FieldFeed, ReadsTheMachineAndDropsStacksOutsideIt) {

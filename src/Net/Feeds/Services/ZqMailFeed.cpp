@@ -1,10 +1,11 @@
 #include "Net/Feeds/Services/ZqMailFeed.h"
 
 #include "Net/Feeds/Chat/ZqText.h"
-#include "Net/Feeds/Common/RequestWriter.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/MailRecords.h"
+#include "Protocol/Records/MailRequests.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqMailFeed {
 namespace {
@@ -18,6 +19,12 @@ constexpr RecvRule Table[] = {
 
 std::string TextOf(ByteView field) {
     return ZqText::CStr(field);
+}
+
+/// Writes a text into its zero-padded field, cut so that it still ends with a zero.
+template <size_t Width>
+void Put(TextField<Width>& field, std::string_view text) {
+    std::ranges::copy(ZqText::Cp1251(text, Width), field.begin());
 }
 
 /// The text and attachment that a mail's content and a returned mail share.
@@ -84,30 +91,36 @@ std::optional<Answer> ParseReturnConfirm(ByteView body) {
 
 Bytes BuildSend(std::string_view receiver, std::string_view title, std::string_view content, uint16_t itemSerial,
                 uint8_t amount, uint32_t gold) {
-    RequestWriter request({58, 1});
-    request.Text(receiver, NameField).Text(title, TitleField).Text(content, ContentField);
-    request.Item({StorageCode::Bag, itemSerial}, itemSerial == NoItem ? 0 : amount);
-    return request.U32(gold).Frame();
+    static_assert(sizeof(post_send::wszRecvName) == NameField && sizeof(post_send::wszTitle) == TitleField &&
+                  sizeof(post_send::wszContent) == ContentField);
+    post_send request{.byStorageCode = static_cast<uint8_t>(StorageCode::Bag),
+                      .wItemSerial = itemSerial,
+                      .byAmount = itemSerial == NoItem ? uint8_t{0} : amount,
+                      .dwGold = gold};
+    Put(request.wszRecvName, receiver);
+    Put(request.wszTitle, title);
+    Put(request.wszContent, content);
+    return ZqWire::Build(request);
 }
 
 Bytes BuildList() {
-    return RequestWriter({58, 3}).Frame();
+    return ZqWire::Build(Op::post_list);
 }
 
 Bytes BuildContent(uint32_t serial) {
-    return RequestWriter({58, 5}).U32(serial).Frame();
+    return ZqWire::Build(_post_content_request_clzo{.dwPostSerial = serial});
 }
 
 Bytes BuildTake(uint32_t serial) {
-    return RequestWriter({58, 9}).U32(serial).Frame();
+    return ZqWire::Build(_post_itemgold_request_clzo{.dwPostSerial = serial});
 }
 
 Bytes BuildDelete(uint32_t serial) {
-    return RequestWriter({58, 11}).U32(serial).Frame();
+    return ZqWire::Build(_post_delete_request_clzo{.dwPostSerial = serial});
 }
 
 Bytes BuildReturnConfirm(uint32_t id) {
-    return RequestWriter({58, 14}).U32(id).Frame();
+    return ZqWire::Build(post_return_confirm{.dwPostSerial = id});
 }
 
 }  // namespace zq::ZqMailFeed

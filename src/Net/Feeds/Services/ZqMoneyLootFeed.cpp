@@ -11,23 +11,22 @@ RecvRuleList Rules() {
 }
 
 std::optional<MoneyBoxMsg> TryBox(ByteView body) {
-    if (body.size() < BoxSize) return std::nullopt;
-    ByteReader in(body);
-    const MoneyBoxMsg pouch{.Box = in.U16(), .Tier = in.U8(), .Currency = in.U8(), .Amount = in.U32()};
-    if (pouch.Amount == 0) return std::nullopt;
-    return pouch;
+    if (!Holds(body, &money_box::byReserved)) return std::nullopt;
+    const auto box = DecodeRecord<money_box>(body);
+    if (box.dwAmount == 0) return std::nullopt;
+    return MoneyBoxMsg{.Box = box.wBoxIndex, .Tier = box.byTier, .Currency = box.byCurrency, .Amount = box.dwAmount};
 }
 
 std::optional<MoneyTakeMsg> TryTake(ByteView body) {
-    if (body.size() < TakeSize) return std::nullopt;
-    ByteReader in(body);
-    return MoneyTakeMsg{.Result = in.U8(),
-                        .Tier = in.U8(),
-                        .Currency = in.U8(),
-                        .Amount = in.U32(),
-                        .Total = in.U32(),
-                        .Shared = in.U8(),
-                        .Flags = in.U8()};
+    if (!Holds(body, &money_take::byFlags)) return std::nullopt;
+    const auto take = DecodeRecord<money_take>(body);
+    return MoneyTakeMsg{.Result = take.byResult,
+                        .Tier = take.byTier,
+                        .Currency = take.byCurrency,
+                        .Amount = take.dwAmount,
+                        .Total = take.dwTotal,
+                        .Shared = take.byShared,
+                        .Flags = take.byFlags};
 }
 
 }  // namespace zq::ZqMoneyLootFeed

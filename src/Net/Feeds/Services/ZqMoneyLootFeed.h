@@ -4,6 +4,7 @@
 
 #include "Base/Bytes.h"
 #include "Net/Connection/RecvRule.h"
+#include "Protocol/Records/StorageRecords.h"
 
 namespace zq {
 
@@ -35,10 +36,10 @@ struct MoneyTakeMsg {
 /// The two extension messages about money pouches. Unlike most extensions they have no version byte.
 namespace ZqMoneyLootFeed {
 
-constexpr ZqOp Box{90, 20};
-constexpr ZqOp Take{90, 21};
-constexpr size_t BoxSize = 9;
-constexpr size_t TakeSize = 13;
+constexpr ZqOp Box = money_box::Op;
+constexpr ZqOp Take = money_take::Op;
+constexpr size_t BoxSize = WireSize<money_box>;
+constexpr size_t TakeSize = WireSize<money_take>;
 
 RecvRuleList Rules();
 

@@ -4,27 +4,25 @@
 
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/AdminRecords.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqNoticeFeed {
 namespace {
 
-constexpr size_t RecallResultSize = 18;
-constexpr size_t RecallErrorSize = 5;
-constexpr size_t FanfareSize = 27;
-
-/// The length, the text and a zero.
-constexpr LayoutCheck IsGmMessage = CountedList16<0, 3, 1, GmMsgMax>;
+static_assert(all_user_msg_inform::MaxText == GmMsgMax);
+static_assert(std::tuple_size_v<decltype(_notify_raceboss_cry_msg_request_zocl::wszCryMsg)> == CrySlots);
 
 constexpr RecvRule Table[] = {
-    Handles(Op::all_user_msg_inform, IsGmMessage),
-    Handles(Op::all_user_gm_notice_inform, IsGmMessage),
+    Handles(Op::all_user_msg_inform),
+    Handles(Op::all_user_gm_notice_inform),
     Handles(Op::notify_raceboss_cry_msg_request_zocl),
     Handles(Op::radar_char_list_result),
     Handles(Op::radar_delay_inform_zocl),
@@ -59,19 +57,18 @@ RecvRuleList Rules() {
 }
 
 std::optional<std::string> TryGmMsg(ByteView body) {
-    if (body.size() <= sizeof(uint16_t)) return std::nullopt;
-    BodyReader in(body);
-    const size_t length = in.U16();
-    if (length > GmMsgMax || length > in.Remaining()) return std::nullopt;
-    return in.Text(length);
+    // The world message and the GM notice share their layout and their entry's length rule.
+    const auto notice = ZqMessages::TryRead<all_user_msg_inform>(body);
+    if (!notice) return std::nullopt;
+    return ZqText::CStr(ByteView(notice->wszMsg).first(notice->wMsgSize));
 }
 
 std::array<std::string, CrySlots> CryMessages(ByteView body) {
-    BodyReader in(body);
+    const auto shouts = ZqWire::Read<_notify_raceboss_cry_msg_request_zocl>(body);
     std::array<std::string, CrySlots> cries;
-    for (std::string& cry : cries) {
-        if (in.Remaining() >= CryLen) cry = in.Text(CryLen);
-    }
+    // A slot that the body does not hold whole stays empty.
+    for (size_t slot = 0; slot < CrySlots && body.size() >= CryLen * (slot + 1); ++slot)
+        cries[slot] = ZqText::CStr(ByteView(shouts.wszCryMsg[slot]));
     return cries;
 }
 
@@ -91,9 +88,9 @@ uint32_t RadarDelay(ByteView body) {
 }
 
 RecallOutcome RecallResult(ByteView body) {
-    if (body.size() < RecallResultSize) return {};
-    BodyReader in(body);
-    return {.Code = in.U8(), .Name = in.Name()};
+    const auto result = ZqMessages::TryRead<recall_request_result>(body);
+    if (!result) return {};
+    return {.Code = result->byRetCode, .Name = ZqText::CStr(ByteView(result->wszName))};
 }
 
 RecallQuestion RecallRequest(ByteView body) {
@@ -103,21 +100,21 @@ RecallQuestion RecallRequest(ByteView body) {
 }
 
 RecallFailure RecallError(ByteView body) {
-    if (body.size() < RecallErrorSize) return {};
-    BodyReader in(body);
-    return {.Code = in.U8(), .MapCode = in.I32()};
+    const auto failure = ZqMessages::TryRead<decide_recall_error_result>(body);
+    if (!failure) return {};
+    return {.Code = failure->byErrCode, .MapCode = failure->nMapCode};
 }
 
 std::optional<Fanfare> TryFanfare(ByteView body) {
-    if (body.size() < FanfareSize) return std::nullopt;
-    BodyReader in(body);
-    return Fanfare{.TakeType = in.U8(),
-                   .SubType = in.U8(),
-                   .Table = in.Table(),
-                   .Index = in.U16(),
-                   .Serial = in.U32(),
-                   .Name = in.Name(),
-                   .AllSend = in.Bool()};
+    const auto fanfare = ZqMessages::TryRead<_item_fanfare_zocl>(body);
+    if (!fanfare) return std::nullopt;
+    return Fanfare{.TakeType = fanfare->byTakeType,
+                   .SubType = fanfare->bySubType.bits_bitParmaType_bitGrade,
+                   .Table = static_cast<ServerItemTable>(fanfare->byTableCode),
+                   .Index = fanfare->wItemIndex,
+                   .Serial = fanfare->dwSerial,
+                   .Name = ZqText::CStr(ByteView(fanfare->wszName)),
+                   .AllSend = fanfare->bAllSend != 0};
 }
 
 FanfareWording FanfareText(const Fanfare& fanfare) {
@@ -141,29 +138,29 @@ int RecallErrorText(uint8_t code) {
 
 std::optional<Bytes> BuildOperator(std::string_view text) {
     constexpr uint8_t EveryRace[] = {255};
-    return ZqChat::Sized({2, 1}, EveryRace, text);
+    return ZqChat::Sized(Op::chat_operator_request_clzo, EveryRace, text);
 }
 
 std::optional<Bytes> BuildMgrWhisper(std::string_view selfName, std::string_view text) {
     // The signature must not make a message out of nothing.
     if (ZqChat::Encode(text, 1).empty()) return std::nullopt;
-    return ZqChat::Sized({2, 9}, {}, fmt::format("GM - {} : {}", selfName, text));
+    return ZqChat::Sized(Op::chat_mgr_whisper_request_clzo, {}, fmt::format("GM - {} : {}", selfName, text));
 }
 
 std::optional<Bytes> BuildGmNotice(std::string_view text) {
-    return ZqChat::Sized({2, 105}, {}, text);
+    return ZqChat::Sized(Op::chat_gm_notice_request_clzo, {}, text);
 }
 
 std::optional<Bytes> BuildShout(std::string_view text) {
-    return ZqChat::Sized({2, 104}, {}, text);
+    return ZqChat::Sized(Op::chat_raceboss_cry_request_clzo, {}, text);
 }
 
 Bytes BuildRadarNext() {
-    return RequestWriter({7, 51}).Zeros(10).Frame();
+    return ZqWire::Build(_radar_char_list_request_clzo{});
 }
 
 Bytes BuildRecallDecide(uint16_t id, bool accept) {
-    return RequestWriter({17, 34}).U16(id).Bool(!accept).Frame();
+    return ZqWire::Build(_decide_recall_request_clzo{.wCallID = id, .byAccept = accept ? uint8_t{0} : uint8_t{1}});
 }
 
 }  // namespace zq::ZqNoticeFeed

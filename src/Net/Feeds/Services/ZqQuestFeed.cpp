@@ -1,21 +1,23 @@
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include <algorithm>
+
+#include "Net/Feeds/Common/FeedRecords.h"
+#include "Net/Feeds/Common/RecordReads.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqQuestFeed {
 namespace {
 
-constexpr size_t ListHead = 2;
-
-/// A result code alone, or the list.
-bool IsQuestDownload(ByteView body) {
-    return body.size() == 1 || CountedList<1, ListHead, SlotBytes, MaxSlots>(body);
-}
+using SlotRecord = _quest_download_result_zocl____list;
+static_assert(WireSize<SlotRecord> == SlotBytes && _quest_download_result_zocl::MaxSlots == MaxSlots);
 
 constexpr RecvRule Table[] = {
-    Handles(Op::quest_download_result_zocl, IsQuestDownload),
+    Handles(Op::quest_download_result_zocl),
     Handles(Op::insert_new_quest_inform_zocl),
     Handles(Op::insert_next_quest_inform_zocl),
     Handles(Op::select_waited_quest_command),
@@ -29,18 +31,21 @@ constexpr RecvRule Table[] = {
     Handles(Op::reward_add_item_zocl),
 };
 
-QuestSlotInfo ReadSlot(BodyReader& in) {
-    return {.Slot = in.U8(),
-            .Type = in.U8(),
-            .Index = in.U16(),
-            .Num0 = in.U16(),
-            .Num1 = in.U16(),
-            .Num2 = in.U16(),
-            .PassSec = in.U32()};
+QuestSlotInfo SlotOf(const SlotRecord& slot) {
+    return {.Slot = slot.byQuestDBSlot,
+            .Type = slot.byQuestType,
+            .Index = slot.wQuestIndex,
+            .Num0 = slot.Num0,
+            .Num1 = slot.Num1,
+            .Num2 = slot.Num2,
+            .PassSec = slot.dwPassSec};
 }
 
-Item ReadItem(BodyReader& in) {
-    return {.Table = in.Table(), .ItemIndex = in.U16(), .Dur = in.U32(), .Lv = in.U32()};
+Item ItemOf(const auto& record) {
+    return {.Table = static_cast<ServerItemTable>(record.byTableCode),
+            .ItemIndex = record.wItemIndex,
+            .Dur = record.dwDur,
+            .Lv = record.dwLv};
 }
 
 }  // namespace
@@ -50,47 +55,53 @@ RecvRuleList Rules() {
 }
 
 QuestSlotInfo Slot(ByteView body, size_t offset) {
-    return ReadSlot(BodyReader(body).Past(offset));
+    if (offset > body.size()) throw DataError("a quest slot past the body");
+    return SlotOf(ReadThrough(body.subspan(offset), &SlotRecord::dwPassSec));
 }
 
 std::vector<QuestSlotInfo> Download(ByteView body) {
-    BodyReader in(body);
-    if (in.Size() < ListHead || in.U8() != 0) return {};
-    return in.List(in.U8(), SlotBytes, ReadSlot);
+    const auto list = ZqWire::Read<_quest_download_result_zocl>(body);
+    if (!Holds(body, &_quest_download_result_zocl::bySlotNum) || list.byRetCode != 0) return {};
+    // Never more slots than the body holds whole.
+    const size_t held = EntriesHeld(body, &_quest_download_result_zocl::SlotInfo, list.bySlotNum);
+    std::vector<QuestSlotInfo> slots;
+    for (const SlotRecord& slot : EntriesOf(list.SlotInfo, held))
+        slots.push_back(SlotOf(slot));
+    return slots;
 }
 
 Progress Process(ByteView body) {
-    BodyReader in(body);
-    return {.Slot = in.U8(), .Act = in.U8(), .Count = in.U16()};
+    const auto record = ReadThrough(body, &quest_process_inform::wCount);
+    return {.Slot = record.byQuestDBSlot, .Act = record.byActIndex, .Count = record.wCount};
 }
 
 Failure Fail(ByteView body) {
-    BodyReader in(body);
-    return {.Code = in.U8(), .Slot = in.U8()};
+    const auto record = ReadThrough(body, &quest_fail_inform::byQuestDBSlot);
+    return {.Code = record.byFailCode, .Slot = record.byQuestDBSlot};
 }
 
 WaitedEvent Waited(ByteView body) {
-    BodyReader in(body);
-    return {.EventType = in.U8(), .EventIndex = in.U32(), .NodeIndex = in.U8()};
+    const auto record = ReadThrough(body, &select_waited_quest_command::byNode);
+    return {.EventType = record.byQuestType, .EventIndex = record.dwQuestIndex, .NodeIndex = record.byNode};
 }
 
 Item QuestItem(ByteView body) {
-    BodyReader in(body);
-    return ReadItem(in);
+    return ItemOf(ReadThrough(body, &_insert_quest_item_inform_zocl::dwLv));
 }
 
 Reward RewardItem(ByteView body) {
-    BodyReader in(body);
-    return {ReadItem(in), in.U16(), in.U8()};
+    const auto record = ReadThrough(body, &_reward_add_item_zocl::byReason);
+    return {ItemOf(record), record.wSerial, record.byReason};
 }
 
 Bytes BriefPass(uint8_t slot) {
-    return RequestWriter({24, 14}).U8(slot).Frame();
+    return ZqWire::Build(_brief_pass_report_clzo{.byQuestDBSlot = slot});
 }
 
 Bytes SelectReward(uint8_t slot, uint8_t item) {
     constexpr uint8_t NotChosen = 255;
-    return RequestWriter({24, 9}).U8(slot).U8(item).U8(NotChosen).Frame();
+    return ZqWire::Build(
+        _quest_select_reward_repart_clzo{.byQuestDBSlot = slot, .bySelectItemIndex = item, .byClosing = NotChosen});
 }
 
 }  // namespace zq::ZqQuestFeed

@@ -4,12 +4,6 @@
 namespace zq::ZqFieldFeed {
 namespace {
 
-bool HoldsWholeMachineSlots(ByteView body) {
-    constexpr size_t HeadSize = 17;
-    constexpr size_t SlotSize = 12;
-    return (body.size() - HeadSize) % SlotSize == 0;
-}
-
 /// The first rules of the table, which hold whatever the switch says.
 constexpr size_t ClassChangeRules = 7;
 
@@ -67,7 +61,7 @@ constexpr RecvRule Table[] = {
     Handles(Op::personal_automine_attacked_zocl),
     Handles(Op::personal_automine_current_state_zocl),
     // The mining machine
-    Handles(Op::pt_automine_info_zocl, HoldsWholeMachineSlots),
+    Handles(Op::pt_automine_info_zocl),
     Handles(Op::pt_automine_getoutore_zocl),
     Handles(Op::pt_automine_state_zocl),
     Handles(Op::pt_automine_result_zocl),

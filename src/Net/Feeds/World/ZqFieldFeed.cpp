@@ -3,9 +3,12 @@
 #include <atomic>
 
 #include "Base/Text.h"
-#include "Net/Feeds/Common/BodyReader.h"
+#include "Net/Feeds/Common/FeedRecords.h"
+#include "Net/Feeds/Common/RecordReads.h"
 #include "Platform/Launch.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 
 namespace zq::ZqFieldFeed {
 namespace {
@@ -20,41 +23,35 @@ std::atomic<bool>& Switch() {
 }
 
 /// The head that most tower and trap messages share.
-StructureAppear ReadPlacement(BodyReader& in, CombatKind id) {
-    const uint16_t record = in.U16();
+StructureAppear PlacementOf(const auto& record, const std::array<int16_t, 3>& at, CombatKind id) {
     return {.WireId = id,
-            .Index = in.U16(),
-            .RecIndex = record,
-            .Serial = in.U32(),
-            .X = in.Coordinate(),
-            .Y = in.Coordinate(),
-            .Z = in.Coordinate()};
+            .Index = record.wIndex,
+            .RecIndex = record.wRecIndex,
+            .Serial = record.dwSerial,
+            .X = float(at[0]),
+            .Y = float(at[1]),
+            .Z = float(at[2])};
 }
 
-StructureAppear ReadCreated(BodyReader& in, CombatKind id) {
-    StructureAppear structure = ReadPlacement(in, id);
-    structure.MasterSerial = in.U32();
+StructureAppear CreatedOf(const auto& record, CombatKind id) {
+    StructureAppear structure = PlacementOf(record, record.zPos, id);
+    structure.MasterSerial = record.dwMasterSerial;
     structure.Created = true;
     structure.CompLeftSec = BuildTimeUnknown;
     return structure;
 }
 
-StructureAppear ReadStanding(BodyReader& in, CombatKind id) {
-    StructureAppear structure = ReadPlacement(in, id);
-    structure.CompLeftSec = in.U16();
-    structure.MasterSerial = in.U32();
+StructureAppear StandingOf(const auto& record, CombatKind id) {
+    StructureAppear structure = PlacementOf(record, record.zCur, id);
+    structure.CompLeftSec = record.wCompLeftSec;
+    structure.MasterSerial = record.dwMasterSerial;
     return structure;
 }
 
-StructureAppear ReadMinerHead(BodyReader& in) {
-    const uint32_t serial = in.U32();
-    return {.WireId = IdMiner, .Index = in.U16(), .Serial = serial};
-}
-
-void ReadMinerPosition(BodyReader& in, StructureAppear& miner) {
-    miner.X = in.F32();
-    miner.Y = in.F32();
-    miner.Z = in.F32();
+void SetPosition(StructureAppear& miner, const WirePosition& at) {
+    miner.X = at[0];
+    miner.Y = at[1];
+    miner.Z = at[2];
 }
 
 /// The slot that an entry asks for if it can have it, or else the lowest free one.
@@ -113,103 +110,103 @@ bool FinitePos(const StructureAppear& structure) {
 }
 
 StructureAppear TowerCreate(ByteView body) {
-    BodyReader in(body);
-    StructureAppear tower = ReadCreated(in, IdTower);
-    // This message alone has the object's index ahead of its record.
-    std::swap(tower.Index, tower.RecIndex);
-    return tower;
+    // This message alone has the object's index ahead of its record; the record says so.
+    return CreatedOf(ReadThrough(body, &_tower_create_zocl::dwMasterSerial), IdTower);
 }
 
 StructureAppear TowerFix(ByteView body) {
-    BodyReader in(body);
-    return ReadStanding(in, IdTower);
+    return StandingOf(ReadThrough(body, &_tower_fixpositon_zocl::dwMasterSerial), IdTower);
 }
 
 StructureAppear TrapCreate(ByteView body) {
-    BodyReader in(body);
-    StructureAppear trap = ReadCreated(in, IdTrap);
-    trap.Race = in.U8();
+    const auto record = ReadThrough(body, &_trap_create_zocl::byRaceCode);
+    StructureAppear trap = CreatedOf(record, IdTrap);
+    trap.Race = record.byRaceCode;
     return trap;
 }
 
 StructureAppear TrapFix(ByteView body) {
-    BodyReader in(body);
-    StructureAppear trap = ReadStanding(in, IdTrap);
-    trap.Transparent = in.Bool();
-    trap.Race = in.U8();
+    const auto record = ReadThrough(body, &_trap_fixpositon_zocl::byRaceCode);
+    StructureAppear trap = StandingOf(record, IdTrap);
+    trap.Transparent = record.bTranspar != 0;
+    trap.Race = record.byRaceCode;
     return trap;
 }
 
 StructureAppear MinerInstall(ByteView body) {
-    BodyReader in(body);
-    StructureAppear miner = ReadMinerHead(in);
-    miner.MasterSerial = in.U32();
-    miner.RecIndex = in.U16();
-    miner.ItemSerial = in.U16();
-    ReadMinerPosition(in, miner);
-    miner.FilledSlots = in.U8();
-    miner.Created = true;
-    miner.CompLeftSec = BuildTimeUnknown;
+    const auto record = ReadThrough(body, &_personal_automine_install_zocl::byFilledSlotCnt);
+    StructureAppear miner{.WireId = IdMiner,
+                          .Index = record.wObjIndex,
+                          .RecIndex = record.wItemTblIndex,
+                          .Serial = record.dwObjSerial,
+                          .MasterSerial = record.dwOwnerSerial,
+                          .Created = true,
+                          .CompLeftSec = BuildTimeUnknown,
+                          .ItemSerial = record.wItemSerial,
+                          .FilledSlots = record.byFilledSlotCnt};
+    SetPosition(miner, record.fPos);
     return miner;
 }
 
 StructureAppear MinerFix(ByteView body) {
-    BodyReader in(body);
-    StructureAppear miner = ReadMinerHead(in);
-    ReadMinerPosition(in, miner);
-    miner.Act = in.U8();
-    miner.RecIndex = in.U16();
-    miner.ItemSerial = in.U16();
-    miner.MasterSerial = in.U32();
+    const auto record = ReadThrough(body, &_personal_amine_fixpos_zocl::dwOwnerSeiral);
+    StructureAppear miner{.WireId = IdMiner,
+                          .Index = record.wObjIndex,
+                          .RecIndex = record.wItemTblIndex,
+                          .Serial = record.dwObjSerial,
+                          .MasterSerial = record.dwOwnerSeiral,
+                          .Act = record.byAct,
+                          .ItemSerial = record.wItemSerial};
+    SetPosition(miner, record.fFixPos);
     return miner;
 }
 
 AttackResult TowerAttack(ByteView body) {
-    BodyReader in(body);
+    const auto shot = ReadThrough(body, &_attack_tower_inform_zocl::wDamage);
     return {.AttackerKind = IdTower,
-            .AttackerSerial = in.U32(),
-            .Part = in.U8(),
-            .Critical = in.Bool(),
-            .Targets = {DamageEntry{.Kind = in.Kind(), .Serial = in.U32(), .Damage = in.U16()}}};
+            .AttackerSerial = shot.dwAtterSerial,
+            .Part = shot.byAttackPart,
+            .Critical = shot.bCritical != 0,
+            .Targets = {DamageEntry{
+                .Kind = static_cast<CombatKind>(shot.byDstID), .Serial = shot.dwDstSerial, .Damage = shot.wDamage}}};
 }
 
 AttackResult TrapAttack(ByteView body) {
-    BodyReader in(body);
-    return {.AttackerKind = IdTrap, .AttackerSerial = in.U32(), .Critical = in.Bool(), .Targets = in.DamageList()};
+    const auto blow = ReadThrough(body, &_attack_trap_inform_zocl::byListNum);
+    return {.AttackerKind = IdTrap,
+            .AttackerSerial = blow.dwAtterSerial,
+            .Critical = blow.bCritical != 0,
+            .Targets = TargetsOf(blow, body)};
 }
 
 bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std::map<int, StoredOre>& into) {
-    constexpr size_t HeadSize = 2;
-    constexpr size_t EntrySize = 5;
+    using Storage = _personal_automine_download_zocl;
+    using Ore = _personal_automine_download_zocl___ore;
 
     into.clear();
-    if (body.size() < HeadSize) return false;
+    if (!Holds(body, &Storage::byOreNum)) return false;
 
-    BodyReader in(body);
-    const bool hasStorage = in.Bool();
-    for (int left = in.U8(); left > 0 && in.Remaining() >= EntrySize; --left) {
-        const int wantedSlot = in.U8();
-        in.Skip(1);  // the item table
-        const StoredOre ore{.Index = in.U16(), .Dur = in.U8(), .Serial = nextSerial()};
-        if (const auto slot = ChooseSlot(wantedSlot, into)) into[*slot] = ore;
+    const auto storage = DecodeRecord<Storage>(body);
+    for (const Ore& entry : EntriesOf(storage.Ore, EntriesHeld(body, &Storage::Ore, storage.byOreNum))) {
+        const StoredOre ore{.Index = entry.wOreIndex, .Dur = entry.byCount, .Serial = nextSerial()};
+        if (const auto slot = ChooseSlot(entry.bySlot, into)) into[*slot] = ore;
     }
-    return hasStorage;
+    return storage.byHasStorage != 0;
 }
 
 std::optional<MachineState> MachineInfo(ByteView body) {
-    constexpr size_t HeadSize = 17;
-    constexpr size_t EntrySize = 12;
+    using Info = _pt_automine_info_zocl;
 
-    if (body.size() < HeadSize) return std::nullopt;
+    if (!Holds(body, &Info::bySlotCnt)) return std::nullopt;
 
-    BodyReader in(body);
-    in.Skip(10);  // who owns the machine
-    MachineState machine{.Working = in.Bool(), .Ore = in.U8(), .Gauge = in.U32()};
-    for (int left = in.U8(); left > 0 && in.Remaining() >= EntrySize; --left) {
+    const auto info = DecodeRecord<Info>(body);
+    MachineState machine{.Working = info.bWorking != 0, .Ore = info.bySelectedOre, .Gauge = info.dwBatteryGage};
+    for (const _AUTOMINE_SLOT& filled : EntriesOf(info.Slot, EntriesHeld(body, &Info::Slot, info.bySlotCnt))) {
         // The page and the amount take four bytes each, of which only the lowest counts.
-        const auto page = static_cast<uint8_t>(in.U32());
-        const size_t place = page * PageSlots + in.U8();
-        const MachineSlot slot{.Table = in.Table(), .Index = in.U16(), .Amount = static_cast<uint8_t>(in.U32())};
+        const size_t place = static_cast<uint8_t>(filled.nLumpIndex) * PageSlots + filled.bySlotIndex;
+        const MachineSlot slot{.Table = static_cast<ServerItemTable>(filled.byTableCode),
+                               .Index = filled.wItemIndex,
+                               .Amount = static_cast<uint8_t>(filled.nOverlapNum)};
         if (place < machine.Slots.size()) machine.Slots[place] = slot;
     }
     return machine;

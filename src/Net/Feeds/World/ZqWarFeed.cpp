@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
-#include "Net/Feeds/Common/BodyReader.h"
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Common/RecordReads.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AdminRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq::ZqWarFeed {
 namespace {
@@ -51,27 +54,28 @@ constexpr RecvRule WarRules[] = {
     Handles(Op::holystone_inform_45),                                 // waiting for the stones
 };
 
-HolyObject ReadPlacement(BodyReader& in, CombatKind kind) {
+HolyObject PlacementOf(const auto& record, CombatKind kind) {
     return {.Kind = kind,
-            .Rec = in.U16(),
-            .Index = in.U16(),
-            .Serial = in.U32(),
-            .X = in.I16(),
-            .Y = in.I16(),
-            .Z = in.I16()};
+            .Rec = record.wRecIndex,
+            .Index = record.wIndex,
+            .Serial = record.dwSerial,
+            .X = record.zPos[0],
+            .Y = record.zPos[1],
+            .Z = record.zPos[2]};
 }
 
-HolyObject ReadStone(BodyReader& in) {
-    HolyObject stone = ReadPlacement(in, CombatKind::HolyStone);
-    stone.MasterRace = in.U8();
-    stone.Oper = in.U8();
-    stone.Chip = in.U8();
-    stone.ControlLeftSec = in.I32();
+HolyObject StoneOf(const stone_fixposition& record) {
+    HolyObject stone = PlacementOf(record, CombatKind::HolyStone);
+    stone.MasterRace = record.byMasterRace;
+    stone.Oper = record.byWorked;
+    stone.Chip = record.byChip;
+    stone.ControlLeftSec = record.nControlSec;
     return stone;
 }
 
-HolyObject ReadKeeper(BodyReader& in) {
-    HolyObject keeper = ReadPlacement(in, CombatKind::HolyKeeper);
+/// The keeper's two messages share one layout.
+HolyObject KeeperOf(ByteView body) {
+    HolyObject keeper = PlacementOf(DecodeRecord<keeper_fixposition>(body), CombatKind::HolyKeeper);
     keeper.MasterRace = HolyObject::NoRace;
     keeper.Chip = 1;
     return keeper;
@@ -86,21 +90,23 @@ RecvRuleList Rules() {
 bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
     const auto fits = [&](const RecvRule& rule) { return op == rule.Op && ZqMessages::Fits(op, false, body); };
 
-    BodyReader in(body);
     if (fits(StoneHp)) {
         sink.OnStoneHp(DecodeRecord<_holy_stone_hp_inform_zocl>(body).wHPRate);
     } else if (op == StoneHpClose.Op) {
         sink.OnStoneHpClose();
     } else if (fits(StoneFixPosition)) {
-        sink.OnHolyAppear(ReadStone(in));
+        sink.OnHolyAppear(StoneOf(DecodeRecord<stone_fixposition>(body)));
     } else if (fits(KeeperFixPosition) || fits(KeeperCreate)) {
-        sink.OnHolyAppear(ReadKeeper(in));
+        sink.OnHolyAppear(KeeperOf(body));
     } else if (fits(StoneDestroy)) {
-        sink.OnHolyDestroy(CombatKind::HolyStone, in.U32At(0), in.U8At(4));
+        const auto gone = DecodeRecord<stone_destroy>(body);
+        sink.OnHolyDestroy(CombatKind::HolyStone, gone.dwSerial, gone.byDestroyCode);
     } else if (fits(KeeperDestroy)) {
-        sink.OnHolyDestroy(CombatKind::HolyKeeper, in.U32At(0), in.U8At(4));
+        const auto gone = DecodeRecord<keeper_destroy>(body);
+        sink.OnHolyDestroy(CombatKind::HolyKeeper, gone.dwSerial, gone.byDestroyCode);
     } else if (fits(StoneState)) {
-        sink.OnStoneState(in.U32At(0), in.U8At(4), in.U16At(5));
+        const auto state = DecodeRecord<holystone_inform_14>(body);
+        sink.OnStoneState(state.dwSerial, state.bOper, state.wCurHPRate);
     } else if (op.Type == WarType) {
         sink.OnWarInform(op.Sub, body);
     } else {
@@ -110,32 +116,32 @@ bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
 }
 
 std::optional<AttackResult> TryKeeperAttack(ByteView body) {
-    constexpr size_t HeadSize = 6;
-    if (body.size() < HeadSize) return std::nullopt;
-
-    BodyReader in(body);
-    return AttackResult{.AttackerKind = CombatKind::HolyKeeper,
-                        .AttackerSerial = in.U32(),
-                        .Critical = in.Bool(),
-                        .Targets = in.DamageList()};
+    if (!Holds(body, &_attack_keeper_inform_zocl::byListNum)) return std::nullopt;
+    const auto attack = DecodeRecord<_attack_keeper_inform_zocl>(body);
+    AttackResult result{.AttackerKind = CombatKind::HolyKeeper,
+                        .AttackerSerial = attack.dwAtterSerial,
+                        .Critical = attack.bCritical != 0,
+                        .Targets = TargetsOf(attack, body)};
+    return result;
 }
 
 std::optional<StoneMapMove> TryStoneMapMove(ByteView body) {
-    constexpr size_t Size = 8;
     constexpr uint8_t Granted = 50;  // unlike in other results, not 0
 
-    BodyReader in(body);
-    if (in.Size() < Size || in.U8() != Granted) return std::nullopt;
-    return StoneMapMove{.Map = in.U8(), .X = in.Coordinate(), .Y = in.Coordinate(), .Z = in.Coordinate()};
+    if (!Holds(body, &_move_to_own_stonemap_result_zocl::zPos)) return std::nullopt;
+    const auto move = DecodeRecord<_move_to_own_stonemap_result_zocl>(body);
+    if (move.byRet != Granted) return std::nullopt;
+    const auto [x, y, z] = move.zPos;
+    return StoneMapMove{.Map = move.byMapCode, .X = float(x), .Y = float(y), .Z = float(z)};
 }
 
 Bytes MoveToOwnStoneMap() {
-    return RequestWriter({WarType, 24}).U8(1).Frame();
+    return ZqWire::Build(_move_to_own_stonemap_request_clzo{});
 }
 
 std::string NameAt(ByteView body, size_t offset) {
     if (offset >= body.size()) return {};
-    return ZqText::CStr(AtMost(ZqText::NameField, body.subspan(offset)));
+    return ZqText::CStr(body.subspan(offset, std::min(ZqText::NameField, body.size() - offset)));
 }
 
 }  // namespace zq::ZqWarFeed

@@ -1,158 +1,174 @@
 #include "Net/Feeds/World/ZqWorldFeed.h"
 
 #include "Net/Connection/ZqRecvRules.h"
-#include "Net/Feeds/Common/BodyReader.h"
+#include "Net/Feeds/Common/ObjectKinds.h"
+#include "Net/Feeds/Common/RecordReads.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq::ZqWorldFeed {
 namespace {
 
-enum Message : uint16_t {
-    MonsterCreate = ZqOp{3, 16}.Packed(),
-    PlayerDestroy = ZqOp{3, 22}.Packed(),
-    MonsterDestroy = ZqOp{3, 24}.Packed(),
-    OtherNewView = ZqOp{3, 36}.Packed(),
-    OtherMapOut = ZqOp{3, 39}.Packed(),
-    MoveError = ZqOp{4, 3}.Packed(),
-    PlayerMove = ZqOp{4, 4}.Packed(),
-    MonsterMove = ZqOp{4, 5}.Packed(),
-    PlayerFixPosition = ZqOp{4, 9}.Packed(),
-    MonsterFixPosition = ZqOp{4, 11}.Packed(),
-    PlayerStop = ZqOp{4, 20}.Packed(),
-    PlayerRealMove = ZqOp{4, 21}.Packed(),
-    MonsterRealMove = ZqOp{4, 22}.Packed(),
-    BreakStop = ZqOp{4, 30}.Packed(),
-    MonsterChangeState = ZqOp{11, 151}.Packed(),
-    MonsterChangeRotate = ZqOp{11, 152}.Packed(),
-    MonsterChangeTarget = ZqOp{11, 153}.Packed(),
-    MonsterEmotion = ZqOp{11, 154}.Packed(),
-};
-
-constexpr size_t EffectCodeSize = 2;
-
-/// The opcode of a monster's removal also carries a longer message about storages.
-constexpr size_t MonsterDestroySize = 7;
-
-void ReadPosition(BodyReader& in, auto& object) {
-    object.X = in.Coordinate();
-    object.Y = in.Coordinate();
-    object.Z = in.Coordinate();
+void SetPosition(auto& object, const std::array<int16_t, 3>& at) {
+    object.X = at[0];
+    object.Y = at[1];
+    object.Z = at[2];
 }
 
-void ReadTarget(BodyReader& in, auto& object) {
-    object.TargetX = in.Coordinate();
-    object.TargetZ = in.Coordinate();
+void SetTarget(auto& object, const std::array<int16_t, 2>& target) {
+    object.TargetX = target[0];
+    object.TargetZ = target[1];
 }
 
-void ReadLastEffect(BodyReader& in, ObjAppear& player) {
-    player.LastEffect = in.U16();
+void SetLastEffect(ObjAppear& player, uint16_t effect) {
+    player.LastEffect = effect;
     player.HasLastEffect = true;
 }
 
-ObjAppear ReadMonsterHead(BodyReader& in) {
-    ObjAppear monster{.Kind = ObjKind::Monster};
-    monster.RecIndex = in.U16();
-    monster.Index = in.U16();
-    monster.Serial = in.U32();
+ObjAppear MonsterOf(const auto& record) {
+    return {.Kind = ObjKind::Monster, .Index = record.wIndex, .Serial = record.dwSerial, .RecIndex = record.wRecIndex};
+}
+
+ObjAppear PlayerOf(const auto& record, uint16_t equipVer) {
+    return {.Kind = ObjKind::Player,
+            .Index = record.wIndex,
+            .Serial = record.dwSerial,
+            .EquipVer = equipVer,
+            .HasState = true};
+}
+
+ObjAppear ReadMonsterCreate(ByteView body) {
+    const auto record = ReadThrough(body, &_monster_create_zocl::wStateInfo);
+    ObjAppear monster = MonsterOf(record);
+    monster.Arriving = true;
+    SetPosition(monster, record.zPos);
+    monster.YawByte = record.bYAngle;
+    monster.MonState = record.wStateInfo;
     return monster;
 }
 
-ObjAppear ReadStandingMonster(BodyReader& in, bool arriving) {
-    ObjAppear monster = ReadMonsterHead(in);
-    monster.Arriving = arriving;
-    if (!arriving) in.Skip(EffectCodeSize);
-    ReadPosition(in, monster);
-    monster.YawByte = in.U8();
-    monster.MonState = in.U16();
+ObjAppear ReadMonsterFixPosition(ByteView body) {
+    const auto record = ReadThrough(body, &_monster_fixpositon_zocl::wStateInfo);
+    ObjAppear monster = MonsterOf(record);
+    SetPosition(monster, record.zCur);
+    monster.YawByte = record.bYAngle;
+    monster.MonState = record.wStateInfo;
     return monster;
 }
 
-ObjAppear ReadMovingMonster(BodyReader& in) {
-    ObjAppear monster = ReadMonsterHead(in);
+ObjAppear ReadMovingMonster(ByteView body) {
+    const auto record = ReadThrough(body, &_monster_real_move_zocl::wStateInfo);
+    ObjAppear monster = MonsterOf(record);
     monster.Moving = true;
-    in.Skip(EffectCodeSize);
-    ReadPosition(in, monster);
-    ReadTarget(in, monster);
-    monster.MonState = in.U16();
+    SetPosition(monster, record.zCur);
+    SetTarget(monster, record.zTar);
+    monster.MonState = record.wStateInfo;
     return monster;
 }
 
-ObjAppear ReadPlayerHead(BodyReader& in) {
-    return {.Kind = ObjKind::Player, .Index = in.U16(), .Serial = in.U32(), .EquipVer = in.U16(), .HasState = true};
-}
-
-ObjAppear ReadStandingPlayer(BodyReader& in) {
-    ObjAppear player = ReadPlayerHead(in);
-    player.RaceSex = in.U8();
-    ReadPosition(in, player);
-    ReadLastEffect(in, player);
-    player.StateFlag = in.U64();
+/// What a standing and a moving player both tell.
+ObjAppear SeenPlayer(const auto& record, uint16_t equipVer) {
+    ObjAppear player = PlayerOf(record, equipVer);
+    player.RaceSex = record.byRaceCode;
+    SetPosition(player, record.zCur);
+    SetLastEffect(player, record.wLastEffectCode);
+    player.StateFlag = record.dwStateFlag;
     return player;
 }
 
-ObjAppear ReadMovingPlayer(BodyReader& in) {
-    ObjAppear player = ReadPlayerHead(in);
+ObjAppear ReadStandingPlayer(ByteView body) {
+    const auto record = ReadThrough(body, &_player_fixpositon_zocl::dwStateFlag);
+    return SeenPlayer(record, record.wEquipVer);
+}
+
+ObjAppear ReadMovingPlayer(ByteView body) {
+    const auto record = ReadThrough(body, &_player_real_move_zocl::dwStateFlag);
+    ObjAppear player = SeenPlayer(record, record.dwEquipVer);
     player.Moving = true;
-    player.RaceSex = in.U8();
-    ReadPosition(in, player);
-    ReadTarget(in, player);
-    ReadLastEffect(in, player);
-    player.StateFlag = in.U64();
+    SetTarget(player, record.zTar);
 
-    const bool hasSpeed = in.Remaining() >= sizeof(int16_t);
-    player.AddSpeed = hasSpeed ? in.I16() : ObjAppear::SpeedUnchanged;
-    player.HasMoveExtra = hasSpeed && !in.AtEnd();
-    if (player.HasMoveExtra) player.Direct = in.U8();
+    // Older servers end the message before the speed, or before the heading.
+    const bool hasSpeed = Holds(body, &_player_real_move_zocl::nAddSpeed);
+    player.AddSpeed = hasSpeed ? record.nAddSpeed : ObjAppear::SpeedUnchanged;
+    player.HasMoveExtra = Holds(body, &_player_real_move_zocl::byDirect);
+    if (player.HasMoveExtra) player.Direct = record.byDirect;
     return player;
 }
 
-ObjAppear ReadArrivingPlayer(BodyReader& in) {
-    ObjAppear player = ReadPlayerHead(in);
+ObjAppear ReadArrivingPlayer(ByteView body) {
+    const auto record = ReadThrough(body, &_other_new_view_zocl::dwStateFlag);
+    ObjAppear player = PlayerOf(record, record.wEquipVer);
     player.Arriving = true;
-    ReadPosition(in, player);
-    player.RaceSex = in.U8();
-    in.Skip(1);  // the view type
-    player.StateFlag = in.U64();
+    SetPosition(player, record.zPos);
+    player.RaceSex = record.byRaceCode;
+    player.StateFlag = record.dwStateFlag;
     player.LastEffect = ObjAppear::NoEffect;
-    if (in.Remaining() >= EffectCodeSize) ReadLastEffect(in, player);
+    if (Holds(body, &_other_new_view_zocl::wLastEffectCode)) SetLastEffect(player, record.wLastEffectCode);
     return player;
 }
 
-ObjMove ReadMove(BodyReader& in, ObjKind kind) {
-    ObjMove move{.Kind = kind, .Serial = in.U32()};
-    ReadPosition(in, move);
-    ReadTarget(in, move);
-    if (kind == ObjKind::Player) {
-        move.AddSpeed = in.I16();
-        if (!in.AtEnd()) move.Direct = in.U8();
-    }
+ObjMove ReadPlayerMove(ByteView body) {
+    // The heading came later than the rest; a body without it heads nowhere.
+    const auto record = ReadThrough(body, &_player_move_zocl::nAddSpeed);
+    ObjMove move{.Kind = ObjKind::Player, .Serial = record.dwSerial};
+    SetPosition(move, record.zCur);
+    SetTarget(move, record.zTar);
+    move.AddSpeed = record.nAddSpeed;
+    move.Direct = record.byDirect;
     return move;
 }
 
-ObjStop ReadStop(BodyReader& in, ObjKind kind) {
-    ObjStop stop{.Kind = kind, .Serial = in.U32()};
-    ReadPosition(in, stop);
+ObjMove ReadMonsterMove(ByteView body) {
+    const auto record = ReadThrough(body, &_monster_move_zocl::zTar);
+    ObjMove move{.Kind = ObjKind::Monster, .Serial = record.dwSerial};
+    SetPosition(move, record.zCur);
+    SetTarget(move, record.zTar);
+    return move;
+}
+
+ObjStop ReadStop(ByteView body) {
+    const auto record = ReadThrough(body, &_player_stop_zocl::zCur);
+    ObjStop stop{.Kind = ObjKind::Player, .Serial = record.dwSerial};
+    SetPosition(stop, record.zCur);
     return stop;
 }
 
-ObjStop ReadBreakStop(BodyReader& in) {
-    ObjStop stop = ReadStop(in, in.Kind() == CombatKind::Monster ? ObjKind::Monster : ObjKind::Player);
-    stop.Snap = true;
+ObjStop ReadBreakStop(ByteView body) {
+    const auto record = ReadThrough(body, &_break_stop_result_zocl::zCur);
+    const bool monster = static_cast<CombatKind>(record.byObjID) == CombatKind::Monster;
+    ObjStop stop{.Kind = monster ? ObjKind::Monster : ObjKind::Player, .Serial = record.dwObjSerial, .Snap = true};
+    SetPosition(stop, record.zCur);
     return stop;
 }
 
-ObjRemove ReadDestroy(BodyReader& in, ObjKind kind) {
-    return {.Kind = kind, .Index = in.U16(), .Serial = in.U32(), .Code = in.U8()};
+ObjRemove ReadPlayerDestroy(ByteView body) {
+    const auto record = ReadThrough(body, &_player_destroy_zocl::byState);
+    return {.Kind = ObjKind::Player, .Index = record.wIndex, .Serial = record.dwSerial, .Code = record.byState};
 }
 
-ObjRemove ReadMapOut(const BodyReader& in) {
-    return {.Kind = ObjKind::Player, .Index = ObjRemove::NoIndex, .Serial = in.U32At(1), .Code = in.U8At(0)};
+ObjRemove ReadMonsterDestroy(ByteView body) {
+    const auto record = ReadThrough(body, &_monster_destroy_zocl::byDestroyCode);
+    return {.Kind = ObjKind::Monster, .Index = record.wIndex, .Serial = record.dwSerial, .Code = record.byDestroyCode};
 }
 
-void ReportMoveError(BodyReader& in, IWorldSink& sink) {
-    const uint8_t code = in.U8();
-    const auto [x, y, z] = in.Array<float, 3>();
-    if (IsPlausiblePosition(x, y, z)) sink.OnSelfMoveError(code, x, y, z);
+ObjRemove ReadMapOut(ByteView body) {
+    const auto record = ReadThrough(body, &_other_map_out_zocl::dwSerial);
+    return {
+        .Kind = ObjKind::Player, .Index = ObjRemove::NoIndex, .Serial = record.dwSerial, .Code = record.byMapOutType};
+}
+
+void ReportMoveError(ByteView body, IWorldSink& sink) {
+    const auto record = ReadThrough(body, &move_error::fPos);
+    const auto [x, y, z] = record.fPos;
+    if (IsPlausiblePosition(x, y, z)) sink.OnSelfMoveError(record.byErrCode, x, y, z);
+}
+
+/// The serial of a monster message whose other fields the client does not use.
+template <class T>
+uint32_t HeardSerial(ByteView body) {
+    return ReadThrough(body, &T::dwSerial).dwSerial;
 }
 
 }  // namespace
@@ -160,28 +176,38 @@ void ReportMoveError(BodyReader& in, IWorldSink& sink) {
 bool Dispatch(ZqOp op, ByteView body, IWorldSink& sink) {
     if (!ZqRecvRules::IsHandled(op)) return false;
 
-    BodyReader in(body);
-    switch (op.Packed()) {
-        case MonsterCreate: sink.OnAppear(ReadStandingMonster(in, /*arriving=*/true)); break;
-        case MonsterFixPosition: sink.OnAppear(ReadStandingMonster(in, /*arriving=*/false)); break;
-        case MonsterRealMove: sink.OnAppear(ReadMovingMonster(in)); break;
-        case PlayerFixPosition: sink.OnAppear(ReadStandingPlayer(in)); break;
-        case PlayerRealMove: sink.OnAppear(ReadMovingPlayer(in)); break;
-        case OtherNewView: sink.OnAppear(ReadArrivingPlayer(in)); break;
-        case PlayerMove: sink.OnMove(ReadMove(in, ObjKind::Player)); break;
-        case MonsterMove: sink.OnMove(ReadMove(in, ObjKind::Monster)); break;
-        case PlayerStop: sink.OnStop(ReadStop(in, ObjKind::Player)); break;
-        case BreakStop: sink.OnStop(ReadBreakStop(in)); break;
-        case PlayerDestroy: sink.OnRemove(ReadDestroy(in, ObjKind::Player)); break;
-        case OtherMapOut: sink.OnRemove(ReadMapOut(in)); break;
-        case MonsterDestroy:
-            if (body.size() == MonsterDestroySize) sink.OnRemove(ReadDestroy(in, ObjKind::Monster));
+    switch (op.Key()) {
+        case Op::monster_create.Key(): sink.OnAppear(ReadMonsterCreate(body)); break;
+        case Op::monster_fixposition.Key(): sink.OnAppear(ReadMonsterFixPosition(body)); break;
+        case Op::monster_real_move.Key(): sink.OnAppear(ReadMovingMonster(body)); break;
+        case Op::player_fixposition.Key(): sink.OnAppear(ReadStandingPlayer(body)); break;
+        case Op::player_real_move.Key(): sink.OnAppear(ReadMovingPlayer(body)); break;
+        case Op::other_new_view.Key(): sink.OnAppear(ReadArrivingPlayer(body)); break;
+        case Op::player_move.Key(): sink.OnMove(ReadPlayerMove(body)); break;
+        case Op::monster_move.Key(): sink.OnMove(ReadMonsterMove(body)); break;
+        case Op::player_stop.Key(): sink.OnStop(ReadStop(body)); break;
+        case Op::break_stop.Key(): sink.OnStop(ReadBreakStop(body)); break;
+        case Op::player_destroy.Key(): sink.OnRemove(ReadPlayerDestroy(body)); break;
+        case Op::other_map_out.Key(): sink.OnRemove(ReadMapOut(body)); break;
+        case _monster_destroy_zocl::Op.Key():
+            // The same opcode also carries the much longer storage refresh, which is not this feed's.
+            if (body.size() == WireSize<_monster_destroy_zocl>) sink.OnRemove(ReadMonsterDestroy(body));
             break;
-        case MoveError: ReportMoveError(in, sink); break;
-        case MonsterChangeState: sink.OnMonsterState(in.U32At(0), in.U16At(4)); break;
-        case MonsterChangeRotate:
-        case MonsterChangeTarget:
-        case MonsterEmotion: sink.OnHeard(ObjKind::Monster, in.U32()); break;
+        case Op::move_error.Key(): ReportMoveError(body, sink); break;
+        case Op::monster_change_state.Key(): {
+            const auto record = ReadThrough(body, &_monster_change_state_zocl::wMonsterState);
+            sink.OnMonsterState(record.dwSerial, record.wMonsterState);
+            break;
+        }
+        case Op::monster_change_rotate.Key():
+            sink.OnHeard(ObjKind::Monster, HeardSerial<_monster_change_rotate_zocl>(body));
+            break;
+        case Op::monster_change_target.Key():
+            sink.OnHeard(ObjKind::Monster, HeardSerial<_monster_change_target_player_zocl>(body));
+            break;
+        case Op::monster_emotion.Key():
+            sink.OnHeard(ObjKind::Monster, HeardSerial<_monster_present_emotion_zocl>(body));
+            break;
         default: return false;
     }
     return true;
