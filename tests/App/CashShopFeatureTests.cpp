@@ -7,6 +7,7 @@
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "Platform/Launch.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CashRecords.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -152,8 +153,7 @@ TEST_F(CashShopFeatureTest, BoughtItemsStopAtTheFirstThatFindsNoRoom) {
 TEST_F(CashShopFeatureTest, ThePremiumBoughtIsAnnouncedOnceByTheNextStatus) {
     Cash().Shop.PremiumBoughtDays = 30;
     PremiumFeature& premium = _login.Feature<PremiumFeature>();
-    Bytes status(ZqPremium::InfoSize, 0);
-    status[0] = 1;
+    const auto status = EncodeRecord(premium_info{.Ver = 1});
     const size_t before = Lines().size();
     ASSERT_TRUE(premium.OnPremiumPacket({90, 6}, status));
     EXPECT_EQ(Lines().size(), before + 1);

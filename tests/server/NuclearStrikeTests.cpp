@@ -110,7 +110,7 @@ TEST(ServerNuclearStrike, TheMissileFliesAsTheOtherRacesCountdownEnds) {
     ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({10, 0, 10})));
     bob.PumpUntil([&] { return bob.Received({60, 4}) == 1; }, "the strike announced");
     const auto announced = std::ranges::find(bob.Packets, ZqOp{60, 4}, &std::pair<ZqOp, Bytes>::first);
-    ASSERT_TRUE(seen.OnPacket(4, announced->second, clock.Now()));
+    ASSERT_TRUE(seen.OnPacket(announced->first, announced->second, clock.Now()));
     std::vector<std::string> counted;
     const auto count = [&] {
         seen.Drain([&](const NukeAction& action) {

@@ -184,7 +184,7 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
         return true;
     }
     const bool taken = Change.OnPacket(op, body);
-    if (taken && op == ZqClassChange::InitAnswer) Sync();
+    if (taken && op == Op::init_class_result_zocl) Sync();
     return taken;
 }
 

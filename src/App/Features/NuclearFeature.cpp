@@ -91,7 +91,7 @@ bool NuclearFeature::OnNuclearPacket(ZqOp op, ByteView body) {
     SyncNuke();
     ++NukePackets;
     _context.App.Log.Info("nuke", "({0},{1}) {2}", int(op.Type), int(op.Sub), Hex(body));
-    Nuke.OnPacket(op.Sub, body, NukeNowMs());
+    Nuke.OnPacket(op, body, NukeNowMs());
     ApplyNuke();
     return true;
 }

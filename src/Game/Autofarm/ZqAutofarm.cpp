@@ -15,12 +15,23 @@ float ZqAutofarm::Zone::Dist(glm::vec3 p) const {
 }
 
 Bytes ZqAutofarm::StartBody(uint16_t zone) {
-    return ByteWriter().U8(Ver).U16(zone).Take();
+    const auto body = EncodeRecord(autofarm_start{.byVer = Ver, .wZone = zone});
+    return Bytes(body.begin(), body.end());
 }
+
+static_assert(ZqAutofarm::DigestSize == std::tuple_size_v<decltype(autofarm_machine::byDigest)> &&
+              ZqAutofarm::MachineSize == WireSize<autofarm_machine> &&
+              ZqAutofarm::StateSize == WireSize<autofarm_state> &&
+              ZqAutofarm::ZoneEntrySize == WireSize<autofarm_zones___zone> &&
+              ZqAutofarm::EngagedEntrySize == WireSize<autofarm_engaged___entry> &&
+              ZqAutofarm::RefusedSize == WireSize<autofarm_refused>);
 
 Bytes ZqAutofarm::MachineBody(ByteView digest) {
     if (digest.size() != DigestSize || std::ranges::all_of(digest, [](uint8_t b) { return b == 0; })) return {};
-    return ByteWriter().U8(Ver).Append(digest).Take();
+    autofarm_machine machine{.byVer = Ver};
+    std::ranges::copy(digest, machine.byDigest.begin());
+    const auto body = EncodeRecord(machine);
+    return Bytes(body.begin(), body.end());
 }
 
 bool ZqAutofarm::ParseState(ByteView body, StateMsg& m) {

@@ -2,24 +2,29 @@
 
 #include <algorithm>
 
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/ZqWire.h"
+
 namespace zq {
 
+static_assert(WireSize<badge_list___entry> == ZqBadges::EntrySize);
+
 bool ZqBadges::Valid(ByteView body) {
-    if (body.size() < HeadSize || body[0] != Ver) return false;
-    const size_t count = ByteReader(body).U16At(1);
-    return count <= Max && body.size() >= HeadSize + EntrySize * count;
+    const auto list = ZqMessages::TryRead<badge_list>(body);
+    // The body may run past its entries, never fall short of them.
+    return list && list->byVersion == Ver && list->wNum <= Max &&
+           body.size() >= WireEnd(&badge_list::wNum) + WireSize<badge_list___entry> * list->wNum;
 }
 
 bool ZqBadges::OnList(ByteView body) {
     if (!Valid(body)) return false;
-    const ByteReader in(body);
-    const size_t count = in.U16At(1);
+    const auto list = ZqWire::Read<badge_list>(body);
     _bits.clear();
-    for (size_t entry = 0; entry < count; ++entry) {
-        const size_t at = HeadSize + EntrySize * entry;
+    for (const badge_list___entry& entry : EntriesOf(list.Badge, list.wNum)) {
         // Only the badges that we know of stay.
-        const uint8_t bits = in.U8At(at + 4) & (First | Streamer);
-        if (bits != 0) _bits[in.U32At(at)] = bits;
+        const uint8_t bits = entry.byBits & (First | Streamer);
+        if (bits != 0) _bits[entry.dwSerial] = bits;
     }
     _known = true;
     ++_version;

@@ -5,6 +5,11 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/ServiceRequests.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
@@ -44,44 +49,47 @@ const ZqChain::Stage* ZqChain::Chain::StageAt(int n) const {
     return n >= 1 && n <= static_cast<int>(E.size()) ? &E[n - 1] : nullptr;
 }
 
+static_assert(ZqChain::StateSize == WireSize<chain_state> && ZqChain::EntrySize == WireSize<chain_state___stage>);
+
+bool ZqChain::StateShape(ByteView body) {
+    return ZqMessages::Fits(Op::chain_state, false, body) && ZqWire::Read<chain_state>(body).Version == Ver;
+}
+
 bool ZqChain::ParseState(ByteView body, StateMsg& m) {
     m = {};
     if (!StateShape(body)) return false;
-    const ByteReader in(body);
-    if (in.U8At(1) > 4 || in.U8At(11) > MaxStages) return false;
-    m.Ver = in.U8At(0);
-    m.Event = in.U8At(1);
-    m.Result = in.U8At(2);
-    m.Index = in.U8At(3);
-    m.Count = in.U8At(4);
-    m.Chain = in.U16At(5);
-    m.Period = in.U8At(7);
-    m.Sequential = in.U8At(8) != 0;
-    m.Enabled = in.U8At(9) != 0;
-    m.Stage = in.U8At(10);
-    m.N = in.U8At(11);
-    m.Scope = in.U8At(12);
-    m.Flags = in.U8At(13);
-    m.TextBase = in.U16At(14);
-    m.EndsIn = in.U32At(16);
-    m.Coin = in.U16At(20);
-    for (int n = 0; n < m.N; ++n) {
-        const size_t at = HeaderSize + EntrySize * n;
-        Stage stage{.Kind = in.U8At(at),
-                    .State = in.U8At(at + 1),
-                    .ArgTable = in.U8At(at + 12),
-                    .ItemTable = in.U8At(at + 15),
-                    .NpcDone = in.U8At(at + 28),
-                    .Progress = in.U32At(at + 2),
-                    .Target = in.U32At(at + 6),
-                    .Points = in.U16At(at + 10),
-                    .Arg = in.U16At(at + 13),
-                    .ItemIndex = in.U16At(at + 16),
-                    .ItemCount = in.U16At(at + 18),
-                    .TextId = in.U16At(at + 29)};
-        for (int npc = 0; npc < 4; ++npc)
-            stage.Npc[npc] = in.I16At(at + 20 + 2 * npc);
-        m.E.push_back(stage);
+    const auto state = ZqWire::Read<chain_state>(body);
+    if (state.Event > 4 || state.StageCount > MaxStages) return false;
+    m.Ver = state.Version;
+    m.Event = state.Event;
+    m.Result = state.Result;
+    m.Index = state.Slot;
+    m.Count = state.SlotCount;
+    m.Chain = state.ChainId;
+    m.Period = state.Period;
+    m.Sequential = state.Sequential != 0;
+    m.Enabled = state.Enabled != 0;
+    m.Stage = state.Stage;
+    m.N = state.StageCount;
+    m.Scope = state.Scope;
+    m.Flags = state.Flags;
+    m.TextBase = state.Text;
+    m.EndsIn = state.EndsIn;
+    m.Coin = state.Credits;
+    for (const chain_state___stage& at : EntriesOf(state.Stages, state.StageCount)) {
+        m.E.push_back({.Kind = at.Kind,
+                       .State = at.State,
+                       .ArgTable = at.ArgTable,
+                       .ItemTable = at.PrizeTable,
+                       .NpcDone = at.NpcDone,
+                       .Progress = at.Progress,
+                       .Target = at.Target,
+                       .Points = at.PassPoints,
+                       .Arg = at.Arg,
+                       .ItemIndex = at.PrizeIndex,
+                       .ItemCount = at.PrizeCount,
+                       .TextId = at.Text,
+                       .Npc = at.Npcs});
     }
     return true;
 }
@@ -159,19 +167,25 @@ std::vector<ZqChain::NpcLine> ZqChain::NpcLines(int store) const {
     return lines;
 }
 
+Bytes ZqChain::QueryBody() {
+    const auto body = EncodeRecord(chain_query{.byVersion = Ver});
+    return Bytes(body.begin(), body.end());
+}
+
 Bytes ZqChain::ClaimBody(int chain, int stage) {
     if (chain < 1 || chain > 65535 || stage < 1 || stage > MaxStages) return {};
-    return ByteWriter().U8(Ver).U16(static_cast<uint16_t>(chain)).U8(static_cast<uint8_t>(stage)).Take();
+    const auto body = EncodeRecord(chain_claim{
+        .byVersion = Ver, .wChainId = static_cast<uint16_t>(chain), .byStage = static_cast<uint8_t>(stage)});
+    return Bytes(body.begin(), body.end());
 }
 
 Bytes ZqChain::NpcBody(int chain, int stage, int npc) {
     if (chain < 1 || chain > 65535 || stage < 1 || stage > MaxStages || npc < 0 || npc > 32767) return {};
-    return ByteWriter()
-        .U8(Ver)
-        .U16(static_cast<uint16_t>(chain))
-        .U8(static_cast<uint8_t>(stage))
-        .U16(static_cast<uint16_t>(npc))
-        .Take();
+    const auto body = EncodeRecord(chain_npc{.byVersion = Ver,
+                                             .wChainId = static_cast<uint16_t>(chain),
+                                             .byStage = static_cast<uint8_t>(stage),
+                                             .nNpc = static_cast<int16_t>(npc)});
+    return Bytes(body.begin(), body.end());
 }
 
 void ZqChain::Reset() {

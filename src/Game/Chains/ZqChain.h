@@ -136,7 +136,7 @@ public:
     explicit ZqChain(SecondsClock now = {}) : _now(std::move(now)) {}
 
     static bool ParseState(ByteView body, StateMsg& m);
-    static bool StateShape(ByteView body) { return body.size() == StateSize && body[0] == Ver; }
+    static bool StateShape(ByteView body);
     bool OnState(ByteView body, StateMsg& m);
 
     std::vector<ChainPtr> Chains() const;
@@ -145,7 +145,7 @@ public:
     int Claimable() const;
     std::vector<NpcLine> NpcLines(int store) const;
 
-    static Bytes QueryBody() { return {Ver}; }
+    static Bytes QueryBody();
     static Bytes ClaimBody(int chain, int stage);
     static Bytes NpcBody(int chain, int stage, int npc);
 

@@ -5,6 +5,11 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/ServiceRequests.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
@@ -18,62 +23,87 @@ std::function<std::string(uint16_t)> ZqDaily::MonsterName = [](uint16_t record) 
     return monster != nullptr ? ZqLang::Data(monster->name) : std::string();
 };
 
+static_assert(ZqDaily::StateSize == WireSize<daily_state> && ZqDaily::StateSizeV2 == WireSize<daily_state_v2>);
+
 bool ZqDaily::StateShape(ByteView body) {
-    return (body.size() == StateSize && body[0] == 3) || (body.size() == StateSizeV2 && body[0] == 2);
+    // The entry allows the two forms; the version tells which of them came.
+    if (!ZqMessages::Fits(Op::daily_state, false, body)) return false;
+    const uint8_t version = ZqWire::Read<daily_state>(body).Version;
+    return body.size() == WireSize<daily_state> ? version == 3 : version == 2;
 }
+
+namespace {
+
+/// What both forms of the board begin with.
+template <class State>
+ZqDaily::StateMsg Head(const State& state) {
+    return {.Ver = state.Version,
+            .Event = state.Event,
+            .Result = state.Result,
+            .Task = state.Task,
+            .Bonus = state.Bonus,
+            .Enabled = state.Enabled != 0,
+            .ResetIn = state.ResetIn,
+            .Coin = state.BonusCredits};
+}
+
+ZqDaily::StateMsg GridState(const daily_state& state) {
+    ZqDaily::StateMsg r = Head(state);
+    r.Points = state.PassPoints;
+    r.HuntAbove = state.HuntAbove;
+    r.Scope = state.Scope;
+    r.ReplaceLeft = state.ReplacementsLeft;
+    r.BoardLevel = state.BoardLevel;
+    r.HuntBelow = state.HuntBelow;
+    for (int slot = 0; slot < ZqDaily::Tasks; ++slot) {
+        const daily_state___task& task = state.Entries[slot];
+        r.E[slot] = {.Kind = task.Kind,
+                     .State = task.State,
+                     .MinLevel = static_cast<uint8_t>(slot == 0 ? 1 : r.BoardLevel),
+                     .Flags = task.Flags,
+                     .ArgTable = task.ArgTable,
+                     .Progress = task.Progress,
+                     .Target = task.Target,
+                     .ExpBp = task.Exp,
+                     .Arg = task.Arg,
+                     .Points = task.PassPoints,
+                     .Money = task.Rizazi};
+    }
+    return r;
+}
+
+ZqDaily::StateMsg ShortState(const daily_state_v2& state) {
+    ZqDaily::StateMsg r = Head(state);
+    r.Points = ZqDaily::PointsUnknown;
+    r.HuntAbove = 10;
+    for (int slot = 0; slot < ZqDaily::Tasks; ++slot) {
+        const daily_state_v2___task& task = state.Entries[slot];
+        r.E[slot] = {.Kind = task.Kind,
+                     .State = task.State,
+                     .MinLevel = task.MinLevel,
+                     .Flags = static_cast<uint8_t>(task.Flags & ZqDaily::FlagBonus),
+                     .Progress = task.Progress,
+                     .Target = task.Target,
+                     .ExpBp = task.Exp,
+                     .Money = task.Rizazi};
+    }
+    return r;
+}
+
+}  // namespace
 
 bool ZqDaily::ParseState(ByteView body, StateMsg& m) {
     m = {};
     if (!StateShape(body)) return false;
-    const bool grid = body.size() == StateSize;
-    const ByteReader in(body);
-    if (in.U8At(1) > (grid ? 3 : 2) || in.U8At(grid ? 23 : 14) != Tasks) return false;
-    StateMsg r{.Ver = in.U8At(0),
-               .Event = in.U8At(1),
-               .Result = in.U8At(2),
-               .Task = in.U8At(3),
-               .Bonus = in.U8At(5),
-               .HuntAbove = 10,
-               .Enabled = in.U8At(4) != 0,
-               .ResetIn = in.U32At(6),
-               .Coin = in.U32At(10),
-               .Points = PointsUnknown};
-    if (grid) {
-        r.Points = in.U32At(14);
-        r.Scope = in.U8At(18);
-        r.ReplaceLeft = in.U8At(19);
-        r.BoardLevel = in.U8At(20);
-        r.HuntBelow = in.I8At(21);
-        r.HuntAbove = in.I8At(22);
+    if (body.size() == WireSize<daily_state>) {
+        const auto state = ZqWire::Read<daily_state>(body);
+        if (state.Event > 3 || state.Count != Tasks) return false;
+        m = GridState(state);
+    } else {
+        const auto state = ZqWire::Read<daily_state_v2>(body);
+        if (state.Event > 2 || state.Count != Tasks) return false;
+        m = ShortState(state);
     }
-    for (int slot = 0; slot < Tasks; ++slot) {
-        Entry& e = r.E[slot];
-        if (grid) {
-            const size_t at = HeaderSize + EntrySize * slot;
-            e = {.Kind = in.U8At(at),
-                 .State = in.U8At(at + 1),
-                 .MinLevel = static_cast<uint8_t>(slot == 0 ? 1 : r.BoardLevel),
-                 .Flags = in.U8At(at + 19),
-                 .ArgTable = in.U8At(at + 8),
-                 .Progress = in.U16At(at + 2),
-                 .Target = in.U16At(at + 4),
-                 .ExpBp = in.U16At(at + 13),
-                 .Arg = in.U16At(at + 9),
-                 .Points = in.U16At(at + 11),
-                 .Money = in.U32At(at + 15)};
-        } else {
-            const size_t at = HeaderSizeV2 + EntrySizeV2 * slot;
-            e = {.Kind = in.U8At(at),
-                 .State = in.U8At(at + 1),
-                 .MinLevel = in.U8At(at + 6),
-                 .Flags = static_cast<uint8_t>(in.U8At(at + 13) & FlagBonus),
-                 .Progress = in.U16At(at + 2),
-                 .Target = in.U16At(at + 4),
-                 .ExpBp = in.U16At(at + 7),
-                 .Money = in.U32At(at + 9)};
-        }
-    }
-    m = r;
     return true;
 }
 
@@ -109,14 +139,21 @@ double ZqDaily::ResetIn() const {
     return std::max(0.0, _resetAt - Clock());
 }
 
+Bytes ZqDaily::QueryBody() {
+    const auto body = EncodeRecord(daily_query{.byVersion = Ver});
+    return Bytes(body.begin(), body.end());
+}
+
 Bytes ZqDaily::ClaimBody(int slot) {
     if (slot < 0 || slot > Tasks) return {};
-    return {Ver, static_cast<uint8_t>(slot)};
+    const auto body = EncodeRecord(daily_claim{.byVersion = Ver, .bySlot = static_cast<uint8_t>(slot)});
+    return Bytes(body.begin(), body.end());
 }
 
 Bytes ZqDaily::ReplaceBody(int slot) {
     if (slot < 2 || slot > Tasks) return {};
-    return {Ver, static_cast<uint8_t>(slot)};
+    const auto body = EncodeRecord(daily_replace{.byVersion = Ver, .bySlot = static_cast<uint8_t>(slot)});
+    return Bytes(body.begin(), body.end());
 }
 
 void ZqDaily::Reset() {

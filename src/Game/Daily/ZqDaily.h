@@ -111,7 +111,7 @@ public:
     double ResetIn() const;
     bool Grid() const { return Version > 2; }
 
-    static Bytes QueryBody() { return {Ver}; }
+    static Bytes QueryBody();
     /// Empty for a slot outside 0 (the bonus) to 5.
     static Bytes ClaimBody(int slot);
     /// Empty for a slot outside 2 to 5.

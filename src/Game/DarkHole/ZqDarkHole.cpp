@@ -12,11 +12,15 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DarkHoleRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
 
-constexpr size_t NameSize = 17;
+/// The result code of a move refused while the player fights.
+constexpr uint8_t InBattle = 60;
 
 struct DescTable {
     bool Loaded = false;
@@ -146,31 +150,55 @@ void ZqDarkHole::SetBriefing(const std::string& code, ZqDarkHoleOut& out) {
     out.BriefingSet = true;
 }
 
+namespace {
+
+/// How many entries of a list its body holds whole, behind the member before the list.
+template <class Record, class Member, class Entry>
+size_t WholeEntries(ByteView body, Member Record::* before) {
+    const size_t head = WireEnd(before);
+    return body.size() < head ? 0 : (body.size() - head) / WireSize<Entry>;
+}
+
+std::string Code(const DarkHoleCode& code) {
+    return ZqText::CStr(ByteView(code));
+}
+
+}  // namespace
+
 void ZqDarkHole::ReadMission(ByteView body, bool late, double now, ZqDarkHoleOut& out) {
-    const ByteReader in(body);
-    const size_t head = late ? 27 : 23;
-    const size_t record = late ? 27 : 24;
     ZqDarkHoleMission mission;
-    mission.Desc = CStr(body, 0, NameSize);
-    mission.LimSec = in.U32At(17);
-    mission.PassSec = late ? in.U32At(21) : 0;
-    mission.Order = in.U8At(late ? 25 : 21);
-    const size_t count = std::min<size_t>(in.U8At(late ? 26 : 22), (body.size() - head) / record);
-    for (size_t n = 0; n < count; ++n) {
-        const size_t at = head + record * n;
-        ZqDarkHoleJob job{
-            .Type = in.U8At(at), .Table = in.U8At(at + 1), .Index = in.U16At(at + 2), .Need = in.I16At(at + 4)};
-        job.Init(Text, ItemName, MonsterName);
-        if (late) {
-            job.Pass = in.U8At(at + 23) != 0;
-            job.Cur = in.U16At(at + 24);
-        }
-        mission.Jobs.push_back(std::move(job));
-    }
+    const auto job = [&](const auto& entry) {
+        ZqDarkHoleJob made{.Type = entry.Type, .Table = entry.Table, .Index = entry.Index, .Need = entry.Need};
+        made.Init(Text, ItemName, MonsterName);
+        return made;
+    };
     if (late) {
+        using Info = darkhole_mission_info_inform;
+        const auto info = ZqWire::Read<Info>(body);
+        mission.Desc = Code(info.Desc);
+        mission.LimSec = info.LimSec;
+        mission.PassSec = info.PassSec;
+        mission.Order = info.Order;
+        const size_t count = std::min<size_t>(
+            info.JobCount, WholeEntries<Info, uint8_t, darkhole_mission_info_inform___job>(body, &Info::JobCount));
+        for (const darkhole_mission_info_inform___job& entry : EntriesOf(info.Jobs, count)) {
+            ZqDarkHoleJob made = job(entry);
+            made.Pass = entry.Pass != 0;
+            made.Cur = entry.Cur;
+            mission.Jobs.push_back(std::move(made));
+        }
         SetTimer(mission.LimSec == NoLimit ? NoLimit : mission.LimSec - std::min(mission.LimSec, mission.PassSec), now,
                  out);
     } else {
+        using New = darkhole_new_mission_inform;
+        const auto fresh = ZqWire::Read<New>(body);
+        mission.Desc = Code(fresh.Desc);
+        mission.LimSec = fresh.LimSec;
+        mission.Order = fresh.Order;
+        const size_t count = std::min<size_t>(
+            fresh.JobCount, WholeEntries<New, uint8_t, darkhole_new_mission_inform___job>(body, &New::JobCount));
+        for (const darkhole_new_mission_inform___job& entry : EntriesOf(fresh.Jobs, count))
+            mission.Jobs.push_back(job(entry));
         SetTimer(mission.LimSec, now, out);
     }
     Mission = std::move(mission);
@@ -187,29 +215,35 @@ void ZqDarkHole::ReadMission(ByteView body, bool late, double now, ZqDarkHoleOut
 bool ZqDarkHole::OnPacket(uint8_t sub, ByteView body, double now, ZqDarkHoleOut& out) {
     ++Packets;
     if (!Handles(sub)) return false;
-    const ByteReader in(body);
-    const size_t size = body.size();
+    // The model reads what a body holds of its record and leaves a message alone that falls short of what it needs.
     const auto jobAt = [&](size_t index) -> ZqDarkHoleJob* {
         return Mission && index < Mission->Jobs.size() ? &Mission->Jobs[index] : nullptr;
     };
     switch (sub) {
-        case 1:
-            if (size < 21) break;
-            if (!NameOf(in.U32At(0))) {
-                Members.emplace_back(in.U32At(0), CStr(body, 4, NameSize));
+        case Op::darkhole_new_member_inform_zocl.Sub: {
+            using Joined = _darkhole_new_member_inform_zocl;
+            if (!Holds(body, &Joined::wszName)) break;
+            const auto joined = ZqWire::Read<Joined>(body);
+            if (!NameOf(joined.dwSerial)) {
+                Members.emplace_back(joined.dwSerial, ZqText::CStr(ByteView(joined.wszName)));
                 out.Chat.push_back(ZqLang::Printf(Text(2102), Members.back().second));
             }
             break;
-        case 2:
-            if (size < 4) break;
-            if (const auto name = NameOf(in.U32At(0))) {
+        }
+        case Op::darkhole_outof_member_inform_zocl.Sub: {
+            using Left = _darkhole_outof_member_inform_zocl;
+            if (!Holds(body, &Left::dwSerial)) break;
+            const uint32_t serial = ZqWire::Read<Left>(body).dwSerial;
+            if (const auto name = NameOf(serial)) {
                 out.Chat.push_back(ZqLang::Printf(Text(2103), *name));
-                std::erase_if(Members, [&](const auto& member) { return member.first == in.U32At(0); });
+                std::erase_if(Members, [&](const auto& member) { return member.first == serial; });
             }
             break;
-        case 3: {
-            if (size < 4) break;
-            const uint32_t serial = in.U32At(0);
+        }
+        case Op::darkhole_leader_change_inform_zocl.Sub: {
+            using Lead = _darkhole_leader_change_inform_zocl;
+            if (!Holds(body, &Lead::dwSerial)) break;
+            const uint32_t serial = ZqWire::Read<Lead>(body).dwSerial;
             const auto name = NameOf(serial);
             if (name && serial != Leader) {
                 const bool hadLeader = Leader != 0;
@@ -218,62 +252,74 @@ bool ZqDarkHole::OnPacket(uint8_t sub, ByteView body, double now, ZqDarkHoleOut&
             }
             break;
         }
-        case 4:
-            if (size < 41) break;
-            QuestDesc = CStr(body, 0, NameSize);
+        case Op::darkhole_quest_info_inform.Sub:
+            if (!Holds(body, &darkhole_quest_info_inform::Rizazi)) break;
+            QuestDesc = Code(ZqWire::Read<darkhole_quest_info_inform>(body).QuestDesc);
             In = true;
             break;
-        case 5: {
-            if (size < 6) break;
-            const size_t count = std::min<size_t>(in.U16At(4), (size - 6) / 21);
+        case Op::darkhole_member_info_inform_zocl.Sub: {
+            using Party = _darkhole_member_info_inform_zocl;
+            if (!Holds(body, &Party::wCount)) break;
+            const auto party = ZqWire::Read<Party>(body);
+            const size_t count = std::min<size_t>(
+                party.wCount,
+                WholeEntries<Party, uint16_t, _darkhole_member_info_inform_zocl___member>(body, &Party::wCount));
             Members.clear();
-            for (size_t n = 0; n < count; ++n) {
-                const size_t at = 6 + 21 * n;
-                Members.emplace_back(in.U32At(at + 17), CStr(body, at, NameSize));
-            }
-            if (Leader == 0 && NameOf(in.U32At(0))) Leader = in.U32At(0);
+            for (const auto& member : EntriesOf(party.Members, count))
+                Members.emplace_back(member.dwSerial, ZqText::CStr(ByteView(member.wszName)));
+            if (Leader == 0 && NameOf(party.dwLeaderSerial)) Leader = party.dwLeaderSerial;
             break;
         }
-        case 6:
-            if (size < 3) break;
-            if (ZqDarkHoleJob* job = jobAt(in.U8At(0))) {
-                job->Cur = in.U16At(1);
+        case Op::darkhole_job_count_inform_zocl.Sub: {
+            using Count = _darkhole_job_count_inform_zocl;
+            if (!Holds(body, &Count::Cur)) break;
+            const auto count = ZqWire::Read<Count>(body);
+            if (ZqDarkHoleJob* job = jobAt(count.Job)) {
+                job->Cur = count.Cur;
                 JobsShown = out.JobsChanged = true;
             }
             break;
-        case 7:
+        }
+        case Op::darkhole_open_portal_by_react_inform_zocl.Sub: {
+            using Portal = _darkhole_open_portal_by_react_inform_zocl;
             Say(out, 2106);
-            if (Mission && size >= 2) Mission->Portals.push_back(in.U16At(0));
+            if (Mission && Holds(body, &Portal::wPortal))
+                Mission->Portals.push_back(ZqWire::Read<Portal>(body).wPortal);
             break;
-        case 8:
+        }
+        case Op::darkhole_open_all_portal_by_result_inform_zocl.Sub: {
+            using Portals = _darkhole_open_all_portal_by_result_inform_zocl;
             Say(out, 2107);
-            if (Mission && size >= 1) {
+            if (Mission && Holds(body, &Portals::byCount)) {
+                const auto all = ZqWire::Read<Portals>(body);
                 Mission->AllPortals = true;
-                for (size_t n = 0; n < in.U8At(0) && 1 + n < size; ++n)
-                    Mission->Portals.push_back(in.U8At(1 + n));
+                // The indexes that the body holds, however many its count names.
+                for (const uint8_t portal : EntriesOf(all.byPortal, std::min<size_t>(all.byCount, body.size() - 1)))
+                    Mission->Portals.push_back(portal);
             }
             break;
-        case 9:
-            if (size < 1) break;
-            if (ZqDarkHoleJob* job = jobAt(in.U8At(0))) {
+        }
+        case Op::darkhole_job_pass_inform.Sub:
+            if (!Holds(body, &darkhole_job_pass_inform::Job)) break;
+            if (ZqDarkHoleJob* job = jobAt(ZqWire::Read<darkhole_job_pass_inform>(body).Job)) {
                 job->Pass = true;
                 if (JobsShown) out.JobsChanged = true;
             }
             break;
-        case 10:
-            SetBriefing(CStr(body, 0, NameSize), out);
+        case Op::darkhole_mission_pass_inform.Sub:
+            SetBriefing(Code(ZqWire::Read<darkhole_mission_pass_inform>(body).Desc), out);
             out.OpenBriefing = out.JobsChanged = true;
             JobsShown = false;
             break;
-        case 11: State = StateComplete; break;
-        case 12:
+        case Op::darkhole_mission_quest_inform.Sub: State = StateComplete; break;
+        case Op::darkhole_channel_close_inform.Sub:
             JobsShown = false;
             out.JobsChanged = true;
             break;
-        case 13:
-            if (size >= 23) ReadMission(body, false, now, out);
+        case Op::darkhole_new_mission_inform.Sub:
+            if (Holds(body, &darkhole_new_mission_inform::JobCount)) ReadMission(body, false, now, out);
             break;
-        case 16:
+        case Op::darkhole_timeout_inform.Sub:
             Say(out, 2108);
             State = StateTimeout;
             if (TimerOn) {
@@ -281,44 +327,58 @@ bool ZqDarkHole::OnPacket(uint8_t sub, ByteView body, double now, ZqDarkHoleOut&
                 out.TimerChanged = true;
             }
             break;
-        case 17:
-            if (size >= 27) ReadMission(body, true, now, out);
+        case Op::darkhole_mission_info_inform.Sub:
+            if (Holds(body, &darkhole_mission_info_inform::JobCount)) ReadMission(body, true, now, out);
             break;
-        case 18:
-            if (std::string text = CStr(body, 0, size); !text.empty()) out.Chat.push_back(std::move(text));
+        case Op::darkhole_real_msg_inform.Sub: {
+            // A text cut short is shown as far as it came.
+            const auto message = ZqWire::Read<darkhole_real_msg_inform>(body);
+            if (std::string text = ZqText::CStr(ByteView(message.wszMessage)); !text.empty())
+                out.Chat.push_back(std::move(text));
             break;
-        case 19:
-            if (size < 4) break;
+        }
+        case Op::darkhole_real_add_time_inform_zocl.Sub: {
+            using Added = _darkhole_real_add_time_inform_zocl;
+            if (!Holds(body, &Added::AddSec)) break;
+            const int32_t added = ZqWire::Read<Added>(body).AddSec;
             if (TimerOn) {
-                TimerEnd += in.I32At(0);
+                TimerEnd += added;
                 out.TimerChanged = true;
             }
-            out.AddSec = in.I32At(0);
+            out.AddSec = added;
             out.AddTime = true;
             break;
-        case 102:
+        }
+        case Op::darkhole_destroy.Sub:
             out.GateReset = true;
             Say(out, 2473);
             break;
-        case 104:
-            if (size < 8) break;
+        case Op::darkhole_fixpositon.Sub: {
+            if (!Holds(body, &darkhole_fixpositon::dwGateSerial)) break;
+            const auto gate = ZqWire::Read<darkhole_fixpositon>(body);
             out.GateSet = true;
-            out.GateIndex = in.U16At(2);
-            out.GateSerial = in.U32At(4);
+            out.GateIndex = gate.wGateIndex;
+            out.GateSerial = gate.dwGateSerial;
             break;
-        case 206:
-        case 208:
-        case 211:
-            if (size >= 1 && in.U8At(0) == 60)
+        }
+        case Op::darkhole_giveup_out_result_zocl.Sub:
+        case Op::darkhole_clear_out_result_zocl.Sub:
+        case Op::darkhole_answer_reenter_result_zocl.Sub: {
+            // The three answers begin alike with their result code.
+            if (!Holds(body, &_darkhole_answer_reenter_result_zocl::byRetCode)) break;
+            if (ZqWire::Read<_darkhole_answer_reenter_result_zocl>(body).byRetCode == InBattle)
                 out.Chat.push_back(ZqLang::T(901980, "Unable to teleport during a battle."));
             break;
-        case 212: {
-            if (size < 11) break;
-            const uint32_t serial = in.U32At(4);
-            std::optional<std::string> name = PartyName ? PartyName(serial) : std::nullopt;
-            if (!name || name->empty()) name = NameOf(serial);
+        }
+        case Op::darkhole_reward_message_inform.Sub: {
+            using Reward = darkhole_reward_message_inform;
+            if (!Holds(body, &Reward::wIndex)) break;
+            const auto reward = ZqWire::Read<Reward>(body);
+            std::optional<std::string> name = PartyName ? PartyName(reward.dwSerial) : std::nullopt;
+            if (!name || name->empty()) name = NameOf(reward.dwSerial);
             if (!name) break;
-            std::string item = in.I32At(0) != 0 && ItemName ? ItemName(in.U8At(8), in.U16At(9)) : std::string();
+            std::string item =
+                reward.nRewarded != 0 && ItemName ? ItemName(reward.byTable, reward.wIndex) : std::string();
             if (item.empty()) item = Text(103);
             out.Reward.emplace_back(ZqLang::Printf(Text(3141), *name), item);
             break;

@@ -6,6 +6,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/ClassRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
@@ -61,23 +65,26 @@ bool ZqClassChange::Select(const ClassDef& c, uint8_t reward) {
 }
 
 bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
-    if (op == CanSelectAnswer) {
+    // Each answer is read once its catalogue entry allows the body's length; the rest are not the class change's.
+    if (!ZqMessages::Fits(op, false, body)) return false;
+    if (op == Op::can_select_class_result) {
         Waiting.Lower();
-        const uint8_t ret = body[0];
-        if (Log) Log(Format("(11,29) ret {0} real class up {1}", ret, body[1]));
+        const auto answer = ZqWire::Read<can_select_class_result>(body);
+        const uint8_t ret = answer.byRetCode;
+        if (Log) Log(Format("(11,29) ret {0} real class up {1}", ret, answer.byRealClassUp));
         if (ret == 3) SayText(TextTwice);
         if (ret == 1) SayText(TextNotYet);
         if (ret != 0) return true;
-        Rewarded = body[1] == 0;
+        Rewarded = answer.byRealClassUp == 0;
         const std::vector<const ClassDef*> next = ZqField::NextClasses(Current());
         if (next.empty()) return true;
         const ClassDef* base = _history[0] != ZqField::NoClass ? ZqField::ClassByIndex(_history[0]) : Current();
         if (OpenChoice) OpenChoice(next, base);
         return true;
     }
-    if (op == SelectAnswer) {
+    if (op == Op::select_class_result_zocl) {
         Waiting.Lower();
-        const uint8_t code = body[0];
+        const uint8_t code = ZqWire::Read<_select_class_result_zocl>(body).byRetCode;
         if (Log) Log(Format("(11,7) select class result {0}", code));
         if (code != 0) {
             if (Say) Say(Fill(FillStyle::Bare, ZqStep3Data::Text(ZqField::SelectClassText(code)), code));
@@ -94,8 +101,8 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
         if (Changed) Changed(Pick ? Pick->code : std::string());
         return true;
     }
-    if (op == InitAnswer) {
-        const uint8_t code = body[0];
+    if (op == Op::init_class_result_zocl) {
+        const uint8_t code = ZqWire::Read<_init_class_result_zocl>(body).byRetCode;
         if (Log) Log(Format("(11,25) init class result {0}", code));
         if (code == 0) {
             if (_history[0] != ZqField::NoClass) _index = _history[0];
@@ -111,9 +118,8 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == InitCost) {
-        ByteReader in(body);
-        if (Log) Log(Format("(11,27) init class cost {0}", in.U32()));
+    if (op == Op::init_class_cost_result_zocl) {
+        if (Log) Log(Format("(11,27) init class cost {0}", ZqWire::Read<_init_class_cost_result_zocl>(body).dwCost));
         return true;
     }
     return false;

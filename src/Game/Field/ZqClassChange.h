@@ -22,7 +22,6 @@ struct ItemDef;
 /// Owned by the class feature of the login; sends through `Send`.
 class ZqClassChange {
 public:
-    static constexpr ZqOp CanSelectAnswer{11, 29}, SelectAnswer{11, 7}, InitAnswer{11, 25}, InitCost{11, 27};
     static constexpr int TextTwice = 488, TextNotYet = 489, TextConfirm = 490, TextConfirmReward = 491,
                          TextBecame = 492, TextChanged = 493, TextInitDone = 2069;
     static constexpr uint8_t NoReward = 255, RefineType = 2;

@@ -9,13 +9,12 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
-namespace {
-
-constexpr size_t InfoHead = 17;
-
-}  // namespace
+namespace {}  // namespace
 
 uint32_t ZqMachine::ChargeSeconds(int64_t gold) {
     if (gold <= 0) return 0;
@@ -104,9 +103,9 @@ bool ZqMachine::GetOut(int slot) {
 }
 
 void ZqMachine::OnGetOut(ByteView body) {
-    ByteReader in(body);
-    const uint8_t code = in.U8();
-    const uint16_t serial = in.U16();
+    const auto answer = ZqWire::Read<_pt_automine_getoutore_zocl>(body);
+    const uint8_t code = answer.byErrCode;
+    const uint16_t serial = answer.wItemSerial;
     if (code == 0 && OutSlot >= 0 && OutSlot < Slots) {
         ZqFieldFeed::MachineSlot& slot = SlotsHeld[OutSlot];
         const int moved = std::min(OutCount, slot.Amount);
@@ -154,9 +153,11 @@ void ZqMachine::OnResult(uint8_t sub, uint8_t code) {
 }
 
 bool ZqMachine::OnPacket(ZqOp op, ByteView body) {
-    if (op == InfoAnswer) {
+    // Each answer is read once its catalogue entry allows the body's length; the rest are not the machine's.
+    if (!ZqMessages::Fits(op, false, body)) return false;
+    if (op == Op::pt_automine_info_zocl) {
         const std::optional<ZqFieldFeed::MachineState> state = ZqFieldFeed::MachineInfo(body);
-        if (!state || body.size() < InfoHead) return true;
+        if (!state) return true;
         Working = state->Working;
         Ore = state->Ore;
         Gauge = state->Gauge;
@@ -169,34 +170,32 @@ bool ZqMachine::OnPacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op == GetOutAnswer) {
+    if (op == Op::pt_automine_getoutore_zocl) {
         OnGetOut(body);
         return true;
     }
-    if (op == StateReport) {
-        ByteReader in(body);
+    if (op == Op::pt_automine_state_zocl) {
+        const auto state = ZqWire::Read<_pt_automine_state_zocl>(body);
         Working = true;
-        Ore = in.U8();
-        Gauge = in.U32();
-        const int slot = in.U8() * ZqFieldFeed::PageSlots;
-        const int place = slot + in.U8();
-        const auto table = ServerItemTable(in.U8());
-        const uint16_t index = in.U16();
+        Ore = state.bySelectedOre;
+        Gauge = state.dwBatteryGage;
+        const int place = state.byLumpIndex * ZqFieldFeed::PageSlots + state.bySlotIndex;
         if (place < Slots) {
             ZqFieldFeed::MachineSlot& held = SlotsHeld[place];
             if (held.Amount <= 0) {
-                held = {.Table = table, .Index = index, .Amount = 1};
+                held = {.Table = ServerItemTable(state.byTableCode), .Index = state.wItemIndex, .Amount = 1};
             } else {
                 ++held.Amount;
             }
         }
         return true;
     }
-    if (op == Result) {
-        OnResult(body[0], body[1]);
+    if (op == Op::pt_automine_result_zocl) {
+        const auto result = ZqWire::Read<_pt_automine_result_zocl>(body);
+        OnResult(result.byRequest, result.byErrCode);
         return true;
     }
-    if (op == ChargeFailed) {
+    if (op == Op::pt_automine_charge_money_db_update_fail_zocl) {
         SayText(TextChargeFailed);
         PendingSeconds = 0;
         return true;

@@ -10,7 +10,7 @@
 #include "Base/Hook.h"
 #include "Game/Services/ZqNpcServiceWatch.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
-#include "Protocol/ZqOp.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 
@@ -21,14 +21,14 @@ class Step3Model;
 /// the machine feature of the login; sends through `Send`.
 class ZqMachine {
 public:
-    static constexpr ZqOp InfoAnswer{14, 16}, GetOutAnswer{14, 22}, StateReport{14, 25}, Result{14, 27},
-        ChargeFailed{14, 28};
     static constexpr uint32_t FullDay = 86400, GoldPerDay = 5000, MinGold = 100;
     static constexpr int Slots = 2 * ZqFieldFeed::PageSlots, MostPerTake = 255;
     static constexpr int TextNoGold = 2570, TextStartNoCharge = 2571, TextStopped = 2572, TextRunOut = 2573,
                          TextChargeRefused = 2574, TextChargeFailed = 2923, TextBusy = 3252, TextBagFull = 347,
                          TextGold = 9, TextPowerFailed = 900800;
-    static constexpr uint8_t SubCharge = 24, SubStop = 19, SubStart = 18;
+    /// A machine result names the request it answers by that request's sub-opcode.
+    static constexpr uint8_t SubCharge = Op::battery_charge.Sub, SubStop = Op::stop_work_machine.Sub,
+                             SubStart = Op::start_work_machine.Sub;
 
     explicit ZqMachine(Step3Model& step3) : _step3(step3) {}
 

@@ -8,14 +8,14 @@
 #include "Game/Field/ZqMining.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FieldRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 
 namespace zq {
 namespace {
-
-constexpr uint16_t Op(uint8_t type, uint8_t sub) {
-    return ZqOp{type, sub}.Key();
-}
 
 constexpr uint16_t FallbackBatteryIndex = 6;
 
@@ -202,29 +202,26 @@ uint32_t ZqMiners::OnUninstalled(ByteView body) {
 }
 
 void ZqMiners::OnStorageChanges(ByteView body) {
-    const size_t n = std::min<size_t>(body[9], (body.size() - 10) / 8);
-    ByteReader in(body);
-    in.Skip(10);
-    for (size_t k = 0; k < n; ++k) {
-        const uint16_t index = in.U16();
-        const auto count = static_cast<uint8_t>(in.U32());
-        const uint16_t serial = in.U16();
+    const auto mined = ZqWire::Read<_personal_amine_mineore_zocl>(body);
+    const auto changes = EntriesOf(mined.Change, mined.byChangeNum);
+    for (const _personal_amine_mineore_zocl___change& change : changes) {
+        const auto count = static_cast<uint8_t>(change.dwCount);
         int slot = -1;
         for (const auto& [place, ore] : Storage) {
-            if (ore.Serial == serial) slot = place;
+            if (ore.Serial == change.wItemSerial) slot = place;
         }
         for (int free = 0; slot < 0 && free < StorageSlots; ++free) {
             if (!Storage.contains(free)) slot = free;
         }
-        if (slot >= 0) Storage[slot] = {.Index = index, .Dur = count, .Serial = serial};
+        if (slot >= 0) Storage[slot] = {.Index = change.wOreIndex, .Dur = count, .Serial = change.wItemSerial};
     }
-    if (Log) Log(Format("(14,55) storage changes {0}", n));
+    if (Log) Log(Format("(14,55) storage changes {0}", changes.size()));
 }
 
 void ZqMiners::OnPopOre(ByteView body) {
-    ByteReader in(body);
-    const uint16_t serial = in.U16();
-    const uint8_t count = in.U8();
+    const auto popped = ZqWire::Read<_personal_automine_popore_zocl>(body);
+    const uint16_t serial = popped.wItemSerial;
+    const uint8_t count = popped.byNum;
     for (auto it = Storage.begin(); it != Storage.end(); ++it) {
         if (it->second.Serial != serial) continue;
         const ZqFieldFeed::StoredOre ore = it->second;
@@ -243,25 +240,24 @@ void ZqMiners::OnPopOre(ByteView body) {
 }
 
 bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
-    ByteReader in(body);
+    // Each message is read once its catalogue entry allows the body's length; the rest are not the miners'.
+    if (!ZqMessages::Fits(op, false, body)) return false;
     switch (op.Key()) {
-        case Op(14, 43):
+        case Op::personal_amine_make_storage_zocl.Key():
             Pending.Lower();
             HasBox = true;
-            in.Skip(4);
-            _step3.Gold = in.U32();
+            _step3.Gold = ZqWire::Read<_personal_amine_make_storage_zocl>(body).dwLeftGold;
             _step3.Touch();
             StorageWindow(true);
             if (ShowStorage) ShowStorage();
             return true;
-        case Op(3, 55):
+        case Op::personal_automine_download_zocl.Key():
             HasBox = ZqFieldFeed::AmpDownload(body, [this] { return _step3.Inventory.AllocSerial(); }, Storage);
             return true;
-        case Op(14, 49):
-            in.Skip(4);
-            Ore = std::clamp<int>(in.U8(), 0, 4);
+        case Op::personal_automine_selore_zocl.Key():
+            Ore = std::clamp<int>(ZqWire::Read<_personal_automine_selore_zocl>(body).byOreIndex, 0, 4);
             return true;
-        case Op(14, 51):
+        case Op::personal_automine_battery_insert_zocl.Key():
             if (InsertSerial != NoSerial && InsertSlot >= 0 && InsertSlot <= 1) {
                 Battery[InsertSlot] = InsertSerial;
                 if (const HeldItem item = _step3.Items.Find(InsertSerial)) {
@@ -275,41 +271,41 @@ bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
             InsertSerial = NoSerial;
             BatteryMark.Lower();
             return true;
-        case Op(14, 53): {
-            if (body[10] == 1) return true;
-            in.Skip(4);
-            const uint16_t serial = in.U16();
-            const uint32_t dur = in.U32();
-            BatteryBack(serial, dur, ExtractSlot,
+        case Op::personal_automine_battery_extract_zocl.Key(): {
+            const auto out = ZqWire::Read<_personal_automine_battery_extract_zocl>(body);
+            if (out.byErrCode == 1) return true;
+            BatteryBack(out.wItemSerial, out.dwDur, ExtractSlot,
                         ExtractBag >= 0 ? std::optional<int>(ExtractBag) : std::optional<int>());
             ExtractSlot = ExtractBag = -1;
             BatteryMark.Lower();
-            if (Log) Log(Format("(14,53) battery {0} out", serial));
+            if (Log) Log(Format("(14,53) battery {0} out", out.wItemSerial));
             return true;
         }
-        case Op(14, 55): OnStorageChanges(body); return true;
-        case Op(14, 57): OnPopOre(body); return true;
-        case Op(14, 58): SayText(body[8] == 1 ? TextStoppedFull : TextStopped); return true;
-        case Op(14, 62):
+        case Op::personal_amine_mineore_zocl.Key(): OnStorageChanges(body); return true;
+        case Op::personal_automine_popore_zocl.Key(): OnPopOre(body); return true;
+        case Op::personal_automine_stop_zocl.Key():
+            SayText(ZqWire::Read<_personal_automine_stop_zocl>(body).byFull == 1 ? TextStoppedFull : TextStopped);
+            return true;
+        case Op::personal_amine_errmsg_zocl.Key(): {
+            const uint8_t code = ZqWire::Read<_personal_amine_errmsg_zocl>(body).byErrCode;
             Pending.Lower();
             InsertSlot = -1;
             InsertSerial = NoSerial;
-            if (Say) Say(MineText(body[0]));
-            if (Log) Log(Format("(14,62) miner error {0}", body[0]));
+            if (Say) Say(MineText(code));
+            if (Log) Log(Format("(14,62) miner error {0}", code));
             return true;
-        case Op(14, 64):
-            in.Skip(4);
-            BatteryDur[0] = in.U32();
-            BatteryDur[1] = in.U32();
+        }
+        case Op::personal_amine_infoui_open_zocl.Key(): {
+            const auto info = ZqWire::Read<_personal_amine_infoui_open_zocl>(body);
+            BatteryDur = {info.dwBatteryDur[0], info.dwBatteryDur[1]};
             return true;
-        case Op(14, 66): SayText(TextAttacked); return true;
-        case Op(14, 67): {
-            const uint16_t item = in.U16();
-            const uint8_t filled = in.U8();
-            const uint32_t gauge = in.U32();
-            if (const auto found = Miners.find(item); found != Miners.end()) {
-                found->second.Filled = filled;
-                found->second.Gauge = gauge;
+        }
+        case Op::personal_automine_attacked_zocl.Key(): SayText(TextAttacked); return true;
+        case Op::personal_automine_current_state_zocl.Key(): {
+            const auto state = ZqWire::Read<_personal_automine_current_state_zocl>(body);
+            if (const auto found = Miners.find(state.wItemSerial); found != Miners.end()) {
+                found->second.Filled = state.byFilledSlotCnt;
+                found->second.Gauge = state.dwGauge;
             }
             return true;
         }

@@ -10,6 +10,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
@@ -90,9 +94,11 @@ void ZqMining::Tick(bool possible, bool moved, int64_t nowMs) {
 }
 
 bool ZqMining::OnPacket(ZqOp op, ByteView body, const MiningSpot& spot) {
-    if (op == StartAnswer) {
+    // Each answer is read once its catalogue entry allows the body's length; the rest are not the mining's.
+    if (!ZqMessages::Fits(op, false, body)) return false;
+    if (op == Op::mine_start_result_zocl) {
         Pending.Lower();
-        const uint8_t code = body[0];
+        const uint8_t code = ZqWire::Read<_mine_start_result_zocl>(body).byErrCode;
         if (Log) Log(Format("(14,2) mine start result {0}", code));
         if (code != 0) {
             Mining = false;
@@ -105,13 +111,13 @@ bool ZqMining::OnPacket(ZqOp op, ByteView body, const MiningSpot& spot) {
         }
         return true;
     }
-    if (op == CancelAnswer) {
+    if (op == Op::mine_cancle_result) {
         Mining = false;
         Pending.Lower();
         SayText(TextCancelled);
         return true;
     }
-    if (op == CompleteAnswer) {
+    if (op == Op::mine_complete_result_zocl) {
         OnComplete(body, spot);
         return true;
     }
@@ -119,13 +125,13 @@ bool ZqMining::OnPacket(ZqOp op, ByteView body, const MiningSpot& spot) {
 }
 
 void ZqMining::OnComplete(ByteView body, const MiningSpot& spot) {
-    ByteReader in(body);
-    const uint8_t code = in.U8();
-    in.Skip(2);  // the tool's durability, shown by the bag
-    const uint16_t batteryLeft = in.U16();
-    const uint8_t oreIndex = in.U8();
-    const uint16_t oreSerial = in.U16();
-    const uint8_t amount = in.U8();
+    // The tool's durability is the bag's to show.
+    const auto done = ZqWire::Read<_mine_complete_result_zocl>(body);
+    const uint8_t code = done.byErrCode;
+    const uint16_t batteryLeft = done.wBatteryDur;
+    const uint8_t oreIndex = done.byOreIndex;
+    const uint16_t oreSerial = done.wOreSerial;
+    const uint8_t amount = done.byOreNum;
     Mining = false;
     if (Log)
         Log(Format("(14,6) mine complete {0} battery {1} ore {2} serial {3} x{4}", code, batteryLeft, oreIndex,

@@ -26,7 +26,6 @@ struct MiningSpot {
 /// the bag before the next cycle is asked for. Owned by the mining feature of the login; sends through `Send`.
 class ZqMining {
 public:
-    static constexpr ZqOp StartAnswer{14, 2}, CancelAnswer{14, 4}, CompleteAnswer{14, 6};
     static constexpr int TextStarted = 733, TextCancelled = 740, TextGained = 745, TextNoArea = 404, TextNoBag = 364,
                          TextNoBattery = 406, TextFlatBattery = 405, TextDead = 1288;
     static constexpr uint16_t NoBattery = 0xFFFF;

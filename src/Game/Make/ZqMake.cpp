@@ -14,6 +14,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqItemResults.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -197,16 +201,17 @@ Stacks Gather(const Step3Model* model, int currentBag, int section, int record, 
 }
 
 Bytes BuildRequest(uint16_t tool, int32_t recipe, std::span<const std::pair<uint16_t, uint8_t>> materials) {
-    const size_t n = std::min<size_t>(materials.size(), 100);
-    ByteWriter body;
-    body.U8(0).U16(tool).U8(0).U16(static_cast<uint16_t>(recipe)).U8(static_cast<uint8_t>(n));
+    using Request = _make_item_request_clzo;
+    const size_t n = std::min(materials.size(), Request::Most);
+    Request request{.wToolSerial = tool, .wManualIndex = static_cast<uint16_t>(recipe), .byMaterialNum = uint8_t(n)};
     for (size_t k = 0; k < n; ++k)
-        body.U8(0).U16(materials[k].first).U8(materials[k].second);
-    return ZqWire::Build({7, 15}, body.View());
+        request.Material[k] = {.wItemSerial = materials[k].first, .byNum = materials[k].second};
+    return ZqWire::BuildCounted(request, &Request::Material, n);
 }
 
 int ParseResult(ByteView body) {
-    return body.empty() ? -1 : body[0];
+    const auto result = ZqMessages::TryRead<_make_item_result_zocl>(body);
+    return result ? result->byRetCode : -1;
 }
 
 std::optional<std::string> ErrorText(int code) {

@@ -1,13 +1,16 @@
 #include "Game/Nuclear/ZqNuclear.h"
 
 #include "Game/Items/ZqItemUse.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqNuclear {
 namespace {
 
-glm::vec3 V(const ByteReader& in, size_t offset) {
-    return {in.F32At(offset), in.F32At(offset + 4), in.F32At(offset + 8)};
+glm::vec3 V(const WirePosition& pos) {
+    return {pos[0], pos[1], pos[2]};
 }
 
 }  // namespace
@@ -50,36 +53,36 @@ int32_t ResultText(int code) {
 }
 
 Bytes BuildEnableControl(uint16_t serial) {
-    return ZqWire::Build({Type, 1}, ByteWriter().U16(serial).Take());
+    return ZqWire::Build(request_enable_nuclear_control{.wItemSerial = serial});
 }
 
 Bytes BuildDropPosition(glm::vec3 pos) {
-    return ZqWire::Build({Type, 2}, ByteWriter().F32(pos.x).F32(pos.y).F32(pos.z).Take());
+    return ZqWire::Build(request_select_drop_position{.fPos = {pos.x, pos.y, pos.z}});
 }
 
 BombAt PositionResult(ByteView body) {
-    const ByteReader in(body);
-    return {0, in.U8At(16), V(in, 4)};
+    const auto taken = ZqMessages::TryRead<nuclear_position_result>(body).value_or(nuclear_position_result{});
+    return {0, taken.byClass, V(taken.fPos)};
 }
 
 BombAt DropResult(ByteView body) {
-    const ByteReader in(body);
-    return {in.U8At(0), in.U8At(4), V(in, 5)};
+    const auto drop =
+        ZqMessages::TryRead<_nuclear_bomb_drop_result_zocl>(body).value_or(_nuclear_bomb_drop_result_zocl{});
+    return {drop.byRaceCode, drop.byClass, V(drop.fPos)};
 }
 
 BombAt PositionInform(ByteView body) {
-    const ByteReader in(body);
-    return {in.U8At(0), in.U8At(1), V(in, 2)};
+    const auto at =
+        ZqMessages::TryRead<_nuclear_bomb_position_inform_zocl>(body).value_or(_nuclear_bomb_position_inform_zocl{});
+    return {at.byRace, at.byClass, V(at.fPos)};
 }
 
 std::vector<BombAt> CurrentState(ByteView body) {
     std::vector<BombAt> bombs;
-    if (body.empty() || body[0] < 1 || body[0] > 9) return bombs;
-    const ByteReader in(body);
-    for (size_t k = 0; k < body[0] && 15 + 14 * k <= body.size(); ++k) {
-        const size_t at = 1 + 14 * k;
-        bombs.push_back({in.U8At(at), in.U8At(at + 1), V(in, at + 2)});
-    }
+    const auto state = ZqMessages::TryRead<_nuclear_bomb_current_state_zocl>(body);
+    if (!state) return bombs;
+    for (const auto& bomb : EntriesOf(state->nuclear, state->nNum))
+        bombs.push_back({bomb.byRace, bomb.byClass, V(bomb.fPos)});
     return bombs;
 }
 

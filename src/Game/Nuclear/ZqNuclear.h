@@ -41,7 +41,7 @@ bool IsControl(int trapIndex);
 int32_t ResultText(int code);
 Bytes BuildEnableControl(uint16_t serial);
 Bytes BuildDropPosition(glm::vec3 pos);
-/// Callers check the lengths first: 17, 17 and 14 bytes.
+/// A body that its catalogue entry refuses reads as a bomb of race and class 0 at the origin.
 BombAt PositionResult(ByteView body);
 BombAt DropResult(ByteView body);
 BombAt PositionInform(ByteView body);

@@ -3,6 +3,10 @@
 #include "Base/EnumName.h"
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/StrikeRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -135,15 +139,18 @@ void ZqNuclearState::OnResult(uint8_t code) {
     }
 }
 
-bool ZqNuclearState::OnPacket(uint8_t sub, ByteView body, int64_t nowMs) {
-    const size_t size = body.size();
-    switch (sub) {
-        case 0:
-            if (size < 1) return false;
-            OnResult(body[0]);
-            return true;
-        case 3: {
-            if (size < 17) return false;
+void ZqNuclearState::BombOver(int race, int cls) {
+    if (race == MyRace) Emit(NukeOut::MapMarkOff, MyRace, cls);
+    if (OwnBomb(race, cls) && !Picking) ResetPicker();
+    Remove(race, cls);
+}
+
+bool ZqNuclearState::OnPacket(ZqOp op, ByteView body, int64_t nowMs) {
+    // Every message of the strike has a length of its own, or a list whose length its count gives.
+    if (!ZqMessages::Fits(op, false, body)) return false;
+    switch (op.Key()) {
+        case Op::nuclear_result_code.Key(): OnResult(ZqWire::Read<nuclear_result_code>(body).byCode); return true;
+        case Op::nuclear_position_result.Key(): {
             Emit(NukeOut::Unlock, MyRace, MyClass());
             const ZqNuclear::BombAt at = ZqNuclear::PositionResult(body);
             Bomb& bomb = Make(MyRace, at.Cls);
@@ -152,21 +159,20 @@ bool ZqNuclearState::OnPacket(uint8_t sub, ByteView body, int64_t nowMs) {
             Emit(NukeOut::MapMarkOn, MyRace, at.Cls, at.Pos);
             return true;
         }
-        case 4: {
-            if (size < 2) return false;
+        case Op::nuclear_find_rader_result_zocl.Key(): {
+            const auto found = ZqWire::Read<_nuclear_find_rader_result_zocl>(body);
             Emit(NukeOut::Unlock, MyRace, MyClass());
-            Bomb& bomb = Make(body[0], body[1]);
-            if (body[0] != MyRace) {
+            Bomb& bomb = Make(found.byRace, found.byClass);
+            if (found.byRace != MyRace) {
                 bomb.Countdown = ZqNuclear::CountdownSec;
                 bomb.NextTickMs = nowMs + 1000;
             }
             if (MyLevel >= ZqNuclear::FoundMinLevel) {
-                Say(ZqNuclear::TextFound, {RaceName ? RaceName(body[0]) : std::string()});
+                Say(ZqNuclear::TextFound, {RaceName ? RaceName(found.byRace) : std::string()});
             }
             return true;
         }
-        case 5: {
-            if (size < 17) return false;
+        case Op::nuclear_bomb_drop_result.Key(): {
             Emit(NukeOut::Unlock, MyRace, MyClass());
             const ZqNuclear::BombAt at = ZqNuclear::DropResult(body);
             Bomb& bomb = Make(at.Race, at.Cls);
@@ -179,18 +185,17 @@ bool ZqNuclearState::OnPacket(uint8_t sub, ByteView body, int64_t nowMs) {
             Emit(NukeOut::Missile, bomb.Race, bomb.Cls, bomb.Pos);
             return true;
         }
-        case 6: {
-            if (size < 2) return false;
+        case Op::nuclear_bomb_explosion_result_zocl.Key(): {
+            const auto blast = ZqWire::Read<_nuclear_bomb_explosion_result_zocl>(body);
             Emit(NukeOut::Unlock, MyRace, MyClass());
-            if (OwnBomb(body[0], body[1])) ResetPicker();
-            Bomb* bomb = Get(body[0], body[1]);
+            if (OwnBomb(blast.byRace, blast.byClass)) ResetPicker();
+            Bomb* bomb = Get(blast.byRace, blast.byClass);
             if (bomb != nullptr) MarkerOff(*bomb);
-            if (body[0] == MyRace) Emit(NukeOut::MapMarkOff, MyRace, body[1]);
+            if (blast.byRace == MyRace) Emit(NukeOut::MapMarkOff, MyRace, blast.byClass);
             if (bomb != nullptr && bomb->HasPos) Emit(NukeOut::Explosion, bomb->Race, bomb->Cls, bomb->Pos);
             return true;
         }
-        case 7: {
-            if (size < 14) return false;
+        case Op::nuclear_bomb_position_inform_zocl.Key(): {
             Emit(NukeOut::Unlock, MyRace, MyClass());
             const ZqNuclear::BombAt at = ZqNuclear::PositionInform(body);
             Bomb& bomb = Make(at.Race, at.Cls);
@@ -199,15 +204,17 @@ bool ZqNuclearState::OnPacket(uint8_t sub, ByteView body, int64_t nowMs) {
             MarkerOn(bomb);
             return true;
         }
-        case 8:
-        case 9:
-            if (size < 2) return false;
-            if (body[0] == MyRace) Emit(NukeOut::MapMarkOff, MyRace, body[1]);
-            if (OwnBomb(body[0], body[1]) && !Picking) ResetPicker();
-            Remove(body[0], body[1]);
+        case Op::nuclear_explosion_success_zocl.Key(): {
+            const auto over = ZqWire::Read<_nuclear_explosion_success_zocl>(body);
+            BombOver(over.byRace, over.byClass);
             return true;
-        case 10: {
-            if (size < 1 || body[0] > 9) return false;
+        }
+        case Op::nuclear_bomb_destruction.Key(): {
+            const auto over = ZqWire::Read<nuclear_bomb_destruction>(body);
+            BombOver(over.byRace, over.byClass);
+            return true;
+        }
+        case Op::nuclear_bomb_current_state.Key(): {
             for (auto& [key, bomb] : Bombs)
                 MarkerOff(bomb);
             Bombs.clear();

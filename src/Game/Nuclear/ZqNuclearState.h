@@ -12,6 +12,7 @@
 
 #include "Base/Bytes.h"
 #include "Base/Format.h"
+#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -60,7 +61,7 @@ public:
 
     ZqNuclearState();
 
-    bool OnPacket(uint8_t sub, ByteView body, int64_t nowMs);
+    bool OnPacket(ZqOp op, ByteView body, int64_t nowMs);
     void OnResult(uint8_t code);
     bool Click(std::optional<glm::vec3> ground);
     void Hover(glm::vec3 ground);
@@ -103,6 +104,8 @@ private:
     void MarkerOn(Bomb& bomb);
     void MarkerOff(Bomb& bomb);
     void OwnMapMarkOff();
+    /// A bomb that went off or was destroyed: its marks and the picker go with it.
+    void BombOver(int race, int cls);
 };
 
 }  // namespace zq

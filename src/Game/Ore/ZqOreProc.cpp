@@ -7,6 +7,10 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Tables/ItemDef.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ExchangeRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -107,51 +111,50 @@ void ZqOreProc::TakeResult(int32_t res, int32_t amount) {
 }
 
 void ZqOreProc::OnDownload(ByteView body) {
-    if (body.size() <= 321) return;
+    const auto download = ZqMessages::TryRead<_cum_download_result_zocl>(body);
+    if (!download) return;
     Results.clear();
-    const size_t count = std::min<size_t>(MaxResults, body[321]);
-    for (size_t i = 0; i < count && 323 + 2 * i < body.size(); ++i) {
-        const uint8_t res = body[322 + 2 * i];
-        const uint8_t amount = body[323 + 2 * i];
-        if (res == 255 || amount == 0) continue;
-        AddResult(res, amount);
+    for (const auto& held :
+         EntriesOf(download->LeftCuttingRes, std::min<size_t>(MaxResults, download->byLeftCuttingResNum))) {
+        if (held.byResIndex == 255 || held.byAmount == 0) continue;
+        AddResult(held.byResIndex, held.byAmount);
     }
     Changed.Emit();
 }
 
 bool ZqOreProc::ParseCut(ByteView body, CutResult& result) {
     result = {};
-    if (body.size() <= 10 || body.size() < 11 + 3 * size_t{body[10]}) return false;
-    const ByteReader in(body);
-    result.Err = in.U8At(0);
-    result.Left = in.U8At(1);
-    result.LeftRizazi = in.U32At(2);
-    result.Cost = in.U32At(6);
-    for (size_t i = 0; i < body[10]; ++i) {
-        const int32_t res = in.U16At(11 + 3 * i);
-        const int32_t amount = in.U8At(13 + 3 * i);
+    const auto cut = ZqMessages::TryRead<_ore_cutting_result_zocl>(body);
+    if (!cut) return false;
+    result.Err = cut->Err;
+    result.Left = cut->Left;
+    result.LeftRizazi = cut->LeftRizazi;
+    result.Cost = cut->Cost;
+    for (const auto& got : EntriesOf(cut->ResList, cut->byCuttingNum)) {
+        const int32_t res = got.wResIndex;
         const auto found = std::ranges::find(result.Got, res, &Result::Res);
         if (found != result.Got.end()) {
-            found->Amount += amount;
+            found->Amount += got.byAmount;
         } else {
-            result.Got.push_back({res, amount});
+            result.Got.push_back({res, got.byAmount});
         }
     }
     return true;
 }
 
 Bytes ZqOreProc::BuildCut(uint8_t npcIndex, uint16_t oreSerial, int32_t n) {
-    return ZqWire::Build(
-        {14, 9}, ByteWriter().U8(npcIndex).U16(oreSerial).U8(static_cast<uint8_t>(std::clamp(n, 1, 255))).Take());
+    return ZqWire::Build(_ore_cutting_request_clzo{
+        .byNpcIndex = npcIndex, .wOreSerial = oreSerial, .byProcessNum = static_cast<uint8_t>(std::clamp(n, 1, 255))});
 }
 
 Bytes ZqOreProc::BuildIntoBag(uint16_t res, uint16_t serial, int32_t amount) {
-    return ZqWire::Build({14, 11},
-                         ByteWriter().U16(res).U16(serial).U8(static_cast<uint8_t>(std::clamp(amount, 1, 255))).Take());
+    return ZqWire::Build(_ore_into_bag_request_clzo{
+        .wResIndex = res, .wSerial = serial, .byAddAmount = static_cast<uint8_t>(std::clamp(amount, 1, 255))});
 }
 
 Bytes ZqOreProc::BuildDispose(int npcRace) {
-    return ZqWire::Build({14, 13}, Bytes{static_cast<uint8_t>(npcRace >= 0 && npcRace <= 2 ? npcRace : 0)});
+    return ZqWire::Build(
+        _cutting_complete_request_clzo{.byNpcRace = static_cast<uint8_t>(npcRace >= 0 && npcRace <= 2 ? npcRace : 0)});
 }
 
 }  // namespace zq

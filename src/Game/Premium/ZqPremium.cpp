@@ -1,39 +1,50 @@
 #include "Game/Premium/ZqPremium.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "Game/Text/ZqLang.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/CashRecords.h"
+#include "Protocol/Records/ServiceRequests.h"
+#include "Protocol/Records/TrunkRequests.h"
 
 namespace zq {
 
 bool ZqPremium::ParseInfo(ByteView body, Info& info) {
     info = {};
-    if (body.size() != InfoSize || body[0] == 0) return false;
-    const ByteReader in(body);
-    info.Ver = in.U8At(0);
-    info.Active = in.U8At(1) != 0;
-    info.Until = in.U32At(2);
-    info.Remain = in.U32At(6);
-    info.AutoLoot = in.U8At(10) != 0;
-    for (int kind = 0; kind < BonusCount; ++kind)
-        info.Bonus[kind] = in.U16At(11 + 2 * kind);
+    const auto premium = ZqMessages::TryRead<premium_info>(body);
+    if (!premium || premium->Ver == 0) return false;
+    info.Ver = premium->Ver;
+    info.Active = premium->Active != 0;
+    info.Until = premium->Until;
+    info.Remain = premium->Remain;
+    info.AutoLoot = premium->AutoLoot != 0;
+    std::ranges::copy(premium->Bonus, info.Bonus.begin());
     return true;
 }
 
 bool ZqPremium::ParsePages(ByteView body, Pages& pages) {
     pages = {};
-    if (body.size() != PagesSize || body[0] == 0) return false;
-    if (!(body[1] <= body[2] && body[2] <= body[3])) return false;
-    pages = {body[1], body[2], body[3]};
+    const auto trunk = ZqMessages::TryRead<trunk_pages>(body);
+    if (!trunk || trunk->byVersion == 0) return false;
+    if (!(trunk->byBasePages <= trunk->byUsablePages && trunk->byUsablePages <= trunk->byShownPages)) return false;
+    pages = {trunk->byBasePages, trunk->byUsablePages, trunk->byShownPages};
     return true;
 }
 
 bool ZqPremium::ParseAutoLootState(ByteView body, AutoLootState& state) {
     state = {};
-    if (body.size() != AutoLootStateSize || body[0] == 0 || body[3] > 3) return false;
-    state = {body[1] != 0, body[2] != 0, static_cast<AutoLootResult>(body[3])};
+    const auto loot = ZqMessages::TryRead<auto_loot_state>(body);
+    if (!loot || loot->Ver == 0 || loot->Result > 3) return false;
+    state = {loot->Wanted != 0, loot->Available != 0, static_cast<AutoLootResult>(loot->Result)};
     return true;
+}
+
+Bytes ZqPremium::AutoLootSetBody(bool on) {
+    const auto body = EncodeRecord(auto_loot_set{.byWanted = static_cast<uint8_t>(on ? 1 : 0), .byVersion = 1});
+    return Bytes(body.begin(), body.end());
 }
 
 bool ZqPremium::OnInfo(ByteView body) {

@@ -16,14 +16,10 @@ namespace zq {
 /// the auto-loot switch. The controller keeps one per session and hands it (90,6), (90,7) and (90,9).
 class ZqPremium {
 public:
-    static constexpr size_t InfoSize = 27;
-    static constexpr size_t PagesSize = 4;
     static constexpr int BonusCount = 8;
     static constexpr uint8_t GoodTable = 254;
     static constexpr uint16_t GoodStoreBase = 65280;
     static constexpr int MaxTrunkPages = 12;
-    static constexpr size_t AutoLootStateSize = 4;
-    static constexpr size_t AutoLootSetSize = 2;
 
     enum class BonusKind : int32_t {
         Exp,
@@ -68,7 +64,7 @@ public:
     bool OnPages(ByteView body);
     bool OnAutoLootState(ByteView body);
 
-    static Bytes AutoLootSetBody(bool on) { return {static_cast<uint8_t>(on ? 1 : 0), 1}; }
+    static Bytes AutoLootSetBody(bool on);
     /// A negative argument toggles.
     bool AutoLootTarget(int32_t arg) const { return arg < 0 ? !AutoLootWanted : arg == 1; }
     bool AutoLootSwitchEnabled() const { return AutoLootSwitchKnown && AutoLootAvailable && Active; }

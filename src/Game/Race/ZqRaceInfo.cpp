@@ -3,12 +3,14 @@
 #include "Base/Numbers.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/AdminRecords.h"
+#include "Protocol/Records/RaceOfficeRecords.h"
 
 namespace zq {
 
-std::string ZqRaceInfo::Name(ByteView body, size_t offset) {
-    return ZqText::CStr(ByteReader(body).ViewAt(offset, ZqText::NameField));
+std::string ZqRaceInfo::Name(const TextField<17>& field) {
+    return ZqText::CStr(ByteView(field));
 }
 
 void ZqRaceInfo::Set(std::array<Line, LineCount>& lines, int i, std::string label, std::string count, uint32_t lc,
@@ -24,15 +26,16 @@ int ZqRaceInfo::Rate(uint32_t wins, uint32_t wars) {
 }
 
 bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& text) {
-    if (body.size() != LeadersSize) return false;
+    const auto leaders = ZqMessages::TryRead<_notify_race_leader_s_owner_u_taxrate>(body);
+    if (!leaders) return false;
     const auto lookup = [&](int32_t id) { return text ? text(id) : std::string(); };
     for (int k = 0; k < Slots; ++k)
-        Leaders[k] = Name(body, 17 * k);
-    Guild1 = Name(body, 153);
-    Master1 = Name(body, 170);
-    Guild2 = Name(body, 187);
-    Master2 = Name(body, 204);
-    TaxRate = body[221];
+        Leaders[k] = Name(leaders->wszLeaderName[k]);
+    Guild1 = Name(leaders->wszGuild1);
+    Master1 = Name(leaders->wszMaster1);
+    Guild2 = Name(leaders->wszGuild2);
+    Master2 = Name(leaders->wszMaster2);
+    TaxRate = leaders->byTaxRate;
 
     // A place nobody holds is left out: a race without leaders, or without leading guilds, shows no rows of bare
     // commas and brackets, which would only stand over the world and take its clicks. Each message clears what an
@@ -60,12 +63,12 @@ bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& tex
 
 bool ZqRaceInfo::OnWinRate(ByteView body, const TextLookup& text) {
     using WinRate = _notify_race_boss_winrate_zocl;
-    if (body.size() != WireSize<WinRate>) return false;
-    const WinRate rate = DecodeRecord<WinRate>(body);
-    WinTotal = rate.byWinTotal;
-    WinCur = rate.byWinCur;
-    AccTotal = rate.dwAccTotal;
-    AccWin = rate.dwAccWin;
+    const auto rate = ZqMessages::TryRead<WinRate>(body);
+    if (!rate) return false;
+    WinTotal = rate->byWinTotal;
+    WinCur = rate->byWinCur;
+    AccTotal = rate->dwAccTotal;
+    AccWin = rate->dwAccWin;
     const auto lookup = [&](int32_t id) { return text ? text(id) : std::string(); };
     Set(Lines, 3, ZqLang::Printf(lookup(3166), WinCur, WinTotal, Rate(WinCur, WinTotal)), {}, CurRate, CurRate);
     Set(Lines, 4, ZqLang::Printf(lookup(3167), AccWin, AccTotal, Rate(AccWin, AccTotal)), {}, AccRate, AccRate);

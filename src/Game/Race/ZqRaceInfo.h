@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Protocol/Records/Record.h"
 
 namespace zq {
 
@@ -23,7 +24,6 @@ public:
     static constexpr uint32_t Settle = 0xFFF7C58E;
     static constexpr uint32_t CurRate = 0xFFFFA63D;
     static constexpr uint32_t AccRate = 0xFFFF6464;
-    static constexpr size_t LeadersSize = 222;
 
     struct Line {
         std::string Label;
@@ -40,7 +40,7 @@ public:
     bool OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& text);
     bool OnWinRate(ByteView body, const TextLookup& text);
 
-    static std::string Name(ByteView body, size_t offset);
+    static std::string Name(const TextField<17>& field);
     static void Set(std::array<Line, LineCount>& lines, int i, std::string label, std::string count, uint32_t lc,
                     uint32_t cc);
     /// The truncated percentage; 0 without wars.

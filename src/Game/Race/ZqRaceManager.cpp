@@ -8,7 +8,11 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/RaceOfficeRecords.h"
+#include "Protocol/Records/WorkRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -25,39 +29,42 @@ constexpr std::array<std::array<std::string_view, 3>, 8> ClassNames = {{
     {"Maximus", "8Knot", "Legion"},
 }};
 
-std::string Name17(ByteView body, size_t at) {
-    return ZqText::CStr(ByteReader(body).ViewAt(at, 17));
+std::string Name17(const TextField<17>& field) {
+    return ZqText::CStr(ByteView(field));
 }
 
 }  // namespace
 
 void ZqRaceManager::OnBase(ByteView body) {
-    if (body.size() <= 37) return;
-    const ByteReader in(body);
-    PvpPoint = in.F64At(17);
-    PvpCash = in.F64At(25);
-    PvpRank = in.U32At(33);
-    PvpClass = in.U8At(37);
+    const auto base = ZqMessages::TryRead<_base_download_result_zocl>(body);
+    if (!base) return;
+    PvpPoint = base->dPvpPoint;
+    PvpCash = base->dPvpCashBag;
+    PvpRank = base->dwPvpRank;
+    PvpClass = base->byPvpClass;
     Changed.Emit();
 }
 
 int64_t ZqRaceManager::OnCash(ByteView body) {
-    if (body.size() < 9) return 0;
+    const auto cash = ZqMessages::TryRead<alter_pvp_cash>(body);
+    if (!cash) return 0;
     const double old = PvpCash;
-    PvpCash = ByteReader(body).F64At(0);
+    PvpCash = cash->dPvpCash;
     Changed.Emit();
-    return body[8] != 0 ? Saturate<int64_t>(PvpCash - old) : 0;
+    return cash->byShowGain != 0 ? Saturate<int64_t>(PvpCash - old) : 0;
 }
 
 void ZqRaceManager::OnRanking(ByteView body) {
-    if (body.size() <= 5) return;
-    PvpRank = ByteReader(body).U32At(2);
+    const auto ranking = ZqMessages::TryRead<alter_ranking_inform>(body);
+    if (!ranking) return;
+    PvpRank = ranking->dwRank;
     Changed.Emit();
 }
 
 void ZqRaceManager::OnGrade(ByteView body) {
-    if (body.empty()) return;
-    PvpClass = body[0];
+    const auto grade = ZqMessages::TryRead<alter_grade_inform>(body);
+    if (!grade) return;
+    PvpClass = grade->byGrade;
     Changed.Emit();
 }
 
@@ -67,41 +74,44 @@ int64_t ZqRaceManager::RewardMax(int64_t gold) const {
 }
 
 Bytes ZqRaceManager::BuildReward(uint32_t gold) {
-    return ZqWire::Build({12, 12}, ByteWriter().U32(gold).Take());
+    return ZqWire::Build(_exchange_gold_for_pvp_request_clzo{.dwGold = gold});
 }
 
 std::optional<Bytes> ZqRaceManager::RankRequestOrNull(int race, int page) const {
     if (race < 0 || race >= Races || page < 0 || page >= Pages) return std::nullopt;
     if (PageVersion[race][page] == RankVersion) return std::nullopt;
-    return ZqWire::Build({13, 18},
-                         Bytes{static_cast<uint8_t>(race), PageVersion[race][page], static_cast<uint8_t>(page)});
+    return ZqWire::Build(_pvp_rank_list_request_clzo{.byRace = static_cast<uint8_t>(race),
+                                                     .byVersion = PageVersion[race][page],
+                                                     .byPage = static_cast<uint8_t>(page)});
 }
 
 void ZqRaceManager::OnRankVersion(ByteView body) {
-    if (!body.empty()) RankVersion = body[0];
+    if (const auto version = ZqMessages::TryRead<_pvp_rank_list_version_up_zocl>(body))
+        RankVersion = version->byVersion;
 }
 
 void ZqRaceManager::OnRankNoData(ByteView body) {
     RankWaiting = false;
-    if (body.size() > 2 && body[0] <= 2 && body[1] <= 9 && body[2] == 1) RankRows[body[0]][body[1]] = {};
+    const auto none = ZqMessages::TryRead<pvp_rank_list_result_nodata>(body);
+    // A page past the end is shown empty.
+    if (none && none->byRace < Races && none->byPage < Pages && none->byPastEnd == 1)
+        RankRows[none->byRace][none->byPage] = {};
     Changed.Emit();
 }
 
 bool ZqRaceManager::OnRankData(ByteView body) {
     using Head = _pvp_rank_list_result_data_zocl;
     RankWaiting = false;
-    if (body.size() <= 4) return false;
-    const Head head = DecodeRecord<Head>(body);
-    const uint8_t race = head.byRace;
-    const uint8_t version = head.byVersion;
-    const uint8_t page = head.byPage;
-    const size_t end = WireSize<Head> + size_t{head.wDataSize};
-    if (race > 2 || page > 9 || body.size() < end) return false;
-    const ByteView data = body.first(end);
+    // The entry holds the body to the head and its rows' length.
+    const auto head = ZqMessages::TryRead<Head>(body);
+    if (!head || head->byRace >= Races || head->byPage >= Pages) return false;
+    const uint8_t race = head->byRace;
+    const uint8_t version = head->byVersion;
+    const uint8_t page = head->byPage;
     std::vector<RankEntry> entries;
     // A row that runs past the rows' length refuses the whole page.
-    for (size_t at = WireSize<Head>; at < end;) {
-        const auto row = PvpRankRow::Read(data, at);
+    for (size_t at = WireSize<Head>; at < body.size();) {
+        const auto row = PvpRankRow::Read(body, at);
         if (!row) return false;
         RankEntry entry{.Rank = row->Who.Fields.byRank,
                         .Grade = row->Who.Fields.byGrade,
@@ -122,64 +132,62 @@ bool ZqRaceManager::OnRankData(ByteView body) {
 }
 
 Bytes ZqRaceManager::BuildCandidateList() {
-    return ZqWire::Build({56, 1});
+    return ZqWire::Build(Op::pt_request_fcandidacy_list_clzo);
 }
 
 Bytes ZqRaceManager::BuildRegister() {
-    return ZqWire::Build({56, 3});
+    return ZqWire::Build(Op::pt_request_candidate_clzo);
 }
 
 Bytes ZqRaceManager::BuildVote(uint8_t rank, std::string_view name) {
-    ByteWriter body(18);
-    body.WriteAt<uint8_t>(0, rank);
-    body.BytesAt(1, ZqChat::Encode(name, 16));
-    return ZqWire::Build({56, 4}, body.View());
+    _pt_request_vote_clzo vote{.byRank = rank};
+    // The name keeps at least one zero behind it.
+    std::ranges::copy(ZqChat::Encode(name, vote.wszName.size() - 1), vote.wszName.begin());
+    return ZqWire::Build(vote);
 }
 
 bool ZqRaceManager::OnCandidates(ByteView body) {
-    if (body.empty() || body.size() <= 47 * size_t{body[0]}) return false;
-    const ByteReader in(body);
-    std::vector<Candidate> list;
-    for (size_t i = 0; i < body[0]; ++i) {
-        const size_t at = 1 + 47 * i;
-        if (body[at] > 7) return false;
-        list.push_back({body[at], in.F64At(at + 1), in.U32At(at + 9), Name17(body, at + 13), Name17(body, at + 30)});
+    const auto list = ZqMessages::TryRead<pt_result_fcandidacy_list>(body);
+    if (!list) return false;
+    std::vector<Candidate> candidates;
+    for (const auto& entry : EntriesOf(list->List, list->byCount)) {
+        if (entry.byGrade > 7) return false;
+        candidates.push_back(
+            {entry.byGrade, entry.dPvpPoint, entry.dwWins, Name17(entry.wszName), Name17(entry.wszGuild)});
     }
-    Candidates = std::move(list);
+    Candidates = std::move(candidates);
     Changed.Emit();
     return true;
 }
 
 bool ZqRaceManager::OnPaper(ByteView body) {
-    if (body.empty() || body.size() <= 39 * size_t{body[0]}) return false;
-    const ByteReader in(body);
+    const auto list = ZqMessages::TryRead<_pt_trans_votepaper_zocl>(body);
+    if (!list) return false;
     Papers.clear();
-    for (size_t i = 0; i < body[0]; ++i) {
-        const size_t at = 1 + 39 * i;
-        Papers.push_back({body[at], Name17(body, at + 1), Name17(body, at + 18), in.U32At(at + 35)});
-    }
+    for (const auto& entry : EntriesOf(list->List, list->byCount))
+        Papers.push_back({entry.byNumber, Name17(entry.wszName), Name17(entry.wszGuild), entry.dwWins});
     Changed.Emit();
     return true;
 }
 
 bool ZqRaceManager::OnScore(ByteView body) {
-    if (body.size() <= 3 || body.size() < 4 + 19 * size_t{body[3]}) return false;
-    ScoreRace = body[0];
-    VoteRate = body[1];
-    NonVoteRate = body[2];
+    const auto score = ZqMessages::TryRead<_pt_notify_vote_score_zocl>(body);
+    if (!score) return false;
+    ScoreRace = score->byRace;
+    VoteRate = score->byVoted;
+    NonVoteRate = score->byNotVoted;
     Scores.clear();
-    for (size_t i = 0; i < body[3]; ++i) {
-        const size_t at = 4 + 19 * i;
-        Scores.push_back({body[at], body[at + 18], Name17(body, at + 1)});
-    }
+    for (const auto& entry : EntriesOf(score->List, score->byCount))
+        Scores.push_back({entry.byNumber, entry.byPercent, Name17(entry.wszName)});
     Changed.Emit();
     return true;
 }
 
 bool ZqRaceManager::OnFinal(ByteView body) {
-    if (body.size() < 85) return false;
+    const auto decision = ZqMessages::TryRead<_pt_notify_final_decision>(body);
+    if (!decision) return false;
     for (size_t i = 0; i < Winners.size(); ++i)
-        Winners[i] = Name17(body, 17 * i);
+        Winners[i] = Name17(decision->wszWinner[i]);
     Scores.clear();
     Changed.Emit();
     return true;

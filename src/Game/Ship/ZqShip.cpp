@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Base/Clock.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/WorldEventRecords.h"
 
 namespace zq {
 
@@ -12,12 +14,12 @@ std::string ZqShip::Station(int i, const TextFn& text) {
 }
 
 ZqShip::Line ZqShip::OnState(ByteView body, bool onShip, const TextFn& text) {
-    if (body.size() < 7) return {};
-    const ByteReader in(body);
-    Sailing = in.U8At(0) == 0;
-    Hurry = in.U8At(1) != 0;
-    Direct = in.U8At(2) != 0 ? 1 : 0;
-    PassMs = in.U32At(3);
+    const auto state = ZqMessages::TryRead<_trans_ship_state_inform_zocl>(body);
+    if (!state) return {};
+    Sailing = state->byState == 0;
+    Hurry = state->byHurry != 0;
+    Direct = state->byDirect != 0 ? 1 : 0;
+    PassMs = state->dwPassedMs;
     Known = true;
     ++States;
     const std::string here = Station(Direct, text);
@@ -32,7 +34,8 @@ ZqShip::Line ZqShip::OnKick(const TextFn& text) const {
 }
 
 ZqShip::Line ZqShip::OnTicket(ByteView body, const TextFn& text) const {
-    return {!body.empty() && body[0] != 0 ? 1816 : 1817, {Station(1 - Direct, text)}};
+    const auto ticket = ZqMessages::TryRead<_trans_ship_ticket_pass_inform_zocl>(body);
+    return {ticket && ticket->byPaid != 0 ? 1816 : 1817, {Station(1 - Direct, text)}};
 }
 
 int32_t ZqShip::PortalText(uint8_t code) {
@@ -93,8 +96,9 @@ double Wrap(double t) {
 }
 
 void OnMapEnv(ByteView body, double now) {
-    if (body.size() < 9) return;
-    const uint32_t unix = ByteReader(body).U32At(5);
+    const auto env = ZqMessages::TryRead<map_env_code_inform>(body);
+    if (!env) return;
+    const uint32_t unix = env->dwServerTime;
     SetBase(LocalSecondsOfDay(int64_t{unix} * 1000), now);
 }
 

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "Game/Tables/ZqTables.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -73,23 +76,30 @@ void ZqSiegeState::Tick(double now) {
 
 Bytes ZqSiegeState::BuildAttack(uint32_t count, uint8_t kind, uint16_t index, int16_t x, int16_t z, uint8_t part,
                                 uint16_t bullet) {
-    return ZqWire::Build({5, 55},
-                         ByteWriter().U32(count).U8(kind).I16(x).I16(z).U8(part).U16(bullet).U16(index).Take());
+    return ZqWire::Build(_attack_siege_request_clzo{.dwAttackCount = count,
+                                                    .byID = kind,
+                                                    .zAreaX = x,
+                                                    .zAreaZ = z,
+                                                    .byAttPart = part,
+                                                    .wBulletSerial = bullet,
+                                                    .wIndex = index});
 }
 
 bool ZqSiegeState::ParseOtherOn(ByteView body, uint32_t& serial, int32_t& kitIndex) {
     serial = 0;
     kitIndex = -1;
-    if (body.size() <= 8) return false;
-    serial = ByteReader(body).U32At(0);
-    kitIndex = body[6];
+    const auto on = ZqMessages::TryRead<transform_siege_mode_other_inform>(body);
+    if (!on) return false;
+    serial = on->dwAvatorSerial;
+    kitIndex = on->byKitIndex;
     return true;
 }
 
 bool ZqSiegeState::ParseOtherOff(ByteView body, uint32_t& serial) {
     serial = 0;
-    if (body.size() <= 5) return false;
-    serial = ByteReader(body).U32At(0);
+    const auto off = ZqMessages::TryRead<release_siege_mode_other_inform>(body);
+    if (!off) return false;
+    serial = off->dwAvatorSerial;
     return true;
 }
 

@@ -3,6 +3,10 @@
 #include "Base/Text.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ChatLine.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 
@@ -11,16 +15,19 @@ constexpr uint8_t WhisperLine = 2;
 }
 
 bool ZqStreamers::Valid(ByteView body) {
-    return body.size() >= HeadSize && body[0] == Ver && body[2] <= Max && body.size() >= HeadSize + 4u * body[2];
+    const auto list = ZqMessages::TryRead<streamer_list>(body);
+    // The body may run past its serials, never fall short of them.
+    return list && list->byVersion == Ver && list->byNum <= Max &&
+           body.size() >= WireEnd(&streamer_list::byNum) + EntryWireSize<uint32_t> * list->byNum;
 }
 
 bool ZqStreamers::OnList(ByteView body) {
     if (!Valid(body)) return false;
-    const ByteReader in(body);
+    const auto list = ZqWire::Read<streamer_list>(body);
     _serials.clear();
-    for (size_t k = 0; k < body[2]; ++k)
-        _serials.insert(in.U32At(HeadSize + 4 * k));
-    Flags = body[1] & (FlagTitle | FlagChatTag);
+    for (const uint32_t serial : EntriesOf(list.dwSerial, list.byNum))
+        _serials.insert(serial);
+    Flags = list.bySwitches & (FlagTitle | FlagChatTag);
     Known = true;
     ++Version;
     return true;

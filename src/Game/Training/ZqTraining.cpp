@@ -12,9 +12,14 @@ float ZqTraining::Dummy::Dist(glm::vec3 p) const {
     return std::hypot(p.x - X, p.z - Z);
 }
 
+static_assert(ZqTraining::StateSize == WireSize<training_state> &&
+              ZqTraining::DummyEntrySize == WireSize<training_dummies___dummy> &&
+              ZqTraining::RemovedSize == WireSize<training_removed>);
+
 Bytes ZqTraining::StartBody(uint16_t dummy) {
     if (dummy == 0) return {};
-    return ByteWriter().U8(Ver).U16(dummy).Take();
+    const auto body = EncodeRecord(training_start{.byVer = Ver, .wDummy = dummy});
+    return Bytes(body.begin(), body.end());
 }
 
 bool ZqTraining::ParseState(ByteView body, StateMsg& m) {

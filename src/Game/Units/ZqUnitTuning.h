@@ -111,8 +111,10 @@ public:
 private:
     bool PartsTab() const { return Tab == 0; }
     bool FitsWeapon(int bullet) const;
-    /// Settles the shared start of a commit answer; false when the commit failed and `result` holds why.
-    bool Answered(ByteView body, size_t minimum, int& result);
+    /// Settles the shared start of a commit answer: the answer read through its record, or nothing when the commit
+    /// failed and `result` holds why.
+    template <class Answer>
+    std::optional<Answer> Answered(ByteView body, int& result);
 
     std::array<int, UnitPart::Parts> _offset{};
     int _ammoOffset = 0;

@@ -2,6 +2,9 @@
 
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitTuning.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 
 // The workshop's requests, the commit that sends them in turn and the answers to them.
@@ -19,50 +22,48 @@ void FillSlotPack(ZqUnitSlot& unit, size_t pack, uint8_t bullet) {
     if (pack < unit.Spare.size()) unit.Spare[pack] = ZqUnitSlot::Full(bullet);
 }
 
+ZqUnitSlot* SlotOf(ZqUnitState& units, uint8_t slot) {
+    return slot < ZqUnitState::SlotCount ? &units.Slots[slot] : nullptr;
+}
+
 }  // namespace
 
 std::optional<Bytes> ZqUnitTuning::BuildRepair() const {
     if (!Loaded()) return std::nullopt;
-    const uint8_t body[] = {static_cast<uint8_t>(Slot)};
-    return ZqWire::Build({23, 7}, body);
+    return ZqWire::Build(_unit_frame_repair_request_clzo{.bySlotIndex = static_cast<uint8_t>(Slot)});
 }
 
 std::optional<Bytes> ZqUnitTuning::BuildTuning() const {
     if (!Loaded()) return std::nullopt;
-    ByteWriter pairs;
-    uint8_t n = 0;
+    _tuning_data request{.bySlotIndex = static_cast<uint8_t>(Slot)};
     for (int code = 0; code < MagCode; ++code) {
         if (!Pending(code) || Parts[code] == UnitPart::NoPart) continue;
-        pairs.U8(static_cast<uint8_t>(code)).U8(Parts[code]);
-        ++n;
+        request.List[request.byNum++] = {.byPartCode = static_cast<uint8_t>(code), .byPartIndex = Parts[code]};
     }
-    if (n == 0) return std::nullopt;
-    ByteWriter body;
-    body.U8(static_cast<uint8_t>(Slot)).U8(n).Append(pairs.View());
-    return ZqWire::Build({23, 5}, body.View());
+    if (request.byNum == 0) return std::nullopt;
+    return ZqWire::BuildCounted(request, &_tuning_data::List, request.byNum);
 }
 
 std::optional<Bytes> ZqUnitTuning::BuildBulletFill() const {
     if (!Loaded()) return std::nullopt;
     const auto index = [this](int k) { return Pending(MagCode + k) ? LowByte(Bullet[k]) : NoBulletByte; };
-    const uint8_t body[] = {static_cast<uint8_t>(Slot), index(0), index(1)};
-    if (body[1] == NoBulletByte && body[2] == NoBulletByte) return std::nullopt;
-    return ZqWire::Build({23, 9}, body);
+    const _unit_bullet_fill_request_clzo request{.bySlotIndex = static_cast<uint8_t>(Slot),
+                                                 .byBulletIndex = {index(0), index(1)}};
+    if (std::ranges::all_of(request.byBulletIndex, [](uint8_t bullet) { return bullet == NoBulletByte; }))
+        return std::nullopt;
+    return ZqWire::Build(request);
 }
 
 std::optional<Bytes> ZqUnitTuning::BuildPackFill() const {
     if (!Loaded()) return std::nullopt;
-    ByteWriter pairs;
-    uint8_t n = 0;
+    _unit_pack_fill_request_clzo request{.bySlotIndex = static_cast<uint8_t>(Slot)};
     for (int pack = 0; pack < Packs; ++pack) {
         if (!Pending(PackCode + pack) || Spare[pack] == ZqUnitSlot::EmptyBullet) continue;
-        pairs.U8(static_cast<uint8_t>(pack)).U8(LowByte(Spare[pack]));
-        ++n;
+        request.List[request.byNum++] = {.bySpareIndex = static_cast<uint8_t>(pack),
+                                         .byBulletIndex = LowByte(Spare[pack])};
     }
-    if (n == 0) return std::nullopt;
-    ByteWriter body;
-    body.U8(static_cast<uint8_t>(Slot)).U8(n).Append(pairs.View());
-    return ZqWire::Build({23, 11}, body.View());
+    if (request.byNum == 0) return std::nullopt;
+    return ZqWire::BuildCounted(request, &_unit_pack_fill_request_clzo::List, request.byNum);
 }
 
 int ZqUnitTuning::Confirm(int64_t money) {
@@ -103,33 +104,35 @@ void ZqUnitTuning::Abort() {
     ++Errors;
 }
 
-bool ZqUnitTuning::Answered(ByteView body, size_t minimum, int& result) {
+template <class Answer>
+std::optional<Answer> ZqUnitTuning::Answered(ByteView body, int& result) {
     Waiting = false;
-    if (body.size() >= minimum && body[0] == 0) return true;
+    // A refusal's code counts however short the body that carried it.
+    const uint8_t code = ZqWire::Read<Answer>(body).byRetCode;
+    std::optional<Answer> answer = code == 0 ? ZqMessages::TryRead<Answer>(body) : std::nullopt;
+    if (answer) return answer;
     Abort();
-    result = body[0] != 0 ? body[0] : Failed;
-    return false;
+    result = code != 0 ? code : Failed;
+    return std::nullopt;
 }
 
 int ZqUnitTuning::OnTuningResult(ByteView body, uint32_t& rizazi, uint32_t& gold) {
     rizazi = gold = 0;
     if (body.empty()) return Failed;
     int result = 0;
-    if (!Answered(body, 32, result)) return result;
-    const ByteReader reader(body);
-    if (body[1] < ZqUnitState::SlotCount) {
-        ZqUnitSlot& unit = Units.Slots[body[1]];
-        const uint8_t oldBack = unit.Parts[UnitPart::Back];
-        for (size_t c = 0; c < unit.Parts.size(); ++c)
-            unit.Parts[c] = body[2 + c];
-        if (unit.Parts[UnitPart::Back] != oldBack) {
-            unit.Booster =
-                static_cast<uint16_t>(std::clamp(ZqUnitData::BoosterMax(unit.Parts[UnitPart::Back]), 0, 0xFFFF));
+    const auto tuned = Answered<_unit_part_tuning_result_zocl>(body, result);
+    if (!tuned) return result;
+    if (ZqUnitSlot* unit = SlotOf(Units, tuned->bySlotIndex)) {
+        const uint8_t oldBack = unit->Parts[UnitPart::Back];
+        std::ranges::copy(tuned->byPart, unit->Parts.begin());
+        if (unit->Parts[UnitPart::Back] != oldBack) {
+            unit->Booster =
+                static_cast<uint16_t>(std::clamp(ZqUnitData::BoosterMax(unit->Parts[UnitPart::Back]), 0, 0xFFFF));
         }
-        unit.Bullet = {reader.U32At(8), reader.U32At(12)};
+        std::ranges::copy(tuned->dwBullet, unit->Bullet.begin());
     }
-    rizazi = reader.U32At(24);
-    gold = reader.U32At(28);
+    rizazi = tuned->dwLeftDalant;
+    gold = tuned->dwLeftGold;
     return 0;
 }
 
@@ -137,46 +140,46 @@ int ZqUnitTuning::OnBulletResult(ByteView body, uint32_t& rizazi, uint32_t& gold
     rizazi = gold = 0;
     if (body.empty()) return Failed;
     int result = 0;
-    if (!Answered(body, 20, result)) return result;
-    if (body[1] < ZqUnitState::SlotCount) {
-        ZqUnitSlot& unit = Units.Slots[body[1]];
-        for (size_t k = 0; k < unit.Bullet.size(); ++k) {
-            if (body[2 + k] != NoBulletByte) unit.Bullet[k] = ZqUnitSlot::Full(body[2 + k]);
+    const auto filled = Answered<_unit_bullet_fill_result_zocl>(body, result);
+    if (!filled) return result;
+    if (ZqUnitSlot* unit = SlotOf(Units, filled->bySlotIndex)) {
+        for (size_t k = 0; k < unit->Bullet.size(); ++k) {
+            if (filled->byBulletIndex[k] != NoBulletByte) unit->Bullet[k] = ZqUnitSlot::Full(filled->byBulletIndex[k]);
         }
     }
-    const ByteReader reader(body);
-    rizazi = reader.U32At(12);
-    gold = reader.U32At(16);
+    rizazi = filled->dwLeftDalant;
+    gold = filled->dwLeftGold;
     return 0;
 }
 
 int ZqUnitTuning::OnPackResult(ByteView body, uint32_t& rizazi, uint32_t& gold) {
+    using Filled = _unit_pack_fill_result_zocl;
     rizazi = gold = 0;
     if (body.empty()) return Failed;
     int result = 0;
-    if (!Answered(body, 19, result)) return result;
-    if (body[1] < ZqUnitState::SlotCount) {
-        ZqUnitSlot& unit = Units.Slots[body[1]];
-        const size_t n = std::min<size_t>(body[18], Packs);
+    const auto filled = Answered<Filled>(body, result);
+    if (!filled) return result;
+    if (ZqUnitSlot* unit = SlotOf(Units, filled->bySlotIndex)) {
         // A pair counts only when its bullet byte arrived; a shorter body applies the pairs it holds.
-        for (size_t i = 0; i < n && 19 + 2 * i + 1 < body.size(); ++i)
-            FillSlotPack(unit, body[19 + 2 * i], body[20 + 2 * i]);
+        const size_t whole = (body.size() - WireEnd(&Filled::byPackNum)) / WireSize<_unit_pack_fill_request_clzo_list>;
+        for (const auto& pack : EntriesOf(filled->List, std::min<size_t>({filled->byPackNum, whole, Packs})))
+            FillSlotPack(*unit, pack.bySpareIndex, pack.byBulletIndex);
     }
-    const ByteReader reader(body);
-    rizazi = reader.U32At(10);
-    gold = reader.U32At(14);
+    rizazi = filled->dwLeftDalant;
+    gold = filled->dwLeftGold;
     if (Step > 3) Finish();
     return 0;
 }
 
 int ZqUnitTuning::OnRepairResult(ByteView body, uint32_t& rizazi) {
+    using Repaired = _unit_frame_repair_result_zocl;
     rizazi = 0;
     if (body.empty()) return Failed;
-    if (body[0] != 0) return body[0];
-    if (body.size() <= 13) return Failed;
-    const ByteReader reader(body);
-    if (body[1] < ZqUnitState::SlotCount) Units.Slots[body[1]].Gauge = reader.U32At(2);
-    rizazi = reader.U32At(10);
+    if (const uint8_t code = ZqWire::Read<Repaired>(body).byRetCode; code != 0) return code;
+    const auto repaired = ZqMessages::TryRead<Repaired>(body);
+    if (!repaired) return Failed;
+    if (ZqUnitSlot* unit = SlotOf(Units, repaired->bySlotIndex)) unit->Gauge = repaired->dwGauge;
+    rizazi = repaired->dwLeftDalant;
     return 0;
 }
 

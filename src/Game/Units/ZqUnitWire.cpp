@@ -6,19 +6,17 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitState.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqUnitWire {
 namespace {
 
-constexpr size_t MaxDownloaded = 4;
-constexpr size_t DownloadEntry = 63;
 constexpr uint16_t NoItemSerial = 0xFFFF;
-
-void ReadParts(const ByteReader& reader, size_t offset, UnitPartBytes& parts) {
-    for (size_t c = 0; c < parts.size(); ++c)
-        parts[c] = reader.U8At(offset + c);
-}
 
 uint16_t FullBooster(uint8_t back) {
     return Saturate<uint16_t>(std::max(0, ZqUnitData::BoosterMax(back)));
@@ -28,27 +26,38 @@ bool ValidSlot(uint8_t slot) {
     return slot < ZqUnitState::SlotCount;
 }
 
+Parked ParkedAt(uint16_t index, uint32_t serial, uint8_t frame, const UnitPartBytes& parts, uint32_t owner,
+                const std::array<int16_t, 3>& pos) {
+    return {.Index = index,
+            .Serial = serial,
+            .Frame = frame,
+            .Parts = parts,
+            .Owner = owner,
+            .X = pos[0],
+            .Y = pos[1],
+            .Z = pos[2]};
+}
+
 }  // namespace
 
 int ParseDownload(ByteView body, ZqUnitState& state) {
-    if (body.empty()) return 0;
-    const ByteReader reader(body);
-    const size_t count = std::min<size_t>(reader.U8At(0), MaxDownloaded);
+    using Download = _unit_download_result_zocl;
+    using Entry = _unit_download_result_zocl___list;
+    const auto list = ZqMessages::TryRead<Download>(body);
+    if (!list) return 0;
+    // The server cuts the body after its count; an entry counts only where it came whole.
+    const size_t whole = (body.size() - WireEnd(&Download::byUnitNum)) / WireSize<Entry>;
     int filled = 0;
-    for (size_t j = 0; j < count && body.size() >= 1 + DownloadEntry * (j + 1); ++j) {
-        const size_t at = 1 + DownloadEntry * j;
-        const uint8_t number = reader.U8At(at + 1);
-        if (!ValidSlot(number)) continue;
-        ZqUnitSlot& slot = state.Slots[number];
-        slot.Frame = reader.U8At(at + 2);
-        slot.Gauge = reader.U32At(at + 3);
-        ReadParts(reader, at + 7, slot.Parts);
-        for (size_t w = 0; w < slot.Bullet.size(); ++w)
-            slot.Bullet[w] = reader.U32At(at + 13 + 4 * w);
-        for (size_t p = 0; p < slot.Spare.size(); ++p)
-            slot.Spare[p] = reader.U32At(at + 21 + 4 * p);
+    for (const Entry& entry : EntriesOf(list->UnitList, std::min<size_t>(list->byUnitNum, whole))) {
+        if (!ValidSlot(entry.bySlotIndex)) continue;
+        ZqUnitSlot& slot = state.Slots[entry.bySlotIndex];
+        slot.Frame = entry.byFrame;
+        slot.Gauge = entry.dwGauge;
+        std::ranges::copy(entry.byPart, slot.Parts.begin());
+        std::ranges::copy(entry.dwBullet, slot.Bullet.begin());
+        std::ranges::copy(entry.dwSpare, slot.Spare.begin());
         // The fee is unsigned on the wire; a value above the signed range must not become a refund.
-        slot.PullingFee = Saturate<int32_t>(reader.U32At(at + 53));
+        slot.PullingFee = Saturate<int32_t>(entry.dwPullingFee);
         slot.Booster = FullBooster(slot.Parts[UnitPart::Back]);
         ++filled;
     }
@@ -57,88 +66,69 @@ int ParseDownload(ByteView body, ZqUnitState& state) {
 
 bool ParseCreate(ByteView body, Parked& out) {
     out = {};
-    if (body.size() < 25) return false;
-    const ByteReader reader(body);
-    out.Index = reader.U16At(0);
-    out.Serial = reader.U32At(2);
-    out.CreateType = reader.U8At(6);
-    out.Frame = reader.U8At(7);
-    ReadParts(reader, 8, out.Parts);
-    out.Owner = reader.U32At(14);
-    out.X = reader.I16At(18);
-    out.Y = reader.I16At(20);
-    out.Z = reader.I16At(22);
+    const auto unit = ZqMessages::TryRead<_parkingunit_create_zocl>(body);
+    if (!unit) return false;
+    out = ParkedAt(unit->wIndex, unit->dwSerial, unit->byFrame, unit->byPart, unit->dwOwnerSerial, unit->zPos);
+    out.CreateType = unit->byCreateType;
     return true;
 }
 
 bool ParseFix(ByteView body, Parked& out) {
     out = {};
-    if (body.size() < 23) return false;
-    const ByteReader reader(body);
-    out.Index = reader.U16At(0);
-    out.Serial = reader.U32At(2);
-    out.Frame = reader.U8At(6);
-    ReadParts(reader, 7, out.Parts);
-    out.X = reader.I16At(13);
-    out.Y = reader.I16At(15);
-    out.Z = reader.I16At(17);
-    out.Owner = reader.U32At(19);
+    const auto unit = ZqMessages::TryRead<_parkingunit_fixpositon_zocl>(body);
+    if (!unit) return false;
+    out = ParkedAt(unit->wIndex, unit->dwSerial, unit->byFrame, unit->byPart, unit->dwOwnerSerial, unit->zPos);
     return true;
 }
 
 bool ParseDestroy(ByteView body, uint32_t& serial, uint8_t& code) {
     serial = 0;
     code = 0;
-    if (body.size() < 7) return false;
-    const ByteReader reader(body);
-    serial = reader.U32At(2);
-    code = reader.U8At(6);
+    const auto gone = ZqMessages::TryRead<_parkingunit_destroy_zocl>(body);
+    if (!gone) return false;
+    serial = gone->dwSerial;
+    code = gone->byDestroyCode;
     return true;
 }
 
 bool ParseRide(ByteView body, Ride& out) {
     out = {};
-    if (body.size() < 19) return false;
-    const ByteReader reader(body);
-    out.Index = reader.U16At(0);
-    out.Serial = reader.U32At(2);
-    out.Take = reader.U8At(8) != 0;
-    out.Unit = reader.U32At(9);
-    out.X = reader.I16At(13);
-    out.Y = reader.I16At(15);
-    out.Z = reader.I16At(17);
+    const auto ride = ZqMessages::TryRead<_other_unit_ride_change_zocl>(body);
+    if (!ride) return false;
+    out = {.Index = ride->wIndex,
+           .Serial = ride->dwSerial,
+           .Take = ride->byTake != 0,
+           .Unit = ride->dwUnitSerial,
+           .X = ride->zPos[0],
+           .Y = ride->zPos[1],
+           .Z = ride->zPos[2]};
     return true;
 }
 
 bool ParseAttack(ByteView body, Attack& out) {
     out = {};
-    constexpr size_t Head = 11;
-    constexpr size_t Entry = 10;
-    if (body.size() < Head) return false;
-    const ByteReader reader(body);
-    const size_t n = reader.U8At(10);
-    if (n > Attack::MaxTargets || body.size() != Head + Entry * n) return false;
-    out.Serial = reader.U32At(0);
-    out.WeaponPart = reader.U8At(4);
-    out.WeaponIndex = reader.U16At(5);
-    out.Bullet = reader.U8At(7);
-    out.Part = reader.U8At(8);
-    out.Critical = reader.U8At(9) != 0;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t at = Head + Entry * i;
-        out.List.push_back({reader.U8At(at), reader.U32At(at + 1), reader.U16At(at + 5)});
-    }
+    const auto blow = ZqMessages::TryRead<_attack_unit_result_zocl>(body);
+    if (!blow) return false;
+    out.Serial = blow->dwAtterSerial;
+    out.WeaponPart = blow->byWeaponPart;
+    out.WeaponIndex = blow->wWeaponIndex;
+    out.Bullet = blow->byBulletIndex;
+    out.Part = blow->byAttackPart;
+    out.Critical = blow->bCritical != 0;
+    for (const auto& target : EntriesOf(blow->DamList, blow->byListNum))
+        out.List.push_back({target.byDstID, target.dwDstSerial, target.wDamage});
     return true;
 }
 
 int ApplyBuy(ByteView body, ZqUnitState* state) {
+    using Bought = _unit_frame_buy_result_zocl;
     if (body.empty() || !state) return -1;
-    if (body[0] != 0) return body[0];
-    if (body.size() < 22) return -1;
-    const uint8_t frame = body[1];
-    const uint8_t number = body[2];
-    if (!ValidSlot(number) || frame > 3) return -1;
-    ZqUnitSlot& slot = state->Slots[number];
+    // A refusal may come as its code alone.
+    if (const uint8_t code = ZqWire::Read<Bought>(body).byRetCode; code != 0) return code;
+    const auto bought = ZqMessages::TryRead<Bought>(body);
+    if (!bought || !ValidSlot(bought->bySlotIndex) || bought->byFrameCode > 3) return -1;
+    const uint8_t frame = bought->byFrameCode;
+    ZqUnitSlot& slot = state->Slots[bought->bySlotIndex];
     slot.Frame = frame;
     slot.Parts = ZqUnitData::DefaultParts(frame).value_or(UnitPartBytes{});
     slot.Gauge = Saturate<uint32_t>(ZqUnitData::FrameHp(frame));
@@ -150,17 +140,18 @@ int ApplyBuy(ByteView body, ZqUnitState* state) {
 }
 
 int ApplySell(ByteView body, ZqUnitState* state, uint16_t& keySerial, uint32_t& rizazi, uint32_t& gold) {
+    using Sold = _unit_sell_result_zocl;
     keySerial = 0;
     rizazi = 0;
     gold = 0;
     if (body.empty() || !state) return -1;
-    if (body[0] != 0) return body[0];
-    if (body.size() < 24 || !ValidSlot(body[1])) return -1;
-    const ByteReader reader(body);
-    keySerial = reader.U16At(2);
-    rizazi = reader.U32At(16);
-    gold = reader.U32At(20);
-    ZqUnitSlot& slot = state->Slots[body[1]];
+    if (const uint8_t code = ZqWire::Read<Sold>(body).byRetCode; code != 0) return code;
+    const auto sold = ZqMessages::TryRead<Sold>(body);
+    if (!sold || !ValidSlot(sold->bySlotIndex)) return -1;
+    keySerial = sold->wKeySerial;
+    rizazi = sold->dwLeftDalant;
+    gold = sold->dwLeftGold;
+    ZqUnitSlot& slot = state->Slots[sold->bySlotIndex];
     slot.Frame = NoFrame;
     slot.PullingFee = 0;
     if (state->DeliveredSlot == slot.Slot && !state->Riding) {
@@ -171,8 +162,9 @@ int ApplySell(ByteView body, ZqUnitState* state, uint16_t& keySerial, uint32_t& 
 }
 
 bool ParseAlterFee(ByteView body, ZqUnitState* state) {
-    if (!state || body.size() < 5 || !ValidSlot(body[0])) return false;
-    state->Slots[body[0]].PullingFee = Saturate<int32_t>(ByteReader(body).U32At(1));
+    const auto fee = ZqMessages::TryRead<_unit_alter_fee_inform_zocl>(body);
+    if (!state || !fee || !ValidSlot(fee->bySlotIndex)) return false;
+    state->Slots[fee->bySlotIndex].PullingFee = Saturate<int32_t>(fee->dwPullingFee);
     return true;
 }
 
@@ -181,41 +173,35 @@ int32_t ResultText(int code) {
 }
 
 Bytes BuildTake() {
-    return ZqWire::Build({23, 17});
+    return ZqWire::Build(Op::unit_take_request_clzo);
 }
 
 Bytes BuildLeave(int16_t x, int16_t y, int16_t z) {
-    ByteWriter body;
-    body.I16(x).I16(y).I16(z);
-    return ZqWire::Build({23, 19}, body.View());
+    return ZqWire::Build(_unit_leave_request_clzo{.zPos = {x, y, z}});
 }
 
 Bytes BuildReturn() {
-    return ZqWire::Build({23, 15});
+    return ZqWire::Build(Op::unit_return_request_clzo);
 }
 
 Bytes BuildAttack(uint32_t count, uint8_t kind, uint8_t weapon, uint16_t index) {
-    ByteWriter body;
-    body.U32(count).U8(kind).U8(weapon).U16(index);
-    return ZqWire::Build({5, 4}, body.View());
+    return ZqWire::Build(
+        _attack_unit_request_clzo{.dwAttackSerial = count, .byID = kind, .byWeaponPart = weapon, .wIndex = index});
 }
 
 Bytes BuildThrow(uint8_t kind, uint16_t index, uint32_t serial, uint8_t attackSerial) {
-    ByteWriter body;
-    body.U8(kind).U16(index).U32(serial).U8(attackSerial);
-    for (int i = 0; i < 3; ++i)
-        body.U16(NoItemSerial);
-    return ZqWire::Build({17, 102}, body.View());
+    return ZqWire::Build(_thorw_unit_request_clzo{.idDst = {.byID = kind, .wIndex = index, .dwSerial = serial},
+                                                  .byAttackSerial = attackSerial,
+                                                  .wConsumeSerial = {NoItemSerial, NoItemSerial, NoItemSerial}});
 }
 
 Bytes BuildBulletReplace(uint8_t slot, uint8_t pack, uint8_t weapon) {
-    const uint8_t body[] = {slot, pack, weapon};
-    return ZqWire::Build({23, 23}, body);
+    return ZqWire::Build(
+        _unit_bullet_replace_request_clzo{.bySlotIndex = slot, .byPackIndex = pack, .byWeaponIndex = weapon});
 }
 
 Bytes BuildSell(uint8_t slot) {
-    const uint8_t body[] = {slot};
-    return ZqWire::Build({23, 3}, body);
+    return ZqWire::Build(_unit_sell_request_clzo{.bySlotIndex = slot});
 }
 
 }  // namespace zq::ZqUnitWire

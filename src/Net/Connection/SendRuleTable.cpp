@@ -208,7 +208,7 @@ constexpr SendRule Rules[] = {
     Sized(Op::decide_recall_request_clzo),
     Sized(Op::back_trap_request_clzo),
     Sized(Op::thorw_skill_request_clzo),
-    Sized(Op::CHRID),
+    Sized(Op::thorw_unit_request_clzo),
 
     // Trade
     Sized(Op::d_trade_ask_request_clzo),

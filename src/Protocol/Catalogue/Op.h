@@ -304,7 +304,7 @@ constexpr ZqOp back_trap_request_clzo{17, 38};
 constexpr ZqOp back_trap_result_zocl{17, 39};
 constexpr ZqOp thorw_skill_request_clzo{17, 99};
 constexpr ZqOp throw_skill_result_one_zocl{17, 100};
-constexpr ZqOp CHRID{17, 102};
+constexpr ZqOp thorw_unit_request_clzo{17, 102};
 constexpr ZqOp throw_unit_result_one_zocl{17, 103};
 constexpr ZqOp set_dp_inform_zocl{17, 114};
 constexpr ZqOp d_trade_ask_request_clzo{18, 1};

@@ -31,6 +31,15 @@ struct _init_class_result_zocl {
 };
 static_assert(WireSize<_init_class_result_zocl> == 1);
 
+/// What setting the class back to its start would cost.
+struct _init_class_cost_result_zocl {
+    static constexpr ZqOp Op{11, 27};
+    uint32_t dwCost = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwCost); }
+};
+static_assert(WireSize<_init_class_cost_result_zocl> == 4);
+
 /// Whether the own character may choose a new class, and whether the change is a real one that gives no reward.
 struct can_select_class_result {
     static constexpr ZqOp Op{11, 29};

@@ -14,6 +14,18 @@ struct _CHRID {
 };
 static_assert(WireSize<_CHRID> == 7);
 
+/// A special shell of the ridden unit at a target, with the serials of up to three items that it uses up (0xFFFF for
+/// none).
+struct _thorw_unit_request_clzo {
+    static constexpr ZqOp Op{17, 102};
+    _CHRID idDst{};
+    uint8_t byAttackSerial = 0;
+    std::array<uint16_t, 3> wConsumeSerial{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.idDst, r.byAttackSerial, r.wConsumeSerial); }
+};
+static_assert(WireSize<_thorw_unit_request_clzo> == 14);
+
 /// A blow of the weapon in hand.
 struct _attack_gen_request_clzo {
     static constexpr ZqOp Op{5, 1};

@@ -54,6 +54,44 @@ struct daily_state {
 };
 static_assert(WireSize<daily_state> == 124);
 
+/// One task of the daily board in its older, shorter form.
+struct daily_state_v2___task {
+    uint8_t Kind = 0;
+    uint8_t State = 0;
+    uint16_t Progress = 0;
+    uint16_t Target = 0;
+    uint8_t MinLevel = 0;
+    uint16_t Exp = 0;  ///< in hundredths of a percent of the level
+    uint32_t Rizazi = 0;
+    uint8_t Flags = 0;
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.Kind, r.State, r.Progress, r.Target, r.MinLevel, r.Exp, r.Rizazi, r.Flags);
+    }
+};
+static_assert(WireSize<daily_state_v2___task> == 14);
+
+/// The daily board as servers of version 2 send it: the short form of `daily_state`, without the pass points, the
+/// scope, the replacements and the hunting range.
+struct daily_state_v2 {
+    uint8_t Version = 0;
+    uint8_t Event = 0;
+    uint8_t Result = 0;
+    uint8_t Task = 0;
+    uint8_t Enabled = 0;
+    uint8_t Bonus = 0;
+    uint32_t ResetIn = 0;
+    uint32_t BonusCredits = 0;
+    uint8_t Count = 0;
+    std::array<daily_state_v2___task, daily_state::Tasks> Entries{};
+
+    static constexpr auto Fields(auto& r) {
+        return std::tie(r.Version, r.Event, r.Result, r.Task, r.Enabled, r.Bonus, r.ResetIn, r.BonusCredits, r.Count,
+                        r.Entries);
+    }
+};
+static_assert(WireSize<daily_state_v2> == 85);
+
 /// One stage of a chain of tasks.
 struct chain_state___stage {
     uint8_t Kind = 0;

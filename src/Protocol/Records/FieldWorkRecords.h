@@ -283,6 +283,38 @@ struct _personal_amine_mineore_zocl {
 };
 static_assert(WireSize<_personal_amine_mineore_zocl> == 330);
 
+/// A personal miner stopped; `byFull` is 1 where its ore storage has no room left.
+struct _personal_automine_stop_zocl {
+    static constexpr ZqOp Op{14, 58};
+    std::array<uint8_t, 8> byUnread{};
+    uint8_t byFull = 0;
+    std::array<uint8_t, 2> byUnreadTail{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.byFull, r.byUnreadTail); }
+};
+static_assert(WireSize<_personal_automine_stop_zocl> == 11);
+
+/// The miner's control window opened, with what is left of the battery in each of its two slots.
+struct _personal_amine_infoui_open_zocl {
+    static constexpr ZqOp Op{14, 64};
+    uint32_t dwUnread = 0;
+    std::array<uint32_t, 2> dwBatteryDur{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwUnread, r.dwBatteryDur); }
+};
+static_assert(WireSize<_personal_amine_infoui_open_zocl> == 12);
+
+/// A standing miner's filled battery slots and its gauge, by the serial of its item.
+struct _personal_automine_current_state_zocl {
+    static constexpr ZqOp Op{14, 67};
+    uint16_t wItemSerial = 0;
+    uint8_t byFilledSlotCnt = 0;
+    uint32_t dwGauge = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.wItemSerial, r.byFilledSlotCnt, r.dwGauge); }
+};
+static_assert(WireSize<_personal_automine_current_state_zocl> == 7);
+
 /// One entry of the miners' ore storage at a world entry.
 struct _personal_automine_download_zocl___ore {
     uint8_t bySlot = 0;

@@ -153,9 +153,10 @@ struct pt_result_fcandidacy_list {
             return std::tie(r.byGrade, r.dPvpPoint, r.dwWins, r.wszName, r.wszGuild);
         }
     };
-    static constexpr size_t MaxEntries = 8;
+    static constexpr size_t MaxEntries = 8;  ///< The most that the stand-in lists.
+    static constexpr size_t Room = 255;      ///< The most that a count can name.
     uint8_t byCount = 0;
-    std::array<Entry, MaxEntries> List{};
+    std::array<Entry, Room> List{};
 
     static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.List); }
 };
@@ -173,9 +174,10 @@ struct _pt_trans_votepaper_zocl {
 
         static constexpr auto Fields(auto& r) { return std::tie(r.byNumber, r.wszName, r.wszGuild, r.dwWins); }
     };
-    static constexpr size_t MaxEntries = 8;
+    static constexpr size_t MaxEntries = 8;  ///< The most that the stand-in lists.
+    static constexpr size_t Room = 255;      ///< The most that a count can name.
     uint8_t byCount = 0;
-    std::array<Entry, MaxEntries> List{};
+    std::array<Entry, Room> List{};
 
     static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.List); }
 };
@@ -192,12 +194,13 @@ struct _pt_notify_vote_score_zocl {
 
         static constexpr auto Fields(auto& r) { return std::tie(r.byNumber, r.wszName, r.byPercent); }
     };
-    static constexpr size_t MaxEntries = 8;
+    static constexpr size_t MaxEntries = 8;  ///< The most that the stand-in lists.
+    static constexpr size_t Room = 255;      ///< The most that a count can name.
     uint8_t byRace = 0;
     uint8_t byVoted = 0;
     uint8_t byNotVoted = 0;
     uint8_t byCount = 0;
-    std::array<Entry, MaxEntries> List{};
+    std::array<Entry, Room> List{};
 
     static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byVoted, r.byNotVoted, r.byCount, r.List); }
 };

@@ -46,6 +46,24 @@ struct auto_loot_set {
 };
 static_assert(WireSize<auto_loot_set> == 2);
 
+/// The daily board asked for again.
+struct daily_query {
+    static constexpr ZqOp Op{90, 29};
+    uint8_t byVersion = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byVersion); }
+};
+static_assert(WireSize<daily_query> == 1);
+
+/// The event chains asked for again.
+struct chain_query {
+    static constexpr ZqOp Op{90, 37};
+    uint8_t byVersion = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byVersion); }
+};
+static_assert(WireSize<chain_query> == 1);
+
 /// The reward of a daily task claimed: slot 0 is the day's bonus, 1 to 5 a task.
 struct daily_claim {
     static constexpr ZqOp Op{90, 30};

@@ -128,6 +128,15 @@ struct _ore_into_bag_request_clzo {
 };
 static_assert(WireSize<_ore_into_bag_request_clzo> == 5);
 
+/// The resources waiting at a smelter disposed of, with the race of the smelter's NPC (0 to 2).
+struct _cutting_complete_request_clzo {
+    static constexpr ZqOp Op{14, 13};
+    uint8_t byNpcRace = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byNpcRace); }
+};
+static_assert(WireSize<_cutting_complete_request_clzo> == 1);
+
 struct _pvp_rank_list_request_clzo {
     static constexpr ZqOp Op{13, 18};
     uint8_t byRace = 0;

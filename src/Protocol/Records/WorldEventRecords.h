@@ -137,13 +137,23 @@ static_assert(WireSize<_nuclear_explosion_success_zocl> == 2);
 struct _trans_ship_state_inform_zocl {
     static constexpr ZqOp Op{33, 1};
     uint8_t byState = 0;
-    uint8_t byUnread = 0;
+    uint8_t byHurry = 0;  ///< Not 0 while the docked ship is about to leave.
     uint8_t byDirect = 0;
     uint32_t dwPassedMs = 0;
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byState, r.byUnread, r.byDirect, r.dwPassedMs); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byState, r.byHurry, r.byDirect, r.dwPassedMs); }
 };
 static_assert(WireSize<_trans_ship_state_inform_zocl> == 7);
+
+/// The map's surroundings as the server keeps them, and the server's clock in Unix seconds.
+struct map_env_code_inform {
+    static constexpr ZqOp Op{8, 5};
+    std::array<uint8_t, 5> byUnread{};
+    uint32_t dwServerTime = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread, r.dwServerTime); }
+};
+static_assert(WireSize<map_env_code_inform> == 9);
 
 /// Whether the player's ticket paid the passage.
 struct _trans_ship_ticket_pass_inform_zocl {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/DarkHoleRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 
@@ -29,15 +31,22 @@ struct DarkHoleFixture : testing::Test {
         out = {};
         return hole.OnPacket(sub, body, now, out);
     }
+    static DarkHoleCode Text17(std::string_view text) {
+        DarkHoleCode field{};
+        std::ranges::copy(text.substr(0, field.size()), field.begin());
+        return field;
+    }
     static Bytes Member(uint32_t serial, std::string_view name) {
-        return ByteWriter().U32(serial).FixedText(name, 17).Take();
+        const auto body = EncodeRecord(_darkhole_new_member_inform_zocl{.dwSerial = serial, .wszName = Text17(name)});
+        return Bytes(body.begin(), body.end());
     }
     static Bytes NewMission(uint32_t limit, std::initializer_list<std::pair<uint8_t, uint16_t>> jobs) {
-        ByteWriter body;
-        body.FixedText("M1", 17).U32(limit).U8(1).U8(static_cast<uint8_t>(jobs.size()));
+        using New = darkhole_new_mission_inform;
+        New mission{.Desc = Text17("M1"), .LimSec = limit, .Order = 1, .JobCount = static_cast<uint8_t>(jobs.size())};
+        size_t n = 0;
         for (const auto& [type, index] : jobs)
-            body.U8(type).U8(0).U16(index).I16(3).Fill(17).U8(0);
-        return body.Take();
+            mission.Jobs[n++] = {.Type = type, .Index = index, .Need = 3};
+        return EncodeCounted(mission, &New::Jobs, n);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Base/Clock.h"
 #include "Game/Field/ZqClassChange.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
@@ -42,7 +43,7 @@ struct ClassFixture : ::testing::Test {
 TEST_F(ClassFixture, PromotesWithARewardAndWritesTheHistory) {
     ASSERT_TRUE(change.Ask());
     EXPECT_FALSE(change.Ask());  // in flight
-    change.OnPacket(ZqClassChange::CanSelectAnswer, Bytes{0, 0});
+    change.OnPacket(Op::can_select_class_result, Bytes{0, 0});
     ASSERT_EQ(offered.size(), 2u);
     const ClassDef& next = *offered[0];
     const std::vector<ZqClassChange::Reward> rewards = ZqClassChange::Rewards(next);
@@ -51,7 +52,7 @@ TEST_F(ClassFixture, PromotesWithARewardAndWritesTheHistory) {
     EXPECT_EQ(rewards[1].second, 2);
     EXPECT_TRUE(change.OffersReward(next));
     ASSERT_TRUE(change.Select(next, 1));
-    change.OnPacket(ZqClassChange::SelectAnswer, Bytes{0});
+    change.OnPacket(Op::select_class_result_zocl, Bytes{0});
     EXPECT_EQ(index, 1);
     EXPECT_EQ(history[0], 0);
     EXPECT_EQ(said[0], "now Next");
@@ -59,10 +60,10 @@ TEST_F(ClassFixture, PromotesWithARewardAndWritesTheHistory) {
 
     // A refused reset changes nothing; the reset goes back to the first class and empties the history, and is no
     // promotion.
-    change.OnPacket(ZqClassChange::InitAnswer, Bytes{1});
+    change.OnPacket(Op::init_class_result_zocl, Bytes{1});
     EXPECT_EQ(index, 1);
     EXPECT_TRUE(reset.empty());
-    change.OnPacket(ZqClassChange::InitAnswer, Bytes{0});
+    change.OnPacket(Op::init_class_result_zocl, Bytes{0});
     EXPECT_EQ(index, 0);
     EXPECT_EQ(history[0], ZqField::NoClass);
     EXPECT_EQ(reset, std::vector<std::string>{"BASE"});
@@ -71,7 +72,7 @@ TEST_F(ClassFixture, PromotesWithARewardAndWritesTheHistory) {
 
 TEST_F(ClassFixture, SkipsTheRewardWhenTheServerSaysSoAndRefusesAThirdPromotion) {
     change.Ask();
-    change.OnPacket(ZqClassChange::CanSelectAnswer, Bytes{0, 1});
+    change.OnPacket(Op::can_select_class_result, Bytes{0, 1});
     EXPECT_FALSE(change.OffersReward(*offered[0]));
     history = {0, 1, ZqField::NoClass};
     sent.Frames.clear();

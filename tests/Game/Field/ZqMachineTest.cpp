@@ -4,11 +4,27 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Field/ZqMachine.h"
 #include "Game/Tables/ZqField.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
 namespace zq {
 namespace {
+
+auto Result(uint8_t request, uint8_t code) {
+    return EncodeRecord(_pt_automine_result_zocl{.byRequest = request, .byErrCode = code});
+}
+
+/// The machine mined one more ore of index 2 into a place of its storage.
+auto Mined(uint32_t gauge, uint8_t page, uint8_t place) {
+    return EncodeRecord(_pt_automine_state_zocl{.bySelectedOre = 3,
+                                                .dwBatteryGage = gauge,
+                                                .byLumpIndex = page,
+                                                .bySlotIndex = place,
+                                                .byTableCode = 17,
+                                                .wItemIndex = 2});
+}
 
 struct MachineFixture : ::testing::Test {
     MachineFixture() {
@@ -45,27 +61,27 @@ TEST_F(MachineFixture, ChargesOnlyFromAHundredGoldAndKeepsTheGaugeWithinADay) {
     EXPECT_TRUE(sent.Frames.empty());
     machine.Gauge = 50000;
     EXPECT_TRUE(machine.Charge(10000));
-    machine.OnPacket(ZqMachine::Result, Bytes{ZqMachine::SubCharge, 0});
+    machine.OnPacket(Op::pt_automine_result_zocl, Result(ZqMachine::SubCharge, 0));
     EXPECT_EQ(machine.Gauge, 86400u);
     EXPECT_EQ(machine.PendingSeconds, 0u);
     machine.Charge(2500);
-    machine.OnPacket(ZqMachine::Result, Bytes{ZqMachine::SubCharge, 7});
+    machine.OnPacket(Op::pt_automine_result_zocl, Result(ZqMachine::SubCharge, 7));
     EXPECT_EQ(said.back(), "refused");
     EXPECT_EQ(machine.Gauge, 86400u);
-    machine.OnPacket(ZqMachine::ChargeFailed, Bytes(4));
+    machine.OnPacket(Op::pt_automine_charge_money_db_update_fail_zocl, Bytes(4));
     EXPECT_EQ(machine.PendingSeconds, 0u);
 }
 
 TEST_F(MachineFixture, FollowsTheStateAndChoosesOreOnlyWhileStopped) {
-    machine.OnPacket(ZqMachine::StateReport, ByteWriter().U8(3).U32(900).U8(0).U8(4).U8(17).U16(2).Take());
-    machine.OnPacket(ZqMachine::StateReport, ByteWriter().U8(3).U32(899).U8(0).U8(4).U8(17).U16(2).Take());
+    machine.OnPacket(Op::pt_automine_state_zocl, Mined(900, 0, 4));
+    machine.OnPacket(Op::pt_automine_state_zocl, Mined(899, 0, 4));
     // A page beyond the second changes the state but no slot.
-    machine.OnPacket(ZqMachine::StateReport, ByteWriter().U8(3).U32(898).U8(2).U8(0).U8(17).U16(2).Take());
+    machine.OnPacket(Op::pt_automine_state_zocl, Mined(898, 2, 0));
     EXPECT_TRUE(machine.Working);
     EXPECT_EQ(machine.Gauge, 898u);
     EXPECT_EQ(machine.SlotsHeld[4].Amount, 2);
     EXPECT_FALSE(machine.SelectOre(1));
-    machine.OnPacket(ZqMachine::Result, Bytes{ZqMachine::SubStop, 10});
+    machine.OnPacket(Op::pt_automine_result_zocl, Result(ZqMachine::SubStop, 10));
     EXPECT_FALSE(machine.Working);
     EXPECT_EQ(machine.Gauge, 0u);
     EXPECT_FALSE(machine.SelectOre(3));  // already chosen
@@ -82,7 +98,7 @@ TEST_F(MachineFixture, TakingOutMovesWhatWasAskedAndKeepsTheRest) {
     EXPECT_EQ(out.Body[1], 1);         // place
     EXPECT_EQ(out.Body.back(), 255);   // at most one stack
     EXPECT_FALSE(machine.GetOut(41));  // one at a time
-    machine.OnPacket(ZqMachine::GetOutAnswer, ByteWriter().U8(0).U16(70).Take());
+    machine.OnPacket(Op::pt_automine_getoutore_zocl, EncodeRecord(_pt_automine_getoutore_zocl{.wItemSerial = 70}));
     EXPECT_EQ(step3.Items.Find(70)->Dur, 255u);
     EXPECT_EQ(machine.SlotsHeld[41].Amount, 45);
     EXPECT_EQ(machine.OutSlot, -1);
@@ -98,10 +114,8 @@ TEST_F(MachineFixture, OpensOnceTheDataArrives) {
     int opened = 0;
     machine.Opened = [&] { ++opened; };
     EXPECT_FALSE(machine.Open());
-    Bytes info(17, 0);
-    info[10] = 1;
-    info[11] = 2;
-    machine.OnPacket(ZqMachine::InfoAnswer, info);
+    const _pt_automine_info_zocl info{.bWorking = 1, .bySelectedOre = 2};
+    machine.OnPacket(Op::pt_automine_info_zocl, EncodeCounted(info, &_pt_automine_info_zocl::Slot, 0));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(machine.Working);
     EXPECT_TRUE(machine.Open());

@@ -4,6 +4,9 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Field/ZqMiners.h"
 #include "Game/Tables/ZqField.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
@@ -12,6 +15,11 @@ namespace {
 
 constexpr uint16_t MinerItem = 5, Battery = 6, Avatar = 77;
 constexpr uint32_t MinerObj = 900;
+
+auto BatteryOut(uint32_t dur) {
+    return EncodeRecord(
+        _personal_automine_battery_extract_zocl{.dwObjSerial = MinerObj, .wItemSerial = Battery, .dwDur = dur});
+}
 
 HeldItem Item(ServerItemTable table, uint16_t serial, uint32_t dur, int slot) {
     return std::make_shared<InvItem>(InvItem{.Table = table, .Serial = serial, .Dur = dur, .Slot = slot});
@@ -73,10 +81,10 @@ TEST_F(MinersFixture, FeedsABatteryAndTakesItBackToTheServersBagPosition) {
     EXPECT_EQ(said.back(), "no miner");
     Installed();
     // An answer with no request in flight changes nothing.
-    miners.OnPacket({14, 51}, Bytes(10));
+    miners.OnPacket(Op::personal_automine_battery_insert_zocl, Bytes(10));
     EXPECT_EQ(miners.Battery[0], ZqMiners::NoSerial);
     ASSERT_TRUE(miners.InsertBattery(1, step3.Items.Find(Battery)));
-    miners.OnPacket({14, 51}, Bytes(10));
+    miners.OnPacket(Op::personal_automine_battery_insert_zocl, Bytes(10));
     EXPECT_EQ(miners.Battery[1], Battery);
     EXPECT_EQ(miners.BatteryDur[1], 40u);
     EXPECT_EQ(step3.Items.Find(Battery)->Storage, ZqMiners::InMiner);
@@ -87,7 +95,7 @@ TEST_F(MinersFixture, FeedsABatteryAndTakesItBackToTheServersBagPosition) {
     // The bag filled up meanwhile, save the position that the request named.
     FillBag();
     step3.Items.Remove(100);
-    miners.OnPacket({14, 53}, ByteWriter().U32(MinerObj).U16(Battery).U32(12).U8(0).Take());
+    miners.OnPacket(Op::personal_automine_battery_extract_zocl, BatteryOut(12));
     const HeldItem back = step3.Items.Find(Battery);
     EXPECT_EQ(back->Storage, StorageCode::Bag);
     EXPECT_EQ(back->Slot, asked);
@@ -106,30 +114,33 @@ TEST_F(MinersFixture, ABatteryGoesBackToItsOwnOldPlaceWhenTheRequestNamedIt) {
         step3.Items.Put(Item(ServerItemTable{1}, uint16_t(100 + slot), 1, slot));
     Installed();
     ASSERT_TRUE(miners.InsertBattery(0, step3.Items.Find(Battery)));
-    miners.OnPacket({14, 51}, Bytes(10));
+    miners.OnPacket(Op::personal_automine_battery_insert_zocl, Bytes(10));
     ASSERT_TRUE(miners.ExtractBattery(0));
     EXPECT_EQ(miners.ExtractBag, 3);
-    miners.OnPacket({14, 53}, ByteWriter().U32(MinerObj).U16(Battery).U32(40).U8(0).Take());
+    miners.OnPacket(Op::personal_automine_battery_extract_zocl, BatteryOut(40));
     EXPECT_EQ(step3.Items.Find(Battery)->Slot, 3);
 }
 
 TEST_F(MinersFixture, StoresOreBySerialAndDropsWhatAFullStorageCannotTake) {
     auto change = [](uint16_t ore, uint8_t count, uint16_t serial) {
-        return ByteWriter().U64(0).U8(0).U8(1).U16(ore).U32(count).U16(serial).Take();
+        using Mined = _personal_amine_mineore_zocl;
+        const Mined mined{.byChangeNum = 1, .Change = {{{.wOreIndex = ore, .dwCount = count, .wItemSerial = serial}}}};
+        return EncodeCounted(mined, &Mined::Change, 1);
     };
-    miners.OnPacket({14, 55}, change(2, 10, 500));
-    miners.OnPacket({14, 55}, change(2, 11, 500));
+    miners.OnPacket(Op::personal_amine_mineore_zocl, change(2, 10, 500));
+    miners.OnPacket(Op::personal_amine_mineore_zocl, change(2, 11, 500));
     EXPECT_EQ(miners.Storage.size(), 1u);
     EXPECT_EQ(miners.Storage[0].Dur, 11u);
     for (int k = 1; k < ZqMiners::StorageSlots; ++k)
-        miners.OnPacket({14, 55}, change(1, 1, uint16_t(600 + k)));
-    miners.OnPacket({14, 55}, change(3, 1, 999));
+        miners.OnPacket(Op::personal_amine_mineore_zocl, change(1, 1, uint16_t(600 + k)));
+    miners.OnPacket(Op::personal_amine_mineore_zocl, change(3, 1, 999));
     EXPECT_EQ(miners.Storage.size(), 40u);
     for (const auto& [slot, ore] : miners.Storage)
         EXPECT_NE(ore.Serial, 999);
 
     ASSERT_TRUE(miners.PopOre(0));
-    miners.OnPacket({14, 57}, ByteWriter().U16(500).U8(11).Take());
+    miners.OnPacket(Op::personal_automine_popore_zocl,
+                    EncodeRecord(_personal_automine_popore_zocl{.wItemSerial = 500, .byNum = 11}));
     EXPECT_EQ(step3.Items.Find(500)->Dur, 11u);
     EXPECT_FALSE(miners.Storage.contains(0));
 }

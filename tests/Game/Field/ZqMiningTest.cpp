@@ -5,6 +5,8 @@
 #include "Game/Field/ZqFieldBag.h"
 #include "Game/Field/ZqMining.h"
 #include "Game/Tables/ZqField.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 
@@ -19,8 +21,13 @@ HeldItem Item(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t d
         InvItem{.Storage = storage, .Table = table, .Index = index, .Serial = serial, .Dur = dur, .Slot = slot});
 }
 
-Bytes Complete(uint8_t code, uint16_t batteryLeft, uint8_t ore, uint16_t serial, uint8_t amount) {
-    return ByteWriter().U8(code).U16(100).U16(batteryLeft).U8(ore).U16(serial).U8(amount).Take();
+auto Complete(uint8_t code, uint16_t batteryLeft, uint8_t ore, uint16_t serial, uint8_t amount) {
+    return EncodeRecord(_mine_complete_result_zocl{.byErrCode = code,
+                                                   .wToolDur = 100,
+                                                   .wBatteryDur = batteryLeft,
+                                                   .byOreIndex = ore,
+                                                   .wOreSerial = serial,
+                                                   .byOreNum = amount});
 }
 
 /// A miner with a pick in hand, one battery in the bag, standing in the only mining area of map 4.
@@ -61,15 +68,15 @@ TEST_F(MiningFixture, RepeatsItsCyclesAndGrowsTheStack) {
     EXPECT_EQ(Bytes(start.Body.begin(), start.Body.end()), ByteWriter().U8(0).U8(6).U16(Battery).Take());
     // A second press while the start is in flight sends nothing.
     EXPECT_FALSE(mining.Start(true, spot));
-    mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
     EXPECT_TRUE(mining.Mining);
 
-    mining.OnPacket(ZqMining::CompleteAnswer, Complete(0, 29, 2, Ore, 1), spot);
+    mining.OnPacket(Op::mine_complete_result_zocl, Complete(0, 29, 2, Ore, 1), spot);
     EXPECT_EQ(step3.Items.Find(Ore)->Dur, 1u);
     EXPECT_EQ(step3.Items.Find(Battery)->Dur, 29u);
     EXPECT_EQ(sent.Frames.size(), 2u);  // the next cycle at once
-    mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
-    mining.OnPacket(ZqMining::CompleteAnswer, Complete(0, 28, 2, Ore, 7), spot);
+    mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_complete_result_zocl, Complete(0, 28, 2, Ore, 7), spot);
     EXPECT_EQ(step3.Items.Find(Ore)->Dur, 7u);
     EXPECT_EQ(said.back(), "got 6 Iron");
     EXPECT_EQ(mining.Completed, 2);
@@ -91,9 +98,9 @@ TEST_F(MiningFixture, CountsGainsAsTheStackRules) {
         step3.Items.Remove(Ore);
         if (c.Stack > 0) step3.Items.Put(Item(ZqField::TblOre, 2, Ore, c.Stack, 6));
         mining.Mode = true;
-        mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
+        mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
         mining.Pending.Lower();
-        mining.OnPacket(ZqMining::CompleteAnswer, Complete(0, 20, 2, Ore, c.Amount), spot);
+        mining.OnPacket(Op::mine_complete_result_zocl, Complete(0, 20, 2, Ore, c.Amount), spot);
         EXPECT_EQ(said.back(), c.Said);
         EXPECT_EQ(step3.Items.Find(Ore)->Dur, c.After);
         mining.Pending.Lower();
@@ -102,20 +109,20 @@ TEST_F(MiningFixture, CountsGainsAsTheStackRules) {
 
 TEST_F(MiningFixture, AStepOrTheModeButtonCancelsOnce) {
     mining.ToggleMode(spot);
-    mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
     mining.Tick(true, true, clock.NowMs());
     mining.Tick(true, true, clock.NowMs());
     EXPECT_EQ(mining.Cancels, 1);
     EXPECT_EQ(LastSub(), 3);
     EXPECT_GE(stops, 1);
-    mining.OnPacket(ZqMining::CancelAnswer, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_cancle_result, Bytes{0}, spot);
     EXPECT_EQ(said.back(), "stopped");
     EXPECT_FALSE(mining.Pending.Raised);
 
     // On again, then the button switches it off during the cycle.
     mining.Mode = false;
     mining.ToggleMode(spot);
-    mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
     mining.ToggleMode(spot);
     EXPECT_EQ(mining.Cancels, 2);
     EXPECT_FALSE(mining.Mode);
@@ -129,9 +136,9 @@ TEST_F(MiningFixture, AnUnansweredStartGivesUpAndAFlatBatteryIsReplaced) {
     EXPECT_TRUE(mining.Start(true, spot));
 
     // The last charge of the battery goes; the next cycle takes the spare or says there is none.
-    mining.OnPacket(ZqMining::StartAnswer, Bytes{0}, spot);
+    mining.OnPacket(Op::mine_start_result_zocl, Bytes{0}, spot);
     step3.Items.Put(Item(ZqField::TblBattery, 7, SpareBattery, 9, 2));  // one a cycle may not use
-    mining.OnPacket(ZqMining::CompleteAnswer, Complete(0, 0, 2, Ore, 1), spot);
+    mining.OnPacket(Op::mine_complete_result_zocl, Complete(0, 0, 2, Ore, 1), spot);
     EXPECT_FALSE(step3.Items.Contains(Battery));
     EXPECT_EQ(said.back(), "no battery");
     EXPECT_GE(stops, 1);

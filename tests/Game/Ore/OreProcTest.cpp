@@ -3,6 +3,9 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Tables/ItemDef.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/ExchangeRecords.h"
 #include "Support/Game/SentFrames.h"
 
 namespace zq {
@@ -29,17 +32,21 @@ TEST(OreProc, ChargesItsFeeAndChecksBeforeCutting) {
     EXPECT_EQ(ZqOreProc::CutText(ZqOreProc::CutCheck::ResultsLeft), 391);
 
     ZqOreProc::CutResult cut;
-    EXPECT_TRUE(
-        ZqOreProc::ParseCut(ByteWriter().U8(0).U8(2).U32(7).U32(9).U8(2).U16(5).U8(1).U16(5).U8(2).Take(), cut));
+    using Cut = _ore_cutting_result_zocl;
+    const Cut twice{.Left = 2, .LeftRizazi = 7, .Cost = 9, .byCuttingNum = 2, .ResList = {{{5, 1}, {5, 2}}}};
+    const Bytes answer = EncodeCounted(twice, &Cut::ResList, 2);
+    EXPECT_TRUE(ZqOreProc::ParseCut(answer, cut));
     EXPECT_EQ(cut.Got, (std::vector<ZqOreProc::Result>{{5, 3}}));
+    EXPECT_EQ(cut.LeftRizazi, 7u);
     EXPECT_FALSE(ZqOreProc::ParseCut(Bytes(10), cut));
+    EXPECT_FALSE(ZqOreProc::ParseCut(ByteView(answer).first(answer.size() - 1), cut));
 
-    Bytes download(322, 0);
+    using Download = _cum_download_result_zocl;
+    const Download held{.byLeftCuttingResNum = 2, .LeftCuttingRes = {{{7, 4}, {255, 9}}}};
+    const Bytes download = EncodeCounted(held, &Download::LeftCuttingRes, 2);
     EXPECT_EQ(ore.Results.size(), 1u);
-    ore.OnDownload(Bytes(321, 0));
+    ore.OnDownload(ByteView(download).first(321));
     EXPECT_EQ(ore.Results.size(), 1u);  // too short: unchanged
-    download[321] = 2;
-    download.insert(download.end(), {7, 4, 255, 9});
     ore.OnDownload(download);
     EXPECT_EQ(ore.Results, (std::vector<ZqOreProc::Result>{{7, 4}}));
     ore.TakeResult(7, 4);

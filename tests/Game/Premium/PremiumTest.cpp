@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "Game/Premium/ZqPremium.h"
+#include "Protocol/Records/CashRecords.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
 namespace {
 
 Bytes Info(bool active, uint32_t remain, bool autoLoot, std::array<uint16_t, 8> bonus = {}) {
-    ByteWriter out;
-    out.U8(1).U8(active ? 1 : 0).U32(0).U32(remain).U8(autoLoot ? 1 : 0);
-    for (const uint16_t value : bonus)
-        out.U16(value);
-    return out.Take();
+    const auto body = EncodeRecord(premium_info{.Ver = 1,
+                                                .Active = uint8_t(active ? 1 : 0),
+                                                .Remain = remain,
+                                                .AutoLoot = uint8_t(autoLoot ? 1 : 0),
+                                                .Bonus = bonus});
+    return Bytes(body.begin(), body.end());
 }
 
 TEST(Premium, CountsDownFromTheInfo) {

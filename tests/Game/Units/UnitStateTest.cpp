@@ -3,6 +3,7 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Units/ZqUnitState.h"
 #include "Game/Units/ZqUnitWire.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
@@ -15,14 +16,18 @@ Bytes Body(ByteView frame) {
     return view ? Bytes(view->Body.begin(), view->Body.end()) : Bytes{};
 }
 
-/// One 63-byte entry of the unit download.
-void AddEntry(ByteWriter& body, uint8_t number, uint8_t frame, uint32_t fee, uint8_t back = 255) {
-    body.U8(9).U8(number).U8(frame).U32(500);
-    body.U8(1).U8(2).U8(3).U8(4).U8(5).U8(back);
-    body.U32(0x00050001).U32(ZqUnitSlot::EmptyBullet);
-    for (int p = 0; p < ZqUnitSlot::Packs; ++p)
-        body.U32(p == 7 ? 0x00020003 : ZqUnitSlot::EmptyBullet);
-    body.U32(fee).U32(0).U16(0);
+/// One entry of the unit download.
+_unit_download_result_zocl___list Entry(uint8_t number, uint8_t frame, uint32_t fee, uint8_t back = 255) {
+    _unit_download_result_zocl___list entry{.bySlot = 9,
+                                            .bySlotIndex = number,
+                                            .byFrame = frame,
+                                            .dwGauge = 500,
+                                            .byPart = {1, 2, 3, 4, 5, back},
+                                            .dwBullet = {0x00050001, ZqUnitSlot::EmptyBullet},
+                                            .dwPullingFee = fee};
+    entry.dwSpare.fill(ZqUnitSlot::EmptyBullet);
+    entry.dwSpare[7] = 0x00020003;
+    return entry;
 }
 
 TEST(UnitSlot, CountsRoundsLikeTheServer) {
@@ -74,15 +79,11 @@ TEST(UnitWire, DownloadFillsOnlyWholeEntriesOfValidSlots) {
     const GameData data;
     data.Write("unit_speed.json", R"({"back": [{"i": 6, "bstcha": 40}]})");
     ZqUnitState state;
-    ByteWriter body;
-    body.U8(6);
-    AddEntry(body, 0, 1, 0x80000000, 6);  // a fee above the signed range must not turn negative
-    AddEntry(body, 7, 1, 0);
-    AddEntry(body, 2, 3, 250);
-    AddEntry(body, 3, 0, 0);
-    AddEntry(body, 1, 2, 0);
-    // At most four entries are read, and one naming slot 7 counts for nothing.
-    EXPECT_EQ(ZqUnitWire::ParseDownload(body.View(), state), 3);
+    // The count names six, but the list holds four, and one naming slot 7 counts for nothing.
+    const _unit_download_result_zocl list{
+        .byUnitNum = 6, .UnitList = {Entry(0, 1, 0x80000000, 6), Entry(7, 1, 0), Entry(2, 3, 250), Entry(3, 0, 0)}};
+    const auto body = EncodeRecord(list);
+    EXPECT_EQ(ZqUnitWire::ParseDownload(body, state), 3);
     const ZqUnitSlot& first = state.Slots[0];
     EXPECT_EQ(first.Frame, 1);
     EXPECT_EQ(first.Gauge, 500u);
@@ -96,10 +97,8 @@ TEST(UnitWire, DownloadFillsOnlyWholeEntriesOfValidSlots) {
     EXPECT_EQ(state.Slots[3].Frame, 0);
 
     ZqUnitState cut;
-    const Bytes two(body.View().begin(), body.View().begin() + 64);
-    Bytes counted = two;
-    counted[0] = 2;
-    EXPECT_EQ(ZqUnitWire::ParseDownload(counted, cut), 1);
+    // A body cut inside its third entry (slot 2) reads the two before it.
+    EXPECT_EQ(ZqUnitWire::ParseDownload(ByteView(body).first(1 + 63 * 2 + 62), cut), 1);
     EXPECT_FALSE(cut.Slots[2].Exists());
     EXPECT_EQ(ZqUnitWire::ParseDownload({}, cut), 0);
 }

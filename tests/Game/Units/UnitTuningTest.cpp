@@ -5,6 +5,8 @@
 #include "Game/Items/InvItem.h"
 #include "Game/Units/ZqUnitTuning.h"
 #include "Game/Units/ZqUnitWire.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/UnitRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
@@ -27,14 +29,10 @@ constexpr std::string_view UnitsJson = R"({
 
 /// The unit download of one unit in slot 1 with every part at index 0 and nothing loaded.
 Bytes Download() {
-    ByteWriter body;
-    body.U8(1).U8(0).U8(1).U8(0).U32(400);
-    for (int c = 0; c < UnitPart::Parts; ++c)
-        body.U8(0);
-    for (int b = 0; b < ZqUnitSlot::Mags + ZqUnitSlot::Packs; ++b)
-        body.U32(ZqUnitSlot::EmptyBullet);
-    body.U32(0).U32(0).U16(0);
-    return body.Take();
+    _unit_download_result_zocl list{.byUnitNum = 1, .UnitList = {{{.bySlotIndex = 1, .dwGauge = 400}}}};
+    list.UnitList[0].dwBullet.fill(ZqUnitSlot::EmptyBullet);
+    list.UnitList[0].dwSpare.fill(ZqUnitSlot::EmptyBullet);
+    return EncodeCounted(list, &_unit_download_result_zocl::UnitList, 1);
 }
 
 std::shared_ptr<const InvItem> Key(uint32_t upt, uint8_t storage = StorageCode::Bag,
@@ -97,30 +95,22 @@ TEST_F(UnitTuning, SendsItsRequestsStrictlyInTurn) {
     EXPECT_FALSE(tuning.Pick(0));  // the copy is frozen while the commit runs
 
     EXPECT_EQ(OnlyNewFrame(0), ZqWire::Build({23, 5}, Bytes{1, 1, 0, 1}));
-    ByteWriter tuned(32);
-    Bytes answer = tuned.Take();
-    answer[1] = 1;
-    answer[2] = 1;
-    std::fill(answer.begin() + 8, answer.begin() + 16, 0xFF);
-    answer[24] = 90;
-    answer[28] = 4;
+    const auto answer = EncodeRecord(_unit_part_tuning_result_zocl{
+        .bySlotIndex = 1, .byPart = {1}, .dwBullet = {0xFFFFFFFF, 0xFFFFFFFF}, .dwLeftDalant = 90, .dwLeftGold = 4});
     EXPECT_EQ(tuning.OnTuningResult(answer, rizazi, gold), 0);
     EXPECT_EQ(rizazi, 90u);
     EXPECT_EQ(gold, 4u);
     EXPECT_EQ(units.Slots[1].Parts[UnitPart::Head], 1);
 
     EXPECT_EQ(OnlyNewFrame(1), ZqWire::Build({23, 9}, Bytes{1, 0, 255}));
-    Bytes filled(20);
-    filled[1] = 1;
-    filled[3] = 255;
+    const auto filled = EncodeRecord(_unit_bullet_fill_result_zocl{.bySlotIndex = 1, .byBulletIndex = {0, 255}});
     EXPECT_EQ(tuning.OnBulletResult(filled, rizazi, gold), 0);
     EXPECT_EQ(units.Slots[1].Bullet[0], 100u << 16);
 
     EXPECT_EQ(OnlyNewFrame(2), ZqWire::Build({23, 11}, Bytes{1, 1, 0, 1}));
-    Bytes packed(21);
-    packed[1] = 1;
-    packed[18] = 1;
-    packed[20] = 1;
+    using Packed = _unit_pack_fill_result_zocl;
+    const Packed packs{.bySlotIndex = 1, .byPackNum = 1, .List = {{{.bySpareIndex = 0, .byBulletIndex = 1}}}};
+    const Bytes packed = EncodeCounted(packs, &Packed::List, 1);
     EXPECT_EQ(tuning.OnPackResult(packed, rizazi, gold), 0);
     EXPECT_EQ(units.Slots[1].Spare[0], 1u | 50u << 16);
     EXPECT_TRUE(tuning.Finished);
@@ -138,10 +128,7 @@ TEST_F(UnitTuning, SkipsStepsWithNothingLeftToSend) {
     ASSERT_TRUE(tuning.Pick(1));  // heavy shells
     ASSERT_EQ(tuning.Confirm(10000), 0);
     EXPECT_EQ(OnlyNewFrame(0), ZqWire::Build({23, 9}, Bytes{1, 2, 255}));
-    Bytes filled(20);
-    filled[1] = 1;
-    filled[2] = 2;
-    filled[3] = 255;
+    const auto filled = EncodeRecord(_unit_bullet_fill_result_zocl{.bySlotIndex = 1, .byBulletIndex = {2, 255}});
     EXPECT_EQ(tuning.OnBulletResult(filled, rizazi, gold), 0);
     Frame();
     EXPECT_EQ(tuning.Commits, 1);
@@ -154,11 +141,9 @@ TEST_F(UnitTuning, SkipsStepsWithNothingLeftToSend) {
     ASSERT_TRUE(tuning.Pick(0));
     ASSERT_EQ(tuning.Confirm(10000), 0);
     EXPECT_EQ(OnlyNewFrame(1), ZqWire::Build({23, 5}, Bytes{1, 1, 5, 1}));
-    Bytes answer(32);
-    answer[1] = 1;
-    answer[7] = 1;
-    answer[10] = 100;  // magazine 0: bullet 0, 100 rounds
-    std::fill(answer.begin() + 12, answer.begin() + 16, 0xFF);
+    // The back is now part 1, and magazine 0 holds 100 rounds of bullet 0.
+    const auto answer = EncodeRecord(_unit_part_tuning_result_zocl{
+        .bySlotIndex = 1, .byPart = {0, 0, 0, 0, 0, 1}, .dwBullet = {100u << 16, 0xFFFFFFFF}});
     EXPECT_EQ(tuning.OnTuningResult(answer, rizazi, gold), 0);
     EXPECT_EQ(units.Slots[1].Booster, 25);
     Frame();

@@ -9,7 +9,6 @@ constexpr RecvRule Table[] = {
     Handles(Op::unit_fixpositon),
     Handles(Op::unit_destroy),
     Handles(Op::unit_take_inform),
-    // The count byte at 10 says how many 10-byte targets follow; the unit topic checks the sum.
     Handles(Op::attack_unit_result),
     Handles(Op::alter_unit_bullet_inform_zocl),
     Handles(Op::alter_unit_hp_inform_zocl),
