@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ProtocolKeys.h"
 #include "Protocol/Records/LoginRecords.h"
 
@@ -11,7 +12,7 @@ namespace zq {
 
 namespace ZqLoginOp {
 
-constexpr ZqOp CryptKeyRequest{21, 12};
+constexpr ZqOp CryptKeyRequest = Op::crypty_key_request_cllo;
 constexpr ZqOp CryptKeyInform = _crypty_key_inform_locl::Op;
 constexpr ZqOp LoginRequest = _login_account_request_cllo::Op;
 constexpr ZqOp LoginResult = _login_account_result_locl::Op;
@@ -21,7 +22,7 @@ constexpr ZqOp WorldBusyInform = _world_user_inform_locl::Op;
 constexpr ZqOp FreeServerInform = _free_server_inform_locl::Op;
 constexpr ZqOp SelectWorldRequest = _select_world_request_cllo::Op;
 constexpr ZqOp SelectWorldResult = _select_world_result_locl::Op;
-constexpr ZqOp PushCloseRequest{21, 9};
+constexpr ZqOp PushCloseRequest = Op::push_close_request_cllo;
 constexpr ZqOp PushCloseResult = _push_close_result_locl::Op;
 constexpr ZqOp ServerNotify = _server_notify_inform_locl::Op;
 constexpr ZqOp EnterWorldRequest = _enter_world_request_zone::Op;

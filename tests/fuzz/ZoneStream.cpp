@@ -167,7 +167,7 @@ void DeliverToRule(ByteReader in) {
     const ZqMessage* message = ZqRecvRules::HandledMessage(rule.Op);
     if (!message) return;
     const SizeRule& lengths = message->Size;
-    body.resize(std::clamp<size_t>(body.size(), lengths.Min, lengths.Max));
+    body.resize(std::clamp<size_t>(body.size(), lengths.Shortest(), lengths.Max));
     Deliver(rule.Op, body);
 }
 

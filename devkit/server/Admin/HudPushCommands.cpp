@@ -8,6 +8,7 @@
 #include "Base/Bytes.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AdminRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/CountedRecord.h"
@@ -157,7 +158,7 @@ void AddWarCommands(ServerFeatures& features) {
         });
         ShowState(features, carrier,
                   off ? carrier.StateFlags & ~ChipCarrierFlag : carrier.StateFlags | ChipCarrierFlag);
-        const uint8_t race = std::min<uint8_t>(carrier.Character->RaceSex / 2, 2);
+        const uint8_t race = RaceOfCode(carrier.Character->RaceSex);
         // The name field ends in a zero, whatever the name's length.
         const std::string_view name = std::string_view(carrier.Character->Name).substr(0, NameField - 1);
         int told = 0;

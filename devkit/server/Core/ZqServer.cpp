@@ -1,5 +1,6 @@
 #include "server/Core/ZqServer.h"
 
+#include "Protocol/RaceCode.h"
 #include "server/Core/Network.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/State/LegacyState.h"
@@ -104,9 +105,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     // What the console seeded for a character is given when the character is made.
     context.CreatedHandlers.push_back([this](Account&, CharacterRecord& character) { Entry.Plant(character); });
     // The sale tax of a race goes to the bank of the guild that levies it.
-    const auto raceOf = [](const CharacterRecord& character) {
-        return static_cast<uint8_t>(std::min(character.RaceSex / 2, 2));
-    };
+    const auto raceOf = [](const CharacterRecord& character) { return RaceOfCode(character.RaceSex); };
     Auction.TaxLevier = [this, raceOf](const CharacterRecord& seller) -> std::optional<AuctionHouse::Levier> {
         const GuildFeature::Guild* guild = Guilds.TaxGuild(raceOf(seller));
         if (!guild) return std::nullopt;

@@ -7,7 +7,6 @@
 namespace zq {
 namespace {
 
-constexpr size_t PushCloseSize = 30;
 constexpr uint32_t LoopbackGate = 0x0100007F;  // 127.0.0.1 with its first number in the low byte
 
 }  // namespace
@@ -18,15 +17,11 @@ bool LoginFeature::IsAccountName(std::string_view name) {
 
 LoginFeature::LoginFeature(ServerContext& context) : _context(context) {
     Router& router = context.LoginRouter;
-    router.Exact(ZqLoginOp::CryptKeyRequest, 0, [this](Peer& peer, ByteView) { OnKeyRequest(peer); });
-    router.Exact(ZqLoginOp::LoginRequest, WireSize<_login_account_request_cllo>,
-                 [this](Peer& peer, ByteView body) { OnLogin(peer, body); });
-    router.Exact(ZqLoginOp::WorldListRequest, WireSize<_world_list_request_cllo>,
-                 [this](Peer& peer, ByteView body) { OnWorldList(peer, body); });
-    router.Exact(ZqLoginOp::SelectWorldRequest, WireSize<_select_world_request_cllo>,
-                 [this](Peer& peer, ByteView body) { OnSelectWorld(peer, body); });
-    router.Exact(ZqLoginOp::PushCloseRequest, PushCloseSize,
-                 [this](Peer& peer, ByteView body) { OnPushClose(peer, body); });
+    router.Take(ZqLoginOp::CryptKeyRequest, [this](Peer& peer, ByteView) { OnKeyRequest(peer); });
+    router.Take(ZqLoginOp::LoginRequest, [this](Peer& peer, ByteView body) { OnLogin(peer, body); });
+    router.Take(ZqLoginOp::WorldListRequest, [this](Peer& peer, ByteView body) { OnWorldList(peer, body); });
+    router.Take(ZqLoginOp::SelectWorldRequest, [this](Peer& peer, ByteView body) { OnSelectWorld(peer, body); });
+    router.Take(ZqLoginOp::PushCloseRequest, [this](Peer& peer, ByteView body) { OnPushClose(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         _peers.erase(peer.Id);
         _links.erase(peer.Id);

@@ -6,6 +6,7 @@
 
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/GuildRecords.h"
@@ -184,7 +185,7 @@ void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
         return;
     }
     Guild& guild = Found(name, 1);
-    guild.Race = static_cast<uint8_t>(std::min(2, founder.Character->RaceSex >> 1));
+    guild.Race = RaceOfCode(founder.Character->RaceSex);
     Join(founder, guild);
     for (const uint32_t member : party) {
         if (member == self) continue;

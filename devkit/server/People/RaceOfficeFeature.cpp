@@ -8,6 +8,7 @@
 #include "Base/Numbers.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/RaceOfficeRecords.h"
@@ -30,7 +31,7 @@ constexpr SqlText UpsertPvp =
     "UPDATE SET points = excluded.points, cash = excluded.cash, grade = excluded.grade";
 
 int RaceOf(const CharacterRecord& character) {
-    return std::min(character.RaceSex / 2, 2);
+    return RaceOfCode(character.RaceSex);
 }
 
 /// A stored or typed amount that is not a number counts as none.

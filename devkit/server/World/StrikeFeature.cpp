@@ -6,6 +6,7 @@
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/StrikeRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
@@ -16,7 +17,7 @@ namespace zq {
 namespace {
 
 uint8_t RaceOf(const ZoneClient& client) {
-    return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
+    return RaceOfCode(client.Character->RaceSex);
 }
 
 }  // namespace

@@ -25,22 +25,6 @@ constexpr RecvRule Handles(ZqOp op, LayoutCheck check = nullptr) {
     return {op, check};
 }
 
-/// A head, then as many entries as the byte at `CountAt` says.
-template <size_t CountAt, size_t Head, size_t Entry, size_t Limit = UINT8_MAX>
-bool CountedList(ByteView body) {
-    return body.size() > CountAt && body[CountAt] <= Limit && body.size() == Head + Entry * body[CountAt];
-}
-
-/// As `CountedList`, with a 16-bit count.
-template <size_t CountAt, size_t Head, size_t Entry, size_t Limit = UINT16_MAX>
-bool CountedList16(ByteView body) {
-    if (body.size() < CountAt + 2) {
-        return false;
-    }
-    const size_t count = body[CountAt] | body[CountAt + 1] << 8;
-    return count <= Limit && body.size() == Head + Entry * count;
-}
-
 /// Whether a body holds the entries of a record's last list that its count names, with the count within the list's
 /// room. `exact` refuses bytes behind them too; without it a body may be padded to the whole record.
 template <WireRecord T, class Count, class Entry, size_t N>
@@ -50,12 +34,6 @@ bool HoldsCountedList(ByteView body, Count T::* count, const std::array<Entry, N
     if (listed > N) return false;
     const size_t end = WireEnd(list) - (N - listed) * EntryWireSize<Entry>;
     return exact ? body.size() == end : body.size() >= end;
-}
-
-/// A message with a short and a long form.
-template <size_t... Lengths>
-bool LengthIsOneOf(ByteView body) {
-    return ((body.size() == Lengths) || ...);
 }
 
 /// An extension message that begins with this version byte.

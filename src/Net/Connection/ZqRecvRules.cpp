@@ -37,6 +37,15 @@ public:
             entry.ServerSends = true;
             entry.ServerMax = std::max<size_t>(entry.ServerMax, std::max(row.Size, 0));
         }
+        // What an entry lets the server send is never refused as too long, even where the vocabulary knows less of
+        // the message; an entry of no length leaves the vocabulary's ceiling.
+        for (const ZqMessage& message : ZqMessages::All()) {
+            if (message.ToServer || message.Size.Max == 0) continue;
+            Entry& entry = Make(message.Op);
+            entry.ServerSends = true;
+            entry.ServerMax =
+                std::max<size_t>(entry.ServerMax == 0 ? MaxUnknownBody : entry.ServerMax, message.Size.Max);
+        }
     }
 
     Entry Find(ZqOp op) const {

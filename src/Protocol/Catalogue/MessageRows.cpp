@@ -446,7 +446,7 @@ constexpr ZqMessage Rows[] = {
     Down({17, 39}, "_back_trap_result_zocl", Size::Exact(1), BothSides),
     Up({17, 99}, "_thorw_skill_request_clzo", Size::Exact(16), ClientSide),
     Up({17, 102}, "_thorw_unit_request_clzo", Size::Exact(14), ClientSide),
-    Down({17, 103}, "_throw_unit_result_one_zocl", Size::AtLeast(1, 64), ClientSide),
+    Down({17, 103}, "_throw_unit_result_one_zocl", Size::AtLeast(1, 250), ClientSide),
     Down({17, 104}, "throw_unit_inform", Size::AtLeast(1, 64), ClientSide),
     Down({17, 114}, "_set_dp_inform_zocl", Size::Exact(2), ClientSide),
     Down({17, 231}, "trap_complete_inform", Size::Exact(4), BothSides),

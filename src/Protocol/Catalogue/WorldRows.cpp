@@ -118,7 +118,7 @@ constexpr ZqOpInfo Rows[] = {
     FromServer({4, 3}),
     FromServer({4, 4}),
     FromServer({4, 9}),
-    FromServer({4, 10}, 4, "_object_id"),
+    FromServer({4, 10}, 8, "_object_id"),
     FromServer({4, 11}),
     FromServer({4, 12}),
     FromServer({4, 13}),

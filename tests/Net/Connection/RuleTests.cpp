@@ -70,6 +70,7 @@ TEST(ZqRecvRules, JudgesSizesLayoutsAndStrangers) {
         {{90, 41}, "01 00 01" + Zeros(4), "accept"},
         {{90, 41}, "02 00 01" + Zeros(4), "streamer_list: 7 B, inconsistent layout"},
         {{90, 42}, "01 0101" + Zeros(5), "badge_list: 8 B, inconsistent layout"},  // 257 badges
+        {{17, 103}, Zeros(250), "accept"},  // a special shell's result with all 30 targets
         {{5, 122}, Zeros(12) + "01" + Zeros(10), "accept"},
         {{5, 122}, Zeros(12) + "21" + Zeros(330), "attack_siege_result: 343 B, expected 13..333"},
         {{90, 31}, "02" + Zeros(84), "accept"},

@@ -336,7 +336,8 @@ TEST(Feeds, ReadEveryLengthThatTheRulesAccept) {
         const ZqMessage* message = ZqRecvRules::HandledMessage(op);
         if (!message) continue;
         const SizeRule& lengths = message->Size;
-        for (size_t size = lengths.Min; size <= std::min<size_t>(lengths.Max, lengths.Min + 300); ++size) {
+        const size_t shortest = lengths.Shortest();
+        for (size_t size = shortest; size <= std::min<size_t>(lengths.Max, shortest + 300); ++size) {
             for (const uint8_t filler : {0, 1, 255}) {
                 const Bytes body(size, filler);
                 if (ZqRecvRules::Check(op, body, why) != RecvVerdict::Accept) continue;

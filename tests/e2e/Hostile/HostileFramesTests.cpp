@@ -37,13 +37,14 @@ public:
             const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
             op = message.Op;
             const SizeRule& lengths = message.Size;
-            size = Pick(static_cast<int>(lengths.Min), static_cast<int>(std::min(lengths.Max, lengths.Min + 600)));
+            const uint32_t shortest = lengths.Shortest();
+            size = Pick(static_cast<int>(shortest), static_cast<int>(std::min(lengths.Max, shortest + 600)));
         } else if (kind < 9) {  // a known message that is too short or too long
             const ZqMessage& message = *_messages[Pick(0, static_cast<int>(_messages.size()) - 1)];
             op = message.Op;
             const SizeRule& lengths = message.Size;
-            const bool shorter = lengths.Min > 0 && Pick(0, 1) == 0;
-            size = shorter ? Pick(0, static_cast<int>(lengths.Min) - 1) : lengths.Max + Pick(1, 40);
+            const bool shorter = lengths.Shortest() > 0 && Pick(0, 1) == 0;
+            size = shorter ? Pick(0, static_cast<int>(lengths.Shortest()) - 1) : lengths.Max + Pick(1, 40);
             size = std::min(size, ZqWire::MaxBodySize);
         } else {  // any opcode of the game's range
             op = {static_cast<uint8_t>(Pick(0, ZqWire::InternalTypeMin - 1)), static_cast<uint8_t>(Pick(0, 255))};
@@ -59,11 +60,18 @@ public:
     }
 
 private:
-    /// The server's goodbye, and the moves that it starts (recall, town return, revival, portal, stone map): these
-    /// leave the world by design and wait for the server's part of the move, which a random stream never plays.
+    /// The server's goodbye, and the moves that it starts (recall, town return, revival, portal, stone map, guild
+    /// room): these leave the world by design and wait for the server's part of the move, which a random stream never
+    /// plays.
     static bool LeavesTheWorld(ZqOp op) {
-        constexpr ZqOp moves[] = {Op::exit_world_result_zocl,          {4, 27}, {4, 29}, {3, 38}, {8, 2},
-                                  Op::move_to_own_stonemap_result_zocl};
+        constexpr ZqOp moves[] = {Op::exit_world_result_zocl,
+                                  Op::goto_base_portal_result,
+                                  Op::recall_result,
+                                  Op::player_revival,
+                                  Op::move_portal_result,
+                                  Op::move_to_own_stonemap_result_zocl,
+                                  Op::guildroom_enter_result_zocl,
+                                  Op::guildroom_out_result_zocl};
         return std::ranges::find(moves, op) != std::end(moves);
     }
 
@@ -117,8 +125,10 @@ TEST_F(HostileFramesTest, ThousandsOfSeededRandomFramesInTheWorldLeaveTheClientP
                                           "hostile1", "Hostile");
     client.Log = &_log;
     client.EachFrame = [&](ZqGameApp& app) {
-        if (!app.Gate.WorldComplete) return;
+        // A frame that took the client out of the world ends the run at once, where waiting for the world would
+        // wait out the test's patience.
         if (sent > 0 && (!app.Session() || app.Session()->State != SessionState::InWorld)) return app.App.Quit(4);
+        if (!app.Gate.WorldComplete) return;
         for (int i = 0; i < PerFrame && sent < Total; ++i, ++sent) {
             if (!SendToPlayers(frames.Next())) return app.App.Quit(3);
         }
