@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,12 @@ inline Bytes BlankRequest(ZqOp op) {
     const ZqMessage* entry = ZqMessages::Find(op, /*toServer=*/true);
     if (!entry) throw std::logic_error("a request that the catalogue does not name: " + op.ToString());
     return ZqWire::Build(op, ByteView(Bytes(entry->Size.Min)));
+}
+
+/// The front of a list that is longer than a request has room for.
+template <class T>
+std::span<T> AtMost(size_t limit, std::span<T> list) {
+    return list.first(std::min(limit, list.size()));
 }
 
 }  // namespace zq

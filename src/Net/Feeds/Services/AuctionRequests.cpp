@@ -1,6 +1,6 @@
 #include "Protocol/Records/AuctionRequests.h"
 
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Net/Feeds/Common/RequestWriter.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CountedRecord.h"
