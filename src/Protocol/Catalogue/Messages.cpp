@@ -560,6 +560,7 @@ constexpr RecordLink Records[] = {
     From<_party_join_application_question_zocl>(),
     To<_CLID>(Op::party_join_invitation_answer_clzo),
     To<_CLID>(Op::party_join_application_answer_clzo),
+    To<_CLID>(Op::d_trade_answer_request_clzo),
     From<_party_join_joiner_result_zocl>(),
     From<_party_join_member_result_zocl>(),
     To<_party_leave_compulsion_request_clzo>(),
@@ -679,6 +680,8 @@ constexpr RecordLink Records[] = {
     To<_use_potion_request_clzo>(),
     To<_STORAGE_POS_INDIV>(Op::throw_storage_request_clzo),
     To<_STORAGE_POS_INDIV>(Op::off_part_request_clzo),
+    To<_STORAGE_POS_INDIV>(Op::equip_part_request_clzo),
+    To<_STORAGE_POS_INDIV>(Op::npc_link_check_item_request_clzo),
     // The storage's pages.
     From<trunk_pages>(),
     // The stand-in's answers on the items, the ground boxes and the purse.
