@@ -197,8 +197,8 @@ bool ZqAnimusFlow::OnPacket(ZqOp op, ByteView body) {
                 if (const HeldItem item = Item(exp->wStoneSerial)) item->Dur = exp->dwExp;
             }
             return true;
-        case ZqOp{ZqAnimusWire::Type, 13}.Key():
-        case ZqOp{ZqAnimusWire::Type, 14}.Key(): return true;
+        case Op::animus_free_recall.Key():
+        case Op::animus_unread_notice.Key(): return true;
         default: return false;
     }
 }
