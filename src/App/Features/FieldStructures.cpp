@@ -23,6 +23,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "UI/Hud/HudMenus.h"
@@ -165,8 +166,9 @@ void FieldStructures::Remove(ObjKind kind, uint32_t serial, uint8_t code) {
 void FieldStructures::ApplyTrapVisibility(const EntityRef& trap, bool transparent) {
     if (!trap) return;
     const ZqSession& session = _login.Session;
-    const int ownRace = session.Selected ? session.Selected->RaceSex / 2 : -1;
-    const bool friendly = trap->RaceSex / 2 == ownRace || trap->MasterSerial == session.AvatarSerial;
+    // With no character chosen no trap is one's own race's.
+    const int ownRace = session.Selected ? RaceOfCode(session.Selected->RaceSex) : -1;
+    const bool friendly = RaceOfCode(trap->RaceSex) == ownRace || trap->MasterSerial == session.AvatarSerial;
     trap->Concealed = transparent && !friendly;
     trap->StealthLook = trap->Concealed ? StealthLook::Hidden : StealthLook::Normal;
     // The view's stealth pass keeps the look from now on, for a view that exists or comes later.

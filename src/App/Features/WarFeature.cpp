@@ -20,6 +20,7 @@
 #include "Platform/Settings.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
@@ -232,7 +233,7 @@ void WarFeature::OpenWiki() {
 
 std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
     if (!stone) return {};
-    const int race = stone->RaceSex / 2;
+    const int race = RaceOfCode(stone->RaceSex);
     if (race == MyRace()) return "the own race's chip";
     if (stone->HolyLook == ZqHolyObjects::LookOn) {
         return HskQuest == NoQuest
@@ -245,7 +246,7 @@ std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
 int WarFeature::MyRace() const {
     // The selected character's, which stays while a map loads and the avatar is not there yet.
     const std::optional<CharacterSlot>& selected = _context.Session.Selected;
-    return selected ? std::min(selected->RaceSex / 2, 2) : 0;
+    return selected ? RaceOfCode(selected->RaceSex) : 0;
 }
 
 std::string WarFeature::RaceName(int race) {

@@ -10,6 +10,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 
@@ -141,8 +142,8 @@ bool ZqAnimusFlow::Command(int i) {
         Text(395);
         return false;
     }
-    const int ownRace = (RaceSex ? RaceSex() : 0) / 2;
-    const bool foreign = !(target->Kind == ObjKind::Player && target->RaceSex / 2 == ownRace);
+    const uint8_t ownRace = RaceOfCode(static_cast<uint8_t>(RaceSex ? RaceSex() : 0));
+    const bool foreign = !(target->Kind == ObjKind::Player && RaceOfCode(target->RaceSex) == ownRace);
     if (IsHealer(State->Kind)) {
         if (foreign) {
             Text(1407);
@@ -196,8 +197,8 @@ bool ZqAnimusFlow::OnPacket(ZqOp op, ByteView body) {
                 if (const HeldItem item = Item(exp->wStoneSerial)) item->Dur = exp->dwExp;
             }
             return true;
-        case ZqOp{ZqAnimusWire::Type, 13}.Key():
-        case ZqOp{ZqAnimusWire::Type, 14}.Key(): return true;
+        case Op::animus_free_recall.Key():
+        case Op::animus_unread_notice.Key(): return true;
         default: return false;
     }
 }

@@ -10,6 +10,10 @@
 
 namespace zq {
 
+Bytes ZqAutofarm::QueryBody(int what) {
+    return QueryOf<autofarm_query>(what);
+}
+
 float ZqAutofarm::Zone::Dist(glm::vec3 p) const {
     return std::hypot(p.x - Cx, p.z - Cz);
 }

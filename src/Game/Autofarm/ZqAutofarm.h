@@ -64,6 +64,9 @@ public:
     static constexpr size_t MaxEngaged = 48;
     static constexpr size_t RefusedSize = 9;
     static constexpr uint8_t QueryZones = 1;
+
+    /// Empty for a query kind outside 1 to 3.
+    static Bytes QueryBody(int what);
     static constexpr double RefusedMinHold = 5.0;
     static constexpr int8_t AttEngaged = -71;
 

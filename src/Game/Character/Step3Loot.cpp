@@ -11,6 +11,7 @@
 #include "Game/Text/ZqItemResults.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -167,7 +168,7 @@ void Step3Loot::OnBoxDestroy(uint16_t box) {
 
 uint32_t Step3Loot::OwnerOf(const GroundItem& g) const {
     return ZqLootRules::EffectiveOwner(
-        g.Box.State, g.Box.Owner, g.Box.ThrowerRace, _m.RaceSex / 2, _m.SelfSerial,
+        g.Box.State, g.Box.Owner, g.Box.ThrowerRace, RaceOfCode(_m.RaceSex), _m.SelfSerial,
         [this](uint32_t serial) { return _m.Group.IsParty(serial); }, _m.Group.PartyLootMode);
 }
 

@@ -6,11 +6,6 @@
 
 namespace zq {
 
-Bytes ZqTimedService::QueryBody(int what) {
-    if (what < 1 || what > 3) return {};
-    return {Ver, static_cast<uint8_t>(what)};
-}
-
 std::string ZqTimedService::ResultTextOf(std::span<const LangText> results, uint8_t code, uint8_t noTime,
                                          int64_t resetIn, const LangText& other) {
     if (code == noTime && code < results.size()) return ZqLang::Printf(results[code].Text(), Duration(resetIn));

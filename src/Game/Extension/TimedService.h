@@ -9,6 +9,7 @@
 #include "Base/Signal.h"
 #include "Game/Extension/ServiceTime.h"
 #include "Game/Extension/TextTable.h"
+#include "Protocol/Records/Record.h"
 
 namespace zq {
 
@@ -44,8 +45,6 @@ public:
     explicit ZqTimedService(SecondsClock now) : Now(std::move(now)) {}
 
     static Bytes StopBody() { return {Ver}; }
-    /// Empty for a query kind outside 1 to 3.
-    static Bytes QueryBody(int what);
     /// Takes what a state message read through its record says alike for both services: false, with everything
     /// zero, for no message, version 0 or an unknown event.
     template <class State>
@@ -96,6 +95,13 @@ public:
     Signal<> Changed;
 
 protected:
+    /// A query through the service's own record; empty for a query kind outside 1 to 3.
+    template <class Query>
+    static Bytes QueryOf(int what) {
+        if (what < 1 || what > 3) return {};
+        const auto body = EncodeRecord(Query{.byVer = Ver, .byWhat = static_cast<uint8_t>(what)});
+        return Bytes(body.begin(), body.end());
+    }
     double Clock() const { return Now ? Now() : 0.0; }
     void MarkStartSent() {
         StartPending = true;

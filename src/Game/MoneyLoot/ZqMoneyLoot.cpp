@@ -2,6 +2,7 @@
 
 #include "Game/Character/Step3Model.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq::ZqMoneyLoot {
 
@@ -61,7 +62,7 @@ std::string TakeText(const MoneyTakeMsg& message, int32_t race) {
 }
 
 std::string OnTake(Step3Model* model, const MoneyTakeMsg& message) {
-    const std::string text = TakeText(message, model != nullptr ? model->RaceSex / 2 : 0);
+    const std::string text = TakeText(message, model != nullptr ? RaceOfCode(model->RaceSex) : 0);
     if (model != nullptr) model->Note(text);
     if (message.Result != 0) return text;
     if (model != nullptr) ++model->MoneyPouches;

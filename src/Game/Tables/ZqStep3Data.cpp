@@ -15,6 +15,7 @@
 #include "Game/Tables/NumberedTexts.h"
 #include "Game/Tables/SkillFile.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq::ZqStep3Data {
 namespace {
@@ -184,7 +185,8 @@ std::string Text(int32_t id) {
 }
 
 std::string CurrencyName(int raceSex) {
-    return Text(10 + std::clamp(raceSex / 2, 0, 2));
+    // A code below zero is the first race's, as one past the known codes is the third's.
+    return Text(10 + RaceOfCode(static_cast<uint8_t>(std::clamp(raceSex, 0, 255))));
 }
 
 std::optional<std::string> Texts(int32_t id) {

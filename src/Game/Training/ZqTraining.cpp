@@ -8,6 +8,10 @@
 
 namespace zq {
 
+Bytes ZqTraining::QueryBody(int what) {
+    return QueryOf<training_query>(what);
+}
+
 float ZqTraining::Dummy::Dist(glm::vec3 p) const {
     return std::hypot(p.x - X, p.z - Z);
 }

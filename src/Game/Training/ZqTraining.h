@@ -72,6 +72,9 @@ public:
     static constexpr size_t MaxDummies = 32;
     static constexpr size_t RemovedSize = 5;
     static constexpr uint8_t QueryDummies = 1;
+
+    /// Empty for a query kind outside 1 to 3.
+    static Bytes QueryBody(int what);
     static constexpr uint16_t NoIndex = 0xFFFF;
     static constexpr uint32_t NoSerial = 0xFFFFFFFF;
     static constexpr uint8_t AnyRace = 255;

@@ -258,6 +258,8 @@ constexpr RecvRule Rules[] = {
     Handles(Op::animus_real_move),
     Handles(Op::recall_result),
     Handles(Op::animus_level_up),
+    Handles(Op::animus_free_recall),
+    Handles(Op::animus_unread_notice),
     Handles(Op::player_guild),
 
     // Connection layer

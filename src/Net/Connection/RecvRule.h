@@ -36,12 +36,6 @@ bool HoldsCountedList(ByteView body, Count T::* count, const std::array<Entry, N
     return exact ? body.size() == end : body.size() >= end;
 }
 
-/// An extension message that begins with this version byte.
-template <uint8_t Version>
-bool HasVersion(ByteView body) {
-    return !body.empty() && body[0] == Version;
-}
-
 template <class>
 struct RecordOfMember;
 

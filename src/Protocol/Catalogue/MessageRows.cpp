@@ -508,6 +508,8 @@ constexpr ZqMessage Rows[] = {
     Down({22, 10}, "_animus_fp_inform_zocl", Size::Exact(4), StandInSide),
     Down({22, 11}, "_animus_exp_inform_zocl", Size::Exact(6), StandInSide),
     Down({22, 12}, "animus_level_up", Size::AtLeast(0, 8192), BothSides),
+    Down({22, 13}, "animus_free_recall", Size::AtLeast(1, 8192), BothSides),
+    Down({22, 14}, "animus_unread_notice", Size::AtLeast(0, 8192), BothSides),
 
     Up({23, 1}, "_unit_frame_buy_request_clzo", Size::Exact(1), BothSides),
     Down({23, 2}, "_unit_frame_buy_result_zocl", Size::Exact(22), BothSides),

@@ -733,6 +733,8 @@ constexpr ZqOp crypty_key_inform_locl{21, 13};
 constexpr ZqOp world_user_inform_locl{21, 66};
 constexpr ZqOp free_server_inform_locl{21, 67};
 constexpr ZqOp animus_level_up{22, 12};
+constexpr ZqOp animus_free_recall{22, 13};
+constexpr ZqOp animus_unread_notice{22, 14};
 constexpr ZqOp unit_booster_charge_inform{23, 25};
 constexpr ZqOp select_waited_quest_command{24, 2};
 constexpr ZqOp quest_process_inform{24, 6};

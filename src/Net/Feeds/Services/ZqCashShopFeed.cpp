@@ -13,7 +13,9 @@ namespace {
 
 /// The layout's version, a catalogue version, and a part that lies within the parts.
 bool IsCatalogPart(ByteView body) {
-    if (!HasVersion<1>(body) || !HoldsCountedList(body, &cash_catalog::Count, &cash_catalog::Goods, true)) return false;
+    if (!FieldIs<&cash_catalog::Ver, 1>(body) ||
+        !HoldsCountedList(body, &cash_catalog::Count, &cash_catalog::Goods, true))
+        return false;
     const cash_catalog head = DecodeRecord<cash_catalog>(body);
     return head.Version != 0 && head.Part < head.Parts;
 }

@@ -184,9 +184,10 @@ bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std
     using Ore = _personal_automine_download_zocl___ore;
 
     into.clear();
+    // The one-byte form carries no count and no list: the character has no storage to show.
     if (!Holds(body, &Storage::byOreNum)) return false;
 
-    const auto storage = DecodeRecord<Storage>(body);
+    const auto storage = ReadThrough(body, &Storage::byOreNum);
     for (const Ore& entry : EntriesOf(storage.Ore, EntriesHeld(body, &Storage::Ore, storage.byOreNum))) {
         const StoredOre ore{.Index = entry.wOreIndex, .Dur = entry.byCount, .Serial = nextSerial()};
         if (const auto slot = ChooseSlot(entry.bySlot, into)) into[*slot] = ore;
@@ -197,9 +198,10 @@ bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std
 std::optional<MachineState> MachineInfo(ByteView body) {
     using Info = _pt_automine_info_zocl;
 
-    if (!Holds(body, &Info::bySlotCnt)) return std::nullopt;
+    const std::optional<Info> read = ZqMessages::TryRead<Info>(body);
+    if (!read) return std::nullopt;
 
-    const auto info = DecodeRecord<Info>(body);
+    const Info& info = *read;
     MachineState machine{.Working = info.bWorking != 0, .Ore = info.bySelectedOre, .Gauge = info.dwBatteryGage};
     for (const _AUTOMINE_SLOT& filled : EntriesOf(info.Slot, EntriesHeld(body, &Info::Slot, info.bySlotCnt))) {
         // The page and the amount take four bytes each, of which only the lowest counts.
