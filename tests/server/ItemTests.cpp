@@ -14,6 +14,8 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/HotBarRecords.h"
 
 namespace zq {
 namespace {
@@ -291,13 +293,14 @@ TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
 
     HeadlessClient again(server);
     again.EnterWorld("ada", "pw", "Ada");
-    const Bytes board = std::ranges::find(again.Packets, ZqOp{3, 45}, &std::pair<ZqOp, Bytes>::first)->second;
-    ASSERT_EQ(board.size(), HotBarFeature::BoardSize);
-    const ByteReader in(board);
-    EXPECT_EQ(in.U16At(3 * 2), 0x4005);
-    EXPECT_EQ(in.U16At(49 * 2), 0x1FFF);
-    EXPECT_EQ(in.U16At(0), HotBarFeature::EmptyLink);
-    EXPECT_EQ(board[100], 0x82);
+    const Bytes& sent =
+        std::ranges::find(again.Packets, Op::linkboard_download_result, &std::pair<ZqOp, Bytes>::first)->second;
+    const auto board = ZqMessages::TryRead<_linkboard_download_result_zocl>(sent);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->wLinkBoard[3], 0x4005);
+    EXPECT_EQ(board->wLinkBoard[49], 0x1FFF);
+    EXPECT_EQ(board->wLinkBoard[0], HotBarFeature::EmptyLink);
+    EXPECT_EQ(board->byLinkLock, 0x82);
     const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
     EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

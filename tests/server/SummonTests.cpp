@@ -8,6 +8,8 @@
 #include "Base/Clock.h"
 #include "Base/Format.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/Core/ServerFeatures.h"
@@ -106,9 +108,11 @@ TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome)
         client->NextSerial = next;
         return download;
     });
-    ASSERT_EQ(list.size(), 1 + Summons::EntrySize);
-    EXPECT_EQ(list[0], 1) << "the stone is kept with the animus";
-    EXPECT_EQ(list[1], 0) << "its kind";
+    using Download = _animus_download_result_zocl;
+    ASSERT_EQ(list.size(), EncodeCounted(Download{}, &Download::AnimusList, 1).size());
+    const auto download = ZqWire::Read<Download>(list);
+    EXPECT_EQ(download.byAnimusNum, 1) << "the stone is kept with the animus";
+    EXPECT_EQ(download.AnimusList[0].byItemIndex, 0) << "its kind";
 }
 
 TEST(ServerSummons, OnlyASummonerSummonsAndOnlyWithAStoneOfHisOwn) {

@@ -15,6 +15,7 @@
 #include "Protocol/Records/StorageRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -271,7 +272,7 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
     const bool mayTake = box.BoxState == LootBox::Owned
                              ? box.Owner == client.AvatarSerial
-                             : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == client.Character->RaceSex / 2;
+                             : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == RaceOfCode(client.Character->RaceSex);
     if (!mayTake) return refuse(NotYours);
     if (box.PouchAmount > 0) return TakePouch(client, box);
 
@@ -341,7 +342,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     peer.Send(_throw_storage_result_zocl{.byRetCode = Ok});
     _context.Accounts.Changed(*client.Login);
     // What a player throws away is free for the thrower's own race.
-    Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
+    Place(thrown, client.Character->Map, client.Character->Pos, 0, RaceOfCode(client.Character->RaceSex));
 }
 
 void ItemFeature::OnEquip(Peer& peer, ByteView body) {

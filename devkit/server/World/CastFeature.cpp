@@ -9,6 +9,7 @@
 #include "Protocol/Records/MoveRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -157,7 +158,7 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
     const bool raises = bearer && !self && bearer->Dead && mends;
     const bool allowed = bearer && bearer->InWorld() && (!bearer->Dead || raises) && bearer->Index == target.Index &&
                          (self                                                              ? sf->Dst[0] != 0
-                          : bearer->Character->RaceSex / 2 == caster.Character->RaceSex / 2 ? sf->Dst[1] != 0
+                          : RaceOfCode(bearer->Character->RaceSex) == RaceOfCode(caster.Character->RaceSex) ? sf->Dst[1] != 0
                                                                                             : sf->Dst[2] != 0);
     if (!allowed) return BadTarget;
     const bool near = self || (bearer->Character->Map == caster.Character->Map &&

@@ -12,6 +12,7 @@
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -282,7 +283,7 @@ uint8_t FarmFeature::TrainingRefusal(const ZoneClient& client, const Player& pla
     if (dummy->Map != character.Map) return TrWrongMap;
     if (GroundDistance(dummy->At, character.Pos) > DummyRadius) return TrTooFar;
     if (const MapPlace* map = _context.Content.Map(character.Map);
-        map && map->HomeOfRace && *map->HomeOfRace == character.RaceSex / 2)
+        map && map->HomeOfRace && *map->HomeOfRace == RaceOfCode(character.RaceSex))
         return TrInTown;
     if (player.Training.Used >= player.Training.Limit) return TrNoTime;
     if (MachineBusy(client, player, false)) return TrMachineBusy;

@@ -7,6 +7,7 @@
 #include "server/People/CreditsFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -36,11 +37,11 @@ CombatFeature::Weakness HqDefenceFeature::WeaknessOf(const ZoneClient& client) c
 }
 
 bool HqDefenceFeature::Weakens(const ZoneClient& client) const {
-    return _penaltyEndsMs > _context.NowMs() && client.Character && client.Character->RaceSex / 2 == _penaltyRace;
+    return _penaltyEndsMs > _context.NowMs() && client.Character && RaceOfCode(client.Character->RaceSex) == _penaltyRace;
 }
 
 bool HqDefenceFeature::OfRace(const ZoneClient& client) const {
-    return client.Character && client.Character->RaceSex / 2 == _race;
+    return client.Character && RaceOfCode(client.Character->RaceSex) == _race;
 }
 
 Bytes HqDefenceFeature::State(Phase phase, uint32_t reward, int64_t nowMs) const {

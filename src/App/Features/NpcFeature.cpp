@@ -18,6 +18,7 @@
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -94,7 +95,7 @@ void NpcFeature::TickTalkApproach() {
 void NpcFeature::Talk(const EntityRef& npc) {
     if (!npc) return;
     const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
-    const int race = _context.Step3.RaceSex / 2;
+    const int race = RaceOfCode(_context.Step3.RaceSex);
     if (store && store->race != AnyRace && store->race != race) {
         _context.Combat.Message(ZqStep3Data::Text(TextOtherRace));
         return;

@@ -17,6 +17,7 @@
 #include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -82,7 +83,7 @@ bool RaceManagerFeature::EnsureRaceWindows() {
     w.Me = [this] {
         const Step3Model& s = _context.Step3;
         ZqRaceManagerWindows::Player me{.Gold = s.Gold,
-                                        .Race = std::min(s.RaceSex / 2, 2),
+                                        .Race = RaceOfCode(s.RaceSex),
                                         .Guild = s.Group.GuildName,
                                         .Level = _context.Combat.Level,
                                         .Currency = s.Rizazi};

@@ -13,6 +13,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqBrand.h"
 #include "UI/Windows/ZqWindows.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -36,7 +37,7 @@ std::vector<ZqTouchQuickMenu::Entry> TouchFeature::TouchMenuItems() {
     const auto text = [](int id) { return ZqStep3Data::Text(id); };
     CombatModel& combat = _context.Combat;
     const LocalPlayer* local = _context.Local();
-    const int race = _context.Step3.RaceSex / 2;
+    const int race = RaceOfCode(_context.Step3.RaceSex);
 
     std::vector<ZqTouchQuickMenu::Entry> items;
     items.push_back({ZqLang::T(906500, "Inventory"), window(ZqWindows::Kind::Inventory), icon(4, 13, 1)});

@@ -19,6 +19,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -222,7 +223,7 @@ bool TrainingFeature::QueryTraining(int what) {
 
 int TrainingFeature::TrainingRace() const {
     const ZqSession& session = _context.Session;
-    return session.Selected ? session.Selected->RaceSex / 2 : 0;
+    return session.Selected ? RaceOfCode(session.Selected->RaceSex) : 0;
 }
 
 std::optional<std::string> TrainingFeature::TrainingStartBlock(const ZqTraining::Dummy*& dummy) {

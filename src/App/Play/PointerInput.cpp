@@ -21,6 +21,7 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -330,8 +331,8 @@ ZqCursor::State PointerInput::CursorFor(const EntityRef& entity) const {
     if (entity->Kind == ObjKind::Npc) return State::Npc;
     if (entity->Kind != ObjKind::Player) return State::Attack;
     const ZqSession* session = _scopes.Session();
-    const int ownRace = session && session->Selected ? session->Selected->RaceSex / 2 : -1;
-    return entity->RaceSex / 2 == ownRace ? State::SameRace : State::Attack;
+    const int ownRace = session && session->Selected ? RaceOfCode(session->Selected->RaceSex) : -1;
+    return RaceOfCode(entity->RaceSex) == ownRace ? State::SameRace : State::Attack;
 }
 
 void PointerInput::UpdateCursor() {

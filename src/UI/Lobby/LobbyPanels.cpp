@@ -15,6 +15,7 @@
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqSheetAnim.h"
+#include "Protocol/RaceCode.h"
 
 // The lobby's panels: where each page's widgets stand and which skin sprites they show.
 namespace zq {
@@ -254,7 +255,7 @@ void ZqLobby::UpdateSelect(const ZqSession& session) {
 }
 
 std::string ZqLobby::KindText(uint8_t raceSex, std::string_view classCode) {
-    const int race = raceSex >= 4 ? 2 : raceSex / 2;
+    const int race = RaceOfCode(raceSex);
     const std::string people = ZqStep3Data::Text(std::array{1216, 1217, 2}[size_t(race)]);
     // A class of the creation pages has the pages' name; a later one the class table's.
     const auto& codes = ClassCodes[size_t(race)];

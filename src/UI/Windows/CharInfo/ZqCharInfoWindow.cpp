@@ -14,6 +14,7 @@
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Windows/Boards/ZqGestureBoard.h"
 #include "View/Sound/ZqSound.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -323,7 +324,7 @@ std::string ZqCharInfoWindow::ExpText(uint16_t expRate) {
 
 void ZqCharInfoWindow::Show(const InfoData& d) {
     ++Refreshes;
-    LayoutAbility(d.RaceSex / 2);
+    LayoutAbility(RaceOfCode(static_cast<uint8_t>(d.RaceSex)));
     const ZqCharStats& s = d.Stats;
     std::string speed = T(TextSpeed);
     const std::array<std::string, Rows> values{

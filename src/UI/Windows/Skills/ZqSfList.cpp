@@ -19,6 +19,7 @@
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/ZqWindows.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -303,7 +304,7 @@ void ZqSfList::FillHeader(HeaderView& header, const Entry& entry, int tab) {
 void ZqSfList::RefreshSf() {
     if (!_frame.Visible()) return;
     ++RefreshesShown;
-    const int race = _model.RaceSex / 2;
+    const int race = RaceOfCode(_model.RaceSex);
     if (_type == SfDef::ForceType && race != _tab0Race && _frame.Has("tab_0")) {
         _frame.SetSprite("tab_0", {ZqUiSkin::Inventory, ForceTabGroup, race == 1 ? ForceTabOtherRace : 0});
         _frame.Rect("tab_0").HitTarget = true;
