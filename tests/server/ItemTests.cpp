@@ -11,11 +11,11 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
-#include "Protocol/Catalogue/Messages.h"
-#include "Protocol/Records/HotBarRecords.h"
 
 namespace zq {
 namespace {

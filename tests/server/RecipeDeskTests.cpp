@@ -2,12 +2,12 @@
 
 #include "Base/Format.h"
 #include "Game/Npc/ZqNpcMenu.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/People/RecipeDeskFeature.h"
-#include "Protocol/Catalogue/Messages.h"
-#include "Protocol/Records/NpcRecords.h"
 
 namespace zq {
 namespace {

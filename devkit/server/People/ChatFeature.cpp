@@ -4,12 +4,12 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/Records/SocialRecords.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -114,8 +114,7 @@ Bytes ChatFeature::Line(uint8_t type, uint32_t serial, std::string_view from, ui
 }
 
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
-    return Line(type, speaker.AvatarSerial, speaker.Character->Name,
-                RaceOfCode(speaker.Character->RaceSex), text);
+    return Line(type, speaker.AvatarSerial, speaker.Character->Name, RaceOfCode(speaker.Character->RaceSex), text);
 }
 
 void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {

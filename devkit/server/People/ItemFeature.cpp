@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/CountedRecord.h"
@@ -15,7 +16,6 @@
 #include "Protocol/Records/StorageRecords.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -270,9 +270,9 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
-    const bool mayTake = box.BoxState == LootBox::Owned
-                             ? box.Owner == client.AvatarSerial
-                             : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == RaceOfCode(client.Character->RaceSex);
+    const bool mayTake = box.BoxState == LootBox::Owned ? box.Owner == client.AvatarSerial
+                                                        : box.ThrowerRace == LootBox::AnyRace ||
+                                                              box.ThrowerRace == RaceOfCode(client.Character->RaceSex);
     if (!mayTake) return refuse(NotYours);
     if (box.PouchAmount > 0) return TakePouch(client, box);
 

@@ -4,8 +4,8 @@
 
 #include "Base/Format.h"
 #include "Protocol/Catalogue/Op.h"
-#include "server/Admin/AdminCommands.h"
 #include "Protocol/RaceCode.h"
+#include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {

@@ -8,11 +8,11 @@
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WarRecords.h"
 #include "server/People/CreditsFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/Zone/ZoneClients.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -37,7 +37,8 @@ CombatFeature::Weakness HqDefenceFeature::WeaknessOf(const ZoneClient& client) c
 }
 
 bool HqDefenceFeature::Weakens(const ZoneClient& client) const {
-    return _penaltyEndsMs > _context.NowMs() && client.Character && RaceOfCode(client.Character->RaceSex) == _penaltyRace;
+    return _penaltyEndsMs > _context.NowMs() && client.Character &&
+           RaceOfCode(client.Character->RaceSex) == _penaltyRace;
 }
 
 bool HqDefenceFeature::OfRace(const ZoneClient& client) const {

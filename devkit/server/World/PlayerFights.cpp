@@ -1,8 +1,8 @@
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MoveFeature.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bullet) {

@@ -6,9 +6,9 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

@@ -8,12 +8,12 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldRequestRecords.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

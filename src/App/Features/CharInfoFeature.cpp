@@ -15,8 +15,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
-#include "UI/Hud/ZqHud.h"
 #include "Protocol/RaceCode.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {

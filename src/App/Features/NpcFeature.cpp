@@ -15,10 +15,10 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

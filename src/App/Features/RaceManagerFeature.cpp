@@ -14,10 +14,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

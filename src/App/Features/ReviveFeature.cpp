@@ -6,9 +6,9 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

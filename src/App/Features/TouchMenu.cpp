@@ -9,11 +9,11 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqBrand.h"
 #include "UI/Windows/ZqWindows.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

@@ -18,8 +18,8 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/ZqWire.h"
 #include "Protocol/RaceCode.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {

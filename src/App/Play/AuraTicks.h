@@ -11,10 +11,10 @@
 #include "Base/Handle.h"
 #include "Base/Hook.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/ZqOp.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqRankAuras.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

@@ -12,6 +12,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ItemDef.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Options/ZqOptions.h"
@@ -20,7 +21,6 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

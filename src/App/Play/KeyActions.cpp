@@ -16,6 +16,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
@@ -26,7 +27,6 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

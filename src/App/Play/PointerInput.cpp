@@ -13,6 +13,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -21,7 +22,6 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

@@ -16,10 +16,10 @@
 #include "Game/Character/ItemBag.h"
 #include "Game/Items/InvItem.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/RaceCode.h"
 #include "Tours/Harness/TourHarness.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 

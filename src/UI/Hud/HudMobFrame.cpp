@@ -6,9 +6,9 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

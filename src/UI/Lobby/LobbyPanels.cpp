@@ -10,12 +10,12 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqSpriteText.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqSheetAnim.h"
-#include "Protocol/RaceCode.h"
 
 // The lobby's panels: where each page's widgets stand and which skin sprites they show.
 namespace zq {

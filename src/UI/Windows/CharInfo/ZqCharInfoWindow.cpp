@@ -8,13 +8,13 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Windows/Boards/ZqGestureBoard.h"
 #include "View/Sound/ZqSound.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

@@ -5,11 +5,11 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {

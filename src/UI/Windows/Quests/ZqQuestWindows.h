@@ -14,8 +14,8 @@
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
 #include "Game/Quests/ZqQuestBook.h"
-#include "UI/Kit/ZqSpriteRef.h"
 #include "Protocol/RaceCode.h"
+#include "UI/Kit/ZqSpriteRef.h"
 
 namespace zq {
 

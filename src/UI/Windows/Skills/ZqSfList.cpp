@@ -13,13 +13,13 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/ZqWindows.h"
-#include "Protocol/RaceCode.h"
 
 namespace zq {
 
