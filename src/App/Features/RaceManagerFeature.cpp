@@ -49,7 +49,7 @@ RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, N
         hud->SetOwnGradeIcon([this] {
             const ZqSession& session = _context.Session;
             if (!_model || !session.Selected) return -1;
-            return ZqRaceManager::GradeIconCell(_model->PvpClass, session.Selected->RaceSex >> 1);
+            return ZqRaceManager::GradeIconCell(_model->PvpClass, RaceOfCode(session.Selected->RaceSex));
         });
     }
 }
@@ -122,7 +122,7 @@ bool RaceManagerFeature::RaceNpcMenu(const EntityRef&, int code) {
             _npc.CloseDialog();
             if (!EnsureRaceWindows()) return true;
             ZqRaceManager& m = EnsureRaceMgr();
-            m.RankRace = std::clamp(_context.Step3.RaceSex >> 1, 0, ZqRaceManager::Races - 1);
+            m.RankRace = RaceOfCode(_context.Step3.RaceSex);
             _windows->OpenRank();
             RankSend(m.RankRace, m.RankPage[m.RankRace]);
             return true;
