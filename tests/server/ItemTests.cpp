@@ -13,6 +13,7 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
@@ -301,8 +302,10 @@ TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
     EXPECT_EQ(board->wLinkBoard[49], 0x1FFF);
     EXPECT_EQ(board->wLinkBoard[0], HotBarFeature::EmptyLink);
     EXPECT_EQ(board->byLinkLock, 0x82);
-    const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
-    EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
+    const Bytes& bag =
+        std::ranges::find(again.Packets, Op::inven_download_result_zocl, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(ZqWire::Read<_inven_download_result_zocl>(bag).ItemSlotInfo[0].sClientIndex, 7)
+        << "the slot of the first bag entry";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

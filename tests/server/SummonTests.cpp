@@ -58,9 +58,10 @@ TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome)
     for (HeadlessClient* client : {&ada, &cyd})
         client->PumpUntil([&] { return client->Received(Op::animus_create) == 1; }, "the animus appears");
     const Bytes answer = Last(ada, Op::animus_recall_result_zocl);
-    ASSERT_EQ(answer.size(), 15u);
-    EXPECT_EQ(answer[0], 0);
-    const uint32_t object = ByteReader(answer).U32At(1);
+    ASSERT_EQ(answer.size(), WireSize<_animus_recall_result_zocl>);
+    const auto recalled = ZqWire::Read<_animus_recall_result_zocl>(answer);
+    EXPECT_EQ(recalled.byErrCode, 0);
+    const uint32_t object = recalled.dwAnimusSerial;
     EXPECT_EQ(ByteReader(answer).U16At(5), 240) << "the stone's own points, whatever the client asked";
     const Bytes created = Last(cyd, Op::animus_create);
     ASSERT_EQ(created.size(), 19u);
