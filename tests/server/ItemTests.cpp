@@ -15,6 +15,8 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
 #include "Protocol/Records/HotBarRecords.h"
+#include "Protocol/Records/NpcRecords.h"
+#include "Protocol/Records/ShopRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -345,9 +347,9 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     int answers = 0;
     for (const auto& list : refused) {
         ada.Session.Send(ZqStep3Feed::BuildSell(0, list));
-        const Bytes answer = Await({12, 5}, ++answers);
-        EXPECT_EQ(answer[0], 0);
-        EXPECT_EQ(ByteReader(answer).U32At(1), afterBuying);
+        const auto sold = ZqWire::Read<sell_store_result>(Await(Op::sell_store_result, ++answers));
+        EXPECT_EQ(sold.bSucc, 0);
+        EXPECT_EQ(sold.dwLeftRizazi, afterBuying);
         EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
             << Inventory();
     }
@@ -495,11 +497,11 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         SCOPED_TRACE(step.Op.ToString() + " " + std::to_string(step.Amount));
         send(step.Op, step.Amount);
         const Bytes answer = Await(Op::exchange_money_result_zocl, ++answers);
-        ASSERT_EQ(answer.size(), 9u);
-        const ByteReader in(answer);
-        EXPECT_EQ(answer[0], step.Result);
-        EXPECT_EQ(in.U32At(1), step.Gold);
-        EXPECT_EQ(in.U32At(5), step.Rizazi);
+        ASSERT_EQ(answer.size(), WireSize<_exchange_money_result_zocl>);
+        const auto exchanged = ZqWire::Read<_exchange_money_result_zocl>(answer);
+        EXPECT_EQ(exchanged.byErrCode, step.Result);
+        EXPECT_EQ(exchanged.dwLeftGold, step.Gold);
+        EXPECT_EQ(exchanged.dwLeftDalant, step.Rizazi);
     }
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 0"), Format("rizazi {0} gold 3", Sold));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
