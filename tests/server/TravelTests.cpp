@@ -3,6 +3,10 @@
 #include "Game/Ship/ZqShip.h"
 #include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/World/ServerContent.h"
 
@@ -94,7 +98,8 @@ TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
     const auto stoneAnswers = [&] {
         std::vector<uint8_t> codes;
         for (const auto& [op, body] : ada.Client.Packets) {
-            if (op == ZqOp{25, 25}) codes.push_back(body[0]);
+            if (op == Op::move_to_own_stonemap_result_zocl)
+                codes.push_back(ZqWire::Read<_move_to_own_stonemap_result_zocl>(body).byRet);
         }
         return codes;
     };
@@ -235,7 +240,8 @@ TEST(ServerTravel, TheShipTakesATicketAtDepartureAndPutsTheTicketlessAshore) {
     const auto ticketAnswers = [&] {
         std::vector<uint8_t> answers;
         for (const auto& [op, body] : ada.Client.Packets) {
-            if (op == ZqOp{33, 3} && !body.empty()) answers.push_back(body[0]);
+            if (op == Op::trans_ship_ticket_pass_inform_zocl && !body.empty())
+                answers.push_back(ZqWire::Read<_trans_ship_ticket_pass_inform_zocl>(body).byPaid);
         }
         return answers;
     };

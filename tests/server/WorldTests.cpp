@@ -17,6 +17,7 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Waiting.h"
@@ -386,7 +387,9 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
     ada.PumpUntil([&] { return ada.Received({11, 4}) > 0; }, "the experience");
     // Each swing is told once to the swinger, who also sees the monster strike back.
     const auto swingsTold = std::ranges::count_if(ada.Packets, [&](const auto& packet) {
-        return packet.first == ZqOp{5, 7} && packet.second[0] == static_cast<uint8_t>(CombatKind::Player);
+        return packet.first == Op::attack_gen_result &&
+               ZqWire::Read<_attack_gen_result_zocl>(packet.second).byAtterID ==
+                   static_cast<uint8_t>(CombatKind::Player);
     });
     EXPECT_EQ(swingsTold, static_cast<int>(count));
     const int swings = server.With(
