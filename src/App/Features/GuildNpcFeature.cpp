@@ -22,6 +22,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
@@ -116,7 +117,9 @@ bool GuildNpcFeature::EnsureGuildWindows() {
     ZqGuildNpc& model = EnsureGuildNpc();
     _windows = std::make_unique<ZqGuildNpcWindows>(hud->Ui, *hud->Root(), model);
     ZqGuildNpcWindows& w = *_windows;
-    w.Me = [this] { return std::pair<int, std::string>(_context.Step3.RaceSex >> 1, _context.Step3.Group.GuildName); };
+    w.Me = [this] {
+        return std::pair<int, std::string>(RaceOfCode(_context.Step3.RaceSex), _context.Step3.Group.GuildName);
+    };
     w.AskRank = [this](bool weekly, int race) {
         ZqGuildNpc& m = EnsureGuildNpc();
         if (const std::optional<Bytes> frame = m.AskRank(weekly, static_cast<uint8_t>(std::clamp(race, 0, 255))))

@@ -17,6 +17,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
@@ -120,7 +121,7 @@ void NpcFeature::OpenShop(const EntityRef& npc) {
 void NpcFeature::Talk(const EntityRef& npc) {
     if (!npc) return;
     const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
-    const int race = _context.Step3.RaceSex / 2;
+    const int race = RaceOfCode(_context.Step3.RaceSex);
     if (store && store->race != AnyRace && store->race != race) {
         _context.Combat.Message(ZqStep3Data::Text(TextOtherRace));
         return;
