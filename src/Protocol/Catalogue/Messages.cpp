@@ -906,16 +906,26 @@ std::vector<ZqMessage> LinkRecords() {
 
 }  // namespace
 
+namespace {
+
+/// The little-endian number of one or two bytes at `at`; the caller has seen that the body holds it.
+size_t NumberAt(ByteView body, size_t at, size_t bytes) {
+    const size_t low = body[at];
+    return bytes == 2 ? low | size_t{body[at + 1]} << 8 : low;
+}
+
+}  // namespace
+
 bool SizeRule::Fits(ByteView body) const {
     if (!FitsLength(body.size())) return false;
-    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body[0] != 0;
+    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body.front() != 0;
     if (SizeAt != CountByLength) {
         if (body.size() < size_t{SizeAt} + 2) return false;
-        if (body.size() != size_t{SizeAt} + 2 + (body[SizeAt] | body[SizeAt + 1] << 8)) return false;
+        if (body.size() != size_t{SizeAt} + 2 + NumberAt(body, SizeAt, 2)) return false;
     }
     if (Of != Kind::Counted || CountAt == CountByLength) return true;
     if (body.size() < size_t{CountAt} + CountBytes) return false;
-    const size_t count = CountBytes == 2 ? body[CountAt] | body[CountAt + 1] << 8 : body[CountAt];
+    const size_t count = NumberAt(body, CountAt, CountBytes);
     const size_t listed = Min + count * Entry;
     return count <= Limit && (Padded ? body.size() >= listed : body.size() == listed);
 }

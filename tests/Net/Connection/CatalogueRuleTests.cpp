@@ -10,6 +10,7 @@
 #include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqSendRules.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -193,7 +194,8 @@ TEST(MessageCatalogue, AgreesWithTheSendWhitelist) {
     }
     for (const ZqMessage& message : ZqMessages::All()) {
         // The login server's messages go through no whitelist, and leaving the guild's room is built but never sent.
-        if (message.ToServer && message.Client() && message.Op.Type != 21 && message.Op != ZqOp{27, 106}) {
+        if (message.ToServer && message.Client() && message.Op.Type != 21 &&
+            message.Op != Op::guildroom_out_request_clzo) {
             EXPECT_TRUE(ZqSendRules::Allowed(message.Op, message.Size.Max, why) ||
                         ZqSendRules::Allowed(message.Op, message.Size.Min, why))
                 << message.Op.ToString() << " " << why;
