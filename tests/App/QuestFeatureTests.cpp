@@ -6,6 +6,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/QuestRecords.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
 #include "UI/Hud/ZqHud.h"
@@ -21,6 +22,12 @@ constexpr std::string_view QuestFile = R"({"count": 3, "texts": {"1": "Walk", "2
          "items": [{"t": 13, "i": 0, "n": 2}, {"t": 13, "i": 1, "n": 1}]},
         {"i": 6, "c": "letter", "t": 1, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}]},
         {"i": 7, "c": "hunt", "t": 0, "name": [1], "acts": [{"k": 0, "n": 5, "m": 1}]}]})";
+
+template <WireRecord T>
+Bytes Body(const T& record) {
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
+}
 
 Bytes SlotRecord(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
     return ByteWriter().U8(slot).U8(type).U16(quest).U16(count0).U16(0).U16(0).U32(60).Take();
@@ -149,8 +156,8 @@ TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) 
     };
     const Case cases[] = {
         {{24, 1}, SlotRecord(0, 0, 7), true, "(24,1) (24,1) slot 0 hunt type 0"},
-        {{24, 6}, ByteWriter().U8(0).U8(0).U16(3).Take(), true, "(24,6) (24,6) slot 0 act 0 = 3"},
-        {{24, 4}, Bytes(6, 0), true, "(24,4) (24,6) slot 0 act 0 = 3"},
+        {{24, 6}, Body(quest_process_inform{.wCount = 3}), true, "(24,6) (24,6) slot 0 act 0 = 3"},
+        {{24, 4}, Body(_insert_quest_failure_zocl{}), true, "(24,4) (24,6) slot 0 act 0 = 3"},
         {{24, 111}, SlotRecord(1, 0, 99), true, "(24,111) (24,111) slot 1 quest 99 type 0: no client record"},
         {{24, 8}, Bytes{0}, true, "(24,8) (24,8) slot 0 select reward"},
         {{24, 3}, Bytes{0}, false, ""},

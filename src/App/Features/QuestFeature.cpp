@@ -166,7 +166,7 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
     switch (op.Sub) {
         case Op::insert_new_quest_inform_zocl.Sub:
         case Op::select_waited_quest_command.Sub:
-        case Op::insert_quest_failure_zocl.Sub:
+        case _insert_quest_failure_zocl::Op.Sub:
         case Op::quest_complete_inform_zocl.Sub:
         case Op::quest_process_inform.Sub:
         case Op::quest_fail_inform.Sub:
@@ -207,7 +207,8 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
             Quests.OnQuestItemInform(def ? &name : nullptr);
             break;
         }
-        default: break;  // (24,4) is only logged
+        case _insert_quest_failure_zocl::Op.Sub:  // only counted and logged
+        default: break;
     }
     QuestLog(Format("({0},{1}) {2}", op.Type, op.Sub, Quests.Last));
     return true;
