@@ -20,11 +20,11 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-/// The records of a header that name the message they lay out: a struct with its own `Op`, or each alias of a
-/// template whose arguments give it.
+/// The records of a header that name the message they lay out: a struct with its own `Op`, whether or not it takes
+/// its fields from a base, or each alias of a template whose arguments give it.
 std::vector<std::string> RecordsWithAnOp(const std::string& header) {
-    static const std::regex plain(R"(\bstruct (\w+) \{\s*static constexpr ZqOp Op\{\d+, \d+\};)");
-    static const std::regex templated(R"(\bstruct (\w+) \{\s*static constexpr ZqOp Op\{\w+, \w+\};)");
+    static const std::regex plain(R"(\bstruct (\w+)(?: : [^{;]+)? \{\s*static constexpr ZqOp Op\{\d+, \d+\};)");
+    static const std::regex templated(R"(\bstruct (\w+)(?: : [^{;]+)? \{\s*static constexpr ZqOp Op\{\w+, \w+\};)");
     std::vector<std::string> names;
     std::set<std::string> templates;
     for (std::sregex_iterator it(header.begin(), header.end(), templated), end; it != end; ++it) {
@@ -75,6 +75,12 @@ struct _loose_zocl {
 struct _list_entry {
     uint8_t byValue = 0;
 };
+struct _shared_zocl : _list_entry {
+    static constexpr ZqOp Op{3, 9};
+};
+struct _shared_linked_zocl : _list_entry {
+    static constexpr ZqOp Op{3, 10};
+};
 template <uint8_t Sub>
 struct _family_zocl {
     static constexpr ZqOp Op{2, Sub};
@@ -82,8 +88,9 @@ struct _family_zocl {
 using family_one = _family_zocl<13>;
 using family_two = _family_zocl<14>;
 )";
-    const std::string links = "From<_linked_zocl>(),\nFrom(&_counted_zocl::byNum),\nFrom<family_one>(),\n";
-    EXPECT_EQ(Unlinked({header}, links), (std::vector<std::string>{"_loose_zocl", "family_two"}));
+    const std::string links =
+        "From<_linked_zocl>(),\nFrom(&_counted_zocl::byNum),\nFrom<_shared_linked_zocl>(),\nFrom<family_one>(),\n";
+    EXPECT_EQ(Unlinked({header}, links), (std::vector<std::string>{"_loose_zocl", "_shared_zocl", "family_two"}));
 }
 
 TEST(RecordLinks, EveryRecordThatNamesItsMessageIsLinkedToItsEntry) {
