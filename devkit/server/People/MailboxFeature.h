@@ -24,7 +24,6 @@ namespace zq {
 /// mail never reached anybody, so its acceptance gives back the postage too.
 class MailboxFeature {
 public:
-    static constexpr uint8_t MailType = 58;
     static constexpr uint32_t Postage = 5;
     static constexpr uint8_t MailOrigin = 5;
     static constexpr uint16_t NoItem = 0xFFFF;
