@@ -258,10 +258,11 @@ void ItemUseFeature::SendUse(const ItemRef& item, const UseDecision& decision) {
             if (LocalPlayer* local = _context.Local(); local && local->Moving()) local->Halt();
             _context.Combat.StopAttack();
             _context.App.Log.Info("siege", "{0}",
-                                  decision.Release ? std::string("(28,4) release requested")
-                                                   : Format("(28,1) deploy requested: kit serial {0} "
-                                                            "index {1}",
-                                                            held->Serial, held->Index));
+                                  decision.Release
+                                      ? Format("{0} release requested", Op::release_siege_mode_request_clzo)
+                                      : Format("{0} deploy requested: kit serial {1} "
+                                               "index {2}",
+                                               Op::transform_siege_mode_request_clzo, held->Serial, held->Index));
             break;
         case UseKind::Potion: ++step3.Inventory.Potions; break;
         default: break;

@@ -15,6 +15,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
@@ -103,7 +104,8 @@ void NpcFeature::Talk(const EntityRef& npc) {
     Talking = npc;
     DialogOpened.Emit(npc);
     if (_context.Send(ZqStep3Feed::BuildNpcTalk(npc->StoreIndex))) ++NpcTalks;
-    _context.App.Log.Info("npc", "(24,10) talk to {0} (store {1})", npc->Name, npc->StoreIndex);
+    _context.App.Log.Info("npc", "{0} talk to {1} (store {2})", Op::npc_dialog_request_clzo, npc->Name,
+                          npc->StoreIndex);
 }
 
 void NpcFeature::TrunkMenuPrelude(const EntityRef& npc) {
@@ -130,7 +132,8 @@ void NpcFeature::NpcMenu(const EntityRef& npc, int code) {
             _shopNpc = npc;
             _shopRange.Opening();
             _context.Send(ZqStep3Feed::BuildShopOpen(npc->StoreIndex));
-            _context.App.Log.Info("npc", "(12,17) shop of {0} (store {1})", npc->Name, npc->StoreIndex);
+            _context.App.Log.Info("npc", "{0} shop of {1} (store {2})", Op::limit_item_num_request_clzo, npc->Name,
+                                  npc->StoreIndex);
             CloseDialog();
             return;
         default: break;

@@ -135,7 +135,7 @@ bool QuestFeature::OnQuestPacket(ZqOp op, ByteView body) {
         const auto place = ZqMessages::TryRead<_town_or_field_inform_zocl>(body);
         if (!place) return false;
         Quests.Town = place->byTownOrField;
-        QuestLog(Format("(4,34) town/field {0}", place->byTownOrField));
+        QuestLog(Format("{0} town/field {1}", Op::town_or_field_inform_zocl, place->byTownOrField));
         return false;
     }
     if (op == Op::reward_add_item_zocl) return OnRewardItem(body);
@@ -148,8 +148,8 @@ void QuestFeature::OnQuestList(ByteView body) {
     const std::vector<int32_t> briefings = Quests.OnDownload(&slots);
     _pending.assign(briefings.begin(), briefings.end());
     const uint8_t ret = DecodeRecord<_quest_download_result_zocl>(body).byRetCode;
-    QuestLog(Format("(3,12) ret {0}: {1} quests ({2} in the journal), {3} briefings to open", ret, slots.size(),
-                    Quests.Book.Count(), _pending.size()));
+    QuestLog(Format("{0} ret {1}: {2} quests ({3} in the journal), {4} briefings to open",
+                    Op::quest_download_result_zocl, ret, slots.size(), Quests.Book.Count(), _pending.size()));
 }
 
 bool QuestFeature::OnRewardItem(ByteView body) {

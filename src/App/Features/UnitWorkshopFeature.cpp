@@ -291,7 +291,7 @@ bool UnitWorkshopFeature::UnitTakeOut(int slot) {
     const uint8_t store = npc ? uint8_t(npc->StoreIndex & 0xFF) : 0xFF;
     if (!UnitDeliver(slot, store)) return false;
     ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,13) delivery slot {0} store {1}", slot, store);
+    _context.App.Log.Info("unit", "{0} delivery slot {1} store {2}", Op::unit_delivery_request_clzo, slot, store);
     return true;
 }
 
@@ -306,7 +306,7 @@ bool UnitWorkshopFeature::UnitBuy(int frame) {
     UnitBuyFrame = frame;
     if (!Send(ZqWire::Build(Op::unit_frame_buy_request_clzo, Bytes{uint8_t(frame)}))) return false;
     ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
+    _context.App.Log.Info("unit", "{0} buy frame {1}", Op::unit_frame_buy_request_clzo, frame);
     return true;
 }
 
@@ -334,7 +334,7 @@ void UnitWorkshopFeature::OnBuyResult(ByteView body) {
     const int code = ZqUnitWire::ApplyBuy(body, &_units.Units);
     if (code > 0) {
         _units.UnitSay(ZqUnitWire::ResultText(code), code);
-        _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
+        _context.App.Log.Info("unit", "{0} buy refused {1}", Op::unit_frame_buy_result_zocl, code);
     } else if (code == 0) {
         const auto bought = DecodeRecord<_unit_frame_buy_result_zocl>(body);
         Step3Model& step3 = _context.Step3;
@@ -346,7 +346,8 @@ void UnitWorkshopFeature::OnBuyResult(ByteView body) {
         if (const HeldItem key = step3.Items.Find(serial)) key->Upt = bought.bySlotIndex;
         step3.Touch();
         RefreshAll();
-        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", bought.byFrameCode, bought.bySlotIndex);
+        _context.App.Log.Info("unit", "{0} bought frame {1} into slot {2}", Op::unit_frame_buy_result_zocl,
+                              bought.byFrameCode, bought.bySlotIndex);
     }
     UnitBuyFrame = -1;
 }
@@ -362,7 +363,8 @@ void UnitWorkshopFeature::OnSellResult(ByteView body) {
         _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
     }
     // The sale's code is logged as a signed byte.
-    _context.App.Log.Info("unit", "(23,4) sell {0}", int8_t(Code<_unit_sell_result_zocl>(body)));
+    _context.App.Log.Info("unit", "{0} sell {1}", Op::unit_sell_result_zocl,
+                          int8_t(Code<_unit_sell_result_zocl>(body)));
 }
 
 }  // namespace zq
