@@ -90,7 +90,7 @@ bool NuclearFeature::OnNuclearPacket(ZqOp op, ByteView body) {
     if (op.Type != ZqNuclear::Type || !ZqRecvRules::IsHandled(op)) return false;
     SyncNuke();
     ++NukePackets;
-    _context.App.Log.Info("nuke", "({0},{1}) {2}", int(op.Type), int(op.Sub), Hex(body));
+    _context.App.Log.Info("nuke", "{0} {1}", op, Hex(body));
     Nuke.OnPacket(op, body, NukeNowMs());
     ApplyNuke();
     return true;

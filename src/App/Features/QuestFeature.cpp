@@ -209,7 +209,7 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
         }
         default: break;  // (24,4) is only logged
     }
-    QuestLog(Format("({0},{1}) {2}", op.Type, op.Sub, Quests.Last));
+    QuestLog(Format("{0} {1}", op, Quests.Last));
     return true;
 }
 

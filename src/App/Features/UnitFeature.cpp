@@ -163,7 +163,7 @@ bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
             const uint8_t failed = DecodeRecord<Shell>(body).byErrCode;
             if (op == Op::throw_unit_result_one_zocl && Holds(body, &Shell::byErrCode) && failed != 0)
                 _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(failed)));
-            _context.App.Log.Info("unit", "({0},{1}) special shell {2}", op.Type, op.Sub, Code(body));
+            _context.App.Log.Info("unit", "{0} special shell {1}", op, Code(body));
             return false;
         }
         case Op::unit_delivery_result_zocl.Key(): OnDelivered(body); return false;

@@ -114,11 +114,12 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
                 },
             .Send =
                 [this](const Bytes& frame) {
-                    if (!_context.Step3.Send || !_context.Step3.Send(frame) || frame.size() < 4) return;
+                    if (!_context.Step3.Send || !_context.Step3.Send(frame)) return;
+                    const std::optional<FrameView> sent = ZqWire::TryRead(frame);
+                    if (!sent) return;
                     ++WorkshopRequests;
                     ++UnitWindowRequests;
-                    _context.App.Log.Info("unit", "tuning request ({0},{1}) {2} B", frame[2], frame[3],
-                                          frame.size() - 4);
+                    _context.App.Log.Info("unit", "tuning request {0} {1} B", sent->Op, sent->Body.size());
                 },
             .Say =
                 [this](const std::string& text) {
@@ -218,7 +219,7 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
         default: return false;
     }
     ++WorkshopResults;
-    _context.App.Log.Info("unit", "({0},{1}) result {2}", op.Type, op.Sub, logged);
+    _context.App.Log.Info("unit", "{0} result {1}", op, logged);
     _context.Step3.Touch();
     RefreshAll();
     return true;
