@@ -26,8 +26,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t AuctionType = 30, PortType = 90;
-
 std::string Money(int64_t amount) {
     return ZqUi::Money(amount);
 }
@@ -50,8 +48,7 @@ std::optional<T> Read(ByteView body) {
 }  // namespace
 
 bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
-    if (op.Type == PortType) return OnAuctionPortPacket(op, body);
-    if (op.Type != AuctionType) return false;
+    if (OnAuctionPortPacket(op, body)) return true;
     ++AuctionAnswers;
     switch (op.Key()) {
         case Op::a_trade_sell_inform.Key(): OnSold(body); break;

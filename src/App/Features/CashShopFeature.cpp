@@ -21,7 +21,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t ShopType = 57;
 constexpr int32_t NoBagRoomText = 347, ArrivedText = 2833, UnknownErrorText = 2850;
 
 std::string Filled(int32_t id, std::string argument) {
@@ -118,7 +117,6 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
         }
         return true;
     }
-    if (op.Type != ShopType) return false;
     switch (op.Key()) {
         case Op::result_csi_error.Key(): {
             const uint8_t code = DecodeRecord<result_csi_error>(body).byErrCode;

@@ -26,8 +26,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t GuildType = 27;
-
 using BoardHandler = void (*)(ZqGuildBoard&, ByteView);
 
 /// The board's answer to each guild message that it reads as it stands.
@@ -126,7 +124,7 @@ bool GuildBoardFeature::OnGuildBoardPacket(ZqOp op, ByteView body) {
         EnsureGuildBoard().OnApplyRejected();
         return false;
     }
-    if (op.Type != GuildType) return false;
+    if (op.Type != Op::guild_member_download_zocl.Type) return false;
     ZqGuildBoard& board = EnsureGuildBoard();
     if (op == Op::guild_member_download_zocl) {
         // The member download goes on to the character model, which keeps the guild's names for the chat.

@@ -204,18 +204,11 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
             _context.Combat.Message(*line);
         return false;
     }
-    if (op.Type == 13) {
-        if (op == Op::total_guild_rank_result_zocl || op == Op::weekly_guild_rank_result_zocl) {
-            m.OnGuildRank(op == Op::weekly_guild_rank_result_zocl, body);
-        } else if (op == Op::weekly_guild_rank_result_no_data) {
-            m.OnWeeklyNoData(body);
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (op.Type != 27) return false;
-    if (op == Op::guild_establish_fail_zocl) {
+    if (op == Op::total_guild_rank_result_zocl || op == Op::weekly_guild_rank_result_zocl) {
+        m.OnGuildRank(op == Op::weekly_guild_rank_result_zocl, body);
+    } else if (op == Op::weekly_guild_rank_result_no_data) {
+        m.OnWeeklyNoData(body);
+    } else if (op == Op::guild_establish_fail_zocl) {
         using Fail = _guild_establish_fail_zocl;
         const uint8_t code = DecodeRecord<Fail>(body).byErrCode;
         if (Holds(body, &Fail::byErrCode) && code != 0) {

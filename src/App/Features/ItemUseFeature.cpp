@@ -409,14 +409,14 @@ bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
                 SiegeKitSerial = -1;
                 SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             }
-            if (SiegeResultHook) SiegeResultHook(2, code);
+            if (SiegeResultHook) SiegeResultHook(Op::transform_siege_mode_result_zocl, code);
             return true;
         }
         case Op::release_siege_mode_result_zocl.Key(): {
             const uint8_t code = CodeOf<_release_siege_mode_result_zocl>(body);
             if (code != 0) SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             if (code == 0) SiegeKitSerial = -1;
-            if (SiegeResultHook) SiegeResultHook(5, code);
+            if (SiegeResultHook) SiegeResultHook(Op::release_siege_mode_result_zocl, code);
             return true;
         }
         case Op::use_potion_result_zocl.Key():

@@ -248,7 +248,8 @@ bool MailFeature::OnMailPacket(ZqOp op, ByteView body) {
         OnMailItemArrived(body);
         return true;
     }
-    if (op.Type != MailType) return false;
+    // Every message of the post's group is counted, also one that is not read.
+    if (op.Type != Op::post_send.Type) return false;
     ++MailAnswers;
     switch (op.Key()) {
         case Op::post_result_zocl.Key(): OnSendResult(body); return true;

@@ -247,8 +247,9 @@ std::string SocialFeature::AwayPartyText(int code) {
 bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::vector<std::string>& names,
                                       std::string& text) {
     using Head = _chat_multi_far_trans_zocl;
-    if (body.size() <= WireSize<Head>) return false;
-    const ByteView data = body.first(std::min<size_t>(body.size(), size_t{ZqWire::Read<Head>(body).wDataSize} + 2));
+    // The entry lets through only a body as long as its head says, so the names and the text lie within it.
+    if (!ZqMessages::TryRead<Head>(body)) return false;
+    const ByteView data = body;
     size_t at = WireSize<Head>;
     const auto from = GroupWhisperNames::Name::Read(data, at);
     if (!from || at >= data.size()) return false;

@@ -21,6 +21,7 @@
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -305,7 +306,7 @@ bool UnitWorkshopFeature::UnitDeliver(int slot, uint8_t storeIndex) {
 bool UnitWorkshopFeature::UnitBuy(int frame) {
     if (frame < 0 || frame > 0xFF) return false;
     UnitBuyFrame = frame;
-    if (!Send(ZqWire::Build(Op::unit_frame_buy_request_clzo, Bytes{uint8_t(frame)}))) return false;
+    if (!Send(ZqWire::Build(_unit_frame_buy_request_clzo{.byFrameCode = uint8_t(frame)}))) return false;
     ++UnitWindowRequests;
     _context.App.Log.Info("unit", "{0} buy frame {1}", Op::unit_frame_buy_request_clzo, frame);
     return true;
