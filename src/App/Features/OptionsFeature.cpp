@@ -97,7 +97,7 @@ bool OptionsFeature::SendBlock(std::string_view id) {
     ++BlocksSent;
     const std::optional<FrameView> sent = ZqWire::TryRead(frame);
     const bool on = sent && std::ranges::any_of(sent->Body, [](uint8_t flag) { return flag != 0; });
-    _app.Log.Info("app", "{0} {1} {2}", sent ? sent->Op : ZqOp{}, id, on);
+    _app.Log.Info("app", "{0} {1} {2}", sent ? sent->Op : ZqOp(), id, on);
     return true;
 }
 

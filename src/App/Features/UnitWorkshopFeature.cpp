@@ -194,7 +194,7 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
         case Op::economy_rate_inform_zocl.Key(): OnTax(body); return false;
         default: break;
     }
-    if (op.Type != 23 || !_tuning) return false;
+    if (op.Type != Op::unit_frame_buy_result_zocl.Type || !_tuning) return false;
     uint32_t rizazi = 0, gold = 0;
     int logged = -1;
     switch (op.Key()) {
