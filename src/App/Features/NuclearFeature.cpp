@@ -17,6 +17,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -87,7 +88,7 @@ void NuclearFeature::SyncNuke() {
 }
 
 bool NuclearFeature::OnNuclearPacket(ZqOp op, ByteView body) {
-    if (op.Type != ZqNuclear::Type || !ZqRecvRules::IsHandled(op)) return false;
+    if (op.Type != Op::nuclear_find_rader_result_zocl.Type || !ZqRecvRules::IsHandled(op)) return false;
     SyncNuke();
     ++NukePackets;
     _context.App.Log.Info("nuke", "{0} {1}", op, Hex(body));
