@@ -17,6 +17,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Records/ChatRecords.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -48,16 +49,11 @@ Bytes Name17(std::string_view name) {
     return field;
 }
 
-/// A whole-looks message of a player: its serial at 2, its guild at 36 and, when long enough, its honour at 58.
+/// A whole-looks message of a player with its guild and an honour rank of 3, cut behind `size` bytes.
 Bytes Looks(uint32_t serial, uint32_t guild, size_t size) {
-    Bytes body(size, 0);
-    ByteWriter head;
-    head.U16(1).U32(serial);
-    std::copy(head.View().begin(), head.View().end(), body.begin());
-    for (int i = 0; i < 4; ++i)
-        body[36 + size_t(i)] = uint8_t(guild >> (8 * i));
-    if (size > 58) body[58] = 3;
-    return body;
+    const auto whole = EncodeRecord(
+        _other_shape_all_zocl{.wIndex = 1, .dwSerial = serial, .dwGuildSerial = guild, .byHonorGuildRank = 3});
+    return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(size, whole.size())));
 }
 
 /// The guild information answer: serial, name, grade and the emblem pair.
