@@ -29,13 +29,13 @@ constexpr std::string_view QuestFile = R"({"count": 3, "texts": {"1": "Walk", "2
         {"i": 6, "c": "letter", "t": 1, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}]},
         {"i": 7, "c": "hunt", "t": 0, "name": [1], "acts": [{"k": 0, "n": 5, "m": 1}]}]})";
 
-using QuestSlot = _quest_download_result_zocl____list;
-
 template <WireRecord T>
 Bytes Body(const T& record) {
-    const auto body = EncodeRecord(record);
-    return Bytes(body.begin(), body.end());
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
 }
+
+using QuestSlot = _quest_download_result_zocl____list;
 
 QuestSlot Slot(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
     return {.byQuestDBSlot = slot, .byQuestType = type, .wQuestIndex = quest, .Num0 = count0, .dwPassSec = 60};
