@@ -1,12 +1,14 @@
 #include "Protocol/ZqWorldList.h"
 
+#include <algorithm>
+
 #include "Protocol/ZqLogin.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq::ZqWorldList {
 namespace {
 
-constexpr size_t ListHead = 3;
+/// Each world's open byte and the length of its name, before the name.
 constexpr size_t EntryHead = 2;
 
 void ApplyFlags(std::span<ZqWorld> worlds, bool ZqWorld::* flag, size_t count, const auto& values) {
@@ -19,8 +21,10 @@ void ApplyFlags(std::span<ZqWorld> worlds, bool ZqWorld::* flag, size_t count, c
 
 std::vector<ZqWorld> Parse(ByteView body) {
     const auto result = ZqWire::Read<_world_list_result_locl>(body);
-    if (result.byRetCode != 0 || body.size() < ListHead) return {};
-    const ByteView data = body.subspan(ListHead, std::min<size_t>(result.wDataSize, body.size() - ListHead));
+    const size_t head = WireEnd(&_world_list_result_locl::wDataSize);
+    if (result.byRetCode != 0 || body.size() < head) return {};
+    const ByteView data =
+        ByteView(result.byData).first(std::min({size_t{result.wDataSize}, body.size() - head, result.byData.size()}));
 
     std::vector<ZqWorld> worlds;
     size_t offset = 1;  // The leading byte tells us nothing that the entries do not.

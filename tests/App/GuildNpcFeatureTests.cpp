@@ -10,6 +10,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "UI/Hud/ZqHud.h"
@@ -249,15 +250,52 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
     EXPECT_EQ(BoxText(), "no guild");
 }
 
-TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOrSaysWhy) {
+/// The room's entry answer (27,105) and its way out (27,107), both to map `map`.
+Bytes RoomEntry(uint8_t result, uint8_t map = 10) {
+    return ByteWriter().U8(result).U8(0).U8(map).U16(0).I16(100).I16(5).I16(-200).I32(59).Take();
+}
+Bytes RoomOut(uint8_t map) {
+    return ByteWriter().U8(10).U8(map).U16(0).I16(1).I16(2).I16(3).Take();
+}
+
+TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOnlyWhenHeAskedOrSaysWhy) {
     InGuild(2, 1e7);
-    Logins.Zone({27, 105}, Bytes{60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ZqSession& session = Logins.Login().Session;
+    const auto ask = [this] {
+        Npc().AskRoomEnter(Guild, 0);
+        ZqUiKit::LastMessage->PressOk();
+    };
+    At(5);
+    Logins.Zone({27, 105}, RoomEntry(10));
+    EXPECT_EQ(session.State, SessionState::InWorld) << "an entry answer that nobody asked for moves nobody";
+    EXPECT_EQ(LastLine(), "");
+
+    ask();
+    ASSERT_EQ(Sent(), (std::vector<ZqOp>{{27, 104}}));
+    EXPECT_EQ(BodyOf(_sent[0]), (Bytes{Guild, 0, 0, 0}));
+    Logins.Zone({27, 105}, RoomEntry(60));
     EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
-    ByteWriter ok;
-    ok.U8(10).U8(0).U8(10).U16(0).I16(100).I16(5).I16(-200).I32(59);
-    Logins.Zone({27, 105}, ok.Take());
+    Logins.Zone({27, 105}, RoomEntry(10));
+    EXPECT_EQ(session.State, SessionState::InWorld) << "the refusal was the answer; a second one is unasked";
+
+    ask();
+    At(16);
+    EXPECT_FALSE(Model().RoomWaiting) << "given up after 10 s";
+    Logins.Zone({27, 105}, RoomEntry(10));
+    EXPECT_EQ(session.State, SessionState::InWorld) << "an answer after the request was given up moves nobody";
+
+    Logins.Zone({27, 107}, RoomOut(3));
+    EXPECT_EQ(session.State, SessionState::InWorld) << "a way out counts only inside the room";
+
+    ask();
+    EXPECT_EQ(Sent().size(), 3u);
+    Logins.Zone({27, 105}, RoomEntry(10));
     EXPECT_EQ(LastLine(), "room under a minute left");
-    EXPECT_EQ(Logins.Login().Session.State, SessionState::MapLoading);
+    EXPECT_EQ(session.State, SessionState::MapLoading);
+    session.State = SessionState::InWorld;
+    session.Base.MapIndex = 10;
+    Logins.Zone({27, 107}, RoomOut(3));
+    EXPECT_EQ(session.State, SessionState::MapLoading) << "the server takes the player out of the room unasked";
     Logins.Zone({27, 110}, Bytes{0});
     EXPECT_EQ(Model().RoomType, 0);
 }

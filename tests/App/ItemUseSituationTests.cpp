@@ -2,12 +2,15 @@
 // cursor by the play windows, and the guild room that the guild NPC took the avatar into.
 #include <gtest/gtest.h>
 
+#include "App/Features/GuildNpcFeature.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Base/Bytes.h"
 #include "Game/Character/Step3Model.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/App/HudLoginTest.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -27,6 +30,12 @@ protected:
     ItemUseFeature& Use() { return Logins.Feature<ItemUseFeature>(); }
     ZqSession& Session() { return Logins.Login().Session; }
     bool Zone(ZqOp op, const Bytes& body) { return Logins.App.Router.Route(op, ByteView(body.data(), body.size())); }
+    /// The player asks the guild NPC to be taken into the room, as its entry question's OK does.
+    void AskIn() {
+        Logins.Feature<NpcStubsFeature>().SendFrame = [](const Bytes&) { return true; };
+        Logins.Feature<GuildNpcFeature>().AskRoomEnter(7, 0);
+        ZqUiKit::LastMessage->PressOk();
+    }
     /// The room's answer to an entry (27,105) or a way out (27,107) that moves the avatar to `map`.
     static Bytes RoomMove(ZqOp op, uint8_t map) {
         ByteWriter out;
@@ -52,6 +61,7 @@ TEST_F(ItemUseSituationTest, AnObjectHeldByTheWindowsSilencesAUse) {
 
 TEST_F(ItemUseSituationTest, TheAvatarIsInTheGuildRoomFromItsEntryUntilItLeavesItsMap) {
     EXPECT_FALSE(Use().BuildUseContext().InGuildRoom);
+    AskIn();
     ASSERT_TRUE(Zone({27, 105}, RoomMove({27, 105}, RoomMap)));
     EXPECT_FALSE(Use().BuildUseContext().InGuildRoom) << "still in town until the room's map is entered";
     Session().Base.MapIndex = RoomMap;
@@ -61,6 +71,7 @@ TEST_F(ItemUseSituationTest, TheAvatarIsInTheGuildRoomFromItsEntryUntilItLeavesI
     EXPECT_FALSE(Use().BuildUseContext().InGuildRoom) << "the way out ends it";
 
     Session().Base.MapIndex = TownMap;
+    AskIn();
     Zone({27, 105}, RoomMove({27, 105}, RoomMap));
     Session().Base.MapIndex = RoomMap;
     ASSERT_TRUE(Use().BuildUseContext().InGuildRoom);

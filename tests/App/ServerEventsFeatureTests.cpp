@@ -4,6 +4,10 @@
 #include "App/Features/ServerEventsFeature.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/DailyRecords.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
 #include "UI/Hud/HudLogin.h"
@@ -11,31 +15,47 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp DailyState{90, 31}, ChainState{90, 38}, BadgeList{90, 42};
+template <WireRecord T>
+Bytes Body(const T& record) {
+    const auto bytes = EncodeRecord(record);
+    return Bytes(bytes.begin(), bytes.end());
+}
 
 /// A daily state of the newer board: every task a hunt in progress, the bonus of the day and 300 credits.
 Bytes Daily(uint8_t event, uint8_t result, uint8_t task, uint32_t coin = 300) {
-    ByteWriter out(ZqDaily::StateSize);
-    out.WriteAt<uint8_t>(0, 3).WriteAt<uint8_t>(1, event).WriteAt<uint8_t>(2, result).WriteAt<uint8_t>(3, task);
-    out.WriteAt<uint8_t>(4, 1).WriteAt<uint32_t>(6, 3600).WriteAt<uint32_t>(10, coin).WriteAt<uint32_t>(14, 12);
-    out.WriteAt<uint8_t>(20, 1).WriteAt<uint8_t>(23, ZqDaily::Tasks);
-    for (size_t slot = 0; slot < ZqDaily::Tasks; ++slot) {
-        const size_t at = ZqDaily::HeaderSize + ZqDaily::EntrySize * slot;
-        out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, 1).WriteAt<uint16_t>(at + 4, 10);
-    }
-    return out.Take();
+    daily_state state{.Version = 3,
+                      .Event = event,
+                      .Result = result,
+                      .Task = task,
+                      .Enabled = 1,
+                      .ResetIn = 3600,
+                      .BonusCredits = coin,
+                      .PassPoints = 12,
+                      .BoardLevel = 1,
+                      .Count = ZqDaily::Tasks};
+    for (daily_state___task& entry : state.Entries)
+        entry = {.Kind = 1, .State = 1, .Target = 10};
+    return Body(state);
 }
 
 /// A chain state of one weekly chain, id 7, with one hunt stage.
+chain_state ChainRecord(uint8_t event, uint8_t result, uint8_t stage, uint16_t id = 7) {
+    chain_state state{.Version = 1,
+                      .Event = event,
+                      .Result = result,
+                      .SlotCount = 1,
+                      .ChainId = id,
+                      .Period = 1,
+                      .Enabled = 1,
+                      .Stage = stage,
+                      .StageCount = 1,
+                      .EndsIn = 3600};
+    state.Stages[0] = {.Kind = 1, .State = 1, .Target = 20, .ArgTable = 255, .PrizeTable = 255};
+    return state;
+}
+
 Bytes Chain(uint8_t event, uint8_t result, uint8_t stage, uint16_t id = 7) {
-    ByteWriter out(ZqChain::StateSize);
-    out.WriteAt<uint8_t>(0, 1).WriteAt<uint8_t>(1, event).WriteAt<uint8_t>(2, result).WriteAt<uint8_t>(4, 1);
-    out.WriteAt<uint16_t>(5, id).WriteAt<uint8_t>(7, 1).WriteAt<uint8_t>(9, 1).WriteAt<uint8_t>(10, stage);
-    out.WriteAt<uint8_t>(11, 1).WriteAt<uint32_t>(16, 3600);
-    const size_t at = ZqChain::HeaderSize;
-    out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, 1).WriteAt<uint32_t>(at + 6, 20);
-    out.WriteAt<uint8_t>(at + 12, 255).WriteAt<uint8_t>(at + 15, 255);
-    return out.Take();
+    return Body(ChainRecord(event, result, stage, id));
 }
 
 /// One login in the world whose badge, chain and daily requests are caught, on a clock that the test moves.
@@ -65,7 +85,7 @@ protected:
 };
 
 TEST_F(ServerEventsTest, OnlyTheirOwnMessagesWithABodyAreTaken) {
-    for (const ZqOp op : {DailyState, ChainState, BadgeList}) {
+    for (const ZqOp op : {Op::daily_state, Op::chain_state, Op::badge_list}) {
         EXPECT_FALSE(Events().OnDailyPacket(op, {}) || Events().OnChainPacket(op, {}) || Events().OnBadgePacket(op, {}))
             << int(op.Sub);
     }
@@ -76,9 +96,9 @@ TEST_F(ServerEventsTest, OnlyTheirOwnMessagesWithABodyAreTaken) {
 }
 
 TEST_F(ServerEventsTest, AMalformedStateIsTakenLoggedAndRefreshesNothing) {
-    _login.Zone(ChainState, Bytes(40, 1));
-    _login.Zone(DailyState, Bytes(50, 3));
-    _login.Zone(BadgeList, Bytes{1, 5, 0});
+    _login.Zone(Op::chain_state, Bytes(40, 1));
+    _login.Zone(Op::daily_state, Bytes(50, 3));
+    _login.Zone(Op::badge_list, Bytes{1, 5, 0});
     EXPECT_TRUE(_log.Has("(90,38) malformed (40 B)"));
     EXPECT_TRUE(_log.Has("(90,31) malformed (50 B)"));
     EXPECT_TRUE(_log.Has("(90,42) malformed (3 B)"));
@@ -92,8 +112,8 @@ TEST_F(ServerEventsTest, NothingIsAskedBeforeTheFirstStateAndQueriesKeepTwoSecon
     EXPECT_FALSE(Events().ClaimDaily(1));
     EXPECT_FALSE(Events().QueryChains());
     EXPECT_TRUE(_sent.empty());
-    _login.Zone(DailyState, Daily(0, 0, 0));
-    _login.Zone(ChainState, Chain(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
+    _login.Zone(Op::chain_state, Chain(0, 0, 0));
     EXPECT_EQ(_changes, 2);
     EXPECT_TRUE(Events().QueryDaily());
     At(11.5f);
@@ -106,7 +126,7 @@ TEST_F(ServerEventsTest, NothingIsAskedBeforeTheFirstStateAndQueriesKeepTwoSecon
 
 TEST_F(ServerEventsTest, ClaimsAndReplacementsShareOneGateAndRefuseSlotsOutOfRange) {
     At(10);
-    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
     EXPECT_FALSE(Events().ReplaceDaily(1));
     EXPECT_FALSE(Events().ReplaceDaily(6));
     EXPECT_FALSE(Events().ClaimDaily(6));
@@ -119,7 +139,7 @@ TEST_F(ServerEventsTest, ClaimsAndReplacementsShareOneGateAndRefuseSlotsOutOfRan
     EXPECT_TRUE(Events().ReplaceDaily(2));
     EXPECT_EQ(Sent(1), (Bytes{6, 0, 90, 32, 1, 2}));
 
-    _login.Zone(ChainState, Chain(0, 0, 0));
+    _login.Zone(Op::chain_state, Chain(0, 0, 0));
     EXPECT_TRUE(Events().ChainNpc(7, 1, 12));
     EXPECT_EQ(Sent(2), (Bytes{10, 0, 90, 40, 1, 7, 0, 1, 12, 0}));
     At(10.9f);
@@ -131,28 +151,29 @@ TEST_F(ServerEventsTest, ClaimsAndReplacementsShareOneGateAndRefuseSlotsOutOfRan
 }
 
 TEST_F(ServerEventsTest, AnswersSayOneLineEach) {
-    _login.Zone(DailyState, Daily(1, 0, 0, 300));
+    _login.Zone(Op::daily_state, Daily(1, 0, 0, 300));
     EXPECT_EQ(LastLine(), "Daily bonus: +300 credits");
-    _login.Zone(DailyState, Daily(1, 0, 2, 300));
+    _login.Zone(Op::daily_state, Daily(1, 0, 2, 300));
     EXPECT_EQ(LastLine(), "Reward received");
-    _login.Zone(DailyState, Daily(3, 13, 2));
+    _login.Zone(Op::daily_state, Daily(3, 13, 2));
     EXPECT_EQ(LastLine(), "No replacement left today");
     const size_t lines = _login.Login().Combat.System.size();
-    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
     EXPECT_EQ(_login.Login().Combat.System.size(), lines) << "a plain state says nothing";
     EXPECT_TRUE(_log.Has("(90,31) ver 3 event 0 result 0 task 0 enabled True bonus 0 coin 300 points 12 reset 3600s"));
     // A claim answer for a chain that the model does not hold still has a title.
-    _login.Zone(ChainState, Chain(1, 0, 1, 9));
+    _login.Zone(Op::chain_state, Chain(1, 0, 1, 9));
     EXPECT_FALSE(LastLine().empty());
-    _login.Zone(ChainState, Chain(1, 2, 1));
+    _login.Zone(Op::chain_state, Chain(1, 2, 1));
     EXPECT_EQ(LastLine(), "The stage reward was already taken");
     EXPECT_TRUE(_log.Has("(90,38) event 1 result 2 1/1 chain 7 period 1 n 1 stage 1 enabled True flags 0 ends 3600s"));
 }
 
 TEST_F(ServerEventsTest, BadgesComeAndGoWithTheCharacterSelection) {
-    ByteWriter list;
-    list.U8(1).U16(2).U32(100).U8(1).U32(101).U8(4);
-    _login.Zone(BadgeList, list.Take());
+    badge_list list{.wNum = 2};
+    list.Badge[0] = {.dwSerial = 100, .byBits = 1};
+    list.Badge[1] = {.dwSerial = 101, .byBits = 4};
+    _login.Zone(Op::badge_list, EncodeCounted(list, &badge_list::Badge, list.wNum));
     EXPECT_EQ(Events().Badges.Count(), 1) << "an entry without either badge bit is dropped";
     EXPECT_TRUE(_log.Has("(90,42) 1 characters with emblems"));
     _login.App.Life.StateChanged.Emit(SessionState::CharSelect);
@@ -165,11 +186,10 @@ TEST_F(ServerEventsTest, TheScreenShowsTheBadgesAndTheNpcDialogOffersAndSendsThe
     const HudLogin binding = _login.Feature<HudFeature>().Binding();
     EXPECT_EQ(binding.Badges, &Events().Badges);
     // Stage 1 of chain 7 becomes a talk at the merchant of store 12.
-    Bytes body = Chain(0, 0, 0);
-    ByteWriter patch(body.size());
-    patch.BytesAt(0, body);
-    patch.WriteAt<uint8_t>(ZqChain::HeaderSize, 11).WriteAt<int16_t>(ZqChain::HeaderSize + 20, 12);
-    _login.Zone(ChainState, patch.Take());
+    chain_state talk = ChainRecord(0, 0, 0);
+    talk.Stages[0].Kind = 11;
+    talk.Stages[0].Npcs[0] = 12;
+    _login.Zone(Op::chain_state, Body(talk));
     WorldEntity merchant;
     merchant.StoreIndex = 12;
     const auto lines = binding.ChainNpcLines(merchant);
@@ -184,20 +204,20 @@ TEST_F(ServerEventsTest, TheScreenShowsTheBadgesAndTheNpcDialogOffersAndSendsThe
 
 TEST_F(ServerEventsTest, TheGatesStartShutWithTheRunAndHoldOverANewLogin) {
     At(1);
-    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
     EXPECT_FALSE(Events().QueryDaily()) << "the gates count from the run's start";
     At(10);
     EXPECT_TRUE(Events().QueryDaily());
     EXPECT_TRUE(Events().ClaimDaily(1));
-    _login.Zone(ChainState, Chain(0, 0, 0));
+    _login.Zone(Op::chain_state, Chain(0, 0, 0));
     EXPECT_TRUE(Events().QueryChains());
     EXPECT_TRUE(Events().ClaimChain(7, 1));
     ASSERT_EQ(_sent.size(), 4u);
 
     NextLogin();
     At(10.3f);
-    _login.Zone(DailyState, Daily(0, 0, 0));
-    _login.Zone(ChainState, Chain(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
+    _login.Zone(Op::chain_state, Chain(0, 0, 0));
     EXPECT_FALSE(Events().ClaimDaily(1));
     EXPECT_FALSE(Events().ClaimChain(7, 1));
     At(11);
@@ -212,7 +232,7 @@ TEST_F(ServerEventsTest, TheGatesStartShutWithTheRunAndHoldOverANewLogin) {
 }
 
 TEST_F(ServerEventsTest, ANewLoginStartsFromEmptyModels) {
-    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(Op::daily_state, Daily(0, 0, 0));
     ASSERT_TRUE(Events().Daily.Known);
     _login.NewLogin();
     EXPECT_FALSE(Events().Daily.Known);

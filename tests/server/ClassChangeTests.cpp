@@ -5,6 +5,8 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/FieldMessages.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/People/ClassChangeFeature.h"
@@ -62,10 +64,12 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     again.EnterWorld("ada", "pw", "Ada");
     again.PumpUntil([&] { return again.Character.Inventory.InventoryLoaded; }, "the bag again");
     EXPECT_EQ(again.Session.Selected->ClassCode, "BWR1");
-    const auto base = std::ranges::find_if(again.Client.Packets, [](const auto& p) { return p.first == ZqOp{3, 4}; });
+    const auto base =
+        std::ranges::find(again.Client.Packets, Op::base_download_result_zocl, &std::pair<ZqOp, Bytes>::first);
     ASSERT_NE(base, again.Client.Packets.end());
-    EXPECT_EQ(base->second[5] | base->second[6] << 8, history[0]);
-    EXPECT_EQ(base->second[7] | base->second[8] << 8, ZqField::NoClass);
+    const auto record = ZqWire::Read<_base_download_result_zocl>(base->second);
+    EXPECT_EQ(record.wClassHistory[0], history[0]);
+    EXPECT_EQ(record.wClassHistory[1], ZqField::NoClass);
 
     // The reset.
     ASSERT_TRUE(change.Refine());

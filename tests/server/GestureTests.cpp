@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/Core/ServerFeatures.h"
@@ -26,9 +27,10 @@ TEST(ServerGestures, AGestureIsToldToEveryoneInViewAndAnUnknownOneToNobody) {
     for (HeadlessClient* client : {&ada, &bob}) {
         client->PumpUntil([&] { return client->Received(InformOp) == 1; }, "the gesture");
         const auto& [op, body] = *std::ranges::find(client->Packets, InformOp, &std::pair<ZqOp, Bytes>::first);
-        ASSERT_EQ(body.size(), 5u);
-        EXPECT_EQ(ByteReader(body).U32At(0), ada.Session.AvatarSerial);
-        EXPECT_EQ(body[4], 2) << "the greeting's wire code";
+        ASSERT_EQ(body.size(), WireSize<gesture_inform>);
+        const auto gesture = ZqWire::Read<gesture_inform>(body);
+        EXPECT_EQ(gesture.dwSerial, ada.Session.AvatarSerial);
+        EXPECT_EQ(gesture.byGesture, 2) << "the greeting's wire code";
     }
     EXPECT_EQ(told(), 1) << "only the known gesture went out";
 }

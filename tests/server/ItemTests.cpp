@@ -11,7 +11,12 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/HotBarRecords.h"
+#include "Protocol/Records/NpcRecords.h"
+#include "Protocol/Records/ShopRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -291,15 +296,18 @@ TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
 
     HeadlessClient again(server);
     again.EnterWorld("ada", "pw", "Ada");
-    const Bytes board = std::ranges::find(again.Packets, ZqOp{3, 45}, &std::pair<ZqOp, Bytes>::first)->second;
-    ASSERT_EQ(board.size(), HotBarFeature::BoardSize);
-    const ByteReader in(board);
-    EXPECT_EQ(in.U16At(3 * 2), 0x4005);
-    EXPECT_EQ(in.U16At(49 * 2), 0x1FFF);
-    EXPECT_EQ(in.U16At(0), HotBarFeature::EmptyLink);
-    EXPECT_EQ(board[100], 0x82);
-    const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
-    EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
+    const Bytes& sent =
+        std::ranges::find(again.Packets, Op::linkboard_download_result, &std::pair<ZqOp, Bytes>::first)->second;
+    const auto board = ZqMessages::TryRead<_linkboard_download_result_zocl>(sent);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->wLinkBoard[3], 0x4005);
+    EXPECT_EQ(board->wLinkBoard[49], 0x1FFF);
+    EXPECT_EQ(board->wLinkBoard[0], HotBarFeature::EmptyLink);
+    EXPECT_EQ(board->byLinkLock, 0x82);
+    const Bytes& bag =
+        std::ranges::find(again.Packets, Op::inven_download_result_zocl, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(ZqWire::Read<_inven_download_result_zocl>(bag).ItemSlotInfo[0].sClientIndex, 7)
+        << "the slot of the first bag entry";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
@@ -339,9 +347,9 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     int answers = 0;
     for (const auto& list : refused) {
         ada.Session.Send(ZqStep3Feed::BuildSell(0, list));
-        const Bytes answer = Await({12, 5}, ++answers);
-        EXPECT_EQ(answer[0], 0);
-        EXPECT_EQ(ByteReader(answer).U32At(1), afterBuying);
+        const auto sold = ZqWire::Read<sell_store_result>(Await(Op::sell_store_result, ++answers));
+        EXPECT_EQ(sold.bSucc, 0);
+        EXPECT_EQ(sold.dwLeftRizazi, afterBuying);
         EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
             << Inventory();
     }
@@ -489,11 +497,11 @@ TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfte
         SCOPED_TRACE(step.Op.ToString() + " " + std::to_string(step.Amount));
         send(step.Op, step.Amount);
         const Bytes answer = Await(Op::exchange_money_result_zocl, ++answers);
-        ASSERT_EQ(answer.size(), 9u);
-        const ByteReader in(answer);
-        EXPECT_EQ(answer[0], step.Result);
-        EXPECT_EQ(in.U32At(1), step.Gold);
-        EXPECT_EQ(in.U32At(5), step.Rizazi);
+        ASSERT_EQ(answer.size(), WireSize<_exchange_money_result_zocl>);
+        const auto exchanged = ZqWire::Read<_exchange_money_result_zocl>(answer);
+        EXPECT_EQ(exchanged.byErrCode, step.Result);
+        EXPECT_EQ(exchanged.dwLeftGold, step.Gold);
+        EXPECT_EQ(exchanged.dwLeftDalant, step.Rizazi);
     }
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 0"), Format("rizazi {0} gold 3", Sold));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Game/Field/ZqMining.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldAnswerRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/FieldMessages.h"
 #include "server/World/MiningFeature.h"
 
@@ -39,9 +42,10 @@ TEST(ServerMining, RepeatsCyclesIntoOneStackUntilCancelled) {
     answers(Op::mine_complete_result_zocl, 0);
     answers(Op::mine_start_result_zocl, 1);
     const Bytes second = answers(Op::mine_complete_result_zocl, 1);
-    ASSERT_EQ(second.size(), 9u);
-    EXPECT_EQ(second[0], 0);
-    const uint16_t ore = uint16_t(second[6] | second[7] << 8);
+    ASSERT_TRUE(ZqMessages::Fits(Op::mine_complete_result_zocl, false, second));
+    const auto complete = ZqWire::Read<_mine_complete_result_zocl>(second);
+    EXPECT_EQ(complete.byErrCode, 0);
+    const uint16_t ore = complete.wOreSerial;
     EXPECT_EQ(ada.Character.Items.Find(ore)->Dur, 2u) << "both cycles went into one stack";
     EXPECT_EQ(ada.Character.Items.Find(battery)->Dur, 1u);
 

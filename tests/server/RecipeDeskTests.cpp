@@ -2,7 +2,9 @@
 
 #include "Base/Format.h"
 #include "Game/Npc/ZqNpcMenu.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/NpcRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/People/RecipeDeskFeature.h"
@@ -51,9 +53,9 @@ TEST(ServerRecipeDesk, AParcelAndTheFeeBecomeTheGiftAndEveryShortfallIsRefusedWi
         const int before = ada.Received(Op::combine_item_result_zocl);
         EXPECT_TRUE(ada.Session.Zone->Send(ZqNpcMenu::BuildCombine(7, RecipeDeskFeature::NoStack, mats)));
         ada.PumpUntil([&] { return ada.Received(Op::combine_item_result_zocl) > before; }, "the recipe's answer");
-        const Bytes& body = ada.Packets.back().second;
-        EXPECT_EQ(body.size(), RecipeDeskFeature::AnswerSize);
-        return int(body.at(0));
+        const auto answer = ZqMessages::TryRead<_combine_item_result_zocl>(ada.Packets.back().second);
+        EXPECT_TRUE(answer) << "an answer of the wrong length";
+        return answer ? int(answer->byErrCode) : -1;
     };
     const Held start = held();
     ASSERT_EQ(start.Parcels, 2u);

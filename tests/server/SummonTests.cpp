@@ -8,6 +8,8 @@
 #include "Base/Clock.h"
 #include "Base/Format.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "server/Core/ServerFeatures.h"
@@ -56,9 +58,10 @@ TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome)
     for (HeadlessClient* client : {&ada, &cyd})
         client->PumpUntil([&] { return client->Received(Op::animus_create) == 1; }, "the animus appears");
     const Bytes answer = Last(ada, Op::animus_recall_result_zocl);
-    ASSERT_EQ(answer.size(), 15u);
-    EXPECT_EQ(answer[0], 0);
-    const uint32_t object = ByteReader(answer).U32At(1);
+    ASSERT_EQ(answer.size(), WireSize<_animus_recall_result_zocl>);
+    const auto recalled = ZqWire::Read<_animus_recall_result_zocl>(answer);
+    EXPECT_EQ(recalled.byErrCode, 0);
+    const uint32_t object = recalled.dwAnimusSerial;
     EXPECT_EQ(ByteReader(answer).U16At(5), 240) << "the stone's own points, whatever the client asked";
     const Bytes created = Last(cyd, Op::animus_create);
     ASSERT_EQ(created.size(), 19u);
@@ -106,9 +109,11 @@ TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome)
         client->NextSerial = next;
         return download;
     });
-    ASSERT_EQ(list.size(), 1 + Summons::EntrySize);
-    EXPECT_EQ(list[0], 1) << "the stone is kept with the animus";
-    EXPECT_EQ(list[1], 0) << "its kind";
+    using Download = _animus_download_result_zocl;
+    ASSERT_EQ(list.size(), EncodeCounted(Download{}, &Download::AnimusList, 1).size());
+    const auto download = ZqWire::Read<Download>(list);
+    EXPECT_EQ(download.byAnimusNum, 1) << "the stone is kept with the animus";
+    EXPECT_EQ(download.AnimusList[0].byItemIndex, 0) << "its kind";
 }
 
 TEST(ServerSummons, OnlyASummonerSummonsAndOnlyWithAStoneOfHisOwn) {

@@ -3,7 +3,12 @@
 #include "Game/Ship/ZqShip.h"
 #include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WarRecords.h"
+#include "Protocol/Records/WorldEventRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
+#include "server/World/ServerContent.h"
 
 namespace zq {
 namespace {
@@ -17,6 +22,18 @@ int MapOf(LocalServer& server, std::string_view code) {
 
 /// Every kind of map move that is not a portal ends with the client standing in the world on the new map, having
 /// entered it with the mode that the server expects.
+TEST(ServerTravel, EachRaceStartsInItsOwnTownAndACodeOfNoRaceInTheFirstTown) {
+    ServerContent content;
+    content.Maps = {
+        {.Index = 3}, {.Index = 5, .HomeOfRace = 1}, {.Index = 7, .HomeOfRace = 0}, {.Index = 9, .HomeOfRace = 2}};
+    const std::pair<uint8_t, int> homes[] = {{0, 7}, {1, 7}, {2, 5}, {3, 5}, {4, 9}, {5, 9}, {6, 5}, {7, 5}, {255, 5}};
+    for (const auto& [code, home] : homes)
+        EXPECT_EQ(content.HomeOf(code).Index, home) << int(code);
+    // A race without a town of its own starts in the first one as well.
+    content.Maps.pop_back();
+    EXPECT_EQ(content.HomeOf(4).Index, 5);
+}
+
 TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
     LocalServer server;
     PlayedClient ada(server);
@@ -81,7 +98,8 @@ TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
     const auto stoneAnswers = [&] {
         std::vector<uint8_t> codes;
         for (const auto& [op, body] : ada.Client.Packets) {
-            if (op == ZqOp{25, 25}) codes.push_back(body[0]);
+            if (op == Op::move_to_own_stonemap_result_zocl)
+                codes.push_back(ZqWire::Read<_move_to_own_stonemap_result_zocl>(body).byRet);
         }
         return codes;
     };
@@ -222,7 +240,8 @@ TEST(ServerTravel, TheShipTakesATicketAtDepartureAndPutsTheTicketlessAshore) {
     const auto ticketAnswers = [&] {
         std::vector<uint8_t> answers;
         for (const auto& [op, body] : ada.Client.Packets) {
-            if (op == ZqOp{33, 3} && !body.empty()) answers.push_back(body[0]);
+            if (op == Op::trans_ship_ticket_pass_inform_zocl && !body.empty())
+                answers.push_back(ZqWire::Read<_trans_ship_ticket_pass_inform_zocl>(body).byPaid);
         }
         return answers;
     };

@@ -6,6 +6,8 @@
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Platform/Files.h"
+#include "Protocol/Records/TrunkRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -47,7 +49,7 @@ TEST(ServerTrunk, AnOpeningPastTheLastSerialCountsOnlyTheItemsThatItLists) {
         ada.Session.Send(ZqStep4Feed::TrunkDownload("vault"));
         const Bytes list = answer({34, 4}, ++opened);
         ASSERT_GE(list.size(), 19u);
-        listed = list[17];
+        listed = ZqWire::Read<_trunk_download_result_zocl>(list).byListNum;
         ASSERT_EQ(list.size(), 19u + 20u * listed) << "opening " << opened;
     }
     EXPECT_LT(listed, Stored) << "the serials ran out";

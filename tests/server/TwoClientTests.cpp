@@ -5,6 +5,9 @@
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Records/BuddyRecords.h"
+#include "Protocol/Records/GuildRecords.h"
+#include "Protocol/Records/GuildRequests.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/People/BuddyFeature.h"
@@ -341,13 +344,15 @@ TEST(ServerTwoClients, AGuildShowsInItsMembersLooksAndAnswersQueriesAndApplicati
     };
     both([&] { return guildInLooks() && LastOf(bob, {27, 39}).has_value(); }, "Ada's guild in Bob's sight");
 
-    bob.Session.Send(ZqWire::Build({27, 33}, ByteWriter().U32(1).Take()));
-    bob.Session.Send(ZqWire::Build({27, 33}, ByteWriter().U32(7).Take()));
-    both([&] { return LastOf(bob, {27, 34}).has_value(); }, "the guild's answer");
-    const Bytes answer = *LastOf(bob, {27, 34});
-    ASSERT_EQ(answer.size(), 43u);
-    EXPECT_EQ(ZqText::CStr(ByteView(answer).subspan(4, 17)), "Oaks");
-    EXPECT_EQ(answer[21], 3);
+    bob.Session.Send(ZqWire::Build(_guild_query_info_request_clzo{.dwGuildSerial = 1}));
+    bob.Session.Send(ZqWire::Build(_guild_query_info_request_clzo{.dwGuildSerial = 7}));
+    using Answer = _guild_query_info_result_zocl;
+    both([&] { return LastOf(bob, Answer::Op).has_value(); }, "the guild's answer");
+    const Bytes body = *LastOf(bob, Answer::Op);
+    ASSERT_EQ(body.size(), WireSize<Answer>);
+    const auto answer = ZqWire::Read<Answer>(body);
+    EXPECT_EQ(ZqText::CStr(ByteView(answer.wszGuildName)), "Oaks");
+    EXPECT_EQ(answer.byGrade, 3);
 
     const auto apply = [&](std::string_view name) {
         Bytes field(17, 0);
@@ -452,7 +457,8 @@ TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfThe
     EXPECT_EQ(told[1], 1);
     EXPECT_EQ(ByteReader(told).U32At(8), bobSerial);
     EXPECT_EQ(ZqText::CStr(ByteView(told).subspan(12, 17)), "Bob");
-    EXPECT_EQ(ZqText::CStr(ByteView(*LastOf(*bob, {31, 13})).subspan(12, 17)), adaName);
+    EXPECT_EQ(ZqText::CStr(ByteView(ZqWire::Read<buddy_add_result>(*LastOf(*bob, buddy_add_result::Op)).wszName)),
+              adaName);
     EXPECT_EQ(buddies(adaSerial), 1u);
     EXPECT_EQ(buddies(bobSerial), 1u);
 

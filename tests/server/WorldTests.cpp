@@ -15,6 +15,11 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/AnswerRecords.h"
+#include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/PartyRequests.h"
+#include "Protocol/ZqWire.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/PlayedClient.h"
@@ -382,7 +387,9 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
     ada.PumpUntil([&] { return ada.Received({11, 4}) > 0; }, "the experience");
     // Each swing is told once to the swinger, who also sees the monster strike back.
     const auto swingsTold = std::ranges::count_if(ada.Packets, [&](const auto& packet) {
-        return packet.first == ZqOp{5, 7} && packet.second[0] == static_cast<uint8_t>(CombatKind::Player);
+        return packet.first == Op::attack_gen_result &&
+               ZqWire::Read<_attack_gen_result_zocl>(packet.second).byAtterID ==
+                   static_cast<uint8_t>(CombatKind::Player);
     });
     EXPECT_EQ(swingsTold, static_cast<int>(count));
     const int swings = server.With(
@@ -558,8 +565,9 @@ TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
     bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
     ada.PumpUntil([&] { return ada.Received({16, 7}) == 1; }, "Ada's party");
     bob.PumpUntil([&] { return bob.Received({16, 7}) == 1; }, "Bob's party");
-    const auto list = std::ranges::find(bob.Packets, ZqOp{16, 7}, &std::pair<ZqOp, Bytes>::first)->second;
-    EXPECT_EQ(list[1], 2);
+    const Bytes& list =
+        std::ranges::find(bob.Packets, Op::party_join_joiner_result_zocl, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(ZqWire::Read<_party_join_joiner_result_zocl>(list).byListNum, 2);
     EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
         return f.Party.MembersOf(ada.Session.AvatarSerial).size();
     }),
@@ -714,9 +722,9 @@ TEST_F(TwoPlayers, APlayerWhoDropsOutOfATradeAndAPartyLeavesTheOtherFree) {
     ada.Session.Send(ZqStep4Feed::TradeAsk(cleo.Session.Base.ZoneIndex));
     cleo.PumpUntil([&] { return cleo.Received({18, 3}) == 1; }, "the question");
     ada.PumpUntil([&] { return ada.Received({18, 2}) == 2; }, "the answer to the question");
-    const auto answer =
-        std::ranges::find(ada.Packets | std::views::reverse, ZqOp{18, 2}, &std::pair<ZqOp, Bytes>::first);
-    EXPECT_EQ(answer->second[0], 0);
+    const auto answer = std::ranges::find(ada.Packets | std::views::reverse, Op::d_trade_ask_result_clzo,
+                                          &std::pair<ZqOp, Bytes>::first);
+    EXPECT_EQ(ZqWire::Read<_d_trade_ask_result_clzo>(answer->second).byRetCode, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/CountedRecord.h"
@@ -113,8 +114,7 @@ Bytes ChatFeature::Line(uint8_t type, uint32_t serial, std::string_view from, ui
 }
 
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
-    return Line(type, speaker.AvatarSerial, speaker.Character->Name,
-                static_cast<uint8_t>(speaker.Character->RaceSex / 2), text);
+    return Line(type, speaker.AvatarSerial, speaker.Character->Name, RaceOfCode(speaker.Character->RaceSex), text);
 }
 
 void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {
@@ -173,7 +173,7 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
                                    (channel != static_cast<uint8_t>(ChatChannel::Map) ||
                                     other.Character->Map == speaker.Character->Map) &&
                                    (channel != static_cast<uint8_t>(ChatChannel::Race) ||
-                                    other.Character->RaceSex / 2 == speaker.Character->RaceSex / 2);
+                                    RaceOfCode(other.Character->RaceSex) == RaceOfCode(speaker.Character->RaceSex));
                 if (hears) other.Link.Send(line);
             });
     }

@@ -17,7 +17,6 @@ namespace zq {
 /// after the accept answer. A result not yet accepted is sent again at each entry into the world.
 class CombiningFeature {
 public:
-    static constexpr size_t RequestSize = 25, AcceptSize = 30;
     static constexpr int CombinerCode = 22;
     static constexpr float Reach = 150;
     enum Error : uint8_t {

@@ -10,7 +10,6 @@ class HotBarFeature {
 public:
     static constexpr size_t Links = 50;
     static constexpr uint16_t EmptyLink = 0xFFFF;
-    static constexpr size_t BoardSize = 157;
 
     explicit HotBarFeature(ServerContext& context);
 

@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/AnswerRecords.h"
 #include "Protocol/Records/BagRequests.h"
 #include "Protocol/Records/CountedRecord.h"
@@ -269,9 +270,9 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
-    const bool mayTake = box.BoxState == LootBox::Owned
-                             ? box.Owner == client.AvatarSerial
-                             : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == client.Character->RaceSex / 2;
+    const bool mayTake = box.BoxState == LootBox::Owned ? box.Owner == client.AvatarSerial
+                                                        : box.ThrowerRace == LootBox::AnyRace ||
+                                                              box.ThrowerRace == RaceOfCode(client.Character->RaceSex);
     if (!mayTake) return refuse(NotYours);
     if (box.PouchAmount > 0) return TakePouch(client, box);
 
@@ -341,7 +342,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     peer.Send(_throw_storage_result_zocl{.byRetCode = Ok});
     _context.Accounts.Changed(*client.Login);
     // What a player throws away is free for the thrower's own race.
-    Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
+    Place(thrown, client.Character->Map, client.Character->Pos, 0, RaceOfCode(client.Character->RaceSex));
 }
 
 void ItemFeature::OnEquip(Peer& peer, ByteView body) {

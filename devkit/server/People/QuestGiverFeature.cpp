@@ -5,6 +5,7 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/QuestRecords.h"
@@ -99,7 +100,7 @@ void QuestGiverFeature::OnList(Peer& peer) {
 bool QuestGiverFeature::Offer(ZoneClient& client) {
     const std::vector<Entry> entries = QuestsOf(client);
     if (std::ranges::any_of(entries, [](const Entry& e) { return e.Now != State::Done; })) return false;
-    const int race = client.Character->RaceSex >> 1;
+    const int race = RaceOfCode(client.Character->RaceSex);
     for (const int32_t quest : ZqQuestData::Book(race)) {
         const QuestDef* def = ZqQuestData::Get(quest);
         if (!def || std::ranges::any_of(entries, [&](const Entry& e) { return e.Quest == quest; })) continue;

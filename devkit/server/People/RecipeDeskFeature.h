@@ -13,7 +13,6 @@ namespace zq {
 /// and the answer (7,29) the product; the client takes the materials away itself.
 class RecipeDeskFeature {
 public:
-    static constexpr size_t RequestSize = 405, AnswerSize = 22;
     static constexpr float Reach = 150;
     static constexpr uint16_t NoStack = 0xFFFF;
     enum Error : uint8_t { Ok = 0, NoRecipe = 1, NoMoney = 2, NoMaterial = 3, TooFar = 4, BagFull = 5 };

@@ -4,6 +4,7 @@
 
 #include "Base/Format.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -66,7 +67,7 @@ VoicePlayer VoiceRelayFeature::Describe(const ZoneClient& client) const {
     player.Serial = client.AvatarSerial;
     if (const CharacterRecord* character = client.Character) {
         player.Name = character->Name;
-        player.Race = uint8_t(character->RaceSex / 2);
+        player.Race = RaceOfCode(character->RaceSex);
         player.Map = character->Map;
         player.X = character->Pos[0];
         player.Z = character->Pos[2];

@@ -5,6 +5,7 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CombatResultRecords.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "server/World/MoveFeature.h"
@@ -155,10 +156,11 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
     // A mending ability that another player of the race casts at a fallen player raises him where he lies.
     const bool mends = !sf->Attack && sf->DurationMs[std::clamp(level, 1, SfDef::Levels) - 1] == 0;
     const bool raises = bearer && !self && bearer->Dead && mends;
-    const bool allowed = bearer && bearer->InWorld() && (!bearer->Dead || raises) && bearer->Index == target.Index &&
-                         (self                                                              ? sf->Dst[0] != 0
-                          : bearer->Character->RaceSex / 2 == caster.Character->RaceSex / 2 ? sf->Dst[1] != 0
-                                                                                            : sf->Dst[2] != 0);
+    const bool allowed =
+        bearer && bearer->InWorld() && (!bearer->Dead || raises) && bearer->Index == target.Index &&
+        (self                                                                              ? sf->Dst[0] != 0
+         : RaceOfCode(bearer->Character->RaceSex) == RaceOfCode(caster.Character->RaceSex) ? sf->Dst[1] != 0
+                                                                                           : sf->Dst[2] != 0);
     if (!allowed) return BadTarget;
     const bool near = self || (bearer->Character->Map == caster.Character->Map &&
                                GroundDistance(bearer->Character->Pos, caster.Character->Pos) <=

@@ -8,6 +8,7 @@
 #include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FarmRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
@@ -282,7 +283,7 @@ uint8_t FarmFeature::TrainingRefusal(const ZoneClient& client, const Player& pla
     if (dummy->Map != character.Map) return TrWrongMap;
     if (GroundDistance(dummy->At, character.Pos) > DummyRadius) return TrTooFar;
     if (const MapPlace* map = _context.Content.Map(character.Map);
-        map && map->HomeOfRace && *map->HomeOfRace == character.RaceSex / 2)
+        map && map->HomeOfRace && *map->HomeOfRace == RaceOfCode(character.RaceSex))
         return TrInTown;
     if (player.Training.Used >= player.Training.Limit) return TrNoTime;
     if (MachineBusy(client, player, false)) return TrMachineBusy;

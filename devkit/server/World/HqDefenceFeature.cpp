@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WarRecords.h"
 #include "server/People/CreditsFeature.h"
 #include "server/World/CombatFeature.h"
@@ -36,11 +37,12 @@ CombatFeature::Weakness HqDefenceFeature::WeaknessOf(const ZoneClient& client) c
 }
 
 bool HqDefenceFeature::Weakens(const ZoneClient& client) const {
-    return _penaltyEndsMs > _context.NowMs() && client.Character && client.Character->RaceSex / 2 == _penaltyRace;
+    return _penaltyEndsMs > _context.NowMs() && client.Character &&
+           RaceOfCode(client.Character->RaceSex) == _penaltyRace;
 }
 
 bool HqDefenceFeature::OfRace(const ZoneClient& client) const {
-    return client.Character && client.Character->RaceSex / 2 == _race;
+    return client.Character && RaceOfCode(client.Character->RaceSex) == _race;
 }
 
 Bytes HqDefenceFeature::State(Phase phase, uint32_t reward, int64_t nowMs) const {

@@ -1,4 +1,5 @@
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MoveFeature.h"
@@ -13,7 +14,7 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bul
     // The races' towns are at peace, and a race does not fight its own.
     const MapPlace* map = _context.Content.Map(self.Map);
     const bool mayFight = foe && !foe->Dead && foe->Character->Map == self.Map && map && !map->HomeOfRace &&
-                          foe->Character->RaceSex / 2 != self.RaceSex / 2;
+                          RaceOfCode(foe->Character->RaceSex) != RaceOfCode(self.RaceSex);
     if (!mayFight) {
         client.Link.Send(attack_error_result{.byErrCode = NoTargetCode});
         return;

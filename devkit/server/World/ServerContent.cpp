@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 namespace {
@@ -194,9 +195,11 @@ const MonsterKind* ServerContent::Monster(std::string_view code) const {
 }
 
 const MapPlace& ServerContent::HomeOf(uint8_t raceSex) const {
-    // Race-sex codes come in pairs of one race, and the fifth race has no town of its own.
-    const int race = raceSex / 2;
-    const auto found = std::ranges::find(Maps, std::optional<int>(race), &MapPlace::HomeOfRace);
+    // Codes come in pairs of one race. One past the third race's pair belongs to no race and starts in the first home
+    // town, as does a race without a town of its own.
+    const auto found = raceSex < 6
+                           ? std::ranges::find(Maps, std::optional<int>(RaceOfCode(raceSex)), &MapPlace::HomeOfRace)
+                           : Maps.end();
     if (found != Maps.end()) return *found;
     return *std::ranges::find_if(Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
 }

@@ -6,6 +6,7 @@
 
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/WorldEventRecords.h"
 
@@ -92,7 +93,7 @@ Bytes ShipFeature::State() const {
 
 bool ShipFeature::TakeTicket(ZoneClient& client) {
     CharacterRecord& character = *client.Character;
-    const size_t race = std::min<size_t>(character.RaceSex / 2, OutTickets.size() - 1);
+    const size_t race = RaceOfCode(character.RaceSex);
     const std::string_view code = Direct() == 1 ? OutTickets[race] : BackTickets[race];
     const std::optional<ServerContent::ItemName> ticket = _context.Content.ItemByCode(code);
     if (!ticket) return false;

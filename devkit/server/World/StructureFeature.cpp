@@ -8,6 +8,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/FieldRecords.h"
 #include "Protocol/Records/MoveRecords.h"
@@ -206,7 +207,7 @@ StoredItem* StructureFeature::KitOf(Placed& placed, CharacterRecord& builder, co
 
 bool StructureFeature::Enemy(const ZoneClient& client, const Placed& placed) const {
     if (!client.InWorld() || client.Dead || !client.Character || client.Character->Map != placed.Map) return false;
-    if (client.Character->RaceSex / 2 == placed.Race) return false;
+    if (RaceOfCode(client.Character->RaceSex) == placed.Race) return false;
     const MapPlace* map = _context.Content.Map(placed.Map);
     return map && !map->HomeOfRace;
 }
@@ -443,7 +444,7 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
                         .Map = character.Map,
                         .Index = static_cast<uint16_t>(serial & 0xFFFF),
                         .Rec = static_cast<uint16_t>(def->i),
-                        .Race = static_cast<uint8_t>(character.RaceSex / 2),
+                        .Race = RaceOfCode(character.RaceSex),
                         .At = *at,
                         .AccountSerial = client.Login->Serial,
                         .Kit = kit,
@@ -499,7 +500,7 @@ void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
                         .Map = character.Map,
                         .Index = static_cast<uint16_t>(serial & 0xFFFF),
                         .Rec = rec,
-                        .Race = static_cast<uint8_t>(character.RaceSex / 2),
+                        .Race = RaceOfCode(character.RaceSex),
                         .At = *at,
                         .Hp = def->hp,
                         .ReadyAtMs = _context.NowMs() + def->install_ms};

@@ -24,7 +24,7 @@ public:
     static constexpr float Leash = 30;
     static constexpr int64_t MentionEveryMs = 5'000;
     static constexpr uint8_t StoneTable = 24;
-    static constexpr size_t MostStones = 4, EntrySize = 14;
+    static constexpr size_t MostStones = 4;
     /// The refusals, as the client words them.
     static constexpr uint8_t NoStone = 1, NotSummoner = 2, AlreadyOut = 4, NoneOut = 7, WhileDead = 8;
     static constexpr uint8_t StorageFull = 23, NotAStone = 1, NoTarget = 2;

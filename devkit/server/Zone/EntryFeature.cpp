@@ -6,6 +6,9 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "Protocol/Records/FieldWorkRecords.h"
+#include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/People/HotBarFeature.h"
 #include "server/World/WorldPresence.h"
@@ -32,6 +35,12 @@ void ForEachIn(CharacterRecord& character, uint8_t storage, Visit visit) {
         visit(*item);
 }
 
+/// The body of a download that holds nothing: its record cut before its list.
+template <WireMessage T, class Entry, size_t N>
+Bytes Nothing(const std::array<Entry, N> T::* list) {
+    return EncodeCounted(T{}, list, 0);
+}
+
 }  // namespace
 
 EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
@@ -45,12 +54,15 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     // The special download answers with the battle units first and then the animus.
     router.Take(Op::special_download_request_clzo, [this](Peer& peer, ByteView) {
         ZoneClient& client = Downloading(peer);
-        peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(*client.Character) : Bytes{0});
-        peer.Send(Op::animus_download_result_zocl, AnimusDownload ? AnimusDownload(client) : Bytes{0});
+        peer.Send(Op::unit_download_result_zocl,
+                  UnitDownload ? UnitDownload(*client.Character) : Nothing(&_unit_download_result_zocl::UnitList));
+        peer.Send(Op::animus_download_result_zocl,
+                  AnimusDownload ? AnimusDownload(client) : Nothing(&_animus_download_result_zocl::AnimusList));
     });
     router.Take(Op::amp_download, [this](Peer& peer, ByteView) {
         ZoneClient& client = Downloading(peer);
-        peer.Send(Op::personal_automine_download_zocl, AutomineDownload ? AutomineDownload(client) : Bytes{0, 0});
+        peer.Send(Op::personal_automine_download_zocl,
+                  AutomineDownload ? AutomineDownload(client) : Nothing(&_personal_automine_download_zocl::Ore));
     });
     router.Take(Op::linkboard_download_request_clzo, [this](Peer& peer, ByteView) {
         peer.Send(Op::linkboard_download_result, HotBarFeature::Board(*Downloading(peer).Character));

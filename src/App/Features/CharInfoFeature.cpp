@@ -15,6 +15,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -121,8 +122,8 @@ std::optional<ZqCharInfoWindow::InfoData> CharInfoFeature::FromApp() const {
     } else {
         d.BaseClass = d.Class;
     }
-    const int race = d.RaceSex / 2;
-    d.Race = std::string(ZqStep3Data::Text(TextFirstRace + std::min(race, 2)));
+    const int race = RaceOfCode(static_cast<uint8_t>(d.RaceSex));
+    d.Race = std::string(ZqStep3Data::Text(TextFirstRace + race));
     if (d.Race.empty()) d.Race = race == 0 ? "Zivoror" : race == 1 ? "Rivo" : "Davadezi";
     d.Gender = d.RaceSex == 4 ? "-" : std::string(ZqStep3Data::Text(d.RaceSex % 2 == 0 ? TextMale : TextFemale));
     d.Level = c.Level, d.Hp = c.Hp, d.MaxHp = c.MaxHp, d.Fp = c.Fp, d.MaxFp = c.MaxFp, d.Sp = c.Sp;

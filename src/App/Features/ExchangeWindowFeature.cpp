@@ -5,6 +5,7 @@
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Exchange/ZqExchangeWindow.h"
 
@@ -34,7 +35,7 @@ bool ExchangeWindowFeature::OpenExchange(const EntityRef& npc) {
     if (!_window) {
         const auto money = [this] {
             const Step3Model& s = _login.Step3;
-            return ZqExchangeWindow::Purse{.Gold = s.Gold, .Currency = s.Rizazi, .Race = s.RaceSex >> 1};
+            return ZqExchangeWindow::Purse{.Gold = s.Gold, .Currency = s.Rizazi, .Race = RaceOfCode(s.RaceSex)};
         };
         _window = std::make_unique<ZqExchangeWindow>(hud->Ui, *hud->Root(), _stubs.Exchange, money,
                                                      [this](ZqExchange::Kind kind, uint32_t n) { Send(kind, n); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/GuildBoardFeature.h"
@@ -21,6 +22,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/GuildRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
@@ -46,8 +48,7 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
     // After the guild board, which reads the member download first and lets it through.
     context.Wiring += app.Router.Add(ZoneRank::GuildNpc, this, &GuildNpcFeature::OnGuildNpcPacket);
     // In the room from the entry until the way out, or until the avatar enters another map by other means.
-    context.Wiring += app.Queries.Add(Query::InGuildRoom,
-                                      [this] { return _roomMap >= 0 && _context.Session.Base.MapIndex == _roomMap; });
+    context.Wiring += app.Queries.Add(Query::InGuildRoom, [this] { return InRoom(); });
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild npc", [this, last = -1.0]() mutable {
         const double now = _context.App.Clock.Real;
         const float dt = last < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - last));
@@ -92,6 +93,10 @@ bool GuildNpcFeature::Send(const Bytes& frame, const std::string& what) {
     return sent;
 }
 
+bool GuildNpcFeature::InRoom() const {
+    return _roomMap >= 0 && _context.Session.Base.MapIndex == _roomMap;
+}
+
 uint32_t GuildNpcFeature::GuildSerial() const {
     return _context.Step3.Group.GuildSerial;
 }
@@ -112,7 +117,9 @@ bool GuildNpcFeature::EnsureGuildWindows() {
     ZqGuildNpc& model = EnsureGuildNpc();
     _windows = std::make_unique<ZqGuildNpcWindows>(hud->Ui, *hud->Root(), model);
     ZqGuildNpcWindows& w = *_windows;
-    w.Me = [this] { return std::pair<int, std::string>(_context.Step3.RaceSex >> 1, _context.Step3.Group.GuildName); };
+    w.Me = [this] {
+        return std::pair<int, std::string>(RaceOfCode(_context.Step3.RaceSex), _context.Step3.Group.GuildName);
+    };
     w.AskRank = [this](bool weekly, int race) {
         ZqGuildNpc& m = EnsureGuildNpc();
         if (const std::optional<Bytes> frame = m.AskRank(weekly, static_cast<uint8_t>(std::clamp(race, 0, 255))))
@@ -236,11 +243,24 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         } else if (answer.Text) {
             _context.Combat.Message(*answer.Text);
         }
-    } else if (op == Op::guildroom_enter_result_zocl || op == Op::guildroom_out_result_zocl) {
-        if (op == Op::guildroom_enter_result_zocl) _roomSentAt = -1;
-        const ZqGuildNpc::RoomAnswer answer =
-            op == Op::guildroom_enter_result_zocl ? m.OnEnterResult(body) : m.OnOutResult(body);
-        if (answer.Move) _roomMap = op == Op::guildroom_enter_result_zocl ? int32_t(answer.Map) : -1;
+    } else if (op == Op::guildroom_enter_result_zocl) {
+        // An entry answer moves the player only when this client asked to go in and still waits for the answer.
+        if (!std::exchange(_enterAsked, false)) {
+            _context.App.Log.Info("npc", "{0} guild room entry answer to no request: ignored", op);
+            return true;
+        }
+        _roomSentAt = -1;
+        const ZqGuildNpc::RoomAnswer answer = m.OnEnterResult(body);
+        if (answer.Move) _roomMap = int32_t(answer.Map);
+        OnRoomAnswer(answer);
+    } else if (op == Op::guildroom_out_result_zocl) {
+        // The server sends the way out unasked, when the room's time ends, so it counts only inside the room.
+        if (!InRoom()) {
+            _context.App.Log.Info("npc", "{0} guild room way out outside the room: ignored", op);
+            return true;
+        }
+        const ZqGuildNpc::RoomAnswer answer = m.OnOutResult(body);
+        if (answer.Move) _roomMap = -1;
         OnRoomAnswer(answer);
     } else if (op == Op::guildroom_rented_inform_zocl) {
         OnRoomAnswer(m.OnRented(body));
@@ -260,6 +280,7 @@ void GuildNpcFeature::TickGuildNpc(double now, float dt) {
     if (_model->RoomWaiting && _roomSentAt > 0 && now - _roomSentAt > AnswerSeconds) {
         _model->RoomWaiting = false;
         _roomSentAt = -1;
+        _enterAsked = false;
     }
     if (!_windows) return;
     _windows->Tick(dt);
@@ -334,16 +355,19 @@ void GuildNpcFeature::RoomRentAsk(uint32_t guild, uint8_t type) {
 
 void GuildNpcFeature::AskRoomEnter(uint32_t guild, uint8_t type) {
     Box(ZqLang::Printf(ZqStep3Data::Text(TextRoomEnter), ZqGuildNpc::RoomName(type)), 3, [this, guild] {
-        RoomSend(ZqGuildNpc::BuildRoomEnter(guild), Format("{0} guild room enter", Op::guildroom_enter_request_clzo));
+        if (RoomSend(ZqGuildNpc::BuildRoomEnter(guild),
+                     Format("{0} guild room enter", Op::guildroom_enter_request_clzo)))
+            _enterAsked = true;
     });
 }
 
-void GuildNpcFeature::RoomSend(const Bytes& frame, const std::string& what) {
+bool GuildNpcFeature::RoomSend(const Bytes& frame, const std::string& what) {
     ZqGuildNpc& m = EnsureGuildNpc();
-    if (m.RoomWaiting) return;
-    if (!Send(frame, what)) return;
+    if (m.RoomWaiting) return false;
+    if (!Send(frame, what)) return false;
     m.RoomWaiting = true;
     _roomSentAt = _context.App.Clock.Real;
+    return true;
 }
 
 }  // namespace zq

@@ -67,7 +67,10 @@ private:
     bool InGuild() const;
     std::string Currency() const;
     void NameGiven(const std::string& name);
-    void RoomSend(const Bytes& frame, const std::string& what);
+    /// Sends a rent or entry request unless one waits for its answer; true when it went out.
+    bool RoomSend(const Bytes& frame, const std::string& what);
+    /// The avatar stands in the guild room's map that the entry took it to.
+    bool InRoom() const;
     void OnRoomAnswer(const ZqGuildNpc::RoomAnswer& answer);
     void Box(std::string text, int type, std::function<void()> ok = nullptr, std::function<void()> cancel = nullptr);
 
@@ -79,6 +82,8 @@ private:
     std::unique_ptr<ZqGuildNpcWindows> _windows;
     EntityRef _guildNpcFrom;
     double _roomSentAt = -1;
+    /// An entry request went out and waits for its answer; an entry answer without one moves nobody.
+    bool _enterAsked = false;
     /// The map of the guild room that the avatar was taken into; -1 outside one.
     int32_t _roomMap = -1;
 };

@@ -1,6 +1,7 @@
 #include "App/Features/NpcFeature.h"
 
 #include <cmath>
+#include <utility>
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/PlayWindows.h"
@@ -16,6 +17,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
@@ -61,7 +63,10 @@ NpcFeature::NpcFeature(LoginContext& context, PlayWindows& windows) : _context(c
     });
     context.Wiring += app.Queries.Add(Query::NpcTradeOpen, [this] { return ShopVisible(); });
     // Esc closes the dialog through the in-world screen's entry, whose close ends the talk here.
-    context.Wiring += app.GroundPressed.Connect([this] { _talkAfterApproach = nullptr; });
+    context.Wiring += app.GroundPressed.Connect([this] {
+        _talkAfterApproach = nullptr;
+        _shopAfterApproach = nullptr;
+    });
     context.Wiring += context.Step3.Store.ShopOpened.Connect([this] { OnShopOpened(); });
 }
 
@@ -75,27 +80,48 @@ void NpcFeature::ClickNpc(const EntityRef& npc) {
         Talk(npc);
         return;
     }
-    glm::vec3 direction{local->Pos.x - npc->Pos.x, 0, local->Pos.z - npc->Pos.z};
+    Approach(*local, npc, ApproachWithin);
+    _talkAfterApproach = npc;
+}
+
+void NpcFeature::Approach(LocalPlayer& local, const EntityRef& npc, float within) {
+    glm::vec3 direction{local.Pos.x - npc->Pos.x, 0, local.Pos.z - npc->Pos.z};
     const float length = std::hypot(direction.x, direction.z);
     direction = length < 0.00001f ? glm::vec3{0} : direction / length;
     const glm::vec3 point = npc->Pos + direction * ApproachDistance;
-    local->MoveToNear(point, npc->Pos, ApproachWithin);
-    _talkAfterApproach = npc;
+    local.MoveToNear(point, npc->Pos, within);
 }
 
 void NpcFeature::TickTalkApproach() {
     const LocalPlayer* local = _context.Local();
-    if (!_talkAfterApproach || !local) return;
+    if ((!_talkAfterApproach && !_shopAfterApproach) || !local) return;
     if (local->Moving() || local->Searching() || local->CoarseSearching()) return;
-    const EntityRef npc = std::move(_talkAfterApproach);
-    _talkAfterApproach = nullptr;
-    if (Flat(local->Pos, npc->Pos) <= NpcTalkRange) Talk(npc);
+    if (const EntityRef npc = std::exchange(_talkAfterApproach, nullptr)) {
+        if (Flat(local->Pos, npc->Pos) <= NpcTalkRange) Talk(npc);
+    }
+    if (const EntityRef npc = std::exchange(_shopAfterApproach, nullptr)) {
+        // A walk that ends short of the shop's range opens nothing, as the shop would close again at once.
+        if (!ShopOutOfRange(local->Pos, npc->Pos, BlockRadiusOf(npc))) {
+            OpenShop(npc);
+        } else {
+            _context.App.Log.Info("npc", "the shop of {0} stays shut: the walk ended {1:0.0} units from him", npc->Name,
+                                  Flat(local->Pos, npc->Pos));
+        }
+    }
+}
+
+void NpcFeature::OpenShop(const EntityRef& npc) {
+    _shopNpc = npc;
+    _shopRange.Opening();
+    _context.Send(ZqStep3Feed::BuildShopOpen(npc->StoreIndex));
+    _context.App.Log.Info("npc", "{0} shop of {1} (store {2})", Op::limit_item_num_request_clzo, npc->Name,
+                          npc->StoreIndex);
 }
 
 void NpcFeature::Talk(const EntityRef& npc) {
     if (!npc) return;
     const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
-    const int race = _context.Step3.RaceSex / 2;
+    const int race = RaceOfCode(_context.Step3.RaceSex);
     if (store && store->race != AnyRace && store->race != race) {
         _context.Combat.Message(ZqStep3Data::Text(TextOtherRace));
         return;
@@ -128,14 +154,19 @@ void NpcFeature::NpcMenu(const EntityRef& npc, int code) {
     switch (ZqNpcMenu::ActionOf(code)) {
         case NpcAction::None: return;
         case NpcAction::Close: CloseDialog(); return;
-        case NpcAction::Shop:
-            _shopNpc = npc;
-            _shopRange.Opening();
-            _context.Send(ZqStep3Feed::BuildShopOpen(npc->StoreIndex));
-            _context.App.Log.Info("npc", "{0} shop of {1} (store {2})", Op::limit_item_num_request_clzo, npc->Name,
-                                  npc->StoreIndex);
+        case NpcAction::Shop: {
+            // The talk reaches farther than the shop stays open, so a player who talks from beyond the shop's range
+            // walks into it first, and the shop opens where he stops.
+            LocalPlayer* local = _context.Local();
+            if (local && ShopOutOfRange(local->Pos, npc->Pos, BlockRadiusOf(npc))) {
+                Approach(*local, npc, ShopApproachWithin);
+                _shopAfterApproach = npc;
+            } else {
+                OpenShop(npc);
+            }
             CloseDialog();
             return;
+        }
         default: break;
     }
     const bool taken = _topics.Walk([&](NpcMenuRank, const MenuTopic& topic) { return topic(npc, code); });

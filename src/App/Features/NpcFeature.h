@@ -17,6 +17,7 @@
 
 namespace zq {
 
+class LocalPlayer;
 class LoginContext;
 class PlayWindows;
 struct ItemDef;
@@ -39,6 +40,8 @@ public:
     static constexpr float ClickTalkRange = 30;
     static constexpr float ApproachDistance = 28;
     static constexpr float ApproachWithin = 38;
+    /// Where a walk into the shop's range may end when the way to the approach point is blocked.
+    static constexpr float ShopApproachWithin = NpcWindowRange - 1;
     static constexpr int TextOtherRace = 316;
     static constexpr int TextNotAvailable = 900014;
 
@@ -59,7 +62,7 @@ public:
              std::span<const ZqStep3Feed::BuyLine> list);
     float BlockRadiusOf(const EntityRef& entity) const;
     static bool ShopOutOfRange(glm::vec3 player, glm::vec3 npc, float blockRadius = 0);
-    /// Part of the Step3 tick: the talk that waited for the approach walk.
+    /// Part of the Step3 tick: the talk, or the shop, that waited for the approach walk.
     void TickTalkApproach();
 
     /// Another topic's answer to dialog choices that are not this feature's own; it lives as long as the
@@ -80,6 +83,7 @@ public:
     EntityRef ShopNpc() const { return _shopNpc; }
     bool ShopWatched() const { return _shopRange.Armed; }
     EntityRef TalkAfterApproach() const { return _talkAfterApproach; }
+    EntityRef ShopAfterApproach() const { return _shopAfterApproach; }
 
     int NpcTalks = 0;
     int NpcMenuClicks = 0;
@@ -88,12 +92,18 @@ public:
 
 private:
     bool ShopVisible() const;
+    /// Sets the avatar walking to the point short of the NPC from which a click talks to him.
+    void Approach(LocalPlayer& local, const EntityRef& npc, float within);
+    /// Watches the shop's range and asks the server for the NPC's shop.
+    void OpenShop(const EntityRef& npc);
     void SetShopOpen(bool open);
     void OnShopOpened();
 
     LoginContext& _context;
     PlayWindows& _windows;
     EntityRef _talkAfterApproach;
+    /// The NPC whose shop opens when the walk into its range ends.
+    EntityRef _shopAfterApproach;
     EntityRef _shopNpc;
     ZqNpcWindowRange _shopRange;
     RankedChain<NpcMenuRank, MenuTopic> _topics;

@@ -18,6 +18,7 @@
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -81,7 +82,7 @@ int64_t NuclearFeature::NukeNowMs() const {
 void NuclearFeature::SyncNuke() {
     const LoginContext& login = _context;
     const CharacterSlot* selected = login.Session.Selected ? &*login.Session.Selected : nullptr;
-    Nuke.MyRace = selected ? std::min(int(selected->RaceSex) / 2, 2) : 0;
+    Nuke.MyRace = selected ? RaceOfCode(selected->RaceSex) : 0;
     Nuke.MyLevel = login.Combat.Level;
     Nuke.MyBossCode = ZqNuclear::BossCode(login.Model.SelfStateFlag);
     Nuke.Dead = login.Combat.Dead;

@@ -206,7 +206,8 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
             Quests.OnQuestItemInform(def ? &name : nullptr);
             break;
         }
-        default: break;  // (24,4) is only logged
+        case Op::insert_quest_failure_zocl.Key():  // only counted and logged
+        default: break;
     }
     QuestLog(Format("{0} {1}", op, Quests.Last));
     return true;

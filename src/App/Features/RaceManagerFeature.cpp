@@ -14,6 +14,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/WarRecords.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
@@ -48,7 +49,7 @@ RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, N
         hud->SetOwnGradeIcon([this] {
             const ZqSession& session = _context.Session;
             if (!_model || !session.Selected) return -1;
-            return ZqRaceManager::GradeIconCell(_model->PvpClass, session.Selected->RaceSex >> 1);
+            return ZqRaceManager::GradeIconCell(_model->PvpClass, RaceOfCode(session.Selected->RaceSex));
         });
     }
 }
@@ -82,7 +83,7 @@ bool RaceManagerFeature::EnsureRaceWindows() {
     w.Me = [this] {
         const Step3Model& s = _context.Step3;
         ZqRaceManagerWindows::Player me{.Gold = s.Gold,
-                                        .Race = std::min(s.RaceSex / 2, 2),
+                                        .Race = RaceOfCode(s.RaceSex),
                                         .Guild = s.Group.GuildName,
                                         .Level = _context.Combat.Level,
                                         .Currency = s.Rizazi};
@@ -124,7 +125,7 @@ bool RaceManagerFeature::RaceNpcMenu(const EntityRef&, int code) {
             _npc.CloseDialog();
             if (!EnsureRaceWindows()) return true;
             ZqRaceManager& m = EnsureRaceMgr();
-            m.RankRace = std::clamp(_context.Step3.RaceSex >> 1, 0, ZqRaceManager::Races - 1);
+            m.RankRace = RaceOfCode(_context.Step3.RaceSex);
             _windows->OpenRank();
             RankSend(m.RankRace, m.RankPage[m.RankRace]);
             return true;

@@ -6,6 +6,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
 
@@ -93,7 +94,7 @@ std::optional<ZqReviveFlow::KillerInfo> ReviveFeature::KillerOfAvatar() const {
     if (kind != CombatKind::Player || serial == 0) return std::nullopt;
     const EntityRef killer = _context.Model.TryGet(ObjKind::Player, serial);
     if (!killer || killer->Name.empty()) return std::nullopt;
-    const int race = killer->RaceSex <= 3 ? killer->RaceSex / 2 : 2;
+    const int race = RaceOfCode(killer->RaceSex);
     return ZqReviveFlow::KillerInfo{killer->Name, race};
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqBrand.h"
@@ -36,7 +37,7 @@ std::vector<ZqTouchQuickMenu::Entry> TouchFeature::TouchMenuItems() {
     const auto text = [](int id) { return ZqStep3Data::Text(id); };
     CombatModel& combat = _context.Combat;
     const LocalPlayer* local = _context.Local();
-    const int race = _context.Step3.RaceSex / 2;
+    const int race = RaceOfCode(_context.Step3.RaceSex);
 
     std::vector<ZqTouchQuickMenu::Entry> items;
     items.push_back({ZqLang::T(906500, "Inventory"), window(ZqWindows::Kind::Inventory), icon(4, 13, 1)});

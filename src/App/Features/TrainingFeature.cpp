@@ -18,6 +18,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -223,7 +224,7 @@ bool TrainingFeature::QueryTraining(int what) {
 
 int TrainingFeature::TrainingRace() const {
     const ZqSession& session = _context.Session;
-    return session.Selected ? session.Selected->RaceSex / 2 : 0;
+    return session.Selected ? RaceOfCode(session.Selected->RaceSex) : 0;
 }
 
 std::optional<std::string> TrainingFeature::TrainingStartBlock(const ZqTraining::Dummy*& dummy) {

@@ -11,6 +11,7 @@
 #include "Base/Handle.h"
 #include "Base/Hook.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/ZqOp.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqRankAuras.h"
@@ -109,7 +110,7 @@ public:
     /// The aura of the own character's newest effect of a list (0 helpful, 1 harmful), 0 for none.
     static uint32_t AvatarAuraId(const std::vector<Buff>& buffs, int list);
     /// 0, 1 or 2 from a race-sex; the two further race-sexes count as the third race.
-    static int RaceOf(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
+    static int RaceOf(uint8_t raceSex) { return RaceOfCode(raceSex); }
     /// The known grade of a guild: 0 for none, -1 while unknown.
     static bool NoGuild(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF; }
     /// One character's aura for this frame; `grade` gives the guild's grade and is asked only of a guild master,

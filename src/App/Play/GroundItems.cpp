@@ -12,6 +12,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ItemDef.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Options/ZqOptions.h"
@@ -218,7 +219,7 @@ void GroundItems::Hover(const InputSystem* devices, ZqWorldView& world) {
     GroundNameCand label{.Box = item.Box.BoxIndex,
                          .X = point->x,
                          .Y = point->y,
-                         .Name = GroundLabelName(item, _model->RaceSex / 2),
+                         .Name = GroundLabelName(item, RaceOfCode(_model->RaceSex)),
                          .Colour = Color::Parse(GroundLabelHex(item)).value_or(Color::White)};
     label.W = ZqGroundNames::Width(int(Utf16Length(label.Name)));
     HoverLabel = std::move(label);
@@ -279,7 +280,7 @@ void GroundItems::TickGroundNames() {
     ZqWorldView* world = _context.World();
     const bool active = devices && ZqGroundNames::Active(devices->Alt(), PointerInput::TextInputFocused());
     if (active && hud && local && world && world->MainCamera()) {
-        const int race = _model->RaceSex / 2;
+        const int race = RaceOfCode(_model->RaceSex);
         for (const auto& [box, node] : _views) {
             if (!node || !node->IsActive()) continue;
             const auto held = _model->Loot.Ground.find(box);

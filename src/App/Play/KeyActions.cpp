@@ -16,6 +16,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
@@ -197,7 +198,7 @@ bool KeyActions::RunAction(ZqAction action) {
             if (!combat.Target) return false;
             const bool ownRace = combat.Target->Kind == ObjKind::Player && _scopes.Local() &&
                                  combat.Target->Serial != _scopes.Login()->Model.SelfSerial &&
-                                 combat.Target->RaceSex / 2 == _scopes.Local()->RaceSex / 2;
+                                 RaceOfCode(combat.Target->RaceSex) == RaceOfCode(_scopes.Local()->RaceSex);
             if (keys.Ctrl() && ownRace) {
                 if (ZqHud* hud = _scopes.Hud()) hud->Menus->OpenCharMenu(combat.Target.get());
                 _keys.KeyNote("Attack:CharMenu");

@@ -13,6 +13,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -330,8 +331,8 @@ ZqCursor::State PointerInput::CursorFor(const EntityRef& entity) const {
     if (entity->Kind == ObjKind::Npc) return State::Npc;
     if (entity->Kind != ObjKind::Player) return State::Attack;
     const ZqSession* session = _scopes.Session();
-    const int ownRace = session && session->Selected ? session->Selected->RaceSex / 2 : -1;
-    return entity->RaceSex / 2 == ownRace ? State::SameRace : State::Attack;
+    const int ownRace = session && session->Selected ? RaceOfCode(session->Selected->RaceSex) : -1;
+    return RaceOfCode(entity->RaceSex) == ownRace ? State::SameRace : State::Attack;
 }
 
 void PointerInput::UpdateCursor() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Combat/CombatModel.h"
+#include "Protocol/RaceCode.h"
 
 namespace zq {
 
@@ -31,8 +32,9 @@ void ViewOptions::Tick(float dt, int64_t nowMs, const EntityRef& hover, int ownR
         }
     }
     if (!AutoTargetMode || !combat || combat->Attacking || !hover || hover->Dead) return;
-    const bool enemy = hover->Kind == ObjKind::Monster ||
-                       (hover->Kind == ObjKind::Player && (hover->RaceSex >> 1) != (ownRaceSex >> 1));
+    const bool enemy =
+        hover->Kind == ObjKind::Monster ||
+        (hover->Kind == ObjKind::Player && RaceOfCode(hover->RaceSex) != RaceOfCode(static_cast<uint8_t>(ownRaceSex)));
     if (!enemy || combat->Target == hover || nowMs - _autoTargetAt <= AutoTargetGapMs) return;
     _autoTargetAt = nowMs;
     combat->Select(hover);

@@ -102,8 +102,36 @@ ZqDarkHole::ZqDarkHole()
       }) {}
 
 bool ZqDarkHole::Handles(uint8_t sub) {
-    return (sub >= 1 && sub <= 13) || (sub >= 16 && sub <= 19) || (sub >= 101 && sub <= 104) || sub == 206 ||
-           sub == 208 || sub == 209 || sub == 211 || sub == 212;
+    // The gate's open and enter results are the dungeon gate's own.
+    static constexpr ZqOp Handled[] = {
+        Op::darkhole_new_member_inform_zocl,
+        Op::darkhole_outof_member_inform_zocl,
+        Op::darkhole_leader_change_inform_zocl,
+        Op::darkhole_quest_info_inform,
+        Op::darkhole_member_info_inform_zocl,
+        Op::darkhole_job_count_inform_zocl,
+        Op::darkhole_open_portal_by_react_inform_zocl,
+        Op::darkhole_open_all_portal_by_result_inform_zocl,
+        Op::darkhole_job_pass_inform,
+        Op::darkhole_mission_pass_inform,
+        Op::darkhole_mission_quest_inform,
+        Op::darkhole_channel_close_inform,
+        Op::darkhole_new_mission_inform,
+        Op::darkhole_timeout_inform,
+        Op::darkhole_mission_info_inform,
+        Op::darkhole_real_msg_inform,
+        Op::darkhole_real_add_time_inform_zocl,
+        Op::darkhole_create,
+        Op::darkhole_destroy,
+        Op::darkhole_state_change,
+        Op::darkhole_fixpositon,
+        Op::darkhole_giveup_out_result_zocl,
+        Op::darkhole_clear_out_result_zocl,
+        Op::darkhole_ask_reenter_inform_zocl,
+        Op::darkhole_answer_reenter_result_zocl,
+        Op::darkhole_reward_message_inform,
+    };
+    return std::ranges::any_of(Handled, [sub](ZqOp op) { return op.Sub == sub; });
 }
 
 std::string ZqDarkHole::CStr(ByteView body, size_t offset, size_t length) {

@@ -19,8 +19,7 @@ constexpr std::pair<int, int32_t> ErrorTexts[] = {{1, 1628}, {2, 1629}, {3, 1630
 std::vector<ZqBuddyList::Entry> ZqBuddyList::Parse(ByteView body, std::map<uint32_t, State>* state) {
     using Head = _buddy_download_result_zocl;
     std::vector<Entry> list;
-    if (body.size() < WireSize<Head>) return list;
-    const Head head = DecodeRecord<Head>(body);
+    const auto head = ZqWire::Read<Head>(body);
     // Reading stops at the list's length and at the first buddy that does not fit in it.
     const ByteView data = body.first(std::min<size_t>(body.size(), size_t{head.wDataSize} + 2));
     size_t at = WireSize<Head>;

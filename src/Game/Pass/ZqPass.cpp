@@ -11,6 +11,8 @@
 
 namespace zq {
 
+static_assert(ZqPass::QuerySize == WireSize<pass_query> && ZqPass::ClaimSize == WireSize<pass_claim>);
+
 std::function<std::string(uint8_t, uint16_t)> ZqPass::ItemName = [](uint8_t table, uint16_t index) {
     const ItemDef* item = ZqStep3Data::ItemOf(ServerItemTable{table}, index);
     return item != nullptr ? item->Name() : std::string();

@@ -3,22 +3,24 @@
 #include "Base/Text.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ChatLine.h"
-#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 
+static_assert(WireSize<streamer_list> == ZqStreamers::HeadSize + EntryWireSize<uint32_t> * ZqStreamers::Max);
+
 namespace {
 constexpr uint8_t WhisperLine = 2;
 }
 
 bool ZqStreamers::Valid(ByteView body) {
-    const auto list = ZqMessages::TryRead<streamer_list>(body);
-    // The body may run past its serials, never fall short of them.
-    return list && list->byVersion == Ver && list->byNum <= Max &&
-           body.size() >= WireEnd(&streamer_list::byNum) + EntryWireSize<uint32_t> * list->byNum;
+    // The receive rules let only exact lists through; the model itself takes a body that runs past its serials, but
+    // never one that falls short of them.
+    if (!Holds(body, &streamer_list::byNum)) return false;
+    const auto list = ZqWire::Read<streamer_list>(body);
+    return list.byVersion == Ver && list.byNum <= Max && body.size() >= HeadSize + EntryWireSize<uint32_t> * list.byNum;
 }
 
 bool ZqStreamers::OnList(ByteView body) {

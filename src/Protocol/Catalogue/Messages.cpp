@@ -763,6 +763,7 @@ constexpr RecordLink Records[] = {
     From<_insert_new_quest_inform_zocl>(),
     From<_insert_next_quest_inform_zocl>(),
     From<quest_fail_inform>(),
+    From<_insert_quest_failure_zocl>(),
     From<_insert_quest_item_inform_zocl>(),
     From<select_waited_quest_command>(),
     // The workshops' and the money desk's answers.

@@ -71,6 +71,15 @@ struct _town_or_field_inform_zocl {
 };
 static_assert(WireSize<_town_or_field_inform_zocl> == 1);
 
+/// The server could not add a quest to the journal. Nothing in it is read: the client only counts and logs it.
+struct _insert_quest_failure_zocl {
+    static constexpr ZqOp Op{24, 4};
+    std::array<uint8_t, 6> byUnread{};
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byUnread); }
+};
+static_assert(WireSize<_insert_quest_failure_zocl> == 6);
+
 /// A quest of the journal was completed.
 struct _quest_complete_inform_zocl {
     static constexpr ZqOp Op{24, 5};

@@ -16,6 +16,7 @@
 #include "Game/Character/ItemBag.h"
 #include "Game/Items/InvItem.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/RaceCode.h"
 #include "Tours/Harness/TourHarness.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
@@ -78,7 +79,7 @@ public:
     static Options Read(std::span<const std::string> arguments);
 
     /// The lobby's race for a race-sex code: 0 for 0 and 1, 1 for 2 and 3, 2 for 4.
-    static int RaceIndex(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
+    static int RaceIndex(uint8_t raceSex) { return RaceOfCode(raceSex); }
     /// The starter hunting field of a home map, in server units.
     static glm::vec3 FieldOf(int map);
     /// The answer that the peer gives to a "ping " line: "pong " and the rest.

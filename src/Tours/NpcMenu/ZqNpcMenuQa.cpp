@@ -23,6 +23,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
@@ -133,7 +134,7 @@ ZqNpcMenuQa::~ZqNpcMenuQa() {
 
 int ZqNpcMenuQa::Race() const {
     const std::optional<CharacterSlot>& selected = Tour.Session().Selected;
-    return selected ? selected->RaceSex >> 1 : 0;
+    return selected ? RaceOfCode(selected->RaceSex) : 0;
 }
 
 EntityRef ZqNpcMenuQa::Npc(const std::function<bool(const StoreEntry&)>& match) const {

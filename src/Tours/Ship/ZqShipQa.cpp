@@ -15,6 +15,7 @@
 #include "Base/Text.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/Map/MapView.h"
 
@@ -93,7 +94,7 @@ std::optional<glm::vec3> ZqShipQa::Approach(const ZqPortal& portal, glm::vec3 ai
 
 int ZqShipQa::Race() const {
     const std::optional<CharacterSlot>& selected = Tour.Session().Selected;
-    return selected ? std::clamp(selected->RaceSex >> 1, 0, 2) : 0;
+    return selected ? RaceOfCode(selected->RaceSex) : 0;
 }
 
 int ZqShipQa::Map() const {

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
 
@@ -86,7 +87,7 @@ void HudMobFrame::Update(const WorldEntity& t, const CombatModel& c) {
     }
     MobLightsShown = std::min(look.Lights, static_cast<int>(_lights.size()));
     if (t.Kind == ObjKind::Player) {
-        _window.Text("subtitle", ZqStep3Data::Text(t.RaceSex / 2), 0, Color::FromBytes(115, 230, 201, 255));
+        _window.Text("subtitle", ZqStep3Data::Text(RaceOfCode(t.RaceSex)), 0, Color::FromBytes(115, 230, 201, 255));
     } else if (t.Kind == ObjKind::Npc) {
         _window.Text("subtitle", HudNpcNames::NpcPerson(store), 0, Color::FromBytes(193, 193, 193, 255));
     } else {

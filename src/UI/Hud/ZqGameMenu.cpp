@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Element.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqBrand.h"
 #include "UI/Kit/ZqUi.h"
@@ -60,7 +61,7 @@ void ZqGameMenu::Open() {
     if (Element* old = _popup.Get()) old->Destroy();
     _icons.clear();
     const HudLogin& login = _hud.Login();
-    const int race = login.OwnRaceSex ? login.OwnRaceSex() / 2 : 0;
+    const int race = login.OwnRaceSex ? RaceOfCode(static_cast<uint8_t>(login.OwnRaceSex())) : 0;
     _items = Entries(race);
     // The shortcut texts of the bug report and the server menu come from their own keys.
     for (Item& item : _items) {

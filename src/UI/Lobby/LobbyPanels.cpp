@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqSpriteText.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -254,7 +255,7 @@ void ZqLobby::UpdateSelect(const ZqSession& session) {
 }
 
 std::string ZqLobby::KindText(uint8_t raceSex, std::string_view classCode) {
-    const int race = raceSex >= 4 ? 2 : raceSex / 2;
+    const int race = RaceOfCode(raceSex);
     const std::string people = ZqStep3Data::Text(std::array{1216, 1217, 2}[size_t(race)]);
     // A class of the creation pages has the pages' name; a later one the class table's.
     const auto& codes = ClassCodes[size_t(race)];

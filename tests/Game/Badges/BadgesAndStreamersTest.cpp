@@ -51,11 +51,15 @@ TEST(Streamers, ReplaceTheirListWholeOrNotAtAll) {
     ASSERT_TRUE(streamers.OnList(Bytes{1, 0xFF, 1, 9, 0, 0, 0}));
     EXPECT_EQ(streamers.Flags, 3);
     EXPECT_TRUE(streamers.HasTitle(9));
+    // A list may run past its serials.
+    ASSERT_TRUE(streamers.OnList(Bytes{1, 1, 1, 8, 0, 0, 0, 0}));
+    EXPECT_TRUE(streamers.IsStreamer(8));
+    EXPECT_FALSE(streamers.IsStreamer(9));
     ASSERT_TRUE(streamers.OnList(Bytes{1, 0, 0}));
     EXPECT_EQ(streamers.Count(), 0);
     EXPECT_TRUE(streamers.Known);
     streamers.Clear();
-    EXPECT_EQ(streamers.Version, 3);
+    EXPECT_EQ(streamers.Version, 4);
     EXPECT_EQ(ZqStreamers::PlateTitle(false, true, ""), std::nullopt);
     EXPECT_EQ(ZqStreamers::PlateTitle(false, true, "Elder"), "Elder");
 }

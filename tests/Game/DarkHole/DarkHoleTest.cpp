@@ -50,6 +50,15 @@ struct DarkHoleFixture : testing::Test {
     }
 };
 
+TEST(DarkHoleSubs, AreTheModelsOwnAndLeaveTheGatesResultsAlone) {
+    // The gate's open and enter results (202, 204) and the requests belong to the dungeon gate.
+    for (const int sub :
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 101, 102, 103, 104, 206, 208, 209, 211, 212})
+        EXPECT_TRUE(ZqDarkHole::Handles(static_cast<uint8_t>(sub))) << sub;
+    for (const int sub : {0, 14, 15, 20, 100, 105, 201, 202, 203, 204, 205, 207, 210, 213, 255})
+        EXPECT_FALSE(ZqDarkHole::Handles(static_cast<uint8_t>(sub))) << sub;
+}
+
 TEST_F(DarkHoleFixture, FollowsThePartyWithoutRepeatingItself) {
     ASSERT_TRUE(Feed(1, Member(5, "Ann")));
     EXPECT_EQ(out.Chat, std::vector<std::string>{"Ann joined"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Pass/ZqPass.h"
+#include "Protocol/Records/PassRecords.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
@@ -16,30 +17,31 @@ struct SeasonBytes {
 
 Bytes State(SeasonBytes current, SeasonBytes previous = {.Id = 0}, uint16_t levels = 50, uint8_t mode = 1,
             bool open = true, uint32_t hash = 77) {
-    ByteWriter out(ZqPass::StateSize);
-    out.WriteAt<uint8_t>(0, 1);
-    out.WriteAt<uint8_t>(6, 1);
-    out.WriteAt<uint8_t>(7, mode);
-    out.WriteAt<uint8_t>(8, open ? 1 : 0);
-    out.WriteAt<uint8_t>(11, 30);
-    out.WriteAt<uint16_t>(12, levels);
-    out.WriteAt<uint16_t>(14, 100);
-    out.WriteAt<uint16_t>(16, 500);
-    out.WriteAt<uint8_t>(18, 3);
-    out.WriteAt<uint32_t>(24, hash);
-    size_t at = ZqPass::HeaderSize;
-    for (const SeasonBytes& s : {current, previous}) {
-        out.WriteAt<uint32_t>(at, s.Id);
-        out.WriteAt<uint32_t>(at + 4, 1000);
-        out.WriteAt<uint32_t>(at + 8, s.Points);
-        out.WriteAt<uint8_t>(at + 12, s.Chests);
-        out.BytesAt(at + 13, s.Premium);
-        out.BytesAt(at + 29, s.Claimed);
-        at += ZqPass::SeasonSize;
+    pass_state state{.Version = 1,
+                     .Enabled = 1,
+                     .PremiumMode = mode,
+                     .PremiumOpen = uint8_t(open ? 1 : 0),
+                     .ClaimMinLevel = 30,
+                     .Levels = levels,
+                     .PointsPerLevel = 100,
+                     .PointsPerChest = 500,
+                     .Chests = 3,
+                     .TableHash = hash};
+    const SeasonBytes seasons[] = {current, previous};
+    for (size_t i = 0; i < state.Seasons.size(); ++i) {
+        const SeasonBytes& s = seasons[i];
+        state.Seasons[i] = {.Id = s.Id,
+                            .SecondsLeft = 1000,
+                            .Points = s.Points,
+                            .ChestsClaimed = s.Chests,
+                            .PremiumAt = s.Premium,
+                            .Claimed = s.Claimed};
     }
-    return out.Take();
+    const auto bytes = EncodeRecord(state);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
+/// A part of the reward table written out by hand, so that it may also hold more rewards than a part has room for.
 Bytes Part(uint32_t season, uint32_t hash, uint8_t part, uint8_t parts, std::vector<ZqPass::Reward> rewards) {
     ByteWriter out;
     out.U8(1).U32(season).U32(hash).U8(part).U8(parts).U8(static_cast<uint8_t>(rewards.size()));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "Base/Bytes.h"
 #include "Game/Pass/ZqPass.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/PassRecords.h"
 
 namespace zq {
 
@@ -30,48 +33,66 @@ struct PassMessages {
         Season Current, Previous;
     };
 
-    static void Bit(ByteWriter& out, size_t at, int level) {
-        const size_t byte = at + size_t(level - 1) / 8;
-        out.WriteAt<uint8_t>(byte, uint8_t(out.View()[byte] | 1 << ((level - 1) % 8)));
+    /// Sets the bit of a level in a season's bit field.
+    template <size_t N>
+    static void Bit(std::array<uint8_t, N>& bits, size_t from, int level) {
+        bits.at(from + size_t(level - 1) / 8) |= uint8_t(1 << ((level - 1) % 8));
     }
 
     static Bytes Of(const State& s) {
-        ByteWriter out(ZqPass::StateSize);
-        out.WriteAt<uint8_t>(0, 1).WriteAt<uint8_t>(1, s.Event).WriteAt<uint8_t>(2, s.Result);
-        out.WriteAt<uint8_t>(3, s.Branch).WriteAt<uint16_t>(4, s.Level).WriteAt<uint8_t>(6, s.Enabled ? 1 : 0);
-        out.WriteAt<uint8_t>(7, s.PremiumMode).WriteAt<uint8_t>(8, s.Premium ? 1 : 0);
-        out.WriteAt<uint8_t>(11, s.ClaimMinLevel).WriteAt<uint16_t>(12, s.Levels);
-        out.WriteAt<uint16_t>(14, s.PointsPerLevel).WriteAt<uint16_t>(16, s.OverflowPoints);
-        out.WriteAt<uint8_t>(18, s.OverflowMax).WriteAt<uint32_t>(20, s.TicketPrice).WriteAt<uint32_t>(24, s.Hash);
-        for (size_t i = 0; i < 2; ++i) {
+        pass_state state{.Version = 1,
+                         .Event = s.Event,
+                         .Result = s.Result,
+                         .Branch = s.Branch,
+                         .Level = s.Level,
+                         .Enabled = uint8_t(s.Enabled ? 1 : 0),
+                         .PremiumMode = s.PremiumMode,
+                         .PremiumOpen = uint8_t(s.Premium ? 1 : 0),
+                         .ClaimMinLevel = s.ClaimMinLevel,
+                         .Levels = s.Levels,
+                         .PointsPerLevel = s.PointsPerLevel,
+                         .PointsPerChest = s.OverflowPoints,
+                         .Chests = s.OverflowMax,
+                         .PassPrice = s.TicketPrice,
+                         .TableHash = s.Hash};
+        for (size_t i = 0; i < state.Seasons.size(); ++i) {
             const Season& season = i == 0 ? s.Current : s.Previous;
-            const size_t at = ZqPass::HeaderSize + ZqPass::SeasonSize * i;
-            out.WriteAt<uint32_t>(at, season.Id).WriteAt<uint32_t>(at + 4, season.Left);
-            out.WriteAt<uint32_t>(at + 8, season.Points).WriteAt<uint8_t>(at + 12, season.Chests);
+            pass_state___season& out = state.Seasons[i];
+            out.Id = season.Id;
+            out.SecondsLeft = season.Left;
+            out.Points = season.Points;
+            out.ChestsClaimed = season.Chests;
             for (const int level : season.PremiumAt)
-                Bit(out, at + 13, level);
+                Bit(out.PremiumAt, 0, level);
             for (const int level : season.FreeTaken)
-                Bit(out, at + 29, level);
+                Bit(out.Claimed, 0, level);
             for (const int level : season.PremiumTaken)
-                Bit(out, at + 29 + 16, level);
+                Bit(out.Claimed, out.Claimed.size() / 2, level);
         }
-        return out.Take();
+        const auto bytes = EncodeRecord(state);
+        return Bytes(bytes.begin(), bytes.end());
     }
 
     /// One part of a season's table.
     static Bytes Rewards(uint32_t season, uint32_t hash, uint8_t part, uint8_t parts,
                          const std::vector<ZqPass::Reward>& rewards) {
-        ByteWriter out(ZqPass::RewardsHeader + ZqPass::RewardSize * rewards.size());
-        out.WriteAt<uint8_t>(0, 1).WriteAt<uint32_t>(1, season).WriteAt<uint32_t>(5, hash);
-        out.WriteAt<uint8_t>(9, part).WriteAt<uint8_t>(10, parts).WriteAt<uint8_t>(11, uint8_t(rewards.size()));
+        pass_rewards out{.Version = 1,
+                         .Season = season,
+                         .TableHash = hash,
+                         .Part = part,
+                         .Parts = parts,
+                         .Count = uint8_t(rewards.size())};
         for (size_t i = 0; i < rewards.size(); ++i) {
             const ZqPass::Reward& r = rewards[i];
-            const size_t at = ZqPass::RewardsHeader + ZqPass::RewardSize * i;
-            out.WriteAt<uint16_t>(at, r.Level).WriteAt<uint8_t>(at + 2, r.Branch).WriteAt<uint8_t>(at + 3, r.Kind);
-            out.WriteAt<uint8_t>(at + 4, r.Table).WriteAt<uint16_t>(at + 5, r.Index);
-            out.WriteAt<uint32_t>(at + 7, r.Amount).WriteAt<uint16_t>(at + 11, r.LendDays);
+            out.Rewards.at(i) = {.Level = r.Level,
+                                 .Branch = r.Branch,
+                                 .Kind = r.Kind,
+                                 .Table = r.Table,
+                                 .Index = r.Index,
+                                 .Amount = r.Amount,
+                                 .RentalDays = r.LendDays};
         }
-        return out.Take();
+        return EncodeCounted(out, &pass_rewards::Rewards, rewards.size());
     }
 
     /// A money reward on both branches of every level, and one chest reward.

@@ -31,10 +31,14 @@ protected:
     }
 
     /// Every piece of a load waits for the next frame, so that a load is sure to be running after its first call.
+    /// The budget measures each frame from its first question, so a frame passes once the clock is swapped: a frame
+    /// begun on the stopwatch (whose reading grows with the process) would leave the test's clock far behind its
+    /// start and let the whole load through at once.
     void SlowLoads() {
         ZqLoading::Install();
         ZqLoading::Holding = false;
         ZqLoading::Clock = [this] { return _now += 10; };
+        _engine.Frames(1);
     }
 
     template <class T>

@@ -103,14 +103,18 @@ TEST_F(ZqGroundVisualTest, AGlbModelLiesFlatSunkByItsHeightAndKeepsItsPose) {
         float Height;
         float Sink;
     };
+    // Poses are kept for the whole process by the model's name, so each run of the test names its planks anew.
+    static int runs = 0;
+    const std::string run = std::to_string(++runs);
     for (const Case& c : {Case{0.5f, 0.15f}, Case{2, 0.4f}}) {
+        const std::string plank = "plank" + std::to_string(c.Height) + " run " + run;
         const NodeHandle root = Root();
         const Handle<ZqGroundItemTag> tag = root->Get<ZqGroundItemTag>();
         const NodeHandle pose = root->CreateChild("ground pose");
         // A plank lying on its side: flat, its thin side is turned upright.
         const NodeHandle model = Boxes(pose, {{{3, 5, c.Height}, {0, 2, 0}}});
         const int before = Visual::PosesComputed();
-        Visual::PoseModel(root, tag, pose, model, std::string("flat"), 0, "plank" + std::to_string(c.Height));
+        Visual::PoseModel(root, tag, pose, model, std::string("flat"), 0, plank);
         EXPECT_EQ(Visual::PosesComputed(), before + 1);
         EXPECT_NEAR(tag->Bottom, -c.Sink, 1e-3f) << c.Height;
         EXPECT_NEAR(tag->Top, c.Height - c.Sink, 1e-3f) << c.Height;
@@ -123,8 +127,7 @@ TEST_F(ZqGroundVisualTest, AGlbModelLiesFlatSunkByItsHeightAndKeepsItsPose) {
         const NodeHandle other = Root();
         const NodeHandle otherPose = other->CreateChild("ground pose");
         const NodeHandle copy = Boxes(otherPose, {{{3, 5, c.Height}, {0, 2, 0}}});
-        Visual::PoseModel(other, other->Get<ZqGroundItemTag>(), otherPose, copy, std::string("flat"), 90,
-                          "plank" + std::to_string(c.Height));
+        Visual::PoseModel(other, other->Get<ZqGroundItemTag>(), otherPose, copy, std::string("flat"), 90, plank);
         EXPECT_EQ(Visual::PosesComputed(), before + 1);
         EXPECT_NEAR(Visual::LocalBounds(other, copy)->Min().y, -c.Sink, 1e-3f);
     }

@@ -104,11 +104,14 @@ TEST(ItemLinksTest, ReadsBoneLinksAndRefusesLengthsBeyondTheFile) {
     const std::string json =
         R"({"nodes":[{"name":"blade","mesh":0,"extras":{"zq_attach_bone":"Bip01 R Hand","zq_attach_local":[1,2,3,0,0,0,1,1,1,1]}},)"
         R"({"name":"gem","extras":{"zq_attach_bone":"Bip01 L Hand"}}]})";
-    folder.Write("out/Item/sword.glb", ItemFile(json, uint32_t(json.size())));
-    folder.Write("out/Item/liar.glb", ItemFile(json, 0xFFFFFF00u));
-    folder.Write("out/Item/short.glb", ItemFile(json, uint32_t(json.size() + 1)));
+    // Links are read once per path for the whole process, so each run of the test reads files of its own.
+    static int runs = 0;
+    const std::string item = "Item/run" + std::to_string(++runs) + "/";
+    folder.Write("out/" + item + "sword.glb", ItemFile(json, uint32_t(json.size())));
+    folder.Write("out/" + item + "liar.glb", ItemFile(json, 0xFFFFFF00u));
+    folder.Write("out/" + item + "short.glb", ItemFile(json, uint32_t(json.size() + 1)));
     GltfCache::SetRoots(folder / "out");
-    const auto& links = ZqItemLinks::Of("Item/sword.glb");
+    const auto& links = ZqItemLinks::Of(item + "sword.glb");
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].Node, "blade");
     EXPECT_EQ(links[0].Bone, "Bip01 R Hand");
@@ -116,10 +119,10 @@ TEST(ItemLinksTest, ReadsBoneLinksAndRefusesLengthsBeyondTheFile) {
     EXPECT_FLOAT_EQ((*links[0].Local)[2], 3);
     EXPECT_FALSE(links[1].Local);
     ConsoleCapture log;
-    EXPECT_TRUE(ZqItemLinks::Of("Item/liar.glb").empty());
+    EXPECT_TRUE(ZqItemLinks::Of(item + "liar.glb").empty());
     EXPECT_NE(log.Text().find("out of bounds"), std::string::npos);
-    EXPECT_TRUE(ZqItemLinks::Of("Item/short.glb").empty());
-    EXPECT_TRUE(ZqItemLinks::Of("Item/none.glb").empty());
+    EXPECT_TRUE(ZqItemLinks::Of(item + "short.glb").empty());
+    EXPECT_TRUE(ZqItemLinks::Of(item + "none.glb").empty());
 }
 
 TEST(ItemLinksTest, LinkedNodesMoveOntoTheirBonesAndAreRemembered) {

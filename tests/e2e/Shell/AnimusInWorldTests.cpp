@@ -16,6 +16,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -25,10 +26,6 @@ namespace zq {
 namespace {
 
 class AnimusInWorld : public testing::TestWithParam<NpcScreen> {};
-
-uint16_t Given(const std::string& answer) {
-    return static_cast<uint16_t>(std::stoi(answer.substr(answer.find(' ') + 1)));
-}
 
 int Said(const CombatModel& combat, int text) {
     return static_cast<int>(std::count(combat.System.begin(), combat.System.end(), ZqStep3Data::Text(text)));
@@ -48,7 +45,7 @@ EntityRef OwnAnimus(ZqGameApp& app) {
 /// home.
 TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
     const NpcScreen& screen = GetParam();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "anim" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang, "-zqRace", "2"});
     Hand hand;
     int zone = -1;
@@ -60,16 +57,19 @@ TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
     uint32_t monster = 0;
     std::string waiting;
     const auto foe = [&](ZqGameApp& app) { return app.Login()->Model.TryGet(ObjKind::Monster, monster); };
-    road.Then("an animus stone in the bag",
+    // The stone is bought from the force mentor with the starting money.
+    Purchase bought{.Item = ItemCoded(server, "iabrk01")};
+    road.Then("the force mentor's stone", [&](ZqGameApp& app) {
+        zone = app.Login()->Session.Base.ZoneIndex;
+        return true;
+    });
+    BuyFromTheMerchant(road, bought, hand);
+    road.Then("it is in the bag; open the bag",
               [&](ZqGameApp& app) {
-                  zone = app.Login()->Session.Base.ZoneIndex;
-                  stone = Given(server.Command(Format("/player give {0} iabrk01 1", zone)));
-                  return true;
-              })
-        .Then("it is there; open the bag",
-              [&](ZqGameApp& app) {
-                  if (!app.Login()->Step3.Items.Find(stone)) return false;
-                  hand.Tap(Key::I);
+                  const HeldItem held = InBag(app, bought.Item);
+                  if (!held) return false;
+                  stone = held->Serial;
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows()->InventoryVisible()) hand.Tap(Key::I);
                   return true;
               })
         .Then("bag opened", played)

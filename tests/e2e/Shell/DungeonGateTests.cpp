@@ -8,6 +8,7 @@
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/QuestFeature.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
@@ -17,10 +18,12 @@
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
+#include "Pointing.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -38,13 +41,6 @@ HeldItem KeyOf(const Step3Model& model) {
 PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper, Hand& hand, Purchase& key) {
     key.Item = ItemCoded(server, "idgky01");
     key.Count = 1;
-    // His shop stays open only within its range, nearer than a click's walk may stop, so the player walks up first.
-    road.Then("walk up to the gatekeeper", [&](ZqGameApp& app) {
-        for (const EntityRef& entity : app.Login()->Model.Entities()) {
-            if (entity->Kind == ObjKind::Npc && entity->StoreIndex == GateStore) keeper = entity;
-        }
-        return keeper && WalkNear(app, keeper->Pos, 20);
-    });
     BuyFromTheMerchant(road, key, hand);
     return road
         .Then("walk to the gatekeeper",
@@ -108,6 +104,63 @@ PlayRoad& IntoTheDungeon(PlayRoad& road, int& home, std::string shot) {
             return true;
         });
 }
+
+/// A new character clicks the gatekeeper from where she enters the world: she walks up, talks, and his shop opens
+/// and stays open beside him, near enough for the shop's range, for as long as she stands there.
+class GatekeeperShop : public testing::TestWithParam<NpcScreen> {};
+
+TEST_P(GatekeeperShop, AClickFromTheSpawnOpensAShopThatStaysOpen) {
+    const NpcScreen& screen = GetParam();
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "browser" + screen.Lang, screen.Size, {"-zqLang", screen.Lang});
+    EntityRef keeper;
+    Hand hand;
+    int shown = 0;
+    const auto shop = [](ZqGameApp& app) {
+        const ZqShopWindow* window = FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window();
+        return window && window->ShopVisible() ? window : nullptr;
+    };
+    road.Then("click the gatekeeper",
+              [&](ZqGameApp& app) {
+                  for (const EntityRef& entity : app.Login()->Model.Entities()) {
+                      if (entity->Kind == ObjKind::Npc && entity->StoreIndex == GateStore) keeper = entity;
+                  }
+                  if (!keeper) return false;
+                  EXPECT_GT(Flat(app.Local()->Pos, keeper->Pos), NpcFeature::ClickTalkRange)
+                      << "the spawn lies beyond the talk range of a click, so the click walks";
+                  const std::optional<Vec2> at = OnScreen(app, keeper);
+                  if (at) hand.ClickPoint([at] { return at; });
+                  return at.has_value();
+              })
+        .Then("his dialog",
+              [&](ZqGameApp& app) {
+                  hand.Frame(*CanvasSystem::Current().Input());
+                  return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == keeper;
+              })
+        .Then("his shop chosen",
+              [&](ZqGameApp& app) {
+                  return app.App.Commands.Run(Command::NpcMenu,
+                                              MenuCode(*ZqTables::Store(keeper->StoreIndex), NpcAction::Shop));
+              })
+        .Then("his shop opens and stays open", [&](ZqGameApp& app) {
+            const NpcFeature& npc = FeatureOf<NpcFeature>(*app.OfLogin());
+            const ZqShopWindow* window = shop(app);
+            if (npc.ShopOpens > 0 && !window) {
+                ADD_FAILURE() << "the shop closed " << Flat(app.Local()->Pos, keeper->Pos)
+                              << " units from him, whose block radius is " << npc.BlockRadiusOf(keeper);
+                return true;
+            }
+            // Three seconds of standing beside him, as a player reads the goods.
+            if (!window || app.Local()->Moving() || ++shown < 90) return false;
+            EXPECT_FALSE(NpcFeature::ShopOutOfRange(app.Local()->Pos, keeper->Pos, npc.BlockRadiusOf(keeper)));
+            EXPECT_EQ(window->ShopStore(), GateStore);
+            PlayRoad::Shot("gatekeeper-shop-" + screen.Tag() + ".png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GatekeeperShop, NpcScreens, NpcScreenName);
 
 /// The gatekeeper's gate takes a key from the bag, the server opens a dark hole and the key is gone on both sides;
 /// walking into the dungeon door then takes the player into the dungeon's map.

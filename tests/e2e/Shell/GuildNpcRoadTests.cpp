@@ -12,6 +12,7 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Guild/ZqGuildNpcWindows.h"
 
@@ -68,7 +69,7 @@ TEST_P(GuildNpcRoad, FoundRankBattleAndEnterTheRoom) {
             return PressDialogButton(app, hand, npc, MenuCode(*ZqTables::Store(npc->StoreIndex), action));
         };
     };
-    const auto race = [](ZqGameApp& app) { return std::min(2, app.Login()->Step3.RaceSex >> 1); };
+    const auto race = [](ZqGameApp& app) { return RaceOfCode(app.Login()->Step3.RaceSex); };
     road.Then("seven mates join the player's party",
               [&](ZqGameApp& app) {
                   console(Format("/party bots {0} 7", app.Login()->Session.Base.ZoneIndex));

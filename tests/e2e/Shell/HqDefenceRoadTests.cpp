@@ -7,6 +7,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/ZqHud.h"
 #include "server/Core/ServerFeatures.h"
@@ -50,7 +51,7 @@ TEST_P(HqDefenceRoad, TheScheduledEventIsAnnouncedFoughtAndLost) {
     using Phase = ZqMutant::Phase;
     road.Then("a player of the first race; the clock moves to the announcement",
               [&](ZqGameApp& app) {
-                  EXPECT_EQ(app.Login()->Step3.RaceSex >> 1, 0) << "the first event strikes the first race";
+                  EXPECT_EQ(RaceOfCode(app.Login()->Step3.RaceSex), 0) << "the first event strikes the first race";
                   start = server.With([](ServerContext&, ServerFeatures& f) { return f.HqDefence.PeriodStartMs(); });
                   EXPECT_GE(start, 0);
                   return moveTo(start + Period / 2);

@@ -28,6 +28,7 @@
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "Pointing.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/MarketRecords.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Kit/ZqDropdown.h"
@@ -383,7 +384,7 @@ TEST(Playable, EightFoundAGuildAndUseItsServices) {
               along([&](ZqGameApp& app) {
                   ZqGuildNpcWindows* w = guilds(app).GuildWindows();
                   if (!w->RankOpen() || w->RankCell(0, 1) != "Wolves") return false;
-                  EXPECT_EQ(w->RankRace(), app.Login()->Step3.RaceSex >> 1);
+                  EXPECT_EQ(w->RankRace(), RaceOfCode(app.Login()->Step3.RaceSex));
                   EXPECT_EQ(w->RankCell(1, 1), "Bears") << "the same grade and fewer members";
                   EXPECT_EQ(w->RankCell(2, 1).value_or(""), "");
                   EXPECT_EQ(w->RankCell(ZqGuildNpcWindows::OwnRow, 1), "Wolves");

@@ -8,6 +8,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -323,7 +324,7 @@ std::string ZqCharInfoWindow::ExpText(uint16_t expRate) {
 
 void ZqCharInfoWindow::Show(const InfoData& d) {
     ++Refreshes;
-    LayoutAbility(d.RaceSex / 2);
+    LayoutAbility(RaceOfCode(static_cast<uint8_t>(d.RaceSex)));
     const ZqCharStats& s = d.Stats;
     std::string speed = T(TextSpeed);
     const std::array<std::string, Rows> values{

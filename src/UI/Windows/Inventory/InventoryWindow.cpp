@@ -10,6 +10,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Windows/ZqWindows.h"
 
@@ -210,7 +211,7 @@ void InventoryWindow::RefreshBag(int b) {
 void InventoryWindow::RefreshMoney() {
     ZqUiWindow& inventory = *_windows.InventoryWindow();
     if (!inventory.Has("rizazi_value") || !inventory.Has("gold_value")) return;
-    const int race = std::min(2, _model.RaceSex >> 1);
+    const int race = RaceOfCode(_model.RaceSex);
     if (_model.Rizazi != _rizaziShown || race != _raceShown) {
         inventory.Text("rizazi_value", ZqUi::Money(_model.Rizazi), 0, MoneyColor, TextAnchor::MiddleRight);
         PlaceMoney("currency_label", "rizazi_value", 318, ZqStep3Data::CurrencyName(_model.RaceSex));

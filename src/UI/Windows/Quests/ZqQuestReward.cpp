@@ -5,6 +5,7 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -59,7 +60,7 @@ void ZqQuestWindows::ShowReward(const QuestEntry& entry, bool select, uint8_t ra
         const double exp = expConversion ? expConversion(def->Exp) : def->Exp;
         rows.emplace_back(text(TextExp), Format("{0:0.00}%", std::max(0.01, exp)));
     }
-    if (def->Rizazi != 0) rows.emplace_back(text(10 + std::clamp(raceSex / 2, 0, 2)), ZqUi::Money(def->Rizazi));
+    if (def->Rizazi != 0) rows.emplace_back(text(10 + RaceOfCode(raceSex)), ZqUi::Money(def->Rizazi));
     if (def->Gold != 0) rows.emplace_back(text(TextGold), ZqUi::Money(def->Gold));
     if (def->Cp != 0) rows.emplace_back(text(TextCp), ZqUi::Money(def->Cp));
     for (auto& row : rows)

@@ -14,6 +14,7 @@
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
 #include "Game/Quests/ZqQuestBook.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Kit/ZqSpriteRef.h"
 
 namespace zq {
@@ -209,7 +210,7 @@ public:
     int BookPage = 0;
     int ItemPage = 0;
     /// The race index of a race-sex byte: 0 to 2.
-    static int RaceIndex(uint8_t raceSex) { return raceSex < 4 ? raceSex / 2 : 2; }
+    static int RaceIndex(uint8_t raceSex) { return RaceOfCode(raceSex); }
     /// The first page button and how many there are, for a book of that many pages.
     static std::pair<int, int> BookButtons(int page, int pages);
     /// The rows that the board shows, by their title, and its help line, as the last refresh drew them.

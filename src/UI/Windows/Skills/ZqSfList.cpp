@@ -13,6 +13,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/RaceCode.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -303,7 +304,7 @@ void ZqSfList::FillHeader(HeaderView& header, const Entry& entry, int tab) {
 void ZqSfList::RefreshSf() {
     if (!_frame.Visible()) return;
     ++RefreshesShown;
-    const int race = _model.RaceSex / 2;
+    const int race = RaceOfCode(_model.RaceSex);
     if (_type == SfDef::ForceType && race != _tab0Race && _frame.Has("tab_0")) {
         _frame.SetSprite("tab_0", {ZqUiSkin::Inventory, ForceTabGroup, race == 1 ? ForceTabOtherRace : 0});
         _frame.Rect("tab_0").HitTarget = true;
