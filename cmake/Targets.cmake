@@ -78,6 +78,11 @@ function(zq_tests layer)
             set_source_files_properties(tests/e2e/Shell/WiringTests.cpp TARGET_DIRECTORY ${name}_tests
                                         PROPERTIES COMPILE_DEFINITIONS ZQ_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
         endif()
+        # Likewise the test that every record which names its message is linked to the message's entry.
+        if(name STREQUAL "net")
+            set_source_files_properties(tests/Net/Connection/RecordLinkTests.cpp TARGET_DIRECTORY ${name}_tests
+                                        PROPERTIES COMPILE_DEFINITIONS ZQ_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+        endif()
         # An end-to-end test runs a whole client and a server: a parallel run counts it as two cores, so that a
         # full machine does not starve its frames. One such test keeps about two cores busy, sanitized or not:
         # its client draws all the time, on the main thread and the software renderer's two threads, and the

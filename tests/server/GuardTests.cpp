@@ -46,22 +46,24 @@ TEST(ServerGuard, ViolationsAreCountedAndTheConnectionLives) {
 
     struct Case {
         ZqOp Op;
-        size_t Size;
+        Bytes Body;
         std::string_view Logged;
     };
     const Case cases[] = {
-        {{77, 77}, 3, "unknown message (77,77)"},
-        {{1, 8}, 5, "message (1,8) of 5 B"},
-        {{3, 3}, 0, "download request outside the download"},
-        {{4, 1}, 22, "a move outside the world"},
-        {{102, 3}, 16, "without a challenge"},
-        {{2, 2}, 3, "chat outside the world"},
+        {{77, 77}, Bytes(3), "unknown message (77,77)"},
+        {{1, 8}, Bytes(5), "message (1,8) of 5 B"},
+        {{3, 3}, Bytes(0), "download request outside the download"},
+        {{4, 1}, Bytes(22), "a move outside the world"},
+        {{102, 3}, Bytes(16), "without a challenge"},
+        {{2, 2}, Bytes{1, 'A', 0}, "chat outside the world"},
         // A list whose count does not match its length: a purchase of no lines that carries one.
-        {{12, 1}, 8, "message (12,1) of 8 B does not hold the entries that it counts"},
+        {{12, 1}, Bytes(8), "message (12,1) of 8 B does not hold the entries that it counts"},
+        // A chat text whose size does not give the body's length.
+        {{2, 2}, Bytes(3), "message (2,2) of 3 B does not hold the entries that it counts"},
     };
     for (const Case& bad : cases) {
         const int before = server.Violations();
-        zone.Send(bad.Op, Bytes(bad.Size));
+        zone.Send(bad.Op, bad.Body);
         ASSERT_TRUE(Eventually([&] { return server.Violations() == before + 1; })) << bad.Op.ToString();
         EXPECT_NE(server.ViolationText().find(bad.Logged), std::string::npos) << server.ViolationText();
     }

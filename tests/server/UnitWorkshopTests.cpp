@@ -31,7 +31,6 @@ TEST(ServerUnitWorkshop, EveryRequestIsAnsweredAndOnlyWhatGoesThroughIsPaid) {
     const std::vector<WorkshopCase> cases = {
         {"an empty slot", {23, 5}, {3, 1, 5, 2}, {23, 6}, 1},
         {"a part of another frame", {23, 5}, {0, 1, 0, 1}, {23, 6}, 1},
-        {"a count that the pairs do not fill", {23, 5}, {0, 2, 5, 2}, {23, 6}, 12},
         {"the cargo pack on the back", {23, 5}, {0, 1, 5, 2}, {23, 6}, 0, cargo},
         {"rockets in the arm gun", {23, 9}, {0, 1, 255}, {23, 10}, 12},
         {"rounds in the arm gun", {23, 9}, {0, 0, 255}, {23, 10}, 0, rounds},
@@ -73,6 +72,9 @@ TEST(ServerUnitWorkshop, EveryRequestIsAnsweredAndOnlyWhatGoesThroughIsPaid) {
     EXPECT_EQ(unit.Bullet[0], ZqUnitSlot::Full(0));
     EXPECT_EQ(unit.Spare[3], ZqUnitSlot::Full(0));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // A count that the pairs do not fill does not fit the request's entry: the client's own guard keeps it back.
+    EXPECT_FALSE(ada.Session.Zone->Send(ZqWire::Build({23, 5}, ByteView(Bytes{0, 2, 5, 2}))));
 }
 
 /// The unit's way out, back and away tells what each step cost or brought in, apart from the money that is left.

@@ -9,18 +9,10 @@
 
 namespace zq {
 
-/// One message that the client may send. Its name, and the lengths of a sized message, are those of its entry in
-/// the catalogue (`ZqMessages`).
+/// One message that the client may send. Its name and the lengths of its body, and for a chat request where its
+/// text's size stands, are those of its entry in the catalogue (`ZqMessages`).
 struct SendRule {
-    enum class Form : uint8_t {
-        Sized,     ///< One length, or a head and a bounded number of equal entries, as the entry gives them.
-        Variable,  ///< Any body but an empty one.
-        Text,      ///< A size byte at `TextSizeOffset`, then as many bytes of text and a zero.
-    };
-
     ZqOp Op;
-    Form Of = Form::Sized;
-    std::optional<size_t> TextSizeOffset;
 };
 
 /// The whitelist that every outgoing frame has to pass. A refusal leaves its reason in `why`.

@@ -1,7 +1,11 @@
 #include "Protocol/Catalogue/Messages.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Protocol/Catalogue/Op.h"
@@ -15,6 +19,7 @@
 #include "Protocol/Records/ClassRecords.h"
 #include "Protocol/Records/CombatRequestRecords.h"
 #include "Protocol/Records/CombatResultRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/Records/DailyRecords.h"
 #include "Protocol/Records/DarkHoleRecords.h"
 #include "Protocol/Records/DefenceRecords.h"
@@ -73,22 +78,79 @@ struct RecordLink {
     ZqOp Op;
     bool ToServer = false;
     size_t Size = 0;
+    RecordList List{};
 };
+
+template <class>
+struct ArrayShape : std::false_type {};
+
+template <class E, size_t N>
+struct ArrayShape<std::array<E, N>> : std::true_type {
+    using Entry = E;
+    static constexpr size_t Room = N;
+};
+
+/// The list that ends a record, where its last member is one.
+template <WireRecord T>
+constexpr RecordList EndingList() {
+    using Members = decltype(T::Fields(std::declval<T&>()));
+    constexpr size_t members = std::tuple_size_v<Members>;
+    if constexpr (members == 0) {
+        return {};
+    } else {
+        using Last = std::remove_cvref_t<std::tuple_element_t<members - 1, Members>>;
+        if constexpr (!ArrayShape<Last>::value) {
+            return {};
+        } else {
+            using Entry = typename ArrayShape<Last>::Entry;
+            constexpr size_t room = ArrayShape<Last>::Room;
+            return {.At = static_cast<uint32_t>(WireSize<T> - room * EntryWireSize<Entry>),
+                    .Entry = static_cast<uint16_t>(EntryWireSize<Entry>),
+                    .Room = static_cast<uint16_t>(room)};
+        }
+    }
+}
+
+/// The list that ends a record, with the member that counts its entries.
+template <WireRecord T, class Count>
+constexpr RecordList CountedBy(Count T::* count) {
+    RecordList list = EndingList<T>();
+    list.CountAt = static_cast<uint32_t>(WireEnd(count) - sizeof(Count));
+    list.CountBytes = sizeof(Count);
+    return list;
+}
 
 template <WireMessage T>
 constexpr RecordLink To() {
-    return {T::Op, true, WireSize<T>};
+    return {T::Op, true, WireSize<T>, EndingList<T>()};
 }
 
 template <WireMessage T>
 constexpr RecordLink From() {
-    return {T::Op, false, WireSize<T>};
+    return {T::Op, false, WireSize<T>, EndingList<T>()};
 }
 
 /// A record that lays out several requests, linked to one of them.
 template <WireRecord T>
 constexpr RecordLink To(ZqOp op) {
-    return {op, true, WireSize<T>};
+    return {op, true, WireSize<T>, EndingList<T>()};
+}
+
+/// A record of a counted list, with the member that holds its count.
+template <WireMessage T, class Count>
+constexpr RecordLink To(Count T::* count) {
+    return {T::Op, true, WireSize<T>, CountedBy(count)};
+}
+
+template <WireMessage T, class Count>
+constexpr RecordLink From(Count T::* count) {
+    return {T::Op, false, WireSize<T>, CountedBy(count)};
+}
+
+/// A record that lays out several counted requests, linked to one of them.
+template <WireRecord T, class Count>
+constexpr RecordLink To(ZqOp op, Count T::* count) {
+    return {op, true, WireSize<T>, CountedBy(count)};
 }
 
 constexpr RecordLink Records[] = {
@@ -97,7 +159,7 @@ constexpr RecordLink Records[] = {
     To<_login_account_request_cllo>(),
     From<_login_account_result_locl>(),
     To<_world_list_request_cllo>(),
-    From<_world_list_result_locl>(),
+    From(&_world_list_result_locl::wDataSize),
     To<_select_world_request_cllo>(),
     From<_select_world_result_locl>(),
     From<_push_close_result_locl>(),
@@ -107,7 +169,7 @@ constexpr RecordLink Records[] = {
     From<_free_server_inform_locl>(),
     To<_enter_world_request_zone>(),
     From<_enter_world_result_zone>(),
-    From<_reged_char_result_zone>(),
+    From(&_reged_char_result_zone::byCharNum),
     To<_add_char_request_zone>(),
     From<_add_char_result_zone>(),
     To<_del_char_request_zone>(),
@@ -117,10 +179,10 @@ constexpr RecordLink Records[] = {
     From<_server_notify_inform_zone>(),
     To<_new_pos_start_request_clzo>(),
     From<_base_download_result_zocl>(),
-    From<_inven_download_result_zocl>(),
-    From<_cum_download_result_zocl>(),
-    From<_force_download_result_zocl>(),
-    From<_store_list_result_zocl>(),
+    From(&_inven_download_result_zocl::bySlotNum),
+    From(&_cum_download_result_zocl::byLeftCuttingResNum),
+    From(&_force_download_result_zocl::bySlotNum),
+    From(&_store_list_result_zocl::byStoreNum),
     To<_move_request_clzo>(),
     To<_real_movpos_request_clzo>(),
     To<_player_stop_clzo>(),
@@ -145,18 +207,18 @@ constexpr RecordLink Records[] = {
     From<_monster_change_target_player_zocl>(),
     From<_monster_present_emotion_zocl>(),
     // What blows and abilities did.
-    From<_attack_gen_result_zocl>(),
-    From<_attack_keeper_inform_zocl>(),
-    From<_attack_skill_result_zocl>(),
-    From<_attack_force_result_zocl>(),
-    From<_attack_siege_result_zocl>(),
+    From(&_attack_gen_result_zocl::byListNum),
+    From(&_attack_keeper_inform_zocl::byListNum),
+    From(&_attack_skill_result_zocl::byListNum),
+    From(&_attack_force_result_zocl::byListNum),
+    From(&_attack_siege_result_zocl::byListNum),
     From<_effect_add_inform_zocl>(),
     From<_effect_remove_inform_zocl>(),
     From<_effect_start_inform_zocl>(),
     From<_set_fp_inform_zocl>(),
     From<_set_sp_inform_zocl>(),
     From<_last_effect_change_inform_zocl>(),
-    From<_alter_cont_effect_time_zocl>(),
+    From(&_alter_cont_effect_time_zocl::byEffectNum),
     From<race_buff_set_inform>(),
     From<_sf_delay_download_result_zocl>(),
     From<_player_die_zocl>(),
@@ -190,12 +252,12 @@ constexpr RecordLink Records[] = {
     From<alter_grade_inform>(),
     From<alter_ranking_inform>(),
     From<pvp_rank_list_result_nodata>(),
-    From<_pvp_rank_list_result_data_zocl>(),
+    From(&_pvp_rank_list_result_data_zocl::wDataSize),
     From<_pvp_rank_list_version_up_zocl>(),
     From<_notify_race_leader_s_owner_u_taxrate>(),
-    From<pt_result_fcandidacy_list>(),
-    From<_pt_trans_votepaper_zocl>(),
-    From<_pt_notify_vote_score_zocl>(),
+    From(&pt_result_fcandidacy_list::byCount),
+    From(&_pt_trans_votepaper_zocl::byCount),
+    From(&_pt_notify_vote_score_zocl::byCount),
     From<_pt_notify_final_decision>(),
     From<guild_add_join_applier_inform>(),
     From<guild_del_join_applier_inform>(),
@@ -203,23 +265,23 @@ constexpr RecordLink Records[] = {
     From<_guild_join_accept_inform_zocl>(),
     From<guild_leave_inform>(),
     From<_guild_cancel_suggest_inform_zocl>(),
-    From<guild_vote_process_inform>(),
+    From(&guild_vote_process_inform::byListCount),
     From<guild_vote_result>(),
     From<guild_vote_state>(),
     From<_guild_vote_stop_zocl>(),
     From<guild_vote_complete>(),
-    From<_guild_alter_member_state_inform_zocl>(),
-    From<_guild_alter_member_grade_inform_zocl>(),
+    From(&_guild_alter_member_state_inform_zocl::byAlterMemberNum),
+    From(&_guild_alter_member_grade_inform_zocl::byCount),
     From<_guild_info_update_inform_zocl>(),
     From<_guild_disjoint_inform_zocl>(),
     From<guild_member_login_inform>(),
     From<_guild_member_logoff_inform_zocl>(),
     From<_guild_member_pos_inform_zocl>(),
-    From<_guild_member_buddy_download_zocl>(),
-    From<_guild_member_download_zocl>(),
-    From<_buddy_download_result_zocl>(),
-    From<_guild_applier_download_zocl>(),
-    From<_guild_money_io_download_zocl>(),
+    From(&_guild_member_buddy_download_zocl::byCount),
+    From(&_guild_member_download_zocl::wDataSize),
+    From(&_buddy_download_result_zocl::wDataSize),
+    From(&_guild_applier_download_zocl::wDataSize),
+    From(&_guild_money_io_download_zocl::wDataSize),
     From<_total_guild_rank_result_zocl>(),
     From<_weekly_guild_rank_result_zocl>(),
     From<weekly_guild_rank_result_no_data>(),
@@ -231,6 +293,7 @@ constexpr RecordLink Records[] = {
     From<guild_battle_current_battle_info_result>(),
     From<_guildroom_rent_result_zocl>(),
     From<_guildroom_enter_result_zocl>(),
+    To<_guildroom_out_request_clzo>(),
     From<_guildroom_out_result_zocl>(),
     From<_guildroom_rented_inform_zocl>(),
     From<player_guild>(),
@@ -239,10 +302,23 @@ constexpr RecordLink Records[] = {
     From<other_shape_failure>(),
     From<other_shape_change>(),
     From<chat_multi_far_failure>(),
-    From<_chat_multi_far_trans_zocl>(),
-    To<_chat_multi_far_request_clzo>(),
-    From<_chat_message_receipt_udp>(),
-    From<_announ_message_receipt_udp>(),
+    To(&_chat_operator_request_clzo::bySize),
+    To<_chat_text_request>(Op::chat_circle_request_clzo, &_chat_text_request::bySize),
+    To(&_chat_far_request_clzo::bySize),
+    To<_chat_text_request>(Op::chat_party_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_race_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_cheat_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_mgr_whisper_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_map_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_all_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_trade_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_guild_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_raceboss_cry_request_clzo, &_chat_text_request::bySize),
+    To<_chat_text_request>(Op::chat_gm_notice_request_clzo, &_chat_text_request::bySize),
+    From(&_chat_multi_far_trans_zocl::wDataSize),
+    To(&_chat_multi_far_request_clzo::wDataSize),
+    From(&_chat_message_receipt_udp::bySize),
+    From(&_announ_message_receipt_udp::bySize),
     To<away_party_invitation>(),
     From<_away_party_invitation_result_zocl>(),
     From<away_party_join_invitation_question>(),
@@ -292,7 +368,7 @@ constexpr RecordLink Records[] = {
     From<buddy_add_result>(),
     From<buddy_del_result>(),
     // The quests.
-    From<_quest_download_result_zocl>(),
+    From(&_quest_download_result_zocl::bySlotNum),
     From<_town_or_field_inform_zocl>(),
     From<_quest_complete_inform_zocl>(),
     From<_quest_select_reward_inform_zocl>(),
@@ -313,7 +389,7 @@ constexpr RecordLink Records[] = {
     From<_trap_create_zocl>(),
     From<_trap_fixpositon_zocl>(),
     From<_attack_tower_inform_zocl>(),
-    From<_attack_trap_inform_zocl>(),
+    From(&_attack_trap_inform_zocl::byListNum),
     // The units' workshop.
     From<_unit_frame_buy_result_zocl>(),
     From<_unit_download_result_zocl>(),
@@ -321,11 +397,11 @@ constexpr RecordLink Records[] = {
     From<_parkingunit_fixpositon_zocl>(),
     From<_parkingunit_destroy_zocl>(),
     From<_other_unit_ride_change_zocl>(),
-    From<_attack_unit_result_zocl>(),
+    From(&_attack_unit_result_zocl::byListNum),
     From<_unit_alter_fee_inform_zocl>(),
     From<server_features>(),
-    From<streamer_list>(),
-    From<badge_list>(),
+    From(&streamer_list::byNum),
+    From(&badge_list::wNum),
     From<_unit_delivery_result_zocl>(),
     From<_economy_rate_inform_zocl>(),
     From<_alter_unit_bullet_inform_zocl>(),
@@ -344,7 +420,7 @@ constexpr RecordLink Records[] = {
     From<target_object_hp_inform>(),
     From<_release_group_target_object_request_zocl>(),
     From<refesh_group_target_position>(),
-    From<_party_member_info_upd>(),
+    From(&_party_member_info_upd::byEffectNum),
     From<_combine_item_result_zocl>(),
     From<_regist_bind_result_zocl>(),
     From<_exchange_money_result_zocl>(),
@@ -380,7 +456,7 @@ constexpr RecordLink Records[] = {
     From<_transform_siege_mode_result_zocl>(),
     From<_release_siege_mode_result_zocl>(),
     From<_guild_establish_fail_zocl>(),
-    From<_personal_automine_uninstall_zocl>(),
+    From(&_personal_automine_uninstall_zocl::byBatteryNum),
     From<personal_automine_uninstall_circle>(),
     From<personal_automine_alter_dur>(),
     From<_combine_ex_item_accept_result_zocl>(),
@@ -397,10 +473,10 @@ constexpr RecordLink Records[] = {
     From<_nuclear_explosion_success_zocl>(),
     From<_nuclear_bomb_drop_result_zocl>(),
     From<_nuclear_bomb_explosion_result_zocl>(),
-    From<_nuclear_bomb_current_state_zocl>(),
+    From(&_nuclear_bomb_current_state_zocl::nNum),
     From<mutant_state>(),
-    From<all_user_msg_inform>(),
-    From<all_user_gm_notice_inform>(),
+    From(&all_user_msg_inform::wMsgSize),
+    From(&all_user_gm_notice_inform::wMsgSize),
     From<_holy_stone_hp_inform_zocl>(),
     From<_notify_race_boss_winrate_zocl>(),
     From<_use_potion_result_other_zocl>(),
@@ -423,10 +499,10 @@ constexpr RecordLink Records[] = {
     From<decide_recall_error_result>(),
     To<_unit_frame_buy_request_clzo>(),
     To<_unit_sell_request_clzo>(),
-    To<_tuning_data>(),
+    To(&_tuning_data::byNum),
     To<_unit_frame_repair_request_clzo>(),
     To<_unit_bullet_fill_request_clzo>(),
-    To<_unit_pack_fill_request_clzo>(),
+    To(&_unit_pack_fill_request_clzo::byNum),
     To<_unit_delivery_request_clzo>(),
     To<_unit_bullet_replace_request_clzo>(),
     To<autofarm_start>(),
@@ -435,11 +511,11 @@ constexpr RecordLink Records[] = {
     To<training_start>(),
     To<training_query>(),
     From<autofarm_state>(),
-    From<autofarm_zones>(),
-    From<autofarm_engaged>(),
+    From(&autofarm_zones::Count),
+    From(&autofarm_engaged::Count),
     From<autofarm_refused>(),
     From<training_state>(),
-    From<training_dummies>(),
+    From(&training_dummies::Count),
     From<training_removed>(),
     To<_mode_change_request_clzo>(),
     To<_gesture_request_clzo>(),
@@ -449,7 +525,7 @@ constexpr RecordLink Records[] = {
     To<_animus_command_request_clzo>(),
     To<_animus_inven_change_request_clzo>(),
     To<_make_trap_request_clzo>(),
-    To<_make_tower_request_clzo>(),
+    To(&_make_tower_request_clzo::byMaterialNum),
     To<_back_tower_request_clzo>(),
     To<_back_trap_request_clzo>(),
     To<_transform_siege_mode_request_clzo>(),
@@ -480,7 +556,7 @@ constexpr RecordLink Records[] = {
     From<_personal_amine_fixpos_zocl>(),
     From<_personal_automine_battery_insert_zocl>(),
     From<_personal_automine_battery_extract_zocl>(),
-    From<_personal_amine_mineore_zocl>(),
+    From(&_personal_amine_mineore_zocl::byChangeNum),
     From<_personal_automine_stop_zocl>(),
     From<_personal_amine_infoui_open_zocl>(),
     From<_personal_automine_current_state_zocl>(),
@@ -503,18 +579,18 @@ constexpr RecordLink Records[] = {
     From<_darkhole_new_member_inform_zocl>(),
     From<_darkhole_outof_member_inform_zocl>(),
     From<_darkhole_leader_change_inform_zocl>(),
-    From<_darkhole_member_info_inform_zocl>(),
+    From(&_darkhole_member_info_inform_zocl::wCount),
     From<_darkhole_open_portal_by_react_inform_zocl>(),
-    From<_darkhole_open_all_portal_by_result_inform_zocl>(),
+    From(&_darkhole_open_all_portal_by_result_inform_zocl::byCount),
     From<darkhole_mission_pass_inform>(),
-    From<darkhole_mission_info_inform>(),
+    From(&darkhole_mission_info_inform::JobCount),
     From<darkhole_real_msg_inform>(),
     From<darkhole_fixpositon>(),
     From<_darkhole_giveup_out_result_zocl>(),
     From<_darkhole_clear_out_result_zocl>(),
     From<_darkhole_answer_reenter_result_zocl>(),
     From<darkhole_reward_message_inform>(),
-    From<darkhole_new_mission_inform>(),
+    From(&darkhole_new_mission_inform::JobCount),
     From<_darkhole_real_add_time_inform_zocl>(),
     To<_darkhole_open_request_clzo>(),
     From<_darkhole_open_result_zocl>(),
@@ -548,7 +624,7 @@ constexpr RecordLink Records[] = {
     From<move_error>(),
     From<_radar_delay_inform_zocl>(),
     From<_mine_complete_result_zocl>(),
-    From<_radar_char_list_result_zocl>(),
+    From(&_radar_char_list_result_zocl::byNum),
     To<_radar_char_list_request_clzo>(),
     From<_item_fanfare_zocl>(),
     From<_notify_raceboss_cry_msg_request_zocl>(),
@@ -561,7 +637,7 @@ constexpr RecordLink Records[] = {
     To<_CLID>(Op::party_join_invitation_answer_clzo),
     To<_CLID>(Op::party_join_application_answer_clzo),
     To<_CLID>(Op::d_trade_answer_request_clzo),
-    From<_party_join_joiner_result_zocl>(),
+    From(&_party_join_joiner_result_zocl::byListNum),
     From<_party_join_member_result_zocl>(),
     To<_party_leave_compulsion_request_clzo>(),
     To<_party_succession_request_clzo>(),
@@ -606,8 +682,8 @@ constexpr RecordLink Records[] = {
     To<_brief_pass_report_clzo>(),
     From<quest_process_inform>(),
     // The stores' requests.
-    To<_buy_store_request_clzo>(),
-    To<_sell_store_request_clzo>(),
+    To(&_buy_store_request_clzo::byBuyNum),
+    To(&_sell_store_request_clzo::bySellNum),
     To<_npc_dialog_request_clzo>(),
     To<_limit_item_num_request_clzo>(),
     // The auction house's requests.
@@ -630,7 +706,7 @@ constexpr RecordLink Records[] = {
     To<_trunk_io_money_request_clzo>(),
     To<_trunk_hint_answer_request_clzo>(),
     // The bag's requests.
-    To<_upgrade_item_request_clzo>(),
+    To(&_upgrade_item_request_clzo::byJewelNum),
     To<_downgrade_item_request_clzo>(),
     To<_add_bag_request_clzo>(),
     To<_res_division_request_clzo>(),
@@ -642,7 +718,7 @@ constexpr RecordLink Records[] = {
     To<_other_shape_request_clzo>(),
     // The services' requests.
     To<goods_list>(),
-    To<buy>(),
+    To(&buy::byNum),
     To<auto_loot_set>(),
     To<daily_query>(),
     To<daily_claim>(),
@@ -651,12 +727,12 @@ constexpr RecordLink Records[] = {
     To<chain_claim>(),
     To<chain_npc>(),
     // The desks', workshops', hot bar's, race office's, class change's, buddy list's and battle pass's requests.
-    To<_alter_link_slot_request_clzo>(),
-    To<_alter_item_slot_request_clzo>(),
+    To(&_alter_link_slot_request_clzo::byNum),
+    To(&_alter_item_slot_request_clzo::byNum),
     To<_combine_ex_item_request_clzo>(),
     To<_combine_ex_item_accept_request_clzo>(),
     To<_combine_item_request_clzo>(),
-    To<_make_item_request_clzo>(),
+    To(&_make_item_request_clzo::byMaterialNum),
     To<_ore_cutting_request_clzo>(),
     To<_ore_into_bag_request_clzo>(),
     To<_cutting_complete_request_clzo>(),
@@ -706,7 +782,7 @@ constexpr RecordLink Records[] = {
     From<_d_trade_bet_inform_zocl>(),
     From<_d_trade_accomplish_inform_zocl>(),
     From<_trunk_est_result_zocl>(),
-    From<_trunk_download_result_zocl>(),
+    From(&_trunk_download_result_zocl::byListNum),
     From<_trunk_extend_result_zocl>(),
     From<trunk_res_division_result>(),
     From<trunk_potionsocket_division_result>(),
@@ -726,26 +802,26 @@ constexpr RecordLink Records[] = {
     From<_a_trade_adjust_price_result_zocl>(),
     From<_a_trade_clear_item_result_zocl>(),
     From<_atrade_taxrate_result_zocl>(),
-    From<_unmannedtrader_Regist_item_inform_zocl>(),
-    From<unmannedtrader_sell_wait_item_inform>(),
+    From(&_unmannedtrader_Regist_item_inform_zocl::count),
+    From(&unmannedtrader_sell_wait_item_inform::count),
     From<_unmannedtrader_close_item_inform_zocl>(),
     From<_unmannedtrader_regist_item_success_result_zocl>(),
     From<unmannedtrader_regist_item_error_result>(),
-    From<_unmannedtrader_buy_item_result_zocl>(),
-    From<_unmannedtrader_search_list_result_zocl>(),
-    From<_unmannedtrader_re_regist_result_zocl>(),
-    From<_unmannedtrader_continue_item_inform_zocl>(),
+    From(&_unmannedtrader_buy_item_result_zocl::count),
+    From(&_unmannedtrader_search_list_result_zocl::count),
+    From(&_unmannedtrader_re_regist_result_zocl::count),
+    From(&_unmannedtrader_continue_item_inform_zocl::count),
     From<market_options>(),
-    From<market_coin_ids>(),
+    From(&market_coin_ids::count),
     From<market_coin_buy>(),
     // The stores' and the cash shop's answers.
-    From<_buy_store_success_zocl>(),
+    From(&_buy_store_success_zocl::byBuyNum),
     From<buy_store_failure>(),
     From<sell_store_result>(),
-    From<_limit_item_num_info_zocl>(),
+    From(&_limit_item_num_info_zocl::byLimitItemNum),
     From<item_limits>(),
     From<_result_csi_goods_list_zocl>(),
-    From<_result_csi_buy_zocl>(),
+    From(&_result_csi_buy_zocl::byNum),
     From<_cash_discount_event_inform_zocl>(),
     From<_cash_event_inform_zocl>(),
     // The defence gauge.
@@ -769,7 +845,7 @@ constexpr RecordLink Records[] = {
     // The workshops' and the money desk's answers.
     From<_combine_ex_item_result_zocl>(),
     From<_economy_history_inform_zocl>(),
-    From<_ore_cutting_result_zocl>(),
+    From(&_ore_cutting_result_zocl::byCuttingNum),
     From<_ore_into_bag_result_zocl>(),
     From<_cutting_complete_result_zocl>(),
     From<_linkboard_download_result_zocl>(),
@@ -779,7 +855,7 @@ constexpr RecordLink Records[] = {
     From<daily_state>(),
     From<chain_state>(),
     From<pass_state>(),
-    From<pass_rewards>(),
+    From(&pass_rewards::Count),
     // The answers of one result code.
     From<_chat_far_failure_zocl>(),
     From<_throw_storage_result_zocl>(),
@@ -824,18 +900,33 @@ std::vector<ZqMessage> LinkRecords() {
             throw std::logic_error("a record of " + link.Op.ToString() + " that no entry of the catalogue names");
         }
         found->RecordSize = static_cast<uint32_t>(link.Size);
+        found->List = link.List;
     }
     return all;
 }
 
 }  // namespace
 
+namespace {
+
+/// The little-endian number of one or two bytes at `at`; the caller has seen that the body holds it.
+size_t NumberAt(ByteView body, size_t at, size_t bytes) {
+    const size_t low = body[at];
+    return bytes == 2 ? low | size_t{body[at + 1]} << 8 : low;
+}
+
+}  // namespace
+
 bool SizeRule::Fits(ByteView body) const {
     if (!FitsLength(body.size())) return false;
-    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body[0] != 0;
+    if (body.size() == 1 && CodeAlone != Alone::Never) return CodeAlone == Alone::Code || body.front() != 0;
+    if (SizeAt != CountByLength) {
+        if (body.size() < size_t{SizeAt} + 2) return false;
+        if (body.size() != size_t{SizeAt} + 2 + NumberAt(body, SizeAt, 2)) return false;
+    }
     if (Of != Kind::Counted || CountAt == CountByLength) return true;
     if (body.size() < size_t{CountAt} + CountBytes) return false;
-    const size_t count = CountBytes == 2 ? body[CountAt] | body[CountAt + 1] << 8 : body[CountAt];
+    const size_t count = NumberAt(body, CountAt, CountBytes);
     const size_t listed = Min + count * Entry;
     return count <= Limit && (Padded ? body.size() >= listed : body.size() == listed);
 }

@@ -40,7 +40,9 @@ struct SizeRule {
     uint16_t Limit = 0;
     uint16_t Least = 0;  ///< The fewest entries a counted list may hold.
     Alone CodeAlone = Alone::Never;
-    bool Padded = false;  ///< A counted list may run on behind its entries, up to `Max`.
+    bool Padded = false;              ///< A counted list may run on behind its entries, up to `Max`.
+    bool Text = false;                ///< A counted list of text bytes that one zero closes; none may stand inside it.
+    uint16_t SizeAt = CountByLength;  ///< Where a 16-bit number gives the bytes behind it too, beside the count.
 
     /// Whether a body of this length can be right; a counted list also needs its count, which `Fits` reads.
     constexpr bool FitsLength(size_t size) const {
@@ -97,6 +99,13 @@ struct SizeRule {
         return padded;
     }
 
+    /// The same rule, where the 16-bit number at `at` also gives the length of all that follows it.
+    constexpr SizeRule WithSizeAt(uint16_t at) const {
+        SizeRule sized = *this;
+        sized.SizeAt = at;
+        return sized;
+    }
+
     /// Whether the body has one of the lengths allowed, and for a counted list the one that its count names.
     bool Fits(ByteView body) const;
 };
@@ -131,6 +140,15 @@ constexpr SizeRule Counted(uint16_t countAt, uint32_t head, uint16_t entry, uint
             .Limit = limit};
 }
 
+/// A head of `sizeAt` bytes, the size of a text in `sizeBytes`, that many bytes of text and the zero that closes it.
+/// The head counts the size and the zero.
+constexpr SizeRule Text(uint16_t sizeAt, uint16_t least, uint16_t most, uint8_t sizeBytes = 1) {
+    SizeRule text = Counted(sizeAt, uint32_t{sizeAt} + sizeBytes + 1, 1, most, sizeBytes);
+    text.Least = least;
+    text.Text = true;
+    return text;
+}
+
 /// As `Counted`, where the number of entries follows from the length alone.
 constexpr SizeRule Repeated(uint32_t head, uint16_t entry, uint16_t least, uint16_t most) {
     return {.Of = SizeRule::Kind::Counted,
@@ -151,6 +169,15 @@ enum Speakers : uint8_t {
     BothSides = ClientSide | StandInSide,
 };
 
+/// Where a message's record keeps the list that ends it, and the count of that list where the record names one.
+struct RecordList {
+    uint32_t At = 0;         ///< Where the list begins.
+    uint16_t Entry = 0;      ///< The size of one entry; 0 where the record ends in no list.
+    uint16_t Room = 0;       ///< How many entries the record holds.
+    uint32_t CountAt = 0;    ///< Where the count stands.
+    uint8_t CountBytes = 0;  ///< The width of the count; 0 where the record names none.
+};
+
 /// One message that the client or the stand-in speaks.
 struct ZqMessage {
     ZqOp Op;
@@ -159,6 +186,7 @@ struct ZqMessage {
     SizeRule Size;
     uint8_t Speakers = BothSides;
     uint32_t RecordSize = 0;  ///< The size of the record that lays the message out; 0 where it has none.
+    RecordList List;          ///< The list that ends the record, where it ends in one.
 
     constexpr bool Client() const { return (Speakers & ClientSide) != 0; }
     constexpr bool StandIn() const { return (Speakers & StandInSide) != 0; }

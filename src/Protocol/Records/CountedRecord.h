@@ -3,21 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <stdexcept>
-#include <type_traits>
 
 #include "Protocol/Records/Record.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
 
-/// The size on the wire of one entry of a list: a number or a record.
+/// The size on the wire of one entry of a list: a number, a record or a list in turn.
 template <class Entry>
 constexpr size_t EntryWireSize = [] {
-    if constexpr (std::is_arithmetic_v<Entry>) {
-        return sizeof(Entry);
-    } else {
-        return WireSize<Entry>;
-    }
+    Entry entry{};
+    size_t size = 0;
+    ForEachNumber(entry, [&](auto number) { size += sizeof number; });
+    return size;
 }();
 
 /// The bytes of a record whose last member is a list, of which only the first `count` entries go on the wire: a

@@ -91,7 +91,7 @@ constexpr std::span<const Entry> EntriesOf(const std::array<Entry, N>& list, siz
 
 /// Where a record's member ends on the wire: a body at least this long holds the member whole.
 template <WireRecord T, class Member>
-size_t WireEnd(Member T::* member) {
+constexpr size_t WireEnd(Member T::* member) {
     T record{};
     const void* wanted = &(record.*member);
     size_t offset = 0;
@@ -107,7 +107,7 @@ size_t WireEnd(Member T::* member) {
 /// Whether a body reaches as far as a member of its record; a message whose later fields are optional reads
 /// them only when they came.
 template <WireRecord T, class Member>
-bool Holds(ByteView body, Member T::* member) {
+constexpr bool Holds(ByteView body, Member T::* member) {
     return body.size() >= WireEnd(member);
 }
 

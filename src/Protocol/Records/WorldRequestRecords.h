@@ -106,13 +106,13 @@ struct _make_tower_request_clzo {
     uint16_t wTowerItemSerial = 0;
     std::array<uint16_t, 3> wConsumeSerial{};
     uint8_t byMaterialNum = 0;
-    std::array<_make_tower_request_clzo_list, 32> Material{};
+    std::array<_make_tower_request_clzo_list, 30> Material{};
 
     static constexpr auto Fields(auto& r) {
         return std::tie(r.wSkillIndex, r.zPos, r.wTowerItemSerial, r.wConsumeSerial, r.byMaterialNum, r.Material);
     }
 };
-static_assert(WireSize<_make_tower_request_clzo> == 145);
+static_assert(WireSize<_make_tower_request_clzo> == 137);
 
 /// A tower of one's own taken back into its kit.
 struct _back_tower_request_clzo {

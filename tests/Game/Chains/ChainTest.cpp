@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Chains/ZqChain.h"
+#include "Protocol/Records/DailyRecords.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
@@ -14,33 +15,35 @@ struct StageBytes {
     uint16_t TextId = 0;
 };
 
+Bytes Encoded(const chain_state& state) {
+    const auto bytes = EncodeRecord(state);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 Bytes State(uint8_t index, uint8_t count, uint16_t chain, std::vector<StageBytes> stages, uint8_t version = 1,
             uint8_t event = 0) {
-    ByteWriter out(ZqChain::StateSize);
-    out.WriteAt<uint8_t>(0, version);
-    out.WriteAt<uint8_t>(1, event);
-    out.WriteAt<uint8_t>(3, index);
-    out.WriteAt<uint8_t>(4, count);
-    out.WriteAt<uint16_t>(5, chain);
-    out.WriteAt<uint8_t>(7, 1);
-    out.WriteAt<uint8_t>(9, 1);
-    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(stages.size()));
-    out.WriteAt<uint32_t>(16, 100);
+    chain_state state{.Version = version,
+                      .Event = event,
+                      .Slot = index,
+                      .SlotCount = count,
+                      .ChainId = chain,
+                      .Period = 1,
+                      .Enabled = 1,
+                      .StageCount = static_cast<uint8_t>(stages.size()),
+                      .EndsIn = 100};
     for (size_t n = 0; n < stages.size(); ++n) {
-        const size_t at = ZqChain::HeaderSize + ZqChain::EntrySize * n;
         const StageBytes& s = stages[n];
-        out.WriteAt<uint8_t>(at, s.Kind);
-        out.WriteAt<uint8_t>(at + 1, s.State);
-        out.WriteAt<uint32_t>(at + 2, s.Progress);
-        out.WriteAt<uint32_t>(at + 6, s.Target);
-        out.WriteAt<uint8_t>(at + 12, 255);
-        out.WriteAt<uint8_t>(at + 15, 255);
-        for (int npc = 0; npc < 4; ++npc)
-            out.WriteAt<int16_t>(at + 20 + 2 * npc, s.Npc[npc]);
-        out.WriteAt<uint8_t>(at + 28, s.NpcDone);
-        out.WriteAt<uint16_t>(at + 29, s.TextId);
+        state.Stages.at(n) = {.Kind = s.Kind,
+                              .State = s.State,
+                              .Progress = s.Progress,
+                              .Target = s.Target,
+                              .ArgTable = 255,
+                              .PrizeTable = 255,
+                              .Npcs = s.Npc,
+                              .NpcDone = s.NpcDone,
+                              .Text = s.TextId};
     }
-    return out.Take();
+    return Encoded(state);
 }
 
 TEST(Chains, BuildTheirSlotsMessageByMessage) {
@@ -49,9 +52,9 @@ TEST(Chains, BuildTheirSlotsMessageByMessage) {
     ZqChain::StateMsg m;
     EXPECT_FALSE(chains.OnState(State(0, 1, 7, {{}}, 2), m));
     EXPECT_FALSE(chains.OnState(State(0, 1, 7, {{}}, 1, 5), m));
-    Bytes eleven = State(0, 1, 7, {{}});
-    eleven[11] = 11;
-    EXPECT_FALSE(chains.OnState(eleven, m));
+    chain_state eleven = DecodeRecord<chain_state>(State(0, 1, 7, {{}}));
+    eleven.StageCount = 11;
+    EXPECT_FALSE(chains.OnState(Encoded(eleven), m));
     EXPECT_FALSE(chains.OnState(Bytes(333, 1), m));
     EXPECT_FALSE(chains.Known);
 

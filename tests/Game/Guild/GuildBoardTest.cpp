@@ -102,7 +102,8 @@ TEST(GuildBoard, FollowsMembersThroughTheirChanges) {
     EXPECT_EQ(std::tuple(board.Find(1)->Rank, board.Find(1)->Code, board.State), std::tuple(5, 5, 5));
     EXPECT_TRUE(board.IdentityChanged);
 
-    _guild_member_buddy_download_zocl online{.byCount = 1};
+    // The size names the count and the one place behind it.
+    _guild_member_buddy_download_zocl online{.wDataSize = 8, .byCount = 1};
     online.List[0] = {.dwMemberSerial = 2, .byMap = 7, .byRegion = 8};
     online.List[1] = {.dwMemberSerial = 3, .byMap = 9};
     board.OnBuddyDownload(EncodeCounted(online, &_guild_member_buddy_download_zocl::List, 1));

@@ -1,13 +1,16 @@
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
 #include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqSendRules.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 
 namespace zq {
 namespace {
@@ -101,23 +104,98 @@ TEST(MessageCatalogue, EveryRecordFitsItsEntry) {
     EXPECT_GT(linked, 20u);
 }
 
+/// Where a message's linked record and its entry disagree on the list that ends the body; empty where they agree.
+std::string ListProblem(const ZqMessage& message) {
+    const SizeRule& size = message.Size;
+    const RecordList& list = message.List;
+    if (message.RecordSize == 0) return "";
+    if (size.Of != SizeRule::Kind::Counted)
+        return list.CountBytes ? "the record counts a list that its entry does not" : "";
+    std::vector<std::string> found;
+    if (size.CountAt != SizeRule::CountByLength) {
+        if (list.CountBytes == 0) return "the link names no count";
+        if (list.CountAt != size.CountAt || list.CountBytes != size.CountBytes) {
+            found.push_back(Format("a count of {0} B at {1}, the record's of {2} B at {3}", size.CountBytes,
+                                   size.CountAt, list.CountBytes, list.CountAt));
+        }
+    }
+    // A record may lay out the head of a longer message alone.
+    if (list.Entry != 0) {
+        // The zero that closes a text stands behind its bytes, and the entry counts it in the head.
+        const uint32_t head = size.Text ? size.Min - 1 : size.Min;
+        const uint32_t room = size.Text ? size.Limit + 1u : size.Limit;
+        if (list.At != head) found.push_back(Format("entries from {0}, the record's from {1}", head, list.At));
+        if (list.Entry != size.Entry)
+            found.push_back(Format("entries of {0} B, the record's of {1} B", size.Entry, list.Entry));
+        if (list.Room < room) found.push_back(Format("up to {0} entries, room in the record for {1}", room, list.Room));
+    } else if (size.CountAt == SizeRule::CountByLength) {
+        return "a list counted by its length whose record ends in no list";
+    }
+    std::string all;
+    for (const std::string& one : found)
+        all += (all.empty() ? "" : "; ") + one;
+    return all;
+}
+
+TEST(MessageCatalogue, EveryCountedRecordHasItsEntrysLayout) {
+    std::vector<std::string> found;
+    for (const ZqMessage& message : ZqMessages::All()) {
+        if (const std::string problem = ListProblem(message); !problem.empty())
+            found.push_back(Format("{0} {1}: {2}\n", message.Op, message.Name, problem));
+    }
+    EXPECT_TRUE(found.empty()) << fmt::format("{}", fmt::join(found, ""));
+}
+
+TEST(MessageCatalogue, NamesEachWayARecordMissesItsCountedEntry) {
+    // A head of 2 bytes whose second counts entries of 3 bytes, of which the record holds 4.
+    const RecordList counted{.At = 2, .Entry = 3, .Room = 4, .CountAt = 1, .CountBytes = 1};
+    const auto linked = [](SizeRule size, RecordList list) {
+        return ZqMessage{.Op = {9, 1}, .Name = "listed", .Size = size, .RecordSize = 14, .List = list};
+    };
+    RecordList uncounted = counted;
+    uncounted.CountBytes = 0;
+    RecordList wide = counted;
+    wide.CountBytes = 2;
+    RecordList text = counted;
+    text.Entry = 1;
+    const std::pair<ZqMessage, std::string> cases[] = {
+        {linked(Size::Counted(1, 2, 3, 4), counted), ""},
+        {linked(Size::Counted(1, 2, 3, 3), counted), ""},
+        {linked(Size::Counted(0, 2, 3, 4), counted), "a count of 1 B at 0, the record's of 1 B at 1"},
+        {linked(Size::Counted(1, 2, 3, 4), wide), "a count of 1 B at 1, the record's of 2 B at 1"},
+        {linked(Size::Counted(1, 2, 3, 4), uncounted), "the link names no count"},
+        {linked(Size::Counted(1, 3, 3, 4), counted), "entries from 3, the record's from 2"},
+        {linked(Size::Counted(1, 2, 2, 4), counted), "entries of 2 B, the record's of 3 B"},
+        {linked(Size::Counted(1, 2, 3, 5), counted), "up to 5 entries, room in the record for 4"},
+        {linked(Size::Exact(14), counted), "the record counts a list that its entry does not"},
+        {linked(Size::Exact(14), uncounted), ""},
+        // A text's closing zero stands behind its room, and its head counts it.
+        {linked(Size::Text(1, 0, 3), text), ""},
+        {linked(Size::Text(1, 0, 4), text), "up to 5 entries, room in the record for 4"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ListProblem(cases[i].first), cases[i].second) << "case " << i;
+    }
+}
+
 TEST(MessageCatalogue, AgreesWithTheSendWhitelist) {
+    // Requests that the client may send but that no part of it builds: their layout is not known beyond a range.
+    const std::set<ZqOp> unbuilt = {{2, 12}, {2, 13},   {2, 14}, {2, 17}, {2, 18},
+                                    {2, 19}, {13, 115}, {26, 1}, {52, 1}, {56, 12}};
     std::string why;
     for (const SendRule& rule : ZqSendRules::Table()) {
         const ZqMessage* message = ZqMessages::Find(rule.Op, true);
         ASSERT_NE(message, nullptr) << rule.Op.ToString() << " is sent but not in the catalogue";
         EXPECT_TRUE(message->Client()) << rule.Op.ToString();
-        // A sized message is held to one length or a list of whole entries; a range would let a body of the wrong
+        // A request is held to its lengths or to a list of whole entries; a range would let a body of the wrong
         // shape through.
-        if (rule.Of == SendRule::Form::Sized) {
-            const bool definite =
-                message->Size.Of == SizeRule::Kind::Exact || message->Size.Of == SizeRule::Kind::Counted;
-            EXPECT_TRUE(definite) << rule.Op.ToString() << " " << message->Name;
-        }
+        const bool ranged = message->Size.Of == SizeRule::Kind::AtLeast;
+        EXPECT_EQ(ranged, unbuilt.contains(rule.Op)) << rule.Op.ToString() << " " << message->Name;
     }
     for (const ZqMessage& message : ZqMessages::All()) {
-        // The login server's messages go through no whitelist.
-        if (message.ToServer && message.Client() && message.Op.Type != 21) {
+        // The login server's messages go through no whitelist, and leaving the guild's room is built but never sent.
+        if (message.ToServer && message.Client() && message.Op.Type != 21 &&
+            message.Op != Op::guildroom_out_request_clzo) {
             EXPECT_TRUE(ZqSendRules::Allowed(message.Op, message.Size.Max, why) ||
                         ZqSendRules::Allowed(message.Op, message.Size.Min, why))
                 << message.Op.ToString() << " " << why;
@@ -132,6 +210,8 @@ TEST(SizeRule, JudgesEachKindOfLength) {
     const SizeRule refusal = Size::WholeOrRefusal(4);
     const SizeRule listOrCode = Size::Counted(1, 2, 3, 4).OrCode();
     const SizeRule padded = Size::Counted(0, 2, 1, 10).PaddedBehind();
+    const SizeRule sized = Size::Counted(2, 3, 1, 4).WithSizeAt(0);
+    const SizeRule text = Size::Text(1, 1, 3);
     struct Case {
         SizeRule Rule;
         Bytes Body;
@@ -184,6 +264,15 @@ TEST(SizeRule, JudgesEachKindOfLength) {
         {padded, Bytes{2, 0, 1}, false},
         {padded, Bytes{3, 0, 1, 2}, false},  // fewer bytes than the count names
         {padded, Bytes(13), false},          // past the ceiling
+        // A list whose head also gives the length of all behind its size, and the two must agree.
+        {sized, Bytes{2, 0, 1, 9}, true},
+        {sized, Bytes{3, 0, 1, 9}, false},
+        {sized, Bytes{2, 0, 2, 9}, false},
+        {sized, Bytes{1}, false},
+        // A text: its size, that many bytes and a zero.
+        {text, Bytes{7, 2, 65, 66, 0}, true},
+        {text, Bytes{7, 2, 65, 66, 0, 0}, false},
+        {text, Bytes{7, 0, 0}, false},  // fewer bytes of text than the least
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].Rule.Fits(cases[i].Body), cases[i].Fits) << "case " << i;

@@ -167,15 +167,16 @@ TEST_F(OpenConnection, WritesItsLastFramesEvenWhenDestroyedAtOnce) {
 }
 
 TEST_F(OpenConnection, GivesUpTheLastFramesOnAStuckLine) {
-    const Bytes large = ScriptedPeer::Frame({12, 1}, Zeros(65000));
-    for (int i = 0; i < 500; ++i) {
-        Connection->Send(large);
+    // The longest request that the client may send, far more often than the line takes while nobody reads it.
+    const Bytes large = ScriptedPeer::Frame({56, 12}, Zeros(8192));
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_TRUE(Connection->Send(large));
     }
     ZqConnection::Trace = true;
     Connection->Close("leaving");
     EXPECT_TRUE(Eventually([&] { return Log.Has("trace: send loop ended at the close"); }));
     ZqConnection::Trace = false;
-    EXPECT_LT(Connection->PacketsOut, 500);
+    EXPECT_LT(Connection->PacketsOut, 4000);
 }
 
 TEST(ZqConnection, ReportsWhyConnectingFailed) {

@@ -13,7 +13,7 @@ struct Case {
     std::string_view Outcome;
 };
 
-TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
+TEST(ZqSendRules, JudgesLengthsCountsAndChatTexts) {
     const Case cases[] = {
         {{1, 1}, Zeros(58), ""},
         {{1, 1}, Zeros(57), "(1,1) _enter_world_request_zone: 57 B, the protocol takes 58"},
@@ -22,19 +22,40 @@ TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
         {{2, 8}, "0000", "(2,8) is never sent by this client"},
         {{90, 17}, Zeros(33), ""},
         {{7, 17}, Zeros(13), ""},
-        {{7, 17}, Zeros(29), ""},
+        {{7, 17}, Zeros(12) + "04" + Zeros(16), ""},
         {{7, 17}, Zeros(33), "(7,17) _upgrade_item_request_clzo: 33 B, the protocol takes 13 + 4 n (n <= 4)"},
-        {{57, 3}, Zeros(442), ""},
+        // A counted request is as long as its count says.
+        {{7, 17},
+         Zeros(29),
+         "(7,17) _upgrade_item_request_clzo: 29 B, the count in the body does not give its length (13 + 4 n (n <= 4))"},
+        {{12, 1},
+         "00 02" + Zeros(6),
+         "(12,1) _buy_store_request_clzo: 8 B, the count in the body does not give its length (2 + 6 n (n <= 100))"},
+        {{12, 1}, "00 01" + Zeros(6), ""},
+        {{57, 3}, "0a" + Zeros(441), ""},
         {{57, 3}, Zeros(2), "(57,3) buy: 2 B, the protocol takes 2 + 44 n (n 1..10)"},
         {{57, 3}, Zeros(47), "(57,3) buy: 47 B, the protocol takes 2 + 44 n (n 1..10)"},
-        {{12, 4}, "", "(12,4) _sell_store_request_clzo: 0 B out of range"},
+        {{12, 4}, "", "(12,4) _sell_store_request_clzo: 0 B, the protocol takes 3 + 4 n (n <= 100)"},
+        {{17, 18}, Zeros(16) + "01" + Zeros(4), ""},
+        {{17, 18},
+         Zeros(16) + "1f" + Zeros(124),
+         "(17,18) _make_tower_request_clzo: 141 B, the protocol takes 17 + 4 n (n <= 30)"},
+        {{25, 24}, "00", ""},
+        {{25, 24}, "0000", "(25,24) _move_to_own_stonemap_request_clzo: 2 B, the protocol takes 1"},
         {{2, 2}, "03 414243 00", ""},
-        {{2, 2}, "00 00", ""},
+        {{2, 2},
+         "00 00",
+         "(2,2) _chat_circle_request_clzo: 2 B, the protocol takes a size at 0, then 1..254 B of text and a zero"},
+        {{2, 7}, "00 00", ""},
         {{2, 2}, "03 414243 00 00", "(2,2): 6 B, the record's size gives 5 for bySize 3"},
         {{2, 2}, "03 414243 44", "(2,2): text not NUL-terminated"},
         {{2, 2}, "03 410043 00", "(2,2): NUL inside the text (bySize 3)"},
-        {{2, 3}, Zeros(10), "(2,3): 10 B, no size byte"},
+        {{2, 3},
+         Zeros(10),
+         "(2,3) _chat_far_request_clzo: 10 B, the protocol takes a size at 17, then 1..254 B of text and a zero"},
         {{2, 3}, Zeros(17) + "01 41 00", ""},
+        {{2, 1}, "ff 01 41 00", ""},
+        {{2, 1}, "01 41 00", "(2,1): 3 B, the record's size gives 68 for bySize 65"},
         {{2, 12}, "ff", ""},
     };
     for (const auto& [op, hexBody, reason] : cases) {
@@ -43,6 +64,14 @@ TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
         EXPECT_EQ(why, reason);
     }
     EXPECT_EQ(ZqSendRules::Table().size(), 292);
+    // The size of a chat request's text stands where its entry says.
+    const std::pair<ZqOp, int> offsets[] = {{{2, 1}, 1},  {{2, 2}, 0},   {{2, 3}, 17},
+                                            {{2, 99}, 0}, {{2, 12}, -1}, {{1, 1}, -1}};
+    for (const auto& [op, offset] : offsets)
+        EXPECT_EQ(ZqSendRules::ChatSizeOffset(op), offset) << op.ToString();
+    EXPECT_EQ(ZqSendRules::LengthsOf({1, 1}), 58u);
+    EXPECT_EQ(ZqSendRules::LengthsOf({12, 1}), std::nullopt);
+    EXPECT_EQ(ZqSendRules::LengthsOf({2, 8}), std::nullopt);
 }
 
 TEST(ZqRecvRules, JudgesSizesLayoutsAndStrangers) {

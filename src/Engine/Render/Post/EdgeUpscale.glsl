@@ -46,7 +46,8 @@ vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
     vec3 roomBelow = (min(least, center) + 1e-4) / (4.0 * most + 1e-4);
     vec3 roomAbove = (1.0 - max(most, center) + 1e-4) / (4.0 * (1.0 - least) + 1e-4);
     float lobe = max(MaxChannel(-min(roomBelow, roomAbove)), -StrongestLobe) * SharpenAmount;
-    return (center + lobe * (left + right + below + above)) / (1.0 + 4.0 * lobe);
+    // A software renderer divides each channel on its own: one reciprocal and three products cost far less.
+    return (center + lobe * (left + right + below + above)) * (1.0 / (1.0 + 4.0 * lobe));
 }
 
 // The twelve texels are named by their place, row by row from the one below the inner four:
@@ -128,7 +129,8 @@ void main() {
     WEIGHT(o, 1.0, 2.0);
     vec3 least = min(min(f, g), min(j, k));
     vec3 most = max(max(f, g), max(j, k));
-    outColor = vec4(clamp(sum.rgb / sum.a, least, most), 1.0);
+    // As in Sharpened, one reciprocal for the three channels.
+    outColor = vec4(clamp(sum.rgb * (1.0 / sum.a), least, most), 1.0);
 }
 
 #endif

@@ -1,11 +1,9 @@
-// Readies the obscurance's measuring at half size. Each cell takes the depth of the pixel that it is measured at, in
-// a depth plane of its own size, so that the measuring can leave the sky to the depth test; and each takes the value
-// that the measuring gives the sky, which it then overwrites everywhere else.
+// Readies the obscurance's measuring at half size: each cell takes the depth of the pixel that it is measured at, in
+// a depth plane of its own size and nothing else, so that the measuring can leave the sky to the depth test.
 
 #pragma shader Post/OcclusionMarks
 
 #include "Engine/Render/Post/FullScreen.glsl"
-#include "Engine/Render/Post/OcclusionDepth.glsl"
 #include "Engine/Render/Shaders/Frame.glsl"
 
 #ifdef FRAGMENT
@@ -13,10 +11,7 @@
 uniform sampler2D _Depth;
 
 void main() {
-    vec2 uv = (vec2(ivec2(gl_FragCoord.xy) * 2) + 0.5) * uScreen.zw;
-    float stored = textureLod(_Depth, uv, 0.0).r;
-    gl_FragDepth = stored;
-    outColor = vec4(1.0, PackedDepth(ViewPosition(uv, stored).z), 0.0);
+    gl_FragDepth = textureLod(_Depth, (vec2(ivec2(gl_FragCoord.xy) * 2) + 0.5) * uScreen.zw, 0.0).r;
 }
 
 #endif

@@ -28,8 +28,9 @@ public:
     /// By how many pixels the next picture must be shifted, for the temporal resolve to see something new.
     Vec2 Jitter(const PostRequest& request) const;
 
-    /// Darkens creases in the opaque scene. Reads the frame block, and changes the target.
-    void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth);
+    /// Darkens creases in the opaque scene. Reads the frame block, whose `clipToView` it is given, and changes the
+    /// target.
+    void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth, const Mat4& clipToView);
 
     /// Leaves sRGB values in a plain RGBA8 output. With SMAA the depth plane holds its marks afterwards.
     void Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,

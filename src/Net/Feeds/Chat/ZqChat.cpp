@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Base/Text.h"
-#include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/ChatRecords.h"
 #include "Protocol/Records/SocialRecords.h"
@@ -22,62 +22,45 @@ constexpr std::pair<ChatChannel, ZqOp> ChannelRequests[] = {
     {ChatChannel::Trade, Op::chat_trade_request_clzo},   {ChatChannel::Guild, Op::chat_guild_request_clzo},
 };
 
-/// A line heard carries its text behind its size, and the zero that closes it.
-template <class Line>
-bool HoldsText(ByteView body) {
-    return body.size() > WireEnd(&Line::bySize) && HoldsCountedList(body, &Line::bySize, &Line::Text, false);
-}
-
 template <class Line>
 std::string TextOf(const Line& line) {
     return ZqText::CStr(ByteView(line.Text).first(line.bySize));
 }
 
-/// A chat line and an announcement carry the same fields, but only a chat line says whether it was filtered.
+/// A chat line and an announcement carry the same fields, but only a chat line says whether it was filtered. Their
+/// entries hold a line to the length that its text's size gives.
 template <class Line>
-ChatLine ReadLine(ByteView body, bool announce) {
-    const auto line = ZqWire::Read<Line>(body);
-    ChatLine read{.Type = line.Type,
-                  .SenderSerial = line.SenderSerial,
-                  .Sender = ZqText::CStr(ByteView(line.Sender)),
-                  .Race = line.Race,
-                  .Text = TextOf(line),
+std::optional<ChatLine> ReadLine(ByteView body, bool announce) {
+    const std::optional<Line> line = ZqMessages::TryRead<Line>(body);
+    if (!line) return std::nullopt;
+    ChatLine read{.Type = line->Type,
+                  .SenderSerial = line->SenderSerial,
+                  .Sender = ZqText::CStr(ByteView(line->Sender)),
+                  .Race = line->Race,
+                  .Text = TextOf(*line),
                   .Announce = announce};
-    if constexpr (requires { line.Filtered; }) read.Filtered = line.Filtered != 0;
+    if constexpr (requires { line->Filtered; }) read.Filtered = line->Filtered != 0;
     return read;
 }
 
 }  // namespace
 
-std::optional<Bytes> Sized(ZqOp op, ByteView head, std::string_view text) {
-    const Bytes encoded = Encode(text, MaxText);
-    if (encoded.empty()) return std::nullopt;
-    Bytes body(head.begin(), head.end());
-    ChatRequestText::Append(body, ByteView(encoded));
-    body.push_back(0);
-    return ZqWire::Build(op, ByteView(body));
-}
-
 std::optional<Bytes> Build(ChatChannel channel, std::string_view text, std::string_view to) {
     const auto* request = std::ranges::find(ChannelRequests, channel, &std::pair<ChatChannel, ZqOp>::first);
     if (request == std::end(ChannelRequests)) return std::nullopt;
-    if (channel != ChatChannel::Whisper) return Sized(request->second, {}, text);
+    if (channel != ChatChannel::Whisper) return Said(request->second, _chat_text_request{}, text);
 
-    Bytes receiver = ZqText::Cp1251(to, ZqText::NameField);
-    if (receiver.empty()) return std::nullopt;
-    receiver.resize(ZqText::NameField);
-    return Sized(request->second, receiver, text);
+    if (ZqText::Cp1251(to, ZqText::NameField).empty()) return std::nullopt;
+    return Said(request->second, _chat_far_request_clzo{.wszName = ZqText::Field<ZqText::NameField>(to)}, text);
 }
 
 std::optional<Bytes> BuildCheat(std::string_view text) {
-    return Sized(Op::chat_cheat_request_clzo, {}, text);
+    return Said(Op::chat_cheat_request_clzo, _chat_text_request{}, text);
 }
 
 std::optional<ChatLine> TryParse(ZqOp op, ByteView body) {
-    if (op == Op::chat_message_receipt_udp && HoldsText<_chat_message_receipt_udp>(body))
-        return ReadLine<_chat_message_receipt_udp>(body, /*announce=*/false);
-    if (op == Op::announ_message_receipt_udp && HoldsText<_announ_message_receipt_udp>(body))
-        return ReadLine<_announ_message_receipt_udp>(body, /*announce=*/true);
+    if (op == Op::chat_message_receipt_udp) return ReadLine<_chat_message_receipt_udp>(body, /*announce=*/false);
+    if (op == Op::announ_message_receipt_udp) return ReadLine<_announ_message_receipt_udp>(body, /*announce=*/true);
     return std::nullopt;
 }
 

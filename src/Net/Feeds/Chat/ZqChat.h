@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,9 @@
 #include "Base/Bytes.h"
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Protocol/Records/ChatRecords.h"
+#include "Protocol/Records/CountedRecord.h"
 #include "Protocol/ZqOp.h"
+#include "Protocol/ZqWire.h"
 
 /// The codec between UTF-8 and the protocol's one-byte texts (ASCII and most of code page 1251),
 /// and the chat messages themselves.
@@ -37,8 +40,16 @@ std::string Decode(ByteView bytes);
 /// Nothing when the text, or the receiver of a whisper, encodes to nothing.
 std::optional<Bytes> Build(ChatChannel channel, std::string_view text, std::string_view to = {});
 std::optional<Bytes> BuildCheat(std::string_view text);
-/// The shape of all chat requests: `head`, a size byte, the text and a zero. Nothing for an empty text.
-std::optional<Bytes> Sized(ZqOp op, ByteView head, std::string_view text);
+/// A chat request of `op` laid out by `request`, whose head the caller has filled: the text's size, the text and the
+/// zero that closes it go behind the head. Nothing for an empty text.
+template <class Request>
+std::optional<Bytes> Said(ZqOp op, Request request, std::string_view text) {
+    const Bytes encoded = Encode(text, MaxText);
+    if (encoded.empty()) return std::nullopt;
+    request.bySize = static_cast<uint8_t>(encoded.size());
+    std::ranges::copy(encoded, request.wszChatData.begin());
+    return ZqWire::Build(op, ByteView(EncodeCounted(request, &Request::wszChatData, encoded.size() + 1)));
+}
 
 /// Reads a received chat line or announcement.
 std::optional<ChatLine> TryParse(ZqOp op, ByteView body);

@@ -1,16 +1,8 @@
 #include "Net/Feeds/Rules/FeatureRules.h"
 #include "Protocol/Catalogue/Op.h"
-#include "Protocol/Records/GuildRecords.h"
 
 namespace zq::ZqGuildRules {
 namespace {
-
-/// The places of the members online are counted twice, by their number and by the bytes behind the size field,
-/// and the two must agree.
-bool SizeNamesTheRest(ByteView body) {
-    using Places = _guild_member_buddy_download_zocl;
-    return body.size() == WireEnd(&Places::wDataSize) + DecodeRecord<Places>(body).wDataSize;
-}
 
 constexpr RecvRule Table[] = {
     Handles(Op::guild_applier_download_zocl),
@@ -37,7 +29,7 @@ constexpr RecvRule Table[] = {
     Handles(Op::guild_info_update_inform_zocl),
     Handles(Op::guild_money_io_download_zocl),
     Handles(Op::guild_disjoint_inform_zocl),
-    Handles(Op::guild_member_buddy_download_zocl, SizeNamesTheRest),
+    Handles(Op::guild_member_buddy_download_zocl),
     Handles(Op::guild_member_login_inform),
     Handles(Op::guild_member_logoff_inform_zocl),
     Handles(Op::guild_member_pos_inform_zocl),

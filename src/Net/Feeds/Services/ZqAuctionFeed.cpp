@@ -8,18 +8,9 @@
 namespace zq::ZqAuctionFeed {
 namespace {
 
-using Purchase = _unmannedtrader_buy_item_result_zocl;
+// A purchase's answer is a refusal's code alone or the lines that its count names, and a search page may be padded
+// behind its listings: their entries say so.
 using SearchPage = _unmannedtrader_search_list_result_zocl;
-
-/// A refusal's code alone, or the lines, as many as the count says.
-bool IsPurchase(ByteView body) {
-    return body.size() == WireEnd(&Purchase::ret) || HoldsCountedList(body, &Purchase::count, &Purchase::List, true);
-}
-
-/// Unlike the other lists, a search page may be padded behind its listings.
-bool IsSearchPage(ByteView body) {
-    return HoldsCountedList(body, &SearchPage::count, &SearchPage::List, false);
-}
 
 constexpr RecvRule Table[] = {
     Handles(Op::a_trade_sell_inform),
@@ -31,8 +22,8 @@ constexpr RecvRule Table[] = {
     Handles(Op::unmannedtrader_close_item_inform_zocl),
     Handles(Op::unmannedtrader_regist_item_success_result_zocl),
     Handles(Op::unmannedtrader_regist_item_error_result),
-    Handles(Op::unmannedtrader_buy_item_result_zocl, IsPurchase),
-    Handles(Op::unmannedtrader_search_list_result_zocl, IsSearchPage),
+    Handles(Op::unmannedtrader_buy_item_result_zocl),
+    Handles(Op::unmannedtrader_search_list_result_zocl),
     Handles(Op::unmannedtrader_re_regist_taxrate_update_inform_zocl),
     Handles(Op::unmannedtrader_re_regist_result_zocl),
     Handles(Op::unmannedtrader_continue_item_inform_zocl),
@@ -62,7 +53,7 @@ RecvRuleList Rules() {
 
 std::optional<AuctionPage> ReadSearch(ByteView body) {
     const std::optional<SearchPage> record = ZqMessages::TryRead<SearchPage>(body);
-    if (!record || !IsSearchPage(body)) return std::nullopt;
+    if (!record) return std::nullopt;
     AuctionPage page{.Ret = record->Ret,
                      .ListIndex = record->ListIndex,
                      .Division = record->Division,

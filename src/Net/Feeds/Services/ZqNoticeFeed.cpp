@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/FeedRecords.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
@@ -64,10 +65,12 @@ std::optional<std::string> TryGmMsg(ByteView body) {
 }
 
 std::array<std::string, CrySlots> CryMessages(ByteView body) {
-    const auto shouts = ZqWire::Read<_notify_raceboss_cry_msg_request_zocl>(body);
+    using Shouts = _notify_raceboss_cry_msg_request_zocl;
+    const auto shouts = ZqWire::Read<Shouts>(body);
     std::array<std::string, CrySlots> cries;
     // A slot that the body does not hold whole stays empty.
-    for (size_t slot = 0; slot < CrySlots && body.size() >= CryLen * (slot + 1); ++slot)
+    const size_t held = EntriesHeld(body, &Shouts::wszCryMsg, CrySlots);
+    for (size_t slot = 0; slot < held; ++slot)
         cries[slot] = ZqText::CStr(ByteView(shouts.wszCryMsg[slot]));
     return cries;
 }
@@ -137,22 +140,23 @@ int RecallErrorText(uint8_t code) {
 }
 
 std::optional<Bytes> BuildOperator(std::string_view text) {
-    constexpr uint8_t EveryRace[] = {255};
-    return ZqChat::Sized(Op::chat_operator_request_clzo, EveryRace, text);
+    constexpr uint8_t EveryRace = 255;
+    return ZqChat::Said(Op::chat_operator_request_clzo, _chat_operator_request_clzo{.byRaceCode = EveryRace}, text);
 }
 
 std::optional<Bytes> BuildMgrWhisper(std::string_view selfName, std::string_view text) {
     // The signature must not make a message out of nothing.
     if (ZqChat::Encode(text, 1).empty()) return std::nullopt;
-    return ZqChat::Sized(Op::chat_mgr_whisper_request_clzo, {}, fmt::format("GM - {} : {}", selfName, text));
+    return ZqChat::Said(Op::chat_mgr_whisper_request_clzo, _chat_text_request{},
+                        fmt::format("GM - {} : {}", selfName, text));
 }
 
 std::optional<Bytes> BuildGmNotice(std::string_view text) {
-    return ZqChat::Sized(Op::chat_gm_notice_request_clzo, {}, text);
+    return ZqChat::Said(Op::chat_gm_notice_request_clzo, _chat_text_request{}, text);
 }
 
 std::optional<Bytes> BuildShout(std::string_view text) {
-    return ZqChat::Sized(Op::chat_raceboss_cry_request_clzo, {}, text);
+    return ZqChat::Said(Op::chat_raceboss_cry_request_clzo, _chat_text_request{}, text);
 }
 
 Bytes BuildRadarNext() {
