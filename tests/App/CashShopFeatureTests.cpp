@@ -86,19 +86,21 @@ TEST_F(CashShopFeatureTest, OnlyTheShopsOwnMessagesAreTaken) {
     for (const uint8_t sub : {1, 3, 5, 6, 9})
         EXPECT_FALSE(Cash().OnCashShopPacket({57, sub}, Bytes{1, 2})) << int(sub);
     EXPECT_FALSE(Cash().OnCashShopPacket({90, 5}, Bytes{1}));
+    const auto body = [](const auto& record) {
+        const auto bytes = EncodeRecord(record);
+        return Bytes(bytes.begin(), bytes.end());
+    };
     // An event of an unknown kind is taken and changes nothing.
-    Bytes unknown(14, 3);
-    unknown[0] = 2;
-    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_event_inform_zocl, unknown));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_event_inform_zocl,
+                                        body(_cash_event_inform_zocl{.byEventType = 2, .Status = 3})));
     EXPECT_FALSE(Cash().Shop.SetOn || Cash().Shop.OnePlusOn || Cash().Shop.DiscountOn);
     // A discount event that has ended switches the sale off.
     Cash().Shop.DiscountOn = true;
-    Bytes ended(13, 0);
-    ended[0] = 5;
-    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl, ended));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl,
+                                        body(_cash_discount_event_inform_zocl{.Status = 5})));
     EXPECT_FALSE(Cash().Shop.DiscountOn);
-    ended[0] = 3;
-    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl, ended));
+    EXPECT_TRUE(Cash().OnCashShopPacket(Op::cash_discount_event_inform_zocl,
+                                        body(_cash_discount_event_inform_zocl{.Status = 3})));
     EXPECT_TRUE(Cash().Shop.DiscountOn);
 }
 

@@ -1,5 +1,7 @@
 // The post of a login: the mailbox asked once, the server's mail messages and attachments, the take and send guards,
 // returned mails, the write window's checks and the Esc registry, against a login on an in-world screen.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "App/Features/AuctionFeature.h"
@@ -11,6 +13,10 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/MailRecords.h"
+#include "Protocol/Records/MailRequests.h"
+#include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
 #include "UI/Hud/ZqHud.h"
@@ -20,34 +26,53 @@
 namespace zq {
 namespace {
 
-Bytes Text(std::string_view text, size_t size) {
-    Bytes bytes = ZqText::Cp1251(text, size);
-    bytes.resize(size, 0);
-    return bytes;
+/// A text field of the post, in the code page that the server writes.
+template <size_t Width>
+TextField<Width> Field(std::string_view text) {
+    const Bytes bytes = ZqText::Cp1251(text, Width);
+    TextField<Width> field{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), Width), field.begin());
+    return field;
+}
+
+template <WireRecord T>
+Bytes BodyOf(const T& record) {
+    const auto body = EncodeRecord(record);
+    return Bytes(body.begin(), body.end());
 }
 
 Bytes Entry(uint32_t serial, uint8_t state, bool item = false, bool gold = false, uint8_t index = 0) {
-    ByteWriter out;
-    out.U8(index).U32(serial).Append(Text("Bob", 17)).Append(Text("Hello", 21)).Bool(item).Bool(gold).U8(state);
-    return out.Take();
+    return BodyOf(post_delivery{.Index = index,
+                                .Serial = serial,
+                                .Sender = Field<17>("Bob"),
+                                .Title = Field<21>("Hello"),
+                                .Item = uint8_t(item ? 1 : 0),
+                                .Gold = uint8_t(gold ? 1 : 0),
+                                .State = state});
 }
 
 Bytes Content(uint32_t serial, uint32_t gold, bool potion) {
-    ByteWriter out;
-    out.U8(0).U32(serial).Append(Text("<b>hi</b>", 201));
-    out.U8(potion ? 13 : 255).U16(potion ? 0 : 0xFFFF).U32(potion ? 4 : 0).U32(0).U32(gold);
-    return out.Take();
+    return BodyOf(_post_content_result_zocl{.Serial = serial,
+                                            .Content = Field<201>("<b>hi</b>"),
+                                            .Table = uint8_t(potion ? 13 : 255),
+                                            .ItemIndex = uint16_t(potion ? 0 : 0xFFFF),
+                                            .Dur = potion ? 4u : 0u,
+                                            .Gold = gold});
 }
 
 Bytes Returned(uint32_t serial, uint32_t gold) {
-    ByteWriter out;
-    out.U8(13).U32(serial).Append(Text("Bob", 17)).Append(Text("Back", 21)).Append(Text("", 201));
-    out.U8(255).U16(0xFFFF).U32(0).U32(0).U32(gold);
-    return out.Take();
+    return BodyOf(_post_return_zocl{.Err = 13,
+                                    .Serial = serial,
+                                    .RecvName = Field<17>("Bob"),
+                                    .Title = Field<21>("Back"),
+                                    .Table = 255,
+                                    .ItemIndex = 0xFFFF,
+                                    .Gold = gold});
 }
 
 Bytes Arrived(uint16_t serial, uint8_t origin) {
-    return ByteWriter().U8(13).U16(0).U32(3).U32(0x55).U16(serial).U8(origin).Take();
+    return BodyOf(
+        _reward_add_item_zocl{.byTableCode = 13, .dwDur = 3, .dwLv = 0x55, .wSerial = serial, .byReason = origin});
 }
 
 /// One login in the world as Marta, with a bag of one 20-slot page, on an in-world screen; her requests are caught.
@@ -119,7 +144,7 @@ TEST_F(MailFeatureTest, TheMailboxIsAskedOnceInTheWorldAndItsEntriesRaiseTheirNo
     EXPECT_EQ(Said(), "new mail");
     ASSERT_TRUE(Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Mail)));
     EXPECT_EQ(Sent().back(), "(58,5)") << "the new mail's event asks for its content";
-    EXPECT_EQ(ByteReader(LastBody()).U32(), 9u);
+    EXPECT_EQ(ZqWire::Read<_post_content_request_clzo>(LastBody()).dwPostSerial, 9u);
     for (uint32_t serial = 10; serial < 10 + ZqMail::WarnCount; ++serial)
         Logins.Zone({58, 4}, Entry(serial, 1));
     EXPECT_EQ(Said(), "box full");
@@ -227,14 +252,14 @@ TEST_F(MailFeatureTest, ASentStackShrinksByTheAmountSentAndTheWriteChecksComeFir
     windows.SendPressed();
     ZqUiKit::LastMessage->PressOk();
     ASSERT_EQ(Sent(), std::vector<std::string>{"(58,1)"});
-    const ByteReader sent(LastBody());
-    EXPECT_EQ(sent.U16At(240), 30);
-    EXPECT_EQ(LastBody()[242], 5);
-    EXPECT_EQ(sent.U32At(243), 95u);
+    const post_send sent = ZqWire::Read<post_send>(LastBody());
+    EXPECT_EQ(sent.wItemSerial, 30);
+    EXPECT_EQ(sent.byAmount, 5);
+    EXPECT_EQ(sent.dwGold, 95u);
     windows.SendPressed();
     EXPECT_EQ(Sent().size(), 1u) << "no second send while the first waits";
 
-    Logins.Zone({58, 2}, ByteWriter().U8(0).U32(1234).Take());
+    Logins.Zone({58, 2}, BodyOf(_post_result_zocl{.Err = 0, .Gold = 1234}));
     EXPECT_EQ(Step3().Items.Find(30)->Dur, 7u);
     EXPECT_EQ(Step3().Gold, 1234u);
     EXPECT_FALSE(windows.WriteOpen());
@@ -251,7 +276,7 @@ TEST_F(MailFeatureTest, ARefusedSendKeepsTheLetterAndItsAttachment) {
     windows.SendPressed();
     ZqUiKit::LastMessage->PressOk();
     EXPECT_EQ(LastBody()[242], 12);
-    Logins.Zone({58, 2}, ByteWriter().U8(9).U32(100).Take());
+    Logins.Zone({58, 2}, BodyOf(_post_result_zocl{.Err = 9, .Gold = 100}));
     EXPECT_TRUE(windows.WriteOpen());
     EXPECT_EQ(windows.Receiver(), "Nobody");
     EXPECT_EQ(windows.AttachAmount, 12);
@@ -264,7 +289,7 @@ TEST_F(MailFeatureTest, ARefusedSendKeepsTheLetterAndItsAttachment) {
     // Sending the whole stack removes it.
     windows.SendPressed();
     ZqUiKit::LastMessage->PressOk();
-    Logins.Zone({58, 2}, ByteWriter().U8(0).U32(80).Take());
+    Logins.Zone({58, 2}, BodyOf(_post_result_zocl{.Err = 0, .Gold = 80}));
     EXPECT_FALSE(Step3().Items.Find(30));
 }
 
@@ -290,7 +315,7 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     windows.ReceivePressed();
     ZqUiKit::LastMessage->PressOk();
     EXPECT_EQ(Sent().back(), "(58,14)");
-    Logins.Zone({58, 15}, ByteWriter().U8(1).U32(71).Take());
+    Logins.Zone({58, 15}, BodyOf(post_return_confirm_result{.Err = 1, .Serial = 71}));
     EXPECT_TRUE(escOpen()) << "a refused returned mail may be closed";
     windows.CloseAll();
     EXPECT_FALSE(windows.AnyOpen());
@@ -299,7 +324,7 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     Mail().ConfirmReturnedMail(71);
     windows.ReceivePressed();
     ZqUiKit::LastMessage->PressOk();
-    Logins.Zone({58, 15}, ByteWriter().U8(0).U32(71).Take());
+    Logins.Zone({58, 15}, BodyOf(post_return_confirm_result{.Err = 0, .Serial = 71}));
     EXPECT_FALSE(Mail().Mail.FindReturn(71));
     EXPECT_TRUE(windows.ListOpen());
     ASSERT_TRUE(ZqUiKit::LastMessage->Open()) << "another returned mail waits: the list asks for it";

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "App/Features/QuestFeature.h"
@@ -6,7 +8,11 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/QuestRecords.h"
+#include "Protocol/Records/QuestRequests.h"
+#include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
 #include "UI/Hud/ZqHud.h"
@@ -29,20 +35,27 @@ Bytes Body(const T& record) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-Bytes SlotRecord(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
-    return ByteWriter().U8(slot).U8(type).U16(quest).U16(count0).U16(0).U16(0).U32(60).Take();
+using QuestSlot = _quest_download_result_zocl____list;
+
+QuestSlot Slot(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
+    return {.byQuestDBSlot = slot, .byQuestType = type, .wQuestIndex = quest, .Num0 = count0, .dwPassSec = 60};
 }
 
-Bytes QuestList(uint8_t result, const std::vector<Bytes>& slots) {
-    ByteWriter out;
-    out.U8(result).U8(static_cast<uint8_t>(slots.size()));
-    for (const Bytes& slot : slots)
-        out.Append(slot);
-    return out.Take();
+/// A quest taken on, as (24,1) and (24,111) carry it.
+Bytes SlotRecord(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
+    return Body(_insert_new_quest_inform_zocl{.Slot = Slot(slot, type, quest, count0)});
+}
+
+/// The journal, as long as its count of slots.
+Bytes QuestList(uint8_t result, std::initializer_list<QuestSlot> slots) {
+    _quest_download_result_zocl list{.byRetCode = result, .bySlotNum = static_cast<uint8_t>(slots.size())};
+    std::ranges::copy(slots, list.SlotInfo.begin());
+    return EncodeCounted(list, &_quest_download_result_zocl::SlotInfo, slots.size());
 }
 
 Bytes Reward(uint16_t serial, uint8_t reason = 1) {
-    return ByteWriter().U8(13).U16(2).U32(4).U32(0x77).U16(serial).U8(reason).Take();
+    return Body(_reward_add_item_zocl{
+        .byTableCode = 13, .wItemIndex = 2, .dwDur = 4, .dwLv = 0x77, .wSerial = serial, .byReason = reason});
 }
 
 /// One login on an in-world screen, whose quest requests are caught.
@@ -73,7 +86,8 @@ protected:
         std::vector<int> slots;
         for (const Bytes& frame : _zone.Frames) {
             const FrameView view = *ZqWire::TryRead(frame);
-            if (view.Op == ZqOp{24, 14}) slots.push_back(view.Body[0]);
+            if (view.Op == Op::brief_pass_report_clzo)
+                slots.push_back(ZqWire::Read<_brief_pass_report_clzo>(view.Body).byQuestDBSlot);
         }
         return slots;
     }
@@ -86,8 +100,8 @@ protected:
 
 TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTheLoadingScreenLetsGo) {
     _loading = true;
-    EXPECT_FALSE(Offer(Op::quest_download_result_zocl, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
-                                                                     SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
+    EXPECT_FALSE(Offer(Op::quest_download_result_zocl,
+                       QuestList(0, {Slot(2, 0, 5), Slot(3, 0, 7), Slot(4, 1, 6), Slot(9, 0, 99)})))
         << "the list is read and passed on";
     EXPECT_TRUE(Log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
     Tick();
@@ -113,7 +127,7 @@ TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTh
 
 TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBriefings) {
     _loading = true;
-    Offer(Op::quest_download_result_zocl, QuestList(0, {SlotRecord(2, 0, 5)}));
+    Offer(Op::quest_download_result_zocl, QuestList(0, {Slot(2, 0, 5)}));
     Offer(Op::quest_download_result_zocl, Bytes{1});
     EXPECT_TRUE(Log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
     _loading = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Records/ChatRecords.h"
+#include "Protocol/Records/SocialRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -26,22 +29,31 @@ namespace {
 
 constexpr uint32_t Ivo = 77, Guild = 9001;
 
+/// A group whisper heard from `sender` to `names`: its head, then the length-led names with their count, and the
+/// text behind its length. `size` stands in the head in place of the length of what follows it.
+Bytes GroupLine(std::string_view sender, std::initializer_list<std::string_view> names, std::string_view text,
+                std::optional<uint16_t> size = std::nullopt) {
+    Bytes rest;
+    GroupWhisperNames::Name::Append(rest, AsBytes(sender));
+    rest.push_back(static_cast<uint8_t>(names.size()));
+    for (const std::string_view name : names)
+        GroupWhisperNames::Name::Append(rest, AsBytes(name));
+    GroupWhisperText::Append(rest, AsBytes(text));
+    return EncodeHeaded(_chat_multi_far_trans_zocl{.wDataSize = size.value_or(static_cast<uint16_t>(rest.size()))},
+                        rest);
+}
+
 Bytes Name17(std::string_view name) {
     Bytes field(17, 0);
     std::copy(name.begin(), name.end(), field.begin());
     return field;
 }
 
-/// A whole-looks message of a player: its serial at 2, its guild at 36 and, when long enough, its honour at 58.
+/// A whole-looks message of a player with its guild and an honour rank of 3, cut behind `size` bytes.
 Bytes Looks(uint32_t serial, uint32_t guild, size_t size) {
-    Bytes body(size, 0);
-    ByteWriter head;
-    head.U16(1).U32(serial);
-    std::copy(head.View().begin(), head.View().end(), body.begin());
-    for (int i = 0; i < 4; ++i)
-        body[36 + size_t(i)] = uint8_t(guild >> (8 * i));
-    if (size > 58) body[58] = 3;
-    return body;
+    const auto whole = EncodeRecord(
+        _other_shape_all_zocl{.wIndex = 1, .dwSerial = serial, .dwGuildSerial = guild, .byHonorGuildRank = 3});
+    return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(size, whole.size())));
 }
 
 /// The guild information answer: serial, name, grade and the emblem pair.
@@ -297,7 +309,7 @@ TEST_F(SocialFeatureTest, GroupWhispersGoToTheOthersAndTheirRepliesComeBackToThe
     EXPECT_EQ(Social().Group, (std::vector<std::string>{"Ann", "Bo"}));
 
     // Ann writes to Bo and Marta: the line shows everybody, the reply goes to the others.
-    const Bytes line{17, 0, 3, 'A', 'n', 'n', 2, 2, 'B', 'o', 5, 'M', 'a', 'r', 't', 'a', 2, 'y', 'o'};
+    const Bytes line = GroupLine("Ann", {"Bo", "Marta"}, "yo");
     EXPECT_TRUE(Route({2, 102}, line));
     ASSERT_FALSE(_login.Login().Combat.Chat.empty());
     EXPECT_EQ(_login.Login().Combat.Chat.back().Sender, "Ann,Bo,Marta");
@@ -308,10 +320,10 @@ TEST_F(SocialFeatureTest, GroupWhispersGoToTheOthersAndTheirRepliesComeBackToThe
     ASSERT_EQ(reply.size(), 1u);
     EXPECT_EQ(reply[0].first, (ZqOp{2, 101}));
 
-    Bytes cut = line;
-    cut[0] = 6;
-    EXPECT_TRUE(Route({2, 102}, cut)) << "a length past the data is consumed without effect";
-    EXPECT_EQ(_login.Login().Combat.Chat.back().Text, "yo");
+    const size_t lines = _login.Login().Combat.Chat.size();
+    const Bytes cut = GroupLine("Ann", {"Bo", "Marta"}, "yo", 6);
+    EXPECT_TRUE(Route({2, 102}, cut)) << "a head whose length is not the body's is consumed without effect";
+    EXPECT_EQ(_login.Login().Combat.Chat.size(), lines);
     Bytes failed = Name17("Bo");
     failed.push_back(2);
     EXPECT_TRUE(Route({2, 103}, failed));

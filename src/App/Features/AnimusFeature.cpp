@@ -185,7 +185,7 @@ bool AnimusFeature::OnWorldPacket(ZqOp op, ByteView body) {
             world.OnRemove({.Kind = ObjKind::Animus, .Index = 0, .Serial = serial, .Code = code});
             _animusGrade.erase(serial);
             if (serial == State->ObjectSerial && code != 0)
-                _context.App.Log.Info("animus", "(3,26) own animus removed ({0})", code);
+                _context.App.Log.Info("animus", "{0} own animus removed ({1})", Op::animus_destroy, code);
             return true;
         }
         case Op::animus_level_up.Key(): {
@@ -198,7 +198,7 @@ bool AnimusFeature::OnWorldPacket(ZqOp op, ByteView body) {
                 e->AnimusLevel = std::max(1, int{level});
                 RegradeAnimus(e);
             }
-            _context.App.Log.Info("animus", "(22,12) level up {0} -> {1}", serial, level);
+            _context.App.Log.Info("animus", "{0} level up {1} -> {2}", Op::animus_level_up, serial, level);
             return true;
         }
         default: return false;

@@ -26,8 +26,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t AuctionType = 30, PortType = 90;
-
 std::string Money(int64_t amount) {
     return ZqUi::Money(amount);
 }
@@ -50,8 +48,7 @@ std::optional<T> Read(ByteView body) {
 }  // namespace
 
 bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
-    if (op.Type == PortType) return OnAuctionPortPacket(op, body);
-    if (op.Type != AuctionType) return false;
+    if (OnAuctionPortPacket(op, body)) return true;
     ++AuctionAnswers;
     switch (op.Key()) {
         case Op::a_trade_sell_inform.Key(): OnSold(body); break;
@@ -90,7 +87,8 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
             _auction.Busy = false;
             RegWaiting.reset();
             AuctionSay(error->ret);
-            _login.App.Log.Info("auction", "(30,29) register refused {0}", error->ret);
+            _login.App.Log.Info("auction", "{0} register refused {1}", Op::unmannedtrader_regist_item_error_result,
+                                error->ret);
             _auction.Touch();
             break;
         }
@@ -117,25 +115,25 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
     INetLog& log = _login.App.Log;
     if (op == Op::market_options) {
         const std::optional<market_options> options = Read<market_options>(body);
-        if (!options) return log.Warning("auction", "(90,26) malformed ({0} B)", body.size()), true;
+        if (!options) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_options, body.size()), true;
         _auction.Options = options;
-        log.Info("auction", "(90,26) remote {0} credits {1}: 1 credit = {2}, max {3}",
+        log.Info("auction", "{0} remote {1} credits {2}: 1 credit = {3}, max {4}", Op::market_options,
                  options->Remote() ? "True" : "False", options->Coin() ? "True" : "False", options->CoinRizazi,
                  options->CoinMaxPrice);
         _auction.Touch();
     } else if (op == Op::market_coin_ids) {
         const std::optional<market_coin_ids> ids = Read<market_coin_ids>(body);
-        if (!ids) return log.Warning("auction", "(90,27) malformed ({0} B)", body.size()), true;
+        if (!ids) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_coin_ids, body.size()), true;
         _auction.OnCoinIds(EntriesOf(ids->ids, ids->count));
     } else {
         const std::optional<market_coin_buy> buy = Read<market_coin_buy>(body);
-        if (!buy) return log.Warning("auction", "(90,28) malformed ({0} B)", body.size()), true;
+        if (!buy) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_coin_buy, body.size()), true;
         LastCoinBuy = buy;
         // The balance is the account's, which the cash shop shows and the auction's cart checks; a negative one is
         // not told.
         if (buy->Balance >= 0) _cashShop.Shop.SetCredits(buy->Balance);
-        log.Info("auction", "(90,28) credit buy {0} for {1}: ret {2}, balance {3}", buy->Regist, buy->Price, buy->Ret,
-                 buy->Balance);
+        log.Info("auction", "{0} credit buy {1} for {2}: ret {3}, balance {4}", Op::market_coin_buy, buy->Regist,
+                 buy->Price, buy->Ret, buy->Balance);
     }
     return true;
 }
@@ -157,8 +155,8 @@ void AuctionFeature::OnSold(ByteView body) {
     _login.App.Events.Add(
         EventKind::Auction, true, [] { return Text(1891); }, [this, detail] { Box(detail); }, nullptr, NowMs(), false);
     _login.Step3.Touch();
-    _login.App.Log.Info("auction", "(30,9) sold {0}: +{1} (tax {2}), rizazi {3}", sold.serial, sold.sell, sold.tax,
-                        sold.rizazi);
+    _login.App.Log.Info("auction", "{0} sold {1}: +{2} (tax {3}), rizazi {4}", Op::a_trade_sell_inform, sold.serial,
+                        sold.sell, sold.tax, sold.rizazi);
 }
 
 void AuctionFeature::OnRepriced(ByteView body) {
@@ -205,7 +203,8 @@ void AuctionFeature::OnCancelled(ByteView body) {
     _auction.RemoveOwn(answer->regist, answer->serial);
     std::erase_if(_auction.Expired, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer->regist; });
     _login.Step3.Touch();
-    _login.App.Log.Info("auction", "(30,12) listing {0} closed, item {1} free", answer->regist, answer->serial);
+    _login.App.Log.Info("auction", "{0} listing {1} closed, item {2} free", Op::a_trade_clear_item_result_zocl,
+                        answer->regist, answer->serial);
 }
 
 void AuctionFeature::OnSoldAway(ByteView body) {
@@ -278,8 +277,9 @@ void AuctionFeature::OnRegistered(ByteView body) {
     SetRizazi(answer.rizazi);
     FillAuctionItems();
     step3.Touch();
-    _login.App.Log.Info("auction", "(30,28) listed {0} reg {1} price {2}{3} fee {4}", listed, answer.regist,
-                        answer.price, _auction.IsCoin(answer.regist) ? " credits" : "", answer.tax);
+    _login.App.Log.Info("auction", "{0} listed {1} reg {2} price {3}{4} fee {5}",
+                        Op::unmannedtrader_regist_item_success_result_zocl, listed, answer.regist, answer.price,
+                        _auction.IsCoin(answer.regist) ? " credits" : "", answer.tax);
 }
 
 void AuctionFeature::OnBought(ByteView body) {
@@ -297,7 +297,7 @@ void AuctionFeature::OnBought(ByteView body) {
             _auction.LastResultMs = LongAgoMs;
             AuctionRefresh();
         }
-        _login.App.Log.Info("auction", "(30,31) buy refused {0}", purchase->ret);
+        _login.App.Log.Info("auction", "{0} buy refused {1}", Op::unmannedtrader_buy_item_result_zocl, purchase->ret);
         return;
     }
     Step3Model& step3 = _login.Step3;
@@ -344,8 +344,8 @@ void AuctionFeature::OnBought(ByteView body) {
         (cartCoin ? ZqAuction::CreditUnit() : AuctionCurrency()));
     _auction.Cart.clear();
     step3.Touch();
-    _login.App.Log.Info("auction", "(30,31) bought {0}, refused {1}, paid {2}, rizazi {3}", bought, refused,
-                        purchase->pay, purchase->rizazi);
+    _login.App.Log.Info("auction", "{0} bought {1}, refused {2}, paid {3}, rizazi {4}",
+                        Op::unmannedtrader_buy_item_result_zocl, bought, refused, purchase->pay, purchase->rizazi);
     _auction.LastResultMs = LongAgoMs;
     AuctionRefresh();
 }
@@ -365,8 +365,9 @@ void AuctionFeature::OnSearched(ByteView body) {
     }
     if (page->Ret != 0) AuctionSay(page->Ret);
     _auction.OnSearch(&*page, key, NowMs());
-    _login.App.Log.Info("auction", "(30,33) ret {0}: {1} listings, page {2}/{3} ver {4}", page->Ret, page->Items.size(),
-                        key[4], page->MaxPage, page->Ver);
+    _login.App.Log.Info("auction", "{0} ret {1}: {2} listings, page {3}/{4} ver {5}",
+                        Op::unmannedtrader_search_list_result_zocl, page->Ret, page->Items.size(), key[4],
+                        page->MaxPage, page->Ver);
 }
 
 void AuctionFeature::OnReRegistered(ByteView body) {

@@ -21,6 +21,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldObject.h"
 #include "UI/Hud/ZqHud.h"
@@ -183,7 +184,7 @@ bool AuctionFeature::AuctionNpcMenu(const EntityRef& talking, int code) {
         return false;
     _npc.CloseDialog();
     if (action == NpcAction::TaxRate) {
-        if (SendAuction(ZqAuctionFeed::BuildTaxRate(), "(30,23) tax rate")) TaxShow = true;
+        if (SendAuction(ZqAuctionFeed::BuildTaxRate(), Format("{0} tax rate", Op::atrade_tax_rate))) TaxShow = true;
         return true;
     }
     if (!npc || !EnsureAuctionWindows()) return true;
@@ -201,7 +202,7 @@ bool AuctionFeature::AuctionNpcMenu(const EntityRef& talking, int code) {
 }
 
 void AuctionFeature::RequestAuctionOptions() {
-    SendAuction(ZqAuctionFeed::BuildTaxRate(), "(30,23) tax rate / options (window open)");
+    SendAuction(ZqAuctionFeed::BuildTaxRate(), Format("{0} tax rate / options (window open)", Op::atrade_tax_rate));
 }
 
 void AuctionFeature::ToggleAuction() {
@@ -258,8 +259,8 @@ void AuctionFeature::AuctionRegister(const InvItem& given, int amount, uint32_t 
     const Bytes frame =
         ZqAuctionFeed::BuildRegist(_auction.StoreIndex, item->Serial, static_cast<uint8_t>(listed), item->Table,
                                    item->Index, price, _auction.FeeRate, _auction.NpcLink, coin);
-    if (!SendAuction(frame, Format("(30,3) register {0} {1}:{2} x{3} for {4}{5}", item->Serial, int(item->Table),
-                                   item->Index, listed, price, coin ? " credits" : "")))
+    if (!SendAuction(frame, Format("{0} register {1} {2}:{3} x{4} for {5}{6}", Op::a_trade_reg_item_request_clzo,
+                                   item->Serial, int(item->Table), item->Index, listed, price, coin ? " credits" : "")))
         return;
     RegWaiting = RegPending{item->Serial, listed, item->Table, item->Index, price, coin};
     SetBusy();
@@ -269,7 +270,9 @@ void AuctionFeature::AuctionReprice(const ZqAuction::OwnPtr& listing, uint32_t p
     if (!listing || _auction.Busy) return;
     const Bytes frame =
         ZqAuctionFeed::BuildReprice(_auction.StoreIndex, listing->Serial, price, listing->Regist, _auction.FeeRate);
-    if (!SendAuction(frame, Format("(30,9) reprice {0} {1} -> {2}", listing->Regist, listing->Price, price))) return;
+    if (!SendAuction(frame, Format("{0} reprice {1} {2} -> {3}", Op::a_trade_adjust_price_request_clzo, listing->Regist,
+                                   listing->Price, price)))
+        return;
     RepriceWaiting = RepricePending{listing, listing->Price};
     SetBusy();
 }
@@ -277,7 +280,7 @@ void AuctionFeature::AuctionReprice(const ZqAuction::OwnPtr& listing, uint32_t p
 void AuctionFeature::AuctionCancel(const ZqAuction::OwnPtr& listing) {
     if (!listing || _auction.Busy) return;
     const Bytes frame = ZqAuctionFeed::BuildCancel(_auction.StoreIndex, listing->Serial, listing->Regist);
-    if (SendAuction(frame, Format("(30,11) cancel {0}", listing->Regist))) SetBusy();
+    if (SendAuction(frame, Format("{0} cancel {1}", Op::a_trade_clear_item_request_clzo, listing->Regist))) SetBusy();
 }
 
 void AuctionFeature::AuctionReRegister() {
@@ -299,7 +302,9 @@ void AuctionFeature::AuctionReRegister() {
         rows.push_back(row);
     }
     const Bytes frame = ZqAuctionFeed::BuildReRegist(_auction.FeeRate, rows);
-    if (SendAuction(frame, Format("(30,34) re-register {0} of {1}", picked, rows.size()))) SetBusy();
+    if (SendAuction(frame, Format("{0} re-register {1} of {2}", Op::unmannedtrader_re_regist_request_clzo, picked,
+                                  rows.size())))
+        SetBusy();
 }
 
 void AuctionFeature::AuctionSearch(int page) {
@@ -325,8 +330,9 @@ void AuctionFeature::SearchRequest(const ZqAuction::Key& key) {
     const uint32_t version = _auction.VersionOf(key);
     const Bytes frame = ZqAuctionFeed::BuildSearch(_auction.StoreIndex, key[0], key[1], key[2], key[3], version, key[4],
                                                    _auction.NpcLink, filter);
-    if (!SendAuction(frame, Format("(30,32) search {0}/{1}/{2} sort {3} page {4} ver {5} filter {6}", key[0], key[1],
-                                   key[2], key[3], key[4], version, FilterName(filter))))
+    if (!SendAuction(frame, Format("{0} search {1}/{2}/{3} sort {4} page {5} ver {6} filter {7}",
+                                   Op::unmannedtrader_search_list_request_clzo, key[0], key[1], key[2], key[3], key[4],
+                                   version, FilterName(filter))))
         return;
     LastRequest = key;
     SetBusy();
@@ -347,7 +353,9 @@ void AuctionFeature::AuctionBuy() {
     const ZqAuction::Key& shown = *_auction.Shown;
     const Bytes frame = ZqAuctionFeed::BuildBuy(shown[0], shown[1], shown[2], _auction.VersionOf(shown),
                                                 _auction.StoreIndex, lines, _auction.NpcLink, _auction.CartIsCoin());
-    if (SendAuction(frame, Format("(30,30) buy {0}: {1}", lines.size(), registrations))) SetBusy();
+    if (SendAuction(frame,
+                    Format("{0} buy {1}: {2}", Op::unmannedtrader_buy_item_request_clzo, lines.size(), registrations)))
+        SetBusy();
 }
 
 void AuctionFeature::AuctionSay(int code) {

@@ -96,7 +96,7 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
     switch (op.Key()) {
         case Op::autofarm_engaged.Key(): {
             if (!_af.OnEngaged(body)) {
-                log.Warning("autofarm", "(90,15) malformed ({0} B)", body.size());
+                log.Warning("autofarm", "{0} malformed ({1} B)", Op::autofarm_engaged, body.size());
                 return true;
             }
             const EntityRef target = AutofarmTarget();
@@ -106,11 +106,11 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
         case Op::autofarm_refused.Key(): {
             ZqAutofarm::RefusedMsg msg;
             if (!_af.OnRefused(body, msg)) {
-                log.Warning("autofarm", "(90,16) malformed ({0} B)", body.size());
+                log.Warning("autofarm", "{0} malformed ({1} B)", Op::autofarm_refused, body.size());
                 return true;
             }
-            log.Info("autofarm", "(90,16) refused: monster {0}/{1} engaged, free in {2}s", msg.Index, msg.Serial,
-                     msg.FreeIn);
+            log.Info("autofarm", "{0} refused: monster {1}/{2} engaged, free in {3}s", Op::autofarm_refused, msg.Index,
+                     msg.Serial, msg.FreeIn);
             if (_afTarget == msg.Serial) DropAutofarmTarget();
             const double now = Now();
             const auto said = _afRefusedSaid.find(msg.Serial);
@@ -123,23 +123,24 @@ bool AutofarmFeature::OnAutofarmPacket(ZqOp op, ByteView body) {
         case Op::autofarm_state.Key(): {
             ZqAutofarm::StateMsg msg;
             if (!_af.OnState(body, msg)) {
-                log.Warning("autofarm", "(90,13) malformed ({0} B)", body.size());
+                log.Warning("autofarm", "{0} malformed ({1} B)", Op::autofarm_state, body.size());
                 return true;
             }
             log.Info("autofarm",
-                     "(90,13) event {0} result {1} reason {2} active {3} zone {4} remain {5}s used {6}s limit {7}s "
-                     "reset {8}s premium {9} outside {10}/{11}",
-                     msg.Event, msg.Result, msg.Reason, msg.Active, msg.Zone, msg.Remain, msg.Used, msg.Limit,
-                     msg.ResetIn, msg.Premium, msg.Outside, msg.Grace);
+                     "{0} event {1} result {2} reason {3} active {4} zone {5} remain {6}s used {7}s limit {8}s "
+                     "reset {9}s premium {10} outside {11}/{12}",
+                     Op::autofarm_state, msg.Event, msg.Result, msg.Reason, msg.Active, msg.Zone, msg.Remain, msg.Used,
+                     msg.Limit, msg.ResetIn, msg.Premium, msg.Outside, msg.Grace);
             OnAutofarmState(msg);
             break;
         }
         case Op::autofarm_zones.Key():
             if (!_af.OnZones(body)) {
-                log.Warning("autofarm", "(90,14) malformed ({0} B)", body.size());
+                log.Warning("autofarm", "{0} malformed ({1} B)", Op::autofarm_zones, body.size());
                 return true;
             }
-            log.Info("autofarm", "(90,14) {0} zones, version {1:x8}", _af.Zones.size(), _af.ZonesVersion);
+            log.Info("autofarm", "{0} {1} zones, version {2:x8}", Op::autofarm_zones, _af.Zones.size(),
+                     _af.ZonesVersion);
             break;
         default: return false;
     }
@@ -202,7 +203,7 @@ bool AutofarmFeature::RequestAutofarmStart(bool retry) {
         ++StartsSent;
     }
     _afLocalStop = ZqAutofarm::LocalStop::None;
-    _context.App.Log.Info("autofarm", "(90,10) start zone {0} sent {1}", zone->Id, sent);
+    _context.App.Log.Info("autofarm", "{0} start zone {1} sent {2}", Op::autofarm_start, zone->Id, sent);
     Refresh();
     return sent;
 }
@@ -217,7 +218,7 @@ void AutofarmFeature::RequestAutofarmStop(ZqAutofarm::LocalStop why) {
     if ((was || _af.Active || _af.StartPending) && AfCanSend() && _pacing.StopAllowed(Now())) {
         const bool sent = Link.Post(Op::autofarm_stop, ZqAutofarm::StopBody());
         if (sent) ++StopsSent;
-        _context.App.Log.Info("autofarm", "(90,11) stop ({0}) sent {1}", LocalStopName(why), sent);
+        _context.App.Log.Info("autofarm", "{0} stop ({1}) sent {2}", Op::autofarm_stop, LocalStopName(why), sent);
     }
     Refresh();
 }
@@ -237,7 +238,8 @@ void AutofarmFeature::SendMachineId() {
     const Bytes body = ZqAutofarm::MachineBody(view);
     if (body.empty()) return;
     MachineSent = Link.Post(Op::autofarm_machine, body);
-    _context.App.Log.Info("autofarm", "(90,17) machine {0} sent {1}", ZqMachineId::Short(view), MachineSent);
+    _context.App.Log.Info("autofarm", "{0} machine {1} sent {2}", Op::autofarm_machine, ZqMachineId::Short(view),
+                          MachineSent);
 }
 
 std::optional<std::string> AutofarmFeature::AutofarmStartBlock(const ZqAutofarm::Zone*& zone) {

@@ -88,7 +88,9 @@ bool BuddiesFeature::Refused(const std::string& name) const {
 }
 
 void BuddiesFeature::AskAdd(uint16_t index, uint32_t serial, const std::string& name) {
-    if (_social.SendStub(ZqBuddyList::BuildAdd(index, serial, name), "(31,8) buddy add " + name)) ++BuddyRequests;
+    if (_social.SendStub(ZqBuddyList::BuildAdd(index, serial, name),
+                         Format("{0} buddy add {1}", Op::buddy_add_request_clzo, name)))
+        ++BuddyRequests;
 }
 
 void BuddiesFeature::CharMenuBuddy(const EntityRef& player) {
@@ -107,7 +109,8 @@ void BuddiesFeature::BuddyAddByName(std::string name) {
 }
 
 void BuddiesFeature::BuddyDelete(uint32_t serial) {
-    _social.SendStub(ZqBuddyList::BuildDelete(serial), Format("(31,15) buddy delete {0}", serial));
+    _social.SendStub(ZqBuddyList::BuildDelete(serial),
+                     Format("{0} buddy delete {1}", Op::buddy_del_request_clzo, serial));
 }
 
 void BuddiesFeature::ToggleBuddy() {
@@ -170,7 +173,7 @@ void BuddiesFeature::TickBuddies() {
     }
     if (_asked || self == 0 || _context.Session.State != SessionState::InWorld) return;
     _asked = true;
-    _social.SendStub(ZqBuddyList::BuildDownload(), "(31,3) buddy download");
+    _social.SendStub(ZqBuddyList::BuildDownload(), Format("{0} buddy download", Op::buddy_download_request_clzo));
 }
 
 bool BuddiesFeature::OnBuddyPacket(ZqOp op, ByteView body) {
@@ -229,7 +232,7 @@ void BuddiesFeature::OnAsk(ByteView body) {
     _askName[serial] = name;
     const auto answer = [this, index, serial, name](bool accept) {
         _social.SendStub(ZqBuddyList::BuildAnswer(accept, index, serial),
-                         Format("(31,12) buddy answer {0} to {1}", accept ? 1 : 0, name));
+                         Format("{0} buddy answer {1} to {2}", Op::buddy_add_answer_clzo, accept ? 1 : 0, name));
     };
     Event(true, ZqLang::Printf(ZqStep3Data::Text(TextAsked), name), _social.Guarded([answer] { answer(true); }),
           _social.Guarded([answer] { answer(false); }));

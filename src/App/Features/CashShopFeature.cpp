@@ -21,7 +21,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t ShopType = 57;
 constexpr int32_t NoBagRoomText = 347, ArrivedText = 2833, UnknownErrorText = 2850;
 
 std::string Filled(int32_t id, std::string argument) {
@@ -111,13 +110,13 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
     if (op == Op::cash_catalog) {
         ++Counts.CashCatalogParts;
         if (!Shop.OnCatalogPart(body)) {
-            log.Warning("cash", "(90,4) malformed part ({0} B)", body.size());
+            log.Warning("cash", "{0} malformed part ({1} B)", Op::cash_catalog, body.size());
         } else if (Shop.CatalogFromServer) {
-            log.Info("cash", "(90,4) catalogue v{0:X8}: {1} goods", Shop.CatalogVersion, Shop.Goods.size());
+            log.Info("cash", "{0} catalogue v{1:X8}: {2} goods", Op::cash_catalog, Shop.CatalogVersion,
+                     Shop.Goods.size());
         }
         return true;
     }
-    if (op.Type != ShopType) return false;
     switch (op.Key()) {
         case Op::result_csi_error.Key(): {
             const uint8_t code = DecodeRecord<result_csi_error>(body).byErrCode;
@@ -125,21 +124,21 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
             ++Counts.CashErrors;
             const int32_t id = Shop.OnError(code);
             Say(id == UnknownErrorText ? Filled(id, std::to_string(code)) : ZqStep3Data::Text(id));
-            log.Info("cash", "(57,0) error {0}", code);
+            log.Info("cash", "{0} error {1}", Op::result_csi_error, code);
             if (ZqCashShop::CatalogMismatch(code)) SendFrame(ZqCashShopFeed::BuildGoodsList());
             return true;
         }
         case Op::result_csi_goods_list_zocl.Key():
             Shop.OnGoodsList(body);
-            log.Info("cash", "(57,2) credits {0}, events discount {1} 1+1 {2} set {3}", Shop.Credits,
-                     Shop.DiscountOn ? "True" : "False", Shop.OnePlusOn ? "True" : "False",
+            log.Info("cash", "{0} credits {1}, events discount {2} 1+1 {3} set {4}", Op::result_csi_goods_list_zocl,
+                     Shop.Credits, Shop.DiscountOn ? "True" : "False", Shop.OnePlusOn ? "True" : "False",
                      Shop.SetOn ? "True" : "False");
             return true;
         case Op::result_csi_buy_zocl.Key(): {
             std::vector<CashBought> items;
             if (!Shop.OnBuy(body, items)) return true;
             PutCashItems(items);
-            log.Info("cash", "(57,4) {0} item(s), credits {1}", items.size(), Shop.Credits);
+            log.Info("cash", "{0} {1} item(s), credits {2}", Op::result_csi_buy_zocl, items.size(), Shop.Credits);
             return true;
         }
         case Op::cash_discount_event_inform_zocl.Key():

@@ -164,7 +164,8 @@ void CombineFeature::CombineAccept(bool again) {
     const int32_t accepts = _model.Accepts;
     _model.Accept(near);
     if (dlg < 2 && _model.Accepts == accepts) return;  // not sent: the result stays open
-    _login.App.Log.Info("combine", "(7,35) accept dlg {0}, {1} chosen{2}", dlg, chosen, near ? ", again" : "");
+    _login.App.Log.Info("combine", "{0} accept dlg {1}, {2} chosen{3}", Op::combine_ex_item_accept_request_clzo, dlg,
+                        chosen, near ? ", again" : "");
 }
 
 bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
@@ -172,8 +173,9 @@ bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
         EnsureCombine();
         std::optional<CombineResult> result = ZqCombine::ParseResult(body);
         if (result) {
-            _login.App.Log.Info("combine", "(7,33) err {0} dlg {1} key {2:X8} items {3} select {4}", result->Err,
-                                result->Dlg, result->Key, result->Items.size(), result->SelectCount);
+            _login.App.Log.Info("combine", "{0} err {1} dlg {2} key {3:X8} items {4} select {5}",
+                                Op::combine_ex_item_result_zocl, result->Err, result->Dlg, result->Key,
+                                result->Items.size(), result->SelectCount);
         }
         if (_windows) {
             _model.OnResult(result);
@@ -188,7 +190,7 @@ bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
         ++AcceptAnswers;
         if (Holds(body, &Accept::byErrCode)) {
             LastAccept = DecodeRecord<Accept>(body).byErrCode;
-            _login.App.Log.Info("combine", "(7,36) accept result {0}", LastAccept);
+            _login.App.Log.Info("combine", "{0} accept result {1}", Op::combine_ex_item_accept_result_zocl, LastAccept);
         }
         return true;
     }

@@ -172,7 +172,7 @@ bool DungeonFeature::OpenGateRequest() {
         return false;
     }
     if (!Send(ZqWire::Build(_darkhole_open_request_clzo{.dwItemSerial = _gateKey}),
-              Format("(35,201) dark hole open with key {0}", _gateKey)))
+              Format("{0} dark hole open with key {1}", Op::darkhole_open_request_clzo, _gateKey)))
         return false;
     _sentKey = _gateKey;
     _gateWaiting = true;
@@ -184,7 +184,7 @@ bool DungeonFeature::OpenGateRequest() {
 bool DungeonFeature::SendEnter() {
     if (HoleIndex == NoHole || _gateWaiting) return false;
     if (!Send(ZqWire::Build(_darkhole_enter_request_clzo{.wHoleIndex = HoleIndex, .dwHoleSerial = HoleSerial}),
-              Format("(35,203) dark hole enter {0}/{1}", HoleIndex, HoleSerial)))
+              Format("{0} dark hole enter {1}/{2}", Op::darkhole_enter_request_clzo, HoleIndex, HoleSerial)))
         return false;
     _gateWaiting = true;
     _gateSentAt = Now();

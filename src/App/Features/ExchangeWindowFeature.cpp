@@ -4,6 +4,7 @@
 #include "App/Features/NpcStubsFeature.h"
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/RaceCode.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Exchange/ZqExchangeWindow.h"
@@ -51,9 +52,10 @@ void ExchangeWindowFeature::CloseExchange() {
 
 void ExchangeWindowFeature::Send(ZqExchange::Kind kind, uint32_t amount) {
     const bool buy = kind == ZqExchange::Kind::Buy;
-    const bool sent = _stubs.SendStub(buy ? ZqExchange::BuildBuy(amount) : ZqExchange::BuildSell(amount),
-                                      buy ? Format("(12,10) exchange {0} rizazi for gold", amount)
-                                          : Format("(12,11) exchange {0} gold for rizazi", amount));
+    const bool sent = _stubs.SendStub(
+        buy ? ZqExchange::BuildBuy(amount) : ZqExchange::BuildSell(amount),
+        buy ? Format("{0} exchange {1} rizazi for gold", Op::exchange_rizazi_for_gold_request_clzo, amount)
+            : Format("{0} exchange {1} gold for rizazi", Op::exchange_gold_for_rizazi_request_clzo, amount));
     if (!sent) {
         _stubs.Exchange.Waiting = false;
         if (_window) _window->Restore();

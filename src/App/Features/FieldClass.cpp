@@ -163,9 +163,9 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
         CloseWindows();
     }
     // Only the class messages work with the other field works off; their rules are installed either way.
-    if (op.Type != 11 || !ZqRecvRules::IsHandled(op)) return false;
+    if (op.Type != Op::change_class_command_zocl.Type || !ZqRecvRules::IsHandled(op)) return false;
     if (op == Op::change_class_command_zocl) {
-        FieldShared::Log(_login, "(11,5) change class command");
+        FieldShared::Log(_login, Format("{0} change class command", Op::change_class_command_zocl));
         if (ZqField::Promotions(_step3.ClassHistory) <= 1) {
             const auto& selected = _login.Session.Selected;
             const std::string text =

@@ -194,12 +194,12 @@ bool FieldStructures::Collect(const EntityRef& entity) {
             return item.Storage == StorageCode::Bag && item.Table == ZqField::TblTrap && item.Index == entity->RecIndex;
         });
         if (!SendFrame(ZqFieldFeed::BackTrap(entity->Serial, stack ? stack->Serial : NoItem))) return false;
-        FieldShared::Log(_login, Format("(17,38) collect Trap {0}", entity->Serial));
+        FieldShared::Log(_login, Format("{0} collect Trap {1}", Op::back_trap_request_clzo, entity->Serial));
         return true;
     }
     if (entity->Kind == ObjKind::Tower) {
         if (!SendFrame(ZqFieldFeed::BackTower(entity->Serial))) return false;
-        FieldShared::Log(_login, Format("(17,20) collect Tower {0}", entity->Serial));
+        FieldShared::Log(_login, Format("{0} collect Tower {1}", Op::back_tower_request_clzo, entity->Serial));
         return true;
     }
     return false;
@@ -247,8 +247,9 @@ bool FieldStructures::BuildTower(const ItemRef& item) {
         return false;
     TowerBuildItem = item->Serial;
     _use.SentFor(UseKind::GuardTower, Op::make_tower_request_clzo);
-    FieldShared::Log(_login, Format("(17,18) make tower item {0} ({1}) skill {2} at ({3:0} {4:0} {5:0}) materials {6}",
-                                    item->Serial, def ? def->name : "", skill, at.x, at.y, at.z, materials.size()));
+    FieldShared::Log(_login, Format("{0} make tower item {1} ({2}) skill {3} at ({4:0} {5:0} {6:0}) materials {7}",
+                                    Op::make_tower_request_clzo, item->Serial, def ? def->name : "", skill, at.x, at.y,
+                                    at.z, materials.size()));
     return true;
 }
 
@@ -298,7 +299,7 @@ bool FieldStructures::OnFieldPacket(ZqOp op, ByteView body) {
             const auto complete = DecodeRecord<tower_complete_inform>(body);
             const uint32_t tower = complete.dwTowerSerial;
             if (complete.dwMasterSerial == _login.Session.AvatarSerial) SayText(TextTowerComplete);
-            FieldShared::Log(_login, Format("(17,23) tower {0} complete", tower));
+            FieldShared::Log(_login, Format("{0} tower {1} complete", Op::tower_complete_inform, tower));
             return true;
         }
         case Op::continue_tower_inform.Key(): {
@@ -335,9 +336,8 @@ void FieldStructures::OnResult(ZqOp op, ByteView body) {
             const uint32_t serial = made.dwSerial;
             _login.Combat.OnSelfPoints(-1, made.wLeftFP, -1, -1);
             if (tower) _use.AnsweredFor(UseKind::GuardTower);
-            FieldShared::Log(
-                _login,
-                Format(tower ? "(17,19) make tower {0} serial {1}" : "(17,28) make trap {0} serial {1}", code, serial));
+            FieldShared::Log(_login, Format(tower ? "{0} make tower {1} serial {2}" : "{0} make trap {1} serial {2}",
+                                            tower ? Op::make_tower_result : Op::make_trap_result, code, serial));
             if (code != 0) return SayCode(tower ? ZqField::TowerErrorText(code) : ZqField::TrapErrorText(code), code);
             if (tower && TowerBuildItem != NoItem) TowerItems[serial] = TowerBuildItem;
             SayText(tower ? TextTowerBuilt : TextTrapMade);
@@ -347,7 +347,7 @@ void FieldStructures::OnResult(ZqOp op, ByteView body) {
             const auto back = DecodeRecord<_back_tower_result_zocl>(body);
             const uint8_t code = back.byErrCode;
             _use.AnsweredFor(UseKind::GuardTower);
-            FieldShared::Log(_login, Format("(17,21) back tower {0}", code));
+            FieldShared::Log(_login, Format("{0} back tower {1}", Op::back_tower_result_zocl, code));
             if (code != 0) return SayCode(ZqField::TowerErrorText(code), code);
             const uint16_t item = back.wItemSerial;
             if (const HeldItem held = step3.Items.Find(item)) step3.OnItemAmount(held->Storage, item, back.wLeftDur);
@@ -374,7 +374,7 @@ void FieldStructures::OnResult(ZqOp op, ByteView body) {
         case Op::back_trap_result_zocl.Key(): {
             const uint8_t code = DecodeRecord<_back_trap_result_zocl>(body).byErrCode;
             _use.AnsweredFor(UseKind::Trap);
-            FieldShared::Log(_login, Format("(17,39) back trap {0}", code));
+            FieldShared::Log(_login, Format("{0} back trap {1}", Op::back_trap_result_zocl, code));
             if (code != 0) return SayCode(ZqField::TrapErrorText(code), code);
             SayText(TextTrapBack);
             return;

@@ -26,8 +26,6 @@
 namespace zq {
 namespace {
 
-constexpr uint8_t GuildType = 27;
-
 using BoardHandler = void (*)(ZqGuildBoard&, ByteView);
 
 /// The board's answer to each guild message that it reads as it stands.
@@ -126,7 +124,7 @@ bool GuildBoardFeature::OnGuildBoardPacket(ZqOp op, ByteView body) {
         EnsureGuildBoard().OnApplyRejected();
         return false;
     }
-    if (op.Type != GuildType) return false;
+    if (op.Type != Op::guild_member_download_zocl.Type) return false;
     ZqGuildBoard& board = EnsureGuildBoard();
     if (op == Op::guild_member_download_zocl) {
         // The member download goes on to the character model, which keeps the guild's names for the chat.
@@ -196,7 +194,9 @@ void GuildBoardFeature::GuildDownload(std::string_view reason) {
     if (!board.InGuild() || board.State != ZqGuildBoard::NotDownloaded) return;
     const double now = Now();
     if (_guildDownloadAt > 0 && now - _guildDownloadAt < AnswerSeconds) return;
-    if (!GuildSend(ZqGuildBoard::BuildDownload(), "(27,5) guild download " + std::string(reason))) return;
+    if (!GuildSend(ZqGuildBoard::BuildDownload(),
+                   Format("{0} guild download {1}", Op::guild_download_request_clzo, reason)))
+        return;
     _guildDownloadAt = now;
     ++Downloads;
 }
@@ -223,7 +223,9 @@ void GuildBoardFeature::GuildApply(const std::string& name) {
     const ZqGuildBoard& board = EnsureGuildBoard();
     const std::string trimmed(Trim(name));
     if (board.InGuild() || board.State != 0 || _social.JoinWaiting() || trimmed.empty()) return;
-    if (GuildSend(ZqGuildNpc::BuildJoinApply(trimmed), "(27,6) join apply " + trimmed)) _social.JoinSent();
+    if (GuildSend(ZqGuildNpc::BuildJoinApply(trimmed),
+                  Format("{0} join apply {1}", Op::guild_join_apply_request_clzo, trimmed)))
+        _social.JoinSent();
 }
 
 std::string GuildBoardFeature::Currency() const {
@@ -258,17 +260,20 @@ void GuildBoardFeature::WireGuildWindow(ZqGuildWindow& window) {
     window.Currency = [this] { return Currency(); };
     window.Apply = [this](const std::string& name) { GuildApply(name); };
     window.CancelApply = [this] {
-        if (EnsureGuildBoard().State == 1) GuildLocked(ZqGuildBoard::BuildApplyCancel(), "(27,10) guild apply cancel");
+        if (EnsureGuildBoard().State == 1)
+            GuildLocked(ZqGuildBoard::BuildApplyCancel(),
+                        Format("{0} guild apply cancel", Op::guild_join_apply_cancel_request_clzo));
     };
     window.Leave = [this] {
         const uint8_t state = EnsureGuildBoard().State;
         if (state > 1 && state != ZqGuildBoard::NotDownloaded)
-            GuildLocked(ZqGuildBoard::BuildSelfLeave(), "(27,16) guild leave");
+            GuildLocked(ZqGuildBoard::BuildSelfLeave(), Format("{0} guild leave", Op::guild_self_leave_request_clzo));
     };
     window.Accept = [this](bool accept, const std::vector<uint32_t>& serials) {
         for (const uint32_t serial : serials) {
             if (!GuildSend(ZqGuildBoard::BuildAccept(accept, serial),
-                           Format("(27,13) guild {0} {1}", accept ? "accept" : "reject", serial)))
+                           Format("{0} guild {1} {2}", Op::guild_join_accept_request_clzo, accept ? "accept" : "reject",
+                                  serial)))
                 break;
         }
     };
@@ -276,15 +281,19 @@ void GuildBoardFeature::WireGuildWindow(ZqGuildWindow& window) {
         const ZqGuildBoard& board = EnsureGuildBoard();
         if (board.Vote)
             GuildLocked(ZqGuildBoard::BuildVote(board.Vote->Key, agree),
-                        std::string("(27,25) guild vote ") + (agree ? "agree" : "disagree"));
+                        Format("{0} guild vote {1}", Op::guild_vote_request_clzo, agree ? "agree" : "disagree"));
     };
     window.CancelCase = [this] {
         const ZqGuildBoard& board = EnsureGuildBoard();
-        if (board.Vote) GuildLocked(ZqGuildBoard::BuildCancelSuggest(board.Vote->Key), "(27,21) guild case cancel");
+        if (board.Vote)
+            GuildLocked(ZqGuildBoard::BuildCancelSuggest(board.Vote->Key),
+                        Format("{0} guild case cancel", Op::guild_cancel_suggest_request_clzo));
     };
     window.Suggest = [this](int32_t mode, uint32_t target, uint32_t value1, uint32_t value2) {
         const std::optional<Bytes> frame = EnsureGuildBoard().BuildCase(mode, target, value1, value2, 0);
-        if (frame) GuildLocked(*frame, Format("(27,19) guild case {0} dst {1} {2} {3}", mode, target, value1, value2));
+        if (frame)
+            GuildLocked(*frame, Format("{0} guild case {1} dst {2} {3} {4}", Op::guild_offer_suggest_request_clzo, mode,
+                                       target, value1, value2));
     };
 }
 

@@ -123,17 +123,21 @@ bool GuildNpcFeature::EnsureGuildWindows() {
     w.AskRank = [this](bool weekly, int race) {
         ZqGuildNpc& m = EnsureGuildNpc();
         if (const std::optional<Bytes> frame = m.AskRank(weekly, static_cast<uint8_t>(std::clamp(race, 0, 255))))
-            Send(*frame, Format("({0}) guild rank race {1}", weekly ? "13,39" : "13,37", race));
+            Send(*frame, Format("{0} guild rank race {1}",
+                                weekly ? Op::weekly_guild_rank_request_clzo : Op::total_guild_rank_request_clzo, race));
     };
     w.AskBattleRank = [this](int race, int page) {
         Send(ZqGuildNpc::BuildBattleRank(static_cast<uint8_t>(race), static_cast<uint8_t>(page)),
-             Format("(27,50) battle rank race {0} page {1}", race, page));
+             Format("{0} battle rank race {1} page {2}", Op::guild_battle_rank_list_request_clzo, race, page));
     };
     w.AskSchedule = [this](int day, int page) {
         const Bytes frame = EnsureGuildNpc().AskSchedule(static_cast<uint8_t>(day), static_cast<uint8_t>(page));
-        Send(frame, Format("(27,58) schedule day {0} page {1}", day, page));
+        Send(frame,
+             Format("{0} schedule day {1} page {2}", Op::guild_battle_reserved_schedule_request_clzo, day, page));
     };
-    w.AskScore = [this] { Send(ZqGuildNpc::BuildScore(), "(27,62) current battle"); };
+    w.AskScore = [this] {
+        Send(ZqGuildNpc::BuildScore(), Format("{0} current battle", Op::guild_battle_current_battle_info_request_clzo));
+    };
     w.BarsTop = [this] {
         const ZqHud* shown = _context.Hud();
         return shown ? shown->BarsTop() : std::numeric_limits<float>::max();
@@ -192,7 +196,8 @@ void GuildNpcFeature::NameGiven(const std::string& name) {
         case ZqGuildNpc::NameCheck::Empty: _context.Combat.Message(ZqStep3Data::Text(TextNameEmpty)); return;
         case ZqGuildNpc::NameCheck::TooLong: return;
         case ZqGuildNpc::NameCheck::Ok:
-            Send(ZqGuildNpc::BuildEstablish(name), "(27,1) guild establish " + name);
+            Send(ZqGuildNpc::BuildEstablish(name),
+                 Format("{0} guild establish {1}", Op::guild_establish_request_clzo, name));
             return;
     }
 }
@@ -206,18 +211,11 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
             _context.Combat.Message(*line);
         return false;
     }
-    if (op.Type == 13) {
-        if (op == Op::total_guild_rank_result_zocl || op == Op::weekly_guild_rank_result_zocl) {
-            m.OnGuildRank(op == Op::weekly_guild_rank_result_zocl, body);
-        } else if (op == Op::weekly_guild_rank_result_no_data) {
-            m.OnWeeklyNoData(body);
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (op.Type != 27) return false;
-    if (op == Op::guild_establish_fail_zocl) {
+    if (op == Op::total_guild_rank_result_zocl || op == Op::weekly_guild_rank_result_zocl) {
+        m.OnGuildRank(op == Op::weekly_guild_rank_result_zocl, body);
+    } else if (op == Op::weekly_guild_rank_result_no_data) {
+        m.OnWeeklyNoData(body);
+    } else if (op == Op::guild_establish_fail_zocl) {
         using Fail = _guild_establish_fail_zocl;
         const uint8_t code = DecodeRecord<Fail>(body).byErrCode;
         if (Holds(body, &Fail::byErrCode) && code != 0) {
@@ -349,14 +347,17 @@ void GuildNpcFeature::RoomRentAsk(uint32_t guild, uint8_t type) {
     Box(
         cost + "\n" + ZqStep3Data::Text(TextRoomConfirm), 3,
         [this, guild, type] {
-            RoomSend(ZqGuildNpc::BuildRoomRent(guild, type), Format("(27,102) guild room rent type {0}", type));
+            RoomSend(ZqGuildNpc::BuildRoomRent(guild, type),
+                     Format("{0} guild room rent type {1}", Op::guildroom_rent_request_clzo, type));
         },
         [this] { EnsureGuildNpc().RoomPending = ZqGuildNpc::NoRoom; });
 }
 
 void GuildNpcFeature::AskRoomEnter(uint32_t guild, uint8_t type) {
     Box(ZqLang::Printf(ZqStep3Data::Text(TextRoomEnter), ZqGuildNpc::RoomName(type)), 3, [this, guild] {
-        if (RoomSend(ZqGuildNpc::BuildRoomEnter(guild), "(27,104) guild room enter")) _enterAsked = true;
+        if (RoomSend(ZqGuildNpc::BuildRoomEnter(guild),
+                     Format("{0} guild room enter", Op::guildroom_enter_request_clzo)))
+            _enterAsked = true;
     });
 }
 

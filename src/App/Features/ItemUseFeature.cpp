@@ -258,10 +258,11 @@ void ItemUseFeature::SendUse(const ItemRef& item, const UseDecision& decision) {
             if (LocalPlayer* local = _context.Local(); local && local->Moving()) local->Halt();
             _context.Combat.StopAttack();
             _context.App.Log.Info("siege", "{0}",
-                                  decision.Release ? std::string("(28,4) release requested")
-                                                   : Format("(28,1) deploy requested: kit serial {0} "
-                                                            "index {1}",
-                                                            held->Serial, held->Index));
+                                  decision.Release
+                                      ? Format("{0} release requested", Op::release_siege_mode_request_clzo)
+                                      : Format("{0} deploy requested: kit serial {1} "
+                                               "index {2}",
+                                               Op::transform_siege_mode_request_clzo, held->Serial, held->Index));
             break;
         case UseKind::Potion: ++step3.Inventory.Potions; break;
         default: break;
@@ -408,14 +409,14 @@ bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
                 SiegeKitSerial = -1;
                 SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             }
-            if (SiegeResultHook) SiegeResultHook(2, code);
+            if (SiegeResultHook) SiegeResultHook(Op::transform_siege_mode_result_zocl, code);
             return true;
         }
         case Op::release_siege_mode_result_zocl.Key(): {
             const uint8_t code = CodeOf<_release_siege_mode_result_zocl>(body);
             if (code != 0) SayId(ZqItemUse::SiegeText(code), {std::to_string(code)});
             if (code == 0) SiegeKitSerial = -1;
-            if (SiegeResultHook) SiegeResultHook(5, code);
+            if (SiegeResultHook) SiegeResultHook(Op::release_siege_mode_result_zocl, code);
             return true;
         }
         case Op::use_potion_result_zocl.Key():

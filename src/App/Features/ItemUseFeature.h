@@ -71,7 +71,7 @@ public:
     Hook<int32_t(bool tower)> PlacementSkillHook{"ItemUseFeature.PlacementSkillHook"};
     /// The siege kit's requests and answers, for the topic that deploys kits.
     Hook<void(const ItemRef&, bool release)> SiegeRequestedHook{"ItemUseFeature.SiegeRequestedHook"};
-    Hook<void(uint8_t sub, uint8_t code)> SiegeResultHook{"ItemUseFeature.SiegeResultHook"};
+    Hook<void(ZqOp result, uint8_t code)> SiegeResultHook{"ItemUseFeature.SiegeResultHook"};
     /// The nuclear control item that went out.
     Hook<void(const ItemRef&)> NukeControlHook{"ItemUseFeature.NukeControlHook"};
 

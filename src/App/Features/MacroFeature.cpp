@@ -218,7 +218,7 @@ bool MacroFeature::Save() {
     const std::optional<Bytes> frame = Set.BuildSave(&_inventory);
     if (!frame || !_context.Send(*frame)) return false;
     ++Saves;
-    _context.App.Log.Info("app", "(13,36) macro save");
+    _context.App.Log.Info("app", "{0} macro save", Op::macro_save_request_clzo);
     return true;
 }
 

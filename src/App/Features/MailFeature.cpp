@@ -143,7 +143,7 @@ void MailFeature::TickMail() {
         return;
     }
     Mail.Requested = true;
-    SendMailFrame(ZqMailFeed::BuildList(), "(58,3) mail list");
+    SendMailFrame(ZqMailFeed::BuildList(), Format("{0} mail list", Op::post_list));
 }
 
 bool MailFeature::SendMailFrame(const Bytes& frame, const std::string& what) {
@@ -160,11 +160,11 @@ bool MailFeature::IsLinked(const InvItem& item) const {
 }
 
 void MailFeature::RequestMailContent(uint32_t serial) {
-    SendMailFrame(ZqMailFeed::BuildContent(serial), Format("(58,5) content {0}", serial));
+    SendMailFrame(ZqMailFeed::BuildContent(serial), Format("{0} content {1}", Op::post_content_request_clzo, serial));
 }
 
 void MailFeature::DeleteMail(uint32_t serial) {
-    SendMailFrame(ZqMailFeed::BuildDelete(serial), Format("(58,11) delete {0}", serial));
+    SendMailFrame(ZqMailFeed::BuildDelete(serial), Format("{0} delete {1}", Op::post_delete_request_clzo, serial));
 }
 
 bool MailFeature::GuardedTake(const MailContent& mail, const Bytes& frame, const std::string& what) {
@@ -181,12 +181,14 @@ bool MailFeature::GuardedTake(const MailContent& mail, const Bytes& frame, const
 
 void MailFeature::TakeMail(const MailContent& mail) {
     // The take result names no mail: the one asked for is remembered, whatever is open when the answer comes.
-    if (GuardedTake(mail, ZqMailFeed::BuildTake(mail.Serial), Format("(58,9) take {0}", mail.Serial)))
+    if (GuardedTake(mail, ZqMailFeed::BuildTake(mail.Serial),
+                    Format("{0} take {1}", Op::post_itemgold_request_clzo, mail.Serial)))
         _takeSerial = mail.Serial;
 }
 
 void MailFeature::ReturnConfirm(const MailContent& mail) {
-    GuardedTake(mail, ZqMailFeed::BuildReturnConfirm(mail.Serial), Format("(58,14) return confirm {0}", mail.Serial));
+    GuardedTake(mail, ZqMailFeed::BuildReturnConfirm(mail.Serial),
+                Format("{0} return confirm {1}", Op::post_return_confirm, mail.Serial));
 }
 
 void MailFeature::SendMail(const std::string& receiver, const std::string& title, const std::string& content,
@@ -199,7 +201,8 @@ void MailFeature::SendMail(const std::string& receiver, const std::string& title
         sent = def && def->Stackable() ? std::clamp(amount, 1, 255) : 1;
     }
     const Bytes frame = ZqMailFeed::BuildSend(receiver, title, content, serial, static_cast<uint8_t>(sent), gold);
-    if (!SendMailFrame(frame, Format("(58,1) send to {0}: item {1} x{2}, gold {3}", receiver, serial, sent, gold)))
+    if (!SendMailFrame(frame,
+                       Format("{0} send to {1}: item {2} x{3}, gold {4}", Op::post_send, receiver, serial, sent, gold)))
         return;
     _mailSentSerial = serial;
     _mailSentAmount = sent;
@@ -245,7 +248,8 @@ bool MailFeature::OnMailPacket(ZqOp op, ByteView body) {
         OnMailItemArrived(body);
         return true;
     }
-    if (op.Type != MailType) return false;
+    // Every message of the post's group is counted, also one that is not read.
+    if (op.Type != Op::post_send.Type) return false;
     ++MailAnswers;
     switch (op.Key()) {
         case Op::post_result_zocl.Key(): OnSendResult(body); return true;
@@ -266,7 +270,7 @@ bool MailFeature::OnMailPacket(ZqOp op, ByteView body) {
 void MailFeature::OnSendResult(ByteView body) {
     const std::optional<ZqMailFeed::SendResult> result = ZqMailFeed::ParseSendResult(body);
     if (!result) return;
-    Log(Format("(58,2) send result {0}, gold {1}", result->Err, result->Gold));
+    Log(Format("{0} send result {1}, gold {2}", Op::post_result_zocl, result->Err, result->Gold));
     LastMailError = result->Err;
     Step3Model& step3 = _context.Step3;
     if (result->Err == 0) {
@@ -305,8 +309,8 @@ void MailFeature::OnDelivery(ByteView body) {
         const uint32_t serial = entry->Serial;
         Event(true, TextNewMail, [this, serial] { RequestMailContent(serial); });
     }
-    Log(Format("(58,4) mail {0} #{1} from {2} '{3}' item {4} gold {5} state {6}", entry->Serial, entry->Index,
-               entry->Sender, entry->Title, entry->Item, entry->Gold, entry->State));
+    Log(Format("{0} mail {1} #{2} from {3} '{4}' item {5} gold {6} state {7}", Op::post_delivery, entry->Serial,
+               entry->Index, entry->Sender, entry->Title, entry->Item, entry->Gold, entry->State));
 }
 
 void MailFeature::OnContent(ByteView body) {
@@ -351,8 +355,8 @@ void MailFeature::OnReturned(ByteView body) {
         const uint32_t serial = mail->Serial;
         Event(false, TextReturnedMail, [this, serial] { ConfirmReturnedMail(serial); });
     }
-    Log(Format("(58,13) returned mail {0} to {1} '{2}' reason {3}", mail->Serial, mail->RecvName, mail->Title,
-               mail->Err));
+    Log(Format("{0} returned mail {1} to {2} '{3}' reason {4}", Op::post_return_zocl, mail->Serial, mail->RecvName,
+               mail->Title, mail->Err));
 }
 
 void MailFeature::OnAcceptResult(ByteView body) {
@@ -384,8 +388,8 @@ void MailFeature::OnMailItemArrived(ByteView body) {
     }
     step3.Touch();
     Mail.OnItemArrived();
-    Log(Format("(11,9) attachment {0}:{1} x{2} serial {3}", int(reward.Table), reward.ItemIndex, reward.Dur,
-               reward.Serial));
+    Log(Format("{0} attachment {1}:{2} x{3} serial {4}", Op::reward_add_item_zocl, int(reward.Table), reward.ItemIndex,
+               reward.Dur, reward.Serial));
 }
 
 }  // namespace zq

@@ -23,7 +23,6 @@ class ZqMailWindows;
 /// HUD and the lock on the item being attached. The windows are made on first need; a new login starts afresh.
 class MailFeature {
 public:
-    static constexpr uint8_t MailType = 58;
     static constexpr uint8_t MailOrigin = 5;
     static constexpr uint16_t NoItem = 0xFFFF;
     static constexpr double BusySeconds = 10;

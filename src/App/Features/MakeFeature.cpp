@@ -105,7 +105,7 @@ int MakeFeature::CountRecipes() const {
 void MakeFeature::MakePress() {
     MakeModel* model = _make.get();
     if (!model || !model->Make(_login.App.Clock.Real)) return;
-    _login.App.Log.Info("make", "(7,15) recipe {0} tool {1}, {2} stacks",
+    _login.App.Log.Info("make", "{0} recipe {1} tool {2}, {3} stacks", Op::make_item_request_clzo,
                         model->Recipe ? std::to_string(model->Recipe->Index) : std::string(), model->ToolSerial,
                         model->Entries.size());
 }
@@ -114,7 +114,7 @@ bool MakeFeature::OnMakePacket(ZqOp op, ByteView body) {
     if (op != Op::make_item_result_zocl) return false;
     EnsureMake();
     const int result = ZqMake::ParseResult(body);
-    _login.App.Log.Info("make", "(7,16) make result {0}", result);
+    _login.App.Log.Info("make", "{0} make result {1}", Op::make_item_result_zocl, result);
     _make->OnResult(result);
     return true;
 }

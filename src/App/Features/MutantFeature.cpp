@@ -25,14 +25,14 @@ bool MutantFeature::OnMutantPacket(ZqOp op, ByteView body) {
         ZqMutant::StateMsg m;
         const auto texts = Mutant.OnState(body, m);
         if (!texts) {
-            log.Warning("mutant", "(90,48) malformed ({0} B)", body.size());
+            log.Warning("mutant", "{0} malformed ({1} B)", Op::mutant_state, body.size());
             return true;
         }
         log.Info("mutant",
-                 "(90,48) event {0} phase {1} race {2} wave {3}/{4} terminal {5}% map {6} monster {7}/{8} seconds {9} "
-                 "reward {10}",
-                 m.EventId, int(m.Phase), int(m.Race), int(m.Wave), int(m.Waves), int(m.Pct), int(m.Map), m.MonIndex,
-                 m.MonSerial, m.Seconds, m.Reward);
+                 "{0} event {1} phase {2} race {3} wave {4}/{5} terminal {6}% map {7} monster {8}/{9} seconds {10} "
+                 "reward {11}",
+                 Op::mutant_state, m.EventId, int(m.Phase), int(m.Race), int(m.Wave), int(m.Waves), int(m.Pct),
+                 int(m.Map), m.MonIndex, m.MonSerial, m.Seconds, m.Reward);
         for (const std::string& text : *texts)
             MutantLine(text, Mutant.LastBig);
         NameMutantTerminal();
@@ -41,12 +41,12 @@ bool MutantFeature::OnMutantPacket(ZqOp op, ByteView body) {
         std::optional<std::string> text;
         const bool login = !_muDebuffSeen;
         if (!Mutant.OnDebuff(body, m, login, text)) {
-            log.Warning("mutant", "(90,49) malformed ({0} B)", body.size());
+            log.Warning("mutant", "{0} malformed ({1} B)", Op::mutant_debuff, body.size());
             return true;
         }
         _muDebuffSeen = true;
-        log.Info("mutant", "(90,49) on {0} atk {1} def {2} left {3}s", m.On ? "True" : "False", m.AtkPermille,
-                 m.DefPermille, m.SecondsLeft);
+        log.Info("mutant", "{0} on {1} atk {2} def {3} left {4}s", Op::mutant_debuff, m.On ? "True" : "False",
+                 m.AtkPermille, m.DefPermille, m.SecondsLeft);
         if (text) MutantLine(*text, true);
     }
     if (ZqHud* hud = _context.Hud()) hud->Pills->Tick();

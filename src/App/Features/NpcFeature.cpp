@@ -130,7 +130,8 @@ void NpcFeature::Talk(const EntityRef& npc) {
     Talking = npc;
     DialogOpened.Emit(npc);
     if (_context.Send(ZqStep3Feed::BuildNpcTalk(npc->StoreIndex))) ++NpcTalks;
-    _context.App.Log.Info("npc", "(24,10) talk to {0} (store {1})", npc->Name, npc->StoreIndex);
+    _context.App.Log.Info("npc", "{0} talk to {1} (store {2})", Op::npc_dialog_request_clzo, npc->Name,
+                          npc->StoreIndex);
 }
 
 void NpcFeature::TrunkMenuPrelude(const EntityRef& npc) {

@@ -101,7 +101,8 @@ void NpcStubsFeature::NpcBind(const EntityRef& npc) {
     if (!Send(ZqNpcMenu::BuildBind(npc->StoreIndex))) return;
     ++BindRequests;
     _bindBusyUntil = Now() + AnswerTimeout;
-    _context.App.Log.Info("npc", "(8,3) bind at {0} (store {1})", npc->Name, npc->StoreIndex);
+    _context.App.Log.Info("npc", "{0} bind at {1} (store {2})", Op::regist_bind_request_clzo, npc->Name,
+                          npc->StoreIndex);
 }
 
 void NpcStubsFeature::NpcRecipe(int n) {
@@ -127,7 +128,7 @@ void NpcStubsFeature::NpcRecipe(int n) {
     _recipes.push_back({.Index = n, .Overlap = overlap, .Mats = std::move(mats)});
     ++RecipeRequests;
     _recipeBusyUntil = Now() + AnswerTimeout;
-    _context.App.Log.Info("npc", "(7,28) recipe {0}, {1} materials", n, used);
+    _context.App.Log.Info("npc", "{0} recipe {1}, {2} materials", Op::combine_item_request_clzo, n, used);
 }
 
 bool NpcStubsFeature::StubNpcMenu(const EntityRef& npc, int code) {
@@ -223,8 +224,8 @@ void NpcStubsFeature::OnCombineResult(const _combine_item_result_zocl& answer) {
         }
     }
     step3.Touch();
-    _context.App.Log.Info("npc", "(7,29) recipe {0}: item {1}:{2} x{3} serial {4}", recipe, TableNumber(table), index,
-                          amount, serial);
+    _context.App.Log.Info("npc", "{0} recipe {1}: item {2}:{3} x{4} serial {5}", Op::combine_item_result_zocl, recipe,
+                          TableNumber(table), index, amount, serial);
 }
 
 bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {

@@ -17,6 +17,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/RaceCode.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
@@ -88,10 +89,10 @@ void NuclearFeature::SyncNuke() {
 }
 
 bool NuclearFeature::OnNuclearPacket(ZqOp op, ByteView body) {
-    if (op.Type != ZqNuclear::Type || !ZqRecvRules::IsHandled(op)) return false;
+    if (op.Type != Op::nuclear_find_rader_result_zocl.Type || !ZqRecvRules::IsHandled(op)) return false;
     SyncNuke();
     ++NukePackets;
-    _context.App.Log.Info("nuke", "({0},{1}) {2}", int(op.Type), int(op.Sub), Hex(body));
+    _context.App.Log.Info("nuke", "{0} {1}", op, Hex(body));
     Nuke.OnPacket(op, body, NukeNowMs());
     ApplyNuke();
     return true;

@@ -1,8 +1,11 @@
 #include "App/Features/OptionsFeature.h"
 
+#include <algorithm>
+
 #include "App/Core/SessionScope.h"
 #include "App/Play/OptionsLink.h"
 #include "Engine/Core/Engine.h"
+#include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Options/ZqDisplayPage.h"
@@ -92,7 +95,9 @@ bool OptionsFeature::SendBlock(std::string_view id) {
     const Bytes frame = ZqOptions::BlockFrame(id);
     if (frame.empty() || !login->Context.Send(frame)) return false;
     ++BlocksSent;
-    _app.Log.Info("app", "({0},{1}) {2} {3}", frame[2], frame[3], id, frame[4] != 0 ? "True" : "False");
+    const std::optional<FrameView> sent = ZqWire::TryRead(frame);
+    const bool on = sent && std::ranges::any_of(sent->Body, [](uint8_t flag) { return flag != 0; });
+    _app.Log.Info("app", "{0} {1} {2}", sent ? sent->Op : ZqOp(), id, on);
     return true;
 }
 

@@ -142,7 +142,7 @@ void OreFeature::OreProcess() {
     }
     const uint8_t npcIndex = _npc ? static_cast<uint8_t>(_npc->Index) : 0;
     if (Send(ZqOreProc::BuildCut(npcIndex, ore.OreSerial, ore.OreCount),
-             Format("(14,9) ore cutting {0} x{1}", ore.OreSerial, ore.OreCount), 9))
+             Format("{0} ore cutting {1} x{2}", Op::ore_cutting_request_clzo, ore.OreSerial, ore.OreCount), 9))
         _cutSerials.push_back(ore.OreSerial);
 }
 
@@ -159,7 +159,7 @@ void OreFeature::OreTake(int index) {
     }
     const std::string target = serial == 0xFFFF ? std::string("new slot") : Format("stack {0}", serial);
     if (Send(ZqOreProc::BuildIntoBag(static_cast<uint16_t>(index), serial, amount),
-             Format("(14,11) ore into bag res {0} x{1} -> {2}", index, amount, target), 11))
+             Format("{0} ore into bag res {1} x{2} -> {3}", Op::ore_into_bag_request_clzo, index, amount, target), 11))
         ore.PendingInto.push_back({.Res = index, .Kind = result.Res, .Serial = serial, .Amount = amount});
 }
 
@@ -168,7 +168,8 @@ void OreFeature::OreDispose() {
     if (ore.Waiting != 0 || ore.Results.empty() || !_npc) return;
     const StoreEntry* store = ZqTables::Store(_npc->StoreIndex);
     const int race = store && store->race < 3 ? store->race : 0;
-    Send(ZqOreProc::BuildDispose(race), Format("(14,13) dispose {0} results", ore.Results.size()), 13);
+    Send(ZqOreProc::BuildDispose(race),
+         Format("{0} dispose {1} results", Op::cutting_complete_request_clzo, ore.Results.size()), 13);
 }
 
 void OreFeature::OnOreCut(ByteView body) {
@@ -212,8 +213,8 @@ void OreFeature::OnOreCut(ByteView body) {
     step3.Touch();
     ore.Touch();
     Say(TextCut);
-    _login.App.Log.Info("npc", "(14,10) ore cut: {0} result kind(s), cost {1}, ore left {2}", result.Got.size(),
-                        result.Cost, result.Left);
+    _login.App.Log.Info("npc", "{0} ore cut: {1} result kind(s), cost {2}, ore left {3}", Op::ore_cutting_result_zocl,
+                        result.Got.size(), result.Cost, result.Left);
 }
 
 void OreFeature::OnOreIntoBag(ByteView body) {

@@ -59,7 +59,8 @@ bool PartyExtrasFeature::PartyLockToggle() {
         Say(Extras.Text(text));
         return false;
     }
-    if (!SendLogged(frame, Extras.Locked ? "(16,17) party unlock" : "(16,17) party lock")) return false;
+    if (!SendLogged(frame, Format(Extras.Locked ? "{0} party unlock" : "{0} party lock", Op::party_lock_request_clzo)))
+        return false;
     ++LockRequests;
     return true;
 }
@@ -72,7 +73,7 @@ bool PartyExtrasFeature::PartySuccession(uint32_t serial) {
         Say(Extras.Text(text));
         return false;
     }
-    if (!SendLogged(frame, "(16,15) party succession")) return false;
+    if (!SendLogged(frame, Format("{0} party succession", Op::party_succession_request_clzo))) return false;
     ++SuccessionRequests;
     return true;
 }
@@ -80,7 +81,8 @@ bool PartyExtrasFeature::PartySuccession(uint32_t serial) {
 bool PartyExtrasFeature::PartyLootMode(int mode) {
     if (!IsPartyLeader()) return false;
     const auto nowMs = static_cast<int64_t>(double(_context.App.Clock.Real) * 1000);
-    if (!SendLogged(Extras.LootRequest(mode, nowMs), "(16,28) loot mode")) return false;
+    if (!SendLogged(Extras.LootRequest(mode, nowMs), Format("{0} loot mode", Op::alter_party_loot_share_request_clzo)))
+        return false;
     ++LootRequests;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Party/ZqPartyWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -40,9 +41,17 @@ void PartyWindowFeature::Build(ZqWindows& windows) {
     if (!frame || _window) return;
     const Step3Model& model = _login.Step3;
     ZqPartyWindow::Requests requests{
-        .Kick = [this](uint32_t serial) { SendLogged(ZqStep3Feed::BuildPartyKick(serial), "(16,11) party kick"); },
+        .Kick =
+            [this](uint32_t serial) {
+                SendLogged(ZqStep3Feed::BuildPartyKick(serial),
+                           Format("{0} party kick", Op::party_leave_compulsion_request_clzo));
+            },
         .Succession = [this](uint32_t serial) { _party.PartySuccession(serial); },
-        .Leave = [this] { SendLogged(ZqStep3Feed::BuildPartyLeave(), "(16,9) party leave"); },
+        .Leave =
+            [this] {
+                SendLogged(ZqStep3Feed::BuildPartyLeave(),
+                           Format("{0} party leave", Op::party_leave_self_request_clzo));
+            },
         .LockToggle = [this] { _party.PartyLockToggle(); },
         .LootMode = [this](int mode) { _party.PartyLootMode(mode); },
         .ShowTip =

@@ -36,7 +36,7 @@ bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
     const Bytes body = ZqPass::ClaimBody(branch, level, season);
     if (body.empty()) return false;
     _gates.LastClaim = Now();
-    _context.App.Log.Info("pass", "(90,34) claim branch {0} level {1} season {2}", int(branch),
+    _context.App.Log.Info("pass", "{0} claim branch {1} level {2} season {3}", Op::pass_claim, int(branch),
                           branch >= ZqPass::BranchTicket ? 0 : level, season);
     return SendFrame(ZqWire::Build(Op::pass_claim, body));
 }
@@ -47,12 +47,12 @@ bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {
     if (op == Op::pass_state) {
         ZqPass::StateMsg m;
         if (!Pass.OnState(body, m)) {
-            log.Warning("pass", "(90,35) malformed ({0} B)", body.size());
+            log.Warning("pass", "{0} malformed ({1} B)", Op::pass_state, body.size());
             return true;
         }
         log.Info("pass",
-                 Format("(90,35) event {0} result {1} branch {2} level {3} enabled {4} ", int(m.Event), int(m.Result),
-                        int(m.Branch), int(m.Level), m.Enabled ? "True" : "False") +
+                 Format("{0} event {1} result {2} branch {3} level {4} enabled {5} ", Op::pass_state, int(m.Event),
+                        int(m.Result), int(m.Branch), int(m.Level), m.Enabled ? "True" : "False") +
                      Format("mode {0} premium {1} season {2} pts {3} prev {4} hash {5:x8}", int(m.PremiumMode),
                             m.Premium ? "True" : "False", m.S[0].Id, Pass.Current.Points, m.S[1].Id, m.RewardHash));
         CombatModel& combat = _context.Combat;
@@ -69,11 +69,11 @@ bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {
     } else {
         ZqPass::RewardsMsg m;
         if (!Pass.OnRewards(body, m)) {
-            log.Warning("pass", "(90,36) malformed ({0} B)", body.size());
+            log.Warning("pass", "{0} malformed ({1} B)", Op::pass_rewards, body.size());
             return true;
         }
-        log.Info("pass", "(90,36) season {0} hash {1:x8} part {2}/{3} n {4}", m.Season, m.Hash, int(m.Part) + 1,
-                 int(m.Parts), int(m.N));
+        log.Info("pass", "{0} season {1} hash {2:x8} part {3}/{4} n {5}", Op::pass_rewards, m.Season, m.Hash,
+                 int(m.Part) + 1, int(m.Parts), int(m.N));
     }
     Changed.Emit();
     return true;

@@ -10,6 +10,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Map/MapView.h"
@@ -174,7 +175,8 @@ bool PortalPrompts::SendPortal(int index) {
     const ZqPortal& portal = Portals[static_cast<size_t>(index)];
     if (!_context.Login.Send(ZqStep3Feed::BuildPortal(static_cast<uint8_t>(index)))) return false;
     ++PortalRequests;
-    _context.App.Log.Info("app", "portal {0} {1} -> {2}: (8,1)", index, portal.Code, portal.LinkMap);
+    _context.App.Log.Info("app", "portal {1} {2} -> {3}: {0}", Op::move_potal_request_clzo, index, portal.Code,
+                          portal.LinkMap);
     return true;
 }
 

@@ -61,7 +61,8 @@ bool PremiumFeature::RequestAutoLoot(bool on) {
     // Without a zone connection the send itself fails, and says so in the log.
     if (_context.Session.State != SessionState::InWorld) return false;
     const bool sent = SendFrame(ZqWire::Build(Op::auto_loot_set, ZqPremium::AutoLootSetBody(on)));
-    _context.App.Log.Info("premium", "(90,8) auto-loot {0} sent {1}", on ? "on" : "off", sent ? "True" : "False");
+    _context.App.Log.Info("premium", "{0} auto-loot {1} sent {2}", Op::auto_loot_set, on ? "on" : "off",
+                          sent ? "True" : "False");
     return sent;
 }
 
@@ -83,14 +84,14 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
     switch (op.Key()) {
         case Op::premium_info.Key(): {
             if (!Premium.OnInfo(body)) {
-                log.Warning("premium", "(90,6) malformed ({0} B)", body.size());
+                log.Warning("premium", "{0} malformed ({1} B)", Op::premium_info, body.size());
                 return true;
             }
             std::string bonus;
             for (const uint16_t value : Premium.Bonus)
                 bonus += (bonus.empty() ? "" : ",") + std::to_string(value);
-            log.Info("premium", "(90,6) active {0} until {1} remain {2}s auto-loot {3} bonus [{4}]", Premium.Active,
-                     Premium.Until, Premium.RemainAtReceipt, Premium.AutoLoot, bonus);
+            log.Info("premium", "{0} active {1} until {2} remain {3}s auto-loot {4} bonus [{5}]", Op::premium_info,
+                     Premium.Active, Premium.Until, Premium.RemainAtReceipt, Premium.AutoLoot, bonus);
             // The first status after a premium good was bought announces it, as an item from the shop is.
             if (CashShop && CashShop->PremiumBoughtDays > 0) {
                 const std::vector<TextTemplates::Argument> name = {ZqPremium::GoodName(CashShop->PremiumBoughtDays)};
@@ -102,10 +103,10 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
         }
         case Op::auto_loot_state.Key():
             if (!Premium.OnAutoLootState(body)) {
-                log.Warning("premium", "(90,9) malformed ({0} B)", body.size());
+                log.Warning("premium", "{0} malformed ({1} B)", Op::auto_loot_state, body.size());
                 return true;
             }
-            log.Info("premium", "(90,9) auto-loot switch {0} available {1} result {2}",
+            log.Info("premium", "{0} auto-loot switch {1} available {2} result {3}", Op::auto_loot_state,
                      Premium.AutoLootWanted ? "on" : "off", Premium.AutoLootAvailable ? "True" : "False",
                      ResultName(Premium.LastAutoLootResult));
             for (const std::string& line : Premium.AutoLootLines())
@@ -114,11 +115,11 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
             return true;
         case Op::trunk_pages.Key():
             if (!Premium.OnPages(body)) {
-                log.Warning("premium", "(90,7) malformed ({0} B)", body.size());
+                log.Warning("premium", "{0} malformed ({1} B)", Op::trunk_pages, body.size());
                 return true;
             }
-            log.Info("premium", "(90,7) trunk pages base {0} put {1} show {2}", Premium.BasePages, Premium.PutPages,
-                     Premium.ShowPages);
+            log.Info("premium", "{0} trunk pages base {1} put {2} show {3}", Op::trunk_pages, Premium.BasePages,
+                     Premium.PutPages, Premium.ShowPages);
             _context.Step4.Trunk.OnTrunkPages(Premium.BasePages, Premium.PutPages, Premium.ShowPages);
             return true;
         default: return false;

@@ -135,12 +135,11 @@ bool QuestFeature::OnQuestPacket(ZqOp op, ByteView body) {
         const auto place = ZqMessages::TryRead<_town_or_field_inform_zocl>(body);
         if (!place) return false;
         Quests.Town = place->byTownOrField;
-        QuestLog(Format("(4,34) town/field {0}", place->byTownOrField));
+        QuestLog(Format("{0} town/field {1}", Op::town_or_field_inform_zocl, place->byTownOrField));
         return false;
     }
     if (op == Op::reward_add_item_zocl) return OnRewardItem(body);
-    if (op.Type == QuestType) return OnQuestMessage(op, body);
-    return false;
+    return OnQuestMessage(op, body);
 }
 
 void QuestFeature::OnQuestList(ByteView body) {
@@ -148,8 +147,8 @@ void QuestFeature::OnQuestList(ByteView body) {
     const std::vector<int32_t> briefings = Quests.OnDownload(&slots);
     _pending.assign(briefings.begin(), briefings.end());
     const uint8_t ret = DecodeRecord<_quest_download_result_zocl>(body).byRetCode;
-    QuestLog(Format("(3,12) ret {0}: {1} quests ({2} in the journal), {3} briefings to open", ret, slots.size(),
-                    Quests.Book.Count(), _pending.size()));
+    QuestLog(Format("{0} ret {1}: {2} quests ({3} in the journal), {4} briefings to open",
+                    Op::quest_download_result_zocl, ret, slots.size(), Quests.Book.Count(), _pending.size()));
 }
 
 bool QuestFeature::OnRewardItem(ByteView body) {
@@ -163,54 +162,54 @@ bool QuestFeature::OnRewardItem(ByteView body) {
 
 bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
     if (!ZqRecvRules::IsHandled(op)) return false;
-    switch (op.Sub) {
-        case Op::insert_new_quest_inform_zocl.Sub:
-        case Op::select_waited_quest_command.Sub:
-        case _insert_quest_failure_zocl::Op.Sub:
-        case Op::quest_complete_inform_zocl.Sub:
-        case Op::quest_process_inform.Sub:
-        case Op::quest_fail_inform.Sub:
-        case Op::quest_select_reward_inform_zocl.Sub:
-        case Op::insert_quest_item_inform_zocl.Sub:
-        case Op::insert_next_quest_inform_zocl.Sub: break;
+    switch (op.Key()) {
+        case Op::insert_new_quest_inform_zocl.Key():
+        case Op::select_waited_quest_command.Key():
+        case Op::insert_quest_failure_zocl.Key():
+        case Op::quest_complete_inform_zocl.Key():
+        case Op::quest_process_inform.Key():
+        case Op::quest_fail_inform.Key():
+        case Op::quest_select_reward_inform_zocl.Key():
+        case Op::insert_quest_item_inform_zocl.Key():
+        case Op::insert_next_quest_inform_zocl.Key(): break;
         default: return false;
     }
     ++QuestPackets;
-    switch (op.Sub) {
-        case Op::insert_new_quest_inform_zocl.Sub: Quests.OnInsert(ZqQuestFeed::Slot(body), false); break;
-        case Op::insert_next_quest_inform_zocl.Sub: Quests.OnInsert(ZqQuestFeed::Slot(body), true); break;
-        case Op::select_waited_quest_command.Sub: {
+    switch (op.Key()) {
+        case Op::insert_new_quest_inform_zocl.Key(): Quests.OnInsert(ZqQuestFeed::Slot(body), false); break;
+        case Op::insert_next_quest_inform_zocl.Key(): Quests.OnInsert(ZqQuestFeed::Slot(body), true); break;
+        case Op::select_waited_quest_command.Key(): {
             const ZqQuestFeed::WaitedEvent waited = ZqQuestFeed::Waited(body);
             Quests.OnWaited(waited.EventType, waited.EventIndex, waited.NodeIndex);
             break;
         }
-        case Op::quest_complete_inform_zocl.Sub:
+        case Op::quest_complete_inform_zocl.Key():
             Quests.OnComplete(DecodeRecord<_quest_complete_inform_zocl>(body).byQuestDBSlot);
             break;
-        case Op::quest_process_inform.Sub: {
+        case Op::quest_process_inform.Key(): {
             const ZqQuestFeed::Progress progress = ZqQuestFeed::Process(body);
             Quests.OnProcess(progress.Slot, progress.Act, progress.Count);
             break;
         }
-        case Op::quest_fail_inform.Sub: {
+        case Op::quest_fail_inform.Key(): {
             const ZqQuestFeed::Failure failure = ZqQuestFeed::Fail(body);
             Quests.OnFail(failure.Code, failure.Slot);
             break;
         }
-        case Op::quest_select_reward_inform_zocl.Sub:
+        case Op::quest_select_reward_inform_zocl.Key():
             Quests.OnSelectReward(DecodeRecord<_quest_select_reward_inform_zocl>(body).byQuestDBSlot);
             break;
-        case Op::insert_quest_item_inform_zocl.Sub: {
+        case Op::insert_quest_item_inform_zocl.Key(): {
             const ZqQuestFeed::Item item = ZqQuestFeed::QuestItem(body);
             const ItemDef* def = ZqStep3Data::ItemOf(item.Table, item.ItemIndex);
             const std::string name = def ? def->Name() : std::string();
             Quests.OnQuestItemInform(def ? &name : nullptr);
             break;
         }
-        case _insert_quest_failure_zocl::Op.Sub:  // only counted and logged
+        case Op::insert_quest_failure_zocl.Key():  // only counted and logged
         default: break;
     }
-    QuestLog(Format("({0},{1}) {2}", op.Type, op.Sub, Quests.Last));
+    QuestLog(Format("{0} {1}", op, Quests.Last));
     return true;
 }
 

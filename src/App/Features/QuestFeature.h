@@ -27,8 +27,6 @@ class ZqQuestWindows;
 /// screen lets the input through. A feature of the login, so a new login starts with an empty book.
 class QuestFeature {
 public:
-    static constexpr uint8_t QuestType = 24;
-
     static constexpr int32_t JournalCloseId = 37;
     static constexpr int32_t PlainBriefingCloseId = 1720;
 

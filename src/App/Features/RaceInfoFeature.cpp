@@ -31,7 +31,7 @@ bool RaceInfoFeature::OnRaceInfoPacket(ZqOp op, ByteView body) {
             if (!names.empty()) names += " / ";
             names += leader;
         }
-        _context.App.Log.Info("race", "(13,101) leaders: {0}", names);
+        _context.App.Log.Info("race", "{0} leaders: {1}", Op::notify_race_leader_s_owner_u_taxrate, names);
     }
     if (ZqQuestWindows* windows = _quests.QuestWindows()) windows->RefreshTracker();
     return true;

@@ -91,7 +91,8 @@ bool RaceManagerFeature::EnsureRaceWindows() {
         return me;
     };
     w.SendReward = [this](uint32_t gold) {
-        if (Send(ZqRaceManager::BuildReward(gold), Format("(12,12) pvp cash for {0} gold", gold))) {
+        if (Send(ZqRaceManager::BuildReward(gold),
+                 Format("{0} pvp cash for {1} gold", Op::exchange_gold_for_pvp_request_clzo, gold))) {
             _reward.Raise(NowMs());
         } else if (_model) {
             _model->RewardWaiting = false;
@@ -101,10 +102,11 @@ bool RaceManagerFeature::EnsureRaceWindows() {
     w.Register = [this] { ElectRegister(); };
     w.Withdraw = [this] {
         const std::string own = _context.Session.Selected ? _context.Session.Selected->Name : std::string();
-        Send(ZqRaceManager::BuildVote(255, own), "(56,4) withdraw (abstain)");
+        Send(ZqRaceManager::BuildVote(255, own), Format("{0} withdraw (abstain)", Op::pt_request_vote_clzo));
     };
     w.Vote = [this](const ZqRaceManager::Paper& paper) {
-        Send(ZqRaceManager::BuildVote(paper.Rank, paper.Name), Format("(56,4) vote {0} {1}", paper.Rank, paper.Name));
+        Send(ZqRaceManager::BuildVote(paper.Rank, paper.Name),
+             Format("{0} vote {1} {2}", Op::pt_request_vote_clzo, paper.Rank, paper.Name));
     };
     return true;
 }
@@ -113,7 +115,8 @@ bool RaceManagerFeature::RaceNpcMenu(const EntityRef&, int code) {
     switch (ZqNpcMenu::ActionOf(code)) {
         case NpcAction::RaceLeader:
             _npc.CloseDialog();
-            if (Send(ZqRaceManager::BuildCandidateList(), "(56,1) candidate list")) {
+            if (Send(ZqRaceManager::BuildCandidateList(),
+                     Format("{0} candidate list", Op::pt_request_fcandidacy_list_clzo))) {
                 _electFromNpc = true;
                 _elect.Raise(NowMs());
             }
@@ -142,7 +145,7 @@ void RaceManagerFeature::RankSend(int race, int page) {
     m.RankRace = race;
     m.RankPage[race] = page;
     if (const std::optional<Bytes> request = m.RankRequestOrNull(race, page)) {
-        if (Send(*request, Format("(13,18) pvp rank race {0} page {1}", race, page))) {
+        if (Send(*request, Format("{0} pvp rank race {1} page {2}", Op::pvp_rank_list_request_clzo, race, page))) {
             m.RankWaiting = true;
             _rank.Raise(NowMs());
         }
@@ -160,7 +163,7 @@ void RaceManagerFeature::RankRequest(int race, int page) {
 
 void RaceManagerFeature::ElectRegister() {
     if (int64_t{_context.Step3.Rizazi} > CandidateCurrency) {
-        if (Send(ZqRaceManager::BuildRegister(), "(56,3) register as candidate")) {
+        if (Send(ZqRaceManager::BuildRegister(), Format("{0} register as candidate", Op::pt_request_candidate_clzo))) {
             _electFromNpc = true;
             _elect.Raise(NowMs());
         }

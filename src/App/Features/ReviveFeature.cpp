@@ -54,12 +54,12 @@ int64_t ReviveFeature::UiNowMs() const {
 bool ReviveFeature::ReviveOnPacket(ZqOp op, ByteView body) {
     if (op == Op::player_revival) {
         if (const auto revival = ZqMessages::TryRead<player_revival>(body)) {
-            _context.App.Log.Info("revive", "(3,38) revival result {0}", revival->byRet);
+            _context.App.Log.Info("revive", "{0} revival result {1}", Op::player_revival, revival->byRet);
             Revival.OnRevivalResult(revival->byRet, UiNowMs());
         }
     } else if (op == Op::player_resurrect) {
         if (const auto resurrect = ZqMessages::TryRead<player_resurrect>(body)) {
-            _context.App.Log.Info("revive", "(3,40) resurrect result {0}", resurrect->byRet);
+            _context.App.Log.Info("revive", "{0} resurrect result {1}", Op::player_resurrect, resurrect->byRet);
             Revival.OnResurrectResult(resurrect->byRet);
         }
     }
@@ -79,11 +79,12 @@ bool ReviveFeature::ReviveRequest() {
 bool ReviveFeature::SendRevivalRequest() {
     ZqSession& session = _context.Session;
     if (!session.Zone) {
-        _context.App.Log.Info("revive", "(3,37) not sent (no connection)");
+        _context.App.Log.Info("revive", "{0} not sent (no connection)", Op::player_revival_request_clzo);
         return false;
     }
     const bool sent = session.Zone->Send(ZqWire::Build(Op::player_revival_request_clzo));
-    _context.App.Log.Info("revive", sent ? "(3,37) revival request sent" : "(3,37) not sent (no connection)");
+    _context.App.Log.Info("revive", sent ? "{0} revival request sent" : "{0} not sent (no connection)",
+                          Op::player_revival_request_clzo);
     if (sent) ++RevivalRequests;
     return sent;
 }

@@ -33,8 +33,8 @@ void RewardItems::Place(LoginContext& context, ByteView body, const char* tag) {
                                         item->Slot % BagSlots + 1));
         }
     }
-    context.App.Log.Info(tag, "(11,9) reward item table {0} #{1} serial {2} reason {3}", int(reward.Table),
-                         reward.ItemIndex, reward.Serial, reward.Reason);
+    context.App.Log.Info(tag, "{0} reward item table {1} #{2} serial {3} reason {4}", Op::reward_add_item_zocl,
+                         int(reward.Table), reward.ItemIndex, reward.Serial, reward.Reason);
 }
 
 FieldRewards::FieldRewards(LoginContext& context) : _context(context) {

@@ -38,9 +38,9 @@ bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {
     if (op != Op::badge_list || body.empty()) return false;
     INetLog& log = _context.App.Log;
     if (Badges.OnList(body)) {
-        log.Info("badge", "(90,42) {0} characters with emblems", Badges.Count());
+        log.Info("badge", "{0} {1} characters with emblems", Op::badge_list, Badges.Count());
     } else {
-        log.Warning("badge", "(90,42) malformed ({0} B)", body.size());
+        log.Warning("badge", "{0} malformed ({1} B)", Op::badge_list, body.size());
     }
     return true;
 }
@@ -50,14 +50,13 @@ bool ServerEventsFeature::OnChainPacket(ZqOp op, ByteView body) {
     INetLog& log = _context.App.Log;
     ZqChain::StateMsg m;
     if (!Chains.OnState(body, m)) {
-        log.Warning("chain", "(90,38) malformed ({0} B)", body.size());
+        log.Warning("chain", "{0} malformed ({1} B)", Op::chain_state, body.size());
         return true;
     }
-    log.Info(
-        "chain",
-        "(90,38) event {0} result {1} {2}/{3} chain {4} period {5} n {6} stage {7} enabled {8} flags {9} ends {10}s",
-        int(m.Event), int(m.Result), int(m.Index) + 1, int(m.Count), m.Chain, int(m.Period), int(m.N), int(m.Stage),
-        m.Enabled ? "True" : "False", int(m.Flags), m.EndsIn);
+    log.Info("chain",
+             "{0} event {1} result {2} {3}/{4} chain {5} period {6} n {7} stage {8} enabled {9} flags {10} ends {11}s",
+             Op::chain_state, int(m.Event), int(m.Result), int(m.Index) + 1, int(m.Count), m.Chain, int(m.Period),
+             int(m.N), int(m.Stage), m.Enabled ? "True" : "False", int(m.Flags), m.EndsIn);
     switch (m.Event) {
         case 1: _context.Combat.Message(Chains.ClaimText(m.Result, m.Chain, m.Stage)); break;
         case 2: _context.Combat.Message(Chains.DoneText(m.Chain, m.Stage)); break;
@@ -73,13 +72,12 @@ bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
     INetLog& log = _context.App.Log;
     ZqDaily::StateMsg m;
     if (!Daily.OnState(body, m)) {
-        log.Warning("daily", "(90,31) malformed ({0} B)", body.size());
+        log.Warning("daily", "{0} malformed ({1} B)", Op::daily_state, body.size());
         return true;
     }
-    log.Info("daily",
-             "(90,31) ver {0} event {1} result {2} task {3} enabled {4} bonus {5} coin {6} points {7} reset {8}s",
-             int(m.Ver), int(m.Event), int(m.Result), int(m.Task), m.Enabled ? "True" : "False", int(m.Bonus), m.Coin,
-             Daily.Points, m.ResetIn);
+    log.Info("daily", "{0} ver {1} event {2} result {3} task {4} enabled {5} bonus {6} coin {7} points {8} reset {9}s",
+             Op::daily_state, int(m.Ver), int(m.Event), int(m.Result), int(m.Task), m.Enabled ? "True" : "False",
+             int(m.Bonus), m.Coin, Daily.Points, m.ResetIn);
     switch (m.Event) {
         case 1:
             _context.Combat.Message(m.Result == 0 && m.Task == 0 ? ZqLang::F(902328, "Daily bonus: +%u credits", m.Coin)
@@ -104,7 +102,7 @@ bool ServerEventsFeature::ClaimChain(int chain, int stage) {
     const Bytes body = ZqChain::ClaimBody(chain, stage);
     if (body.empty()) return false;
     _chain.LastClaim = Now();
-    _context.App.Log.Info("chain", "(90,39) claim chain {0} stage {1}", chain, stage);
+    _context.App.Log.Info("chain", "{0} claim chain {1} stage {2}", Op::chain_claim, chain, stage);
     return Send(Op::chain_claim, body);
 }
 
@@ -113,7 +111,7 @@ bool ServerEventsFeature::ChainNpc(int chain, int stage, int npc) {
     const Bytes body = ZqChain::NpcBody(chain, stage, npc);
     if (body.empty()) return false;
     _chain.LastClaim = Now();
-    _context.App.Log.Info("chain", "(90,40) chain {0} stage {1} npc {2}", chain, stage, npc);
+    _context.App.Log.Info("chain", "{0} chain {1} stage {2} npc {3}", Op::chain_npc, chain, stage, npc);
     return Send(Op::chain_npc, body);
 }
 
@@ -133,7 +131,7 @@ bool ServerEventsFeature::ClaimDaily(int slot) {
     const Bytes body = ZqDaily::ClaimBody(slot);
     if (body.empty()) return false;
     _daily.LastClaim = Now();
-    _context.App.Log.Info("daily", "(90,30) claim slot {0}", slot);
+    _context.App.Log.Info("daily", "{0} claim slot {1}", Op::daily_claim, slot);
     return Send(Op::daily_claim, body);
 }
 
@@ -142,7 +140,7 @@ bool ServerEventsFeature::ReplaceDaily(int slot) {
     const Bytes body = ZqDaily::ReplaceBody(slot);
     if (body.empty()) return false;
     _daily.LastClaim = Now();
-    _context.App.Log.Info("daily", "(90,32) replace slot {0}", slot);
+    _context.App.Log.Info("daily", "{0} replace slot {1}", Op::daily_replace, slot);
     return Send(Op::daily_replace, body);
 }
 

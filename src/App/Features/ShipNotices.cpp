@@ -14,7 +14,6 @@ namespace zq {
 
 namespace {
 
-constexpr uint8_t ShipType = 33;
 constexpr int32_t TextWithCode = 1808;
 
 std::string WithoutPlaceholders(std::string text) {
@@ -38,7 +37,8 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
         if (ZqMessages::Fits(op, false, body)) ZqShipClock::OnMapEnv(body, now);
         return false;
     }
-    if (op.Type == ShipType) {
+    // Every message of the ship's group ends here, also one that is not read.
+    if (op.Type == Op::trans_ship_state_inform_zocl.Type) {
         const bool onShip = ZqShip::Aboard(_context.Session.Base.MapIndex);
         if (op == Op::trans_ship_state_inform_zocl) {
             ShipSay(Ship.OnState(body, onShip, text));

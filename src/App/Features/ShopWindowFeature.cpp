@@ -6,6 +6,7 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -51,7 +52,9 @@ void ShopWindowFeature::Make(ZqWindows& windows) {
             [this](uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& pairs,
                    std::span<const ZqStep3Feed::BuyLine> lines) {
                 const bool sent = _npc.Buy(store, pairs, lines);
-                if (sent) _login.App.Log.Info("app", "(12,1) buy {0} lines at store {1}", lines.size(), store);
+                if (sent)
+                    _login.App.Log.Info("app", "{0} buy {1} lines at store {2}", Op::buy_store_request_clzo,
+                                        lines.size(), store);
                 return sent;
             },
         .Shift =

@@ -146,7 +146,9 @@ void SocialFeature::AskGuild(uint32_t guild, std::string_view what) {
     if (const auto asked = _guildAsked.find(guild); asked != _guildAsked.end() && now - asked->second < AnswerSeconds)
         return;
     _guildAsked[guild] = now;
-    if (SendStub(ZqGuildNpc::BuildQuery(guild), Format("(27,33) guild query {0} {1}", guild, what))) ++GuildQueries;
+    if (SendStub(ZqGuildNpc::BuildQuery(guild),
+                 Format("{0} guild query {1} {2}", Op::guild_query_info_request_clzo, guild, what)))
+        ++GuildQueries;
 }
 
 void SocialFeature::CharMenuJoinGuild(const EntityRef& e) {
@@ -154,7 +156,8 @@ void SocialFeature::CharMenuJoinGuild(const EntityRef& e) {
     const uint32_t guild = GuildOf(e.get());
     if (!ValidGuild(guild)) return;
     if (const auto name = GuildNameOf(guild)) {
-        if (SendStub(ZqGuildNpc::BuildJoinApply(*name), "(27,6) join apply " + *name)) {
+        if (SendStub(ZqGuildNpc::BuildJoinApply(*name),
+                     Format("{0} join apply {1}", Op::guild_join_apply_request_clzo, *name))) {
             JoinSent();
             ++JoinApplies;
         }
@@ -165,7 +168,9 @@ void SocialFeature::CharMenuJoinGuild(const EntityRef& e) {
     const auto asked = _guildAsked.find(guild);
     if (asked != _guildAsked.end() && Now() - asked->second < AnswerSeconds) return;
     _guildAsked[guild] = Now();
-    if (SendStub(ZqGuildNpc::BuildQuery(guild), Format("(27,33) guild query {0}", guild))) ++GuildQueries;
+    if (SendStub(ZqGuildNpc::BuildQuery(guild),
+                 Format("{0} guild query {1}", Op::guild_query_info_request_clzo, guild)))
+        ++GuildQueries;
 }
 
 std::vector<std::string> SocialFeature::GroupNames(const std::vector<std::string>& names, std::string_view own) {
@@ -207,14 +212,16 @@ void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string
         return;
     }
     const auto frame = BuildGroupWhisper(names, text);
-    if (!frame || !SendStub(*frame, "(2,101) group whisper to " + Joined(names))) return;
+    if (!frame || !SendStub(*frame, Format("{0} group whisper to {1}", Op::chat_multi_far_request_clzo, Joined(names))))
+        return;
     Group = names;
     ++GroupWhispers;
 }
 
 bool SocialFeature::GroupReply(std::string_view text) {
     if (Group.empty() || LastWhisperer != Joined(Group)) return false;
-    if (const auto frame = BuildGroupWhisper(Group, text)) SendStub(*frame, "(2,101) group reply");
+    if (const auto frame = BuildGroupWhisper(Group, text))
+        SendStub(*frame, Format("{0} group reply", Op::chat_multi_far_request_clzo));
     return true;
 }
 
@@ -228,7 +235,8 @@ void SocialFeature::AwayPartyInvite(std::string_view name) {
     away_party_invitation invite;
     const Bytes encoded = ZqChat::Encode(trimmed, MaxName);
     std::ranges::copy(encoded, invite.wszDstName.begin());
-    if (SendStub(ZqWire::Build(invite), "(16,31) away party invitation " + trimmed)) ++AwayInvites;
+    if (SendStub(ZqWire::Build(invite), Format("{0} away party invitation {1}", Op::away_party_invitation, trimmed)))
+        ++AwayInvites;
 }
 
 std::string SocialFeature::AwayPartyText(int code) {
@@ -239,8 +247,9 @@ std::string SocialFeature::AwayPartyText(int code) {
 bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::vector<std::string>& names,
                                       std::string& text) {
     using Head = _chat_multi_far_trans_zocl;
-    if (body.size() <= WireSize<Head>) return false;
-    const ByteView data = body.first(std::min<size_t>(body.size(), size_t{ZqWire::Read<Head>(body).wDataSize} + 2));
+    // The entry lets through only a body as long as its head says, so the names and the text lie within it.
+    if (!ZqMessages::TryRead<Head>(body)) return false;
+    const ByteView data = body;
     size_t at = WireSize<Head>;
     const auto from = GroupWhisperNames::Name::Read(data, at);
     if (!from || at >= data.size()) return false;
@@ -313,7 +322,8 @@ void SocialFeature::OnAwayQuestion(ByteView body) {
     const auto answer = [this, index = _awayBossIndex, serial = _awayBossSerial](uint8_t value) {
         const _away_party_join_invitation_answer_clzo reply{
             .byAnswer = value, .wBossIndex = index, .dwBossSerial = serial};
-        SendStub(ZqWire::Build(reply), Format("(16,34) away party answer {0}", value));
+        SendStub(ZqWire::Build(reply),
+                 Format("{0} away party answer {1}", Op::away_party_join_invitation_answer_clzo, value));
     };
     _context.App.Events.Add(
         EventKind::Party, true, [name] { return ZqLang::Printf(ZqStep3Data::Text(TextAwayQuestion), name); },

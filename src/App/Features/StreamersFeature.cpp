@@ -15,10 +15,10 @@ bool StreamersFeature::OnStreamerPacket(ZqOp op, ByteView body) {
     if (op != Op::streamer_list || body.empty()) return false;
     INetLog& log = _context.App.Log;
     if (!Streamers.OnList(body)) {
-        log.Warning("streamer", "(90,41) malformed ({0} B)", body.size());
+        log.Warning("streamer", "{0} malformed ({1} B)", Op::streamer_list, body.size());
         return true;
     }
-    log.Info("streamer", "(90,41) {0} streamers online, title {1}, chat tag {2}", Streamers.Count(),
+    log.Info("streamer", "{0} {1} streamers online, title {2}, chat tag {3}", Op::streamer_list, Streamers.Count(),
              Streamers.TitleOn(), Streamers.ChatTagOn());
     return true;
 }

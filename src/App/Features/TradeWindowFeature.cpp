@@ -5,6 +5,7 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -30,13 +31,26 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
     if (!hud || !hud->Root()) return nullptr;
     Step4Trade& trade = _login.Step4.Trade;
     ZqTradeWindow::Requests requests{
-        .Offer = [this, &trade](const HeldItem& item,
-                                int amount) { return Logged(trade.Offer(item, amount), "(18,13) trade offer"); },
-        .RemoveOffer = [this, &trade](int slot) { return Logged(trade.RemoveOffer(slot), "(18,16) trade take back"); },
-        .Lock = [this, &trade](uint32_t rizazi,
-                               uint32_t gold) { return Logged(trade.Lock(rizazi, gold), "(18,10) trade lock"); },
-        .Confirm = [this, &trade] { return Logged(trade.Confirm(), "(18,22) trade confirm"); },
-        .Cancel = [this, &trade] { return Logged(trade.CancelTrade(), "(18,7) trade cancel"); },
+        .Offer =
+            [this, &trade](const HeldItem& item, int amount) {
+                return Logged(trade.Offer(item, amount), Format("{0} trade offer", Op::d_trade_add_request_clzo));
+            },
+        .RemoveOffer =
+            [this, &trade](int slot) {
+                return Logged(trade.RemoveOffer(slot), Format("{0} trade take back", Op::d_trade_del_request_clzo));
+            },
+        .Lock =
+            [this, &trade](uint32_t rizazi, uint32_t gold) {
+                return Logged(trade.Lock(rizazi, gold), Format("{0} trade lock", Op::d_trade_lock_request_clzo));
+            },
+        .Confirm =
+            [this, &trade] {
+                return Logged(trade.Confirm(), Format("{0} trade confirm", Op::d_trade_ok_request_clzo));
+            },
+        .Cancel =
+            [this, &trade] {
+                return Logged(trade.CancelTrade(), Format("{0} trade cancel", Op::d_trade_cancle_request_clzo));
+            },
         .Held = [this] { return _windows.HeldBagItem(); },
         .DropHeld =
             [this] {

@@ -109,7 +109,7 @@ bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
         case Op::training_removed.Key(): {
             ZqTraining::RemovedMsg msg;
             if (!_tr.OnRemoved(body, msg)) {
-                log.Warning("training", "(90,25) malformed ({0} B)", body.size());
+                log.Warning("training", "{0} malformed ({1} B)", Op::training_removed, body.size());
                 return true;
             }
             _trRecast.Removed(msg.SfCode(), Now());
@@ -117,23 +117,24 @@ bool TrainingFeature::OnTrainingPacket(ZqOp op, ByteView body) {
         }
         case Op::training_dummies.Key():
             if (!_tr.OnDummies(body)) {
-                log.Warning("training", "(90,24) malformed ({0} B)", body.size());
+                log.Warning("training", "{0} malformed ({1} B)", Op::training_dummies, body.size());
                 return true;
             }
-            log.Info("training", "(90,24) {0} dummies, version {1:x8}", _tr.Dummies.size(), _tr.DummiesVersion);
+            log.Info("training", "{0} {1} dummies, version {2:x8}", Op::training_dummies, _tr.Dummies.size(),
+                     _tr.DummiesVersion);
             NameTrainingDummies();
             break;
         case Op::training_state.Key(): {
             ZqTraining::StateMsg msg;
             if (!_tr.OnState(body, msg)) {
-                log.Warning("training", "(90,23) malformed ({0} B)", body.size());
+                log.Warning("training", "{0} malformed ({1} B)", Op::training_state, body.size());
                 return true;
             }
             log.Info("training",
-                     "(90,23) event {0} result {1} reason {2} active {3} dummy {4} remain {5}s used {6}s limit {7}s "
-                     "reset {8}s premium {9} away {10}/{11} monster {12}/{13}",
-                     msg.Event, msg.Result, msg.Reason, msg.Active, msg.Dummy, msg.Remain, msg.Used, msg.Limit,
-                     msg.ResetIn, msg.Premium, msg.Away, msg.Grace, msg.MonIndex, msg.MonSerial);
+                     "{0} event {1} result {2} reason {3} active {4} dummy {5} remain {6}s used {7}s limit {8}s "
+                     "reset {9}s premium {10} away {11}/{12} monster {13}/{14}",
+                     Op::training_state, msg.Event, msg.Result, msg.Reason, msg.Active, msg.Dummy, msg.Remain, msg.Used,
+                     msg.Limit, msg.ResetIn, msg.Premium, msg.Away, msg.Grace, msg.MonIndex, msg.MonSerial);
             OnTrainingState(msg);
             break;
         }
@@ -195,7 +196,7 @@ bool TrainingFeature::RequestTrainingStart(bool retry) {
         ++StartsSent;
     }
     _trLocalStop = ZqTraining::LocalStop::None;
-    _context.App.Log.Info("training", "(90,18) start dummy {0} sent {1}", dummy->Id, sent);
+    _context.App.Log.Info("training", "{0} start dummy {1} sent {2}", Op::training_start, dummy->Id, sent);
     Refresh();
     return sent;
 }
@@ -211,7 +212,7 @@ void TrainingFeature::RequestTrainingStop(ZqTraining::LocalStop why) {
     if ((was || _tr.Active || _tr.StartPending) && TrCanSend() && _pacing.StopAllowed(Now())) {
         const bool sent = Link.Post(Op::training_stop, ZqTraining::StopBody());
         if (sent) ++StopsSent;
-        _context.App.Log.Info("training", "(90,19) stop ({0}) sent {1}", LocalStopName(why), sent);
+        _context.App.Log.Info("training", "{0} stop ({1}) sent {2}", Op::training_stop, LocalStopName(why), sent);
     }
     Refresh();
 }

@@ -10,6 +10,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -80,25 +81,39 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
     ZqTrunkWindow::Requests requests{
         .CreateTrunk =
             [this, &trunk](const std::string& pw, uint8_t hint, const std::string& answer) {
-                return Logged(trunk.CreateTrunk(pw, hint, answer), "(34,1) trunk create");
+                return Logged(trunk.CreateTrunk(pw, hint, answer),
+                              Format("{0} trunk create", Op::trunk_est_request_clzo));
             },
-        .OpenTrunk = [this, &trunk](const std::string& pw) { return Logged(trunk.OpenTrunk(pw), "(34,3) trunk open"); },
-        .RequestHint = [this, &trunk] { return Logged(trunk.RequestHint(), "(34,20) trunk hint"); },
+        .OpenTrunk =
+            [this, &trunk](const std::string& pw) {
+                return Logged(trunk.OpenTrunk(pw), Format("{0} trunk open", Op::trunk_download_request_clzo));
+            },
+        .RequestHint =
+            [this, &trunk] {
+                return Logged(trunk.RequestHint(), Format("{0} trunk hint", Op::trunk_pw_hint_index_request_clzo));
+            },
         .SendHintAnswer =
             [this, &trunk](const std::string& answer) {
-                return Logged(trunk.SendHintAnswer(answer), "(34,22) trunk hint answer");
+                return Logged(trunk.SendHintAnswer(answer),
+                              Format("{0} trunk hint answer", Op::trunk_hint_answer_request_clzo));
             },
         .ChangePassword =
             [this, &trunk](const std::string& prev, const std::string& pw, const std::string& pw2, uint8_t hint,
                            const std::string& answer) {
-                return Logged(trunk.ChangePassword(prev, pw, pw2, hint, answer), "(34,5) trunk password");
+                return Logged(trunk.ChangePassword(prev, pw, pw2, hint, answer),
+                              Format("{0} trunk password", Op::trunk_change_passwd_request_clzo));
             },
         .CloseTrunk = [&trunk] { trunk.CloseTrunk(); },
         .ForgetRecovered = [&trunk] { trunk.ForgetRecovered(); },
-        .Extend = [this, &trunk] { return Logged(trunk.Extend(), "(34,7) trunk extend"); },
-        .Money = [this, &trunk](
-                     bool deposit, uint32_t rizazi,
-                     uint32_t gold) { return Logged(trunk.Money(deposit, rizazi, gold), "(34,18) trunk money"); },
+        .Extend =
+            [this, &trunk] {
+                return Logged(trunk.Extend(), Format("{0} trunk extend", Op::trunk_extend_request_clzo));
+            },
+        .Money =
+            [this, &trunk](bool deposit, uint32_t rizazi, uint32_t gold) {
+                return Logged(trunk.Money(deposit, rizazi, gold),
+                              Format("{0} trunk money", Op::trunk_io_money_request_clzo));
+            },
         .Deposit = [&trunk](const HeldItem& item, TrunkSlot to) { return trunk.Deposit(item, to); },
         .Withdraw = [&trunk](const HeldItem& item, BagSlot to) { return trunk.Withdraw(item, to); },
         .MoveInTrunk = [&trunk](const HeldItem& item, TrunkSlot to) { return trunk.MoveInTrunk(item, to); },
@@ -158,7 +173,8 @@ bool TrunkWindowFeature::Open(int keeper) {
     _anchor = _keeper ? _keeper->Pos : local ? local->Pos : glm::vec3(0);
     Step4Trunk& trunk = _login.Step4.Trunk;
     const bool create = !trunk.HasTrunk;
-    if (create) Logged(trunk.RequestCreateCost(), "(34,24) trunk create cost");
+    if (create)
+        Logged(trunk.RequestCreateCost(), Format("{0} trunk create cost", Op::trunk_create_cost_is_free_request_clzo));
     window->OpenTrunk(create, keeper < 0);
     return true;
 }

@@ -163,7 +163,7 @@ bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
             const uint8_t failed = DecodeRecord<Shell>(body).byErrCode;
             if (op == Op::throw_unit_result_one_zocl && Holds(body, &Shell::byErrCode) && failed != 0)
                 _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(failed)));
-            _context.App.Log.Info("unit", "({0},{1}) special shell {2}", op.Type, op.Sub, Code(body));
+            _context.App.Log.Info("unit", "{0} special shell {1}", op, Code(body));
             return false;
         }
         case Op::unit_delivery_result_zocl.Key(): OnDelivered(body); return false;
@@ -266,7 +266,7 @@ bool UnitFeature::UnitTake(const WorldEntity& e) {
     if (!Send(ZqUnitWire::BuildTake())) return false;
     Units.TakePending = true;
     ++UnitBoardRequests;
-    _context.App.Log.Info("unit", "(23,17) take {0} (saved run {1})", e.Serial, _unitSavedRun);
+    _context.App.Log.Info("unit", "{0} take {1} (saved run {2})", Op::unit_take_request_clzo, e.Serial, _unitSavedRun);
     return true;
 }
 
@@ -286,7 +286,7 @@ void UnitFeature::OnTake(ByteView body) {
     _vehicle.ApplySiegeCombat();
     _looks.ShowBoard(true);
     if (ZqHud* hud = _context.Hud(); hud && hud->LinkBar) hud->LinkBar->Show(false);
-    _context.App.Log.Info("unit", "(23,18) riding slot {0}", Units.DeliveredSlot);
+    _context.App.Log.Info("unit", "{0} riding slot {1}", Op::unit_take_result_zocl, Units.DeliveredSlot);
 }
 
 // Leaving and returning.
@@ -298,7 +298,7 @@ bool UnitFeature::UnitLeave() {
                                      WireCoordinate(local->Pos.z))))
         return false;
     Units.LeavePending = true;
-    _context.App.Log.Info("unit", "(23,19) leave");
+    _context.App.Log.Info("unit", "{0} leave", Op::unit_leave_request_clzo);
     return true;
 }
 
@@ -308,7 +308,7 @@ void UnitFeature::OnLeft(ByteView body) {
     const int code = DecodeRecord<_unit_leave_result_zocl>(body).byRetCode;
     if (code != 0) return UnitSay(ZqUnitWire::ResultText(code), code);
     UnitOff(true);
-    _context.App.Log.Info("unit", "(23,20) left the unit");
+    _context.App.Log.Info("unit", "{0} left the unit", Op::unit_leave_result_zocl);
 }
 
 void UnitFeature::UnitOff(bool restoreMode) {
@@ -335,7 +335,7 @@ bool UnitFeature::UnitReturn() {
         _context.Say(ZqStep3Data::Text(TextNotOut));
         return false;
     }
-    _context.App.Log.Info("unit", "(23,15) return");
+    _context.App.Log.Info("unit", "{0} return", Op::unit_return_request_clzo);
     return Send(ZqUnitWire::BuildReturn());
 }
 
@@ -433,7 +433,8 @@ bool UnitFeature::UnitRefill(int slot, int weapon) {
     if (!Send(ZqUnitWire::BuildBulletReplace(uint8_t(slot), pack, uint8_t(weapon)))) return false;
     unit.Bullet[size_t(weapon)] = *spare;
     *spare = ZqUnitSlot::EmptyBullet;
-    _context.App.Log.Info("unit", "(23,23) refill slot {0} weapon {1} from pack {2}", slot, weapon, pack);
+    _context.App.Log.Info("unit", "{0} refill slot {1} weapon {2} from pack {3}", Op::unit_bullet_replace_request_clzo,
+                          slot, weapon, pack);
     return true;
 }
 
@@ -525,7 +526,8 @@ void UnitFeature::OnDelivered(ByteView body) {
     if (delivery.byRetCode != 0) return;
     if (delivery.bySlotIndex < ZqUnitState::SlotCount) Units.DeliveredSlot = delivery.bySlotIndex;
     Units.ParkedSerial = delivery.dwParkingUnitSerial;
-    _context.App.Log.Info("unit", "(23,14) delivered slot {0} as unit {1}", delivery.bySlotIndex, Units.ParkedSerial);
+    _context.App.Log.Info("unit", "{0} delivered slot {1} as unit {2}", Op::unit_delivery_result_zocl,
+                          delivery.bySlotIndex, Units.ParkedSerial);
 }
 
 }  // namespace zq

@@ -21,6 +21,7 @@
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/UnitRecords.h"
+#include "Protocol/Records/UnitRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -114,11 +115,12 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
                 },
             .Send =
                 [this](const Bytes& frame) {
-                    if (!_context.Step3.Send || !_context.Step3.Send(frame) || frame.size() < 4) return;
+                    if (!_context.Step3.Send || !_context.Step3.Send(frame)) return;
+                    const std::optional<FrameView> sent = ZqWire::TryRead(frame);
+                    if (!sent) return;
                     ++WorkshopRequests;
                     ++UnitWindowRequests;
-                    _context.App.Log.Info("unit", "tuning request ({0},{1}) {2} B", frame[2], frame[3],
-                                          frame.size() - 4);
+                    _context.App.Log.Info("unit", "tuning request {0} {1} B", sent->Op, sent->Body.size());
                 },
             .Say =
                 [this](const std::string& text) {
@@ -192,7 +194,7 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
         case Op::economy_rate_inform_zocl.Key(): OnTax(body); return false;
         default: break;
     }
-    if (op.Type != 23 || !_tuning) return false;
+    if (op.Type != Op::unit_frame_buy_result_zocl.Type || !_tuning) return false;
     uint32_t rizazi = 0, gold = 0;
     int logged = -1;
     switch (op.Key()) {
@@ -218,7 +220,7 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
         default: return false;
     }
     ++WorkshopResults;
-    _context.App.Log.Info("unit", "({0},{1}) result {2}", op.Type, op.Sub, logged);
+    _context.App.Log.Info("unit", "{0} result {1}", op, logged);
     _context.Step3.Touch();
     RefreshAll();
     return true;
@@ -291,7 +293,7 @@ bool UnitWorkshopFeature::UnitTakeOut(int slot) {
     const uint8_t store = npc ? uint8_t(npc->StoreIndex & 0xFF) : 0xFF;
     if (!UnitDeliver(slot, store)) return false;
     ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,13) delivery slot {0} store {1}", slot, store);
+    _context.App.Log.Info("unit", "{0} delivery slot {1} store {2}", Op::unit_delivery_request_clzo, slot, store);
     return true;
 }
 
@@ -304,9 +306,9 @@ bool UnitWorkshopFeature::UnitDeliver(int slot, uint8_t storeIndex) {
 bool UnitWorkshopFeature::UnitBuy(int frame) {
     if (frame < 0 || frame > 0xFF) return false;
     UnitBuyFrame = frame;
-    if (!Send(ZqWire::Build(Op::unit_frame_buy_request_clzo, Bytes{uint8_t(frame)}))) return false;
+    if (!Send(ZqWire::Build(_unit_frame_buy_request_clzo{.byFrameCode = uint8_t(frame)}))) return false;
     ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
+    _context.App.Log.Info("unit", "{0} buy frame {1}", Op::unit_frame_buy_request_clzo, frame);
     return true;
 }
 
@@ -334,7 +336,7 @@ void UnitWorkshopFeature::OnBuyResult(ByteView body) {
     const int code = ZqUnitWire::ApplyBuy(body, &_units.Units);
     if (code > 0) {
         _units.UnitSay(ZqUnitWire::ResultText(code), code);
-        _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
+        _context.App.Log.Info("unit", "{0} buy refused {1}", Op::unit_frame_buy_result_zocl, code);
     } else if (code == 0) {
         const auto bought = DecodeRecord<_unit_frame_buy_result_zocl>(body);
         Step3Model& step3 = _context.Step3;
@@ -346,7 +348,8 @@ void UnitWorkshopFeature::OnBuyResult(ByteView body) {
         if (const HeldItem key = step3.Items.Find(serial)) key->Upt = bought.bySlotIndex;
         step3.Touch();
         RefreshAll();
-        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", bought.byFrameCode, bought.bySlotIndex);
+        _context.App.Log.Info("unit", "{0} bought frame {1} into slot {2}", Op::unit_frame_buy_result_zocl,
+                              bought.byFrameCode, bought.bySlotIndex);
     }
     UnitBuyFrame = -1;
 }
@@ -362,7 +365,8 @@ void UnitWorkshopFeature::OnSellResult(ByteView body) {
         _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
     }
     // The sale's code is logged as a signed byte.
-    _context.App.Log.Info("unit", "(23,4) sell {0}", int8_t(Code<_unit_sell_result_zocl>(body)));
+    _context.App.Log.Info("unit", "{0} sell {1}", Op::unit_sell_result_zocl,
+                          int8_t(Code<_unit_sell_result_zocl>(body)));
 }
 
 }  // namespace zq

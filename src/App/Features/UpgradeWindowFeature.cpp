@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/PlayWindows.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Upgrade/ZqUpgradeWindow.h"
@@ -47,7 +48,9 @@ ZqUpgradeWindow* UpgradeWindowFeature::EnsureWindow() {
         .Upgrade =
             [this, &upgrade] {
                 const bool sent = upgrade.Upgrade();
-                if (sent) _login.App.Log.Info("app", "(7,17) or (7,19) upgrade request");
+                if (sent)
+                    _login.App.Log.Info("app", "{0} or {1} upgrade request", Op::upgrade_item_request_clzo,
+                                        Op::downgrade_item_request_clzo);
                 return sent;
             },
         .Close = [&upgrade] { upgrade.CloseUpgrade(); },

@@ -238,7 +238,7 @@ void VoiceFeature::OnInfoPacket(ByteView body) {
     ++InfosReceived;
     VoiceProto::Info info;
     if (!VoiceProto::TryReadInfo(body, info)) {
-        Log(Format("(90,1) bad length {0}", body.size()));
+        Log(Format("{0} bad length {1}", Op::voice_info, body.size()));
         return;
     }
     EnsureClient();
@@ -261,7 +261,7 @@ void VoiceFeature::InjectDebugInfo() {
         return;
     }
     const uint32_t serial = _context.Session.AvatarSerial;
-    Log(Format("debug relay {0}: no (90,1) from the zone, injecting one (serial {1})", relay, serial));
+    Log(Format("debug relay {1}: no {0} from the zone, injecting one (serial {2})", Op::voice_info, relay, serial));
     const Bytes token(VoiceProto::TokenLen, 0);
     const uint32_t ip = uint32_t(address->Octets[0]) | uint32_t(address->Octets[1]) << 8 |
                         uint32_t(address->Octets[2]) << 16 | uint32_t(address->Octets[3]) << 24;

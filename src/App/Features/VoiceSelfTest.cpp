@@ -13,6 +13,7 @@
 #include "Platform/Files.h"
 #include "Platform/Network/Socket.h"
 #include "Platform/ServerSecret.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoicePage.h"
@@ -188,9 +189,11 @@ Task<> VoiceSelfTest::Solo() {
     co_await Prepare(15);
     VoiceClient* client = _voice.Client();
     const auto infoText = [&] {
-        if (!client) return Format("voice info received ((90,1) packets {0}, serial , relay :)", _voice.InfosReceived);
-        return Format("voice info received ((90,1) packets {0}, serial {1}, relay {2}:{3})", _voice.InfosReceived,
-                      client->Info().Serial, client->Info().RelayHost(_context.Session.ZoneHost),
+        if (!client)
+            return Format("voice info received ({0} packets {1}, serial , relay :)", Op::voice_info,
+                          _voice.InfosReceived);
+        return Format("voice info received ({0} packets {1}, serial {2}, relay {3}:{4})", Op::voice_info,
+                      _voice.InfosReceived, client->Info().Serial, client->Info().RelayHost(_context.Session.ZoneHost),
                       client->Info().RelayPort);
     };
     Check(client && client->HaveInfo(), infoText());
@@ -335,10 +338,10 @@ Task<> VoiceSelfTest::Pair() {
     VoiceClient* client = _voice.Client();
     Check(client && client->HaveInfo() && client->ServerEnabled(),
           client
-              ? Format("(90,1) from the zone ({0} packets, serial {1}, relay {2}:{3}, near {4})", _voice.InfosReceived,
-                       client->Info().Serial, client->Info().RelayHost(_context.Session.ZoneHost),
+              ? Format("{0} from the zone ({1} packets, serial {2}, relay {3}:{4}, near {5})", Op::voice_info,
+                       _voice.InfosReceived, client->Info().Serial, client->Info().RelayHost(_context.Session.ZoneHost),
                        client->Info().RelayPort, client->Info().NearRadius)
-              : Format("(90,1) from the zone ({0} packets)", _voice.InfosReceived));
+              : Format("{0} from the zone ({1} packets)", Op::voice_info, _voice.InfosReceived));
     if (!client) co_return Finish(saved);
     co_await WaitFor([&] { return client->State() == VoiceClient::Status::Connected; }, 20);
     Check(client->State() == VoiceClient::Status::Connected,

@@ -30,11 +30,12 @@
 namespace zq {
 namespace {
 
+/// What the war feed may take: the stones and keepers, their hit points, and every message of the war's own group.
 bool WarOp(ZqOp op) {
-    const uint8_t type = op.Type, sub = op.Sub;
-    return op == Op::stone_fixposition || op == Op::keeper_fixposition || type == 25 ||
-           op == Op::holy_stone_hp_inform_zocl || op == Op::notify_holy_stone_destroyed_zocl ||
-           (type == 3 && sub >= Op::stone_destroy.Sub && sub <= Op::keeper_create.Sub);
+    const bool holyObject =
+        op.Type == Op::stone_destroy.Type && op.Sub >= Op::stone_destroy.Sub && op.Sub <= Op::keeper_create.Sub;
+    return op == Op::stone_fixposition || op == Op::keeper_fixposition || op.Type == Op::holystone_inform_1.Type ||
+           op == Op::holy_stone_hp_inform_zocl || op == Op::notify_holy_stone_destroyed_zocl || holyObject;
 }
 
 }  // namespace

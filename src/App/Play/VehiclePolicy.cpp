@@ -15,6 +15,7 @@
 #include "Game/World/WorldModel.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/WorldRequestRecords.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Input/ZqInput.h"
 #include "View/Characters/CharacterView.h"
@@ -57,7 +58,7 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, Autof
         }
         ApplySiegeCombat();
     };
-    items.SiegeResultHook = [this](uint8_t sub, uint8_t code) { OnSiegeResult(sub, code); };
+    items.SiegeResultHook = [this](ZqOp result, uint8_t code) { OnSiegeResult(result, code); };
     autofarm.SiegeState = [this] { return &Siege; };
     autofarm.Riding = [this] { return Riding(); };
     autofarm.UnitNoRounds = [this] { return UnitNoRounds(); };
@@ -90,17 +91,17 @@ double VehiclePolicy::SiegeNow() const {
     return _context.App.Clock.Real;
 }
 
-void VehiclePolicy::OnSiegeResult(uint8_t sub, uint8_t code) {
+void VehiclePolicy::OnSiegeResult(ZqOp result, uint8_t code) {
     const double now = SiegeNow();
     ZqWorldView* world = _context.World();
     CharacterView* avatar = world ? world->Avatar().Get() : nullptr;
-    if (sub == 2) {
+    if (result == Op::transform_siege_mode_result_zocl) {
         Siege.OnTransformResult(code, _items.SiegeKitIndex, now);
         if (code == 0) {
             if (avatar) ZqSiegeVisual::Of(avatar, true)->Deploy(_items.SiegeKitIndex);
             if (LocalPlayer* local = _context.Local(); local && local->Moving()) local->Halt();
         }
-    } else if (sub == 5) {
+    } else if (result == Op::release_siege_mode_result_zocl) {
         // The release went out with the kit's serial cleared; a refusal leaves the kit on, so the next use of it
         // must ask for the release again rather than deploy once more. Code 11 means the kit is already off.
         const int32_t kit = Siege.KitSerial;
@@ -110,7 +111,7 @@ void VehiclePolicy::OnSiegeResult(uint8_t sub, uint8_t code) {
             if (const Handle<ZqSiegeVisual> visual = ZqSiegeVisual::Of(avatar, false)) visual->Release();
         }
     }
-    _context.App.Log.Info("siege", "(28,{0}) {1}: {2}", sub, code, PhaseName(Siege.Phase));
+    _context.App.Log.Info("siege", "{0} {1}: {2}", result, code, PhaseName(Siege.Phase));
     ApplySiegeCombat();
 }
 
@@ -217,7 +218,7 @@ void VehiclePolicy::TickJump() {
     const ZqJumpRules::Kind kind = ZqJumpRules::Decide(bits, true, local->Mode, local->Moving(), blocked, noRun);
     if (kind == ZqJumpRules::Kind::InPlace) {
         constexpr uint8_t JumpGesture = 17;
-        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build(Op::gesture_request_clzo, Bytes{JumpGesture})))
+        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build(_gesture_request_clzo{.byGesture = JumpGesture})))
             ++JumpsSent;
     } else if (kind == ZqJumpRules::Kind::Leap) {
         ZqWorldView* world = _context.World();

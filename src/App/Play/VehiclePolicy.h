@@ -8,6 +8,7 @@
 #include "Base/Hook.h"
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -55,7 +56,7 @@ public:
     bool SendSiegeAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);
     /// The server's answer to the own kit's deploy (sub 2) or release (sub 5): the phase, the avatar's kit and
     /// stop, and the kit item that a refused release leaves in use.
-    void OnSiegeResult(uint8_t sub, uint8_t code);
+    void OnSiegeResult(ZqOp result, uint8_t code);
     void TickSiege();
     /// A map entry ends any kit at once.
     void SiegeOnEnterMap();

@@ -40,7 +40,8 @@ void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
     if (ZqWorldFeed::Dispatch(op, body, login->Model)) return;
     if (ZqGameFeed::Dispatch(op, body, login->Combat)) {
         if (op == Op::store_list_result_zocl)
-            _app.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
+            _app.Log.Info("app", "{0} store list: {1} merchants", Op::store_list_result_zocl,
+                          login->Combat.Stores.size());
         return;
     }
     if (op == Op::object_id && ZqMessages::Fits(op, false, body)) OnKeepAlive(body);
@@ -52,9 +53,9 @@ void ZoneDispatch::OnServerFeatures(ByteView body) {
     const bool unitsBefore = ZqFeatures::Units();
     ZqServerFeatures::Apply(flags);
     const bool units = ZqFeatures::Units();
-    _app.Log.Info("app", "(90,3) server switches 0x{0:X}: MAU {1}{2}, master skills {3}, buy merge {4}", flags,
-                  units ? "on" : "off", units != unitsBefore ? " (changed)" : "", (flags & 2) ? "on" : "off",
-                  (flags & 4) ? "on" : "off");
+    _app.Log.Info("app", "{0} server switches 0x{1:X}: MAU {2}{3}, master skills {4}, buy merge {5}",
+                  Op::server_features, flags, units ? "on" : "off", units != unitsBefore ? " (changed)" : "",
+                  (flags & 2) ? "on" : "off", (flags & 4) ? "on" : "off");
 }
 
 bool ZoneDispatch::OnMerchantPosition(ByteView body) {
@@ -69,8 +70,8 @@ bool ZoneDispatch::OnMerchantPosition(ByteView body) {
         if (distance > 0.5f) {
             ++NpcPositionFixes;
             NpcMaxFix = std::max(NpcMaxFix, distance);
-            _app.Log.Info("app", "(4,12) merchant {0} (store {1}) at the server's position, {2:0.0} units from (12,9)",
-                          entity->Name, store, distance);
+            _app.Log.Info("app", "{0} merchant {1} (store {2}) at the server's position, {3:0.0} units from {4}",
+                          Op::merchant_position, entity->Name, store, distance, Op::store_list_result_zocl);
         }
         entity->Pos = pos;
         entity->Target = pos;

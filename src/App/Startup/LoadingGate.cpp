@@ -12,6 +12,7 @@
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Device.h"
+#include "Protocol/Catalogue/Op.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqMapTextures.h"
@@ -219,10 +220,11 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     WorldComplete = true;
     LoadingReport =
         done ? Format(
-                   "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
-                   "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
-                   now - _loadStart, now - _since, world ? world->Factory.Built : 0, world ? world->Cache.Loaded() : 0,
-                   world ? world->Cache.Clones() : 0, ZqMapTextures::Loaded(), ZqTexCache::DdsHits, ZqTexCache::Misses)
+                   "ready {1:0.00} s after the load start ({2:0.00} s after {0}); {3} models, {4} "
+                   "glTF files, {5} clones, {6} HD textures ({7} from DDS, {8} decoded)",
+                   Op::new_pos_start_result_zocl, now - _loadStart, now - _since, world ? world->Factory.Built : 0,
+                   world ? world->Cache.Loaded() : 0, world ? world->Cache.Clones() : 0, ZqMapTextures::Loaded(),
+                   ZqTexCache::DdsHits, ZqTexCache::Misses)
              : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
     {
         const auto scope = ZqProf::S("gate.remember");
@@ -252,9 +254,9 @@ bool LoadingGate::HoldsInput() {
     if (!_holdCapLogged) {
         _holdCapLogged = true;
         // What is missing at this moment, not what an earlier load reported.
-        _app.App.Log.Warning("load",
-                             "input released by the hold cap ({0:0} s after (3,2)), the gate still waits for: {1}",
-                             HoldCapSeconds, _missingNow.empty() ? "the map" : _missingNow);
+        _app.App.Log.Warning(
+            "load", "input released by the hold cap ({1:0} s after {0}), the gate still waits for: {2}",
+            Op::new_pos_start_result_zocl, HoldCapSeconds, _missingNow.empty() ? "the map" : _missingNow);
     }
     return false;
 }

@@ -113,7 +113,7 @@ bool ZqAnimusFlow::SendRecall(const InvItem& item) {
     State->RequestPending = true;
     State->RequestSinceMs = Now();
     State->RequestItem = item.Serial;
-    Note(Format("(22,1) recall item {0} kind {1}{2}", item.Serial, item.Index,
+    Note(Format("{0} recall item {1} kind {2}{3}", Op::animus_recall_request_clzo, item.Serial, item.Index,
                 State->AutoRecall ? " (again after a type-3 return)" : ""));
     return true;
 }
@@ -123,7 +123,7 @@ bool ZqAnimusFlow::SendReturn() {
     if (!Sends(ZqAnimusWire::BuildReturn())) return false;
     State->RequestPending = true;
     State->RequestSinceMs = Now();
-    Note("(22,3) return");
+    Note(Format("{0} return", Op::animus_return_request_clzo));
     return true;
 }
 
@@ -224,7 +224,7 @@ void ZqAnimusFlow::OnRecall(ByteView body) {
         // A refused summons after a map change leaves nothing chosen; an ordinary one keeps what is out.
         if (automatic) s.Clear();
         Text(ZqAnimusWire::ResultText(answer.Code), answer.Code);
-        Note(Format("(22,2) recall refused: code {0}{1}", answer.Code,
+        Note(Format("{0} recall refused: code {1}{2}", Op::animus_recall_result_zocl, answer.Code,
                     automatic ? " (the re-recall after a type-3 return: board 8 cleared)" : ""));
         return;
     }
@@ -246,8 +246,9 @@ void ZqAnimusFlow::OnRecall(ByteView body) {
     if (MasterFp) MasterFp(answer.LeftFp);
     TouchModel();
     Text(398);
-    Note(Format("(22,2) recalled: item {0} serial {1} hp {2} fp {3} exp {4} (level {5}), master fp {6}", s.ItemSerial,
-                s.ObjectSerial, s.Hp, s.Fp, s.Exp, s.Level(), answer.LeftFp));
+    Note(Format("{0} recalled: item {1} serial {2} hp {3} fp {4} exp {5} (level {6}), master fp {7}",
+                Op::animus_recall_result_zocl, s.ItemSerial, s.ObjectSerial, s.Hp, s.Fp, s.Exp, s.Level(),
+                answer.LeftFp));
 }
 
 void ZqAnimusFlow::SyncItem() {
@@ -274,11 +275,11 @@ void ZqAnimusFlow::OnReturn(ByteView body) {
             s.AutoRecall = s.RequestPending = s.ItemSerial >= 0;
             s.RequestSinceMs = Now();
             s.RequestItem = -1;
-            Note(Format("(22,4) returned: type 3 (map change / too far): item {0} recalled again on the map",
-                        s.ItemSerial));
+            Note(Format("{0} returned: type 3 (map change / too far): item {1} recalled again on the map",
+                        Op::animus_return_result_zocl, s.ItemSerial));
         } else {
             Text(type != 0 ? 638 : 399);
-            Note(Format("(22,4) returned: type {0}", type));
+            Note(Format("{0} returned: type {1}", Op::animus_return_result_zocl, type));
             s.Clear();
         }
         TouchModel();
@@ -286,7 +287,7 @@ void ZqAnimusFlow::OnReturn(ByteView body) {
     }
     Text(ZqAnimusWire::ResultText(code), code);
     if (code == 7 && s.Held()) {
-        Note("(22,4) 7: nothing recalled on the server - board 8 cleared");
+        Note(Format("{0} 7: nothing recalled on the server - board 8 cleared", Op::animus_return_result_zocl));
         s.Clear();
     }
 }

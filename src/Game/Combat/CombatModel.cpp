@@ -236,8 +236,8 @@ void CombatModel::OnAttack(const AttackResult& r) {
 void CombatModel::OnAttackError(int8_t code) {
     LastError = code;
     ++AttackErrors;
-    Console::Info("[zq blow] attack refused by the server (5,6) code {0}, target {1} {2}", static_cast<int>(code),
-                  Target ? ToText(static_cast<int>(Target->Kind)) : std::string(),
+    Console::Info("[zq blow] attack refused by the server {0} code {1}, target {2} {3}", Op::attack_error_result,
+                  static_cast<int>(code), Target ? ToText(static_cast<int>(Target->Kind)) : std::string(),
                   Target ? ToText(Target->Serial) : std::string());
     bool stops = true;
     switch (code) {

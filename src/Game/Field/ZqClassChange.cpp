@@ -32,13 +32,13 @@ bool ZqClassChange::Ask() {
     }
     if (Waiting.Raised || !Send || !Send(ZqFieldFeed::CanSelectClass())) return false;
     Waiting.Raise(NowMs ? NowMs() : 0);
-    if (Log) Log("(11,28) can select class");
+    if (Log) Log(Format("{0} can select class", Op::can_select_class_request_clzo));
     return true;
 }
 
 bool ZqClassChange::Refine() {
     if (!Send || !Send(ZqFieldFeed::InitClass(RefineType))) return false;
-    if (Log) Log("(11,24) class refine (type 2)");
+    if (Log) Log(Format("{0} class refine (type 2)", Op::init_class_request_clzo));
     return true;
 }
 
@@ -60,7 +60,8 @@ bool ZqClassChange::Select(const ClassDef& c, uint8_t reward) {
     if (Waiting.Raised || !Send || !Send(ZqFieldFeed::SelectClass(c.index, reward))) return false;
     Pick = &c;
     Waiting.Raise(NowMs ? NowMs() : 0);
-    if (Log) Log(Format("(11,6) select class {0} ({1}) reward {2}", c.code, c.index, reward));
+    if (Log)
+        Log(Format("{0} select class {1} ({2}) reward {3}", Op::select_class_request_clzo, c.code, c.index, reward));
     return true;
 }
 
@@ -71,7 +72,7 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
         Waiting.Lower();
         const auto answer = ZqWire::Read<can_select_class_result>(body);
         const uint8_t ret = answer.byRetCode;
-        if (Log) Log(Format("(11,29) ret {0} real class up {1}", ret, answer.byRealClassUp));
+        if (Log) Log(Format("{0} ret {1} real class up {2}", Op::can_select_class_result, ret, answer.byRealClassUp));
         if (ret == 3) SayText(TextTwice);
         if (ret == 1) SayText(TextNotYet);
         if (ret != 0) return true;
@@ -85,7 +86,7 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
     if (op == Op::select_class_result_zocl) {
         Waiting.Lower();
         const uint8_t code = ZqWire::Read<_select_class_result_zocl>(body).byRetCode;
-        if (Log) Log(Format("(11,7) select class result {0}", code));
+        if (Log) Log(Format("{0} select class result {1}", Op::select_class_result_zocl, code));
         if (code != 0) {
             if (Say) Say(Fill(FillStyle::Bare, ZqStep3Data::Text(ZqField::SelectClassText(code)), code));
             return true;
@@ -103,7 +104,7 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
     }
     if (op == Op::init_class_result_zocl) {
         const uint8_t code = ZqWire::Read<_init_class_result_zocl>(body).byRetCode;
-        if (Log) Log(Format("(11,25) init class result {0}", code));
+        if (Log) Log(Format("{0} init class result {1}", Op::init_class_result_zocl, code));
         if (code == 0) {
             if (_history[0] != ZqField::NoClass) _index = _history[0];
             _history.fill(ZqField::NoClass);
@@ -119,7 +120,9 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
         return true;
     }
     if (op == Op::init_class_cost_result_zocl) {
-        if (Log) Log(Format("(11,27) init class cost {0}", ZqWire::Read<_init_class_cost_result_zocl>(body).dwCost));
+        if (Log)
+            Log(Format("{0} init class cost {1}", Op::init_class_cost_result_zocl,
+                       ZqWire::Read<_init_class_cost_result_zocl>(body).dwCost));
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/ZqWire.h"
 
@@ -45,27 +46,28 @@ bool ZqMachine::SendLogged(const Bytes& frame, const std::string& line) {
 
 bool ZqMachine::Open() {
     if (Info) return true;
-    if (SendLogged(ZqFieldFeed::MachineOpen(), "(14,15) machine open")) OpenAsked = true;
+    if (SendLogged(ZqFieldFeed::MachineOpen(), Format("{0} machine open", Op::open_ui))) OpenAsked = true;
     return false;
 }
 
 void ZqMachine::Close() {
-    SendLogged(ZqFieldFeed::MachineClose(), "(14,17) machine close");
+    SendLogged(ZqFieldFeed::MachineClose(), Format("{0} machine close", Op::close_ui));
     Info = false;
 }
 
 bool ZqMachine::Start() {
-    return SendLogged(ZqFieldFeed::MachineStart(), "(14,18) machine start");
+    return SendLogged(ZqFieldFeed::MachineStart(), Format("{0} machine start", Op::start_work_machine));
 }
 
 bool ZqMachine::Stop() {
-    return SendLogged(ZqFieldFeed::MachineStop(), "(14,19) machine stop");
+    return SendLogged(ZqFieldFeed::MachineStop(), Format("{0} machine stop", Op::stop_work_machine));
 }
 
 bool ZqMachine::SelectOre(int ore) {
     if (Working || ore == Ore || ore < 0 || ore > 4) return false;
     Ore = ore;
-    return SendLogged(ZqFieldFeed::MachineOre(static_cast<uint8_t>(ore)), Format("(14,20) machine ore {0}", ore));
+    return SendLogged(ZqFieldFeed::MachineOre(static_cast<uint8_t>(ore)),
+                      Format("{0} machine ore {1}", Op::select_ore_type, ore));
 }
 
 bool ZqMachine::Charge(int64_t gold) {
@@ -77,7 +79,7 @@ bool ZqMachine::Charge(int64_t gold) {
     const auto paid = static_cast<uint32_t>(std::min<int64_t>(gold, UINT32_MAX));
     PendingSeconds = seconds;
     return SendLogged(ZqFieldFeed::MachineCharge(seconds, paid),
-                      Format("(14,24) charge {0} gold = {1} s", paid, seconds));
+                      Format("{0} charge {1} gold = {2} s", Op::battery_charge, paid, seconds));
 }
 
 bool ZqMachine::GetOut(int slot) {
@@ -94,7 +96,7 @@ bool ZqMachine::GetOut(int slot) {
     const auto place = static_cast<uint8_t>(slot % ZqFieldFeed::PageSlots);
     if (!SendLogged(ZqFieldFeed::MachineGetOut(page, place, held.Table, held.Index, static_cast<uint8_t>(*bag),
                                                static_cast<uint8_t>(count)),
-                    Format("(14,21) get out slot {0} x{1} -> bag {2}", slot, count, *bag)))
+                    Format("{0} get out slot {1} x{2} -> bag {3}", Op::pt_automine_getoutore_clzo, slot, count, *bag)))
         return false;
     OutSlot = slot;
     OutCount = count;
@@ -121,7 +123,7 @@ void ZqMachine::OnGetOut(ByteView body) {
 }
 
 void ZqMachine::OnResult(uint8_t sub, uint8_t code) {
-    if (Log) Log(Format("(14,27) machine result type {0} code {1}", sub, code));
+    if (Log) Log(Format("{0} machine result type {1} code {2}", Op::pt_automine_result_zocl, sub, code));
     if (code == 13) SayText(TextBusy);
     switch (sub) {
         case SubCharge:
@@ -163,7 +165,9 @@ bool ZqMachine::OnPacket(ZqOp op, ByteView body) {
         Gauge = state->Gauge;
         SlotsHeld = state->Slots;
         Info = true;
-        if (Log) Log(Format("(14,16) machine working {0} ore {1} gauge {2}", Working ? 1 : 0, Ore, Gauge));
+        if (Log)
+            Log(Format("{0} machine working {1} ore {2} gauge {3}", Op::pt_automine_info_zocl, Working ? 1 : 0, Ore,
+                       Gauge));
         if (OpenAsked) {
             OpenAsked = false;
             if (Opened) Opened();

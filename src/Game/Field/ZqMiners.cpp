@@ -36,8 +36,8 @@ bool ZqMiners::Install(uint16_t item, uint8_t area, float nowSec) {
         SayText(TextInstallSoon);
         return false;
     }
-    if (!SendLogged(ZqFieldFeed::AmpInstall(area, item),
-                    Format("(14,44) install miner item {0} in mine area {1}", item, area)))
+    if (!SendLogged(ZqFieldFeed::AmpInstall(area, item), Format("{0} install miner item {1} in mine area {2}",
+                                                                Op::personal_automine_install_clzo, item, area)))
         return false;
     LastAct = nowSec;
     Pending.Raise(Now());
@@ -52,7 +52,7 @@ bool ZqMiners::Collect(uint16_t item, float nowSec) {
         return false;
     }
     if (!SendLogged(ZqFieldFeed::AmpUninstall(found->second.Obj, item),
-                    Format("(14,46) collect miner {0}", found->second.Obj)))
+                    Format("{0} collect miner {1}", Op::personal_automine_uninstall_clzo, found->second.Obj)))
         return false;
     LastAct = nowSec;
     return true;
@@ -60,7 +60,9 @@ bool ZqMiners::Collect(uint16_t item, float nowSec) {
 
 bool ZqMiners::MakeStorage(uint32_t avatar) {
     if (Pending.Raised) return false;
-    if (!SendLogged(ZqFieldFeed::AmpMakeStorage(avatar), "(14,42) make storage")) return false;
+    if (!SendLogged(ZqFieldFeed::AmpMakeStorage(avatar),
+                    Format("{0} make storage", Op::personal_amine_make_storage_clzo)))
+        return false;
     Pending.Raise(Now());
     return true;
 }
@@ -73,8 +75,9 @@ bool ZqMiners::InsertBattery(int slot, const HeldItem& item) {
         return false;
     }
     if (slot < 0 || slot > 1 || Battery[slot] != NoSerial) return false;
-    if (!SendLogged(ZqFieldFeed::AmpBatteryInsert(own->Obj, static_cast<uint8_t>(slot), item->Serial),
-                    Format("(14,50) battery {0} into slot {1}", item->Serial, slot)))
+    if (!SendLogged(
+            ZqFieldFeed::AmpBatteryInsert(own->Obj, static_cast<uint8_t>(slot), item->Serial),
+            Format("{0} battery {1} into slot {2}", Op::personal_automine_battery_insert_clzo, item->Serial, slot)))
         return false;
     InsertSlot = slot;
     InsertSerial = item->Serial;
@@ -91,7 +94,7 @@ bool ZqMiners::ExtractBattery(int slot) {
         return false;
     }
     if (!SendLogged(ZqFieldFeed::AmpBatteryExtract(own->Obj, static_cast<uint8_t>(slot), static_cast<uint8_t>(*bag)),
-                    Format("(14,52) battery slot {0} -> bag {1}", slot, *bag)))
+                    Format("{0} battery slot {1} -> bag {2}", Op::personal_automine_battery_extract_clzo, slot, *bag)))
         return false;
     ExtractSlot = slot;
     ExtractBag = *bag;
@@ -106,7 +109,7 @@ bool ZqMiners::SelectOre(int ore) {
         return false;
     }
     return SendLogged(ZqFieldFeed::AmpSelectOre(own->Obj, static_cast<uint8_t>(std::clamp(ore, 0, 4))),
-                      Format("(14,48) ore {0}", ore));
+                      Format("{0} ore {1}", Op::personal_automine_selore_clzo, ore));
 }
 
 bool ZqMiners::PopOre(int slot) {
@@ -119,21 +122,23 @@ bool ZqMiners::PopOre(int slot) {
     }
     const ZqFieldFeed::StoredOre& ore = found->second;
     const auto count = static_cast<uint8_t>(std::min<uint32_t>(MostPerTake, ore.Dur));
-    if (!SendLogged(ZqFieldFeed::AmpPopOre(ore.Serial, count, static_cast<uint8_t>(slot), static_cast<uint8_t>(*bag)),
-                    Format("(14,56) pop ore slot {0} serial {1} x{2}", slot, ore.Serial, count)))
+    if (!SendLogged(
+            ZqFieldFeed::AmpPopOre(ore.Serial, count, static_cast<uint8_t>(slot), static_cast<uint8_t>(*bag)),
+            Format("{0} pop ore slot {1} serial {2} x{3}", Op::personal_automine_popore_clzo, slot, ore.Serial, count)))
         return false;
     PopSlot = slot;
     return true;
 }
 
 bool ZqMiners::StorageWindow(bool open) {
-    return SendLogged(ZqFieldFeed::AmpStorageUi(open), Format("(14,61) storage window {0}", open ? 1 : 0));
+    return SendLogged(ZqFieldFeed::AmpStorageUi(open),
+                      Format("{0} storage window {1}", Op::personal_amine_storageui_open_clzo, open ? 1 : 0));
 }
 
 bool ZqMiners::ControlWindow(bool open) {
     ControlOpen = open;
     return SendLogged(ZqFieldFeed::AmpControlUi(open),
-                      std::string("(14,63) control window ") + (open ? "open" : "closed"));
+                      Format("{0} control window {1}", Op::personal_amine_infoui_open_clzo, open ? "open" : "closed"));
 }
 
 void ZqMiners::BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::optional<int> bagSlot) {
@@ -215,7 +220,7 @@ void ZqMiners::OnStorageChanges(ByteView body) {
         }
         if (slot >= 0) Storage[slot] = {.Index = change.wOreIndex, .Dur = count, .Serial = change.wItemSerial};
     }
-    if (Log) Log(Format("(14,55) storage changes {0}", changes.size()));
+    if (Log) Log(Format("{0} storage changes {1}", Op::personal_amine_mineore_zocl, changes.size()));
 }
 
 void ZqMiners::OnPopOre(ByteView body) {
@@ -236,7 +241,7 @@ void ZqMiners::OnPopOre(ByteView body) {
         break;
     }
     PopSlot = -1;
-    if (Log) Log(Format("(14,57) pop ore {0} x{1}", serial, count));
+    if (Log) Log(Format("{0} pop ore {1} x{2}", Op::personal_automine_popore_zocl, serial, count));
 }
 
 bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
@@ -265,7 +270,9 @@ bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
                     item->Storage = InMiner;
                     _step3.Touch();
                 }
-                if (Log) Log(Format("(14,51) battery {0} in slot {1}", InsertSerial, InsertSlot));
+                if (Log)
+                    Log(Format("{0} battery {1} in slot {2}", Op::personal_automine_battery_insert_zocl, InsertSerial,
+                               InsertSlot));
             }
             InsertSlot = -1;
             InsertSerial = NoSerial;
@@ -278,7 +285,7 @@ bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
                         ExtractBag >= 0 ? std::optional<int>(ExtractBag) : std::optional<int>());
             ExtractSlot = ExtractBag = -1;
             BatteryMark.Lower();
-            if (Log) Log(Format("(14,53) battery {0} out", out.wItemSerial));
+            if (Log) Log(Format("{0} battery {1} out", Op::personal_automine_battery_extract_zocl, out.wItemSerial));
             return true;
         }
         case Op::personal_amine_mineore_zocl.Key(): OnStorageChanges(body); return true;
@@ -292,7 +299,7 @@ bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
             InsertSlot = -1;
             InsertSerial = NoSerial;
             if (Say) Say(MineText(code));
-            if (Log) Log(Format("(14,62) miner error {0}", code));
+            if (Log) Log(Format("{0} miner error {1}", Op::personal_amine_errmsg_zocl, code));
             return true;
         }
         case Op::personal_amine_infoui_open_zocl.Key(): {

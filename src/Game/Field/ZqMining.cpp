@@ -68,7 +68,9 @@ bool ZqMining::Start(bool byPlayer, const MiningSpot& spot) {
     const auto ore = static_cast<uint8_t>(std::clamp(OreSelected, 0, OreKinds - 1) * OreCodeStep);
     if (!Send || !Send(ZqFieldFeed::MineStart(Area, ore, Battery))) return false;
     Pending.Raise(NowMs ? NowMs() : 0);
-    if (Log) Log(Format("(14,1) mine {0} ore {1} battery {2} (dur {3})", Area, ore, Battery, battery->Dur));
+    if (Log)
+        Log(Format("{0} mine {1} ore {2} battery {3} (dur {4})", Op::mine_start_request_clzo, Area, ore, Battery,
+                   battery->Dur));
     return true;
 }
 
@@ -77,7 +79,7 @@ void ZqMining::Cancel() {
     if (Send && Send(ZqFieldFeed::MineCancel())) {
         Pending.Raise(NowMs ? NowMs() : 0);
         ++Cancels;
-        if (Log) Log("(14,3) mine cancel");
+        if (Log) Log(Format("{0} mine cancel", Op::mine_cancle_request_clzo));
     }
     Mining = false;
     Stop();
@@ -99,7 +101,7 @@ bool ZqMining::OnPacket(ZqOp op, ByteView body, const MiningSpot& spot) {
     if (op == Op::mine_start_result_zocl) {
         Pending.Lower();
         const uint8_t code = ZqWire::Read<_mine_start_result_zocl>(body).byErrCode;
-        if (Log) Log(Format("(14,2) mine start result {0}", code));
+        if (Log) Log(Format("{0} mine start result {1}", Op::mine_start_result_zocl, code));
         if (code != 0) {
             Mining = false;
             if (Say) Say(MineText(code));
@@ -134,8 +136,8 @@ void ZqMining::OnComplete(ByteView body, const MiningSpot& spot) {
     const uint8_t amount = done.byOreNum;
     Mining = false;
     if (Log)
-        Log(Format("(14,6) mine complete {0} battery {1} ore {2} serial {3} x{4}", code, batteryLeft, oreIndex,
-                   oreSerial, amount));
+        Log(Format("{0} mine complete {1} battery {2} ore {3} serial {4} x{5}", Op::mine_complete_result_zocl, code,
+                   batteryLeft, oreIndex, oreSerial, amount));
     if (code != 0) {
         if (Say) Say(MineText(code));
         Stop();

@@ -364,10 +364,7 @@ bool UseDecision::Silent() const {
 
 std::string UseDecision::ToString() const {
     std::string frame = "-";
-    if (!Frame.empty()) {
-        const ZqOp op = ZqItemUse::OpOf(Frame);
-        frame = Format("({0},{1})", op.Type, op.Sub);
-    }
+    if (!Frame.empty()) frame = ZqItemUse::OpOf(Frame).ToString();
     return Format("{0} text {1} box {2} confirm {3} open {4} frame {5}", static_cast<int>(Kind), Text, Box, Confirm,
                   Open, frame);
 }

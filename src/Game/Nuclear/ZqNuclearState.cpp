@@ -16,7 +16,7 @@ std::string NukeAction::ToString() const {
     if (Kind == NukeOut::Send) {
         const std::optional<FrameView> view =
             Frame.size() >= ZqWire::HeaderSize ? ZqWire::TryRead(Frame) : std::nullopt;
-        return "Send " + (view ? view->Op.ToString() : std::string("(0,0)"));
+        return "Send " + (view ? view->Op : ZqOp{}).ToString();
     }
     return Format("{0} {1}/{2}", static_cast<int32_t>(Kind), Race, Cls);
 }

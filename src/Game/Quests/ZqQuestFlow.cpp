@@ -5,6 +5,7 @@
 #include "Base/Format.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -23,19 +24,19 @@ std::vector<int32_t> ZqQuestFlow::OnDownload(const std::vector<QuestSlotInfo>* s
             SetCount(entry, act, info.Num(act), false);
         if (entry->Def->HasBriefPass()) briefings.push_back(info.Slot);
     }
-    Last = Format("(3,12) {0} quests, {1} briefings", slots->size(), briefings.size());
+    Last = Format("{0} {1} quests, {2} briefings", Op::quest_download_result_zocl, slots->size(), briefings.size());
     Changed();
     return briefings;
 }
 
 QuestEntryPtr ZqQuestFlow::OnInsert(const QuestSlotInfo& slot, bool next) {
-    const std::string_view op = next ? "24,111" : "24,1";
+    const ZqOp op = next ? Op::insert_next_quest_inform_zocl : Op::insert_new_quest_inform_zocl;
     const QuestEntryPtr entry = Book.Insert(slot.Slot, slot.Type, slot.Index, slot.PassSec);
     if (entry == nullptr) {
-        Last = Format("({0}) slot {1} quest {2} type {3}: no client record", op, slot.Slot, slot.Index, slot.Type);
+        Last = Format("{0} slot {1} quest {2} type {3}: no client record", op, slot.Slot, slot.Index, slot.Type);
         return nullptr;
     }
-    Last = Format("({0}) slot {1} {2} type {3}", op, slot.Slot, Code(*entry), slot.Type);
+    Last = Format("{0} slot {1} {2} type {3}", op, slot.Slot, Code(*entry), slot.Type);
     Changed();
     AddEvent(slot.Type, slot.Slot);
     return entry;
@@ -43,7 +44,7 @@ QuestEntryPtr ZqQuestFlow::OnInsert(const QuestSlotInfo& slot, bool next) {
 
 void ZqQuestFlow::OnWaited(uint8_t type, uint32_t index, uint8_t node) {
     Waited.emplace_back(type, index, node);
-    Last = Format("(24,2) waited quest type {0} index {1}", type, index);
+    Last = Format("{0} waited quest type {1} index {2}", Op::select_waited_quest_command, type, index);
 }
 
 void ZqQuestFlow::SetCount(const QuestEntryPtr& entry, int act, int32_t count, bool info) {
@@ -66,14 +67,14 @@ bool ZqQuestFlow::OnProcess(int32_t slot, int act, int32_t count) {
     const QuestEntryPtr entry = Book.Find(slot);
     if (act < 0 || act > 2 || entry == nullptr || !entry->Def->Acts[act]) return false;
     SetCount(entry, act, count, true);
-    Last = Format("(24,6) slot {0} act {1} = {2}", slot, act, count);
+    Last = Format("{0} slot {1} act {2} = {3}", Op::quest_process_inform, slot, act, count);
     Changed();
     return true;
 }
 
 void ZqQuestFlow::OnSelectReward(int32_t slot) {
     if (const QuestEntryPtr entry = Book.Find(slot)) entry->RewardPending = true;
-    Last = Format("(24,8) slot {0} select reward", slot);
+    Last = Format("{0} slot {1} select reward", Op::quest_select_reward_inform_zocl, slot);
     AddEvent(6, slot);
 }
 
@@ -89,7 +90,7 @@ int32_t ZqQuestFlow::WaitingSlot(int32_t slot) const {
 void ZqQuestFlow::OnComplete(int32_t slot) {
     const QuestEntryPtr entry = Book.Find(slot);
     if (entry == nullptr) return;
-    Last = Format("(24,5) slot {0} {1} complete", slot, Code(*entry));
+    Last = Format("{0} slot {1} {2} complete", Op::quest_complete_inform_zocl, slot, Code(*entry));
     if (entry->RewardPending) return Result(slot, true, true);
     const int32_t to = WaitingSlot(slot);
     Book.Rekey(slot, to);
@@ -98,7 +99,7 @@ void ZqQuestFlow::OnComplete(int32_t slot) {
 }
 
 void ZqQuestFlow::OnFail(uint8_t code, int32_t slot) {
-    Last = Format("(24,7) slot {0} failed (code {1})", slot, code);
+    Last = Format("{0} slot {1} failed (code {2})", Op::quest_fail_inform, slot, code);
     if (Book.Find(slot)) {
         Result(slot, false, true);
     } else {
@@ -189,7 +190,7 @@ bool ZqQuestFlow::BriefingClosed() {
     const QuestEntryPtr entry = Book.Find(BriefSlot);
     if (entry == nullptr || !entry->Def->HasBriefPass()) return false;
     if (!Send(ZqQuestFeed::BriefPass(static_cast<uint8_t>(BriefSlot)))) return false;
-    Last = Format("(24,14) brief pass slot {0}", BriefSlot);
+    Last = Format("{0} brief pass slot {1}", Op::brief_pass_report_clzo, BriefSlot);
     return true;
 }
 
@@ -206,7 +207,7 @@ bool ZqQuestFlow::OpenReward(int32_t slot) {
 bool ZqQuestFlow::RewardOk(int index) {
     if (!RewardSelect || index < 0 || index > 255 || RewardSlot == NoSlot) return false;
     if (!Send(ZqQuestFeed::SelectReward(static_cast<uint8_t>(RewardSlot), static_cast<uint8_t>(index)))) return false;
-    Last = Format("(24,9) slot {0} item {1}", RewardSlot, index);
+    Last = Format("{0} slot {1} item {2}", Op::quest_select_reward_repart_clzo, RewardSlot, index);
     RewardSelect = false;
     RewardSlot = NoSlot;
     return true;

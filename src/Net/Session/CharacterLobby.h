@@ -9,9 +9,6 @@ namespace zq {
 /// The account's characters on the zone server: list, create, delete and select.
 class CharacterLobby {
 public:
-    /// The group of the lobby's messages.
-    static constexpr uint8_t MessageType = 1;
-
     CharacterLobby(SessionCore& core, DownloadChain& downloads)
         : _core(core), _data(core.Data), _downloads(downloads) {}
 

@@ -4,6 +4,7 @@
 
 #include "Net/Relay/ZqRelay.h"
 #include "Platform/Network/NetworkError.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -77,7 +78,8 @@ void ZqSession::OnZonePacket(ZqOp op, ByteView body) {
             return;
         }
         _gate.OnEnterWorldResult(ZqWire::Read<_enter_world_result_zone>(body));
-    } else if (op.Type == CharacterLobby::MessageType) {
+    } else if (op.Type == Op::reged_char_result_zone.Type) {
+        // Every message of the account's group is the lobby's, which leaves unread what it does not know.
         _lobby.OnPacket(op, body);
     } else if (State == SessionState::Downloading) {
         _downloads.OnPacket(op, body);

@@ -7,6 +7,7 @@
 #include "Game/Daily/ZqDaily.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
+#include "Protocol/Records/DailyRecords.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -304,18 +305,25 @@ TEST_F(ServerMenuFixture, TheBonusBoxSaysWhyThereIsNoBonus) {
 Bytes ChainBody(uint8_t index, uint8_t count, uint16_t id, uint8_t period,
                 const std::vector<ZqChain::StageState>& states, const std::vector<int>& prized = {},
                 bool enabled = true) {
-    ByteWriter out(ZqChain::StateSize);
-    out.WriteAt<uint8_t>(0, 1).WriteAt<uint8_t>(3, index).WriteAt<uint8_t>(4, count).WriteAt<uint16_t>(5, id);
-    out.WriteAt<uint8_t>(7, period).WriteAt<uint8_t>(9, enabled ? 1 : 0);
-    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(states.size())).WriteAt<uint32_t>(16, 7200);
+    chain_state state{.Version = 1,
+                      .Slot = index,
+                      .SlotCount = count,
+                      .ChainId = id,
+                      .Period = period,
+                      .Enabled = uint8_t(enabled ? 1 : 0),
+                      .StageCount = static_cast<uint8_t>(states.size()),
+                      .EndsIn = 7200};
     for (size_t n = 0; n < states.size(); ++n) {
-        const size_t at = ZqChain::HeaderSize + ZqChain::EntrySize * n;
         const bool prize = std::ranges::find(prized, int(n + 1)) != prized.end();
-        out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, uint8_t(states[n])).WriteAt<uint32_t>(at + 6, 10);
-        out.WriteAt<uint8_t>(at + 12, 255).WriteAt<uint8_t>(at + 15, prize ? 0 : 255);
-        out.WriteAt<uint16_t>(at + 18, prize ? 1 : 0);
+        state.Stages[n] = {.Kind = 1,
+                           .State = uint8_t(states[n]),
+                           .Target = 10,
+                           .ArgTable = 255,
+                           .PrizeTable = uint8_t(prize ? 0 : 255),
+                           .PrizeCount = uint16_t(prize ? 1 : 0)};
     }
-    return out.Take();
+    const auto body = EncodeRecord(state);
+    return Bytes(body.begin(), body.end());
 }
 
 void Apply(ZqChain& chains, const Bytes& body) {

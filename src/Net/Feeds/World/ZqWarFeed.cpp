@@ -15,8 +15,6 @@
 namespace zq::ZqWarFeed {
 namespace {
 
-constexpr uint8_t WarType = 25;
-
 constexpr RecvRule StoneHp = Handles(Op::holy_stone_hp_inform_zocl);
 constexpr RecvRule StoneHpClose = Handles(Op::notify_holy_stone_destroyed_zocl);
 constexpr RecvRule StoneFixPosition = Handles(Op::stone_fixposition);
@@ -107,7 +105,7 @@ bool Dispatch(ZqOp op, ByteView body, IWarSink& sink) {
     } else if (fits(StoneState)) {
         const auto state = DecodeRecord<holystone_inform_14>(body);
         sink.OnStoneState(state.dwSerial, state.bOper, state.wCurHPRate);
-    } else if (op.Type == WarType) {
+    } else if (op.Type == Op::holystone_inform_1.Type) {
         sink.OnWarInform(op.Sub, body);
     } else {
         return false;
