@@ -50,7 +50,7 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
     router.Take(Op::unit_leave_request_clzo, [this](Peer& peer, ByteView body) { OnLeave(peer, body); });
     router.Take(Op::unit_bullet_replace_request_clzo, [this](Peer& peer, ByteView body) { OnRefill(peer, body); });
     router.Take(Op::attack_unit_request_clzo, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
-    router.Take(Op::tuning_data, [this](Peer& peer, ByteView body) { OnTuning(peer, body); });
+    router.Take(Op::unit_part_tuning_request_clzo, [this](Peer& peer, ByteView body) { OnTuning(peer, body); });
     router.Take(Op::unit_frame_repair_request_clzo, [this](Peer& peer, ByteView body) { OnRepair(peer, body); });
     router.Take(Op::unit_bullet_fill_request_clzo, [this](Peer& peer, ByteView body) { OnBulletFill(peer, body); });
     router.Take(Op::unit_pack_fill_request_clzo, [this](Peer& peer, ByteView body) { OnPackFill(peer, body); });

@@ -59,7 +59,7 @@ bool BattleUnitFeature::Charge(ZoneClient& client, int64_t fee) {
 }
 
 void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
-    const auto request = ZqWire::Read<_tuning_data>(body);
+    const auto request = ZqWire::Read<_unit_part_tuning_request_clzo>(body);
     const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 5);
     const auto answer = [&](Error error) {
         _unit_part_tuning_result_zocl tuned{

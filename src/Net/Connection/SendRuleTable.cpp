@@ -230,7 +230,7 @@ constexpr SendRule Rules[] = {
     // Battle units
     Sends(Op::unit_frame_buy_request_clzo),
     Sends(Op::unit_sell_request_clzo),
-    Sends(Op::tuning_data),
+    Sends(Op::unit_part_tuning_request_clzo),
     Sends(Op::unit_frame_repair_request_clzo),
     Sends(Op::unit_bullet_fill_request_clzo),
     Sends(Op::unit_pack_fill_request_clzo),

@@ -515,7 +515,7 @@ constexpr ZqMessage Rows[] = {
     Down({23, 2}, "_unit_frame_buy_result_zocl", Size::Exact(22), BothSides),
     Up({23, 3}, "_unit_sell_request_clzo", Size::Exact(1), BothSides),
     Down({23, 4}, "_unit_sell_result_zocl", Size::Exact(24), BothSides),
-    Up({23, 5}, "_tuning_data", Size::Counted(1, 2, 2, 6), BothSides),
+    Up({23, 5}, "_unit_part_tuning_request_clzo", Size::Counted(1, 2, 2, 6), BothSides),
     Down({23, 6}, "_unit_part_tuning_result_zocl", Size::AtLeast(32, 64), BothSides),
     Up({23, 7}, "_unit_frame_repair_request_clzo", Size::Exact(1), BothSides),
     Down({23, 8}, "_unit_frame_repair_result_zocl", Size::Exact(14), BothSides),

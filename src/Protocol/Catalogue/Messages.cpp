@@ -499,7 +499,7 @@ constexpr RecordLink Records[] = {
     From<decide_recall_error_result>(),
     To<_unit_frame_buy_request_clzo>(),
     To<_unit_sell_request_clzo>(),
-    To(&_tuning_data::byNum),
+    To(&_unit_part_tuning_request_clzo::byNum),
     To<_unit_frame_repair_request_clzo>(),
     To<_unit_bullet_fill_request_clzo>(),
     To(&_unit_pack_fill_request_clzo::byNum),

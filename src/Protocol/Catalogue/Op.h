@@ -352,7 +352,7 @@ constexpr ZqOp unit_frame_buy_request_clzo{23, 1};
 constexpr ZqOp unit_frame_buy_result_zocl{23, 2};
 constexpr ZqOp unit_sell_request_clzo{23, 3};
 constexpr ZqOp unit_sell_result_zocl{23, 4};
-constexpr ZqOp tuning_data{23, 5};
+constexpr ZqOp unit_part_tuning_request_clzo{23, 5};
 constexpr ZqOp unit_part_tuning_result_zocl{23, 6};
 constexpr ZqOp unit_frame_repair_request_clzo{23, 7};
 constexpr ZqOp unit_frame_repair_result_zocl{23, 8};

@@ -23,24 +23,24 @@ struct _unit_sell_request_clzo {
 static_assert(WireSize<_unit_sell_request_clzo> == 1);
 
 /// One part to fit: its category and its index within it.
-struct _tuning_data_part {
+struct _tuning_data {
     uint8_t byPartCode = 0;
     uint8_t byPartIndex = 0;
 
     static constexpr auto Fields(auto& r) { return std::tie(r.byPartCode, r.byPartIndex); }
 };
-static_assert(WireSize<_tuning_data_part> == 2);
+static_assert(WireSize<_tuning_data> == 2);
 
 /// The parts to fit on a stored unit; the body ends after `byNum` of them.
-struct _tuning_data {
+struct _unit_part_tuning_request_clzo {
     static constexpr ZqOp Op{23, 5};
     uint8_t bySlotIndex = 0;
     uint8_t byNum = 0;
-    std::array<_tuning_data_part, 6> List{};
+    std::array<_tuning_data, 6> List{};
 
     static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.byNum, r.List); }
 };
-static_assert(WireSize<_tuning_data> == 14);
+static_assert(WireSize<_unit_part_tuning_request_clzo> == 14);
 
 /// A stored unit's frame repaired.
 struct _unit_frame_repair_request_clzo {
