@@ -42,7 +42,7 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     : _context(context), _clients(*context.Clients), _world(world), _party(party), _guilds(guilds) {
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
-        // What comes before the text's size byte (a whisper's name) is where the request's entry puts that size.
+        // The text's size stands where the request's entry puts it: behind the name of a whisper, first otherwise.
         const ZqMessage* entry = ZqMessages::Find(channel.Request, true);
         if (!entry || !entry->Size.Text) throw std::logic_error(Format("{0} has no text entry", channel.Request));
         context.ZoneRouter.Take(channel.Request,
