@@ -7,6 +7,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 
@@ -27,12 +28,13 @@ std::vector<HeldItem> PotionsOf(const Step3Model& step3) {
     return found;
 }
 
-/// Two stacks that the server gave merge into one, that one is thrown to the ground once the player agrees, and a
-/// click on its box from further than reach walks the avatar up to it and takes it back; each time the bag agrees
-/// with the server's.
+/// Two stacks bought one after the other with the starting money merge into one, that one is thrown to the ground once
+/// the player agrees, and a click on its box from further than reach walks the avatar up to it and takes it back; each
+/// time the bag agrees with the server's.
 TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "looter", "1024x640");
+    Hand hand;
     const auto serverPotions = [&server] {
         return server.With([](ServerContext& context, ServerFeatures&) {
             std::vector<uint32_t> amounts;
@@ -47,14 +49,11 @@ TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
     };
     uint16_t box = 0xFFFF;
     std::vector<uint32_t> taken;
-    road.Then("the server gives two stacks",
-              [&](ZqGameApp& app) {
-                  const int zone = app.Session()->Base.ZoneIndex;
-                  for (int i = 0; i < 2; ++i)
-                      server.Command(Format("/player give {0} 13.0 5", zone));
-                  return true;
-              })
-        .Then("merge them",
+    // Each purchase puts its goods on a slot of their own, so two of them give two stacks.
+    Purchase first{.Item = ItemCoded(server, "ipbhp01"), .Count = 5}, second = first;
+    BuyFromTheMerchant(road, first, hand);
+    BuyFromTheMerchant(road, second, hand);
+    road.Then("merge them",
               [&](ZqGameApp& app) {
                   const std::vector<HeldItem> held = PotionsOf(app.Login()->Step3);
                   if (held.size() < 2) return false;

@@ -13,6 +13,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
 #include "server/Core/ServerFeatures.h"
@@ -22,14 +23,14 @@ namespace {
 
 class MakeInWorld : public testing::TestWithParam<NpcScreen> {};
 
-/// A smith's hammer used from the bag opens the crafting window with the weapon tabs. The blade tab's recipe is
-/// picked and its material lines say that the bag holds enough; the produce button makes the knife, and the bag
-/// agrees with the server's. With the answers held back a second press sends nothing until the ten-second wait is
-/// over. Esc closes the window.
+/// A new character buys a smith's hammer and ore with her starting money. The hammer used from the bag opens the
+/// crafting window with the weapon tabs. The blade tab's recipe is picked and its material lines say that the bag holds
+/// enough; the produce button makes the knife, and the bag agrees with the server's. With the answers held back a
+/// second press sends nothing until the ten-second wait is over. Esc closes the window.
 TEST_P(MakeInWorld, AToolFromTheBagMakesARecipeAndTheBagAgreesWithTheServer) {
     const NpcScreen& screen = GetParam();
     const std::string tag = screen.Tag();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "make" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
     int zone = -1;
@@ -64,20 +65,21 @@ TEST_P(MakeInWorld, AToolFromTheBagMakesARecipeAndTheBagAgreesWithTheServer) {
     };
     uint32_t ingots = 0, ores = 0;
     std::pair<std::string, std::string> bags;
-    road.Then("a hammer, ingots and ore in the bag",
+    Purchase hammer{.Item = ItemCoded(server, "itmkw01")}, ore{.Item = ItemCoded(server, "ioore01"), .Count = 3};
+    BuyFromTheMerchant(road, hammer, hand);
+    BuyFromTheMerchant(road, ore, hand);
+    road.Then("the ingots as well",
               [&](ZqGameApp& app) {
                   zone = app.Login()->Session.Base.ZoneIndex;
-                  server.Command(Format("/player give {0} itmkw01 1", zone));
+                  // No merchant of the sample game sells iron ingots.
                   server.Command(Format("/player give {0} irres01 5", zone));
-                  server.Command(Format("/player give {0} ioore01 3", zone));
                   return true;
               })
         .Then("the bag opens",
               [&](ZqGameApp& app) {
                   if (!find(app, "itmkw01") || !find(app, "irres01") || !find(app, "ioore01")) return false;
                   tool = find(app, "itmkw01")->Serial;
-                  hand.Tap(Key::I);
-                  return true;
+                  return OpenTheBag(app, hand);
               })
         .Then("opened", played)
         .Then("the hammer is used from the bag",

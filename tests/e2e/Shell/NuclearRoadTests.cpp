@@ -46,6 +46,7 @@ TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
                   if (!sent) {
                       zone = app.Session()->Base.ZoneIndex;
                       sent = server.Command(Format("/player state {0} 65536", zone)).starts_with("state");
+                      // A strike control costs five times what a new character's purse holds.
                       EXPECT_FALSE(server.Command(Format("/player give {0} itnuk01 1", zone)).starts_with("error:"));
                   }
                   nuke(app).SyncNuke();

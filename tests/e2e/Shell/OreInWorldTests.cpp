@@ -14,6 +14,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
@@ -30,7 +31,7 @@ class OreInWorld : public testing::TestWithParam<NpcScreen> {};
 /// with the server's after each step, and walking away closes the window.
 TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
     const NpcScreen& screen = GetParam();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "ore" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
     EntityRef npc;
@@ -46,12 +47,22 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
         return BagOfClient(s) == BagOnServer(server, zone) &&
                Format("rizazi {0} gold {1}", s.Rizazi, s.Gold) == server.Command("/gm as Marta show me the money 0");
     };
-    road.Then("race currency and ore",
+    // Two stacks of ore from a merchant, ten to cut first and three for later, each purchase on a slot of its own.
+    Purchase ten{.Item = ItemCoded(server, "ioore01"), .Count = 10}, three{.Item = ten.Item, .Count = 3};
+    BuyFromTheMerchant(road, ten, hand);
+    road.Then("the ten in the bag", [&](ZqGameApp& app) {
+        const HeldItem bought = InBag(app, ten.Item);
+        if (!bought) return false;
+        EXPECT_EQ(bought->Amount(), 10u);
+        ore = bought->Serial;
+        return true;
+    });
+    BuyFromTheMerchant(road, three, hand);
+    road.Then("race currency",
               [&](ZqGameApp& app) {
                   zone = app.Login()->Session.Base.ZoneIndex;
+                  // Cutting ten ore costs more than a new character's purse holds after buying them.
                   server.Command("/gm as Marta show me the money 100000");
-                  const std::string given = server.Command(Format("/player give {0} ioore01 10", zone));
-                  ore = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
                   return true;
               })
         .Then("find a smelter and click it",
@@ -69,8 +80,7 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
         .Then("ore processing opens; the bag too",
               [&](ZqGameApp& app) {
                   if (!window(app) || !window(app)->Open()) return false;
-                  hand.Tap(Key::I);
-                  return true;
+                  return OpenTheBag(app, hand);
               })
         .Then("bag opened", played)
         .Then("the ore is dragged from the bag onto the slot",
@@ -140,7 +150,6 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
               [&](ZqGameApp& app) {
                   if (!model(app).Results.empty() || !agrees(app)) return false;
                   server.Command(Format("/delay {0} 0", zone));
-                  server.Command(Format("/player give {0} ioore01 3", zone));
                   return true;
               })
         .Then("more ore to cut and dispose of",

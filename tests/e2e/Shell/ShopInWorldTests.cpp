@@ -16,6 +16,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
@@ -28,10 +29,6 @@
 
 namespace zq {
 namespace {
-
-float Flat(glm::vec3 a, glm::vec3 b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 int ShopCode(const StoreEntry& store) {
     for (const int32_t code : store.menu)
@@ -58,36 +55,43 @@ int SlotOnServer(LocalServer& server, ZqGameApp& app, uint16_t serial) {
 
 class ShopInWorld : public testing::TestWithParam<const char*> {};
 
-/// A merchant clicked on the screen is walked to; its dialog's shop button opens the shop with its goods. A good
-/// picked from the shop and dropped on a chosen bag slot is bought there by OK, pressed twice and sent once; a stack
-/// put up for sale by a Shift-press is sold by OK; the money agrees with the server's after each, and so does the
-/// bought item's slot. Walking away closes the shop and empties its cart.
+/// A new character buys a stack of potions with her starting money. A merchant clicked on the screen is walked to; its
+/// dialog's shop button opens the shop with its goods. A good picked from the shop and dropped on a chosen bag slot is
+/// bought there by OK, pressed twice and sent once; a stack put up for sale by a Shift-press is sold by OK; the money
+/// agrees with the server's after each, and so does the bought item's slot. Walking away closes the shop and empties
+/// its cart.
 TEST_P(ShopInWorld, AMerchantsGoodIsBoughtOntoAChosenSlotAndAStackIsSold) {
     const std::string size = GetParam();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "shop" + size.substr(0, 4), size);
     Hand hand;
     EntityRef npc;
     int shopCode = -1;
     int goodAt = -1, target = -1;
     uint16_t stackSerial = 0, boughtSerial = 0;
+    int commitsBefore = 0;
+    uint32_t moneyBefore = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
     const auto inventory = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
     const auto money = [](ZqGameApp& app) {
         return Format("rizazi {0} gold {1}", app.Login()->Step3.Rizazi, app.Login()->Step3.Gold);
     };
-    road.Then("money and a stack to sell",
+    Purchase potions{.Item = ItemCoded(server, "ipbhp01"), .Count = 5};
+    BuyFromTheMerchant(road, potions, hand);
+    road.Then("money for the good",
               [&](ZqGameApp& app) {
+                  const HeldItem stack = InBag(app, potions.Item);
+                  if (!stack) return false;
+                  stackSerial = stack->Serial;
+                  // The bag and the satchel that the nearest merchant sells cost more than a new character's purse.
                   server.Command("/gm as Marta show me the money 100000");
-                  const std::string serial =
-                      server.Command(Format("/player give {0} 13.0 5", app.Login()->Session.Base.ZoneIndex));
-                  stackSerial = static_cast<uint16_t>(std::stoi(serial.substr(serial.find(' ') + 1)));
                   return true;
               })
         .Then("find a merchant and click it",
               [&](ZqGameApp& app) {
-                  if (!app.Login()->Step3.Items.Find(stackSerial) || app.Login()->Step3.Rizazi < 100000) return false;
+                  if (app.Login()->Step3.Rizazi < 100000) return false;
+                  moneyBefore = app.Login()->Step3.Rizazi;
                   const glm::vec3 at = app.Local()->Pos;
                   for (const EntityRef& entity : app.Login()->Model.Entities()) {
                       const StoreEntry* store =
@@ -122,6 +126,7 @@ TEST_P(ShopInWorld, AMerchantsGoodIsBoughtOntoAChosenSlotAndAStackIsSold) {
                   for (size_t i = 0; i < window->Goods().size() && i < ZqShopWindow::Slots; ++i)
                       if (window->Goods()[i].Def && !window->Goods()[i].Def->Overlap()) goodAt = static_cast<int>(i);
                   EXPECT_GE(goodAt, 0);
+                  commitsBefore = window->CommitsSent;
                   for (int s = 19; s >= 0 && target < 0; --s)
                       if (!app.Login()->Step3.Inventory.BagAt(s)) target = s;
                   PlayRoad::Shot("shop-" + size + ".png");
@@ -146,10 +151,11 @@ TEST_P(ShopInWorld, AMerchantsGoodIsBoughtOntoAChosenSlotAndAStackIsSold) {
                   const HeldItem bought = app.Login()->Step3.Inventory.BagAt(target);
                   if (!bought || app.Login()->Step3.Store.Cart.BuySent) return false;
                   boughtSerial = bought->Serial;
-                  EXPECT_EQ(shop(app)->CommitsSent, 1) << "the second OK sent nothing";
-                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 1);
+                  EXPECT_EQ(shop(app)->CommitsSent, commitsBefore + 1) << "the second OK sent nothing";
+                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 2)
+                      << "the potions and this good";
                   EXPECT_EQ(money(app), MoneyOnServer(server));
-                  EXPECT_LT(app.Login()->Step3.Rizazi, 100000u);
+                  EXPECT_LT(app.Login()->Step3.Rizazi, moneyBefore);
                   ZqShopWindow* window = shop(app);
                   hand.Click([window] { return &window->Frame().Rect("tab_sell"); });
                   hand.Click(

@@ -65,6 +65,7 @@ void BecomeGuardian(LocalServer& server, PlayRoad& road, int& zone, uint16_t& ki
     road.Then("the guardian's class, the kits and the tower's materials", [&](ZqGameApp& app) {
         zone = app.Login()->Session.Base.ZoneIndex;
         EXPECT_EQ(server.Command(Format("/player class {0} BWG1", zone)), "class BWG1 from the next world entry");
+        // A tower kit costs twice what a new character's purse holds; no merchant sells the snare kit or ingots.
         kit = GivenSerial(server.Command(Format("/player give {0} itwr01 1", zone)));
         snare = GivenSerial(server.Command(Format("/player give {0} itrp01 1", zone)));
         server.Command(Format("/player give {0} ioore01 6", zone));
