@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Options/ZqOptionWindow.h"
@@ -74,7 +76,7 @@ class GroundIconsRoad : public testing::TestWithParam<std::string> {};
 TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     const std::string size = GetParam();
     ZqOptions::V = {};
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "flatlooter", size);
     Hand hand;
     bool prepared = false;
@@ -96,6 +98,18 @@ TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     };
     bool young = true;
     int letGo = 0;
+    // Two stacks of potions bought from a merchant of the home town, each purchase on a slot of its own; then back to
+    // where the avatar came into the world, clear of the townsfolk, with the bag shut.
+    Purchase first{.Item = ItemCoded(server, "ipbhp01"), .Count = 5}, second = first;
+    glm::vec3 home{};
+    road.Then("where she stands", [&](ZqGameApp& app) { return home = app.Local()->Pos, true; });
+    BuyFromTheMerchant(road, first, hand);
+    BuyFromTheMerchant(road, second, hand);
+    road.Then("back where she stood, the bag shut", [&, shut = false](ZqGameApp& app) mutable {
+        ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
+        if (windows->InventoryVisible() && !std::exchange(shut, true)) app.App.Commands.Run(Command::ToggleWindow, 0);
+        return WalkNear(app, home, 2) && !app.Local()->Moving() && !windows->InventoryVisible();
+    });
     road.Then("the hand's steps", [&](ZqGameApp& app) {
         letGo = FeatureOf<GroundItems>(*app.OfLogin()).GroundExpired;
         // The client lets a box go a minute after it came, which the second stack shows; the first is held young
@@ -107,8 +121,6 @@ TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
         ZqOptionWindow* window = app.OptionWindow.Window();
         if (!hud || !hud->Visible() || !window) return false;
         prepared = true;
-        for (int i = 0; i < 2; ++i)
-            server.Command(Format("/player give {0} 13.0 5", app.Session()->Base.ZoneIndex));
         hand.Click([hud] { return hud->Root()->FindDeep("btn_options"); });
         hand.Do([window] { return window->Visible(); });
         hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
