@@ -11,6 +11,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "UI/Windows/Combine/ZqCombineWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -22,19 +23,20 @@ namespace {
 
 class CombineInWorld : public testing::TestWithParam<NpcScreen> {};
 
-/// The gem trader's dialog opens the combine window, and Esc closes it. Two ores dragged from the bag fill two
-/// slots; the combine button asks for the fee, the animation plays, and the server's choice of three opens the
-/// result window while the bag and the purse follow the server. One is ticked and "continue" takes it and opens an
-/// empty combine window. With the answers held back the next combination waits ten seconds and no more; its late
-/// answer still opens its result, which "ok" takes and ends.
+/// A new character buys five of each of two ores from a merchant. The gem trader's dialog opens the combine window, and
+/// Esc closes it. Two ores dragged from the bag fill two slots; the combine button asks for the fee, the animation
+/// plays, and the server's choice of three opens the result window while the bag and the purse follow the server. One
+/// is ticked and "continue" takes it and opens an empty combine window. With the answers held back the next combination
+/// waits ten seconds and no more; its late answer still opens its result, which "ok" takes and ends.
 TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
     const NpcScreen& screen = GetParam();
     const std::string tag = screen.Tag();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "combine" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
     EntityRef npc;
     int code = -1, zone = -1;
+    uint32_t purse = 0;
     double sentAt = 0;
     std::shared_ptr<ZqUiKit::MessageBox> feeBox;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
@@ -80,16 +82,21 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
         return true;
     };
 
-    road.Then("money and ore",
+    Purchase iron{.Item = ItemCoded(server, "ioore01"), .Count = 5},
+        glow{.Item = ItemCoded(server, "ioore02"), .Count = 5};
+    BuyFromTheMerchant(road, iron, hand);
+    BuyFromTheMerchant(road, glow, hand);
+    road.Then("money",
               [&](ZqGameApp& app) {
                   zone = app.Login()->Session.Base.ZoneIndex;
+                  // Two combinations' fees cost more than a new character's purse holds after the ore.
                   server.Command("/gm as Marta show me the money 100000");
-                  ores(5);
                   return true;
               })
         .Then("find a gem trader and click him",
               [&](ZqGameApp& app) {
                   if (!stackOf(app, 0) || !stackOf(app, 1) || app.Login()->Step3.Rizazi < 100000) return false;
+                  purse = app.Login()->Step3.Rizazi;
                   // The gem trader: a Hero combines too, but greets a newcomer with its quest briefing first.
                   npc = NearestNpcWith(app, NpcAction::ItemCombine,
                                        [](const StoreEntry& store) { return !ZqNpcMenu::IsHero(&store); });
@@ -158,7 +165,7 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
                   if (!w->ResultVisible() || !agrees(app)) return false;
                   EXPECT_FALSE(w->CombineVisible());
                   EXPECT_FALSE(stackOf(app, 0));
-                  EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 500);
+                  EXPECT_EQ(app.Login()->Step3.Rizazi, purse - 500);
                   EXPECT_EQ(w->CounterText(), "0/1");
                   EXPECT_EQ(w->FooterText(), ZqStep3Data::Text(ZqCombineWindows::TextFooterChoose));
                   EXPECT_TRUE(w->ItemAt(2));
@@ -194,6 +201,7 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
                   EXPECT_FALSE(windows(app)->ResultVisible());
                   EXPECT_TRUE(windows(app)->CombineVisible());
                   EXPECT_EQ(model(app).Filled(), 0);
+                  // The second pair comes while the window stays open: a walk to the merchant would close it.
                   ores(5);
                   return true;
               })
