@@ -145,7 +145,7 @@ void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, 
 
 GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                                Vec2i size) {
-    // Eight bits would round away the small share that each frame adds. A software renderer filters the five reads
+    // Eight bits would round away the small share that each frame adds. A software renderer reads the twelve texels
     // of the history much faster from 32-bit floats, which it need not convert, than from half floats: there the
     // history takes twice the memory.
     const GlContext& context = *GlContext::Current();
@@ -171,7 +171,7 @@ GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& reques
     if (prepares) resolve.Input("_Prepared", _temporalInputs, TextureFilter::Point);
     resolve.Input("_Source", color, TextureFilter::Point)
         .Input("_Depth", depth)
-        .Input("_History", _history[(_resolves + 1) % 2])
+        .Input("_History", _history[(_resolves + 1) % 2], TextureFilter::Point)
         .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))
         .Set("_Reprojection", Reprojection(request.View, _historyView.value_or(request.View)))
         .Set("_NarrowSide", NarrowSide(Vec2(size) / Vec2(color.Size())))
