@@ -2,9 +2,10 @@
 // the camera. Objects have no motion vectors; clamping the history to the colours nearby keeps them from trailing.
 
 #pragma shader Post/Temporal
-#pragma keywords PREPARED
+#pragma keywords PREPARED GRADED BLOOM COLORS TONE_MAP GAMMA
 
 #include "Engine/Render/Post/TemporalColor.glsl"
+#include "Engine/Render/Post/GradeColor.glsl"
 
 #ifdef FRAGMENT
 
@@ -16,6 +17,10 @@ uniform mat4 _Reprojection;  // from this frame's clip space to the last one's
 uniform vec2 _NarrowSide;    // the narrow window one source pixel off, exp(-Spread e^2) for each axis's enlargement e
 #ifdef PREPARED
 uniform sampler2D _Prepared;  // Post/TemporalInputs of _Source and _Depth
+#endif
+#ifdef GRADED
+// The resolved picture graded as Post/Grade grades it, beside the history.
+layout(location = 1) out vec4 outGraded;
 #endif
 
 // The share of a frame whose sample falls on the centre of the output pixel.
@@ -149,7 +154,11 @@ void main() {
     vec3 history = clamp(Encode(SharpHistory(historyUv)), least, most);
     vec3 blended = history + (narrow - history * narrowSum) * FrameShare / max(narrowSum, 1.5);
     bool tracked = all(bvec3(_Jitter.z > 0.5, before.w > 0.0, historyUv == clamp(historyUv, 0.0, 1.0)));
-    outColor = vec4(Decode(tracked ? blended : wide / wideSum), alpha);
+    vec3 resolved = Decode(tracked ? blended : wide / wideSum);
+    outColor = vec4(resolved, alpha);
+#ifdef GRADED
+    outGraded = vec4(Graded(Sanitized(resolved), vUv), alpha);
+#endif
 }
 
 #endif
