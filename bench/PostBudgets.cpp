@@ -6,7 +6,6 @@
 // shadows, so the shadows are measured twice: as the map stands, and with a crowd of figures casting them onto the
 // ground, as characters do in play.
 
-#include <algorithm>
 #include <vector>
 
 #include "Base/Format.h"
@@ -27,24 +26,15 @@ constexpr int CrowdSide = 5;
 /// Between neighbours of the crowd, in the server's units.
 constexpr float CrowdSpacing = 60;
 
-/// What a change adds to a frame, and the reference pass measured beside it.
-struct Extra {
-    double Ms = 0;
-    double ReferenceMs = 0;
-};
-
 /// The frame with a change against the frame without it, on the wall clock as the reference pass and the town's
-/// frames are. The processors of a shared host can run up to 1.7 times slower in spells of 10 to 50 seconds, on both
-/// clocks and whatever else runs, so a figure measured in a spell and one measured outside it do not compare. Each
-/// round measures the frame on one side of the change, the reference pass and the frame on the other side, a few
-/// seconds apart, so that a spell falls on all three or on none, and the order turns each round so that a spell
-/// beginning or ending halfway favours neither side. The row is the round whose share of the reference is the median: a
-/// round that a spell cut in two lies at one end.
-Extra ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
+/// frames are. Each round measures the frame on one side of the change, the reference pass and the frame on the other
+/// side, a few seconds apart, so that a slow spell of the host falls on all three or on none, and the order turns each
+/// round so that a spell beginning or ending halfway favours neither side.
+MeasuredRound ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
     constexpr int Rounds = 5;
     DrawDetail on("on");
     DrawDetail off("off");
-    std::vector<Extra> rounds;
+    std::vector<MeasuredRound> rounds;
     for (int round = 0; round < Rounds; ++round) {
         DrawCost cost[2];
         const auto measure = [&](bool changed) {
@@ -61,8 +51,7 @@ Extra ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
     }
     on.Print();
     off.Print();
-    std::ranges::sort(rounds, {}, [](const Extra& extra) { return extra.Ms / extra.ReferenceMs; });
-    return rounds[Rounds / 2];
+    return MedianRound(std::move(rounds));
 }
 
 /// Figures of a character's size that cast and take the sun's shadows, on the ground around the map's centre.
@@ -82,8 +71,9 @@ void AddCrowd(HomeView& view) {
 }  // namespace
 
 ZQ_BUDGET("post") {
-    const auto row = [&](std::string_view name, Extra extra, double passes) {
-        report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), extra.Ms, extra.ReferenceMs, passes, "ms");
+    const auto row = [&](std::string_view name, MeasuredRound extra, double passes) {
+        report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), extra.Figure, extra.Reference, passes,
+                           "ms");
     };
     // The map's day follows the wall clock, and its sky, light and shadows with it: every row is measured at noon,
     // whenever the bench runs, as the town's frames are.
