@@ -308,6 +308,14 @@ TEST_F(SocialFeatureTest, GroupWhispersGoToTheOthersAndTheirRepliesComeBackToThe
     EXPECT_EQ(sent[0].second, expected) << "the count, each name with its length, the message with its length + 1";
     EXPECT_EQ(Social().Group, (std::vector<std::string>{"Ann", "Bo"}));
 
+    // The longest whisper there is, four long names and a text cut to 200 bytes, still fits what the server takes.
+    const std::string longName(20, 'n');
+    Social().GroupWhisper({"a" + longName, "b" + longName, "c" + longName, "d" + longName}, std::string(300, 'x'));
+    const auto longest = Sent();
+    ASSERT_EQ(longest.size(), 1u) << LastLine();
+    EXPECT_EQ(longest[0].second.size(), 3u + 4 * 17 + 1 + 201);
+    EXPECT_EQ(longest[0].second.back(), 0) << "the text keeps its closing zero";
+
     // Ann writes to Bo and Marta: the line shows everybody, the reply goes to the others.
     const Bytes line = GroupLine("Ann", {"Bo", "Marta"}, "yo");
     EXPECT_TRUE(Route({2, 102}, line));

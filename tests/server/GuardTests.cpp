@@ -60,6 +60,15 @@ TEST(ServerGuard, ViolationsAreCountedAndTheConnectionLives) {
         {{12, 1}, Bytes(8), "message (12,1) of 8 B does not hold the entries that it counts"},
         // A chat text whose size does not give the body's length.
         {{2, 2}, Bytes(3), "message (2,2) of 3 B does not hold the entries that it counts"},
+        // A tower of one material that names none, tunings and magazines that count two pairs and carry one: the
+        // features behind them take the count as the length gives it.
+        {{17, 18},
+         Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         "message (17,18) of 17 B does not hold the entries that it counts"},
+        {{23, 5}, Bytes{0, 2, 5, 2}, "message (23,5) of 4 B does not hold the entries that it counts"},
+        {{23, 11}, Bytes{0, 2, 3, 0}, "message (23,11) of 4 B does not hold the entries that it counts"},
+        // More pairs than the request holds, each one there.
+        {{23, 5}, Bytes{0, 7, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "message (23,5) of 16 B, expected 2 to 14"},
     };
     for (const Case& bad : cases) {
         const int before = server.Violations();

@@ -17,6 +17,7 @@
 #include "Protocol/Records/HotBarRecords.h"
 #include "Protocol/Records/NpcRecords.h"
 #include "Protocol/Records/ShopRecords.h"
+#include "Protocol/Records/StorageRecords.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
@@ -384,6 +385,48 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     ada.Session.Send(ZqStep3Feed::BuildBuy(0, none));
     EXPECT_EQ(Await({12, 3})[8], StoreFeature::NoGood);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 2);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A battery and a bundle of ammunition carry an amount that does not merge: bought, each holds the whole charge of
+/// its table entry, and the client, whose purchase answer names only serials, is told it.
+TEST_F(Holding, ABatteryAndABundleComeFromTheMerchantWithTheirWholeCharge) {
+    struct Good {
+        ClientItemTable Table;
+        uint32_t Key;
+    };
+    for (const Good good : {Good{ClientItemTable::Battery, 0}, Good{ClientItemTable::Bullet, 2}}) {
+        const ItemDef* def = ZqStep3Data::ItemByKey(good.Table, good.Key);
+        ASSERT_TRUE(def && def->Stackable() && !def->Overlap());
+        ASSERT_GT(def->Durability, 1);
+        SCOPED_TRACE(def->NameEn);
+        // A store of the map that sells it; the avatar is put beside its merchant.
+        const auto [store, number] = server.With([&](ServerContext& context, ServerFeatures&) {
+            ZoneClient& client = *context.Clients->ByName("Ada");
+            for (const NpcPlace& npc : context.Content.Map(client.Character->Map)->Npcs) {
+                const StoreEntry* entry = ZqTables::Store(npc.Store);
+                for (uint32_t i = 0; entry && i < entry->goods.size() / 2; ++i) {
+                    if (StoreFeature::GoodOf(*entry, i).Def != def) continue;
+                    client.Character->Pos = npc.At;
+                    return std::pair{npc.Store, static_cast<int>(i)};
+                }
+            }
+            return std::pair{-1, -1};
+        });
+        ASSERT_GE(store, 0) << "no merchant of the home map sells it";
+        server.Server->Command(Format("/gm as Ada show me the rizazi {0}", def->Price));
+        const int bought = ada.Received({12, 2}), told = ada.Received(Op::adjust_amount_inform_zocl);
+        const ZqStep3Feed::BuyLine line[] = {{.Storage = 0, .GoodSerial = uint32_t(number), .Amount = 1}};
+        ada.Session.Send(ZqStep3Feed::BuildBuy(uint8_t(store), line));
+        const uint16_t serial = ByteReader(Await({12, 2}, bought + 1)).U16At(18);
+        const auto charge = ZqWire::Read<_adjust_amount_inform_zocl>(Await(Op::adjust_amount_inform_zocl, told + 1));
+        EXPECT_EQ(charge.wSerial, serial);
+        EXPECT_EQ(charge.dwNewDur, uint32_t(def->Durability));
+        EXPECT_NE(Inventory().find(Format("serial {0} item {1}:{2} amount {3}", serial,
+                                          int(ZqStep3Data::ServerTable(def->Table)), def->Index, def->Durability)),
+                  std::string::npos)
+            << Inventory();
+    }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -1,5 +1,7 @@
 #include "server/People/ChatFeature.h"
 
+#include <stdexcept>
+
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/Catalogue/Messages.h"
@@ -21,12 +23,11 @@ struct Channel {
     ChatChannel Id;
     ZqOp Request;
     uint8_t LineType;  ///< What the line heard is marked as: a request's channel is not its line's type.
-    size_t Head = 0;   ///< What comes before the text's size byte.
 };
 
 constexpr Channel Channels[] = {
     {ChatChannel::Circle, Op::chat_circle_request_clzo, 1},
-    {ChatChannel::Whisper, Op::chat_far_request_clzo, 2, ZqText::NameField},
+    {ChatChannel::Whisper, Op::chat_far_request_clzo, 2},
     {ChatChannel::Party, Op::chat_party_request_clzo, 3},
     {ChatChannel::Race, Op::chat_race_request_clzo, 4},
     {ChatChannel::Map, Op::chat_map_request_clzo, 9},
@@ -41,11 +42,12 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     : _context(context), _clients(*context.Clients), _world(world), _party(party), _guilds(guilds) {
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
-        // A size byte, at least one character and the closing zero.
+        // The text's size stands where the request's entry puts it: behind the name of a whisper, first otherwise.
+        const ZqMessage* entry = ZqMessages::Find(channel.Request, true);
+        if (!entry || !entry->Size.Text) throw std::logic_error(Format("{0} has no text entry", channel.Request));
         context.ZoneRouter.Take(channel.Request,
-                                [this, sub, type = channel.LineType, head = channel.Head](Peer& peer, ByteView body) {
-                                    OnChat(peer, sub, type, head, body);
-                                });
+                                [this, sub, type = channel.LineType, head = size_t{entry->Size.CountAt}](
+                                    Peer& peer, ByteView body) { OnChat(peer, sub, type, head, body); });
     }
     context.ZoneRouter.Take(Op::chat_multi_far_request_clzo,
                             [this](Peer& peer, ByteView body) { OnGroupWhisper(peer, body); });

@@ -30,6 +30,13 @@ uint64_t StoreFeature::PriceOf(const StoreEntry& store, const ItemDef& def, uint
     return uint64_t{static_cast<uint32_t>(std::max(def.Price, 0))} * set * pieces;
 }
 
+uint32_t StoreFeature::BoughtDur(const ItemDef& def, ServerItemTable table, uint32_t pieces) {
+    if (def.Overlap()) return pieces;
+    if (static_cast<uint8_t>(table) < 8) return 0;
+    if (def.Stackable()) return static_cast<uint32_t>(std::max(def.Durability, 1));
+    return 1;
+}
+
 StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.ZoneRouter.Take(Op::buy_store_request_clzo, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
     context.ZoneRouter.Take(Op::sell_store_request_clzo, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
@@ -138,11 +145,10 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
         })) {
             ++slot;
         }
-        const bool worn = static_cast<uint8_t>(line.What.Table) < 8;
         character.Items.push_back({.Storage = StorageCode::Bag,
                                    .Table = static_cast<uint8_t>(line.What.Table),
                                    .Index = static_cast<uint16_t>(line.What.Def->Index),
-                                   .Dur = line.What.Def->Overlap() ? line.Amount : (worn ? 0u : 1u),
+                                   .Dur = BoughtDur(*line.What.Def, line.What.Table, line.Amount),
                                    .Upt = store->GoodUpt(line.What.Table),
                                    .Slot = slot,
                                    .Serial = client.NextSerial++});
@@ -151,6 +157,15 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
     peer.Send(ZqWire::BuildCounted(out, &_buy_store_success_zocl::OfferList, out.byBuyNum));
+    // The answer names only the serials, and the client counts one in an item that carries its own amount: the
+    // charge follows, so that a battery bought shows, and is used for, what it holds.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ItemDef& def = *lines[i].What.Def;
+        if (def.Overlap() || !def.Stackable()) continue;
+        const StoredItem& bought = character.Items[character.Items.size() - lines.size() + i];
+        peer.Send(_adjust_amount_inform_zocl{
+            .byStorageCode = StorageCode::Bag, .wSerial = bought.Serial, .dwNewDur = bought.Dur});
+    }
 }
 
 void StoreFeature::OnSell(Peer& peer, ByteView body) {

@@ -29,6 +29,10 @@ public:
     static Good GoodOf(const StoreEntry& store, uint32_t number);
     /// A purchase of `pieces` of a good at a store, in the good's currency: its price times the store's price set.
     static uint64_t PriceOf(const StoreEntry& store, const ItemDef& def, uint32_t pieces);
+    /// What a bought item holds: the pieces bought of a good that stacks; nothing counted for worn gear; the whole
+    /// charge of its table entry for an item that carries an amount of its own, such as a battery or a bundle of
+    /// ammunition; one otherwise.
+    static uint32_t BoughtDur(const ItemDef& def, ServerItemTable table, uint32_t pieces);
     /// The stack limit message (90,2), sent when a player stands in the world.
     static constexpr int GoldCurrency = 1;
     static constexpr size_t MaxLimited = 16;

@@ -32,13 +32,6 @@ int64_t Taxed(int64_t price) {
     return ZqUnitRecords::WithTax(price, MoneyDeskFeature::TaxRate);
 }
 
-/// Whether a request's list holds the number of entries that its count names, no more and no fewer.
-template <class Request>
-bool Whole(ByteView body, size_t count, const Request& request) {
-    return count <= request.List.size() &&
-           body.size() == WireEnd(&Request::byNum) + count * WireSize<typename decltype(Request::List)::value_type>;
-}
-
 }  // namespace
 
 BattleUnitFeature::WorkshopCall BattleUnitFeature::Workshop(Peer& peer, uint8_t slot, int sub) {
@@ -73,8 +66,9 @@ void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
             tuned.byPart[c] = unit ? unit->Parts[c] : Unchanged;
         peer.Send(tuned);
     };
+    // The router has held the pairs to the count, which is at most the request's room.
     const size_t n = request.byNum;
-    if (!unit || n == 0 || !Whole(body, n, request)) return answer(unit ? Empty : NoUnit);
+    if (!unit || n == 0) return answer(unit ? Empty : NoUnit);
     UnitPartBytes parts = unit->Parts;
     int64_t fee = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -128,19 +122,19 @@ void BattleUnitFeature::OnBulletFill(Peer& peer, ByteView body) {
 void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
     const auto request = ZqWire::Read<_unit_pack_fill_request_clzo>(body);
     const auto [client, character, unit, slot] = Workshop(peer, request.bySlotIndex, 11);
+    // The router has held the magazines to the count, which is at most the request's room.
     const size_t n = request.byNum;
-    const bool whole = Whole(body, n, request);
     const auto answer = [&](Error error) {
         using Result = _unit_pack_fill_result_zocl;
         Result result{.byRetCode = error,
                       .bySlotIndex = slot,
                       .dwLeftDalant = character.Rizazi,
                       .dwLeftGold = character.Gold,
-                      .byPackNum = uint8_t(error == Ok ? std::min(n, request.List.size()) : 0)};
+                      .byPackNum = uint8_t(error == Ok ? n : 0)};
         std::copy_n(request.List.begin(), result.byPackNum, result.List.begin());
         peer.Send(ZqWire::BuildCounted(result, &Result::List, result.byPackNum));
     };
-    if (!unit || n == 0 || !whole) return answer(unit ? Empty : NoUnit);
+    if (!unit || n == 0) return answer(unit ? Empty : NoUnit);
     const int spares = ZqUnitRecords::Spares(unit->Parts[UnitPart::Back]);
     int64_t fee = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -402,15 +402,12 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
     const auto request = ZqWire::Read<_make_tower_request_clzo>(body);
     const auto [x, y, z] = request.zPos;
     const uint16_t kit = request.wTowerItemSerial;
+    // The router has held the materials to the count, which is at most the request's room.
     const uint8_t count = request.byMaterialNum;
     const auto answer = [&](Error code, uint32_t serial) {
         peer.Send(make_tower_result{
             .byErrCode = code, .dwSerial = serial, .wLeftFP = static_cast<uint16_t>(std::max(0, character.Fp))});
     };
-    const bool whole =
-        count <= request.Material.size() && body.size() == WireEnd(&_make_tower_request_clzo::byMaterialNum) +
-                                                               size_t{count} * WireSize<_make_tower_request_clzo_list>;
-    if (!whole) return answer(Failed, 0);
     StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
     const StructureDef* def = item && item->Table == TowerTable ? ZqField::Tower(item->Index) : nullptr;
     const std::optional<Point3> at = PlaceNear(character, x, y, z);

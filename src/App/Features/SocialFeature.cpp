@@ -194,8 +194,9 @@ std::optional<Bytes> SocialFeature::BuildGroupWhisper(const std::vector<std::str
     GroupWhisperText::Append(rest, message);
     const _chat_multi_far_request_clzo head{.wDataSize = static_cast<uint16_t>(1 + rest.size()),
                                             .byCount = static_cast<uint8_t>(names.size())};
-    if (WireSize<_chat_multi_far_request_clzo> + rest.size() > MaxGroupBody) return std::nullopt;
-    return ZqWire::Build(head.Op, EncodeHeaded(head, ByteView(rest)));
+    Bytes body = EncodeHeaded(head, ByteView(rest));
+    if (!ZqMessages::Fits(head.Op, true, body)) return std::nullopt;
+    return ZqWire::Build(head.Op, body);
 }
 
 void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string_view text) {

@@ -31,7 +31,6 @@ public:
     /// A join application, and a guild question, without an answer are given up after this long.
     static constexpr double AnswerSeconds = 10;
     static constexpr size_t MaxGroup = 4;
-    static constexpr size_t MaxGroupBody = 502;
 
     SocialFeature(LoginContext& context, ZoneDispatch& zone);
     SocialFeature(const SocialFeature&) = delete;

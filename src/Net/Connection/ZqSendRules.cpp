@@ -39,22 +39,25 @@ std::string LengthProblem(ZqOp op, size_t length) {
     return fmt::format("{} {}: {} B, the protocol takes {}", op, message->Name, length, Describe(message->Size));
 }
 
-/// Empty when the size byte, the text and its terminator agree. The length check has let the body through, so it
-/// holds the size byte.
-std::string TextProblem(ZqOp op, ByteView body, size_t sizeAt) {
-    const size_t textSize = body[sizeAt];
-    const size_t expected = sizeAt + 1 + textSize + 1;
+}  // namespace
+
+std::string TextProblem(ZqOp op, const SizeRule& text, ByteView body) {
+    // The text's size is one or two bytes wide, little-endian, as the entry says.
+    const size_t sizeAt = text.CountAt, width = text.CountBytes;
+    if (body.size() < sizeAt + width)
+        return fmt::format("{}: {} B, no room for the text's size at {}", op, body.size(), sizeAt);
+    size_t textSize = body[sizeAt];
+    if (width == 2) textSize |= size_t{body[sizeAt + 1]} << 8;
+    const size_t expected = sizeAt + width + textSize + 1;
     if (body.size() != expected) {
         return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected, textSize);
     }
     if (body.back() != 0) return fmt::format("{}: text not NUL-terminated", op);
-    const ByteView text = body.subspan(sizeAt + 1, textSize);
-    if (std::ranges::find(text, 0) != text.end())
+    const ByteView said = body.subspan(sizeAt + width, textSize);
+    if (std::ranges::find(said, 0) != said.end())
         return fmt::format("{}: NUL inside the text (bySize {})", op, textSize);
     return "";
 }
-
-}  // namespace
 
 bool Allowed(ZqOp op, size_t bodyLength, std::string& why) {
     why = LengthProblem(op, bodyLength);
@@ -65,7 +68,7 @@ bool Allowed(ZqOp op, ByteView body, std::string& why) {
     if (!Allowed(op, body.size(), why)) return false;
     const SizeRule& size = EntryOf(op)->Size;
     if (size.Text) {
-        why = TextProblem(op, body, size.CountAt);
+        why = TextProblem(op, size, body);
     } else if (!size.Fits(body)) {
         why = fmt::format("{} {}: {} B, the count in the body does not give its length ({})", op, EntryOf(op)->Name,
                           body.size(), Describe(size));

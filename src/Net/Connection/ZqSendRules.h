@@ -9,6 +9,8 @@
 
 namespace zq {
 
+struct SizeRule;
+
 /// One message that the client may send. Its name and the lengths of its body, and for a chat request where its
 /// text's size stands, are those of its entry in the catalogue (`ZqMessages`).
 struct SendRule {
@@ -22,6 +24,10 @@ bool Allowed(ZqOp op, ByteView body, std::string& why);
 
 /// The check of opcode and length alone.
 bool Allowed(ZqOp op, size_t bodyLength, std::string& why);
+
+/// Empty when a text's size, read in the width that its entry gives, the text and the zero that closes it agree;
+/// otherwise the reason.
+std::string TextProblem(ZqOp op, const SizeRule& text, ByteView body);
 
 /// Where a chat request has its size byte; -1 for any other message.
 int ChatSizeOffset(ZqOp op);

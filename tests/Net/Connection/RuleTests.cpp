@@ -2,6 +2,7 @@
 
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Connection/ZqSendRules.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Support/Net/ScriptedPeer.h"
 
 namespace zq {
@@ -64,6 +65,20 @@ TEST(ZqSendRules, JudgesLengthsCountsAndChatTexts) {
         EXPECT_EQ(why, reason);
     }
     EXPECT_EQ(ZqSendRules::Table().size(), 292);
+
+    // A text whose size is two bytes wide, as the staff message's entry gives it, is read in that width.
+    const ZqMessage* staff = ZqMessages::Find({2, 13}, false);
+    ASSERT_TRUE(staff && staff->Size.Text && staff->Size.CountBytes == 2);
+    const Case wide[] = {
+        {{2, 13}, "0300 414243 00", ""},
+        {{2, 13}, "0101" + std::string(257 * 2, '4') + "00", ""},
+        {{2, 13}, "0101 41 00", "(2,13): 4 B, the record's size gives 260 for bySize 257"},
+        {{2, 13}, "0400 414243 00", "(2,13): 6 B, the record's size gives 7 for bySize 4"},
+        {{2, 13}, "0300 410043 00", "(2,13): NUL inside the text (bySize 3)"},
+        {{2, 13}, "03", "(2,13): 1 B, no room for the text's size at 0"},
+    };
+    for (const auto& [op, hexBody, reason] : wide)
+        EXPECT_EQ(ZqSendRules::TextProblem(op, staff->Size, FromHex(hexBody)), reason) << hexBody;
     // The size of a chat request's text stands where its entry says.
     const std::pair<ZqOp, int> offsets[] = {{{2, 1}, 1},  {{2, 2}, 0},   {{2, 3}, 17},
                                             {{2, 99}, 0}, {{2, 12}, -1}, {{1, 1}, -1}};

@@ -18,6 +18,7 @@
 #include "MinerSteps.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -42,16 +43,16 @@ HeldItem InBag(const Step3Model& s, ServerItemTable table, std::optional<int> in
     return found;
 }
 
-/// The foreman's storage entry makes the ore storage for its price; the miner item, used from the bag away from
-/// him, sets a miner down and its control window stands beside it. A battery dragged onto a slot feeds it, the ore
-/// chosen is the one it digs into the storage, and a click on the slot gives the battery back to the bag. Walking
-/// back to the foreman closes the control window once; his storage shows the ore and a click takes it into the bag.
-/// The player leaves with the miner standing and comes back: the miner is his again under its item's new serial, its
-/// control window opens when he walks up to it, it takes a battery, and the miner item, used again, collects it with
-/// the battery. The bag and the purse agree with the server's throughout.
+/// A battery is bought from the foreman with the starting money, and his storage entry makes the ore storage for its
+/// price; the miner item, used from the bag away from him, sets a miner down and its control window stands beside it. A
+/// battery dragged onto a slot feeds it, the ore chosen is the one it digs into the storage, and a click on the slot
+/// gives the battery back to the bag. Walking back to the foreman closes the control window once; his storage shows the
+/// ore and a click takes it into the bag. The player leaves with the miner standing and comes back: the miner is his
+/// again under its item's new serial, its control window opens when he walks up to it, it takes a battery, and the
+/// miner item, used again, collects it with the battery. The bag and the purse agree with the server's throughout.
 TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
     const NpcScreen& screen = GetParam();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "minr" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
     EntityRef npc;
@@ -60,7 +61,10 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
     uint16_t drill = 0, battery = 0;
     int64_t gold = 0;
     constexpr int Ore = 2;
-    constexpr uint32_t Charge = 20;
+    Purchase batteryGood{.Item = ItemCoded(server, "ibbat01"), .Also = NpcAction::MachineStorage};
+    const ItemDef* cellDef = ZqStep3Data::ItemOf(ServerItemTable(batteryGood.Item.Table), batteryGood.Item.Index);
+    ASSERT_TRUE(cellDef && cellDef->Durability > 1);
+    const auto charge = static_cast<uint32_t>(cellDef->Durability);
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto feature = [](ZqGameApp& app) -> FieldMiner& { return FeatureOf<FieldMiner>(*app.OfLogin()); };
     const auto miners = [feature](ZqGameApp& app) -> ZqMiners& { return feature(app).Miners; };
@@ -83,18 +87,22 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
         hand.ClickPoint([&app, n = npc] { return OnScreen(app, n); });
         return true;
     };
-    road.Then("a miner item, batteries and gold",
+    BuyFromTheMerchant(road, batteryGood, hand);
+    road.Then("the battery is in the bag with its whole charge; a miner item and gold",
               [&](ZqGameApp& app) {
+                  const HeldItem bought = InBag(app, batteryGood.Item);
+                  if (!bought) return false;
+                  EXPECT_EQ(bought->Dur, charge) << "a bought battery is full";
+                  battery = bought->Serial;
                   zone = app.Login()->Session.Base.ZoneIndex;
                   drill = Given(server.Command(Format("/player give {0} imnr01 1", zone)));
-                  battery = Given(server.Command(Format("/player give {0} ibbat01 {1}", zone, Charge)));
                   server.Command("/gm as Marta show me the gold 1000");
                   return true;
               })
         .Then("they arrive; the foreman is clicked",
               [&](ZqGameApp& app) {
                   const Step3Model& s = app.Login()->Step3;
-                  if (!s.Items.Find(drill) || !s.Items.Find(battery) || s.Gold < 1000) return false;
+                  if (!s.Items.Find(drill) || s.Gold < 1000 || !agrees(app)) return false;
                   gold = s.Gold;
                   return visitForeman(app);
               })
@@ -165,7 +173,7 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
                   const auto& storage = miners(app).Storage;
                   if (storage.empty()) return false;
                   EXPECT_EQ(storage.begin()->second.Index, Ore);
-                  EXPECT_EQ(w->DurText(0), std::to_string(Charge));
+                  EXPECT_EQ(w->DurText(0), std::to_string(charge));
                   PlayRoad::Shot("miner-control-" + screen.Tag() + ".png");
                   hand.Click([w] { return w->Slot(0); });
                   return true;

@@ -18,6 +18,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "UI/Windows/Field/ZqMiningWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "server/Core/ServerFeatures.h"
@@ -26,10 +27,6 @@ namespace zq {
 namespace {
 
 class MiningInWorld : public testing::TestWithParam<NpcScreen> {};
-
-uint16_t Given(const std::string& answer) {
-    return static_cast<uint16_t>(std::stoi(answer.substr(answer.find(' ') + 1)));
-}
 
 /// The chosen ore's stack in the bag, null while there is none.
 HeldItem OreStack(const Step3Model& s, int ore) {
@@ -45,34 +42,41 @@ int Said(const CombatModel& combat, const std::string& wanted) {
     return static_cast<int>(std::count(combat.System.begin(), combat.System.end(), wanted));
 }
 
-/// With the pick worn and combat mode on, the mining window stands; the third ore is chosen and the mode button
-/// starts the cycles, each of which grows one stack in the bag as the server keeps it. A step during a cycle
-/// cancels it with one request and one answer that says so; the button then switches the mode off.
+/// A new character buys a pick and a battery with her starting money. With the pick worn and combat mode on, the
+/// mining window stands; the third ore is chosen and the mode button starts the cycles, each of which grows one stack
+/// in the bag as the server keeps it and takes one charge of the battery. A step during a cycle cancels it with one
+/// request and one answer that says so; the button then switches the mode off.
 TEST_P(MiningInWorld, CyclesGrowTheStackAndAStepCancelsOnce) {
     const NpcScreen& screen = GetParam();
-    LocalServer server;
+    LocalServer server(AsPlayed);
     PlayRoad road(server, "mine" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
     int zone = -1;
     uint16_t pick = 0, battery = 0;
     uint32_t grown = 0;
     constexpr int Ore = 2;
+    Purchase pickGood{.Item = ItemCoded(server, "iwmin01")}, batteryGood{.Item = ItemCoded(server, "ibbat01")};
+    const ItemDef* cell = ZqStep3Data::ItemOf(ServerItemTable(batteryGood.Item.Table), batteryGood.Item.Index);
+    ASSERT_TRUE(cell && cell->Durability > 2) << "a battery holds the cycles of the road";
+    const auto charge = static_cast<uint32_t>(cell->Durability);
+    ASSERT_LE(PriceOf(pickGood.Item) + PriceOf(batteryGood.Item), ServerOptions{}.StartMoney);
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto feature = [](ZqGameApp& app) -> FieldMining& { return FeatureOf<FieldMining>(*app.OfLogin()); };
     const auto window = [feature](ZqGameApp& app) { return feature(app).Window(); };
-    road.Then("a pick and batteries",
+    BuyFromTheMerchant(road, pickGood, hand);
+    BuyFromTheMerchant(road, batteryGood, hand);
+    road.Then("both in the bag, the battery with its whole charge, as the server has them; open it",
               [&](ZqGameApp& app) {
+                  const HeldItem tool = InBag(app, pickGood.Item), power = InBag(app, batteryGood.Item);
+                  if (!tool || !power) return false;
                   zone = app.Login()->Session.Base.ZoneIndex;
-                  pick = Given(server.Command(Format("/player give {0} iwmin01 1", zone)));
-                  battery = Given(server.Command(Format("/player give {0} ibbat01 20", zone)));
-                  return true;
-              })
-        .Then("they are in the bag; open it",
-              [&](ZqGameApp& app) {
-                  if (!app.Login()->Step3.Items.Find(pick) || !app.Login()->Step3.Items.Find(battery)) return false;
+                  if (BagOfClient(app.Login()->Step3) != BagOnServer(server, zone)) return false;
+                  pick = tool->Serial;
+                  battery = power->Serial;
+                  EXPECT_EQ(power->Dur, charge) << "a bought battery is full";
+                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
                   EXPECT_FALSE(window(app) && window(app)->MiningVisible()) << "no window without the pick";
-                  hand.Tap(Key::I);
-                  return true;
+                  return OpenTheBag(app, hand);
               })
         .Then("bag opened", played)
         .Then("the pick is dragged onto the weapon slot",
@@ -126,6 +130,9 @@ TEST_P(MiningInWorld, CyclesGrowTheStackAndAStepCancelsOnce) {
                   if (m.Completed < 2 || !stack || !m.Mining) return false;
                   if (BagOfClient(app.Login()->Step3) != BagOnServer(server, zone)) return false;
                   EXPECT_EQ(stack->Dur, static_cast<uint32_t>(m.Completed));
+                  const HeldItem power = app.Login()->Step3.Items.Find(battery);
+                  EXPECT_TRUE(power && power->Dur == charge - static_cast<uint32_t>(m.Completed))
+                      << "each cycle takes one charge";
                   const ItemDef* def = ZqStep3Data::ItemOf(ZqField::TblOre, Ore);
                   EXPECT_EQ(Said(app.Login()->Combat, Fill(FillStyle::Bare, ZqStep3Data::Text(ZqMining::TextGained), 1,
                                                            def ? def->Name() : std::string())),
