@@ -59,6 +59,19 @@ vec3 Slope(Rebuild rebuild, vec3 center, ivec2 pixel, ivec2 axis) {
     return atRim || (!atFarRim && abs(ahead.z) < abs(behind.z)) ? ahead : behind;
 }
 
+// Where the spiral starts, by the cell's place in its block of 3 x 3: the share of a turn, and that turn's cosine and
+// sine. Places next to each other start far apart; the blur then averages the pattern away.
+const vec3 Turns[9] = vec3[9](
+    vec3(0.0555556, 0.9396926, 0.3420201),
+    vec3(0.5000000, -1.0000000, 0.0000000),
+    vec3(0.9444444, 0.9396926, -0.3420201),
+    vec3(0.3888889, -0.7660444, 0.6427876),
+    vec3(0.8333333, 0.5000000, -0.8660254),
+    vec3(0.2777778, -0.1736482, 0.9848078),
+    vec3(0.7222222, -0.1736482, -0.9848078),
+    vec3(0.1666667, 0.5000000, 0.8660254),
+    vec3(0.6111111, -0.7660444, -0.6427876));
+
 void main() {
     ivec2 cell = ivec2(gl_FragCoord.xy);
     ivec2 pixel = cell * 2;
@@ -70,11 +83,13 @@ void main() {
     float perspective = uCameraPosition.w > 0.5 ? 1.0 : center.z;
     float reach = min(Radius * 0.5 * uViewToClip[1].y / perspective, LargestReach) * uScreen.y;
 
-    // The spiral turns in a pattern of 3 x 3 cells, which the blur then averages away.
-    float turn = (float((cell.x % 3 + cell.y % 3 * 3) * 4 % 9) + 0.5) / 9.0;
+    // From the table: on a software renderer a sine, a cosine and a third modulo cost each cell more than a look-up.
+    ivec2 place = cell - cell / 3 * 3;
+    vec3 start = Turns[place.x + place.y * 3];
+    float turn = start.x;
     float sum = 0.0;
     // Each sample turns on by the golden angle: one turn of a vector a sample, in place of a sine and a cosine.
-    vec2 direction = vec2(cos(turn * 6.2831853), sin(turn * 6.2831853));
+    vec2 direction = start.yz;
     const vec2 step = vec2(cos(GoldenAngle), sin(GoldenAngle));
     for (int i = 0; i < Samples; ++i) {
         vec2 offset = direction * reach * (float(i) + turn) / float(Samples);
