@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -128,6 +129,11 @@ void BudgetReport::Row(std::string_view name, std::string_view figure, std::stri
 
 MeasuredRound MedianRound(std::vector<MeasuredRound> rounds) {
     if (rounds.empty()) throw std::logic_error("a median of no rounds");
+    // A reference that did not measure would make every figure a share of nothing, and a row of nothing pass.
+    for (const MeasuredRound& round : rounds) {
+        if (!(round.Reference > 0) || !std::isfinite(round.Reference) || !std::isfinite(round.Figure))
+            throw std::runtime_error("a round whose reference or figure did not measure");
+    }
     std::ranges::sort(rounds, {}, [](const MeasuredRound& round) { return round.Figure / round.Reference; });
     return rounds[rounds.size() / 2];
 }
