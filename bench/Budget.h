@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A budget is a function that measures and reports one or more rows:
 //
@@ -34,6 +35,18 @@ private:
 /// The least time that one of several runs took: on this thread's processor clock, or on the wall clock.
 double BestCpuMs(const std::function<void()>& work, int runs = 5);
 double BestWallMs(const std::function<void()>& work, int runs = 5);
+
+/// A figure and the reference it counts against, measured a few seconds apart.
+struct MeasuredRound {
+    double Figure = 0;
+    double Reference = 0;
+};
+
+/// Of rounds that each measure a figure beside its reference, the one whose share of its reference is the median.
+/// The processors of a shared host can run up to 1.7 times slower in spells of 10 to 50 seconds, on both clocks and
+/// whatever else runs: a round lies within one spell or outside it far more often than two figures taken apart do,
+/// and a round that a spell cut in two lies at one end.
+MeasuredRound MedianRound(std::vector<MeasuredRound> rounds);
 
 /// Processor time used so far.
 double ThreadCpuMs();

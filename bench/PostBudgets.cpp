@@ -6,6 +6,8 @@
 // shadows, so the shadows are measured twice: as the map stands, and with a crowd of figures casting them onto the
 // ground, as characters do in play.
 
+#include <vector>
+
 #include "Base/Format.h"
 #include "Budget.h"
 #include "Engine/Render/PostVolume.h"
@@ -25,20 +27,31 @@ constexpr int CrowdSide = 5;
 constexpr float CrowdSpacing = 60;
 
 /// The frame with a change against the frame without it, on the wall clock as the reference pass and the town's
-/// frames are. Each is measured several times, in turn, and the best of each kept, so that a busy moment of the
-/// machine falls on both or on neither.
-double ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
+/// frames are. Each round measures the frame on one side of the change, the reference pass and the frame on the other
+/// side, a few seconds apart, so that a slow spell of the host falls on all three or on none, and the order turns each
+/// round so that a spell beginning or ending halfway favours neither side.
+MeasuredRound ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
+    constexpr int Rounds = 5;
     DrawDetail on("on");
     DrawDetail off("off");
-    for (int round = 0; round < 4; ++round) {
-        with(true);
-        on.Add([&] { return view.FrameCost(); }, HomeView::FramesPerRun);
-        with(false);
-        off.Add([&] { return view.FrameCost(); }, HomeView::FramesPerRun);
+    std::vector<MeasuredRound> rounds;
+    for (int round = 0; round < Rounds; ++round) {
+        DrawCost cost[2];
+        const auto measure = [&](bool changed) {
+            with(changed);
+            (changed ? on : off).Add([&] { return cost[changed] = view.FrameCost(); }, HomeView::FramesPerRun);
+        };
+        measure(round % 2 == 0);
+        const double reference = ReferenceMs(Size);
+        measure(round % 2 != 0);
+        const double extra = cost[true].WallMs - cost[false].WallMs;
+        rounds.push_back({extra, reference});
+        PrintDetail(Format("  round {0}: {1:0.000} ms with, {2:0.000} without, reference {3:0.000}: {4:0.00} passes",
+                           round, cost[true].WallMs, cost[false].WallMs, reference, extra / reference));
     }
     on.Print();
     off.Print();
-    return on.Best.WallMs - off.Best.WallMs;
+    return MedianRound(std::move(rounds));
 }
 
 /// Figures of a character's size that cast and take the sun's shadows, on the ground around the map's centre.
@@ -58,16 +71,9 @@ void AddCrowd(HomeView& view) {
 }  // namespace
 
 ZQ_BUDGET("post") {
-    // Each row is counted against the reference passes measured just before and just after it, the better of the
-    // two, so that it meets the machine as the row did: a minute earlier it may be faster or slower by half.
-    double referenceBefore = ReferenceMs(Size);
-    const auto row = [&](std::string_view name, double ms, double passes) {
-        const double referenceAfter = ReferenceMs(Size);
-        const double reference = std::min(referenceBefore, referenceAfter);
-        PrintDetail(
-            Format("  reference pass before and after: {0:0.000} and {1:0.000} ms", referenceBefore, referenceAfter));
-        referenceBefore = referenceAfter;
-        report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), ms, reference, passes, "ms");
+    const auto row = [&](std::string_view name, MeasuredRound extra, double passes) {
+        report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), extra.Figure, extra.Reference, passes,
+                           "ms");
     };
     // The map's day follows the wall clock, and its sky, light and shadows with it: every row is measured at noon,
     // whenever the bench runs, as the town's frames are.

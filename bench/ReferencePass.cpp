@@ -242,9 +242,23 @@ private:
 
 double ReferenceMs(Vec2i size) {
     double measured = 0;
+    // Each run in the detail, so that a swing of the figure shows what kind it is: a first run slower than the
+    // others is the context's threads starting, and all runs slower on both clocks alike is the machine as a whole.
+    std::vector<DrawSample> runs;
     {
+        // Put back however the measuring ends: it points at the list above, which dies here.
+        struct Keeping {
+            std::vector<DrawSample>* Outer;
+            ~Keeping() { keptRuns = Outer; }
+        } const keeping{std::exchange(keptRuns, DetailWanted() ? &runs : nullptr)};
         const OwnContext context(size);
         measured = ReferencePass(size).WallMs;
+    }
+    if (!runs.empty()) {
+        std::printf("  reference pass, each run a pass (wall, processor ms):");
+        for (const DrawSample& run : runs)
+            std::printf(" %.2f/%.2f", run.WallMs / PassesPerRun, run.CpuMs / PassesPerRun);
+        std::printf("\n");
     }
     static bool told = false;
     if (!std::exchange(told, true)) {

@@ -94,9 +94,17 @@ struct Crowd {
 }  // namespace
 
 ZQ_BUDGET("world view: characters") {
-    const double hundred = Crowd().FrameMs(100);
     report.AtMost("world view: frame with 200 animated characters", Crowd().FrameMs(200), 4, "ms");
-    report.AtMostTimes("world view: frame with 400 animated characters", Crowd().FrameMs(400), hundred, 4.4, "ms");
+    // Four hundred against a hundred, in rounds whose order turns, each crowd built afresh.
+    std::vector<MeasuredRound> rounds;
+    for (int round = 0; round < 5; ++round) {
+        const bool smallFirst = round % 2 == 0;
+        const double first = Crowd().FrameMs(smallFirst ? 100 : 400);
+        const double second = Crowd().FrameMs(smallFirst ? 400 : 100);
+        rounds.push_back(smallFirst ? MeasuredRound{second, first} : MeasuredRound{first, second});
+    }
+    const MeasuredRound crowd = MedianRound(std::move(rounds));
+    report.AtMostTimes("world view: frame with 400 animated characters", crowd.Figure, crowd.Reference, 4.4, "ms");
 
     double worst = 0;
     {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -123,6 +124,12 @@ void BudgetReport::Row(std::string_view name, std::string_view figure, std::stri
     fmt::print("{}", Format(RowLayout, name, figure, reference, budget, met ? "ok" : "MISSED"));
     std::fflush(stdout);
     if (!met) _anyMissed = true;
+}
+
+MeasuredRound MedianRound(std::vector<MeasuredRound> rounds) {
+    if (rounds.empty()) throw std::logic_error("a median of no rounds");
+    std::ranges::sort(rounds, {}, [](const MeasuredRound& round) { return round.Figure / round.Reference; });
+    return rounds[rounds.size() / 2];
 }
 
 double BestCpuMs(const std::function<void()>& work, int runs) {

@@ -191,8 +191,10 @@ std::string Shader::Source(Stage stage, ShaderVariant variant) const {
     const auto define = [&source](bool on, std::string_view name) {
         if (on) fmt::format_to(std::back_inserter(source), "#define {} 1\n", name);
     };
-    source += stage == Stage::Vertex ? "#define VERTEX 1\n#define VARYING out\n"
-                                     : "#define FRAGMENT 1\n#define VARYING in\nout vec4 outColor;\n";
+    // The colour's place is given, so that a shader may write more than one target.
+    source += stage == Stage::Vertex
+                  ? "#define VERTEX 1\n#define VARYING out\n"
+                  : "#define FRAGMENT 1\n#define VARYING in\nlayout(location = 0) out vec4 outColor;\n";
     define(variant.ShadowPass, "SHADOW_PASS");
     define(variant.Skinned, "SKINNED");
     define(variant.Instanced, "INSTANCED");

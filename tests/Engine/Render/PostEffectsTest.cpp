@@ -115,6 +115,36 @@ TEST_F(PostEffectsTest, TheGlowIsTheSameWhicheverUpscalerEnlargesThePicture) {
     }
 }
 
+TEST_F(PostEffectsTest, TheTemporalUpscalerGradesItsPictureAsAPlainEnlargementDoes) {
+    // The resolve grades what it enlarges itself, where a plain enlargement is graded at the source's size: inside the
+    // patches and in the gap, away from the edges that each enlarges its own way, the two agree for every effect, to
+    // within what the glow beside an edge differs by.
+    RenderSettings& settings = _engine.GetGraphics().Settings;
+    settings.RenderScale = 0.5f;
+    const auto patches = [&](Upscaler upscaler) {
+        settings.Upscaling = upscaler;
+        _engine.Frames(16);
+        return Patches::Of(_engine.Shot());
+    };
+    for (const EffectCase& effect : EffectCases) {
+        const NodeHandle node = _engine.GetScene().Create(effect.Name);
+        effect.Apply(*node->Add<PostVolume>());
+        const Patches linear = patches(Upscaler::Linear);
+        const Patches temporal = patches(Upscaler::Temporal);
+        node->Destroy();
+        const std::tuple<const char*, Color32, Color32> pairs[] = {{"dark", linear.Dark, temporal.Dark},
+                                                                   {"grey", linear.Grey, temporal.Grey},
+                                                                   {"red", linear.Red, temporal.Red},
+                                                                   {"bright", linear.Bright, temporal.Bright},
+                                                                   {"gap", linear.Gap, temporal.Gap}};
+        for (const auto& [patch, plain, resolved] : pairs) {
+            EXPECT_TRUE(IsNear(resolved, plain, 4))
+                << effect.Name << ", " << patch << ": " << testing::PrintToString(resolved) << " where a plain one has "
+                << testing::PrintToString(plain);
+        }
+    }
+}
+
 TEST_F(PostEffectsTest, TheVolumeOfTheHighestPriorityWinsEachEffect) {
     const Handle<PostVolume> low = _engine.GetScene().Create("low")->Add<PostVolume>();
     low->Priority = 1;

@@ -235,6 +235,45 @@ TEST(TemporalResolve, KeepsAFlatColourOnItsFirstFrameAndOnceSettled) {
     }
 }
 
+TEST(TemporalResolve, FollowsASlowPanAcrossARampWithoutDriftingFromIt) {
+    // Strips a pixel wide, each a little lighter than the last, panned by a fraction of a pixel a frame: the history
+    // is read between its texels every frame, and a filter that weighs its texels wrongly drifts from the ramp by a
+    // little more each frame than the clamp to the nine texels around can take back.
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+    camera->PostProcessing = true;
+    constexpr int Strips = 96;
+    constexpr float Pixel = 2.0f / 64;
+    for (int strip = 0; strip < Strips; ++strip) {
+        const int level = 20 + 2 * strip;
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(level, level, level)),
+                       {.Position = {(float(strip) - Strips / 2.0f + 0.5f) * Pixel, 0, 0}, .Scale = {Pixel, 2, 1}});
+    }
+    const auto panned = [&](int frame) { camera->GetNode().SetPosition({0.37f * Pixel * float(frame), 0, -5}); };
+    camera->Smoothing = AntiAliasing::Temporal;
+    panned(0);
+    engine.Frames(24);
+    for (int frame = 1; frame <= 24; ++frame) {
+        panned(frame);
+        engine.Frames(1);
+    }
+    const Image followed = engine.Shot("temporal-ramp");
+    camera->Smoothing = AntiAliasing::None;
+    const Image still = engine.Shot("temporal-ramp-still");
+    double off = 0;
+    int count = 0;
+    for (int y = 8; y < 56; ++y) {
+        for (int x = 8; x < 56; ++x) {
+            off += std::abs(Brightness(followed.At(x, y)) - Brightness(still.At(x, y)));
+            ++count;
+        }
+    }
+    EXPECT_LT(off / count, 1.0) << "levels off the ramp, on average";
+    EXPECT_GT(Brightness(still.At(50, 32)) - Brightness(still.At(14, 32)), 60) << "the ramp is in view";
+}
+
 TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     _settings.RenderScale = 0.5f;
     const auto look = [&](Upscaler upscaler, std::string_view name) {

@@ -53,6 +53,13 @@ void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace, int level) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void FullScreenPass::DrawTo(GpuTexture& target, GpuTexture& second) {
+    target.BindAsTargets(second);
+    GlContext::Current()->Apply(_state);
+    glBindVertexArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void DrawCubeMipmaps(ProgramCache& programs, GpuTexture& cube) {
     for (int level = 1; level < cube.Shape().Levels; ++level) {
         for (int face = 0; face < 6; ++face) {

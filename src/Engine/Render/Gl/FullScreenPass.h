@@ -24,6 +24,8 @@ public:
     /// shader may discard: then it runs the whole shader for them, with every pixel masked off.
     FullScreenPass& Depth(GpuTexture& plane, DepthTest test, bool write = false);
     void DrawTo(GpuTexture& target, int cubeFace = 0, int level = 0);
+    /// Into `target` and, from the shader's output at location 1, into `second` of the same size.
+    void DrawTo(GpuTexture& target, GpuTexture& second);
 
 private:
     Program* _program;

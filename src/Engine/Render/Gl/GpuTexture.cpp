@@ -150,6 +150,18 @@ void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace, int level) 
     glViewport(0, 0, size.x, size.y);
 }
 
+void GpuTexture::BindAsTargets(const GpuTexture& second) {
+    if (!_framebufferWithSecond) _framebufferWithSecond = GlObject(GlObject::Kind::Framebuffer);
+    // The second texture may have been made anew since, under the same name: both are attached every time.
+    if (GlContext* context = GlContext::Current()) context->ChangeTarget(_framebufferWithSecond.Name(), true);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebufferWithSecond.Name());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture.Name(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second._texture.Name(), 0);
+    static constexpr GLenum Both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, Both);
+    glViewport(0, 0, _shape.Size.x, _shape.Size.y);
+}
+
 void GpuTexture::CopyTo(GpuTexture& other) {
     BindAsTarget();
     other.BindAsTarget();

@@ -52,6 +52,9 @@ public:
               int lastLevel = INT_MAX);
     /// Draws into all of one level from now on, with a depth texture of that level's size or without one.
     void BindAsTarget(const GpuTexture* depth = nullptr, int cubeFace = 0, int level = 0);
+    /// Draws into the first levels of this and `second`, a texture of the same size, at once: a shader's `outColor`
+    /// goes to this one and its output at location 1 to `second`.
+    void BindAsTargets(const GpuTexture& second);
     /// Both have the same shape. Changes the target.
     void CopyTo(GpuTexture& other);
     /// Stretches it over the window's own surface. Changes the target.
@@ -67,6 +70,7 @@ private:
     GlObject _texture;
     GlObject _framebuffer;
     GlObject _framebufferWithDepth;
+    GlObject _framebufferWithSecond;
     /// What each framebuffer was last given: the depth texture's name, the level and the cube's face.
     uint64_t _attached = 0;
     uint64_t _attachedWithDepth = 0;

@@ -4,54 +4,16 @@
 #pragma keywords BLOOM COLORS TONE_MAP GAMMA
 
 #include "Engine/Render/Post/FullScreen.glsl"
+#include "Engine/Render/Post/GradeColor.glsl"
 
 #ifdef FRAGMENT
 
 uniform sampler2D _Source;
-uniform sampler2D _Bloom;
-uniform vec4 _Gain;   // for each kind of cone, with the exposure; bloom intensity
-uniform vec3 _Curve;  // contrast, saturation, gamma exponent
-
-const float MiddleGrey = 0.18;
-// Linear sRGB to cone responses (CAT02) and back, column by column.
-const mat3 ToCones = mat3(0.390405, 0.070842, 0.023108, 0.549941, 0.963172, 0.128021, 0.008926, 0.001358, 0.936245);
-const mat3 FromCones = mat3(2.858470, -0.210182, -0.041812, -1.628790, 1.158200, -0.118169, -0.024891, 0.000324, 1.068670);
-
-vec3 Adjusted(vec3 color) {
-    color = max(FromCones * (ToCones * color * _Gain.rgb), 1e-6);
-    color = MiddleGrey * pow(color / MiddleGrey, vec3(_Curve.x));
-    return max(mix(vec3(Luminance(color)), color, _Curve.y), 0.0);
-}
-
-// Hable's filmic curve, with constants that leave hue and middle tones nearly alone.
-vec3 Filmic(vec3 x) {
-    const float A = 0.2, B = 0.29, C = 0.24, D = 0.272, E = 0.02, F = 0.3;
-    return (x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F) - E / F;
-}
-
-vec3 ToneMapped(vec3 color) {
-    vec3 whiteScale = 1.0 / Filmic(vec3(5.3));
-    return Filmic(color * whiteScale) * whiteScale;
-}
 
 void main() {
     // Point-sampled at the texel's centre: the texel itself, read for less than a fetch costs a software renderer.
     vec4 source = textureLod(_Source, vUv, 0.0);
-    vec3 color = Sanitized(source.rgb);
-#ifdef BLOOM
-    color += textureLod(_Bloom, vUv, 0.0).rgb * _Gain.w;
-#endif
-#ifdef COLORS
-    color = Adjusted(color);
-#endif
-#ifdef TONE_MAP
-    color = ToneMapped(color);
-#endif
-    color = clamp(color, 0.0, 1.0);
-#ifdef GAMMA
-    color = pow(max(color, 1e-8), vec3(_Curve.z));
-#endif
-    outColor = vec4(LinearToSrgb(color), source.a);
+    outColor = vec4(Graded(Sanitized(source.rgb), vUv), source.a);
 }
 
 #endif

@@ -16,6 +16,9 @@ constexpr int LeastBloomSide = 4;
 // The keywords of the shaders, as bits.
 constexpr uint16_t BloomFirstLevel = 1;
 constexpr uint16_t TemporalPrepared = 1;
+constexpr uint16_t TemporalGraded = 2;
+/// Post/Temporal's grading keywords follow its own, in the order of Post/Grade's.
+constexpr int TemporalGradeShift = 2;
 constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
@@ -56,6 +59,27 @@ Vec2 WhitePoint(WhiteBalance balance) {
 /// The resolve's narrow window one source pixel from its centre, along each axis, at this enlargement.
 Vec4 NarrowSide(Vec2 enlargement) {
     return {glm::exp(-TemporalSpread * enlargement * enlargement), 0, 0};
+}
+
+float GammaOf(const PostEffects& effects) {
+    return 1 / std::max(1 + effects.GammaOffset, 0.01f);
+}
+
+/// Each step of the grading that would change no pixel is left out of the shader.
+uint16_t GradeKeywords(const PostEffects& effects) {
+    const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
+    return (effects.Bloom.Intensity > 0 ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
+           (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) | (GammaOf(effects) != 1 ? GradeGamma : 0);
+}
+
+/// What the grading reads beside the picture: the glow, and the factors of its steps.
+void SetGrading(FullScreenPass& pass, const PostEffects& effects, GpuTexture& glow) {
+    const ColorAdjustments& adjustments = effects.Adjustments;
+    const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
+    const float gamma = GammaOf(effects);
+    pass.Input("_Bloom", glow)
+        .Set("_Gain", Vec4(balance * std::exp2(adjustments.Exposure), effects.Bloom.Intensity))
+        .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0));
 }
 
 GpuTexture& Sized(GpuTexture& texture, Vec2i size) {
@@ -102,14 +126,19 @@ void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& d
 
 void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
                     GpuTexture& output) {
+    if (request.Upscaling == Upscaler::Temporal) {
+        // The resolve grades what it writes into the output as it goes, so that the history at the output's size is
+        // neither read again nor passed over again. The glow is a wide blur, which the detail that an enlarging
+        // resolve adds would not change: it is drawn from the picture as the scene left it, whose first steps down
+        // read and write less than half as much.
+        Resolve(programs, request, color, depth, output.Size(), &output);
+        return;
+    }
     GpuTexture* linear = &color;
-    // The glow is a wide blur, which the detail that an enlarging resolve adds would not change: it is drawn from
-    // the picture as the scene left it, whose first steps down read and write less than half as much.
     GpuTexture* glowFrom = &color;
     if (request.IsTemporal()) {
-        const Vec2i size = request.Upscaling == Upscaler::Temporal ? output.Size() : color.Size();
-        linear = &Resolve(programs, request, color, depth, size);
-        if (request.Upscaling != Upscaler::Temporal) glowFrom = linear;
+        linear = &Resolve(programs, request, color, depth, color.Size());
+        glowFrom = linear;
     } else {
         _historyView.reset();
     }
@@ -130,8 +159,8 @@ void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, 
 }
 
 GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
-                               Vec2i size) {
-    // Eight bits would round away the small share that each frame adds. A software renderer filters the five reads
+                               Vec2i size, GpuTexture* graded) {
+    // Eight bits would round away the small share that each frame adds. A software renderer reads the twelve texels
     // of the history much faster from 32-bit floats, which it need not convert, than from half floats: there the
     // history takes twice the memory.
     const GlContext& context = *GlContext::Current();
@@ -152,16 +181,25 @@ GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& reques
             .Input("_Depth", depth)
             .DrawTo(_temporalInputs);
     }
+    const uint16_t grading = graded ? GradeKeywords(request.Effects) : 0;
+    GpuTexture& glow = grading & GradeBloom ? Bloom(programs, request.Effects.Bloom, color) : color;
     GpuTexture& next = _history[_resolves % 2];
-    FullScreenPass resolve(programs, "Post/Temporal", prepares ? TemporalPrepared : 0);
+    FullScreenPass resolve(
+        programs, "Post/Temporal",
+        (prepares ? TemporalPrepared : 0) | (graded ? TemporalGraded | grading << TemporalGradeShift : 0));
     if (prepares) resolve.Input("_Prepared", _temporalInputs, TextureFilter::Point);
     resolve.Input("_Source", color, TextureFilter::Point)
         .Input("_Depth", depth)
-        .Input("_History", _history[(_resolves + 1) % 2])
+        .Input("_History", _history[(_resolves + 1) % 2], TextureFilter::Point)
         .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))
         .Set("_Reprojection", Reprojection(request.View, _historyView.value_or(request.View)))
-        .Set("_NarrowSide", NarrowSide(Vec2(size) / Vec2(color.Size())))
-        .DrawTo(next);
+        .Set("_NarrowSide", NarrowSide(Vec2(size) / Vec2(color.Size())));
+    if (graded) {
+        SetGrading(resolve, request.Effects, glow);
+        resolve.DrawTo(next, *graded);
+    } else {
+        resolve.DrawTo(next);
+    }
     _historyView = request.View;
     ++_resolves;
     return next;
@@ -192,22 +230,12 @@ GpuTexture& PostChain::Bloom(ProgramCache& programs, const BloomSettings& settin
 
 void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
                       GpuTexture& output) {
-    const bool blooms = effects.Bloom.Intensity > 0;
-    const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
-    const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
-    // Each step that would change no pixel is left out of the shader.
-    const uint16_t keywords = (blooms ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
-                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) | (gamma != 1 ? GradeGamma : 0);
-    GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, glowFrom) : color;
-
-    const ColorAdjustments& adjustments = effects.Adjustments;
-    const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
-    FullScreenPass(programs, "Post/Grade", keywords)
-        .Input("_Source", color, TextureFilter::Point)
-        .Input("_Bloom", glow)
-        .Set("_Gain", Vec4(balance * std::exp2(adjustments.Exposure), effects.Bloom.Intensity))
-        .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0))
-        .DrawTo(output);
+    const uint16_t keywords = GradeKeywords(effects);
+    GpuTexture& glow = keywords & GradeBloom ? Bloom(programs, effects.Bloom, glowFrom) : color;
+    FullScreenPass grade(programs, "Post/Grade", keywords);
+    grade.Input("_Source", color, TextureFilter::Point);
+    SetGrading(grade, effects, glow);
+    grade.DrawTo(output);
 }
 
 void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output) {

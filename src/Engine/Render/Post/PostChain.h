@@ -41,8 +41,9 @@ public:
 private:
     static constexpr size_t MaxBloomLevels = 6;
 
+    /// With `graded`, also grades the resolved picture into it, of the same size, with the glow drawn from `color`.
     GpuTexture& Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
-                        Vec2i size);
+                        Vec2i size, GpuTexture* graded = nullptr);
     GpuTexture& Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color);
     /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from.
     void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,

@@ -2,9 +2,10 @@
 // the camera. Objects have no motion vectors; clamping the history to the colours nearby keeps them from trailing.
 
 #pragma shader Post/Temporal
-#pragma keywords PREPARED
+#pragma keywords PREPARED GRADED BLOOM COLORS TONE_MAP GAMMA
 
 #include "Engine/Render/Post/TemporalColor.glsl"
+#include "Engine/Render/Post/GradeColor.glsl"
 
 #ifdef FRAGMENT
 
@@ -17,6 +18,10 @@ uniform vec2 _NarrowSide;    // the narrow window one source pixel off, exp(-Spr
 #ifdef PREPARED
 uniform sampler2D _Prepared;  // Post/TemporalInputs of _Source and _Depth
 #endif
+#ifdef GRADED
+// The resolved picture graded as Post/Grade grades it, beside the history.
+layout(location = 1) out vec4 outGraded;
+#endif
 
 // The share of a frame whose sample falls on the centre of the output pixel.
 const float FrameShare = 0.16;
@@ -26,7 +31,10 @@ vec3 Decode(vec3 encoded) {
     return color / max(1.0 - MaxChannel(color), 1e-3);
 }
 
-// Catmull-Rom from five filtered taps; a plain one would blur the history a little more every frame.
+// Catmull-Rom from five bilinear taps; a plain one would blur the history a little more every frame. Each side tap
+// lies on the centre of a column or row of texels, so the five read twelve texels: point-sampled at whole offsets
+// from the centre of the texel at `center`, clamped to the rim as the filter would, and mixed here, which a software
+// renderer does for far less than twenty filtered reads.
 vec3 SharpHistory(vec2 uv) {
     vec2 size = vec2(textureSize(_History, 0));
     vec2 center = floor(uv * size - 0.5) + 0.5;
@@ -35,14 +43,18 @@ vec3 SharpHistory(vec2 uv) {
     vec2 w2 = t * (0.5 + t * (2.0 - 1.5 * t));
     vec2 w3 = t * t * (0.5 * t - 0.5);
     vec2 w12 = 1.0 - w0 - w3;
-    vec2 low = (center - 1.0) / size;
-    vec2 middle = (center + w2 / w12) / size;
-    vec2 high = (center + 2.0) / size;
-    vec4 sum = vec4(textureLod(_History, middle, 0.0).rgb, 1.0) * w12.x * w12.y +
-               vec4(textureLod(_History, vec2(low.x, middle.y), 0.0).rgb, 1.0) * w0.x * w12.y +
-               vec4(textureLod(_History, vec2(high.x, middle.y), 0.0).rgb, 1.0) * w3.x * w12.y +
-               vec4(textureLod(_History, vec2(middle.x, low.y), 0.0).rgb, 1.0) * w12.x * w0.y +
-               vec4(textureLod(_History, vec2(middle.x, high.y), 0.0).rgb, 1.0) * w12.x * w3.y;
+    // Where the middle tap falls between the texel at `center` and the next one.
+    vec2 between = w2 / w12;
+    vec2 centerUv = center / size;
+#define TEXEL(x, y) textureLodOffset(_History, centerUv, 0.0, ivec2(x, y)).rgb
+    vec3 middle = mix(mix(TEXEL(0, 0), TEXEL(1, 0), between.x), mix(TEXEL(0, 1), TEXEL(1, 1), between.x), between.y);
+    vec3 left = mix(TEXEL(-1, 0), TEXEL(-1, 1), between.y);
+    vec3 right = mix(TEXEL(2, 0), TEXEL(2, 1), between.y);
+    vec3 below = mix(TEXEL(0, -1), TEXEL(1, -1), between.x);
+    vec3 above = mix(TEXEL(0, 2), TEXEL(1, 2), between.x);
+#undef TEXEL
+    vec4 sum = vec4(middle, 1.0) * w12.x * w12.y + vec4(left, 1.0) * w0.x * w12.y + vec4(right, 1.0) * w3.x * w12.y +
+               vec4(below, 1.0) * w12.x * w0.y + vec4(above, 1.0) * w12.x * w3.y;
     return sum.rgb / sum.a;
 }
 
@@ -142,7 +154,11 @@ void main() {
     vec3 history = clamp(Encode(SharpHistory(historyUv)), least, most);
     vec3 blended = history + (narrow - history * narrowSum) * FrameShare / max(narrowSum, 1.5);
     bool tracked = all(bvec3(_Jitter.z > 0.5, before.w > 0.0, historyUv == clamp(historyUv, 0.0, 1.0)));
-    outColor = vec4(Decode(tracked ? blended : wide / wideSum), alpha);
+    vec3 resolved = Decode(tracked ? blended : wide / wideSum);
+    outColor = vec4(resolved, alpha);
+#ifdef GRADED
+    outGraded = vec4(Graded(Sanitized(resolved), vUv), alpha);
+#endif
 }
 
 #endif
