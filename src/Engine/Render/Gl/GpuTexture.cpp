@@ -53,7 +53,7 @@ GLenum InternalFormat(const TextureShape& shape) {
 }
 
 bool CanFilter(const TextureShape& shape) {
-    if (shape.Use == TextureShape::Role::Depth) return false;
+    if (shape.Use == TextureShape::Role::Depth || shape.Use == TextureShape::Role::Marks) return false;
     return Formats[size_t(shape.Format)].Type != GL_FLOAT || GlContext::Current()->FiltersFloats;
 }
 
@@ -79,7 +79,8 @@ bool GpuTexture::Ensure(const TextureShape& shape) {
     _lastLevel = shape.Levels - 1;
     _texture = GlObject(GlObject::Kind::Texture);
     const GLenum target = Activate(TextureUnit::Editing);
-    glTexStorage2D(target, shape.Levels, HoldsDepth() ? GL_DEPTH_COMPONENT24 : InternalFormat(shape), shape.Size.x,
+    const GLenum depthFormat = shape.Use == TextureShape::Role::Marks ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    glTexStorage2D(target, shape.Levels, HoldsDepth() ? depthFormat : InternalFormat(shape), shape.Size.x,
                    shape.Size.y);
     if (shape.Use == TextureShape::Role::Shadow) {
         glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

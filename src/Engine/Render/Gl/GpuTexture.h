@@ -20,10 +20,12 @@ inline constexpr int Editing = 20;
 }  // namespace TextureUnit
 
 struct TextureShape {
-    enum class Role : uint8_t { Color, Cube, Depth, Shadow };
+    /// Marks is a depth plane of 16 bits that a pass marks pixels in for later passes to test against, and that no
+    /// scene is drawn into: a software renderer tests it faster than the 24 bits of Depth.
+    enum class Role : uint8_t { Color, Cube, Depth, Shadow, Marks };
 
     Vec2i Size{1};
-    /// Ignored for depth and shadow textures.
+    /// Ignored for depth, shadow and marks textures.
     TextureFormat Format = TextureFormat::Rgba8;
     bool Srgb = false;
     int Levels = 1;

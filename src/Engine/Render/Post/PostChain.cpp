@@ -148,7 +148,7 @@ void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTextu
     const bool enlarges = size != output.Size();
     GpuTexture& graded = smooths || enlarges ? Sized(_graded, size) : output;
     Grade(programs, request.Effects, *linear, *glowFrom, graded);
-    if (smooths) Smooth(programs, graded, depth, enlarges ? Sized(_smoothed, size) : output);
+    if (smooths) Smooth(programs, graded, enlarges ? Sized(_smoothed, size) : output);
     if (enlarges) Upscale(programs, request.Upscaling, smooths ? _smoothed : graded, output);
 }
 
@@ -238,13 +238,16 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
     grade.DrawTo(output);
 }
 
-void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output) {
+void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
     // Step 1 leaves a mark in a depth plane on every pixel that a later step may change: those on an edge and their
     // neighbours on the left and below, which the last step mixes with them. The later steps test against it, and a
     // software renderer shades no block of pixels that all fail, which most blocks of a picture do. What they leave
-    // alone was cleared or copied, which costs far less than a shader over every pixel.
+    // alone was cleared or copied, which costs far less than a shader over every pixel. Both later steps test every
+    // block, and a plane of 16 bits is tested faster than the scene's own of 24.
     const Vec2i size = color.Size();
     GlContext& context = *GlContext::Current();
+    GpuTexture& marks = _smoothMarks;
+    marks.Ensure({.Size = size, .Use = TextureShape::Role::Marks});
     Sized(_edges, size).BindAsTarget(&marks);
     context.ClearColor({0, 0, 0, 0});
     context.ClearDepth();

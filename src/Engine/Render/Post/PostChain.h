@@ -31,7 +31,7 @@ public:
     /// Darkens creases in the opaque scene. Reads the frame block, and changes the target.
     void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth);
 
-    /// Leaves sRGB values in a plain RGBA8 output. With SMAA the depth plane holds its marks afterwards.
+    /// Leaves sRGB values in a plain RGBA8 output.
     void Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
              GpuTexture& output);
     /// For an output that takes linear values.
@@ -48,9 +48,7 @@ private:
     /// The glow is drawn from `glowFrom`, the picture itself or the one that it was resolved from.
     void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& glowFrom,
                GpuTexture& output);
-    /// Marks its pixels in `marks`, a depth plane of the picture's size: the scene's, which nothing reads after the
-    /// grading, so that smoothing keeps no plane of its own.
-    void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output);
+    void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output);
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
     GpuTexture _occlusion;
@@ -65,6 +63,8 @@ private:
     GpuTexture _graded;
     GpuTexture _edges;
     GpuTexture _weights;
+    /// Where smoothing marks the pixels that its later steps may change.
+    GpuTexture _smoothMarks;
     GpuTexture _smoothed;
     GpuTexture _encoded;
 };
