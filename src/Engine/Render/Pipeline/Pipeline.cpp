@@ -225,7 +225,7 @@ void Pipeline::DrawScene(const Camera& camera, uint64_t viewer, Vec2 jitter, Cam
     _context.ClearDepth();
     _drawer.Draw(_collector.Opaque(), _lights);
     if (camera.PostProcessing && _graphics.Settings.AmbientOcclusion) {
-        buffers.Post.Occlude(_programs, buffers.Color, buffers.Depth, frame.ClipToView);
+        buffers.Post.Occlude(_programs, buffers.Color, buffers.Depth);
     }
 
     if (_collector.Transparent().empty()) return;

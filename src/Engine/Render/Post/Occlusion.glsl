@@ -5,14 +5,13 @@
 // On the far plane: the depth test against the cells' own depth leaves out the sky, which takes no shade.
 #define FULL_SCREEN_DEPTH 1.0
 #include "Engine/Render/Post/FullScreen.glsl"
-#include "Engine/Render/Post/OcclusionDepth.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"
 
 #ifdef FRAGMENT
 
 uniform sampler2D _Depth;
 
-const int Samples = 8;
+const int Samples = 6;
 const float Radius = 0.6;
 const float LargestReach = 0.08;  // of the picture's height
 const float Strength = 1.6;
@@ -59,18 +58,14 @@ vec3 Slope(Rebuild rebuild, vec3 center, ivec2 pixel, ivec2 axis) {
     return atRim || (!atFarRim && abs(ahead.z) < abs(behind.z)) ? ahead : behind;
 }
 
-// Where the spiral starts, by the cell's place in its block of 3 x 3: the share of a turn, and that turn's cosine and
-// sine. Places next to each other start far apart; the blur then averages the pattern away.
-const vec3 Turns[9] = vec3[9](
-    vec3(0.0555556, 0.9396926, 0.3420201),
-    vec3(0.5000000, -1.0000000, 0.0000000),
-    vec3(0.9444444, 0.9396926, -0.3420201),
-    vec3(0.3888889, -0.7660444, 0.6427876),
-    vec3(0.8333333, 0.5000000, -0.8660254),
-    vec3(0.2777778, -0.1736482, 0.9848078),
-    vec3(0.7222222, -0.1736482, -0.9848078),
-    vec3(0.1666667, 0.5000000, 0.8660254),
-    vec3(0.6111111, -0.7660444, -0.6427876));
+// Where the spiral starts, by the cell's place in its block of 2 x 2: the share of a turn, and that turn's cosine and
+// sine. The four places start a quarter or a half of a turn apart, and the enlargement averages each block of four
+// cells, which takes the pattern away.
+const vec3 Turns[4] = vec3[4](
+    vec3(0.1250000, 0.7071068, 0.7071068),
+    vec3(0.6250000, -0.7071068, -0.7071068),
+    vec3(0.8750000, 0.7071068, -0.7071068),
+    vec3(0.3750000, -0.7071068, 0.7071068));
 
 void main() {
     ivec2 cell = ivec2(gl_FragCoord.xy);
@@ -83,9 +78,9 @@ void main() {
     float perspective = uCameraPosition.w > 0.5 ? 1.0 : center.z;
     float reach = min(Radius * 0.5 * uViewToClip[1].y / perspective, LargestReach) * uScreen.y;
 
-    // From the table: on a software renderer a sine, a cosine and a third modulo cost each cell more than a look-up.
-    ivec2 place = cell - cell / 3 * 3;
-    vec3 start = Turns[place.x + place.y * 3];
+    // From the table: on a software renderer a sine and a cosine cost each cell more than a look-up.
+    ivec2 place = cell & 1;
+    vec3 start = Turns[place.x + place.y * 2];
     float turn = start.x;
     float sum = 0.0;
     // Each sample turns on by the golden angle: one turn of a vector a sample, in place of a sine and a cosine.
@@ -101,7 +96,7 @@ void main() {
         sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
     }
     float shade = stored < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
-    outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)), PackedDepth(center.z), 0.0);
+    outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)));
 }
 
 #endif

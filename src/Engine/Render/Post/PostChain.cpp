@@ -61,17 +61,6 @@ Vec4 NarrowSide(Vec2 enlargement) {
     return {glm::exp(-TemporalSpread * enlargement * enlargement), 0, 0};
 }
 
-/// What the obscurance holds for a cell of the sky: no shade, and the distance of the far plane packed as
-/// Post/OcclusionDepth packs it into its two channels.
-Vec4 SkyCell(const Mat4& clipToView) {
-    constexpr float DepthLogSpan = 32;
-    const Vec4 far = clipToView * Vec4(0, 0, 1, 1);
-    const float distance = std::max(std::abs(far.z / far.w), 1e-30f);
-    const float steps = std::clamp(std::log2(distance) / DepthLogSpan + 0.5f, 0.0f, 1.0f) * 65535;
-    const float high = std::floor(steps / 256);
-    return Vec4(1, high / 255, (steps - high * 256) / 255, 0);
-}
-
 float GammaOf(const PostEffects& effects) {
     return 1 / std::max(1 + effects.GammaOffset, 0.01f);
 }
@@ -106,33 +95,30 @@ Vec2 PostChain::Jitter(const PostRequest& request) const {
     return Vec2(Halton(phase, 2), Halton(phase, 3)) - 0.5f;
 }
 
-void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth, const Mat4& clipToView) {
-    // Measured, smoothed and only then enlarged: the two steps that read many neighbours see a quarter of the pixels.
-    // The measured obscurance keeps its distance beside it, for the blur to read with it.
+void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth) {
+    // Measured at half the size, where the step that reads many neighbours sees a quarter of the pixels, and smoothed
+    // by the enlargement itself: no pass of its own for the blur.
     const Vec2i half = (color.Size() + 1) / 2;
-    _occlusion.Ensure({half, TextureFormat::Rgba8});
+    _occlusion.Ensure({half, TextureFormat::R8});
     _occlusionMarks.Ensure({.Size = half, .Use = TextureShape::Role::Depth});
-    _smoothedOcclusion.Ensure({half, TextureFormat::R8});
     // Each cell first takes the depth that it is measured at, in a plane of its own; the measuring then fails the
     // depth test on the sky, and a software renderer shades no block of cells that all fail it. A cell of the sky keeps
-    // what the obscurance was cleared to: no shade, at the far plane's distance.
+    // what the obscurance was cleared to: no shade.
     FullScreenPass(programs, "Post/OcclusionMarks")
         .Input("_Depth", depth, TextureFilter::Point)
         .Depth(_occlusionMarks, DepthTest::Always, true)
         .DrawTo(_occlusionMarks);
     _occlusion.BindAsTarget(&_occlusionMarks);
-    GlContext::Current()->ClearColor(SkyCell(clipToView));
+    GlContext::Current()->ClearColor(Vec4(1));
     FullScreenPass(programs, "Post/Occlusion")
         .Input("_Depth", depth, TextureFilter::Point)
         .Depth(_occlusionMarks, DepthTest::Greater)
         .DrawTo(_occlusion);
-    FullScreenPass(programs, "Post/OcclusionBlur")
-        .Input("_Occlusion", _occlusion, TextureFilter::Point)
-        .DrawTo(_smoothedOcclusion);
     // The sky takes no shade: on the far plane, the pass fails the depth test there, and a software renderer shades
     // no block of pixels that all fail it.
     FullScreenPass(programs, "Post/OcclusionApply")
-        .Input("_Occlusion", _smoothedOcclusion)
+        .Input("_Occlusion", _occlusion)
+        .Set("_Cells", Vec4(1.0f / Vec2(half), 0, 0))
         .Blend(BlendFactor::Zero, BlendFactor::SrcColor)
         .Depth(depth, DepthTest::Greater)
         .DrawTo(color);

@@ -28,9 +28,8 @@ public:
     /// By how many pixels the next picture must be shifted, for the temporal resolve to see something new.
     Vec2 Jitter(const PostRequest& request) const;
 
-    /// Darkens creases in the opaque scene. Reads the frame block, whose `clipToView` it is given, and changes the
-    /// target.
-    void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth, const Mat4& clipToView);
+    /// Darkens creases in the opaque scene. Reads the frame block, and changes the target.
+    void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth);
 
     /// Leaves sRGB values in a plain RGBA8 output.
     void Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
@@ -55,7 +54,6 @@ private:
     GpuTexture _occlusion;
     /// The depth of each cell of the obscurance, at the pixel that it is measured at.
     GpuTexture _occlusionMarks;
-    GpuTexture _smoothedOcclusion;
     /// What the resolve reads of each source pixel, with a rim of one pixel.
     GpuTexture _temporalInputs;
     std::array<GpuTexture, 2> _history;
