@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
@@ -41,6 +42,10 @@ struct PresetFrames {
     /// What each frame drew, and of the renderers with levels of detail how many drew at each level.
     std::vector<double> Triangles;
     std::array<int64_t, MaxMeshLevels> Levels{};
+    /// The reference pass, measured just before the first frame counted and just after the last, of which the
+    /// better counts: a slow spell of a shared host lasts longer than the counted frames, so it falls on the frames
+    /// and on the passes beside them alike.
+    double ReferenceMs = std::numeric_limits<double>::max();
 };
 
 struct TownFrames {
@@ -110,7 +115,8 @@ private:
 
     /// True once enough frames are counted.
     bool Count(double ms, double processorMs, PresetFrames& into) {
-        if (++_counted > SettleFrames) {
+        if (++_counted == SettleFrames) MeasureReference(into);
+        if (_counted > SettleFrames) {
             into.Wall.push_back(ms);
             into.Processor.push_back(processorMs);
             const RenderStats& stats = Engine::Current().GetGraphics().Stats();
@@ -119,7 +125,16 @@ private:
                 into.Levels[level] += stats.DetailLevels[level];
             }
         }
-        return int(into.Wall.size()) >= CountedFrames;
+        if (int(into.Wall.size()) < CountedFrames) return false;
+        MeasureReference(into);
+        return true;
+    }
+
+    /// The reference pass, in a context of its own, between two frames; the time that it takes counts in no frame.
+    void MeasureReference(PresetFrames& into) {
+        into.ReferenceMs = std::min(into.ReferenceMs, ReferenceMs(Size));
+        _last = Clock::now();
+        _lastProcessor = ProcessorMs();
     }
 
     LocalServer& _server;
@@ -152,9 +167,7 @@ ZQ_BUDGET("town") {
     game.Write("integrity.json",
                ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
 
-    // The machine's fill limit, before and after the client, of which the better counts.
     const double loadBefore = LoadAverage();
-    const double referenceBefore = ReferenceMs(Size);
     TownFrames frames;
     TownRun run(server, frames);
     InProcessClient client;
@@ -177,7 +190,6 @@ ZQ_BUDGET("town") {
     const int code = client.Run();
     ZqDayNight::TimeOverride.reset();
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
-    const double reference = std::min(referenceBefore, ReferenceMs(Size));
 
     std::printf("town: load average %.1f before the run, %.1f after it\n", loadBefore, LoadAverage());
     // The budgets are what the presets' own work costs on a software renderer, with room for a busy machine, so that
@@ -187,6 +199,7 @@ ZQ_BUDGET("town") {
     for (const auto& [name, counted, passes] :
          {std::tuple("Low", &frames.Low, 20.0), std::tuple("the default preset", &frames.Default, 30.0)}) {
         const double median = Median(counted->Wall);
+        const double reference = counted->ReferenceMs;
         const double slowest = std::ranges::max(counted->Wall);
         std::printf(
             "town at %s: median frame %.1f ms (%.1f fps), slowest %.1f ms, processor time %.1f ms a frame, "
