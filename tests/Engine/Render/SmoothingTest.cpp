@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,42 @@ TEST_F(Smaa, ShowsEachFramesOwnPictureOffTheEdges) {
             stale += !NearEdge(plain, x, y) && plain.At(x, y) != smoothed.At(x, y);
     }
     EXPECT_EQ(stale, 0) << "pixels off the edges that do not show this frame's picture";
+}
+
+TEST(SmaaFrames, SmoothEachPictureAsIfItWereTheFirst) {
+    // The edges and marks are written anew over the whole picture every frame, without a clear. After a frame of small
+    // squares all over the picture, the turned square must come out as it does in a fresh engine: a left-over edge
+    // beside or beyond the square's own would lengthen or end the searches along them.
+    const auto shot = [](bool gridFirst) {
+        OffscreenEngine engine({90, 70});
+        const Handle<Camera> camera = engine.AddCamera();
+        camera->Orthographic = true;
+        camera->OrthographicSize = 1;
+        camera->PostProcessing = true;
+        camera->Smoothing = AntiAliasing::Smaa;
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                       {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+        if (gridFirst) {
+            std::vector<Handle<MeshRenderer>> grid;
+            for (int i = 0; i < 20 * 16; ++i) {
+                const Vec3 at(float(i % 20) / 10 - 0.95f, float(i / 20) / 8 - 0.94f, -0.5f);
+                grid.push_back(engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color(0.2f, 0.5f, 0.9f)),
+                                              {.Position = at, .Rotation = Euler(0, 0, 21), .Scale = Vec3(0.05f)}));
+            }
+            engine.Frames(2);
+            for (const Handle<MeshRenderer>& square : grid) {
+                square->SetEnabled(false);
+            }
+        }
+        return engine.Shot(gridFirst ? "smaa-after-grid" : "smaa-first");
+    };
+    const Image first = shot(false);
+    const Image afterGrid = shot(true);
+    int differ = 0;
+    for (size_t i = 0; i < first.Pixels.size(); ++i) {
+        differ += first.Pixels[i] != afterGrid.Pixels[i];
+    }
+    EXPECT_EQ(differ, 0) << "pixels that differ from the first frame's picture";
 }
 
 TEST(TemporalSmoothing, LeavesNoTrailBehindWhatMovesOrWhenTheCameraTurns) {

@@ -239,22 +239,20 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
 }
 
 void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
-    // Step 1 leaves a mark in a depth plane on every pixel that a later step may change: those on an edge and their
-    // neighbours on the left and below, which the last step mixes with them. The later steps test against it, and a
-    // software renderer shades no block of pixels that all fail, which most blocks of a picture do. What they leave
-    // alone was cleared or copied, which costs far less than a shader over every pixel. Both later steps test every
-    // block, and a plane of 16 bits is tested faster than the scene's own of 24.
+    // Step 1 writes every pixel's edges, and into a depth plane a mark on every pixel that a later step may change:
+    // those on an edge and their neighbours on the left and below, which the last step mixes with them. Neither
+    // target is cleared first. The later steps test against the marks, and a software renderer shades no block of
+    // pixels that all fail, which most blocks of a picture do. What they leave alone was cleared or copied, which
+    // costs far less than a shader over every pixel. Both later steps test every block, and a plane of 16 bits is
+    // tested faster than the scene's own of 24.
     const Vec2i size = color.Size();
     GlContext& context = *GlContext::Current();
     GpuTexture& marks = _smoothMarks;
     marks.Ensure({.Size = size, .Use = TextureShape::Role::Marks});
-    Sized(_edges, size).BindAsTarget(&marks);
-    context.ClearColor({0, 0, 0, 0});
-    context.ClearDepth();
     FullScreenPass(programs, "Post/SmaaEdges")
         .Input("_Source", color, TextureFilter::Point)
         .Depth(marks, DepthTest::Always, true)
-        .DrawTo(_edges);
+        .DrawTo(Sized(_edges, size));
     Sized(_weights, size).BindAsTarget();
     context.ClearColor({0, 0, 0, 0});
     FullScreenPass(programs, "Post/SmaaWeights")

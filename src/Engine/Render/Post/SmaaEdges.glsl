@@ -29,15 +29,15 @@ void main() {
     vec2 contrast = vec2(Contrast(center, left), Contrast(center, below));
     vec2 beyond = vec2(Contrast(center, right), Contrast(center, above));
     vec2 edges = step(Threshold, contrast);
-    // The target starts cleared, and a pixel left here keeps its mark off: neither it nor any neighbour across its
-    // right or upper side can be on an edge, so the later steps change nothing of it. A software renderer skips the
-    // rest for a block of pixels that all leave here.
-    if (edges == vec2(0.0) && max(beyond.x, beyond.y) < Threshold) discard;
-    {
-        vec2 around = max(beyond, vec2(Contrast(left, AT(-2, 0)), Contrast(below, AT(0, -2))));
-        around = max(around, contrast);
-        edges *= step(max(around.x, around.y), LocalContrast * contrast);
-    }
+    // Every pixel gets its edges and its depth here, so that neither target is cleared first: on a software renderer
+    // the two clears cost more than leaving most pixels early saves. A pixel whose mark is off takes the far depth,
+    // which the later steps' test fails: neither it nor any neighbour across its right or upper side is on an edge,
+    // so they change nothing of it.
+    bool marked = edges != vec2(0.0) || max(beyond.x, beyond.y) >= Threshold;
+    gl_FragDepth = marked ? gl_FragCoord.z : 1.0;
+    vec2 around = max(beyond, vec2(Contrast(left, AT(-2, 0)), Contrast(below, AT(0, -2))));
+    around = max(around, contrast);
+    edges *= step(max(around.x, around.y), LocalContrast * contrast);
     outColor = vec4(edges, 0.0, 0.0);
 }
 
