@@ -163,17 +163,25 @@ TEST_F(PostEffectsTest, TheVolumeOfTheHighestPriorityWinsEachEffect) {
     EXPECT_LT(Spread(Patches::Of(_engine.Shot()).Red), 4);
 }
 
-TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
-    OffscreenEngine engine({96, 96});
-    const Handle<Camera> camera = engine.AddCamera({0, 2, -4}, {0, 0.5f, 0});
-    camera->PostProcessing = true;
-    // A grey sky, which any shade would show.
-    camera->Background = Color(0.5f, 0.5f, 0.5f);
-    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.8f, 0.8f, 0.8f, 1});
-    const MaterialPtr white = LitMaterial(Color::White);
-    engine.AddMesh(Primitives::Cube(), white, {.Position = {0, -0.5f, 0}, .Scale = {8, 1, 8}});
-    engine.AddMesh(Primitives::Cube(), white, {.Position = {0, 0.5f, 0}});
+/// A white cube on a white floor, under a flat light that shows no crease by itself, before a grey sky.
+struct CreaseScene {
+    CreaseScene() {
+        camera->PostProcessing = true;
+        // A grey sky, which any shade would show.
+        camera->Background = Color(0.5f, 0.5f, 0.5f);
+        engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.8f, 0.8f, 0.8f, 1});
+        const MaterialPtr white = LitMaterial(Color::White);
+        engine.AddMesh(Primitives::Cube(), white, {.Position = {0, -0.5f, 0}, .Scale = {8, 1, 8}});
+        engine.AddMesh(Primitives::Cube(), white, {.Position = {0, 0.5f, 0}});
+    }
 
+    OffscreenEngine engine{{96, 96}};
+    Handle<Camera> camera = engine.AddCamera({0, 2, -4}, {0, 0.5f, 0});
+};
+
+TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
+    CreaseScene scene;
+    OffscreenEngine& engine = scene.engine;
     const auto crease = [](const Image& shot) {
         // The floor just in front of the cube's foot, the floor far from it, the sky above the floor's far rim, and
         // the darkest pixel along the rims that the sky borders: the cube's top edge and the floor's far corners.
@@ -196,6 +204,36 @@ TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
     EXPECT_NEAR(occludedRims, plainRims, 3) << "the sky casts no shade on what it borders";
     EXPECT_GT(Brightness(plainSky), 100);
     EXPECT_EQ(occludedSky, plainSky);
+}
+
+TEST(AmbientOcclusion, TheShadeLiesAlongTheCrease) {
+    // The shade is measured at half the size and enlarged: read from a cell or two off its place, it would lie beside
+    // the crease, and darken what stands clear of it.
+    CreaseScene scene;
+    const Image plain = scene.engine.Shot();
+    scene.engine.GetGraphics().Settings.AmbientOcclusion = true;
+    const Image occluded = scene.engine.Shot();
+    const auto darkening = [&](int x, int y) { return Brightness(plain.At(x, y)) - Brightness(occluded.At(x, y)); };
+    // Where the cube's front face meets the floor, at the middle of its width.
+    const Vec3 crease = scene.camera->WorldToScreen({0, 0, -0.5f});
+    const int x = int(crease.x);
+    const int y = int(crease.y);
+    // Up the column through the crease's middle, the darkest pixel is on the crease.
+    int darkestY = 0;
+    for (int row = 0; row < 96; ++row) {
+        if (darkening(x, row) > darkening(x, darkestY)) darkestY = row;
+    }
+    EXPECT_GT(darkening(x, darkestY), 15);
+    EXPECT_NEAR(float(darkestY) + 0.5f, crease.y, 2) << "the darkest row of the shade";
+    // Along the floor just in front of the crease, the shade lies evenly about the cube's middle.
+    double sum = 0;
+    double moment = 0;
+    for (int column = 0; column < 96; ++column) {
+        sum += darkening(column, y - 1);
+        moment += (column + 0.5) * darkening(column, y - 1);
+    }
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(moment / sum, crease.x, 1.5) << "the middle of the shade along the crease";
 }
 
 }  // namespace
