@@ -66,7 +66,7 @@ void HomeView::Frames(int count) {
     }
 }
 
-DrawCost HomeView::FrameCost() {
+DrawCost HomeView::FrameCost(int runs) {
     Frames(2);
     glFinish();
     return BestDrawCost(
@@ -74,7 +74,7 @@ DrawCost HomeView::FrameCost() {
                    Frames(FramesPerRun);
                    glFinish();
                },
-               5) /
+               runs) /
            FramesPerRun;
 }
 

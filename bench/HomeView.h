@@ -39,8 +39,8 @@ struct HomeView {
 
     /// Draws as play does, sky and environment included.
     void Frames(int count);
-    /// What one frame took, the best of several runs, each to the end of the device's work.
-    DrawCost FrameCost();
+    /// What one frame took, the best of `runs` runs after two frames to settle, each to the end of the device's work.
+    DrawCost FrameCost(int runs = 5);
 
     OffscreenEngine Engine{{1280, 720}};
     HomeMap Home{Engine};

@@ -6,6 +6,8 @@
 // shadows, so the shadows are measured twice: as the map stands, and with a crowd of figures casting them onto the
 // ground, as characters do in play.
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "Base/Format.h"
@@ -27,27 +29,39 @@ constexpr int CrowdSide = 5;
 constexpr float CrowdSpacing = 60;
 
 /// The frame with a change against the frame without it, on the wall clock as the reference pass and the town's
-/// frames are. Each round measures the frame on one side of the change, the reference pass and the frame on the other
-/// side, a few seconds apart, so that a slow spell of the host falls on all three or on none, and the order turns each
-/// round so that a spell beginning or ending halfway favours neither side.
+/// frames are. A row's figure is the difference of two frames several times larger than it, so a slow spell of the
+/// host that fell on one side and not the other would count all of its slowing as the change's cost: each round times
+/// the two sides in turn, one short run of frames at a time, and keeps each side's best. The reference pass is
+/// measured amid them, after half of the runs, so that what the round met of the host it met too. The side that goes
+/// first turns each run, and the median round counts.
 MeasuredRound ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
     constexpr int Rounds = 5;
+    constexpr int RunsPerSide = 6;
     DrawDetail on("on");
     DrawDetail off("off");
     std::vector<MeasuredRound> rounds;
     for (int round = 0; round < Rounds; ++round) {
-        DrawCost cost[2];
-        const auto measure = [&](bool changed) {
-            with(changed);
-            (changed ? on : off).Add([&] { return cost[changed] = view.FrameCost(); }, HomeView::FramesPerRun);
-        };
-        measure(round % 2 == 0);
-        const double reference = ReferenceMs(Size);
-        measure(round % 2 != 0);
-        const double extra = cost[true].WallMs - cost[false].WallMs;
+        constexpr double Unmeasured = std::numeric_limits<double>::max();
+        DrawCost best[2] = {{Unmeasured, Unmeasured}, {Unmeasured, Unmeasured}};
+        double reference = 0;
+        for (int run = 0; run < RunsPerSide; ++run) {
+            if (run == RunsPerSide / 2) reference = ReferenceMs(Size);
+            const bool first = (round + run) % 2 == 0;
+            for (const bool changed : {first, !first}) {
+                with(changed);
+                const auto timed = [&] {
+                    const DrawCost cost = view.FrameCost(1);
+                    best[changed] = {std::min(best[changed].WallMs, cost.WallMs),
+                                     std::min(best[changed].CpuMs, cost.CpuMs)};
+                    return cost;
+                };
+                (changed ? on : off).Add(timed, HomeView::FramesPerRun);
+            }
+        }
+        const double extra = best[true].WallMs - best[false].WallMs;
         rounds.push_back({extra, reference});
         PrintDetail(Format("  round {0}: {1:0.000} ms with, {2:0.000} without, reference {3:0.000}: {4:0.00} passes",
-                           round, cost[true].WallMs, cost[false].WallMs, reference, extra / reference));
+                           round, best[true].WallMs, best[false].WallMs, reference, extra / reference));
     }
     on.Print();
     off.Print();
