@@ -1,4 +1,4 @@
-// Edge-adaptive upsampling (Lottes, 2021): a Lanczos-like kernel over twelve texels, stretched along the edge that
+// Edge-adaptive upsampling: a Lanczos-like kernel over twelve texels, stretched along the edge that
 // the inner four lie on, and clamped to them so that it cannot ring. The inner four are sharpened first, at the
 // source's size, from the neighbours that the kernel reads anyway: one pass over the output instead of two, and the
 // sharpening works on fewer pixels.
@@ -39,7 +39,7 @@ const float StrongestLobe = 0.1875;
 // the enlarged picture did.
 const float SharpenAmount = 0.7;
 
-// Contrast-adaptive sharpening (Lottes, 2021): as strong at a texel as it can be without clipping.
+// Contrast-adaptive sharpening: as strong at a texel as it can be without clipping.
 vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
     vec3 least = min(min(left, right), min(below, above));
     vec3 most = max(max(left, right), max(below, above));
