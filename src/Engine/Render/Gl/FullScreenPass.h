@@ -19,9 +19,10 @@ public:
     FullScreenPass& Set(PropertyId id, Vec4 value);
     FullScreenPass& Set(PropertyId id, const Mat4& matrix);
     FullScreenPass& Blend(BlendFactor source, BlendFactor destination);
-    /// Tests each pixel against a depth plane of the target's size, and with `write` leaves the pass's own depth, 0.5,
-    /// on each pixel that it draws. A software renderer shades no block of pixels that all fail the test, unless the
-    /// shader may discard: then it runs the whole shader for them, with every pixel masked off.
+    /// Tests each pixel against a depth plane of the target's size, and with `write` leaves on each pixel that it draws
+    /// the pass's own depth, 0.5, or what its shader writes instead. A software renderer shades no block of pixels that
+    /// all fail the test, unless the shader may discard: then it runs the whole shader for them, with every pixel
+    /// masked off.
     FullScreenPass& Depth(GpuTexture& plane, DepthTest test, bool write = false);
     void DrawTo(GpuTexture& target, int cubeFace = 0, int level = 0);
     /// Into `target` and, from the shader's output at location 1, into `second` of the same size.
