@@ -14,7 +14,8 @@ void Install(Launch launch) {
 
 }  // namespace
 
-ScopedPlatform::ScopedPlatform(std::vector<std::string> arguments, Launch::Variables environment) {
+ScopedPlatform::ScopedPlatform(std::vector<std::string> arguments, Launch::Variables environment)
+    : _kept(Launch::Current()) {
     Launch launch(std::move(arguments), std::move(environment));
     if (launch.Options.Home.empty()) launch.Options.Home = Home.Root();
     if (launch.Options.Data.empty()) launch.Options.Data = Data.Root();
@@ -22,7 +23,7 @@ ScopedPlatform::ScopedPlatform(std::vector<std::string> arguments, Launch::Varia
 }
 
 ScopedPlatform::~ScopedPlatform() {
-    Install(Launch());
+    Install(std::move(_kept));
 }
 
 }  // namespace zq

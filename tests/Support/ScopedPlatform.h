@@ -8,8 +8,8 @@
 
 namespace zq {
 
-/// Gives a test its own launch, device facts and empty settings, and puts the defaults back afterwards. Unless the
-/// arguments say otherwise, --home and --data are fresh folders.
+/// Gives a test its own launch, device facts and empty settings, and puts the launch before it back afterwards. Unless
+/// the arguments say otherwise, --home and --data are fresh folders.
 class ScopedPlatform {
 public:
     explicit ScopedPlatform(std::vector<std::string> arguments = {}, Launch::Variables environment = {});
@@ -17,6 +17,9 @@ public:
 
     TempDir Home;
     TempDir Data;
+
+private:
+    Launch _kept;
 };
 
 }  // namespace zq

@@ -172,6 +172,43 @@ void AddWalkerWeapons(Json& entries) {
     entries.Add(ListEntry(LaunchFlash, "magic/fx/muzzle_flash.json"));
 }
 
+/// The dissolves that play where a dead monster's body fades into the ground, one for each material word of the
+/// monster table's dissolve bits: motes of the body's stuff rise from it and thin out as the body sinks.
+void WriteDissolves(Workshop& shop) {
+    struct Dissolve {
+        std::string_view Word;
+        std::string_view Low, High;  // the motes' colours, as particle colour ranges
+        std::string_view Light;      // a glow under the motes, or none
+    };
+    constexpr Dissolve Dissolves[] = {
+        {"natrl", "[120, 150, 70]", "[200, 210, 130]", ""},
+        {"mech", "[170, 170, 180]", "[255, 200, 120]", "#FFFFB060"},
+        {"scale", "[60, 140, 110]", "[150, 220, 180]", ""},
+        {"crust", "[120, 105, 90]", "[200, 190, 170]", ""},
+        {"cloth", "[200, 190, 210]", "[250, 245, 255]", ""},
+        {"beam", "[110, 170, 255]", "[220, 240, 255]", "#FF80B8FF"},
+    };
+    for (const Dissolve& one : Dissolves) {
+        const std::string word(one.Word);
+        WriteJsonText(shop, "particle/fx/dissolve_" + word + "_p.json",
+                      R"({
+        "mesh": "mesh/fx/flare.glb", "num": 30, "live_time": 1.1, "emit_time": 1.4, "emit_shape": "sphere",
+        "emit_max": [5, 3, 5], "start_power": {"min": [-3, 6, -3], "max": [3, 14, 3]}, "gravity": [0, 4, 0],
+        "start_scale": [0.8, 1.8], "start_alpha": [150, 230], "alpha_type": 3,
+        "start_color": {"min": )" +
+                          std::string(one.Low) + R"(, "max": )" + std::string(one.High) + R"(},
+        "keys": [{"time": 0, "alpha": 0}, {"time": 0.25, "alpha": 230}, {"time": 1.1, "alpha": 0, "scale": 0.4}]})");
+        std::string tracks = R"({"time": 0, "entity_kind": "particle", "ref": "particle/fx/dissolve_)" + word +
+                             R"(_p.json", "pos": [0, 2, 0]})";
+        if (!one.Light.empty()) {
+            tracks += R"(, {"time": 0, "kind": "light", "argb": ")" + std::string(one.Light) +
+                      R"(", "scale": 0.8, "entity_life": 1.6, "flags": ["dynamic_light"]})";
+        }
+        WriteJsonText(shop, "magic/effect/mob/stndd/dspr_" + word + "_mag.json",
+                      R"({"create_type": 0, "tracks": [)" + tracks + "]}");
+    }
+}
+
 }  // namespace
 
 void GenerateEffectFiles(Workshop& shop) {
@@ -332,6 +369,8 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0.1, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 10, 0], "scale": 3},
         {"time": 0, "ref": "mesh/fx/runes.json", "pos": [0, 0.5, 0], "scale": 90, "entity_life": 2.5,
          "argb": "#FFFF6A20", "alpha_disappear": 1.5, "flags": ["magic_light"]}]})");
+
+    WriteDissolves(shop);
 
     Json list = Json::Array({ListEntry(0x00010001, "magic/fx/fire_force.json"),
                              ListEntry(0x00010002, "magic/fx/hit_spark.json"),

@@ -91,7 +91,7 @@ public:
     static void SetAstcGpu(std::optional<bool> samples);
     static std::optional<Path> BakedRoot();
     static Path CacheDir();
-    /// Puts the cache elsewhere; an empty path goes back to the user's folder.
+    /// Puts the cache elsewhere; an empty path goes back to "texcache" in the client's cache folder.
     static void UseCacheDir(Path folder);
     static void SetRoots(const Path& outHd);
     static Path CachePath(const Path& src);

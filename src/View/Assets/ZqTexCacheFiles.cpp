@@ -60,7 +60,6 @@ struct Held {
     std::optional<Path> HdRoot;
     std::optional<Path> BakedRoot;
     bool RootsTried = false;
-    std::optional<Path> CacheDir;
     Path CacheOverride;
     std::optional<Path> AstcMirror;
     std::optional<Path> AstcBase;
@@ -147,19 +146,10 @@ std::optional<Path> ZqTexCache::BakedRoot() {
 }
 
 Path ZqTexCache::CacheDir() {
-    Held& state = State();
+    const Held& state = State();
     if (!state.CacheOverride.empty()) return state.CacheOverride;
-    if (!state.CacheDir) {
-        if (ZqPlatformPaths::IsMobile()) {
-            state.CacheDir = Launch::Current().CacheFolder() / "texcache";
-        } else {
-            const char* data = std::getenv("XDG_DATA_HOME");
-            const char* home = std::getenv("HOME");
-            const Path local = data && *data ? Path(data) : Path(home ? home : ".") / ".local" / "share";
-            state.CacheDir = local / "ZQ port" / "texcache";
-        }
-    }
-    return *state.CacheDir;
+    // The client's own cache folder, which --home moves; asked each time, so that a launch set later counts.
+    return Launch::Current().CacheFolder() / "texcache";
 }
 
 void ZqTexCache::UseCacheDir(Path folder) {

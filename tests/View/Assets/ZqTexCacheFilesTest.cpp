@@ -2,6 +2,7 @@
 
 #include "Base/ThreadPool.h"
 #include "Platform/Device.h"
+#include "Platform/Launch.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
@@ -91,6 +92,30 @@ TEST_F(ZqTexCacheFilesTest, NamesCacheFilesByTheLowerCasedFullPath) {
     EXPECT_EQ(name.size(), 40u);
     EXPECT_EQ(one.parent_path().filename().string(), name.substr(0, 2));
     EXPECT_EQ(one.parent_path().parent_path(), _folder / "cache");
+}
+
+TEST(ZqTexCacheFolderTest, LiesInTheClientsCacheFolderWhichHomeMoves) {
+    TempDir user;
+    const struct {
+        std::vector<std::string> Arguments;
+        Launch::Variables Environment;
+        Path Expected;
+    } cases[] = {
+        {{"--home", (user / "play").string()}, {{"HOME", user.Root().string()}}, user / "play" / "cache" / "texcache"},
+        {{}, {{"HOME", user.Root().string()}}, user / ".cache" / "zqclient" / "texcache"},
+        {{},
+         {{"HOME", user.Root().string()}, {"XDG_CACHE_HOME", (user / "xdg").string()}},
+         user / "xdg" / "zqclient" / "texcache"},
+    };
+    for (const auto& one : cases) {
+        const Launch kept = Launch::Current();
+        Launch::Current() = Launch(one.Arguments, one.Environment);
+        const Path folder = ZqTexCache::CacheDir();
+        const Path file = ZqTexCache::CachePath(user / "out/a/b.png");
+        Launch::Current() = kept;
+        EXPECT_EQ(folder, one.Expected);
+        EXPECT_EQ(file.parent_path().parent_path(), one.Expected);
+    }
 }
 
 TEST_F(ZqTexCacheFilesTest, IgnoresStaleShortAndBrokenCacheFiles) {

@@ -1,6 +1,8 @@
 // A new character of the sample game reaches each feature by play alone: what it needs is bought with money won in
 // the field, and the server's own rules and timetable move it on. No console line is given.
 #include <cmath>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@
 #include "UI/Windows/Make/ZqMakeWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
 #include "UI/Windows/ZqWindows.h"
+#include "View/Effects/ZqFx.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/People/StoreFeature.h"
 #include "server/World/MinerFeature.h"
@@ -50,18 +53,33 @@ namespace {
 
 /// Two monsters of the field near the home town fall to the client's attack: the first leaves an item, the second a
 /// pouch of money, both taken by the loot key's command. The purse grows by the pouch and agrees with the server's,
-/// and the daily hunt task and the weekly chain's hunting stage count both kills in the server menu's models.
+/// and the daily hunt task and the weekly chain's hunting stage count both kills in the server menu's models. Each
+/// body dissolves with the effect of its material, and no script that the fight asks for is missing.
 TEST(Playable, FightingEarnsMoneyAndMovesTheDailyHunt) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "hunter", "1024x640");
     uint32_t before = 0;
     size_t held = 0;
+    int missing = 0;
+    std::set<std::string> dissolves;
     ToTheHerd(road, server, [&](ZqGameApp& app) {
         before = app.Login()->Step3.Rizazi;
         EXPECT_EQ(before, ServerOptions{}.StartMoney) << "a new character's money";
         held = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+        missing = ZqFx::Missing;
     });
     road.Then("two monsters felled and their loot taken", Hunt(2))
+        .Then("both bodies dissolved with their material's effect",
+              [&](ZqGameApp&) {
+                  for (const std::string& line : ZqFx::Log()) {
+                      if (line.find(" corpse vanish ") != line.npos &&
+                          line.find(" magic/effect/mob/stndd/dspr_") != line.npos)
+                          dissolves.insert(line);
+                  }
+                  if (dissolves.size() < 2) return false;
+                  EXPECT_EQ(ZqFx::Missing - missing, 0) << testing::PrintToString(ZqFx::Log());
+                  return true;
+              })
         .Then("an item and money in hand, as the server has them",
               [&](ZqGameApp& app) {
                   const Step3Model& step3 = app.Login()->Step3;
