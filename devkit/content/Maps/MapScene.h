@@ -7,7 +7,8 @@ namespace zq::content {
 
 /// What the tables of all maps need to know about the scene of one.
 struct SceneFacts {
-    Json Environment;  ///< Its entry of "map_env.json".
+    Json Environment;       ///< Its entry of "map_env.json".
+    Json EntityMaterials;   ///< The alpha types of its props' materials, by model, where its plan lists them.
     Json BigMap;       ///< Its entry of "minimap.json".
     Json Categories;   ///< Its textures, for the material library.
 };
