@@ -655,8 +655,7 @@ namespace {
 /// The small map under two skies, the second laid over the first as the classic looks draw them.
 std::string TwoSkies(const SmallMap& content) {
     std::string description = content.Description();
-    description.replace(description.find('{'), 1,
-                        R"({"skies": ["Map/Small/sky_a.glb", "Map/Small/sky_b.glb"], )");
+    description.replace(description.find('{'), 1, R"({"skies": ["Map/Small/sky_a.glb", "Map/Small/sky_b.glb"], )");
     return description;
 }
 
@@ -802,8 +801,9 @@ TEST(MapEnvironment, AmbientOcclusionFollowsTheLookAndComesBackAsThePipelineHadI
             bool Occlusion;
             float Global;
         } cases[] = {
-            {"Low", false, 0},    {"Original", pipeline, 0}, {"Improved", true, 1},
-            {"Improved:NoSSAO", false, 0}, {"Original", pipeline, 0}, {"Improved:Defaults", true, 1},
+            {"Low", false, 0},         {"Original", pipeline, 0},
+            {"Improved", true, 1},     {"Improved:NoSSAO", false, 0},
+            {"Original", pipeline, 0}, {"Improved:Defaults", true, 1},
         };
         for (const auto& c : cases) {
             ZqEnvironment::ApplyModeString(c.Look);

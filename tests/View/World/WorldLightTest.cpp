@@ -53,7 +53,10 @@ TEST(WorldLight, TheHomeMapAtImprovedNightHasOneSunAndTheLooksFillLight) {
         ZqWorldView view(engine.GetScene(), game / "Assets/out");
         const Handle<Light> sun = view.Sun();
         const Quat pose = sun->GetNode().Rotation();
-        const MapEntry home{.index = 0, .code = "NeutralB", .name = "Hearthvale", .folder = "NeutralB",
+        const MapEntry home{.index = 0,
+                            .code = "NeutralB",
+                            .name = "Hearthvale",
+                            .folder = "NeutralB",
                             .json = "Map/NeutralB/NeutralB.json"};
         const Vec3 centre{-4352, 0, 5376};
         ASSERT_TRUE(engine.Finish(Copied(view.LoadMap(home, centre))));
@@ -126,8 +129,8 @@ TEST(WorldLight, TheFogEndsWithTheViewDistanceInTheLowLookAndWithTheMapsFogInThe
             float Start;
             float End;
         } cases[] = {
-            {"Low", 50, 20, 100},          {"Low", 300, 57, 285},          {"Low", 1200, 228, 1140},
-            {"Original", 300, 57, 285},    {"Improved", 1200, 40, 300},    {"Improved", 200, 40, 196},
+            {"Low", 50, 20, 100},       {"Low", 300, 57, 285},       {"Low", 1200, 228, 1140},
+            {"Original", 300, 57, 285}, {"Improved", 1200, 40, 300}, {"Improved", 200, 40, 196},
             {"Low", 800, 152, 760},
         };
         for (const auto& c : cases) {
