@@ -48,10 +48,31 @@ Json Environment(const MapPlan& plan, const Furnishing& furnishing) {
         }
     }
     const std::string colour = fmt::format("#{:06X}", plan.Colours.Horizon.Hex);
-    return Json::Object({{"fog", Json::Object({{"start", FogStart}, {"end", FogEnd}, {"color", colour}})},
-                         {"flare_pos", ToJson(TowardsSun * SunDistance)},
-                         {"season", Json::Object({{"snow", plan.Source.Bool("seasons")}})},
-                         {"sway", sway}});
+    // The plan's "air" says what is unusual about the light of the place.
+    const Json& air = plan.Source["air"];
+    Json fog = Json::Object({{"start", FogStart}, {"end", FogEnd}, {"color", colour}});
+    if (air.Has("fog_range")) fog.Set("range", air.Bool("fog_range"));
+    Json entry = Json::Object({{"fog", std::move(fog)},
+                               {"flare_pos", ToJson(TowardsSun * SunDistance)},
+                               {"season", Json::Object({{"snow", plan.Source.Bool("seasons")}})},
+                               {"sway", sway}});
+    for (const std::string_view key : {"no_sun", "no_fog_sky"}) {
+        if (air.Has(key)) entry.Set(std::string(key), air.Bool(key));
+    }
+    return entry;
+}
+
+/// What each material of the map's props is to the client: 1 alpha-tested leaves, 0 opaque.
+Json EntityMaterials(const MapPlan& plan, const Furnishing& furnishing) {
+    if (!plan.Source["air"].Bool("alpha_types")) return {};
+    Json models = Json::Object();
+    for (const auto& [kind, model] : furnishing.PropModels) {
+        Json materials = Json::Object();
+        for (const Material& material : model.Materials)
+            materials.Set(material.Name, material.Alpha == Coverage::Cutout ? 1 : 0);
+        models.Set(PropPath(plan, kind), std::move(materials));
+    }
+    return models;
 }
 
 vec3 SurfaceColour(const MapPlan& plan, const Terrain& terrain, vec2 point) {
@@ -120,6 +141,7 @@ SceneFacts WriteScene(Workshop& shop, const MapPlan& plan, const Terrain& terrai
                                  {"dummies", PortalDummies(plan, terrain)},
                                  {"materials", materials.Records()}}));
     return {.Environment = Environment(plan, furnishing),
+            .EntityMaterials = EntityMaterials(plan, furnishing),
             .BigMap = plan.Source.Has("index") ? WriteBigMap(shop, plan, terrain, lighting) : Json(),
             .Categories = materials.Categories()};
 }

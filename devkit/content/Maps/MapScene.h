@@ -7,9 +7,10 @@ namespace zq::content {
 
 /// What the tables of all maps need to know about the scene of one.
 struct SceneFacts {
-    Json Environment;  ///< Its entry of "map_env.json".
-    Json BigMap;       ///< Its entry of "minimap.json".
-    Json Categories;   ///< Its textures, for the material library.
+    Json Environment;      ///< Its entry of "map_env.json".
+    Json EntityMaterials;  ///< The alpha types of its props' materials, by model, where its plan lists them.
+    Json BigMap;           ///< Its entry of "minimap.json".
+    Json Categories;       ///< Its textures, for the material library.
 };
 
 /// Writes what the client draws of a map: description, chunks, textures, lightmaps, props, sky and big-map picture.

@@ -29,6 +29,7 @@ struct MapRows {
     Json Decor;
     Json BigMap;
     Json Environment;
+    Json EntityMaterials;
     Json Categories;
 };
 
@@ -37,6 +38,7 @@ MapRows WriteMap(Workshop& shop, const MapPlan& plan, std::span<const MapPlan> m
     const Furnishing furnishing = Furnish(plan, terrain);
     const SceneFacts scene = WriteScene(shop, plan, terrain, furnishing);
     MapRows rows{.Environment = Json::Object({{ToLower(plan.Code), scene.Environment}}),
+                 .EntityMaterials = scene.EntityMaterials,
                  .Categories = scene.Categories};
     if (!plan.Source.Has("index")) {
         return rows;
@@ -86,7 +88,10 @@ void WriteTables(Workshop& shop, const std::vector<MapRows>& maps) {
     shop.WriteJson(Root::Data, "maps.json", underMaps(Listed(maps, &MapRows::Entry)));
     shop.WriteJson(Root::Data, "portals.json", underMaps(Listed(maps, &MapRows::Portals)));
     shop.WriteJson(Root::Data, "minimap.json", underMaps(Listed(maps, &MapRows::BigMap)));
-    shop.WriteJson(Root::Data, "map_env.json", underMaps(Merged(maps, &MapRows::Environment)));
+    Json environment = underMaps(Merged(maps, &MapRows::Environment));
+    if (Json materials = Merged(maps, &MapRows::EntityMaterials); !materials.IsNull())
+        environment.Set("entity_materials", std::move(materials));
+    shop.WriteJson(Root::Data, "map_env.json", environment);
     shop.WriteJson(Root::Data, "ship_scene.json", ShipSceneFile(Listed(maps, &MapRows::Ship)));
     shop.WriteJson(Root::Server, "places.json", underMaps(Listed(maps, &MapRows::Server)));
 

@@ -1,6 +1,10 @@
 // Every map of the sample game, loaded by the game's own map view, and the ground where the game expects it.
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Renderer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
@@ -8,6 +12,7 @@
 #include "Support/SampleGame.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -67,6 +72,34 @@ TEST_F(SampleGameMaps, EveryMapLoadsWithoutAWordAndStandsOnItsFixedFloors) {
         map.Unload();
     }
     EXPECT_EQ(_console.CountAt(NetLogLevel::Warning) + _console.CountAt(NetLogLevel::Error), 0) << _console.Text();
+}
+
+// The floating platform's light is unlike the others': its flare is no sun, its sky shows through the haze, its fog
+// is measured from the eye, and its data says which of its props' materials are leaves.
+TEST_F(SampleGameMaps, ThePlatformsUnusualLightIsReadFromItsEntry) {
+    const auto entry = std::ranges::find(ZqTables::Maps(), std::string("Platform01"), &MapEntry::code);
+    ASSERT_NE(entry, ZqTables::Maps().end()) << "build sample_game first";
+    ZqEnvironment::SetMode(EnvMode::Improved, false);
+    MapView map(_cache, _world);
+    ASSERT_TRUE(_engine.Finish(Copied(map.Load(*entry, {-1536, 0, 2610}))));
+    const MapEnvEntry& settings = map.Environment().Settings();
+    EXPECT_TRUE(settings.NoSun);
+    EXPECT_TRUE(settings.NoFogSky);
+    EXPECT_TRUE(settings.FogRange);
+    EXPECT_EQ(map.Environment().EntityAlphaType("Map/Platform01/obj/fir.glb", "leaves"), 1);
+    EXPECT_EQ(map.Environment().EntityAlphaType("Map/Platform01/obj/fir.glb", "wood"), 0);
+    std::set<std::string> dressed;
+    for (const Handle<Renderer>& renderer : map.Root->GetAllInChildren<Renderer>(Search::All)) {
+        for (const MaterialPtr& material : renderer->Materials) {
+            if (material && material->Name.find("(ZQ") != std::string::npos) dressed.insert(material->Name);
+        }
+    }
+    EXPECT_TRUE(dressed.contains("leaves (ZQ leaves)")) << "the firs sway";
+    const Handle<Renderer> sky = map.Sky ? map.Sky->GetInChildren<Renderer>(Search::All) : Handle<Renderer>();
+    ASSERT_TRUE(sky);
+    EXPECT_FLOAT_EQ(sky->Materials.at(0)->GetFloat("_HorizonFog"), 0.4f);
+    map.Unload();
+    ZqEnvironment::Set(EnvOptions{}, false);
 }
 
 }  // namespace

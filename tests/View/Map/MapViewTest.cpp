@@ -437,7 +437,7 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
     MapMaterials materials;
     for (const auto& [code, seasonal] : {std::pair("Snowy", true), std::pair("Plain", false)}) {
         MapEnvironment environment(materials);
-        environment.BeginMap(MapEntry{.code = code}, engine.GetScene().Create("root"));
+        environment.BeginMap(MapEntry{.code = code, .folder = code}, engine.GetScene().Create("root"));
         environment.Update(camera.Get());
         EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
         if (seasonal) {
@@ -644,6 +644,178 @@ TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
     EXPECT_FALSE(shaders().contains("ZQ/Water"));
     ZqEnvironment::Set(EnvOptions{}, false);
     MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// The small map under two skies, the second laid over the first as the classic looks draw them.
+std::string TwoSkies(const SmallMap& content) {
+    std::string description = content.Description();
+    description.replace(description.find('{'), 1, R"({"skies": ["Map/Small/sky_a.glb", "Map/Small/sky_b.glb"], )");
+    return description;
+}
+
+TEST_F(MapViewTest, TheSkyAndTheFogFollowTheLookOnTheLoadedMap) {
+    _content.Folder.Write("out/Map/Small/sky_a.glb", ModelFileWriter::Box(900, 400, "dome"));
+    _content.Folder.Write("out/Map/Small/sky_b.glb", ModelFileWriter::Box(800, 300, "haze"));
+    _content.Folder.Write("out/Map/Small/Small.json", TwoSkies(_content));
+    ZqEnvironment::ApplyModeString("Original");
+    ASSERT_TRUE(Load({256, 0, 256}));
+    ASSERT_TRUE(_map.Sky);
+    const std::vector<NodeHandle> layers = _map.Sky->Children();
+    ASSERT_EQ(layers.size(), 2u);
+    const Handle<Renderer> first = layers[0]->GetInChildren<Renderer>();
+    const Handle<Renderer> second = layers[1]->GetInChildren<Renderer>();
+    ASSERT_TRUE(first && second);
+    const MaterialPtr dome = first->Materials.at(0);
+    const MaterialPtr haze = second->Materials.at(0);
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    camera->Far = 500;
+    const FogSettings& fog = _engine.GetGraphics().Lighting.Fog;
+    const int loads = _cache.Loaded();
+    const Color mapFog{0x80 / 255.0f, 0x90 / 255.0f, 0xA0 / 255.0f, 1};
+    const struct {
+        std::string_view Look;
+        bool SkyShader;
+        bool SecondShown;
+        Color Fog;
+        float End;
+    } cases[] = {
+        {"Original", false, true, MapEnvironment::OriginalFog, 475},
+        {"Improved", true, false, mapFog, 300},
+        {"Original", false, true, MapEnvironment::OriginalFog, 475},
+        {"Low", false, true, MapEnvironment::OriginalFog, 475},
+        {"Improved", true, false, mapFog, 300},
+    };
+    for (const auto& c : cases) {
+        ZqEnvironment::ApplyModeString(c.Look);
+        _map.UpdateSky(camera.Get());
+        EXPECT_EQ(first->Materials.at(0)->Name.ends_with("(ZQ sky)"), c.SkyShader) << c.Look;
+        if (!c.SkyShader) EXPECT_EQ(first->Materials.at(0), dome) << c.Look;
+        EXPECT_TRUE(first->IsEnabled()) << c.Look;
+        EXPECT_EQ(second->IsEnabled(), c.SecondShown) << c.Look;
+        EXPECT_EQ(second->Materials.at(0), haze) << c.Look << ": a later sky keeps its own look";
+        EXPECT_NEAR(fog.Tint.R, c.Fog.R, 1e-4f) << c.Look;
+        EXPECT_NEAR(fog.Tint.B, c.Fog.B, 1e-4f) << c.Look;
+        EXPECT_NEAR(fog.End, c.End, 1e-3f) << c.Look;
+        EXPECT_NEAR(_engine.GetGraphics().Globals.GetVector("_ZqSkyHorizon").z, c.Fog.B, 1e-4f) << c.Look;
+    }
+    EXPECT_EQ(first->Materials.at(0)->GetFloat("_HorizonFog"), 1) << "the map's sky fades into the haze";
+    EXPECT_EQ(_cache.Loaded(), loads) << "no file was read again";
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+    _map.Unload();
+}
+
+TEST(MapEnvEntry, SwitchesCountOnlyWhenWrittenAsSwitches) {
+    const struct {
+        std::string_view Json;
+        bool NoSun, NoFogSky, FogRange, Snow, HasFlare;
+        size_t Sways;
+    } cases[] = {
+        {R"({})", false, false, false, false, false, 0},
+        {R"({"no_sun": true, "no_fog_sky": true, "fog": {"range": true}, "season": {"snow": true},
+             "flare_pos": [1, 2, 3], "sway": {"4": [0, 1, 2]}})",
+         true, true, true, true, true, 1},
+        {R"({"no_sun": 1, "no_fog_sky": "true", "fog": {"range": 1}, "season": {"snow": "yes"},
+             "flare_pos": [1, 2, 3, 4], "sway": {"4.5": [0, 1, 2], "x": [0, 1, 2], "5": [0, 1]}})",
+         false, false, false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        const MapEnvEntry entry = MapEnvEntry::From(MiniJson::Parse(c.Json));
+        EXPECT_EQ(entry.NoSun, c.NoSun) << c.Json;
+        EXPECT_EQ(entry.NoFogSky, c.NoFogSky) << c.Json;
+        EXPECT_EQ(entry.FogRange, c.FogRange) << c.Json;
+        EXPECT_EQ(entry.Snow, c.Snow) << c.Json;
+        EXPECT_EQ(entry.HasFlare, c.HasFlare) << c.Json;
+        EXPECT_EQ(entry.Sway.size(), c.Sways) << c.Json;
+    }
+}
+
+TEST_F(MapViewTest, TheMapsEntryIsFoundByItsFolderAndGivesItsModelsMaterialsTheirAlphaTypes) {
+    // The rock sways, so it is dressed as a plant; the data makes its stone leaves.
+    _content.Folder.Write("out/Map/Small/sky_a.glb", ModelFileWriter::Box(900, 400, "dome"));
+    _content.Folder.Write("out/Map/Small/Small.json", TwoSkies(_content));
+    _content.Folder.Write("data/map_env.json", R"({"maps": {"small": {"no_fog_sky": true, "no_sun": true,
+        "flare_pos": [0, 100, 100], "fog": {"start": 400, "end": 3000, "range": true}, "sway": {"2": [0, 0.5, 0.6]}},
+        "other": {"fog": {"start": 10, "end": 20}}},
+        "entity_materials": {"MAP/small/obj/rock.glb": {"stone": 1, "Stone": 0}}})");
+    // The scene's own sun, as the world view makes it, lights the map without a flare to follow.
+    const Handle<Light> sun = _engine.AddSun({0, -1, 0.2f});
+    _engine.GetGraphics().Lighting.Sun = sun;
+    const Quat pose = sun->GetNode().Rotation();
+    ZqEnvironment::ApplyModeString("Improved:Noon:FixedLight");
+    MapEntry entry = _content.Entry;
+    entry.code = "Other";
+    ASSERT_TRUE(_engine.Finish(Copied(_map.Load(entry, {256, 0, 256}))));
+    const MapEnvironment& environment = _map.Environment();
+    EXPECT_TRUE(environment.Settings().FogRange) << "read by the folder, not by the code";
+    EXPECT_TRUE(environment.Settings().NoSun);
+    EXPECT_EQ(environment.EntityAlphaType("Map/Small/obj/Rock.glb", "stone"), 1) << "model names ignore case";
+    EXPECT_EQ(environment.EntityAlphaType("Map/Small/obj/rock.glb", "Stone"), 0) << "material names do not";
+    EXPECT_EQ(environment.EntityAlphaType("Map/Small/obj/rock.glb", "STONE"), -1);
+    EXPECT_EQ(environment.EntityAlphaType("Map/Small/obj/bridge.glb", "stone"), -1);
+
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    _map.UpdateSky(camera.Get());
+    std::vector<std::string> dressed;
+    for (const Handle<Renderer>& renderer : _map.Root->GetAllInChildren<Renderer>(Search::All)) {
+        for (const MaterialPtr& material : renderer->Materials) {
+            if (material && material->Name.starts_with("stone (ZQ")) dressed.push_back(material->Name);
+        }
+    }
+    EXPECT_EQ(dressed, std::vector<std::string>{"stone (ZQ leaves)"});
+    const Handle<Renderer> sky = _map.Sky->GetInChildren<Renderer>();
+    ASSERT_TRUE(sky);
+    EXPECT_FLOAT_EQ(sky->Materials.at(0)->GetFloat("_HorizonFog"), 0.4f) << "the sky shows through the haze";
+
+    // A flare that is no sun leaves the scene's noon: at noon the sun shines as it did before the map.
+    EXPECT_EQ(environment.Sun(), sun) << "the scene's sun, and no other";
+    EXPECT_NEAR(glm::dot(sun->GetNode().Forward(), glm::normalize(Vec3(0, -1, 0.2f))), 1, 1e-4f);
+    _map.Unload();
+    EXPECT_NEAR(glm::dot(sun->GetNode().Rotation(), pose), 1, 1e-5f) << "given back as it was";
+    EXPECT_EQ(_engine.GetGraphics().Lighting.Sun, sun);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+// Low has no ambient occlusion, Improved the player's choice and Original whatever the pipeline had before the looks
+// first switched it, however often they switched it since.
+TEST(MapEnvironment, AmbientOcclusionFollowsTheLookAndComesBackAsThePipelineHadIt) {
+    for (const bool pipeline : {true, false}) {
+        HeadlessEngine engine;
+        Graphics& graphics = engine.GetGraphics();
+        graphics.Settings.AmbientOcclusion = pipeline;
+        const struct {
+            std::string_view Look;
+            bool Occlusion;
+            float Global;
+        } cases[] = {
+            {"Low", false, 0},         {"Original", pipeline, 0},
+            {"Improved", true, 1},     {"Improved:NoSSAO", false, 0},
+            {"Original", pipeline, 0}, {"Improved:Defaults", true, 1},
+        };
+        for (const auto& c : cases) {
+            ZqEnvironment::ApplyModeString(c.Look);
+            EXPECT_EQ(graphics.Settings.AmbientOcclusion, c.Occlusion) << c.Look << " over " << pipeline;
+            EXPECT_EQ(graphics.Globals.GetFloat("_ZqSsao"), c.Global) << c.Look;
+        }
+        ZqEnvironment::ApplyModeString("Low");
+        ZqEnvironment::RestoreProject();
+        EXPECT_EQ(graphics.Settings.AmbientOcclusion, pipeline);
+    }
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
 }
 
 }  // namespace

@@ -59,53 +59,113 @@ Color Times(Color a, Color b) {
 
 MapEnvEntry MapEnvEntry::From(const Json& entry) {
     MapEnvEntry settings;
+    // A switch counts only when it is written as one.
+    const auto flag = [](const Json& value, bool& field) {
+        if (value.IsBool()) field = value.ToBool();
+    };
     if (const Json* fog = entry.Obj("fog")) {
         settings.HasFog = true;
         settings.FogStart = fog->Float("start", settings.FogStart);
         settings.FogEnd = std::max(fog->Float("end", settings.FogEnd), settings.FogStart + 1);
         settings.FogColor = ParseColour(fog->Str("color")).value_or(settings.FogColor);
+        flag((*fog)["range"], settings.FogRange);
     }
-    if (const Json* sun = entry.Arr("flare_pos"); sun && sun->Size() >= 3) {
+    if (const Json* sun = entry.Arr("flare_pos"); sun && sun->Size() == 3) {
+        settings.HasFlare = true;
         settings.NoonSun = {(*sun)[0].ToFloat(), (*sun)[1].ToFloat(), (*sun)[2].ToFloat()};
     }
-    if (const Json* season = entry.Obj("season")) settings.Snow = season->Bool("snow");
+    flag(entry["no_sun"], settings.NoSun);
+    flag(entry["no_fog_sky"], settings.NoFogSky);
+    if (const Json* season = entry.Obj("season")) flag((*season)["snow"], settings.Snow);
     if (const Json* sway = entry.Obj("sway")) {
         for (const JsonMember& member : sway->Members()) {
-            if (member.Value.Size() >= 3) {
-                settings.Sway[std::atoi(member.Key.c_str())] = {member.Value[0].ToFloat(), member.Value[1].ToFloat(),
-                                                                member.Value[2].ToFloat()};
+            const std::optional<int> number = ParseInt<int>(member.Key);
+            if (number && member.Value.IsArray() && member.Value.Size() == 3) {
+                settings.Sway[*number] = {member.Value[0].ToFloat(), member.Value[1].ToFloat(),
+                                          member.Value[2].ToFloat()};
             }
         }
     }
     return settings;
 }
 
-void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
-    Unload();
+void MapEnvironment::ReadSettings(const MapEntry& entry) {
     _settings = {};
+    _entityMats.clear();
     const Path file = DataFile.empty() ? ZqPlatformPaths::DataDir() / "map_env.json" : DataFile;
     try {
-        if (ZqFs::Exists(file)) {
-            const Json all = MiniJson::Parse(ZqFs::ReadAllText(file));
-            if (const Json* maps = all.Obj("maps")) {
-                if (const Json* own = maps->Obj(ToLower(entry.code))) _settings = MapEnvEntry::From(*own);
+        if (!ZqFs::Exists(file)) return;
+        const Json all = MiniJson::Parse(ZqFs::ReadAllText(file));
+        // Maps are listed by their folder, as the content lays them out; an entry without one has the defaults.
+        if (const Json* maps = all.Obj("maps"); maps && !entry.folder.empty()) {
+            if (const Json* own = maps->Obj(ToLower(entry.folder))) _settings = MapEnvEntry::From(*own);
+        }
+        if (const Json* models = all.Obj("entity_materials")) {
+            for (const JsonMember& model : models->Members()) {
+                if (!model.Value.IsObject()) continue;
+                auto& materials = _entityMats[ToLower(model.Key)];
+                for (const JsonMember& material : model.Value.Members()) {
+                    if (material.Value.IsNumber()) materials[material.Key] = material.Value.ToInt();
+                }
             }
         }
     } catch (const std::exception& error) {
         Console::Warning("[zq] map environment {0}: {1}", file.filename().string(), error.what());
     }
+}
+
+int MapEnvironment::EntityAlphaType(std::string_view glb, std::string_view material) const {
+    const auto model = _entityMats.find(ToLower(glb));
+    if (model == _entityMats.end()) return -1;
+    const auto type = model->second.find(material);
+    return type == model->second.end() ? -1 : type->second;
+}
+
+void MapEnvironment::TakeSun(NodeHandle root) {
+    Handle<Light> scene = Engine::Current().GetGraphics().Lighting.Sun;
+    if (scene && scene->IsRunning() && scene->Type == LightType::Directional) {
+        Node& node = scene->GetNode();
+        _sunOrig = SunWas{node.Rotation(), scene->Tint, scene->Intensity, scene->ShadowStrength, scene->CastsShadows};
+        _sun = scene;
+        _ownSun = false;
+    } else if (root) {
+        // A scene without a sun of its own, as a tool's or a test's: the map brings one and takes it away again.
+        _sun = root->CreateChild("ZQ Sun")->Add<Light>(LightType::Directional);
+        _ownSun = true;
+    }
+    if (!_sun) return;
+    _sun->CastsShadows = true;
+    _sun->ShadowStrength = 0.85f;
+    Engine::Current().GetGraphics().Lighting.Sun = _sun;
+}
+
+void MapEnvironment::GiveSunBack() {
+    if (_sun && _ownSun) {
+        _sun->GetNode().Destroy();
+        if (Engine::Exists() && Engine::Current().GetGraphics().Lighting.Sun == _sun)
+            Engine::Current().GetGraphics().Lighting.Sun = {};
+    } else if (_sun && _sunOrig) {
+        _sun->GetNode().SetRotation(_sunOrig->Rotation);
+        _sun->Tint = _sunOrig->Tint;
+        _sun->Intensity = _sunOrig->Intensity;
+        _sun->ShadowStrength = _sunOrig->ShadowStrength;
+        _sun->CastsShadows = _sunOrig->CastsShadows;
+    }
+    _sun = {};
+    _sunOrig.reset();
+    _ownSun = false;
+}
+
+void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
+    Unload();
+    ReadSettings(entry);
     _root = root;
     ZqEnvironment::MapSeasonal = _settings.Snow;
     // A change of look shows or hides the spray of the falls at once.
     _looks = ZqEnvironment::Changed().Connect([this] { _water.Mist().MistApplyMode(ZqEnvironment::Improved()); });
     _sky = root ? root->FindChild("Sky") : NodeHandle();
-    if (_sky && ZqEnvironment::Improved()) DressSky(*_sky);
-    if (root) {
-        _sun = root->CreateChild("ZQ Sun");
-        const Handle<Light> light = _sun->Add<Light>(LightType::Directional);
-        light->CastsShadows = true;
-        light->ShadowStrength = 0.85f;
-    }
+    if (_sky) PrepareSky(*_sky);
+    if (Engine::Exists()) TakeSun(root);
     _active = true;
     Update(nullptr);
 }
@@ -120,23 +180,24 @@ void MapEnvironment::Update(const Camera* camera) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
         time = std::floor(time * steps) / steps;
     }
-    const Vec3 noon = ZqCoords::DirToVantor(_settings.NoonSun);
+    _time = time;
+    // The flare stands for the sun at noon; a map without one, or whose flare is no sun, keeps the scene's noon.
+    Vec3 noon = ZqCoords::DirToVantor(MapEnvEntry{}.NoonSun);
+    if (_settings.HasFlare && !_settings.NoSun)
+        noon = ZqCoords::DirToVantor(_settings.NoonSun);
+    else if (_sunOrig)
+        noon = _sunOrig->Rotation * -Axis::Forward;
     _state = ZqDayNight::Evaluate(time, noon, BaseSun, BaseIntensity);
 
     if (_sun) {
-        _sun->SetRotation(
+        _sun->GetNode().SetRotation(
             LookRotation(-_state.LightDir, std::abs(_state.LightDir.y) > 0.99f ? Axis::Forward : Axis::Up));
-        if (const Handle<Light> light = _sun->Get<Light>()) {
-            light->Tint = _state.LightColor;
-            light->Intensity = _state.LightIntensity;
-        }
-    }
-
-    if (const Handle<Light> light = _sun ? _sun->Get<Light>() : Handle<Light>()) {
+        _sun->Tint = _state.LightColor;
+        _sun->Intensity = _state.LightIntensity;
         if (!_shadowOrig) _shadowOrig = ZqEnvironment::Improved() ? 0.85f : ZqShadows::Strength;
         // Shadows fade as the light sinks, and are gone when it stands low.
         const float x = std::clamp((_state.LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
-        light->ShadowStrength = *_shadowOrig * (_cycleOn ? x * x * (3 - 2 * x) : 1.0f);
+        _sun->ShadowStrength = *_shadowOrig * (_cycleOn ? x * x * (3 - 2 * x) : 1.0f);
     }
     ZqEnvironment::Tick();
     Graphics& graphics = Engine::Current().GetGraphics();
@@ -148,30 +209,22 @@ void MapEnvironment::Update(const Camera* camera) {
     const float strength = std::max(0.2f, _state.LightIntensity / std::max(0.1f, BaseIntensity));
     globals.SetColor("_ZqSunColor", {_state.LightColor.R * strength, _state.LightColor.G * strength,
                                      _state.LightColor.B * strength, 1});
-    const Color horizon = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
-    globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetFloat("_ZqShadowStrength", ZqEnvironment::Improved() ? ImprovedShadowStrength : ZqShadows::Strength);
-    globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
     if (ZqEnvironment::Improved()) {
         _water.Depth().Update(camera, _water.StillWater > 0, true);
-        EnvProbe(camera, horizon);
+        EnvProbe(camera, graphics.Lighting.Fog.Tint);
     } else if (_probe) {
         _probe->SetActive(false);
     }
     EnvSeasonUpdate(camera, ZqEnvironment::Mode());
     SceneLighting& lighting = graphics.Lighting;
-    lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
+    if (_sun) lighting.Sun = _sun;
     const Color sky = Times(Color{0.62f, 0.7f, 0.82f, 1}, _state.MapLight);
     lighting.Ambient = {Times(sky, Color{0.55f + 0.45f * _state.Daylight, 0.55f + 0.45f * _state.Daylight,
                                          0.6f + 0.4f * _state.Daylight, 1}),
                         Times(Color{0.5f, 0.5f, 0.52f, 1}, _state.MapLight),
                         Times(Color{0.3f, 0.28f, 0.25f, 1}, _state.MapLight)};
-    // The tint falls on a copy of the map's own colour every frame, so that it never compounds.
-    lighting.Fog.Enabled = true;
-    lighting.Fog.Tint = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
-    lighting.Fog.Start = _settings.FogStart * ZqCoords::Scale;
-    lighting.Fog.End = _settings.FogEnd * ZqCoords::Scale;
 
     // The look's own light comes last, over the day's: the gradient of the Improved look, a flat grey otherwise.
     const EnvMode mode = ZqEnvironment::Mode();
@@ -192,11 +245,14 @@ void MapEnvironment::Update(const Camera* camera) {
             ApplyGrassLayers(mode);
             _foliage.ApplyMode(mode == EnvMode::Improved);
             _water.ApplyMode(mode == EnvMode::Improved);
+            ApplySky(mode);
         }
         _remasterMode = mode;
         EnvCamera(drawing, mode);
         _remaster.RemasterApplyMode(mode, drawing);
     }
+    // The Original look keeps the fog that the look and the view distance gave it; the others follow each frame.
+    if (mode != EnvMode::Original) EnvFog(drawing, mode == EnvMode::Improved);
     _remaster.Smoothing().ApplySmoothJobs();
     if (mode == EnvMode::Improved) {
         MapRemaster::RemasterUpdate(camera, lighting.Fog.Tint, _state.LightColor, _state.LightIntensity,
@@ -204,6 +260,38 @@ void MapEnvironment::Update(const Camera* camera) {
     } else {
         lighting.Ambient = AmbientLight::Flat(MapRemaster::FlatAmbient);
     }
+}
+
+void MapEnvironment::EnvFog(Camera* cam, bool improved) {
+    if (!cam || !Engine::Exists()) return;
+    FogSettings& fog = Engine::Current().GetGraphics().Lighting.Fog;
+    fog.Enabled = true;
+    if (!improved) {
+        fog.Tint = OriginalFog;
+        fog.End = std::max(100.0f, cam->Far * 0.95f);
+        fog.Start = fog.End * 0.2f;
+    } else if (_settings.HasFog) {
+        Color colour = _settings.FogColor;
+        if (ZqEnvironment::EffectiveSeason() == Season::Winter) {
+            // Winter air: the map's colour drawn most of the way towards a cold grey of its own brightness.
+            const float l = 0.3f * colour.R + 0.59f * colour.G + 0.11f * colour.B;
+            const Color cold{0.92f * l + 0.08f, 0.97f * l + 0.09f, 1.05f * l + 0.12f, 1};
+            colour = {colour.R + (cold.R - colour.R) * 0.65f, colour.G + (cold.G - colour.G) * 0.65f,
+                      colour.B + (cold.B - colour.B) * 0.65f, 1};
+        }
+        // The tint falls on a copy of the map's own colour every frame, so that it never compounds.
+        if (_cycleOn) colour = Times(colour, _state.FogTint);
+        colour.A = 1;
+        fog.Tint = colour;
+        fog.End = std::min(_settings.FogEnd * ZqCoords::Scale, cam->Far * 0.98f);
+        fog.Start = std::min(_settings.FogStart * ZqCoords::Scale, fog.End * 0.9f);
+    }
+    // A map without fog of its own keeps the fog it had.
+    if (!improved || _settings.HasFog) cam->Background = fog.Tint;
+    PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
+    const Vec4 horizon = fog.Tint.ToLinear();
+    globals.SetColor("_ZqSkyHorizon", fog.Tint);
+    globals.SetVector("_ZqSkyZenith", horizon + (Vec4(0.1f, 0.22f, 0.55f, 1) - horizon) * 0.55f);
 }
 
 void MapEnvironment::Unload() {
@@ -219,13 +307,14 @@ void MapEnvironment::Unload() {
     if (const NodeHandle fill = MapRemaster::FillLight()) fill->SetActive(false);
     _water.Unload();
     _foliage.Unload();
-    if (_sun) _sun->Destroy();
+    if (_active) GiveSunBack();
     if (_probe) _probe->Destroy();
     _probe = {};
     _grassNodes.clear();
+    _skySwaps.clear();
     ProbeRenders = 0;
     if (_clouds) _clouds->Destroy();
-    _sun = _clouds = _sky = _root = {};
+    _clouds = _sky = _root = {};
     _cloudMat = nullptr;
     _shadowOrig.reset();
     _cycleOn = false;
@@ -238,7 +327,6 @@ void MapEnvironment::Unload() {
         graphics.Globals.SetFloat("_ZqSnow", 0);
         graphics.GlobalKeywords.Set("_ZQ_SNOW", false);
         graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
-        graphics.Lighting.Sun = {};
     }
     _active = false;
 }
@@ -264,13 +352,41 @@ MaterialPtr MapEnvironment::SkyMaterial(const MaterialPtr& source, int order, bo
     return sky;
 }
 
-void MapEnvironment::DressSky(Node& sky) {
+void MapEnvironment::PrepareSky(Node& sky) {
+    _skySwaps.clear();
+    _skyY = sky.LocalPosition().y;
     int order = 0;
-    for (const Handle<Renderer>& renderer : sky.GetAllInChildren<Renderer>(Search::All)) {
-        for (MaterialPtr& material : renderer->Materials) {
-            if (MaterialPtr dressed = SkyMaterial(material, order, false)) material = std::move(dressed);
+    bool first = true;
+    // One sky per child, in the map's order: the Improved look draws the first with its own shader and hides the
+    // others, which the classic looks lay over it.
+    for (const NodeHandle& layer : sky.Children()) {
+        for (const Handle<Renderer>& renderer : layer->GetAllInChildren<Renderer>(Search::All)) {
+            SkySwap swap{.Target = renderer, .Own = renderer->Materials};
+            if (first) {
+                for (const MaterialPtr& material : renderer->Materials) {
+                    MaterialPtr dressed = SkyMaterial(material, order++, _settings.NoFogSky);
+                    swap.Improved.push_back(dressed ? dressed : material);
+                }
+            }
+            _skySwaps.push_back(std::move(swap));
         }
-        ++order;
+        first = false;
+    }
+    ApplySky(ZqEnvironment::Mode());
+}
+
+void MapEnvironment::ApplySky(EnvMode mode) {
+    const bool improved = mode == EnvMode::Improved;
+    std::erase_if(_skySwaps, [](const SkySwap& swap) { return !swap.Target; });
+    for (const SkySwap& swap : _skySwaps) {
+        const bool has = !swap.Improved.empty();
+        swap.Target->SetEnabled(!improved || has);
+        swap.Target->Materials = improved && has ? swap.Improved : swap.Own;
+    }
+    // The classic sky keeps the height it was laid at; the Improved one follows the eye.
+    if (!improved && _sky) {
+        const Vec3 at = _sky->LocalPosition();
+        _sky->SetLocalPosition({at.x, _skyY, at.z});
     }
 }
 
@@ -345,6 +461,7 @@ void MapEnvironment::EnvCamera(Camera* cam, EnvMode mode) {
     cam->LayerCullDistances[ZqEnvironment::GrassLayer] = mode == EnvMode::Low        ? 60.0f
                                                          : mode == EnvMode::Improved ? MapFoliage::GrassFadeEnd + 5
                                                                                      : 0.0f;
+    if (mode != EnvMode::Improved) EnvFog(cam, false);
 }
 
 void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {

@@ -3,11 +3,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Base/Signal.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Lighting.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
 #include "View/Map/Environment/DenseGrass.h"
@@ -36,8 +39,15 @@ struct MapEnvEntry {
     /// The fog's colour at full day; the time of day tints a copy of it, never it.
     Color FogColor{0.72f, 0.8f, 0.88f, 1};
     bool HasFog = false;
-    /// Where the sun stands at noon, in server axes.
+    /// The map asks for a fog that grows with the distance from the eye rather than along the view.
+    bool FogRange = false;
+    /// Where the sun stands at noon, in server axes; without a flare the scene's own sun says.
     Vec3 NoonSun{-4800, 7600, -4380};
+    bool HasFlare = false;
+    /// The map's flare is not a sun (a cave, a world under a roof): the light keeps the scene's own noon.
+    bool NoSun = false;
+    /// The sky shows through the horizon's haze rather than fading into it.
+    bool NoFogSky = false;
     bool Snow = false;
     /// Sway of placed objects by their number: phase, frequency, amplitude.
     std::map<int, Vec3> Sway;
@@ -46,7 +56,9 @@ struct MapEnvEntry {
 };
 
 /// The air and light of the loaded map: the sun and moon of the time of day, the fog, the sky's ambient light and
-/// the shader globals of the map's shaders. The map view owns it; the sun lives under the map's root.
+/// the shader globals of the map's shaders. The map view owns it. The scene's sun (the world view's) is the map's
+/// sun while the map is shown: its pose and light are kept when the map begins and given back when it ends. Only a
+/// scene without a sun gets one of the map's own, under the map's root.
 class MapEnvironment {
 public:
     /// Where "map_env.json" is; empty means the game data folder.
@@ -54,12 +66,18 @@ public:
     /// How strongly the sun's shadow falls on lightmapped ground in the Improved look; the others use
     /// `ZqShadows::Strength`.
     static constexpr float ImprovedShadowStrength = 0.5f;
+    /// The fog of the Low and Original looks, whatever the map.
+    static constexpr Color OriginalFog{0.55f, 0.66f, 0.8f, 1};
     Color BaseSun{1, 0.96f, 0.9f, 1};
     float BaseIntensity = 1.25f;
 
     /// Without a model cache there are no ships.
     explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
-        : _water(materials), _decor(cache, _hd, &_remaster), _ships(cache) {}
+        : _water(materials), _decor(cache, _hd, &_remaster), _ships(cache) {
+        _foliage.AlphaType = [this](std::string_view glb, std::string_view material) {
+            return EntityAlphaType(glb, material);
+        };
+    }
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
@@ -67,7 +85,11 @@ public:
 
     const MapEnvEntry& Settings() const { return _settings; }
     const ZqDayNight::State& Current() const { return _state; }
-    NodeHandle SunNode() const { return _sun; }
+    /// The light that is the map's sun: the scene's, or the map's own in a scene without one.
+    Handle<Light> Sun() const { return _sun; }
+    /// The alpha type that "map_env.json" gives a material of a placed object's model: 0 opaque, 1 alpha-tested
+    /// leaves; -1 when it names none. Model names ignore case, material names do not.
+    int EntityAlphaType(std::string_view glb, std::string_view material) const;
     MapWater& Water() { return _water; }
     MapFoliage& Foliage() { return _foliage; }
     SnowOcclusion& Occlusion() { return _occlusion; }
@@ -127,8 +149,23 @@ public:
     /// The sky shader's material for one layer of the map's sky; none without the shader.
     static MaterialPtr SkyMaterial(const MaterialPtr& source, int order, bool clearSky);
 
+    /// Sets the fog of the look for the camera: the map's own in the Improved look, else the fixed one that ends
+    /// near the far plane; the sky's horizon and zenith follow the fog's colour.
+    void EnvFog(Camera* cam, bool improved);
+
 private:
-    void DressSky(Node& sky);
+    /// One renderer of the sky with its own materials and the Improved look's; a layer after the first has none.
+    struct SkySwap {
+        Handle<Renderer> Target;
+        std::vector<MaterialPtr> Own;
+        std::vector<MaterialPtr> Improved;
+    };
+
+    void ReadSettings(const MapEntry& entry);
+    void TakeSun(NodeHandle root);
+    void GiveSunBack();
+    void PrepareSky(Node& sky);
+    void ApplySky(EnvMode mode);
     void Clouds(const Camera* camera, bool on);
 
     MapWater _water;
@@ -152,7 +189,21 @@ private:
     Subscription _looks;
     bool _cycleOn = false;
     MapEnvEntry _settings;
-    NodeHandle _sun;
+    /// Model name in lower case, then material name, to alpha type.
+    std::map<std::string, std::map<std::string, int, std::less<>>, std::less<>> _entityMats;
+    Handle<Light> _sun;
+    /// The map made `_sun` itself; else it is the scene's, and these are what it was before the map.
+    bool _ownSun = false;
+    struct SunWas {
+        Quat Rotation;
+        Color Tint;
+        float Intensity;
+        float ShadowStrength;
+        bool CastsShadows;
+    };
+    std::optional<SunWas> _sunOrig;
+    std::vector<SkySwap> _skySwaps;
+    float _skyY = 0;
     NodeHandle _probe;
     /// The grass entities' renderer nodes and their own layers.
     std::vector<std::pair<NodeHandle, int>> _grassNodes;

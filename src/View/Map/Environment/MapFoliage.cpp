@@ -87,7 +87,10 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
         Swap swap{.Target = renderer, .Own = renderer->Materials, .Foliage = renderer->Materials};
         for (MaterialPtr& material : swap.Foliage) {
             if (!material || material->Queue > 2999) continue;
-            const bool leaf = IsAlphaTested(*material);
+            // The map's data may say what a material is; a type other than opaque or leaves leaves it as it is.
+            const int type = AlphaType ? AlphaType(record.glb, material->Name) : -1;
+            if (type > 1) continue;
+            const bool leaf = type < 0 ? IsAlphaTested(*material) : type == 1;
             auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
             if (!converted) converted = FoliageMaterial(*material, leaf, vc, entry->second, dims, grass, false);
             if (!converted) continue;

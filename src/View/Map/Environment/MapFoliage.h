@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     /// Dresses one placed object by its sway entry, if it has one; low grass leaves its notes for the dense grass.
     void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
                        DenseGrass* dense = nullptr);
+    /// The alpha type that the map's data gives a material of a model (0 opaque, 1 leaves), or -1 where it gives
+    /// none and the material's own queue decides.
+    std::function<int(std::string_view glb, std::string_view material)> AlphaType;
     /// Draws the foliage materials in the Improved look and the models' own in the others.
     void ApplyMode(bool improved);
     void Unload() {

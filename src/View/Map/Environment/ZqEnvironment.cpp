@@ -55,6 +55,10 @@ struct State {
     float PrevTime = 0;
     NodeHandle Volume;
     float SharpnessBloom = 0;
+    /// The pipeline's ambient occlusion before the looks first switched it, and the engine it was read from.
+    std::optional<bool> SsaoWas;
+    uint64_t SsaoEngine = 0;
+    Subscription SsaoQuit;
 };
 
 State& Held() {
@@ -117,6 +121,10 @@ EnvOptions LoadSaved() {
 
 void Forget() {
     State& state = Held();
+    RestoreProject();
+    state.SsaoWas.reset();
+    state.SsaoEngine = 0;
+    state.SsaoQuit = {};
     state.Current.reset();
     state.LastTime = -1;
     state.PrevTime = 0;
@@ -218,10 +226,10 @@ void ApplyGlobals() {
     Graphics& graphics = Engine::Current().GetGraphics();
     graphics.GlobalKeywords.Set("ZQ_ENV_IMPROVED", improved);
     graphics.GlobalKeywords.Set("ZQ_WATER_SSR", improved && o.waterReflections);
-    if (o.mode < 1) graphics.Settings.AmbientOcclusion = false;
-    if (improved) graphics.Settings.AmbientOcclusion = o.ssao;
+    // Low has none, Original the pipeline's own, Improved the player's choice.
+    SetSsao(o.mode < 1 ? std::optional(false) : improved ? std::optional(o.ssao) : std::nullopt);
     PropertyBlock& globals = graphics.Globals;
-    globals.SetFloat("_ZqSsao", improved && o.ssao ? 1.0f : 0.0f);
+    globals.SetFloat("_ZqSsao", improved && o.ssao && SsaoAvailable() ? 1.0f : 0.0f);
     globals.SetFloat("_ZqWind", improved && o.foliageWind ? 1.0f : 0.0f);
     globals.SetVector("_ZqWindDir", {0.8f, 0, 0.6f, 0});
     if (!improved) {
@@ -236,6 +244,30 @@ void ApplyGlobals() {
     globals.SetColor("_ZqShadowTint", {0.5f, 0.55f, 0.65f, 1});
     Tick();
     ApplyVolume();
+}
+
+bool SsaoAvailable() {
+    // The pipeline's ambient occlusion comes with every engine; without one there is nothing to switch.
+    return Engine::Exists();
+}
+
+void SetSsao(std::optional<bool> on) {
+    if (!SsaoAvailable()) return;
+    State& state = Held();
+    Engine& engine = Engine::Current();
+    bool& occlusion = engine.GetGraphics().Settings.AmbientOcclusion;
+    if (!state.SsaoWas || state.SsaoEngine != engine.Serial) {
+        state.SsaoWas = occlusion;
+        state.SsaoEngine = engine.Serial;
+        state.SsaoQuit = engine.OnQuit(RestoreProject);
+    }
+    occlusion = on.value_or(*state.SsaoWas);
+}
+
+void RestoreProject() {
+    State& state = Held();
+    if (!state.SsaoWas || !Engine::Exists() || state.SsaoEngine != Engine::Current().Serial) return;
+    Engine::Current().GetGraphics().Settings.AmbientOcclusion = *state.SsaoWas;
 }
 
 void SetSharpnessBloom(float bloom) {

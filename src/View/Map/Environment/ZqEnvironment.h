@@ -60,6 +60,12 @@ void SetMode(EnvMode mode, bool save);
 /// Applies a look such as "Improved:Winter" or "Original:Night" without saving; throws for an unknown look.
 void ApplyModeString(std::string_view text);
 void ApplyGlobals();
+/// Whether the render pipeline has ambient occlusion to switch.
+bool SsaoAvailable();
+/// Switches the pipeline's ambient occlusion; none gives back the state it had before the looks first switched it.
+void SetSsao(std::optional<bool> on);
+/// Puts the pipeline's ambient occlusion back as the looks found it; also when the engine quits.
+void RestoreProject();
 /// Makes and sets the global post-processing volume of the look and the season; none while nothing is graded.
 void ApplyVolume();
 /// The options' bloom strength; the volume's bloom is at least 0.22.
