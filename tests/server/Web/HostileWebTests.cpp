@@ -131,6 +131,9 @@ TEST_F(HostileWeb, ABodyAboveItsPathsLimitIsRefusedBeforeItIsRead) {
         {"POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2000\r\n" + chunk,
          "HTTP/1.1 413"},
         {"GET /dist/readme.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 8192\r\n\r\n" + chunk, "HTTP/1.1 413"},
+        // A head above its limit is told so too, not closed without a word.
+        {"GET /dist/readme.txt HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20'000, 'h') + "\r\n\r\n",
+         "HTTP/1.1 431"},
         // A bug report may be that large, and is judged for what it says.
         {"POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 8192\r\n\r\n" + chunk,
          "HTTP/1.1 400"},
@@ -141,7 +144,7 @@ TEST_F(HostileWeb, ABodyAboveItsPathsLimitIsRefusedBeforeItIsRead) {
         EXPECT_TRUE(Eventually([&] { return peer.Closed() || peer.Text.find("\r\n\r\n") != std::string::npos; }));
         EXPECT_TRUE(peer.Text.starts_with(answer)) << request.substr(0, 40) << ": " << peer.Text;
     }
-    EXPECT_EQ(Web->Stats.TooLarge, 3);
+    EXPECT_EQ(Web->Stats.TooLarge, 4);
 
     ZqPortalClient portal(std::make_shared<ZqHttpClient>(30), *WebAddress::Parse(Web->Address()));
     EXPECT_TRUE(portal.SignIn("ada", "secret", {}).Ok());

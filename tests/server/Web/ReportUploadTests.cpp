@@ -2,7 +2,11 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Base/Format.h"
 #include "Game/Feedback/ZqBugReport.h"
@@ -118,6 +122,38 @@ TEST_F(ReportUpload, AStrangerIsRefusedBeforeTheBodyAndTheFormsOwnTokenStillServ
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Root()), {}), 1);
 }
 
+/// The game names its token in the head, where the portal checks it before the body, and in the form, as before.
+TEST(ReportRequest, TheGameNamesItsTokenInTheHeadAsWellAsInTheForm) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET};
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string head;
+    std::thread portal([&] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char buffer[4096];
+        // The head, and enough of the body for its first field.
+        while (head.find("\r\n\r\n") == std::string::npos || head.size() < head.find("\r\n\r\n") + 200) {
+            const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            head.append(buffer, static_cast<size_t>(got));
+        }
+        const std::string_view refusal = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(peer, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+        ::close(peer);
+    });
+    const std::string token(43, 'T');
+    const ZqBugLink link = ZqBugLink::From(token, Format("http://127.0.0.1:{0}/", ntohs(address.sin_port)), "1");
+    EXPECT_EQ(ZqBugUpload::Send(link, Report("Stuck", 3 << 10)).What, Kind::Unauthorized);
+    portal.join();
+    ::close(listener);
+    EXPECT_NE(head.find("\r\nAuthorization: Bearer " + token + "\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("name=\"token\"\r\n\r\n" + token), std::string::npos) << "the form comes first too";
+}
+
 /// The resident memory of a process, as the kernel counts it.
 int64_t Resident(pid_t process) {
     std::ifstream status(Format("/proc/{0}/status", process));
@@ -159,6 +195,14 @@ private:
 /// The real server, with its reports in its state folder.
 class ReportMemory : public testing::Test {
 protected:
+    void SetUp() override {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        GTEST_SKIP() << "the sanitizers hold memory of their own";
+#endif
+#endif
+    }
+
     TempDir State;
     ChildServer Server{State.Root(), 7, {"--web-port", "0"}};
     std::string Site = Format("http://127.0.0.1:{0}/", Server.WebPort());
