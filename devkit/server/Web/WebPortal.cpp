@@ -207,7 +207,12 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
     if (!upload._owner) return {401, Code("unauthorized")};
     {
         const std::lock_guard lock(_lock);
-        _sent[*upload._owner].push_back({_now(), upload._bytes});
+        const int64_t now = _now();
+        // Accounts that sent nothing for a day are forgotten.
+        std::erase_if(_sent, [now](const auto& each) {
+            return each.second.empty() || each.second.back().At + AllowanceMs <= now;
+        });
+        _sent[*upload._owner].push_back({now, upload._bytes});
     }
     for (const char* field : {"title", "text"}) {
         if (upload._fields[field].empty()) return Invalid(field);
