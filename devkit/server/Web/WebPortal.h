@@ -132,7 +132,6 @@ public:
 
     /// The kept reports, read back from their folder.
     std::vector<FeedbackReport> Reports() const;
-    const Path& ReportFolder() const { return _reportFolder; }
     static constexpr int64_t AllowanceMs = 24 * 3600 * 1000;
     /// A ticket for an account, as a signed-in launcher would get it.
     std::string IssueTicket(const std::string& login);
