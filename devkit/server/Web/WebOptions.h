@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "Platform/Files.h"
 
@@ -14,7 +15,7 @@ struct WebOptions {
     int Port = 0;  ///< 0 picks a free one
     bool Tls = false;
     Path SiteRoot;      ///< served as it lies: "dist/manifest-android.json", "dist/blobs/..."
-    Path ReportFolder;  ///< where feedback reports are kept; none keeps them in memory only
+    Path ReportFolder;  ///< where feedback reports are kept; none keeps them in a folder that goes with the server
     int LoginPort = 0;  ///< where the relay's "login" channel leads, on loopback
     int ZonePort = 0;   ///< and its "zone" channel
     int VoicePort = 0;  ///< and its "voice" channel, whose messages are the voice relay's UDP datagrams
@@ -29,13 +30,21 @@ struct WebOptions {
     int MaxConnections = 256;
     int MaxPerAddress = 32;
     int MaxChannelsPerTicket = 8;  ///< relay channels open at once on one play ticket
-    int HeadMs = 5'000;            ///< a TLS handshake, and a request's head from the moment it is awaited
-    int BodyMs = 60'000;           ///< the body of a bug report
-    int WriteMs = 30'000;          ///< each piece of an answer that the peer must take
+    /// A TLS handshake, and a request's whole head from the moment it is awaited. When every place is taken, the
+    /// connection that has waited longest for its head makes way for a new one.
+    int HeadMs = 5'000;
+    int BodyMs = 60'000;   ///< the body of a bug report
+    int WriteMs = 30'000;  ///< each piece of an answer that the peer must take
+    /// Connections refused for the caps, closed to make way or for a head that never came are told in one line
+    /// for each such span, not one line each.
+    int SummaryMs = 10'000;
     /// Where the relay names the real peers of its channels to the game side; none leaves them counted as loopback.
     RelayOrigins* Origins = nullptr;
     /// Where the sign-in keeps its accounts; none keeps them in the portal's memory.
     PortalAccounts* Accounts = nullptr;
+    /// What one account may send as bug reports in a day: so many reports, and so many bytes of them.
+    int ReportsPerDay = 50;
+    uint64_t ReportBytesPerDay = uint64_t{1} << 30;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

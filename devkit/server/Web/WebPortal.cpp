@@ -23,51 +23,41 @@ std::string Code(std::string_view code) {
     return MiniJson::Write(Json::Object({{"code", code}}));
 }
 
-/// The parts of a multipart form, with their headers.
-std::vector<FeedbackReport::Attachment> FormParts(std::string_view contentType, std::string_view body) {
-    const size_t at = contentType.find("boundary=");
-    if (at == std::string_view::npos) throw DataError("no boundary");
-    const std::string delimiter = "--" + std::string(Trim(contentType.substr(at + 9), "\""));
-    std::vector<FeedbackReport::Attachment> parts;
-    size_t position = body.find(delimiter);
-    while (position != std::string_view::npos) {
-        position += delimiter.size();
-        if (body.substr(position, 2) == "--") break;
-        const size_t headEnd = body.find("\r\n\r\n", position);
-        const size_t next = body.find("\r\n" + delimiter, headEnd);
-        if (headEnd == std::string_view::npos || next == std::string_view::npos) throw DataError("cut form");
-        FeedbackReport::Attachment part;
-        for (const std::string_view line : SplitLines(body.substr(position, headEnd - position))) {
-            const auto quoted = [&](std::string_view key) {
-                const size_t start = line.find(key);
-                if (start == std::string_view::npos) return std::string();
-                const size_t from = start + key.size();
-                return std::string(line.substr(from, line.find('"', from) - from));
-            };
-            if (StartsWithIgnoreCase(line, "Content-Disposition:")) {
-                part.Part = quoted(" name=\"");
-                part.FileName = quoted("filename=\"");
-            } else if (StartsWithIgnoreCase(line, "Content-Type:")) {
-                part.Type = std::string(Trim(line.substr(13)));
-            }
-        }
-        const std::string_view data = body.substr(headEnd + 4, next - headEnd - 4);
-        part.Data = ToBytes(AsBytes(data));
-        parts.push_back(std::move(part));
-        position = next + 2;
-    }
-    return parts;
+WebAnswer Invalid(std::string_view field) {
+    return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", field}}))};
 }
+
+/// Thrown by an upload's form handler to end it with this answer.
+struct Refused {
+    WebAnswer Answer;
+};
+
+/// How the folders begin in which a report's files wait until the report is kept.
+constexpr std::string_view Incoming = ".incoming-";
 
 }  // namespace
 
-WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAccounts* accounts)
-    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)), _store(accounts) {
+WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAccounts* accounts,
+                     FeedbackAllowance allowance)
+    : _now(std::move(now)),
+      _ticketSeconds(ticketSeconds),
+      _reportFolder(std::move(reportFolder)),
+      _store(accounts),
+      _allowance(allowance) {
+    if (_reportFolder.empty()) {
+        _reportFolder = std::filesystem::temp_directory_path() / ("zq-feedback-" + UrlSafe(12, 16));
+        _ownFolder = true;
+    }
     // The folder outlives the server: numbers go on after the reports of earlier runs, whose folders stay as they are.
     std::error_code error;
     for (std::filesystem::directory_iterator entry(_reportFolder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
+        if (name.starts_with(Incoming)) {
+            // The files of a report that a stopped run was still receiving belong to none.
+            std::error_code ignored;
+            std::filesystem::remove_all(entry->path(), ignored);
+        }
         if (!name.starts_with("report-")) continue;
         if (const std::optional<uint64_t> id = ParseUInt64(std::string_view(name).substr(7)); id && *id < INT64_MAX) {
             _nextId = std::max(_nextId, static_cast<int64_t>(*id) + 1);
@@ -169,72 +159,223 @@ std::optional<std::string> WebPortal::CheckTicket(std::string_view authorization
     return std::nullopt;
 }
 
-WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view body) {
-    FeedbackReport report;
-    try {
-        for (FeedbackReport::Attachment& part : FormParts(contentType, body)) {
-            if (part.FileName.empty()) {
-                report.Fields[part.Part] = std::string(AsText(part.Data));
-            } else {
-                report.Files.push_back(std::move(part));
-            }
-        }
-    } catch (const DataError&) {
-        return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", "body"}}))};
-    }
+WebPortal::~WebPortal() {
+    std::error_code ignored;
+    if (_ownFolder) std::filesystem::remove_all(_reportFolder, ignored);
+}
+
+std::optional<std::string> WebPortal::Owner(std::string_view authorization) const {
     const std::lock_guard lock(_lock);
-    if (!TokenOwner("Bearer " + report.Fields["token"])) return {401, Code("unauthorized")};
-    for (const char* field : {"title", "text"}) {
-        if (report.Fields[field].empty()) {
-            return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", field}}))};
-        }
+    return TokenOwner(authorization);
+}
+
+std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t wanted) {
+    const std::lock_guard lock(_lock);
+    const int64_t now = _now();
+    std::deque<Sent>& sent = _sent[login];
+    while (!sent.empty() && sent.front().At + AllowanceMs <= now)
+        sent.pop_front();
+    uint64_t used = 0;
+    for (const Sent& each : sent)
+        used += each.Bytes;
+    if (static_cast<int>(sent.size()) < _allowance.Reports && used + wanted <= _allowance.Bytes) {
+        return _allowance.Bytes - used;
     }
-    const std::string fingerprint = report.Fields["title"] + "\n" + report.Fields["text"];
+    const int64_t wait = sent.empty() ? AllowanceMs : sent.front().At + AllowanceMs - now;
+    return WebAnswer{429, MiniJson::Write(Json::Object(
+                              {{"code", "rate_limited"}, {"reason", "daily"}, {"retry_after", (wait + 999) / 1000}}))};
+}
+
+std::unique_ptr<FeedbackUpload> WebPortal::OpenFeedback(std::string_view authorization, std::string_view contentType,
+                                                        std::optional<uint64_t> length) {
+    return std::unique_ptr<FeedbackUpload>(new FeedbackUpload(*this, authorization, contentType, length));
+}
+
+WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view body, std::string_view authorization) {
+    const std::unique_ptr<FeedbackUpload> upload = OpenFeedback(authorization, contentType, body.size());
+    upload->Feed(AsBytes(body));
+    return FinishFeedback(*upload);
+}
+
+WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
+    if (upload._refusal) return *upload._refusal;
+    try {
+        upload._form->Finish();
+    } catch (const DataError&) {
+        return Invalid("body");
+    }
+    if (!upload._owner) return {401, Code("unauthorized")};
+    {
+        const std::lock_guard lock(_lock);
+        const int64_t now = _now();
+        // Accounts that sent nothing for a day are forgotten.
+        std::erase_if(_sent, [now](const auto& each) {
+            return each.second.empty() || each.second.back().At + AllowanceMs <= now;
+        });
+        _sent[*upload._owner].push_back({now, upload._bytes});
+    }
+    for (const char* field : {"title", "text"}) {
+        if (upload._fields[field].empty()) return Invalid(field);
+    }
+    const Sha256Digest fingerprint = Sha256(AsBytes(upload._fields["title"] + "\n" + upload._fields["text"]));
+    const std::lock_guard lock(_lock);
     if (const auto same = _fingerprints.find(fingerprint); same != _fingerprints.end()) {
         return {200, MiniJson::Write(Json::Object({{"id", same->second}, {"duplicate", 1}}))};
     }
-    report.Id = _nextId;
+    const int64_t id = _nextId;
     try {
-        Keep(report);
+        Keep(upload, id);
     } catch (const std::exception&) {
         // Nothing is recorded, so that the report sent again is stored and not answered as a duplicate.
         return {500, Code("server_error")};
     }
     ++_nextId;
-    _fingerprints[fingerprint] = report.Id;
-    _reports.push_back(std::move(report));
-    return {200, MiniJson::Write(Json::Object({{"id", _reports.back().Id}}))};
+    _fingerprints[fingerprint] = id;
+    return {200, MiniJson::Write(Json::Object({{"id", id}}))};
 }
 
-void WebPortal::Keep(const FeedbackReport& report) const {
-    if (_reportFolder.empty()) return;
-    const Path folder = _reportFolder / Format("report-{0}", report.Id);
-    const auto field = [&report](const std::string& name) {
-        const auto found = report.Fields.find(name);
-        return found == report.Fields.end() ? std::string() : found->second;
-    };
-    try {
-        Files::Write(folder / "report.json",
-                     MiniJson::Write(Json::Object(
-                         {{"title", field("title")}, {"text", field("text")}, {"where", field("where")}})));
-        for (size_t i = 0; i < report.Files.size(); ++i) {
-            // The sender names its parts; only known names and the position make the file name, so none leaves the
-            // folder.
-            const std::string& part = report.Files[i].Part;
-            const char* kind = part == "log" ? "log" : part == "screenshot" ? "screenshot" : "file";
-            Files::Write(folder / Format("{0}-{1}", i, kind), report.Files[i].Data);
-        }
-    } catch (const std::exception&) {
-        // Half a report would mix with the one that takes its number next.
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        throw;
+void WebPortal::Keep(FeedbackUpload& upload, int64_t id) const {
+    upload._file.reset();
+    const Path& stage = upload.Stage();
+    Json fields = Json::Object();
+    for (const auto& [name, value] : upload._fields) {
+        if (name != "token") fields.Set(name, value);  // the token stays with its sender
     }
+    Json files = Json::Array();
+    for (const FeedbackUpload::Stored& file : upload._files) {
+        files.Add(
+            Json::Object({{"part", file.Part}, {"name", file.FileName}, {"type", file.Type}, {"file", file.Name}}));
+    }
+    const auto field = [&upload](const char* name) { return upload._fields[name]; };
+    Files::Write(stage / "report.json", MiniJson::Write(Json::Object({{"title", field("title")},
+                                                                      {"text", field("text")},
+                                                                      {"where", field("where")},
+                                                                      {"fields", fields},
+                                                                      {"files", files}})));
+    // The report appears whole, under its number, or not at all.
+    std::filesystem::rename(stage, _reportFolder / Format("report-{0}", id));
+    upload._stage.clear();
 }
 
 std::vector<FeedbackReport> WebPortal::Reports() const {
     const std::lock_guard lock(_lock);
-    return _reports;
+    std::vector<FeedbackReport> reports;
+    for (int64_t id = 1; id < _nextId; ++id) {
+        const Path folder = _reportFolder / Format("report-{0}", id);
+        if (!Files::IsFile(folder / "report.json")) continue;
+        const Json kept = MiniJson::Parse(Files::ReadText(folder / "report.json"));
+        FeedbackReport report{.Id = id};
+        if (const Json* fields = kept.Obj("fields")) {
+            for (const JsonMember& member : fields->Members())
+                report.Fields[member.Key] = member.Value.ToStr();
+        }
+        if (const Json* files = kept.Arr("files")) {
+            for (const Json& file : files->Items()) {
+                report.Files.push_back({.Part = file.Str("part"),
+                                        .FileName = file.Str("name"),
+                                        .Type = file.Str("type"),
+                                        .Data = Files::ReadBytes(folder / file.Str("file"))});
+            }
+        }
+        reports.push_back(std::move(report));
+    }
+    return reports;
+}
+
+FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization, std::string_view contentType,
+                               std::optional<uint64_t> length)
+    : _portal(portal) {
+    try {
+        _form.emplace(contentType, static_cast<FormStream::Handler&>(*this));
+    } catch (const DataError&) {
+        _refusal = Invalid("body");
+        return;
+    }
+    if (Trim(authorization).empty()) return;  // the form's own field then names the sender
+    std::optional<std::string> owner = portal.Owner(authorization);
+    if (!owner) {
+        _refusal = WebAnswer{401, Code("unauthorized")};
+        return;
+    }
+    _fromHeader = true;
+    Admit(std::move(*owner), length.value_or(0));
+}
+
+void FeedbackUpload::Admit(std::string owner, uint64_t wanted) {
+    auto room = _portal.Room(owner, wanted);
+    _owner = std::move(owner);
+    if (const WebAnswer* refusal = std::get_if<WebAnswer>(&room)) {
+        _refusal = *refusal;
+    } else {
+        _room = std::get<uint64_t>(room);
+    }
+}
+
+FeedbackUpload::~FeedbackUpload() {
+    _file.reset();
+    std::error_code ignored;
+    if (!_stage.empty()) std::filesystem::remove_all(_stage, ignored);
+}
+
+const Path& FeedbackUpload::Stage() {
+    if (_stage.empty()) {
+        Path stage = _portal._reportFolder / (std::string(Incoming) + UrlSafe(12, 16));
+        Files::CreateFolders(stage);
+        _stage = std::move(stage);
+    }
+    return _stage;
+}
+
+void FeedbackUpload::Feed(ByteView piece) {
+    if (_refusal) return;
+    _bytes += piece.size();
+    try {
+        if (_owner && _bytes > _room) Admit(*_owner, _bytes);
+        if (!_refusal) _form->Feed(piece);
+    } catch (const Refused& refused) {
+        _refusal = refused.Answer;
+    } catch (const DataError&) {
+        _refusal = Invalid("body");
+    } catch (const std::exception&) {
+        // A full disk or a folder that cannot be written; the report sent again may find room.
+        _refusal = WebAnswer{500, Code("server_error")};
+    }
+    if (_refusal) _file.reset();
+}
+
+void FeedbackUpload::Begin(const FormStream::Part& part) {
+    if (part.FileName.empty()) {
+        _fields[part.Name].clear();
+        return;
+    }
+    // Files are taken from a known sender only.
+    if (!_owner) throw Refused{{401, Code("unauthorized")}};
+    // The sender names its parts; only known names and the position make the file name, so none leaves the folder.
+    const char* kind = part.Name == "log" ? "log" : part.Name == "screenshot" ? "screenshot" : "file";
+    Stored stored{part.Name, part.FileName, part.Type, Format("{0}-{1}", _files.size(), kind)};
+    _file.emplace(Stage() / stored.Name, File::Mode::Create);
+    _files.push_back(std::move(stored));
+}
+
+void FeedbackUpload::Data(const FormStream::Part& part, ByteView data) {
+    if (part.FileName.empty()) {
+        _fieldBytes += data.size();
+        if (_fieldBytes > FieldLimit) throw Refused{_owner ? Invalid(part.Name) : WebAnswer{401, Code("unauthorized")}};
+        _fields[part.Name].append(AsText(data));
+    } else {
+        _file->Write(data);
+    }
+}
+
+void FeedbackUpload::End(const FormStream::Part& part) {
+    if (!part.FileName.empty()) {
+        _file.reset();
+    } else if (part.Name == "token" && !_fromHeader) {
+        std::optional<std::string> owner = _portal.Owner("Bearer " + _fields["token"]);
+        if (!owner) throw Refused{{401, Code("unauthorized")}};
+        Admit(std::move(*owner), _bytes);
+        if (_refusal) throw Refused{*_refusal};
+    }
 }
 
 }  // namespace zq

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Base/Bytes.h"
 #include "Base/Clock.h"
+#include "Platform/Digest.h"
 #include "Platform/Files.h"
 #include "server/State/PasswordHash.h"
+#include "server/Web/FormStream.h"
 
 namespace zq {
 
@@ -33,6 +38,60 @@ struct FeedbackReport {
     std::vector<Attachment> Files;
 };
 
+/// What one account may send to the feedback portal in a day; past either bound its reports are refused (429).
+struct FeedbackAllowance {
+    int Reports = 50;
+    uint64_t Bytes = uint64_t{1} << 30;
+};
+
+class WebPortal;
+
+/// One bug report on its way in, from its head to its last byte. Its form is read as it comes: the text fields stay
+/// in memory, a few KiB at most, and the files go straight to a folder of its own, which becomes the report's once
+/// the portal keeps it. Used by one thread at a time.
+class FeedbackUpload final : FormStream::Handler {
+public:
+    ~FeedbackUpload() override;
+    FeedbackUpload(const FeedbackUpload&) = delete;
+    FeedbackUpload& operator=(const FeedbackUpload&) = delete;
+
+    /// The next piece of the body; once it is refused, the rest need not be read.
+    void Feed(ByteView piece);
+    /// Set as soon as the upload is refused: a stranger's, one above its account's allowance, a malformed form.
+    const std::optional<WebAnswer>& Refusal() const { return _refusal; }
+
+    /// What a text field may hold; the longest that the game sends is a twentieth of it.
+    static constexpr size_t FieldLimit = 64 << 10;
+
+private:
+    friend class WebPortal;
+    struct Stored {
+        std::string Part, FileName, Type, Name;
+    };
+
+    FeedbackUpload(WebPortal& portal, std::string_view authorization, std::string_view contentType,
+                   std::optional<uint64_t> length);
+    void Begin(const FormStream::Part& part) override;
+    void Data(const FormStream::Part& part, ByteView data) override;
+    void End(const FormStream::Part& part) override;
+    /// The account is known now: whether its allowance takes this upload.
+    void Admit(std::string owner, uint64_t wanted);
+    const Path& Stage();
+
+    WebPortal& _portal;
+    std::optional<FormStream> _form;
+    std::optional<std::string> _owner;
+    bool _fromHeader = false;  ///< the owner came from the "Authorization" header, which then outweighs the form
+    uint64_t _room = 0;        ///< what the account may still send
+    uint64_t _bytes = 0;
+    std::map<std::string, std::string> _fields;
+    size_t _fieldBytes = 0;
+    std::vector<Stored> _files;
+    std::optional<File> _file;
+    Path _stage;
+    std::optional<WebAnswer> _refusal;
+};
+
 /// Where the portal's accounts live. The local server's keeps them in its state, beside those of its game side;
 /// without one the portal holds them in its own memory, as a test's does.
 class PortalAccounts {
@@ -48,18 +107,32 @@ public:
 
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
 /// tokens and play tickets held in memory until their time is up, and reports kept in the report folder, numbered on
-/// from those of earlier runs. Safe for the server's connection threads.
+/// from those of earlier runs; without a folder, in one of its own that goes with the portal. Memory holds only a
+/// digest of each report's title and text, for the duplicates, and what each account sent in the last day. Safe for
+/// the server's connection threads.
 class WebPortal {
 public:
-    explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr);
+    explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr,
+                       FeedbackAllowance allowance = {});
+    ~WebPortal();
 
     WebAnswer SignIn(std::string_view body);
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
     std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
-    WebAnswer Feedback(std::string_view contentType, std::string_view body);
 
+    /// A report whose head has come: a token in `authorization` ("Bearer ...") is checked now, before any of the body;
+    /// without one, the form's "token" field must come before its files. `length` is the body's announced size.
+    std::unique_ptr<FeedbackUpload> OpenFeedback(std::string_view authorization, std::string_view contentType,
+                                                 std::optional<uint64_t> length);
+    /// The answer to a report whose body has ended, kept when it is sound.
+    WebAnswer FinishFeedback(FeedbackUpload& upload);
+    /// A report whose body is all here.
+    WebAnswer Feedback(std::string_view contentType, std::string_view body, std::string_view authorization = {});
+
+    /// The kept reports, read back from their folder.
     std::vector<FeedbackReport> Reports() const;
+    static constexpr int64_t AllowanceMs = 24 * 3600 * 1000;
     /// A ticket for an account, as a signed-in launcher would get it.
     std::string IssueTicket(const std::string& login);
     /// The token or ticket of an "Authorization: Bearer ..." header.
@@ -73,11 +146,16 @@ public:
     size_t Held() const;
 
 private:
+    friend class FeedbackUpload;
+    /// The owner of a sign-in token, taking the lock.
+    std::optional<std::string> Owner(std::string_view authorization) const;
+    /// What the account may still send now, or the refusal when `wanted` bytes more would pass its allowance.
+    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t wanted);
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
     /// Forgets the tokens and tickets whose time is up; the lock is held.
     void DropExpired();
-    /// Writes a report's texts and files below the report folder; file errors throw.
-    void Keep(const FeedbackReport& report) const;
+    /// Writes the report's texts beside its files and gives it its number; file errors throw.
+    void Keep(FeedbackUpload& upload, int64_t id) const;
 
     /// The password of an account, made with `password` when there is none yet; runs without the lock.
     PasswordHash Account(const std::string& login, std::string_view password);
@@ -85,13 +163,19 @@ private:
     MsClock _now;
     int _ticketSeconds;
     Path _reportFolder;
+    bool _ownFolder = false;  ///< made for this portal, and removed with it
     PortalAccounts* _store;
+    FeedbackAllowance _allowance;
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry
     std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
-    std::vector<FeedbackReport> _reports;
-    std::map<std::string, int64_t> _fingerprints;  // title and text to report number
+    std::map<Sha256Digest, int64_t> _fingerprints;                    // digest of title and text to report number
+    struct Sent {
+        int64_t At;
+        uint64_t Bytes;
+    };
+    std::map<std::string, std::deque<Sent>> _sent;  // each account's reports of the last day
     int64_t _nextId = 1;
 };
 

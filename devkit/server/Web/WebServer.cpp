@@ -29,7 +29,7 @@ using Answer = http::response<http::string_body>;
 using Strand = asio::strand<asio::io_context::executor_type>;
 
 constexpr size_t HeadLimit = 16 << 10;
-constexpr size_t ReportLimit = 32 << 20;  // a bug report with its pictures fits
+constexpr size_t ReportLimit = 20 << 20;  // the most that the game sends with a bug report and its pictures
 constexpr size_t SignInLimit = 4 << 10;   // a login and a password
 constexpr size_t SmallLimit = 1 << 10;    // what needs no body at all
 constexpr size_t Chunk = 65536;
@@ -38,12 +38,12 @@ constexpr auto StallPoll = std::chrono::milliseconds(20);
 constexpr auto StopGrace = std::chrono::seconds(2);
 constexpr auto LingerFor = std::chrono::seconds(1);
 
-std::string Header(const Request& request, std::string_view name) {
+std::string Header(const http::fields& request, std::string_view name) {
     const auto found = request.find(beast::string_view(name.data(), name.size()));
     return found == request.end() ? std::string() : std::string(found->value());
 }
 
-std::string PathOf(const Request& request) {
+std::string PathOf(const http::request_header<>& request) {
     const std::string target(request.target());
     return target.substr(0, target.find('?'));
 }
@@ -54,7 +54,7 @@ struct BodyRule {
     bool Long;
 };
 
-BodyRule RuleFor(const Request& head) {
+BodyRule RuleFor(const http::request_header<>& head) {
     const std::string path = PathOf(head);
     if (head.method() != http::verb::post) return {SmallLimit, false};
     if (path == "/api/feedback") return {ReportLimit, true};
@@ -75,24 +75,71 @@ Answer JsonAnswer(const WebAnswer& answer, bool keepAlive) {
 
 std::shared_ptr<WebServer::Impl::Slot> WebServer::Impl::Enter(const asio::ip::address& address) {
     const std::lock_guard lock(Lock);
-    int& here = PerAddress[address];
-    if (static_cast<int>(Slots.size()) >= Options.MaxConnections || here >= Options.MaxPerAddress) {
-        if (here == 0) PerAddress.erase(address);
+    if (const auto here = PerAddress.find(address); here != PerAddress.end() && here->second >= Options.MaxPerAddress)
         return nullptr;
+    if (static_cast<int>(Slots.size()) >= Options.MaxConnections) {
+        // The connection that has waited longest for a head it still lacks makes way: a few peers that open
+        // connections and say nothing can then no longer keep everyone else out.
+        Slot* oldest = nullptr;
+        for (Slot* slot : Slots) {
+            const uint64_t waiting = slot->Waiting;
+            if (waiting != 0 && slot->Abort && (!oldest || waiting < oldest->Waiting)) oldest = slot;
+        }
+        if (!oldest) return nullptr;
+        Release(*oldest);
+        oldest->Abort();
+        ++Owner.Stats.MadeWay;
+        Note(&Tally::MadeWay, oldest->Address);
     }
-    ++here;
+    ++PerAddress[address];
     auto slot = std::make_shared<Slot>(*this, address);
+    slot->Waiting = ++Sequence;
     Slots.insert(slot.get());
     ++Owner.Stats.Open;
     return slot;
 }
 
-void WebServer::Impl::Leave(Slot& slot) {
-    const std::lock_guard lock(Lock);
+void WebServer::Impl::Release(Slot& slot) {
+    if (!slot.Counted) return;
+    slot.Counted = false;
+    slot.Waiting = 0;
     Slots.erase(&slot);
     if (const auto found = PerAddress.find(slot.Address); found != PerAddress.end() && --found->second <= 0)
         PerAddress.erase(found);
+}
+
+void WebServer::Impl::Leave(Slot& slot) {
+    const std::lock_guard lock(Lock);
+    Release(slot);
     --Owner.Stats.Open;
+}
+
+void WebServer::Impl::Note(int Tally::* kind, const asio::ip::address& address) {
+    ++(Events.*kind);
+    ++Events.From[address];
+    if (Events.Armed) return;
+    Events.Armed = true;
+    asio::post(SummaryStrand, [this] {
+        Summary.expires_after(std::chrono::milliseconds(Options.SummaryMs));
+        Summary.async_wait([this](beast::error_code error) {
+            if (!error) Summarise();
+        });
+    });
+}
+
+void WebServer::Impl::Summarise() {
+    Tally seen;
+    {
+        const std::lock_guard lock(Lock);
+        std::swap(seen, Events);
+    }
+    const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
+    Log.Info("web",
+             "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
+             "for a slow head; most from {4} ({5})",
+             Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut,
+             most == seen.From.end() ? std::string("-") : most->first.to_string(),
+             most == seen.From.end() ? 0 : most->second);
 }
 
 std::shared_ptr<WebServer::Impl::TicketHold> WebServer::Impl::HoldTicket(const std::string& ticket) {
@@ -143,6 +190,7 @@ void WebServer::Impl::Stop() {
         Acceptor->close(ignored);
         Retry.cancel();
     });
+    asio::post(SummaryStrand, [this] { Summary.cancel(); });
     {
         const std::lock_guard lock(Lock);
         for (Slot* slot : Slots)
@@ -197,7 +245,13 @@ private:
     void Fail(const beast::error_code& error) {
         if (error == beast::error::timeout) {
             ++_server.Owner.Stats.TimedOut;
-            _server.Log.Info("web", "closed a connection from {0}: it took too long", _slot->Address.to_string());
+            if (_slot->Waiting != 0) {
+                // Heads that never come are what a crowd of idle peers costs; they are told in the summary.
+                const std::lock_guard lock(_server.Lock);
+                _server.Note(&Tally::TimedOut, _slot->Address);
+            } else {
+                _server.Log.Info("web", "closed a connection from {0}: it took too long", _slot->Address.to_string());
+            }
         }
         Close();
     }
@@ -224,21 +278,35 @@ private:
 
     void ReadHead() {
         if (_server.Stopping) return Close();
-        _parser.emplace();
-        _parser->header_limit(HeadLimit);
+        _head.emplace();
+        _head->header_limit(HeadLimit);
+        // The body's limit is its path's, which is known only once the head is whole; the parser's own would refuse
+        // a larger body that the path allows as soon as the head ends.
+        _head->body_limit(std::numeric_limits<std::uint64_t>::max());
+        if (_slot->Waiting == 0) {
+            const std::lock_guard lock(_server.Lock);
+            if (_slot->Counted) _slot->Waiting = ++_server.Sequence;
+        }
         Lowest().expires_after(std::chrono::milliseconds(_server.Options.HeadMs));
-        http::async_read_header(_stream, _buffer, *_parser,
+        http::async_read_header(_stream, _buffer, *_head,
                                 [self = this->shared_from_this()](beast::error_code error, size_t) {
+                                    if (error == http::error::header_limit) return self->HeadTooLarge();
                                     if (error) return self->Fail(error);
                                     self->ReadBody();
                                 });
     }
 
     void ReadBody() {
-        const BodyRule rule = RuleFor(_parser->get());
-        _parser->body_limit(rule.Limit);
-        if (const auto length = _parser->content_length(); length && *length > rule.Limit) return TooLarge();
-        Lowest().expires_after(std::chrono::milliseconds(rule.Long ? _server.Options.BodyMs : _server.Options.HeadMs));
+        _slot->Waiting = 0;
+        const http::request_header<>& head = _head->get();
+        _rule = RuleFor(head);
+        _target = PathOf(head);
+        if (const auto length = _head->content_length(); length && *length > _rule.Limit) return TooLarge();
+        Lowest().expires_after(std::chrono::milliseconds(_rule.Long ? _server.Options.BodyMs : _server.Options.HeadMs));
+        if (head.method() == http::verb::post && _target == "/api/feedback") return ReadReport();
+        _parser.emplace(std::move(*_head));
+        _head.reset();
+        _parser->body_limit(_rule.Limit);
         http::async_read(_stream, _buffer, *_parser,
                          [self = this->shared_from_this()](beast::error_code error, size_t) {
                              if (error == http::error::body_limit) return self->TooLarge();
@@ -249,12 +317,65 @@ private:
                          });
     }
 
+    /// A bug report: its sender is checked from the head, and its body goes to the portal piece by piece, which
+    /// writes its files to the disk as they come. A refusal is answered at once, without reading the rest.
+    void ReadReport() {
+        const http::request_header<>& head = _head->get();
+        const auto length = _head->content_length();
+        _upload = _server.Portal.OpenFeedback(Header(head, "Authorization"), Header(head, "Content-Type"),
+                                              length ? std::optional<uint64_t>(*length) : std::nullopt);
+        if (_upload->Refusal()) return Refuse();
+        _report.emplace(std::move(*_head));
+        _head.reset();
+        _report->body_limit(_rule.Limit);
+        _incoming.resize(Chunk);
+        ReadReportPiece();
+    }
+
+    void ReadReportPiece() {
+        http::buffer_body::value_type& body = _report->get().body();
+        body.data = _incoming.data();
+        body.size = _incoming.size();
+        http::async_read(
+            _stream, _buffer, *_report, [self = this->shared_from_this()](beast::error_code error, size_t) {
+                if (error == http::error::need_buffer) error = {};
+                if (error == http::error::body_limit) return self->TooLarge();
+                if (error) return self->Fail(error);
+                const size_t got = self->_incoming.size() - self->_report->get().body().size;
+                self->_upload->Feed(ByteView(self->_incoming.data(), got));
+                if (self->_upload->Refusal()) return self->Refuse();
+                if (!self->_report->is_done()) return self->ReadReportPiece();
+                self->Lowest().expires_never();
+                ++self->_server.Owner.Stats.Requests;
+                WebPortal& portal = self->_server.Portal;
+                const bool keepAlive = self->_report->get().keep_alive();
+                self->_report.reset();
+                self->Aside([&portal, upload = std::shared_ptr<FeedbackUpload>(
+                                          std::move(self->_upload))] { return portal.FinishFeedback(*upload); },
+                            keepAlive);
+            });
+    }
+
+    void Refuse() {
+        const WebAnswer answer = *_upload->Refusal();
+        _upload.reset();
+        _report.reset();
+        Reply(answer, false);
+    }
+
     /// A body above its path's limit is refused before more of it is read.
     void TooLarge() {
         ++_server.Owner.Stats.TooLarge;
-        _server.Log.Info("web", "refused a body above {0} bytes for {1}", RuleFor(_parser->get()).Limit,
-                         PathOf(_parser->get()));
-        Reply({413, "{\"code\":\"too_large\"}"}, false);
+        _server.Log.Info("web", "refused a body above {0} bytes for {1}", _rule.Limit, _target);
+        _upload.reset();
+        _report.reset();
+        Reply({413, Format("{{\"code\":\"too_large\",\"limit\":{0}}}", _rule.Limit)}, false);
+    }
+
+    /// A head above its limit is answered too, so that its sender learns why.
+    void HeadTooLarge() {
+        ++_server.Owner.Stats.TooLarge;
+        Reply({431, "{\"code\":\"head_too_large\"}"}, false);
     }
 
     void Dispatch(Request request) {
@@ -267,10 +388,6 @@ private:
             Aside([&portal, body = std::move(request.body())] { return portal.SignIn(body); }, keepAlive);
         } else if (post && path == "/play/v1/ticket") {
             Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
-                  keepAlive);
-        } else if (post && path == "/api/feedback") {
-            Aside([&portal, type = Header(request, "Content-Type"),
-                   body = std::move(request.body())] { return portal.Feedback(type, body); },
                   keepAlive);
         } else if (request.method() == http::verb::get && path == "/play/v1/check") {
             const auto refusal =
@@ -407,7 +524,13 @@ private:
     Stream _stream;
     asio::steady_timer _timer;
     beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::empty_body>> _head;
     std::optional<http::request_parser<http::string_body>> _parser;
+    std::optional<http::request_parser<http::buffer_body>> _report;
+    std::unique_ptr<FeedbackUpload> _upload;
+    BodyRule _rule{SmallLimit, false};
+    std::string _target;
+    Bytes _incoming;
     Answer _answer;
     ContentPlan _plan;
     std::unique_ptr<File> _file;
@@ -428,7 +551,8 @@ void WebServer::Impl::Take(tcp::socket socket) {
     const std::shared_ptr<Slot> slot = Enter(peer.address());
     if (!slot) {
         ++Owner.Stats.Refused;
-        Log.Info("web", "refused a connection from {0}: too many are open", peer.address().to_string());
+        const std::lock_guard lock(Lock);
+        Note(&Tally::Refused, peer.address());
         return;  // the socket closes as it goes
     }
     // An answer goes out as a head and a body in separate writes: without this, each small answer waits for the

@@ -42,9 +42,10 @@ public:
         std::atomic<int> RelayRefusals = 0;
         std::atomic<int> Open = 0;            ///< connections being served now
         std::atomic<int> Refused = 0;         ///< connections closed at once for the caps
+        std::atomic<int> MadeWay = 0;         ///< connections still waiting for a head, closed for a newer one
         std::atomic<int> AcceptFailures = 0;  ///< accepts that failed, as when file handles run out
         std::atomic<int> TimedOut = 0;        ///< connections closed for a missed deadline
-        std::atomic<int> TooLarge = 0;        ///< bodies and relay messages refused for their size
+        std::atomic<int> TooLarge = 0;        ///< heads, bodies and relay messages refused for their size
     } Stats;
 
 private:

@@ -15,6 +15,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -43,6 +44,18 @@ struct WebServer::Impl {
         Impl& Server;
         const asio::ip::address Address;
         std::function<void()> Abort;  // guarded by the server's lock
+        /// While it waits for a head (or a TLS handshake), the order in which it began to wait; else 0.
+        std::atomic<uint64_t> Waiting = 0;
+        bool Counted = true;  ///< it holds its place among the caps; guarded by the server's lock
+    };
+
+    /// What befell connections since the last summary line; guarded by the server's lock.
+    struct Tally {
+        int Refused = 0;
+        int MadeWay = 0;
+        int TimedOut = 0;
+        std::map<asio::ip::address, int> From;
+        bool Armed = false;  ///< a summary is due
     };
 
     /// A relay channel on a ticket, counted while it stays open.
@@ -70,11 +83,18 @@ struct WebServer::Impl {
         : Owner(owner),
           Options(std::move(options)),
           Log(log),
-          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts) {}
+          Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts,
+                 {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay}) {}
 
     std::shared_ptr<Slot> Enter(const asio::ip::address& address);
 
     void Leave(Slot& slot);
+    /// Gives up the slot's place among the caps; the lock is held.
+    void Release(Slot& slot);
+    /// Counts what befell a connection from `address` for the next summary, which is written a little later, so that
+    /// a crowd of peers makes one line and not one each. The lock is held.
+    void Note(int Tally::* kind, const asio::ip::address& address);
+    void Summarise();
 
     /// Lets `serving` be ended by `Stop`.
     template <class Served>
@@ -117,6 +137,8 @@ struct WebServer::Impl {
     std::set<Slot*> Slots;
     std::map<asio::ip::address, int> PerAddress;
     std::map<std::string, int> Channels;  // relay channels by ticket
+    uint64_t Sequence = 0;                // the order of waits for a head
+    Tally Events;
 
     /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
     asio::thread_pool Work{2};
@@ -124,6 +146,8 @@ struct WebServer::Impl {
     asio::io_context Io;
     std::optional<tcp::acceptor> Acceptor;
     asio::steady_timer Retry{Io};
+    asio::strand<asio::io_context::executor_type> SummaryStrand{Io.get_executor()};
+    asio::steady_timer Summary{Io};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Guard;
     std::vector<std::thread> Threads;
 };

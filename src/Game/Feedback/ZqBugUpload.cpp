@@ -32,8 +32,12 @@ ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string
     if (body.Body.empty()) return NoConnection();
     if (bodyBytes) *bodyBytes = body.Body.size();
     try {
+        // The token goes in the head as well as in the form, so that the portal can turn a stranger away before the
+        // body comes.
         HttpRequest request{.Url = endpoint->ToString(),
-                            .Headers = {{"Content-Type", body.ContentType}, {"Accept", "application/json"}},
+                            .Headers = {{"Content-Type", body.ContentType},
+                                        {"Accept", "application/json"},
+                                        {"Authorization", "Bearer " + link.Token()}},
                             .Body = std::move(body.Body),
                             .Timeout = std::chrono::seconds(ZqBugReport::TimeoutSeconds)};
         HttpResponse answer = HttpClient({.UserAgent = Format("zqclient/{0}", AppVersion())}).Send(request, cancel);

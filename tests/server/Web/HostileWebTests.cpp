@@ -11,6 +11,7 @@
 #include "Net/Relay/ZqWsStream.h"
 #include "Platform/Files.h"
 #include "Platform/Http.h"
+#include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
 #include "Support/server/ChildServer.h"
@@ -130,6 +131,9 @@ TEST_F(HostileWeb, ABodyAboveItsPathsLimitIsRefusedBeforeItIsRead) {
         {"POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2000\r\n" + chunk,
          "HTTP/1.1 413"},
         {"GET /dist/readme.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 8192\r\n\r\n" + chunk, "HTTP/1.1 413"},
+        // A head above its limit is told so too, not closed without a word.
+        {"GET /dist/readme.txt HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20'000, 'h') + "\r\n\r\n",
+         "HTTP/1.1 431"},
         // A bug report may be that large, and is judged for what it says.
         {"POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 8192\r\n\r\n" + chunk,
          "HTTP/1.1 400"},
@@ -140,7 +144,7 @@ TEST_F(HostileWeb, ABodyAboveItsPathsLimitIsRefusedBeforeItIsRead) {
         EXPECT_TRUE(Eventually([&] { return peer.Closed() || peer.Text.find("\r\n\r\n") != std::string::npos; }));
         EXPECT_TRUE(peer.Text.starts_with(answer)) << request.substr(0, 40) << ": " << peer.Text;
     }
-    EXPECT_EQ(Web->Stats.TooLarge, 3);
+    EXPECT_EQ(Web->Stats.TooLarge, 4);
 
     ZqPortalClient portal(std::make_shared<ZqHttpClient>(30), *WebAddress::Parse(Web->Address()));
     EXPECT_TRUE(portal.SignIn("ada", "secret", {}).Ok());
@@ -202,6 +206,34 @@ TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndE
     held.clear();
     ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
     EXPECT_NO_THROW(held.push_back(ZqWsStream::Open("login", 5000))) << "the ticket's places are free again";
+}
+
+/// Nine addresses that open all the connections that they may and never finish a head fill every place of the site;
+/// each new connection then takes the place of the one that has waited longest, so a player from another address
+/// signs in all the while, and the log sums the crowd up instead of writing a line for each.
+TEST(HostileWebCrowd, UnfinishedHeadsMakeWayForARealSignIn) {
+    PasswordHash::AccountRounds = 1'000;
+    MemoryLog log;
+    WebServer web(WebOptions{.HeadMs = 60'000, .SummaryMs = 300}, log);
+    web.Start();
+    std::vector<std::unique_ptr<StrangerSocket>> crowd(300);
+    const auto fill = [&] {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            if (crowd[i] && !crowd[i]->Closed()) continue;
+            crowd[i] = std::make_unique<StrangerSocket>(web.Port(), Format("127.0.0.{0}", 2 + i % 9));
+            crowd[i]->Write(AsBytes(std::string_view("POST /api/launcher/login HTTP/1.1\r\nHost")));
+        }
+    };
+    fill();
+    ASSERT_TRUE(Eventually([&] { return web.Stats.Open == 256; })) << web.Stats.Open;
+    ZqPortalClient portal(std::make_shared<ZqHttpClient>(30), *WebAddress::Parse(web.Address()));
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_TRUE(portal.SignIn("ada", "secret", {}).Ok()) << round;
+        fill();
+    }
+    EXPECT_GT(web.Stats.MadeWay, 20);
+    EXPECT_TRUE(Eventually([&] { return log.Has("connections refused for the caps"); })) << log.Text();
+    EXPECT_LT(log.Lines().size(), 30u) << log.Text();
 }
 
 /// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs

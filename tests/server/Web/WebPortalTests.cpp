@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Base/Format.h"
 #include "Base/Json.h"
 #include "Game/Feedback/ZqBugPayload.h"
 #include "Game/Feedback/ZqBugResult.h"
@@ -72,6 +73,131 @@ TEST_F(PortalFixture, AReportThatCouldNotBeKeptIsRefusedAndStoredWhenSentAgain) 
     EXPECT_EQ(again.What, ZqBugResult::Kind::Ok) << "not a duplicate of a report that was never stored";
     EXPECT_EQ(again.Id, 1);
     EXPECT_THAT(Kept(), testing::ElementsAre("report-1", "report-1/0-screenshot", "report-1/report.json"));
+}
+
+/// However the body is cut into pieces, a delimiter across two of them included, the report comes out the same.
+TEST_F(PortalFixture, AFormReadInPiecesOfAnySizeGivesTheSameReport) {
+    const auto portal = Start();
+    ZqBugPayload report{.Title = "Stuck", .Text = "The bridge lets me fall through"};
+    for (uint8_t i = 0; i < 2; ++i) {
+        Bytes picture(70'000 + i);
+        for (size_t at = 0; at < picture.size(); ++at)
+            picture[at] = static_cast<uint8_t>(at * 7 + i);
+        report.Files.push_back({.Part = "screenshot", .Name = "screen.jpg", .Type = "image/jpeg", .Data = picture});
+    }
+    const ByteView delimiter = AsBytes(std::string_view("\r\n--"));
+    report.Files[1].Data.insert(report.Files[1].Data.begin() + 100, delimiter.begin(), delimiter.end());
+    for (const size_t piece : {size_t{1}, size_t{5}, size_t{4096}, size_t{1} << 20}) {
+        report.Title = Format("Stuck {0}", piece);
+        const ZqBugPayload::Request request = report.Build(ZqBugLink::From(Token, "http://127.0.0.1/", "1"));
+        const auto upload = portal->OpenFeedback("", request.ContentType, std::nullopt);
+        for (size_t at = 0; at < request.Body.size(); at += piece)
+            upload->Feed(ByteView(request.Body).subspan(at, std::min(piece, request.Body.size() - at)));
+        EXPECT_EQ(portal->FinishFeedback(*upload).Status, 200) << piece;
+    }
+    const std::vector<FeedbackReport> kept = portal->Reports();
+    ASSERT_EQ(kept.size(), 4u);
+    for (const FeedbackReport& each : kept) {
+        ASSERT_EQ(each.Files.size(), 2u) << each.Id;
+        EXPECT_EQ(each.Files[0].Data, report.Files[0].Data) << each.Id;
+        EXPECT_EQ(each.Files[1].Data, report.Files[1].Data) << each.Id;
+        EXPECT_EQ(each.Fields.at("text"), report.Text);
+    }
+
+    const std::string form = "--b\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + Token + "\r\n";
+    const struct {
+        std::string Type, Body;
+    } broken[] = {
+        {"multipart/form-data", form},                                                     // no boundary
+        {"multipart/form-data; boundary=b", form},                                         // never closed
+        {"multipart/form-data; boundary=b", std::string(20'000, 'x')},                     // no delimiter at all
+        {"multipart/form-data; boundary=b", form + "--b\r\n" + std::string(20'000, 'h')},  // an endless part head
+    };
+    for (const auto& [type, body] : broken) {
+        const WebAnswer answer = portal->Feedback(type, body);
+        EXPECT_EQ(answer.Status, 400) << type << ": " << body.substr(0, 60);
+        EXPECT_THAT(answer.Json, testing::HasSubstr("invalid"));
+    }
+    EXPECT_EQ(portal->Reports().size(), 4u);
+}
+
+/// Files are taken from a known sender only: a stranger is refused as soon as the server can tell, before the first
+/// byte of any file is written.
+TEST_F(PortalFixture, AStrangerIsRefusedBeforeAnyFileIsWritten) {
+    const auto portal = Start();
+    const std::string forged(43, 'A');
+    ZqBugPayload report{.Title = "Stuck", .Text = "The bridge lets me fall through"};
+    report.Files.push_back({.Part = "screenshot", .Name = "screen.jpg", .Type = "image/jpeg", .Data = Bytes(1 << 20)});
+    const struct {
+        std::string Head, Form;
+        size_t RefusedBy;  ///< at the latest, bytes into the body; 0 before any
+    } cases[] = {
+        {"Bearer " + forged, Token, 0}, {"", forged, 300}, {"", "", 1000},  // the file part begins without a token
+    };
+    for (const auto& [head, form, refusedBy] : cases) {
+        const ZqBugPayload::Request request = report.Build(ZqBugLink::From(form, "http://127.0.0.1/", "1"));
+        const auto upload = portal->OpenFeedback(head, request.ContentType, request.Body.size());
+        size_t fed = 0;
+        while (!upload->Refusal() && fed < request.Body.size()) {
+            upload->Feed(ByteView(request.Body).subspan(fed, std::min<size_t>(100, request.Body.size() - fed)));
+            fed += 100;
+        }
+        ASSERT_TRUE(upload->Refusal()) << head << " / " << form;
+        EXPECT_EQ(upload->Refusal()->Status, 401);
+        EXPECT_LE(fed, refusedBy) << head << " / " << form;
+        EXPECT_EQ(portal->FinishFeedback(*upload).Status, 401);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Reports)) << "no file was begun";
+}
+
+/// Each account may send so many reports, and so many bytes of them, in a day; past either it is told when it may
+/// send again, in the answer that the game reads as its daily limit.
+TEST(Portal, AnAccountSendsSoMuchADayAndLearnsWhenItMaySendAgain) {
+    TempDir folder;
+    int64_t now = 0;
+    WebPortal portal([&] { return now; }, 600, folder.Root(), nullptr, {.Reports = 2, .Bytes = 300'000});
+    std::string token;
+    ZqBugLink link;
+    const auto signIn = [&] {
+        token = MiniJson::Parse(portal.SignIn(R"({"login": "ada", "password": "pw"})").Json).Str("token");
+        link = ZqBugLink::From(token, "http://127.0.0.1/", "1");
+    };
+    signIn();
+    int number = 0;
+    const auto request = [&](size_t picture) {
+        ZqBugPayload report{.Title = Format("Stuck {0}", ++number), .Text = "The bridge lets me fall through"};
+        report.Files.push_back({.Part = "screenshot", .Name = "a.jpg", .Type = "image/jpeg", .Data = Bytes(picture)});
+        return report.Build(link);
+    };
+    const auto send = [&](size_t picture) {
+        const ZqBugPayload::Request form = request(picture);
+        const WebAnswer answer = portal.Feedback(form.ContentType, AsText(form.Body), "Bearer " + token);
+        return ZqBugResult::Parse(answer.Status, answer.Json);
+    };
+    EXPECT_EQ(send(10).What, ZqBugResult::Kind::Ok);
+    now += 3600'000;
+    EXPECT_EQ(send(10).What, ZqBugResult::Kind::Ok);
+    ZqBugResult third = send(10);
+    EXPECT_EQ(third.What, ZqBugResult::Kind::DailyLimit);
+    EXPECT_EQ(third.RetryAfter, 23 * 3600) << "when the first of the day is a day old";
+
+    // A day later there is room again, and the bytes count too: a body that says it is too long is refused at its
+    // head, and one that does not say so as soon as it passes the allowance.
+    now += WebPortal::AllowanceMs;
+    signIn();  // the token of the day before has run out
+    EXPECT_EQ(send(200'000).What, ZqBugResult::Kind::Ok);
+    const ZqBugPayload::Request large = request(200'000);
+    EXPECT_EQ(portal.OpenFeedback("Bearer " + token, large.ContentType, large.Body.size())->Refusal()->Status, 429);
+    const auto unsized = portal.OpenFeedback("Bearer " + token, large.ContentType, std::nullopt);
+    size_t fed = 0;
+    while (!unsized->Refusal() && fed < large.Body.size()) {
+        unsized->Feed(ByteView(large.Body).subspan(fed, std::min<size_t>(4096, large.Body.size() - fed)));
+        fed += 4096;
+    }
+    ASSERT_TRUE(unsized->Refusal());
+    EXPECT_EQ(unsized->Refusal()->Status, 429);
+    EXPECT_LT(fed, large.Body.size());
+    EXPECT_EQ(portal.Reports().size(), 3u);
 }
 
 TEST(Portal, ForgetsTokensAndTicketsOnceTheirTimeIsUp) {
