@@ -10,6 +10,7 @@
 #include "Base/Bytes.h"
 #include "Base/Clock.h"
 #include "Platform/Files.h"
+#include "server/Core/LoginThrottle.h"
 #include "server/State/PasswordHash.h"
 
 namespace zq {
@@ -44,6 +45,8 @@ public:
     virtual std::optional<PasswordHash> Find(const std::string& login) = 0;
     /// Makes the account; false when another has taken the name meanwhile.
     virtual bool Create(const std::string& login, PasswordHash password) = 0;
+    /// The throttle of the game's own logins, which the sign-in shares; none gives the portal one of its own.
+    virtual LoginThrottle* Throttle() { return nullptr; }
 };
 
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
@@ -53,7 +56,10 @@ class WebPortal {
 public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr);
 
-    WebAnswer SignIn(std::string_view body);
+    /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
+    /// comes too soon is answered 429 `slow_down`, and a new account beyond the address's share 429
+    /// `too_many_accounts`.
+    WebAnswer SignIn(std::string_view body, const std::string& address = {});
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
     std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
@@ -79,13 +85,17 @@ private:
     /// Writes a report's texts and files below the report folder; file errors throw.
     void Keep(const FeedbackReport& report) const;
 
-    /// The password of an account, made with `password` when there is none yet; runs without the lock.
-    PasswordHash Account(const std::string& login, std::string_view password);
+    /// The password of an account, made with `password` when there is none yet and `address` may make one; runs
+    /// without the lock.
+    std::optional<PasswordHash> Account(const std::string& login, std::string_view password,
+                                        const std::string& address);
+    LoginThrottle& Throttle() { return _store && _store->Throttle() ? *_store->Throttle() : _throttle; }
 
     MsClock _now;
     int _ticketSeconds;
     Path _reportFolder;
     PortalAccounts* _store;
+    LoginThrottle _throttle;  // without a store that has one
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry
