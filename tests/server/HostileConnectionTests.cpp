@@ -320,6 +320,41 @@ TEST_F(Hostile, AClientThatNeverReadsIsClosedOnceItsAnswersPileUp) {
     ExpectHeldAsAtFirst();
 }
 
+/// Sixty-four idle connections from each of ten addresses, as many as each may hold, to the login and zone ports;
+/// whichever the server closes is opened again a moment later, for as long as the crowd lives.
+class IdleCrowd {
+public:
+    IdleCrowd(int loginPort, int zonePort, std::function<long()> handles)
+        : _thread([this, loginPort, zonePort, handles = std::move(handles)] {
+              std::vector<std::unique_ptr<StrangerSocket>> sockets(640);
+              while (!_done) {
+                  for (size_t i = 0; i < sockets.size() && !_done; ++i) {
+                      if (sockets[i] && !sockets[i]->Closed()) continue;
+                      try {
+                          sockets[i] = std::make_unique<StrangerSocket>(i % 2 ? zonePort : loginPort,
+                                                                        Format("127.0.0.{0}", 2 + i % 10));
+                      } catch (const std::exception&) {
+                          sockets[i].reset();
+                      }
+                  }
+                  MostHandles = std::max(MostHandles.load(), handles());
+                  ++Sweeps;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              }
+          }) {}
+    ~IdleCrowd() {
+        _done = true;
+        _thread.join();
+    }
+
+    std::atomic<int> Sweeps = 0;
+    std::atomic<long> MostHandles = 0;  ///< the most that the server held when a sweep ended
+
+private:
+    std::atomic<bool> _done = false;
+    std::thread _thread;
+};
+
 TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlayerOut) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -328,41 +363,25 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
 #endif
     TempDir state;
     ChildServer server(state.Root(), 7);
+    const std::string ready = server.LogText();
+    int login = 0;
+    int zone = 0;
+    ASSERT_EQ(
+        std::sscanf(ready.c_str() + ready.find("zqserver ready: "), "zqserver ready: login %d zone %d", &login, &zone),
+        2);
     const Path handles = Format("/proc/{0}/fd", server.Id());
-    const auto open = [&] { return std::distance(std::filesystem::directory_iterator(handles), {}); };
     rlimit previous{};
     ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, nullptr, &previous), 0);
     const rlimit lowered{.rlim_cur = 512, .rlim_max = previous.rlim_max};
     ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, &lowered, nullptr), 0);
 
-    // Sixty-four idle connections from each of ten addresses, as many as each may hold; whichever the server closes
-    // is opened again, until the test ends.
-    std::atomic<bool> done = false;
-    std::atomic<long> most = 0;
-    std::thread crowd([&] {
-        std::vector<std::unique_ptr<StrangerSocket>> sockets(640);
-        while (!done) {
-            for (size_t i = 0; i < sockets.size() && !done; ++i) {
-                if (sockets[i] && !sockets[i]->Closed()) continue;
-                try {
-                    const int port = i % 2 ? server.LoginPort() + 1 : server.LoginPort();
-                    sockets[i] = std::make_unique<StrangerSocket>(port, Format("127.0.0.{0}", 2 + i % 10));
-                } catch (const std::exception&) {
-                    sockets[i].reset();
-                }
-            }
-            most = std::max(most.load(), static_cast<long>(open()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    });
-    ASSERT_TRUE(Eventually([&] {
-        return server.Command("/violations").find("closed to make way") != std::string::npos;
-    })) << server.LogText();
+    IdleCrowd crowd(login, zone,
+                    [&] { return static_cast<long>(std::distance(std::filesystem::directory_iterator(handles), {})); });
+    ASSERT_TRUE(Eventually([&] { return crowd.Sweeps >= 3; }));
 
     // A player logs in and plays through the crowd's churn, and a second one comes while the first is in the world.
     HeadlessClient ada(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    EXPECT_EQ(ada.Session.State, SessionState::InWorld) << ada.Log.Text();
+    ASSERT_NO_THROW(ada.EnterWorld("ada", "pw", "Ada")) << ada.Log.Text();
     const auto began = std::chrono::steady_clock::now();
     bool bobCame = false;
     while (std::chrono::steady_clock::now() - began < std::chrono::seconds(14) &&
@@ -371,7 +390,7 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
         if (!bobCame && std::chrono::steady_clock::now() - began > std::chrono::seconds(11)) {
             bobCame = true;
             HeadlessClient bob(server);
-            bob.EnterWorld("bob", "pw", "Bob");
+            EXPECT_NO_THROW(bob.EnterWorld("bob", "pw", "Bob")) << bob.Log.Text();
             EXPECT_EQ(bob.Session.State, SessionState::InWorld) << bob.Log.Text();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -379,9 +398,8 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
     EXPECT_EQ(ada.Session.State, SessionState::InWorld) << ada.Log.Text();
     EXPECT_TRUE(bobCame);
     EXPECT_NE(server.Command("/players").find("Ada"), std::string::npos);
-    done = true;
-    crowd.join();
-    EXPECT_LT(most.load(), 512) << "handles held at the most";
+    EXPECT_NE(server.Command("/violations").find("closed to make way"), std::string::npos);
+    EXPECT_LT(crowd.MostHandles.load(), 512) << "handles held at the most";
     EXPECT_EQ(server.LogText().find("cannot accept a connection"), std::string::npos) << "the handles ran out";
 }
 

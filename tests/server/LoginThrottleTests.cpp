@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Base/Clock.h"
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Support/server/LocalServer.h"
 #include "server/Core/LoginThrottle.h"
+#include "server/Web/ServerAccounts.h"
 #include "server/Web/WebPortal.h"
 
 namespace zq {
@@ -128,6 +131,24 @@ TEST(SiteSignIn, TurnsWrongPasswordsAwayForAWhileAndBoundsTheAccountsOfAnAddress
     EXPECT_EQ(signIn("new20", "pw", "127.0.0.1"), "429 too_many_accounts");
     EXPECT_EQ(signIn("new20", "pw", "127.0.0.3"), "200 ");
     EXPECT_EQ(signIn("new1", "pw", "127.0.0.1"), "200 ");
+}
+
+TEST(SiteSignIn, CountsTowardsTheThrottleOfTheGamesLogins) {
+    LocalServer server;
+    ServerAccounts accounts(*server.Server);
+    WebPortal portal(SteadyNowMs, 600, {}, &accounts);
+    const auto signIn = [&](const std::string& password) {
+        return portal.SignIn(Format(R"({{"login": "ada", "password": "{0}"}})", password), "127.0.0.2").Status;
+    };
+    EXPECT_EQ(signIn("pw"), 200);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(signIn("wrong"), 401);
+    // The game's login of the same account now waits as well.
+    const int64_t wait = server.With([](ServerContext& context, ServerFeatures&) {
+        const int64_t now = context.NowMs();
+        return context.Logins.ReadyAt("ada", "127.0.0.1", now) - now;
+    });
+    EXPECT_GT(wait, 0);
 }
 
 }  // namespace

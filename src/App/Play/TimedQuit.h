@@ -28,6 +28,8 @@ public:
 
     double InWorldSince = -1;
     bool QuitStarted = false;
+    /// Set by a run that tries a failed automatic login again itself, and ends the run when it gives up.
+    bool RetriesOwnLogins = false;
 
 private:
     Task<> QuitLater();

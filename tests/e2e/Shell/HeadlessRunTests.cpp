@@ -93,7 +93,10 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginThatCannotSucceedEndsTheRunWithItsReason
                              "-zqAuto", "-zqAccount", "held1", "-zqPassword", password, "-zqChar", "Held"},
                             output.string());
         // Within the patience of a test, a minute, and not killed by it.
-        ASSERT_TRUE(Eventually([&] { return client.Ended(); })) << "still running:\n" << Files::ReadText(output);
+        if (!Eventually([&] { return client.Ended(); })) {
+            ADD_FAILURE() << "still running:\n" << Files::ReadText(output);
+            continue;
+        }
         const std::string text = Files::ReadText(output);
         EXPECT_FALSE(client.Succeeded()) << text;
         EXPECT_EQ(client.Signal(), 0) << text;
