@@ -35,7 +35,7 @@ void TimedQuit::WatchLogin() {
     const ZqSession* session = _scopes.Session();
     const ZqLobby* lobby = _lobby.Lobby();
     // A login that the lobby tries again, while the servers start, is not over yet.
-    if (!_app.Config.Auto || RetriesOwnLogins || QuitStarted || _reachedWorld || !session || !session->HasEnded() ||
+    if (!_app.Config.Auto || EndsItself || QuitStarted || _reachedWorld || !session || !session->HasEnded() ||
         (lobby && lobby->WorldRetrying())) {
         _endedFrames = 0;
         return;

@@ -28,8 +28,8 @@ public:
 
     double InWorldSince = -1;
     bool QuitStarted = false;
-    /// Set by a run that tries a failed automatic login again itself, and ends the run when it gives up.
-    bool RetriesOwnLogins = false;
+    /// Set for a tour or bench that waits for the world, or tries a failed login again, and ends the run itself.
+    bool EndsItself = false;
 
 private:
     Task<> QuitLater();

@@ -154,7 +154,7 @@ ZqLoadBench::ZqLoadBench(ZqGameApp& app, Settings settings) : _app(app), _settin
     // Held from the start: the automatic login waits on the select screen until the bench lets it go.
     _app.Pilot.HoldEnter = true;
     // The bench tries a failed login again, and ends the run itself when that fails too.
-    _app.Automation.RetriesOwnLogins = true;
+    _app.Automation.EndsItself = true;
     Quit = [this](int code) {
         if (_app.App.Quit) _app.App.Quit(code);
     };
