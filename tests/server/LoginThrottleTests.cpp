@@ -121,14 +121,14 @@ TEST(SiteSignIn, TurnsWrongPasswordsAwayForAWhileAndBoundsTheAccountsOfAnAddress
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(signIn("ada", "wrong", "127.0.0.2"), "401 bad_login") << i;
     // The answer comes at once, so the attempt that comes too soon is turned away rather than held.
-    EXPECT_EQ(signIn("ada", "wrong", "127.0.0.2"), "429 slow_down");
-    EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "429 slow_down");
+    EXPECT_EQ(signIn("ada", "wrong", "127.0.0.2"), "429 rate_limited");
+    EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "429 rate_limited");
     now += 250;
     EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "200 ");
 
     for (int i = 1; i < 20; ++i)
         EXPECT_EQ(signIn(Format("new{0}", i), "pw", "127.0.0.1"), "200 ") << i;
-    EXPECT_EQ(signIn("new20", "pw", "127.0.0.1"), "429 too_many_accounts");
+    EXPECT_EQ(signIn("new20", "pw", "127.0.0.1"), "429 too_many");
     EXPECT_EQ(signIn("new20", "pw", "127.0.0.3"), "200 ");
     EXPECT_EQ(signIn("new1", "pw", "127.0.0.1"), "200 ");
 }

@@ -90,12 +90,12 @@ WebAnswer WebPortal::SignIn(std::string_view body, const std::string& address) {
     const std::optional<int64_t> ready = throttle.Take(login, address, _now());
     if (!ready || *ready > _now()) {
         if (ready) throttle.Dropped(login);
-        return {429, Code("slow_down")};
+        return {429, Code("rate_limited")};
     }
     const std::optional<PasswordHash> account = Account(login, password, address);
     if (!account) {
         throttle.Dropped(login);
-        return {429, Code("too_many_accounts")};
+        return {429, Code("too_many")};
     }
     if (!account->Matches(password)) {
         throttle.Failed(login, address, _now());

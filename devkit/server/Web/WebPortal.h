@@ -57,8 +57,8 @@ public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr);
 
     /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
-    /// comes too soon is answered 429 `slow_down`, and a new account beyond the address's share 429
-    /// `too_many_accounts`.
+    /// comes too soon is answered 429 `rate_limited`, which the launcher reads as too many attempts, and a new
+    /// account beyond the address's share 429 `too_many`.
     WebAnswer SignIn(std::string_view body, const std::string& address = {});
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
