@@ -79,4 +79,16 @@ std::string WebAddress::ToString() const {
     return Scheme + "://" + UserInfo + Authority() + PathText + Query + Fragment;
 }
 
+std::string WebAddress::WithoutCredentials(std::string_view text) {
+    std::string shown(text);
+    for (size_t at = shown.find("://"); at != std::string::npos; at = shown.find("://", at)) {
+        at += 3;
+        // The authority ends where the path, the query or the fragment begins, or with the text's word.
+        const size_t end = std::min(shown.find_first_of("/?#\\ \t\r\n\"'<>", at), shown.size());
+        const size_t user = shown.rfind('@', end == 0 ? 0 : end - 1);
+        if (user != std::string::npos && user >= at && user < end) shown.erase(at, user + 1 - at);
+    }
+    return shown;
+}
+
 }  // namespace zq

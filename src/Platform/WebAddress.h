@@ -27,6 +27,10 @@ struct WebAddress {
     std::string ToString() const;
 
     bool operator==(const WebAddress&) const = default;
+
+    /// The text with the user and password taken out of every address in it ("http://user:pw@host/" becomes
+    /// "http://host/"), for a line that is logged; it need not be an address that parses.
+    static std::string WithoutCredentials(std::string_view text);
 };
 
 }  // namespace zq

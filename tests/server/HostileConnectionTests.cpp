@@ -1,16 +1,62 @@
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "Base/Clock.h"
 #include "Protocol/ZqLogin.h"
+#include "Support/TempDir.h"
 #include "Support/Waiting.h"
+#include "Support/server/ChildServer.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/StrangerSocket.h"
+#include "server/Login/LoginFeature.h"
 
 namespace zq {
 namespace {
+
+/// A raw connection from another address that logs in as a client does: the key, then the login.
+class RawLogin {
+public:
+    RawLogin(int port, const std::string& from, std::string account, std::string password)
+        : Socket(port, from), _account(std::move(account)), _password(std::move(password)) {
+        Socket.Write(ZqWire::Build(ZqLoginOp::CryptKeyRequest));
+    }
+
+    /// Sends the login once the key has come; then gives the code of its answer, once that has come.
+    std::optional<uint8_t> Answer() {
+        Socket.Closed();
+        const ByteView received = AsBytes(Socket.Text);
+        const auto key = ZqWire::TryRead(received);
+        if (!key) return std::nullopt;
+        if (!std::exchange(_sent, true))
+            Socket.Write(
+                ZqLogin::BuildLoginRequest(_account, _password, ZqWire::Read<_crypty_key_inform_locl>(key->Body)));
+        const auto result = ZqWire::TryRead(received.subspan(key->Consumed));
+        if (!result) return std::nullopt;
+        return ZqWire::Read<_login_account_result_locl>(result->Body).byRetCode;
+    }
+
+    /// Waits for the answer; nothing when the connection ended without one.
+    std::optional<uint8_t> Await() {
+        std::optional<uint8_t> code;
+        (void)Eventually([&] { return (code = Answer()) || Socket.Closed(); });
+        return code;
+    }
+
+    /// Whether the login has gone out.
+    bool Asked() const { return _sent; }
+
+    StrangerSocket Socket;
+
+private:
+    std::string _account;
+    std::string _password;
+    bool _sent = false;
+};
 
 /// A server whose clock the test moves, and what its connections held before the test began.
 class Hostile : public testing::Test {
@@ -56,43 +102,137 @@ protected:
         return count;
     }
 
-    LocalServer Server;
+    /// A few accounts more than the tests below make from one address.
+    LocalServer Server{[](ServerOptions& options) { options.NewAccounts = 12; }};
     std::shared_ptr<std::atomic<int64_t>> Now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
     std::shared_ptr<std::atomic<int>> Ticks = std::make_shared<std::atomic<int>>(0);
     Network::Held Base;
 };
 
 TEST_F(Hostile, AFrameDribbledForAMinuteEndsItsConnection) {
-    std::vector<std::unique_ptr<StrangerSocket>> dribblers;
+    // Each logs in first: one that does not is closed far sooner (below).
+    std::vector<std::unique_ptr<RawLogin>> dribblers;
     for (int i = 0; i < 10; ++i) {
         dribblers.push_back(
-            std::make_unique<StrangerSocket>(i % 2 ? Server.Server->ZonePort() : Server.Server->LoginPort()));
+            std::make_unique<RawLogin>(Server.Server->LoginPort(), "127.0.0.2", Format("drib{0}", i), "pw"));
+        ASSERT_EQ(dribblers.back()->Await(), 0) << i;
         // The size of a frame of 1,000 bytes, of which only a few ever come.
-        dribblers.back()->Write(Bytes{0xE8, 0x03});
+        dribblers.back()->Socket.Write(Bytes{0xE8, 0x03});
     }
     // A quiet connection that completes a keep-alive now and then is not idle.
-    StrangerSocket quiet(Server.Server->LoginPort());
+    RawLogin quiet(Server.Server->LoginPort(), "127.0.0.2", "quiet", "pw");
+    ASSERT_EQ(quiet.Await(), 0);
     PlayOnce("ada");
 
     for (int step = 1; step <= 6; ++step) {
         Advance(10'000);
         for (auto& dribbler : dribblers)
-            dribbler->Write(Bytes{0});
-        if (step == 4) quiet.Write(ZqWire::Build(ZqOp{101, 1}));
+            dribbler->Socket.Write(Bytes{0});
+        if (step == 4) quiet.Socket.Write(ZqWire::Build(ZqOp{101, 1}));
     }
     // Sixty seconds without a whole frame is the most that is allowed.
     EXPECT_EQ(Server.Server->Holding().Connections, Base.Connections + 11);
     Advance(1'000);
-    EXPECT_TRUE(Eventually([&] { return std::ranges::all_of(dribblers, [](auto& each) { return each->Closed(); }); }));
-    EXPECT_FALSE(quiet.Closed());
+    EXPECT_TRUE(
+        Eventually([&] { return std::ranges::all_of(dribblers, [](auto& each) { return each->Socket.Closed(); }); }));
+    EXPECT_FALSE(quiet.Socket.Closed());
     EXPECT_EQ(Lines("closed: no complete frame in 60 s"), 10) << Server.ViolationText();
     PlayOnce("bob");
 
     Advance(61'000);
-    EXPECT_TRUE(Eventually([&] { return quiet.Closed(); }));
+    EXPECT_TRUE(Eventually([&] { return quiet.Socket.Closed(); }));
     dribblers.clear();
     ExpectHeldAsAtFirst();
     PlayOnce("ada");
+}
+
+TEST_F(Hostile, AConnectionThatDoesNotLogInIsClosedAfterTenSeconds) {
+    std::vector<std::unique_ptr<StrangerSocket>> idle;
+    for (int i = 0; i < 6; ++i)
+        idle.push_back(
+            std::make_unique<StrangerSocket>(i % 2 ? Server.Server->ZonePort() : Server.Server->LoginPort()));
+    // Frames that are taken, such as the key and keep-alives, do not stand for a login.
+    idle[0]->Write(ZqWire::Build(ZqLoginOp::CryptKeyRequest));
+    PlayOnce("ada");
+    for (int step = 0; step < 5; ++step) {
+        Advance(2'000);
+        idle[0]->Write(ZqWire::Build(ZqOp{101, 1}));
+    }
+    EXPECT_EQ(Server.Server->Holding().Connections, Base.Connections + 6);
+    Advance(1'000);
+    EXPECT_TRUE(Eventually([&] { return std::ranges::all_of(idle, [](auto& each) { return each->Closed(); }); }));
+    EXPECT_EQ(Lines("closed: not logged in within 10 s"), 6) << Server.ViolationText();
+    idle.clear();
+    ExpectHeldAsAtFirst();
+    PlayOnce("bob");
+}
+
+TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
+    PlayOnce("owner");
+    // Ten connections from two addresses guess at once, and each one that is answered or turned away is followed by
+    // another, until a hundred wrong passwords have been answered.
+    std::vector<std::unique_ptr<RawLogin>> guessers(10);
+    int answered = 0;
+    int started = 0;
+    const auto guess = [&] {
+        for (auto& guesser : guessers) {
+            if (guesser) {
+                if (const std::optional<uint8_t> code = guesser->Answer()) {
+                    EXPECT_EQ(*code, LoginFeature::WrongPasswordCode);
+                    ++answered;
+                    guesser.reset();
+                } else if (guesser->Socket.Closed()) {
+                    guesser.reset();
+                }
+            }
+            if (!guesser && answered < 100) {
+                guesser = std::make_unique<RawLogin>(Server.Server->LoginPort(), Format("127.0.0.{0}", 2 + started % 2),
+                                                     "owner", Format("guess{0}", started));
+                ++started;
+            }
+        }
+    };
+    // Unthrottled, all hundred come back within the first few steps of the clock.
+    for (int64_t elapsed = 0; elapsed < 10'000; elapsed += 250) {
+        for (int look = 0; look < 5; ++look)
+            guess();
+        Advance(250);
+    }
+    EXPECT_GE(answered, 6);
+    EXPECT_LE(answered, 20) << "wrong passwords answered in 10 s";
+    while (answered < 100) {
+        for (int look = 0; look < 5; ++look)
+            guess();
+        Advance(3'000);
+    }
+    guessers.clear();
+    EXPECT_GE(Lines("more logins wait for owner than one account may have"), 1);
+
+    // The owner's right password, right after the last wrong one, waits a few seconds at most.
+    RawLogin owner(Server.Server->LoginPort(), "127.0.0.1", "owner", "pw");
+    ASSERT_TRUE(Eventually([&] {
+        owner.Answer();
+        return owner.Asked();
+    }));
+    Advance(0);
+    Advance(0);
+    EXPECT_FALSE(owner.Answer()) << "answered at once";
+    Advance(3'000);
+    EXPECT_EQ(owner.Await(), 0);
+}
+
+TEST_F(Hostile, OneAddressMakesOnlySoManyAccountsInTenMinutes) {
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(RawLogin(Server.Server->LoginPort(), "127.0.0.4", Format("new{0}", i), "pw").Await(), 0) << i;
+    EXPECT_EQ(RawLogin(Server.Server->LoginPort(), "127.0.0.4", "new12", "pw").Await(), LoginFeature::NoNewAccountCode);
+    // What is made already still logs in, and others still make theirs.
+    EXPECT_EQ(RawLogin(Server.Server->LoginPort(), "127.0.0.4", "new3", "pw").Await(), 0);
+    PlayOnce("ada");
+    EXPECT_EQ(Lines("account new12 not made: 127.0.0.4 has made 12 accounts lately"), 1) << Server.ViolationText();
+
+    Advance(600'000);
+    EXPECT_EQ(RawLogin(Server.Server->LoginPort(), "127.0.0.4", "new12", "pw").Await(), 0);
+    EXPECT_EQ(Lines("not made"), 1);
 }
 
 TEST_F(Hostile, OneAddressHoldsAtMostSixtyFourConnections) {
@@ -178,6 +318,89 @@ TEST_F(Hostile, AClientThatNeverReadsIsClosedOnceItsAnswersPileUp) {
     EXPECT_LT(peak, Base.BufferedBytes + (3u << 20)) << "what the server held for it stayed bounded";
     PlayOnce("ada");
     ExpectHeldAsAtFirst();
+}
+
+/// Sixty-four idle connections from each of ten addresses, as many as each may hold, to the login and zone ports;
+/// whichever the server closes is opened again a moment later, for as long as the crowd lives.
+class IdleCrowd {
+public:
+    IdleCrowd(int loginPort, int zonePort, std::function<long()> handles)
+        : _thread([this, loginPort, zonePort, handles = std::move(handles)] {
+              std::vector<std::unique_ptr<StrangerSocket>> sockets(640);
+              while (!_done) {
+                  for (size_t i = 0; i < sockets.size() && !_done; ++i) {
+                      if (sockets[i] && !sockets[i]->Closed()) continue;
+                      try {
+                          sockets[i] = std::make_unique<StrangerSocket>(i % 2 ? zonePort : loginPort,
+                                                                        Format("127.0.0.{0}", 2 + i % 10));
+                      } catch (const std::exception&) {
+                          sockets[i].reset();
+                      }
+                  }
+                  MostHandles = std::max(MostHandles.load(), handles());
+                  ++Sweeps;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              }
+          }) {}
+    ~IdleCrowd() {
+        _done = true;
+        _thread.join();
+    }
+
+    std::atomic<int> Sweeps = 0;
+    std::atomic<long> MostHandles = 0;  ///< the most that the server held when a sweep ended
+
+private:
+    std::atomic<bool> _done = false;
+    std::thread _thread;
+};
+
+TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlayerOut) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
+#endif
+    TempDir state;
+    ChildServer server(state.Root(), 7);
+    const std::string ready = server.LogText();
+    int login = 0;
+    int zone = 0;
+    ASSERT_EQ(
+        std::sscanf(ready.c_str() + ready.find("zqserver ready: "), "zqserver ready: login %d zone %d", &login, &zone),
+        2);
+    const Path handles = Format("/proc/{0}/fd", server.Id());
+    rlimit previous{};
+    ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, nullptr, &previous), 0);
+    const rlimit lowered{.rlim_cur = 512, .rlim_max = previous.rlim_max};
+    ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, &lowered, nullptr), 0);
+
+    IdleCrowd crowd(login, zone,
+                    [&] { return static_cast<long>(std::distance(std::filesystem::directory_iterator(handles), {})); });
+    ASSERT_TRUE(Eventually([&] { return crowd.Sweeps >= 3; }));
+
+    // A player logs in and plays through the crowd's churn, and a second one comes while the first is in the world.
+    HeadlessClient ada(server);
+    ASSERT_NO_THROW(ada.EnterWorld("ada", "pw", "Ada")) << ada.Log.Text();
+    const auto began = std::chrono::steady_clock::now();
+    bool bobCame = false;
+    while (std::chrono::steady_clock::now() - began < std::chrono::seconds(14) &&
+           ada.Session.State == SessionState::InWorld) {
+        ada.Pump();
+        if (!bobCame && std::chrono::steady_clock::now() - began > std::chrono::seconds(11)) {
+            bobCame = true;
+            HeadlessClient bob(server);
+            EXPECT_NO_THROW(bob.EnterWorld("bob", "pw", "Bob")) << bob.Log.Text();
+            EXPECT_EQ(bob.Session.State, SessionState::InWorld) << bob.Log.Text();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld) << ada.Log.Text();
+    EXPECT_TRUE(bobCame);
+    EXPECT_NE(server.Command("/players").find("Ada"), std::string::npos);
+    EXPECT_NE(server.Command("/violations").find("closed to make way"), std::string::npos);
+    EXPECT_LT(crowd.MostHandles.load(), 512) << "handles held at the most";
+    EXPECT_EQ(server.LogText().find("cannot accept a connection"), std::string::npos) << "the handles ran out";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <sys/resource.h>
 
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
@@ -33,6 +34,13 @@ constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 constexpr int64_t IdleLimitMs = 60'000;
 constexpr int MaxRefusedFrames = 100;
 constexpr int MaxConnectionsPerAddress = 64;
+// A client logs in as soon as it is connected: its key, its login and the password's check take well under a second.
+// The wait of a throttled login is shorter than this too.
+constexpr int64_t LoginLimitMs = 10'000;
+// Game connections may take at most half of the file handles that the process may open beyond those kept back for its
+// files, its database and its threads; the other half is the web side's.
+constexpr rlim_t KeptHandles = 96;
+constexpr size_t LeastConnections = 16;
 // What a connection's peer may leave unread on top of what the system's buffers hold; a sound client reads all the
 // time, and a world entry's download is a small part of it.
 constexpr size_t MaxOutboxBytes = 2 << 20;
@@ -82,12 +90,19 @@ public:
         boost::system::error_code ignored;
         _socket.set_option(Tcp::no_delay(true), ignored);
         _lastFrameMs = _context.NowMs();
+        _connectedMs = _lastFrameMs;
         ReadMore();
     }
 
-    /// Ends a connection that has completed no frame for too long.
+    /// Ends a connection that has not logged in within a few seconds, or that has completed no frame for too long.
     void CheckIdle(int64_t nowMs) {
-        if (_ended || nowMs - _lastFrameMs <= IdleLimitMs) return;
+        if (_ended) return;
+        if (!LoggedIn && nowMs - _connectedMs > LoginLimitMs) {
+            _context.Violations.Report(*this, Format("closed: not logged in within {0} s", LoginLimitMs / 1000));
+            End();
+            return;
+        }
+        if (nowMs - _lastFrameMs <= IdleLimitMs) return;
         _context.Violations.Report(*this, Format("closed: no complete frame in {0} s", IdleLimitMs / 1000));
         End();
     }
@@ -150,8 +165,6 @@ public:
     }
 
     std::function<void(uint32_t)> OnEnded;
-    /// Where the connection counts: its address, or the web peer behind a relay channel.
-    std::string Address;
 
 private:
     /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
@@ -254,6 +267,7 @@ private:
     size_t _outboxBytes = 0;
     int64_t _delayMs = 0;
     int64_t _lastFrameMs = 0;
+    int64_t _connectedMs = 0;
     int _refused = 0;
     bool _closing = false;
     bool _ended = false;
@@ -378,6 +392,14 @@ struct Network::Impl {
                 Refuse(tag, address, socket);
                 return AcceptGame(acceptor, tag, router);
             }
+            if (Peers.size() >= MostConnections() && !MakeWay()) {
+                Forget(address);
+                Context.Violations.Report(
+                    tag, Format("refused a connection from {0}: the server is full with {1}", address, Peers.size()));
+                boost::system::error_code ignored;
+                socket.close(ignored);
+                return AcceptGame(acceptor, tag, router);
+            }
             const uint32_t id = NextId++;
             auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router, Gate);
             peer->Address = address;
@@ -409,6 +431,35 @@ struct Network::Impl {
             tag, Format("refused a connection from {0}: {1} are open from there", address, MaxConnectionsPerAddress));
         boost::system::error_code ignored;
         socket.close(ignored);
+    }
+
+    /// How many game connections the server holds at most, from the file handles that it may open now, so that an
+    /// operator's lower limit counts at once.
+    static size_t MostConnections() {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+        const rlim_t spare = limit.rlim_cur > KeptHandles ? limit.rlim_cur - KeptHandles : 0;
+        return std::max(LeastConnections, static_cast<size_t>(spare / 2));
+    }
+
+    /// A full server closes a connection that has not logged in, for a new one: the oldest of the address that holds
+    /// the most, so that a crowd from a few addresses gives way before a player who comes alone. False when every
+    /// connection has logged in.
+    bool MakeWay() {
+        AsioPeer* chosen = nullptr;
+        int most = 0;
+        for (const auto& [id, peer] : Peers) {
+            if (peer->LoggedIn || !peer->IsOpen()) continue;
+            const int held = PerAddress[peer->Address];
+            if (held > most || (held == most && chosen && peer->Id < chosen->Id)) {
+                chosen = peer.get();
+                most = held;
+            }
+        }
+        if (!chosen) return false;
+        Context.Violations.Report(*chosen, Format("closed to make way: the server is full with {0}", Peers.size()));
+        chosen->End();
+        return true;
     }
 
     void Forget(const std::string& address) {

@@ -33,6 +33,11 @@ public:
 
     const uint32_t Id;
     const std::string Tag;  ///< "login" or "zone"
+    /// Where the connection counts: its address, or the web peer behind a relay channel.
+    std::string Address;
+    /// Set by the login once a password matched, and by the zone once a ticket did. A connection that stays without
+    /// it is closed after a few seconds, and is the first to make way when the server is full.
+    bool LoggedIn = false;
     int Violations = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "Base/NetLog.h"
 #include "Base/Random.h"
 #include "Protocol/ProtocolKeys.h"
+#include "server/Core/LoginThrottle.h"
 #include "server/Core/OutboundCheck.h"
 #include "server/Core/Router.h"
 #include "server/Core/ServerOptions.h"
@@ -42,6 +43,8 @@ struct ServerContext {
     /// What the console and the voice relay's mock control ask first; kept in the state folder for its owner.
     const std::string ConsoleSecret;
     AccountStore Accounts{State};
+    /// Slows wrong passwords down and bounds the accounts that one address makes; the site's sign-in shares it.
+    LoginThrottle Logins{LoginThrottle::Rules{.NewAccounts = Options.NewAccounts}};
     ViolationLog Violations{Log};
     /// Every frame that the network writes to a client passes here.
     OutboundCheck Sent{Log};

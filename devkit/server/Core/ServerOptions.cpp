@@ -70,6 +70,8 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.HqDefenceEvery = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--strike-after") {
             options.StrikeAfter = ReadNumber(name, value, 1, 86400);
+        } else if (name == "--new-accounts") {
+            options.NewAccounts = ReadNumber(name, value, 0, 1'000'000);
         } else if (name == "--command") {
             options.Commands.push_back(value);
         } else if (name == "--settings") {

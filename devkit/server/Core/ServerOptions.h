@@ -18,7 +18,7 @@ struct ServerOptions {
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
         "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--strike-after SECONDS]\n"
         "                [--start-money N] [--loot-money N] [--kill-exp N] [--ship-time MINUTE] [--ship-pace N]\n"
-        "                [--settings FILE] [--command CONSOLE_LINE]...";
+        "                [--new-accounts N] [--settings FILE] [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -70,6 +70,9 @@ struct ServerOptions {
     /// clients run from the announcement ends. Anything else is for tests that hold a strike: the countdown then no
     /// longer ends with the missile.
     int StrikeAfter = ZqNuclear::CountdownSec;
+    /// How many accounts one address may make in ten minutes, by a game login or a sign-in on the site; 0 sets no
+    /// bound.
+    int NewAccounts = 20;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

@@ -8,6 +8,7 @@ namespace zq {
 namespace {
 
 constexpr uint32_t LoopbackGate = 0x0100007F;  // 127.0.0.1 with its first number in the low byte
+constexpr int64_t PruneEveryMs = 10'000;
 
 }  // namespace
 
@@ -23,9 +24,16 @@ LoginFeature::LoginFeature(ServerContext& context) : _context(context) {
     router.Take(ZqLoginOp::SelectWorldRequest, [this](Peer& peer, ByteView body) { OnSelectWorld(peer, body); });
     router.Take(ZqLoginOp::PushCloseRequest, [this](Peer& peer, ByteView body) { OnPushClose(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
+        // A login still held back ends here; one in its check ends when the check comes back.
+        const auto held = std::ranges::find(_held, peer.Id, &Held::Id);
+        if (held != _held.end()) {
+            _context.Logins.Dropped(held->Name);
+            _held.erase(held);
+        }
         _peers.erase(peer.Id);
         _links.erase(peer.Id);
     });
+    context.Ticks.push_back([this](int64_t nowMs) { Release(nowMs); });
 }
 
 void LoginFeature::OnKeyRequest(Peer& peer) {
@@ -54,8 +62,39 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         return;
     }
 
+    // Wrong passwords make the next attempts for the account, and from the address, wait; the answer comes later from
+    // the tick, and the server goes on meanwhile.
+    const int64_t now = _context.NowMs();
+    const std::optional<int64_t> ready = _context.Logins.Take(name, peer.Address, now);
+    if (!ready) {
+        _context.Violations.Report(peer, Format("closed: more logins wait for {0} than one account may have", name));
+        peer.Close("too many logins for one account at once");
+        return;
+    }
     state.Checking = true;
+    state.Address = peer.Address;
+    if (*ready > now) {
+        _held.push_back({.Id = peer.Id, .Name = name, .Password = password});
+        return;
+    }
     Check(peer.Id, name, password);
+}
+
+void LoginFeature::Release(int64_t nowMs) {
+    std::vector<Held> due;
+    std::erase_if(_held, [&](Held& held) {
+        const auto state = _peers.find(held.Id);
+        if (state == _peers.end() || _context.Logins.ReadyAt(held.Name, state->second.Address, nowMs) > nowMs)
+            return false;
+        due.push_back(std::move(held));
+        return true;
+    });
+    for (const Held& held : due)
+        Check(held.Id, held.Name, held.Password);
+    if (nowMs - _prunedMs >= PruneEveryMs) {
+        _prunedMs = nowMs;
+        _context.Logins.Prune(nowMs);
+    }
 }
 
 void LoginFeature::Check(uint32_t id, const std::string& name, const std::string& password) {
@@ -64,6 +103,18 @@ void LoginFeature::Check(uint32_t id, const std::string& name, const std::string
         auto matches = std::make_shared<bool>(false);
         _context.Aside([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
                        [this, id, name, account, matches] { Checked(id, name, *matches ? account : nullptr, false); });
+        return;
+    }
+    const auto state = _peers.find(id);
+    const std::string address = state == _peers.end() ? std::string() : state->second.Address;
+    if (!_context.Logins.MayCreate(address, _context.NowMs())) {
+        _context.Logins.Dropped(name);
+        const auto link = _links.find(id);
+        if (link == _links.end() || state == _peers.end()) return;
+        state->second.Checking = false;
+        _context.Violations.Report(*link->second, Format("account {0} not made: {1} has made {2} accounts lately", name,
+                                                         address, _context.Logins.Limits().NewAccounts));
+        link->second->Send(_login_account_result_locl{.byRetCode = NoNewAccountCode});
         return;
     }
     auto made = std::make_shared<PasswordHash>();
@@ -81,15 +132,21 @@ void LoginFeature::Check(uint32_t id, const std::string& name, const std::string
 void LoginFeature::Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created) {
     // The connection may have gone while its password was checked.
     const auto link = _links.find(id);
-    if (link == _links.end()) return;
+    if (link == _links.end()) {
+        _context.Logins.Dropped(name);
+        return;
+    }
     Peer& peer = *link->second;
     LoginPeer& state = _peers[id];
     state.Checking = false;
     if (!account) {
+        _context.Logins.Failed(name, state.Address, _context.NowMs());
         _context.Log.Info("login", "wrong password for {0}", name);
         peer.Send(_login_account_result_locl{.byRetCode = WrongPasswordCode});
         return;
     }
+    _context.Logins.Succeeded(name);
+    peer.LoggedIn = true;
     if (created) _context.Log.Info("login", "account {0} created", name);
     if (IsOnline(*account, peer)) {
         state.InUse = account;

@@ -14,6 +14,9 @@ public:
     /// The code that clients read as "the account name or the password is wrong".
     static constexpr uint8_t WrongPasswordCode = 1;
     static constexpr uint8_t BadAccountCode = 3;
+    /// An address that has made as many accounts as it may for now asks for another; clients read it as a failed
+    /// login.
+    static constexpr uint8_t NoNewAccountCode = 4;
     static constexpr std::string_view WorldName = "Zivar";
     /// What an account may be called: letters and digits.
     static bool IsAccountName(std::string_view name);
@@ -28,14 +31,22 @@ private:
     struct LoginPeer {
         std::optional<_crypty_key_inform_locl> Key;
         std::shared_ptr<Account> Admitted;
-        std::shared_ptr<Account> InUse;
-        bool Checking =
-            false;  ///< Its password is being checked.  ///< Admitted, but another session holds the account.
+        std::shared_ptr<Account> InUse;  ///< Admitted, but another session holds the account.
+        bool Checking = false;           ///< Its password waits for the throttle or is being checked.
+        std::string Address;             ///< where the connection counts, for the throttle
+    };
+    /// A login that the throttle holds back until its time.
+    struct Held {
+        uint32_t Id = 0;
+        std::string Name;
+        std::string Password;
     };
 
     void OnKeyRequest(Peer& peer);
     void OnLogin(Peer& peer, ByteView body);
     void Check(uint32_t id, const std::string& name, const std::string& password);
+    /// Checks the held logins whose time has come.
+    void Release(int64_t nowMs);
     /// Goes on with a login once its password is checked: `account` is nothing for a wrong one.
     void Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created);
     void OnWorldList(Peer& peer, ByteView body);
@@ -47,6 +58,8 @@ private:
     ServerContext& _context;
     std::unordered_map<uint32_t, LoginPeer> _peers;
     std::unordered_map<uint32_t, Peer*> _links;
+    std::vector<Held> _held;
+    int64_t _prunedMs = 0;
 };
 
 }  // namespace zq

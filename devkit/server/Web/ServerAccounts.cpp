@@ -5,6 +5,10 @@
 
 namespace zq {
 
+ServerAccounts::ServerAccounts(ZqServer& server) : _server(server) {
+    _server.Call([&](ServerContext& context, ServerFeatures&) { _throttle = &context.Logins; });
+}
+
 bool ServerAccounts::Accepts(const std::string& login) {
     return LoginFeature::IsAccountName(login);
 }

@@ -10,14 +10,16 @@ class ZqServer;
 /// on the site is written there, and nothing of it stays in memory once it is written.
 class ServerAccounts final : public PortalAccounts {
 public:
-    explicit ServerAccounts(ZqServer& server) : _server(server) {}
+    explicit ServerAccounts(ZqServer& server);
 
     bool Accepts(const std::string& login) override;
     std::optional<PasswordHash> Find(const std::string& login) override;
     bool Create(const std::string& login, PasswordHash password) override;
+    LoginThrottle* Throttle() override { return _throttle; }
 
 private:
     ZqServer& _server;
+    LoginThrottle* _throttle = nullptr;
 };
 
 }  // namespace zq

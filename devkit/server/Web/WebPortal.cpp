@@ -65,7 +65,7 @@ WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAc
     }
 }
 
-WebAnswer WebPortal::SignIn(std::string_view body) {
+WebAnswer WebPortal::SignIn(std::string_view body, const std::string& address) {
     Json request;
     try {
         request = MiniJson::Parse(body);
@@ -75,7 +75,23 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
     const std::string login = std::string(Trim(request.Str("login")));
     const std::string password = request.Str("password");
     if (login.empty() || password.empty() || (_store && !_store->Accepts(login))) return {400, Code("bad_login")};
-    if (!Account(login, password).Matches(password)) return {401, Code("bad_login")};
+    // The site answers at once rather than holding a thread: an attempt that comes before its time is turned away.
+    LoginThrottle& throttle = Throttle();
+    const std::optional<int64_t> ready = throttle.Take(login, address, _now());
+    if (!ready || *ready > _now()) {
+        if (ready) throttle.Dropped(login);
+        return {429, Code("rate_limited")};
+    }
+    const std::optional<PasswordHash> account = Account(login, password, address);
+    if (!account) {
+        throttle.Dropped(login);
+        return {429, Code("too_many")};
+    }
+    if (!account->Matches(password)) {
+        throttle.Failed(login, address, _now());
+        return {401, Code("bad_login")};
+    }
+    throttle.Succeeded(login);
     std::string token = UrlSafe(33, 43);
     const std::lock_guard lock(_lock);
     DropExpired();
@@ -83,7 +99,8 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
     return {200, MiniJson::Write(Json::Object({{"token", token}, {"state", "approved"}}))};
 }
 
-PasswordHash WebPortal::Account(const std::string& login, std::string_view password) {
+std::optional<PasswordHash> WebPortal::Account(const std::string& login, std::string_view password,
+                                               const std::string& address) {
     // The slow digest runs without the lock, so that other sign-ins and every ticket check go on meanwhile.
     while (true) {
         std::optional<PasswordHash> known;
@@ -94,6 +111,7 @@ PasswordHash WebPortal::Account(const std::string& login, std::string_view passw
             if (const auto account = _accounts.find(login); account != _accounts.end()) known = account->second;
         }
         if (known) return *known;
+        if (!Throttle().MayCreate(address, _now())) return std::nullopt;
         PasswordHash made = PasswordHash::ForAccount(password);
         // Another sign-in may have made the account meanwhile; this one is then checked against that one.
         if (_store) {

@@ -14,6 +14,7 @@
 #include "Base/Clock.h"
 #include "Platform/Digest.h"
 #include "Platform/Files.h"
+#include "server/Core/LoginThrottle.h"
 #include "server/State/PasswordHash.h"
 #include "server/Web/FormStream.h"
 
@@ -103,6 +104,8 @@ public:
     virtual std::optional<PasswordHash> Find(const std::string& login) = 0;
     /// Makes the account; false when another has taken the name meanwhile.
     virtual bool Create(const std::string& login, PasswordHash password) = 0;
+    /// The throttle of the game's own logins, which the sign-in shares; none gives the portal one of its own.
+    virtual LoginThrottle* Throttle() { return nullptr; }
 };
 
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
@@ -116,7 +119,10 @@ public:
                        FeedbackAllowance allowance = {});
     ~WebPortal();
 
-    WebAnswer SignIn(std::string_view body);
+    /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
+    /// comes too soon is answered 429 `rate_limited`, which the launcher reads as too many attempts, and a new
+    /// account beyond the address's share 429 `too_many`.
+    WebAnswer SignIn(std::string_view body, const std::string& address = {});
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
     std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
@@ -157,8 +163,11 @@ private:
     /// Writes the report's texts beside its files and gives it its number; file errors throw.
     void Keep(FeedbackUpload& upload, int64_t id) const;
 
-    /// The password of an account, made with `password` when there is none yet; runs without the lock.
-    PasswordHash Account(const std::string& login, std::string_view password);
+    /// The password of an account, made with `password` when there is none yet and `address` may make one; runs
+    /// without the lock.
+    std::optional<PasswordHash> Account(const std::string& login, std::string_view password,
+                                        const std::string& address);
+    LoginThrottle& Throttle() { return _store && _store->Throttle() ? *_store->Throttle() : _throttle; }
 
     MsClock _now;
     int _ticketSeconds;
@@ -166,6 +175,7 @@ private:
     bool _ownFolder = false;  ///< made for this portal, and removed with it
     PortalAccounts* _store;
     FeedbackAllowance _allowance;
+    LoginThrottle _throttle;  // without a store that has one
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry

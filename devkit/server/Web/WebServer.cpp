@@ -385,7 +385,9 @@ private:
         const bool post = request.method() == http::verb::post;
         WebPortal& portal = _server.Portal;
         if (post && path == "/api/launcher/login") {
-            Aside([&portal, body = std::move(request.body())] { return portal.SignIn(body); }, keepAlive);
+            Aside([&portal, body = std::move(request.body()),
+                   from = _slot->Address.to_string()] { return portal.SignIn(body, from); },
+                  keepAlive);
         } else if (post && path == "/play/v1/ticket") {
             Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
                   keepAlive);

@@ -97,6 +97,7 @@ void LobbyFeature::OnEnterWorld(Peer& peer, ByteView body) {
         peer.Close("account already in the zone");
         return;
     }
+    peer.LoggedIn = true;
     ZoneClient& client = _clients.Add(peer);
     client.Login = _context.Accounts.FindBySerial(request.dwAccountSerial);
     client.Stage = ClientStage::Lobby;

@@ -1,12 +1,16 @@
 #include "App/Play/TimedQuit.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Lobby/LobbyLink.h"
+#include "Base/Format.h"
 #include "Base/Scheduler.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
 
 void TimedQuit::Tick() {
+    _reachedWorld = true;
     const ZqGameConfig& config = _app.Config;
     if (config.QuitAfter <= 0 || QuitStarted) return;
     const double now = _app.Clock.Real;
@@ -18,12 +22,29 @@ void TimedQuit::Tick() {
 }
 
 void TimedQuit::Watch() {
+    WatchLogin();
     const ZqGameConfig& config = _app.Config;
     if (config.QuitAfter <= 0 || QuitStarted || InWorldSince < 0) return;
     if (_app.Clock.Real - InWorldSince < config.QuitAfter) return;
     QuitStarted = true;
     if (!config.ShotPath.empty() && _app.Screenshot) _app.Screenshot(config.ShotPath);
     _tasks.Spawn(QuitLater());
+}
+
+void TimedQuit::WatchLogin() {
+    const ZqSession* session = _scopes.Session();
+    const ZqLobby* lobby = _lobby.Lobby();
+    // A login that the lobby tries again, while the servers start, is not over yet.
+    if (!_app.Config.Auto || EndsItself || QuitStarted || _reachedWorld || !session || !session->HasEnded() ||
+        (lobby && lobby->WorldRetrying())) {
+        _endedFrames = 0;
+        return;
+    }
+    if (++_endedFrames < EndedFrames) return;
+    QuitStarted = true;
+    const std::string why = session->Error.empty() ? Format("session {0}", session->State) : session->Error;
+    _app.Log.Error("app", "automation: the automatic login failed: {0}; quitting", why);
+    if (_app.Quit) _app.Quit(FailedExitCode);
 }
 
 Task<> TimedQuit::QuitLater() {

@@ -5,30 +5,42 @@
 namespace zq {
 
 struct AppContext;
+class LobbyLink;
 class ScopeHost;
 
 /// The automation switch of scripted runs: a set time after first reaching the world, take a screenshot when asked
-/// for one, log out and quit, wherever the client is by then.
+/// for one, log out and quit, wherever the client is by then. An automatic login that fails for good, before the
+/// world was ever reached, ends the run too, with exit code 1, so that a script waiting for it is not left hanging.
 class TimedQuit {
 public:
     static constexpr double LogoutWaitSeconds = 10;
+    static constexpr int FailedExitCode = 1;
+    /// Frames that an ended session is left to the lobby, which may schedule a new login in one of them.
+    static constexpr int EndedFrames = 3;
 
-    TimedQuit(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
+    TimedQuit(AppContext& app, const ScopeHost& scopes, LobbyLink& lobby) : _app(app), _scopes(scopes), _lobby(lobby) {}
 
     /// The in-world tick "automation": notes the first arrival.
     void Tick();
-    /// Every frame after start-up, in the lobby too: quits once the time is up.
+    /// Every frame after start-up, in the lobby too: quits once the time is up, or once an automatic login has
+    /// failed with no new one to come.
     void Watch();
 
     double InWorldSince = -1;
     bool QuitStarted = false;
+    /// Set for a tour or bench that waits for the world, or tries a failed login again, and ends the run itself.
+    bool EndsItself = false;
 
 private:
     Task<> QuitLater();
+    void WatchLogin();
 
     AppContext& _app;
     const ScopeHost& _scopes;
+    LobbyLink& _lobby;
     TaskScope _tasks;
+    bool _reachedWorld = false;
+    int _endedFrames = 0;
 };
 
 }  // namespace zq

@@ -7,6 +7,7 @@
 #include "App/Play/KeyCheckRun.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/ShipSoundPlayer.h"
+#include "App/Play/TimedQuit.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
@@ -90,6 +91,8 @@ void AppStartup::RunStage(int stage) {
                 if (_app.Bench.Start) _app.Bench.Start();
                 _app.Started = true;
                 _app.KeyCheck.StartKeyCheck(Launch::Current().Arguments);
+                // The key check ends a run that never reaches the world by itself, with its own line.
+                if (_app.KeyCheck.Started) _app.Automation.EndsItself = true;
                 break;
             default: break;
         }

@@ -199,7 +199,8 @@ Task<> ZqBootstrap::Flow(CancelToken cancel) {
         _site = _services.Options.DevPortal ? *WebAddress::Parse(*_services.Options.DevPortal)
                                             : ZqDistServers::Site(choice);
         _dist = _services.Options.DevDist ? *WebAddress::Parse(*_services.Options.DevDist) : ZqDistServers::Dist(_site);
-        Console::Info("[zq boot] server {0}: site {1}, content {2}", choice, _site.Host, _dist.ToString());
+        Console::Info("[zq boot] server {0}: site {1}, content {2}", choice, _site.Host,
+                      WebAddress::WithoutCredentials(_dist.ToString()));
         if (!_services.Options.NoSignIn) {
             Show(Step::Busy, S("signing"));
             if (!co_await SignInAndTicket(_screen.Login(), _screen.Password(), cancel)) co_return;
@@ -218,7 +219,8 @@ Task<bool> ZqBootstrap::SignInAndTicket(std::string login, std::string password,
     // The password goes only where it cannot be read on the way: https, or http within this machine or a private
     // network.
     if (!ZqDistServers::Allowed(_site.ToString())) {
-        Console::Warning("[zq boot] sign-in refused: {0} is not a secure site", _site.ToString());
+        Console::Warning("[zq boot] sign-in refused: {0} is not a secure site",
+                         WebAddress::WithoutCredentials(_site.ToString()));
         Show(Step::SignIn, S("insecure"));
         co_return false;
     }
@@ -256,7 +258,8 @@ void ZqBootstrap::OnPlay() {
     if (!_services.Options.NoSignIn && _ticket) {
         const std::string relay = ZqDistServers::RelayBase(_site);
         if (!ZqRelay::Configure(relay, *_ticket)) {
-            Console::Warning("[zq boot] the web connection address is not usable: {0}", relay);
+            Console::Warning("[zq boot] the web connection address is not usable: {0}",
+                             WebAddress::WithoutCredentials(relay));
             Fail(S("network"), [this] { Show(Step::SignIn, ""); });
             return;
         }

@@ -8,6 +8,7 @@
 #include "Net/Delivery/ZqDistServers.h"
 #include "Platform/Device.h"
 #include "Platform/Launch.h"
+#include "Platform/WebAddress.h"
 
 namespace zq::ZqBootstrapArgs {
 namespace {
@@ -19,7 +20,8 @@ std::optional<std::string> AllowedAddress(std::optional<std::string> address, st
     if (!address) return std::nullopt;
     if (!address->ends_with('/')) *address += '/';
     if (ZqDistServers::Allowed(*address)) return address;
-    Console::Warning("[zq boot] {0} not allowed: {1}", option, *address);
+    // The log may leave the device with a bug report: the address goes there without its user and password.
+    Console::Warning("[zq boot] {0} not allowed: {1}", option, WebAddress::WithoutCredentials(*address));
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
+#include "App/Play/TimedQuit.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
@@ -152,6 +153,8 @@ ZqLoadBench::ZqLoadBench(ZqGameApp& app, Settings settings) : _app(app), _settin
     _t0 = Now();
     // Held from the start: the automatic login waits on the select screen until the bench lets it go.
     _app.Pilot.HoldEnter = true;
+    // The bench tries a failed login again, and ends the run itself when that fails too.
+    _app.Automation.EndsItself = true;
     Quit = [this](int code) {
         if (_app.App.Quit) _app.App.Quit(code);
     };

@@ -12,6 +12,7 @@
 #include "Platform/Settings.h"
 #include "Support/Game/FakeLauncherScreen.h"
 #include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
 #include "Support/Net/FakeContentSite.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
@@ -453,6 +454,31 @@ TEST(BootstrapArgs, LaterSourcesWinAndTheFileTakesValuesWithBlanks) {
               (std::vector<std::string>{"-zqDistUrl", "http://8.8.8.8/", "-zqNoSignIn"}))
         << "the game's options on the phone, without the program";
     ZqBootstrapArgs::Reset();
+}
+
+TEST(BootstrapArgs, ARefusedAddressIsLoggedWithoutItsUserAndPassword) {
+    const ConsoleCapture console;
+    ZqBootstrapArgs::Reset(std::vector<std::string>{"zqclient", "-zqDistUrl", "http://ada:hunter22@8.8.8.8/c"});
+    EXPECT_FALSE(ZqBootstrapArgs::ReadLauncherOptions().DevDist);
+    EXPECT_THAT(console.Text(), testing::HasSubstr("-zqDistUrl not allowed: http://8.8.8.8/c/"));
+    EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("hunter22")));
+    EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("ada")));
+    ZqBootstrapArgs::Reset();
+}
+
+TEST(BootstrapArgs, LoggedAddressesLoseTheirCredentials) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"http://user:pw@127.0.0.1:8080/dist/", "http://127.0.0.1:8080/dist/"},
+        {"https://user@site.test?x=1", "https://site.test?x=1"},
+        {"see ws://a:b@h/x and http://c:d@k#f, then", "see ws://h/x and http://k#f, then"},
+        {"http://p:with@at@host/", "http://host/"},
+        {"http://host/path@here", "http://host/path@here"},
+        {"mail ada@site.test, user:pw@host", "mail ada@site.test, user:pw@host"},
+        {"http://", "http://"},
+        {"", ""},
+    };
+    for (const auto& [logged, shown] : cases)
+        EXPECT_EQ(WebAddress::WithoutCredentials(logged), shown) << logged;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ LocalServer::LocalServer(const std::function<void(ServerOptions&)>& tune, const 
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
     // Tests make many accounts; the digest's strength is not what they look at.
     PasswordHash::AccountRounds = 1'000;
+    options.NewAccounts = 0;
     options.StartMoney = 0;
     // The tests move the airship with the console, step by step.
     options.ShipPace = 0;

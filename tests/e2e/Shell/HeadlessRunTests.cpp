@@ -5,6 +5,7 @@
 #include "App/Integrity/ZqIntegrity.h"
 #include "ClientRun.h"
 #include "Game/Services/ZqAssetPaths.h"
+#include "Support/Net/ScriptedPeer.h"
 #include "Support/Waiting.h"
 
 namespace zq {
@@ -71,6 +72,39 @@ TEST_F(HeadlessRunTest, TheTimedQuitStillQuitsWhenTheServerEndsTheSessionFirst) 
     EXPECT_TRUE(run.Has("automation: logout + quit")) << run.Output;
 }
 
+TEST_F(HeadlessRunTest, AnAutomaticLoginThatCannotSucceedEndsTheRunWithItsReason) {
+    _game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    HeadlessClient owner(_server);
+    owner.LogIn("held1", "secret1");
+    owner.Session.Close();
+    const ClosedPort nobody;
+    const struct {
+        int Port;
+        std::string Password;
+        std::string Reason;
+    } cases[] = {
+        {nobody.Port(), "secret1", "automation: the automatic login failed: "},
+        {_server.Server->LoginPort(), "wrong1", "automation: the automatic login failed: login refused (code 1)"},
+    };
+    for (const auto& [port, password, reason] : cases) {
+        const Path output = _home / "client.out";
+        ChildProcess client({(SampleGameFolder() / "zqclient").string(), "--headless", "--home", _home.Root().string(),
+                             "--data", _game.Root().string(), "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port),
+                             "-zqAuto", "-zqAccount", "held1", "-zqPassword", password, "-zqChar", "Held"},
+                            output.string());
+        // Within the patience of a test, a minute, and not killed by it.
+        if (!Eventually([&] { return client.Ended(); })) {
+            ADD_FAILURE() << "still running:\n" << Files::ReadText(output);
+            continue;
+        }
+        const std::string text = Files::ReadText(output);
+        EXPECT_FALSE(client.Succeeded()) << text;
+        EXPECT_EQ(client.Signal(), 0) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+        EXPECT_EQ(text.find("in world:"), std::string::npos) << text;
+    }
+}
+
 TEST(ClientCommandLine, HelpPrintsTheOptionsAndStartsNothing) {
     const TempDir home;
     const Path output = home / "client.out";
@@ -81,6 +115,10 @@ TEST(ClientCommandLine, HelpPrintsTheOptionsAndStartsNothing) {
         const std::string text = Files::ReadText(output);
         EXPECT_TRUE(text.starts_with("usage: zqclient")) << text;
         EXPECT_NE(text.find("-zqQuitAfter SECONDS"), std::string::npos) << text;
+        EXPECT_NE(text.find("a login that fails\n                          or a server that cannot be reached ends the "
+                            "run with exit code 1"),
+                  std::string::npos)
+            << text;
     }
     EXPECT_FALSE(Files::IsFile(home / "files" / "Player.log")) << "the game did not start";
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace zq {
+
+/// Slows password guessing down without locking the owner of an account out: after a few wrong passwords for one
+/// account, or from one address, each further attempt waits a little longer, up to a few seconds, and the count
+/// fades while the wrong passwords stop. A right password clears its account's count. It also bounds how many
+/// accounts one address may make in a period. The game's login and the site's sign-in share one, so the threads of
+/// both may call it.
+class LoginThrottle {
+public:
+    struct Rules {
+        /// Wrong passwords that cost nothing, for an account and for an address (where many players may sit).
+        int AccountFreeFailures = 3;
+        int AddressFreeFailures = 10;
+        /// The wait after the first failure beyond those; each further one doubles it, up to the most.
+        int64_t FirstDelayMs = 250;
+        int64_t MostDelayMs = 3'000;
+        /// One failure is forgotten for each such time without another.
+        int64_t ForgiveMs = 10'000;
+        /// Attempts for one account that may wait or be checked at once; more are turned away.
+        int MostWaiting = 3;
+        /// Accounts that one address may make in a period; 0 sets no bound.
+        int NewAccounts = 20;
+        int64_t NewAccountsPeriodMs = 600'000;
+    };
+
+    LoginThrottle() = default;
+    explicit LoginThrottle(Rules rules) : _rules(rules) {}
+
+    /// Takes an attempt for `account` from `address` and says from when its password may be checked; nothing when
+    /// too many attempts for the account already wait, and then the attempt is not taken. Each taken attempt ends
+    /// with `Failed`, `Succeeded` or `Dropped`.
+    std::optional<int64_t> Take(const std::string& account, const std::string& address, int64_t nowMs);
+    /// From when a taken attempt may be checked now: later failures of others may have moved it on.
+    int64_t ReadyAt(const std::string& account, const std::string& address, int64_t nowMs);
+    void Failed(const std::string& account, const std::string& address, int64_t nowMs);
+    void Succeeded(const std::string& account);
+    /// The attempt ended without a verdict, such as with its connection.
+    void Dropped(const std::string& account);
+
+    /// Whether `address` may make one more account now; a yes counts it.
+    bool MayCreate(const std::string& address, int64_t nowMs);
+
+    /// Forgets what no longer holds anyone back, so that names and addresses that come once do not pile up.
+    void Prune(int64_t nowMs);
+
+    const Rules& Limits() const { return _rules; }
+    /// Accounts and addresses remembered now, for the test that sees them fade.
+    size_t Remembered();
+
+private:
+    struct Record {
+        int Failures = 0;
+        int64_t LastFailureMs = 0;
+        int64_t ReadyAtMs = 0;  ///< no attempt is checked before this
+        int Waiting = 0;
+    };
+    struct Creations {
+        int64_t PeriodStartMs = 0;
+        int Count = 0;
+    };
+
+    /// Lets the record's count fade for the time since its last failure.
+    void Fade(Record& record, int64_t nowMs) const;
+    void Fail(Record& record, int freeFailures, int64_t nowMs) const;
+    bool Idle(const Record& record, int64_t nowMs) const;
+
+    Rules _rules;
+    std::mutex _lock;
+    std::map<std::string, Record> _accounts;
+    std::map<std::string, Record> _addresses;
+    std::map<std::string, Creations> _creations;
+};
+
+}  // namespace zq
