@@ -284,10 +284,12 @@ void ZqGameApp::CreateHud() {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
         return App.Devices->Mouse().Position;
     };
-    // A press on a window of the in-world screen is the window's, not a step on the ground under it.
+    // A press on a window of the in-world screen is the window's, not a step on the ground under it, and stays so
+    // until its release, even when the window hides or closes on the press.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
-        return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&
-               CanvasSystem::Current().Events().IsOverUi(App.Devices->Mouse().Position);
+        if (!Hud || !Hud->Visible() || !App.Devices || !CanvasSystem::Exists()) return false;
+        EventSystem& events = CanvasSystem::Current().Events();
+        return events.MouseCaptured() || events.IsOverUi(App.Devices->Mouse().Position);
     });
 }
 
