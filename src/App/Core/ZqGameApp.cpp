@@ -124,7 +124,13 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
         if (!Gate.Visible() || !Gate.Screen) return std::nullopt;
         return Gate.Screen->Picture;
     };
-    _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
+    // Under the launcher's screen the world hears neither keys nor pointer.
+    _subscriptions += App.Frame.Add(
+        TickRank::Input, "input",
+        [this] {
+            if (!Launcher.InFront()) Pointer.HandleInput();
+        },
+        true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
