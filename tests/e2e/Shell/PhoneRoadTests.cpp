@@ -382,6 +382,7 @@ TEST_F(PhoneRoadTest, KeysTypedIntoTheLaunchersFormOverTheGameStayWithTheForm) {
                          }});
     run.Steps.push_back({"the form's password field", [](ZqGameApp&) { return true; },
                          [](ZqGameApp&, InputSystem& input) {
+                             Shot("launcher-over-login.png");
                              input.Type("wrong");
                              input.TapKey(Key::Return);
                          }});

@@ -139,13 +139,17 @@ TEST_P(QuickClickRoad, AClickWithinOneFrameOnAWindowsButtonStaysWithTheWindow) {
                   return true;
               })
         .Then("typed and clicked within one frame", played)
-        .Then("each field holds what was typed into it; the mailbox closes",
+        .Then("each field holds what was typed into it",
               [&](ZqGameApp& app) {
                   ZqMailWindows* windows = mail(app);
-                  if (!windows->WriteOpen()) return app.App.Close.CloseAll(), true;
+                  if (!windows->WriteOpen()) return true;
                   EXPECT_EQ(windows->WriteField("receiver")->Text(), "Bob");
                   EXPECT_EQ(windows->WriteField("mail_title")->Text(), "Hello");
                   PlayRoad::Shot("quick-write-" + size + ".png");
+                  return true;
+              })
+        .Then("the mailbox closes",
+              [&](ZqGameApp& app) {
                   app.App.Close.CloseAll();
                   return true;
               })
