@@ -124,7 +124,13 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
         if (!Gate.Visible() || !Gate.Screen) return std::nullopt;
         return Gate.Screen->Picture;
     };
-    _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
+    // Under the launcher's screen the world hears neither keys nor pointer.
+    _subscriptions += App.Frame.Add(
+        TickRank::Input, "input",
+        [this] {
+            if (!Launcher.InFront()) Pointer.HandleInput();
+        },
+        true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
@@ -284,10 +290,12 @@ void ZqGameApp::CreateHud() {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
         return App.Devices->Mouse().Position;
     };
-    // A press on a window of the in-world screen is the window's, not a step on the ground under it.
+    // A press on a window of the in-world screen is the window's, not a step on the ground under it, and stays so
+    // until its release, even when the window hides or closes on the press.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
-        return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&
-               CanvasSystem::Current().Events().IsOverUi(App.Devices->Mouse().Position);
+        if (!Hud || !Hud->Visible() || !App.Devices || !CanvasSystem::Exists()) return false;
+        EventSystem& events = CanvasSystem::Current().Events();
+        return events.MouseCaptured() || events.IsOverUi(App.Devices->Mouse().Position);
     });
 }
 

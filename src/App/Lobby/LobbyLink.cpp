@@ -106,6 +106,8 @@ void LobbyLink::QuitGame() {
 }
 
 InputSystem* LobbyLink::Keys() {
+    // The launcher's sign-in form over the lobby has the keys: its Enter and Esc must not log in or quit here.
+    if (_launcher.InFront()) return nullptr;
     return CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
 }
 

@@ -53,8 +53,11 @@ PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& key
         // A long press acts as a click with Ctrl held.
         WorldPress(at, longPress);
     };
-    // A right drag that begins over a window belongs to the window, not to the orbit camera.
-    ThirdPersonCamera::OverGui = [this](Vec2 at) { return TouchOverGui(at); };
+    // A right drag that begins over a window belongs to the window, not to the orbit camera, also when the window
+    // went away on the press.
+    ThirdPersonCamera::OverGui = [this](Vec2 at) {
+        return TouchOverGui(at) || (CanvasSystem::Exists() && CanvasSystem::Current().Events().MouseCaptured());
+    };
 }
 
 PointerInput::~PointerInput() {

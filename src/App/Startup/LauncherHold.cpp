@@ -82,6 +82,10 @@ void LauncherHold::Tick() {
     if (_app.App.Quit) _app.App.Quit(0);
 }
 
+bool LauncherHold::InFront() const {
+    return _launcher && !_launcher->Done() && _launcher->CurrentStep() != ZqBootstrapStep::Hidden;
+}
+
 void LauncherHold::OnQuit() {
     if (_launcher) _launcher->OnQuit();
 }

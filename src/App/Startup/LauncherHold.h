@@ -24,6 +24,9 @@ public:
     void Tick();
     void OnQuit();
     ZqBootstrap* Launcher() const { return _launcher.get(); }
+    /// Whether the launcher's screen is up in front of the game, as after a failed ticket renewal: the keys and the
+    /// pointer are its own, and neither the lobby nor the world beneath hears them.
+    bool InFront() const;
 
 private:
     ZqGameApp& _app;

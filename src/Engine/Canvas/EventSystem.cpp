@@ -2,6 +2,7 @@
 
 #include "Base/Console.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 
 namespace zq {
@@ -74,15 +75,33 @@ std::vector<ElementHandle> EventSystem::RaycastAll(Vec2 pixels) {
     return hits;
 }
 
-void EventSystem::Process(const InputSystem& input, double now) {
+void EventSystem::Process(InputSystem& input, double now) {
     const MouseState& mouse = input.Mouse();
+    _mouseCaptured = _mouse.Pressing && _mouse.PressOnUi;
     if (mouse.Present) {
-        Move(_mouse, mouse.Position);
-        for (int button = 0; button < 3; ++button) {
-            if (mouse.Pressed[size_t(button)]) Press(_mouse, PointerButton(button), now);
-            // A press and release within one frame are both seen.
-            if (mouse.Released[size_t(button)]) Release(_mouse, PointerButton(button), now);
+        // In the order the devices said it: a press lands where the pointer was at that moment, and keys typed
+        // before a press that moves the focus belong to the field that had it. Moves between presses are taken
+        // together, as only the last one before a press decides what it hits. A press without a move before it
+        // hits what lies under the pointer now, which may have changed since the last frame.
+        const std::span<const InputEvent> events = input.FrameEvents();
+        std::optional<Vec2> moved = _mouse.Position;
+        for (size_t i = 0; i < events.size(); ++i) {
+            const InputEvent& event = events[i];
+            if (event.Type == InputEvent::MouseMove) {
+                moved = event.Position;
+                continue;
+            }
+            const bool down = event.Type == InputEvent::MouseDown;
+            if ((!down && event.Type != InputEvent::MouseUp) || event.Index < 0 || event.Index >= 3) continue;
+            if (moved) Move(_mouse, *std::exchange(moved, std::nullopt));
+            if (down) {
+                HandOverKeys(input, i);
+                Press(_mouse, PointerButton(event.Index), now);
+            } else {
+                Release(_mouse, PointerButton(event.Index), now);
+            }
         }
+        Move(_mouse, mouse.Position);
         if (mouse.Wheel != Vec2(0)) {
             if (Element* handler = Nearest(_mouse.Hovered.Get(), PointerEventKind::Wheel)) {
                 PointerEvent event = EventOf(_mouse);
@@ -168,6 +187,8 @@ void EventSystem::Press(Pointer& pointer, PointerButton button, double now) {
     pointer.PressPosition = pointer.Position;
     Element* hit = pointer.Hovered.Get();
     pointer.PressHit = hit;
+    pointer.PressOnUi = hit != nullptr;
+    if (&pointer == &_mouse && hit) _mouseCaptured = true;
     if (Element* focused = _focused.Get(); focused && !(hit && (hit == focused || hit->IsDescendantOf(*focused)))) {
         Focus(nullptr);
     }
@@ -217,6 +238,15 @@ void EventSystem::Release(Pointer& pointer, PointerButton button, double now, bo
     const ElementHandle keep(clicked);
     Send(clicked, PointerEventKind::Click, event);
     if (pointer.ClickCount == 2 && keep) Send(keep.Get(), PointerEventKind::DoubleClick, event);
+}
+
+void EventSystem::HandOverKeys(InputSystem& input, size_t until) {
+    if (until <= input.KeysTaken) return;
+    if (Element* focused = _focused.Get()) {
+        if (InputField* field = focused->Get<InputField>(); field && field->IsFocused())
+            field->HandleKeys(input, until);
+    }
+    input.KeysTaken = until;
 }
 
 void EventSystem::Leave(Pointer& pointer) {

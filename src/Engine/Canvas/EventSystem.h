@@ -24,8 +24,8 @@ public:
 
     explicit EventSystem(CanvasSystem& canvases) : _canvases(canvases) {}
 
-    /// Runs this frame's pointer events.
-    void Process(const InputSystem& input, double now);
+    /// Runs this frame's pointer events in the order they came.
+    void Process(InputSystem& input, double now);
 
     /// The top element that pointers hit at the point; null when none.
     Element* Raycast(Vec2 pixels, const Element* ignore = nullptr);
@@ -35,6 +35,10 @@ public:
     bool IsOverUi(Vec2 pixels) { return Raycast(pixels) != nullptr; }
     /// Under the mouse, as of this frame.
     Element* Hovered() const { return _mouse.Hovered.Get(); }
+    /// Whether the mouse belongs to the UI in this frame: a press of this frame, or one still held, began on an
+    /// element. It stays so until the frame of the release, whatever the element does meanwhile (hides, closes,
+    /// moves away from under the pointer), so that the world never takes a click that began on a window.
+    bool MouseCaptured() const { return _mouseCaptured; }
 
     /// Sends an event up from the element, as a pointer would. Answers whether a handler took it.
     bool Play(Element& target, PointerEventKind kind, PointerEvent event = {});
@@ -61,6 +65,8 @@ private:
         ElementHandle DragHandler;
         PointerButton Button = PointerButton::Left;
         bool Pressing = false;
+        /// The press began on an element.
+        bool PressOnUi = false;
         bool Dragging = false;
         double LastClickAt = -1e9;
         ElementHandle LastClicked;
@@ -71,6 +77,8 @@ private:
     void Press(Pointer& pointer, PointerButton button, double now);
     /// A cancelled press ends its drag without a drop and clicks nothing.
     void Release(Pointer& pointer, PointerButton button, double now, bool cancelled = false);
+    /// Gives the focused field what was typed before the event at `until`; what comes after is the next focus's.
+    void HandOverKeys(InputSystem& input, size_t until);
     void Leave(Pointer& pointer);
     void Send(Element* handler, PointerEventKind kind, PointerEvent& event);
     PointerEvent EventOf(const Pointer& pointer) const;
@@ -80,6 +88,7 @@ private:
     Pointer _mouse;
     std::vector<Pointer> _touches;
     ElementHandle _focused;
+    bool _mouseCaptured = false;
 };
 
 }  // namespace zq

@@ -43,7 +43,7 @@ InputField::InputField(Element& element, Element& text, Element* placeholder)
     on.Blur = [this] { Deactivate(); };
     on.Tick = [this] {
         if (!_focused) return;
-        if (const InputSystem* input = CanvasSystem::Current().Input()) HandleKeys(*input);
+        if (InputSystem* input = CanvasSystem::Current().Input()) HandleKeys(*input);
         // Also for the caret's blink.
         Refresh();
     };
@@ -159,12 +159,16 @@ std::string InputField::SelectedText() const {
     return ToUtf8(std::u32string_view(_characters).substr(from, std::max(_caret, _anchor) - from));
 }
 
-void InputField::HandleKeys(const InputSystem& input) {
+void InputField::HandleKeys(InputSystem& input, size_t until) {
     const std::u32string before = _characters;
     bool ended = false;
     bool submitted = false;
     bool cancelled = false;
-    for (const InputEvent& event : input.FrameEvents()) {
+    const std::span<const InputEvent> all = input.FrameEvents();
+    const size_t end = std::min(until, all.size());
+    const size_t from = std::min(input.KeysTaken, end);
+    input.KeysTaken = end;
+    for (const InputEvent& event : all.subspan(from, end - from)) {
         if (event.Type == InputEvent::Text) {
             if (!ReadOnly && !input.Ctrl()) Insert(ToUtf32(event.Typed));
             continue;
@@ -211,7 +215,7 @@ void InputField::HandleKeys(const InputSystem& input) {
             case Key::C:
             case Key::X:
                 if (!ctrl || Mask != 0 || !HasSelection()) break;
-                const_cast<InputSystem&>(input).SetClipboard(SelectedText());
+                input.SetClipboard(SelectedText());
                 if (key == Key::X && !ReadOnly) EraseSelection();
                 break;
             case Key::V:

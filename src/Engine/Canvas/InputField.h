@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -66,8 +67,9 @@ public:
     std::string SelectedText() const;
     bool HasSelection() const { return _caret != _anchor; }
 
-    /// From the canvas's ticks; public for tests that drive a field without a frame.
-    void HandleKeys(const InputSystem& input);
+    /// Reads this frame's keys that no field has read yet, up to the event at `until`. From the canvas's ticks, and
+    /// from its events when a press is about to move the focus; public for tests that drive a field without a frame.
+    void HandleKeys(InputSystem& input, size_t until = SIZE_MAX);
 
 private:
     bool Allows(char32_t character, size_t at) const;

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include "Base/Console.h"
 
@@ -20,6 +22,29 @@ Vec2i Sensible(Vec2i size) {
 bool IsFullScreenKey(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
            (event.key.keysym.mod & KMOD_ALT);
+}
+
+// The size that the system really gave the window. SDL keeps the size it asked for: a full-screen window that no
+// window manager resized stays smaller than SDL believes, and pointer positions come from the real one. Only the X11
+// display can be asked; the library is the one SDL already loaded, so the client links nothing more.
+std::optional<Vec2i> SystemSize(SDL_Window* native) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    static const auto attributesOf = [] {
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(library, "XGetWindowAttributes"))
+                       : nullptr;
+    }();
+    XWindowAttributes attributes{};
+    if (!attributesOf || !attributesOf(info.info.x11.display, info.info.x11.window, &attributes)) return std::nullopt;
+    if (attributes.width < 1 || attributes.height < 1) return std::nullopt;
+    return Vec2i(attributes.width, attributes.height);
+#else
+    (void)native;
+    return std::nullopt;
+#endif
 }
 
 }  // namespace
@@ -63,6 +88,19 @@ void Window::Open(const std::string& title) {
     _context = SDL_GL_CreateContext(_native);
     require(_context != nullptr, "create a graphics context");
     SetVSync(_vSync);
+    ReadSystemSize();
+}
+
+void Window::ReadSystemSize() {
+    if (!_native || _isOffscreen) return;
+    _systemSize = SystemSize(_native);
+    Vec2i believed(0);
+    SDL_GetWindowSize(_native, &believed.x, &believed.y);
+    // A full screen that the system has not granted leaves the window as it was: the picture takes the window's size,
+    // as a window's does, rather than one that would be cut at its top. Granted later, it takes the asked size again.
+    if (_mode == ScreenMode::Windowed || !_systemSize || !_fullScreenResolution) return;
+    const Vec2i asked(_fullScreenResolution->Width, _fullScreenResolution->Height);
+    _size = Sensible(*_systemSize != believed ? *_systemSize : asked);
 }
 
 void Window::Close() {
@@ -97,7 +135,7 @@ void Window::SetResolution(Resolution resolution, ScreenMode mode) {
     if (mode == ScreenMode::Windowed) {
         SDL_SetWindowFullscreen(_native, 0);
         SDL_SetWindowSize(_native, _size.x, _size.y);
-        return;
+        return ReadSystemSize();
     }
     const SDL_DisplayMode wanted{0, _size.x, _size.y, resolution.RefreshRate, nullptr};
     SDL_DisplayMode nearest{};
@@ -106,8 +144,9 @@ void Window::SetResolution(Resolution resolution, ScreenMode mode) {
                            SDL_SetWindowDisplayMode(_native, &nearest) == 0;
     if (SDL_SetWindowFullscreen(_native, exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Console::Warning("full screen refused: {0}", SDL_GetError());
-        SetResolution({_windowedSize.x, _windowedSize.y}, ScreenMode::Windowed);
+        return SetResolution({_windowedSize.x, _windowedSize.y}, ScreenMode::Windowed);
     }
+    ReadSystemSize();
 }
 
 Resolution Window::Desktop() const {
@@ -157,12 +196,22 @@ void Window::SetVSync(bool on) {
 
 Vec2 Window::ToPixels(Vec2 pointer) const {
     Vec2i extent = _size;
-    if (!_isOffscreen) SDL_GetWindowSize(_native, &extent.x, &extent.y);
-    const Vec2 scaled = pointer * Vec2(_size) / Vec2(Sensible(extent));
-    return {scaled.x, float(_size.y) - scaled.y};
+    if (_systemSize) {
+        extent = *_systemSize;
+    } else if (!_isOffscreen) {
+        SDL_GetWindowSize(_native, &extent.x, &extent.y);
+    }
+    return MapPointer(pointer, _size, extent);
+}
+
+Vec2 Window::MapPointer(Vec2 pointer, Vec2i picture, Vec2i window) {
+    const Vec2 scaled = pointer * Vec2(picture) / Vec2(Sensible(window));
+    return {scaled.x, float(picture.y) - scaled.y};
 }
 
 Vec2i Window::SurfaceSize() const {
+    // Where the system has told the window's real size, its pixels are the drawable's.
+    if (_systemSize) return *_systemSize;
     Vec2i size = _size;
     if (_native) SDL_GL_GetDrawableSize(_native, &size.x, &size.y);
     return size;
@@ -173,6 +222,9 @@ void Window::OnEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _hasFocus = true;
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _hasFocus = false;
+    const bool changed = event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                         event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SHOWN;
+    if (changed) ReadSystemSize();
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _mode == ScreenMode::Windowed && !_isOffscreen) {
         _size = Sensible(SurfaceSize());
         _windowedSize = _size;

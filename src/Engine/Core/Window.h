@@ -57,8 +57,12 @@ public:
     void KeepAwake(bool on);
     bool KeptAwake() const { return _keptAwake; }
 
-    /// Turns the coordinates of a pointer event into picture pixels from the bottom left.
+    /// Turns the coordinates of a pointer event into picture pixels from the bottom left, through the size that the
+    /// window really has, whatever mode was asked for.
     Vec2 ToPixels(Vec2 pointer) const;
+    /// A pointer's place in a window of `window` points as a pixel of a picture of `picture` pixels stretched over it,
+    /// from the bottom left.
+    static Vec2 MapPointer(Vec2 pointer, Vec2i picture, Vec2i window);
 
     // For the loop and the input layer.
 
@@ -78,6 +82,8 @@ private:
     void Close();
     int Display() const;
     void ToggleFullScreen();
+    /// Asks the system for the window's real size, after it was made and at each change.
+    void ReadSystemSize();
 
     SDL_Window* _native = nullptr;
     void* _context = nullptr;
@@ -86,6 +92,8 @@ private:
     ScreenMode _mode = ScreenMode::Windowed;
     ScreenMode _fullScreenMode = ScreenMode::FullScreenWindow;
     std::optional<Resolution> _fullScreenResolution;
+    /// What the system says the window measures, where it can be asked.
+    std::optional<Vec2i> _systemSize;
     bool _isOffscreen = true;
     bool _hasFocus = true;
     bool _vSync = true;

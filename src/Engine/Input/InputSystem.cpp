@@ -170,6 +170,8 @@ void InputSystem::PadAxisMove(PadAxis axis, float value) {
 void InputSystem::Settle() {
     _pressed.reset();
     _released.reset();
+    _heldAtPress.reset();
+    KeysTaken = 0;
     _pressedOrder.clear();
     _typed.clear();
     _mouse.Delta = Vec2(0);
@@ -204,6 +206,7 @@ void InputSystem::Apply(const InputEvent& event) {
         case InputEvent::KeyDown:
             if (!Valid(event.Code)) break;
             // A held key's repeats count as presses, for text fields, but do not release it.
+            _heldAtPress |= std::bitset<KeyCount>(_held).reset(size_t(event.Code));
             _held[size_t(event.Code)] = true;
             _pressed[size_t(event.Code)] = true;
             _pressedOrder.push_back(event.Code);

@@ -131,6 +131,13 @@ public:
     std::span<const Key> PressedKeys() const { return _pressedOrder; }
     /// Everything the devices said for this frame, in order: keys and typed text interleave as typed.
     std::span<const InputEvent> FrameEvents() const { return _settling; }
+    /// How many of this frame's events a text field has already read. A press that moves the keyboard's focus first
+    /// hands the keys typed before it to the field that had it, so that the field focused by the press reads only
+    /// what came after.
+    size_t KeysTaken = 0;
+    /// Whether the key was held when another key went down in this frame, though it may be up by now: a chord
+    /// tapped within one frame keeps its modifier.
+    bool HeldAtPress(Key key) const { return Valid(key) && _heldAtPress[size_t(key)]; }
 
     const MouseState& Mouse() const { return _mouse; }
     std::span<const TouchState> Touches() const { return _touches; }
@@ -189,6 +196,7 @@ private:
     std::bitset<KeyCount> _held;
     std::bitset<KeyCount> _pressed;
     std::bitset<KeyCount> _released;
+    std::bitset<KeyCount> _heldAtPress;
     std::vector<Key> _pressedOrder;
     std::string _typed;
     MouseState _mouse;

@@ -21,10 +21,11 @@ constexpr VirtualKey Named[] = {
     {191, Key::Slash},       {192, Key::Grave},   {220, Key::Backslash},  {222, Key::Apostrophe},
 };
 
-// A modifier released in this frame after being held before it counts no more, so that letting go of Ctrl and
-// tapping a digit straight after is a plain digit.
+// A modifier released in this frame counts only when a key went down while it was still held: letting go of Ctrl
+// and tapping a digit straight after is a plain digit, while a chord tapped within one frame keeps its modifier.
 bool DownInFrame(const InputSystem& keys, Key left, Key right) {
-    return keys.IsHeld(left) || keys.IsHeld(right) || keys.WasPressed(left) || keys.WasPressed(right);
+    return keys.IsHeld(left) || keys.IsHeld(right) || keys.WasPressed(left) || keys.WasPressed(right) ||
+           keys.HeldAtPress(left) || keys.HeldAtPress(right);
 }
 
 }  // namespace

@@ -158,6 +158,47 @@ TEST(EventSystem, AHandlerMayDestroyItsWindowAndOthersRemakeIt) {
     EXPECT_EQ(ui.Canvases.Stats.Destroyed, 3);
 }
 
+/// A press that begins on a window keeps the mouse from the world until its release, though the window hides on the
+/// press and nothing of the UI is left under the pointer; one that begins on the empty screen is the world's.
+TEST(EventSystem, APressOnAWindowThatHidesKeepsTheMouseUntilItsRelease) {
+    Pointed ui;
+    Element& window = ui.Target(ui.Ui.Root(), "window", {100, 100}, {200, 200});
+    window.On().Press = [&window](PointerEvent&) { window.SetActive(false); };
+    const Vec2 on = ui.At({150, 150});
+    const auto capturedAfter = [&](std::function<void()> queue) {
+        queue();
+        ui.Frame();
+        return ui.Canvases.Events().MouseCaptured();
+    };
+
+    // Press and release in one frame.
+    EXPECT_TRUE(capturedAfter([&] { ui.Input.MoveMouse(on), ui.Input.PressMouse(0), ui.Input.ReleaseMouse(0); }));
+    EXPECT_FALSE(ui.Canvases.Events().IsOverUi(on)) << "the window is gone from under the pointer";
+    EXPECT_FALSE(capturedAfter([] {})) << "the click has ended";
+    // Held over frames, with the right button too: the frame of the release is still the UI's.
+    window.SetActive(true);
+    EXPECT_TRUE(capturedAfter([&] { ui.Input.PressMouse(1); }));
+    EXPECT_TRUE(capturedAfter([] {}));
+    EXPECT_TRUE(capturedAfter([&] { ui.Input.ReleaseMouse(1); }));
+    EXPECT_FALSE(capturedAfter([] {}));
+    // The press lands where the pointer was when it went down, not where the frame leaves it.
+    window.SetActive(true);
+    EXPECT_TRUE(capturedAfter([&] {
+        ui.Input.MoveMouse(on);
+        ui.Input.PressMouse(0);
+        ui.Input.MoveMouse(ui.At({600, 500}));
+        ui.Input.ReleaseMouse(0);
+    }));
+    window.SetActive(true);
+    EXPECT_FALSE(capturedAfter([&] {
+        ui.Input.MoveMouse(ui.At({600, 500}));
+        ui.Input.PressMouse(0);
+        ui.Input.MoveMouse(on);
+        ui.Input.ReleaseMouse(0);
+    })) << "a press on the world stays the world's";
+    EXPECT_TRUE(window.ActiveSelf());
+}
+
 TEST(EventSystem, ATouchThatBeginsAndEndsInOneFrameClicks) {
     Pointed ui;
     Element& button = ui.Target(ui.Ui.Root(), "button", {0, 0}, {100, 100});

@@ -66,6 +66,41 @@ TEST(InputField, TypesAndEditsCyrillic) {
     EXPECT_EQ(ui.Edit.Caret(), 2u);
 }
 
+/// What is typed goes to the field that had the focus when it was typed, though a click on another field follows it
+/// within the same frame: a password typed fast and a click into the next field split where the player clicked.
+TEST(InputField, KeysTypedBeforeAClickInTheSameFrameStayInTheirField) {
+    Field ui;
+    Element& other = CanvasFixture::TopLeft(ui.Ui.Root(), "Other", {100, 200}, {200, 20});
+    Element& otherText = CanvasFixture::TopLeft(other, "Text", {2, 0}, {196, 20});
+    InputField& second = other.Attach<InputField>(otherText);
+    ui.ClickAt(At({150, 110}));
+    ASSERT_TRUE(ui.Edit.IsFocused());
+
+    ui.Input.Type("secr");
+    ui.Input.TapKey(Key::Backspace);
+    ui.Input.Type("et12");
+    ui.Input.MoveMouse(At({150, 210}));
+    ui.Input.PressMouse(0);
+    ui.Input.ReleaseMouse(0);
+    ui.Input.Type("ab");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "secet12");
+    EXPECT_EQ(second.Text(), "ab");
+    EXPECT_TRUE(second.IsFocused());
+    EXPECT_EQ(ui.Ends, std::vector<std::string>{"secet12"});
+
+    // A click on the screen beside the fields: the keys before it are still the field's, those after it nobody's.
+    ui.Input.Type("c");
+    ui.Input.MoveMouse(At({600, 500}));
+    ui.Input.PressMouse(0);
+    ui.Input.ReleaseMouse(0);
+    ui.Input.Type("d");
+    ui.Frame();
+    EXPECT_EQ(second.Text(), "abc");
+    EXPECT_FALSE(second.IsFocused());
+    EXPECT_EQ(ui.Edit.Text(), "secet12");
+}
+
 TEST(InputField, EditingEndsInTheFrameInWhichEnterIsPressed) {
     Field ui;
     ui.Edit.Activate();

@@ -46,6 +46,28 @@ TEST(ZqInput, ActionsFollowTheKeyMapAndTheTextFocus) {
     EXPECT_FALSE(none.AnyKeyDown());
 }
 
+/// Alt held down in one frame and a quick Q tapped with Alt let go in the next still quit; Ctrl let go before a digit
+/// is tapped leaves a plain digit.
+TEST(ZqInput, AChordWhoseModifierIsLetGoInTheFrameOfItsKeyCounts) {
+    InputSystem keyboard;
+    ZqInput input(&keyboard, ZqKeyMap::Parse("QUIT=ALT+Q\nSHOUT1=CTRL+1\n"), [] { return 10.0; });
+    keyboard.PressKey(Key::LeftAlt);
+    keyboard.Settle();
+    EXPECT_FALSE(input.Pressed(ZqAction::Quit));
+    keyboard.TapKey(Key::Q);
+    keyboard.ReleaseKey(Key::LeftAlt);
+    keyboard.Settle();
+    EXPECT_TRUE(input.Pressed(ZqAction::Quit));
+
+    keyboard.PressKey(Key::LeftCtrl);
+    keyboard.Settle();
+    keyboard.ReleaseKey(Key::LeftCtrl);
+    keyboard.TapKey(Key::Digit1);
+    keyboard.Settle();
+    EXPECT_FALSE(input.Pressed(ZqAction::Shout1));
+    EXPECT_FALSE(input.VkHeld(17));
+}
+
 TEST(ZqMobileBack, TheBackKeyThatHidesTheKeyboardIsNoEscape) {
     InputSystem keyboard;
     ZqMobileBack::Reset();

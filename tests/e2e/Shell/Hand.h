@@ -40,6 +40,16 @@ public:
         });
         Wait(2);
     }
+    /// A quick click: the move, the press and the release all within one frame, as a fast hand gives them.
+    void QuickClick(std::function<const Element*()> at) {
+        Steps.push_back([at](InputSystem& in) {
+            if (!MoveTo(in, at())) return false;
+            in.PressMouse(0);
+            in.ReleaseMouse(0);
+            return true;
+        });
+        Wait(2);
+    }
     /// Presses a key and lets it go on the next frame.
     void Tap(Key key) {
         Steps.push_back([key](InputSystem& in) { return in.PressKey(key), true; });

@@ -348,5 +348,58 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
     EXPECT_EQ(Installed(Content() / "Assets"), Installed(game / "Assets"));
 }
 
+/// A ticket that the relay refuses and cannot renew brings the launcher's form back over the game's login page. What
+/// the player types there is the form's: its Enter and Esc neither log in nor ask to quit on the page beneath.
+TEST_F(PhoneRoadTest, KeysTypedIntoTheLaunchersFormOverTheGameStayWithTheForm) {
+    PhoneRun run;
+    run.Steps = {
+        {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
+         [](ZqGameApp&, InputSystem& input) { Tap(input, "SignIn/Login"); }},
+        {"the login field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.Type("erin"); }},
+    };
+    for (PhoneRun::Action& step : SignIn())
+        run.Steps.push_back(std::move(step));
+    run.Steps.push_back(
+        {"the size asked about",
+         [](ZqGameApp& app) { return At(app, Step::Confirm) || At(app, Step::Downloading) || At(app, Step::Ready); },
+         [](ZqGameApp& app, InputSystem& input) {
+             if (At(app, Step::Confirm)) Tap(input, "Primary");
+         }});
+    run.Steps.push_back({"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
+                         [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }});
+    run.Steps.push_back({"the game's login page; the ticket is refused",
+                         [](ZqGameApp& app) {
+                             return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login &&
+                                    !app.Gate.Visible();
+                         },
+                         [](ZqGameApp&, InputSystem&) { ZqRelay::RecordRefusal("bad_token", ""); }});
+    run.Steps.push_back({"the launcher's form over the page",
+                         [](ZqGameApp& app) { return At(app, Step::SignIn) && app.Enabled; },
+                         [](ZqGameApp& app, InputSystem& input) {
+                             EXPECT_TRUE(app.Launcher.InFront());
+                             Tap(input, "SignIn/Password");
+                         }});
+    run.Steps.push_back({"the form's password field", [](ZqGameApp&) { return true; },
+                         [](ZqGameApp&, InputSystem& input) {
+                             Shot("launcher-over-login.png");
+                             input.Type("wrong");
+                             input.TapKey(Key::Return);
+                         }});
+    run.Steps.push_back({"Enter typed into the form", [](ZqGameApp&) { return true; },
+                         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Escape); }});
+    run.Steps.push_back({"Esc typed into the form", [](ZqGameApp&) { return true; }, {}});
+    run.Steps.push_back({"a few frames later", [frames = 0](ZqGameApp&) mutable { return ++frames > 20; },
+                         [](ZqGameApp& app, InputSystem&) {
+                             ZqLobby* lobby = app.Lobby.Lobby();
+                             EXPECT_EQ(lobby->Current, ZqLobby::Page::Login);
+                             EXPECT_FALSE(lobby->BoxOpen()) << "the page beneath asked something";
+                             EXPECT_EQ(app.Session()->State, SessionState::Offline) << "Enter logged in beneath";
+                             EXPECT_FALSE(app.Launcher.Launcher()->Done());
+                         }});
+    run.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
+    ASSERT_EQ(run.Failure, "") << run.Log.Text();
+}
+
 }  // namespace
 }  // namespace zq
