@@ -8,6 +8,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
 
 namespace zq {
@@ -39,6 +40,9 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
     }
     // Every message of the ship's group ends here, also one that is not read.
     if (op.Type == Op::trans_ship_state_inform_zocl.Type) {
+        // The ship serves the own race's home port, which names the first station.
+        const auto& selected = _context.Session.Selected;
+        Ship.Race = selected ? RaceOfCode(selected->RaceSex) : 0;
         const bool onShip = ZqShip::Aboard(_context.Session.Base.MapIndex);
         if (op == Op::trans_ship_state_inform_zocl) {
             ShipSay(Ship.OnState(body, onShip, text));
