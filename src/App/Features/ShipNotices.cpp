@@ -10,6 +10,7 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "View/Map/Environment/MapShips.h"
 
 namespace zq {
 
@@ -29,6 +30,20 @@ std::string WithoutPlaceholders(std::string text) {
 
 ShipNotices::ShipNotices(LoginContext& context) : _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Ship, this, &ShipNotices::OnShipPacket);
+    // The map's ships outlive a login: they ask through a token that dies with this one, and a later login's
+    // answer replaces it.
+    MapShips::AnchoredAt = [self = std::weak_ptr<const ShipNotices*>(_self)](int port) -> std::optional<bool> {
+        const auto notices = self.lock();
+        return notices ? (*notices)->AnchoredAt(port) : std::nullopt;
+    };
+}
+
+ShipNotices::~ShipNotices() = default;
+
+std::optional<bool> ShipNotices::AnchoredAt(int port) const {
+    if (!Ship.Known) return std::nullopt;
+    // Anchored after a voyage with direction 0 it lies at the home ports, after one with direction 1 at the far port.
+    return !Ship.Sailing && (port == 0) == (Ship.Direct == 0);
 }
 
 bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
