@@ -26,7 +26,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Monsters(context),
       Radar(context, Monsters),
       Entry(context, World),
-      Moves(context, World),
+      Moves(context, World, Monsters),
       SpeedCheck(context),
       Portals(context, World),
       Recalls(context, World),

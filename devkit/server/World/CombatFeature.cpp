@@ -140,7 +140,7 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
         if (!missed) GrowMastery(client);
         return;
     }
-    monster.Hp -= damage;
+    _monsters.Wound(monster, damage);
     if (!missed) GrowMastery(client);
     if (monster.Hp <= 0) return KilledBy(monster, client);
     _monsters.SetFoe(monster, client.AvatarSerial);

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/TargetRecords.h"
 #include "Protocol/Records/WorldSightRecords.h"
 
 namespace zq {
@@ -52,6 +54,12 @@ Bytes MonsterMessages::Move(const Monster& monster) {
 
 Bytes MonsterMessages::State(const Monster& monster) {
     return ZqWire::Build(_monster_change_state_zocl{.dwSerial = monster.Serial, .wMonsterState = StateOf(monster)});
+}
+
+Bytes MonsterMessages::Health(const Monster& monster) {
+    return ZqWire::Build(target_object_hp_inform{.byID = static_cast<uint8_t>(CombatKind::Monster),
+                                                 .dwSerial = monster.Serial,
+                                                 .wHPRate = MonsterHerds::HealthRate(monster)});
 }
 
 Bytes MonsterMessages::Destroy(const Monster& monster, uint8_t code) {
@@ -104,6 +112,19 @@ Monster* MonsterHerds::Find(uint32_t serial) {
 
 Monster* MonsterHerds::AtIndex(uint32_t index) {
     return index < _monsters.size() ? _monsters[index].get() : nullptr;
+}
+
+uint16_t MonsterHerds::HealthRate(const Monster& monster) {
+    if (!monster.Alive || monster.Hp <= 0) return 0;
+    if (monster.MaxHp <= 0 || monster.Hp >= monster.MaxHp) return FullHealth;
+    const int64_t rate = int64_t(monster.Hp) * FullHealth / monster.MaxHp;
+    return static_cast<uint16_t>(std::clamp<int64_t>(rate, 1, FullHealth));
+}
+
+void MonsterHerds::Wound(Monster& monster, int damage) {
+    if (monster.Dummy || damage <= 0) return;
+    monster.Hp -= damage;
+    if (monster.Hp > 0) ToWatchers(monster, MonsterMessages::Health(monster));
 }
 
 void MonsterHerds::Kill(Monster& monster) {

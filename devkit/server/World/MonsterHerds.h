@@ -41,6 +41,8 @@ public:
     static constexpr uint32_t FirstSerial = 0x0010'0000;
     static constexpr int64_t RespawnMs = 15'000;
     static constexpr int64_t MentionEveryMs = 5'000;
+    /// A health rate is in ten-thousandths of the whole.
+    static constexpr uint16_t FullHealth = 10'000;
 
     explicit MonsterHerds(ServerContext& context);
 
@@ -51,6 +53,11 @@ public:
     /// A monster by its index in the world, the number that the client's world shows beside its serial.
     Monster* AtIndex(uint32_t index);
     void Kill(Monster& monster);
+    /// How much of its health a monster has left, in ten-thousandths; a living monster never reads 0.
+    static uint16_t HealthRate(const Monster& monster);
+    /// Takes a blow's damage off a monster that does not die of it and tells those who see it what is left, so
+    /// that their target frames follow the fight; a dummy takes nothing. Whether the blow killed it is the caller's.
+    void Wound(Monster& monster, int damage);
     /// Sends a frame to every player in the world who sees the monster.
     void ToWatchers(const Monster& monster, const Bytes& frame, const ZoneClient* except = nullptr);
     size_t Count() const { return _monsters.size(); }
@@ -86,6 +93,7 @@ Bytes FixPosition(const Monster& monster);
 Bytes Move(const Monster& monster);
 Bytes Destroy(const Monster& monster, uint8_t code);
 Bytes State(const Monster& monster);
+Bytes Health(const Monster& monster);
 
 }  // namespace MonsterMessages
 }  // namespace zq

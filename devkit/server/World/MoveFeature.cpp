@@ -19,8 +19,8 @@ Bytes MoveError(uint8_t code, const Point3& at) {
 
 }  // namespace
 
-MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world)
-    : _context(context), _clients(*context.Clients), _world(world) {
+MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters)
+    : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters) {
     Router& router = context.ZoneRouter;
     router.Take(ZqMoveCrypt::MoveRequest, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
     router.Take(ZqMoveCrypt::RealMovPos, [this](Peer& peer, ByteView body) { OnRealPosition(peer, body); });
@@ -119,12 +119,14 @@ void MoveFeature::OnStop(Peer& peer, ByteView body) {
 void MoveFeature::OnTarget(Peer& peer, ByteView body) {
     const auto target = Open<_set_target_object_request_clzo>(peer, ZqMoveCrypt::SetTarget, body);
     if (!target) return;
-    // The health rate is in ten-thousandths; the server tells only whole health here.
-    constexpr uint16_t FullHealth = 10'000;
+    // A monster's answer tells how hurt it already is, so that a frame picked mid-fight starts right; anything
+    // else is told whole.
+    uint16_t rate = MonsterHerds::FullHealth;
+    if (const Monster* monster = _monsters.Find(target->dwSerial)) rate = MonsterHerds::HealthRate(*monster);
     // The client asks with the object's kind in the id field and reads it back there: a monster's answer must carry
     // the monster's kind in it, or the selection is never confirmed.
     peer.Send(_set_target_object_result_zocl{
-        .byKind = target->byKind, .byID = target->byID, .dwSerial = target->dwSerial, .wHPRate = FullHealth});
+        .byKind = target->byKind, .byID = target->byID, .dwSerial = target->dwSerial, .wHPRate = rate});
 }
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 
 #include "Protocol/ZqMoveCrypt.h"
 #include "server/Core/ServerContext.h"
+#include "server/World/MonsterHerds.h"
 #include "server/World/WorldPresence.h"
 
 namespace zq {
@@ -18,7 +19,7 @@ public:
     /// The code of a move error that only places the player, as the console's moves within a map do.
     static constexpr uint8_t PlacedCode = 0;
 
-    MoveFeature(ServerContext& context, WorldPresence& world);
+    MoveFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters);
 
     /// Whether a client at `from` may report `to` after `elapsedMs`.
     static bool Reachable(const Point3& from, const Point3& to, int64_t elapsedMs);
@@ -38,6 +39,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     WorldPresence& _world;
+    MonsterHerds& _monsters;
 };
 
 }  // namespace zq

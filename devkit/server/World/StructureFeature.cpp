@@ -214,7 +214,7 @@ bool StructureFeature::Enemy(const ZoneClient& client, const Placed& placed) con
 
 void StructureFeature::Wound(Monster& monster, const Placed& placed, int damage) {
     if (monster.Dummy) return;
-    monster.Hp -= damage;
+    _monsters.Wound(monster, damage);
     if (monster.Hp > 0) return;
     if (ZoneClient* owner = OwnerOf(placed)) return _combat.KilledBy(monster, *owner);
     _monsters.Kill(monster);

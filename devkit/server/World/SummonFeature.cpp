@@ -225,7 +225,7 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
         tell(CombatFeature::AttackResultFrame(CombatKind::Animus, out.Object, critical, CombatKind::Monster,
                                               foe->Serial, damage));
         ++Strikes;
-        if (!foe->Dummy) foe->Hp -= damage;
+        _monsters.Wound(*foe, damage);
         if (foe->Hp <= 0) {
             // The kill is the summoner's, with its loot; the animus learns from it.
             _monsters.Kill(*foe);

@@ -2,6 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Presentation/ZqEventQueue.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
@@ -9,6 +10,7 @@
 #include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
 #include "Protocol/ZqWire.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 
@@ -36,15 +38,31 @@ ReviveFeature::ReviveFeature(LoginContext& context)
                             });
         if (onSelf) LastAttacker = {kind, serial};
     });
+    // The HUD puts the question up in the middle of the screen as well, where a death is seen at once.
+    if (ZqHud* hud = context.Hud()) {
+        _hudTicket = hud->Ticket();
+        hud->SetFallen([this] { return Notice(); }, [this] { ReviveRequest(); });
+    }
     context.Wiring += combat.StateReceived.Connect([this](uint32_t serial, uint64_t flags) {
         if (serial == _context.Model.SelfSerial) Revival.InGuildBattle = (flags & GuildBattleFlag) != 0;
     });
 }
 
 ReviveFeature::~ReviveFeature() {
+    if (ZqHud* hud = _context.Hud(); hud && _hudTicket == hud->Ticket()) hud->SetFallen(nullptr, nullptr);
     // The list's revive and killer events answer to this flow.
     _context.App.Events.RemoveKind(ZqReviveFlow::KindResurrection);
     _context.App.Events.RemoveKind(ZqReviveFlow::KindKillerInfo);
+}
+
+std::optional<FallenNotice> ReviveFeature::Notice() const {
+    const ZqEventQueue& events = _context.App.Events;
+    if (Revival.State != ZqReviveFlow::Phase::Dead || !events.Has(EventKind::Revive)) return std::nullopt;
+    FallenNotice notice{.Text = Revival.EventText(), .Offer = !Revival.InGuildBattle};
+    if (const GameEventPtr killer = events.Find(EventKind::Death); killer && killer->Text) {
+        notice.Text += "\n" + killer->Text();
+    }
+    return notice;
 }
 
 int64_t ReviveFeature::UiNowMs() const {

@@ -8,6 +8,7 @@
 #include "Game/Revive/ZqReviveFlow.h"
 #include "Net/Feeds/Common/ObjectKinds.h"
 #include "Protocol/ZqOp.h"
+#include "UI/Hud/HudLogin.h"
 
 namespace zq {
 
@@ -31,6 +32,8 @@ public:
     bool SendRevivalRequest();
     std::optional<ZqReviveFlow::KillerInfo> KillerOfAvatar() const;
     bool IsSelf(uint32_t id, uint32_t serial) const;
+    /// What the HUD's notice says while the character lies fallen and the choice is the player's.
+    std::optional<FallenNotice> Notice() const;
     /// Real milliseconds since start-up: the clock of the flow and of the HUD's event list.
     int64_t UiNowMs() const;
 
@@ -40,6 +43,7 @@ public:
 
 private:
     LoginContext& _context;
+    int _hudTicket = -1;
 };
 
 }  // namespace zq

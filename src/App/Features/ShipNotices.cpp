@@ -8,7 +8,9 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/RaceCode.h"
 #include "Protocol/Records/MoveRecords.h"
+#include "View/Map/Environment/MapShips.h"
 
 namespace zq {
 
@@ -28,6 +30,20 @@ std::string WithoutPlaceholders(std::string text) {
 
 ShipNotices::ShipNotices(LoginContext& context) : _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Ship, this, &ShipNotices::OnShipPacket);
+    // The map's ships outlive a login: they ask through a token that dies with this one, and a later login's
+    // answer replaces it.
+    MapShips::AnchoredAt = [self = std::weak_ptr<const ShipNotices*>(_self)](int port) -> std::optional<bool> {
+        const auto notices = self.lock();
+        return notices ? (*notices)->AnchoredAt(port) : std::nullopt;
+    };
+}
+
+ShipNotices::~ShipNotices() = default;
+
+std::optional<bool> ShipNotices::AnchoredAt(int port) const {
+    if (!Ship.Known) return std::nullopt;
+    // Anchored after a voyage with direction 0 it lies at the home ports, after one with direction 1 at the far port.
+    return !Ship.Sailing && (port == 0) == (Ship.Direct == 0);
 }
 
 bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
@@ -39,6 +55,9 @@ bool ShipNotices::OnShipPacket(ZqOp op, ByteView body) {
     }
     // Every message of the ship's group ends here, also one that is not read.
     if (op.Type == Op::trans_ship_state_inform_zocl.Type) {
+        // The ship serves the own race's home port, which names the first station.
+        const auto& selected = _context.Session.Selected;
+        Ship.Race = selected ? RaceOfCode(selected->RaceSex) : 0;
         const bool onShip = ZqShip::Aboard(_context.Session.Base.MapIndex);
         if (op == Op::trans_ship_state_inform_zocl) {
             ShipSay(Ship.OnState(body, onShip, text));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ public:
     static constexpr double MaxClockShift = 900;
 
     explicit ShipNotices(LoginContext& context);
+    ~ShipNotices();
     ShipNotices(const ShipNotices&) = delete;
     ShipNotices& operator=(const ShipNotices&) = delete;
 
@@ -31,6 +34,9 @@ public:
     bool PortalRetryDue(int portal);
     bool PortalRetryArmed() const { return _portalRetryArmed; }
     bool PortalRetryIsDue() const;
+    /// Whether the ship lies at a scene map's port as the server last said: port 0 is the home ports' side, which
+    /// the ship leaves with direction 1; none before the server has said.
+    std::optional<bool> AnchoredAt(int port) const;
 
     ZqShip Ship;
     int ShipLines = 0;
@@ -44,6 +50,7 @@ private:
     void ShipSay(const ZqShip::Line& line);
 
     LoginContext& _context;
+    std::shared_ptr<const ShipNotices*> _self = std::make_shared<const ShipNotices*>(this);
     bool _portalRetryArmed = false;
     double _portalRetryAt = 0;
 };

@@ -1,6 +1,7 @@
 #include "Game/Ship/ZqShip.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "Base/Clock.h"
 #include "Protocol/Catalogue/Messages.h"
@@ -8,9 +9,10 @@
 
 namespace zq {
 
-std::string ZqShip::Station(int i, const TextFn& text) {
+std::string ZqShip::Station(int i, int race, const TextFn& text) {
     if (!text || (i != 0 && i != 1)) return {};
-    return text(i == 0 ? 1809 : 1789);
+    if (i == 1) return text(FarDockText);
+    return text(HomeDockTexts[race >= 0 && race < int(std::size(HomeDockTexts)) ? race : 0]);
 }
 
 ZqShip::Line ZqShip::OnState(ByteView body, bool onShip, const TextFn& text) {
@@ -22,20 +24,20 @@ ZqShip::Line ZqShip::OnState(ByteView body, bool onShip, const TextFn& text) {
     PassMs = state->dwPassedMs;
     Known = true;
     ++States;
-    const std::string here = Station(Direct, text);
-    const std::string other = Station(1 - Direct, text);
+    const std::string here = Station(Direct, Race, text);
+    const std::string other = Station(1 - Direct, Race, text);
     if (Sailing) return {onShip ? 1813 : 1814, {other, here}};
     if (Hurry) return {1810, {other}};
     return onShip ? Line{1811, {here, other}} : Line{1812, {other, here}};
 }
 
 ZqShip::Line ZqShip::OnKick(const TextFn& text) const {
-    return {1815, {Station(1 - Direct, text)}};
+    return {1815, {Station(1 - Direct, Race, text)}};
 }
 
 ZqShip::Line ZqShip::OnTicket(ByteView body, const TextFn& text) const {
     const auto ticket = ZqMessages::TryRead<_trans_ship_ticket_pass_inform_zocl>(body);
-    return {ticket && ticket->byPaid != 0 ? 1816 : 1817, {Station(1 - Direct, text)}};
+    return {ticket && ticket->byPaid != 0 ? 1816 : 1817, {Station(1 - Direct, Race, text)}};
 }
 
 int32_t ZqShip::PortalText(uint8_t code) {

@@ -27,13 +27,21 @@ public:
         std::vector<std::string> Args;
     };
 
-    static std::string Station(int i, const TextFn& text);
+    /// The far port's dock, and each race's home dock, by game text: the ship serves the own race's home port, so
+    /// station 0 is named by the player's race (race-sex code shifted right by one).
+    static constexpr int32_t FarDockText = 1789;
+    static constexpr int32_t HomeDockTexts[] = {1809, 1788, 1790};
+
+    /// Station 0 is the home port of `race` (a race outside 0..2 counts as 0), station 1 the far port.
+    static std::string Station(int i, int race, const TextFn& text);
     Line OnState(ByteView body, bool onShip, const TextFn& text);
     Line OnKick(const TextFn& text) const;
     Line OnTicket(ByteView body, const TextFn& text) const;
     static int32_t PortalText(uint8_t code);
     static int32_t RecallText(uint8_t code);
 
+    /// The player's race, which names the home port; set by the controller.
+    int Race = 0;
     bool Known = false;
     bool Sailing = false;
     bool Hurry = false;

@@ -293,7 +293,7 @@ constexpr ZqMessage Rows[] = {
     Up({13, 26}, "_set_target_object_request_clzo", Size::Exact(12), BothSides),
     Down({13, 27}, "_set_target_object_result_zocl", Size::Exact(11), BothSides),
     Up({13, 28}, "_release_target_object_request_clzo", Size::Exact(1), BothSides),
-    Down({13, 29}, "target_object_hp_inform", Size::Exact(8), ClientSide),
+    Down({13, 29}, "target_object_hp_inform", Size::Exact(8), BothSides),
     Up({13, 30}, "_party_req_block_report_clzo", Size::Exact(1), BothSides),
     Up({13, 31}, "_whisper_block_report_clzo", Size::Exact(1), BothSides),
     Up({13, 32}, "_trade_block_report_clzo", Size::Exact(1), BothSides),

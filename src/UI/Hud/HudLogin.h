@@ -36,6 +36,13 @@ struct MapInfo;
 /// What the character menu asks for another player.
 enum class CharMenuAction : int { Trade, Party, Guild, Buddy, Follow };
 
+/// What the fallen character's notice says, and whether it offers the way back to the headquarters (not in a
+/// guild battle, where the server brings the fallen back by itself).
+struct FallenNotice {
+    std::string Text;
+    bool Offer = true;
+};
+
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
 /// and hand it to the HUD, which keeps it until the next login replaces it. An unset pointer is not shown; every hook
 /// is the login's to bind, and the wiring test names one that it leaves unbound.
@@ -109,11 +116,15 @@ struct HudLogin {
     Hook<std::vector<ZqChain::NpcLine>(const WorldEntity& npc)> ChainNpcLines{"HudLogin.ChainNpcLines"};
     /// The ridden battle unit's figures (HP, max HP, FP, max FP, SP, max SP, DP, max DP), none otherwise.
     Hook<std::vector<int>()> GaugeOverride{"HudLogin.GaugeOverride"};
+    /// The notice of the fallen character while the choice is the player's, none otherwise.
+    Hook<std::optional<FallenNotice>()> Fallen{"HudLogin.Fallen"};
 
     struct Requests {
         /// A typed chat line; what it returns stays in the field.
         Hook<std::string(const std::string&)> SubmitChat{"HudLogin.Ask.SubmitChat"};
         Hook<void()> ToggleInventory{"HudLogin.Ask.ToggleInventory"};
+        /// The fallen character's notice's button: back to the headquarters.
+        Hook<void()> Revive{"HudLogin.Ask.Revive"};
         Hook<void()> ToggleOptions{"HudLogin.Ask.ToggleOptions"};
         /// An entry of the bar's game menu, by its name ("Skill", "Party", "BugReport", ...).
         Hook<void(std::string_view entry)> GameMenu{"HudLogin.Ask.GameMenu"};

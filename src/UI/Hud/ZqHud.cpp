@@ -22,6 +22,7 @@
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudEvents.h"
+#include "UI/Hud/HudFallen.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -100,6 +101,7 @@ void ZqHud::Build() {
     GroundNames = std::make_unique<HudGroundNames>(Ui, *Root());
     Menus = std::make_unique<HudMenus>(*this);
     NpcDialog = std::make_unique<HudNpcDialog>(*this);
+    Fallen = std::make_unique<HudFallen>(*this);
     GameMenu = std::make_unique<ZqGameMenu>(*this, Ui, Gauges->Bar->Root, Gauges->Bar->Rect("btn_game_system"));
     Tooltip = std::make_unique<ZqTooltip>(Ui, *Root());
     // No tooltip while the play windows hold an object on the cursor; the login's binding knows whether they do.
@@ -148,6 +150,7 @@ int ZqHud::Bind(HudLogin login) {
     System->Forget();
     CharNames->Forget();
     Damage->Forget();
+    Fallen->Hide();
     return ++_ticket;
 }
 
@@ -190,6 +193,8 @@ void ZqHud::Frame(float dt, double now) {
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
     Safe("npc", [&] { NpcDialog->Update(); });
+    // Under the touch scheme the overlay offers its own revive button.
+    Safe("fallen", [&] { Fallen->Update(_login.Fallen && !TouchActive ? _login.Fallen() : std::nullopt); });
     const std::optional<Vec2> pointer = PointerAt ? PointerAt() : std::nullopt;
     Safe("gamemenu", [&] { GameMenu->Tick(pointer); });
     Safe("tip", [&] { Tooltip->Frame(now, pointer); });

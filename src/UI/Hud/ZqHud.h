@@ -31,6 +31,7 @@ class HudLoading;
 class HudRadar;
 class HudEffectQueue;
 class HudEvents;
+class HudFallen;
 class HudNotices;
 class HudPills;
 class HudNpcNames;
@@ -79,6 +80,12 @@ public:
     /// The own plate's grade icon cell, from the login's race manager, which is made after the binding; it goes
     /// with the binding like the override.
     void SetOwnGradeIcon(std::function<int()> icon) { _login.OwnGradeIcon = std::move(icon); }
+    /// The fallen character's notice and its button, from the login's revive flow, which is made after the
+    /// binding; they go with the binding like the override.
+    void SetFallen(std::function<std::optional<FallenNotice>()> notice, std::function<void()> revive) {
+        _login.Fallen = std::move(notice);
+        _login.Ask.Revive = std::move(revive);
+    }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
     /// Once a frame after every other update, with the frame's unscaled seconds and the real time since start.
@@ -176,6 +183,7 @@ public:
     std::unique_ptr<HudRadar> Radar;
     std::unique_ptr<HudEffectQueue> Effects;
     std::unique_ptr<HudEvents> EventWin;
+    std::unique_ptr<HudFallen> Fallen;
     std::unique_ptr<HudNotices> Notices;
     std::unique_ptr<HudPills> Pills;
     std::unique_ptr<HudNpcNames> NpcNames;

@@ -30,6 +30,23 @@ TEST(Ship, WordsItsStates) {
     EXPECT_EQ(ZqShip::RecallText(2), 834);
 }
 
+// The first station is the player's own home port, the second the far port, whatever the race.
+TEST(Ship, NamesTheHomePortOfThePlayersRace) {
+    const ZqShip::TextFn text = [](int32_t id) { return "t" + std::to_string(id); };
+    const struct {
+        int Race;
+        std::string Home;
+    } cases[] = {{0, "t1809"}, {1, "t1788"}, {2, "t1790"}, {7, "t1809"}, {-1, "t1809"}};
+    for (const auto& c : cases) {
+        ZqShip ship;
+        ship.Race = c.Race;
+        const ZqShip::Line line = ship.OnState(Bytes{0, 0, 1, 0, 0, 0, 0}, false, text);
+        EXPECT_EQ(line.Args, (std::vector<std::string>{c.Home, "t1789"})) << "race " << c.Race;
+        EXPECT_EQ(ZqShip::Station(0, c.Race, text), c.Home);
+        EXPECT_EQ(ZqShip::Station(2, c.Race, text), "");
+    }
+}
+
 // The ship's worked times: the clock follows the server and is tuned against the timetable.
 TEST(ShipClock, TunesItselfAgainstTheTimetable) {
     ZqShipClock::Reset();

@@ -61,6 +61,31 @@ TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
     EXPECT_FALSE(_rig->Collision().Pulled);
 }
 
+// A counter right behind the target leaves no room for the boom: rather than sit in the back of the head, the camera
+// rises over it to the shortest boom at least, still looking at the focus, and comes down again once it is gone.
+TEST_F(ThirdPersonCameraTest, RisesOverWhatLeavesNoRoomBehindAndComesDownWhenItGoes) {
+    const NodeHandle counter = _engine.GetScene().Create("counter");
+    counter->SetPosition({0, 1.4f, -0.6f});
+    counter->Add<BoxCollider>(Vec3(0), Vec3(20, 1, 0.5f));
+    _engine.Frames(1);
+    Step(1, 0);
+    Step(30);
+    const Vec3 focus = _target->Position() + Axis::Up * _rig->HeightOffset();
+    const Vec3 camera = _rig->GetNode().Position();
+    EXPECT_LT(_rig->CurrentDistance(), 0.5f) << "the boom behind is pulled in";
+    EXPECT_GT(_rig->Lift(), 0);
+    EXPECT_GE(glm::length(camera - focus), _rig->MinDistance - 1e-3f) << "never closer than the shortest boom";
+    EXPECT_GT(camera.y, 1.9f + ZqCameraCollision::Radius) << "above the counter";
+    EXPECT_GT(glm::dot(_rig->GetNode().Forward(), glm::normalize(focus - camera)), 0.999f);
+
+    counter->Destroy();
+    _engine.Frames(1);
+    Step(400);
+    EXPECT_NEAR(_rig->Lift(), 0, 0.01f);
+    EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+    EXPECT_NEAR(glm::length(_rig->GetNode().Position() - focus), 6, 0.02f);
+}
+
 TEST_F(ThirdPersonCameraTest, ModesForceTheirValuesAndDragTurns) {
     _rig->Mode = 3;
     Step(1, 0);

@@ -48,6 +48,14 @@ void MapShips::ShipUpdate(NodeHandle root, const std::optional<MapEntry>& entry)
         !ZqShipScene::SceneTime(file->schedule, _shipMap->port, ShipClock(), &file->timing, timeline)) {
         timeline = {};
     }
+    // The dock's portal goes by what the server says, so the picture at the quay does too.
+    if (const std::optional<bool> anchored = file && AnchoredAt ? AnchoredAt(_shipMap->port) : std::nullopt) {
+        if (*anchored && timeline.Phase != ZqShipScene::Phase::Docked) {
+            timeline = {.Phase = ZqShipScene::Phase::Docked, .Scene = file->timing.docked_s};
+        } else if (!*anchored && timeline.Phase == ZqShipScene::Phase::Docked) {
+            timeline = {};
+        }
+    }
     ShipPhase = timeline.Phase;
     ShipSceneSeconds = timeline.Scene;
     ShipDepartureIn = timeline.DepIn;

@@ -32,6 +32,10 @@ public:
     static inline bool ShipsEnabled = true;
     /// The time of day in seconds that the timetable is read at.
     static std::function<double()> ShipClock;
+    /// Whether the server has the ship lying at the port of a scene map (its `port` value), none while the server has
+    /// not said; the controller sets it for the login. A ship that the clock would show at the quay while the server
+    /// has it elsewhere is not shown there, and one that the server has at the quay is shown lying there.
+    static inline std::function<std::optional<bool>(int port)> AnchoredAt;
     /// Starts a ship sound at a world position, heard up to a distance; none until the controller sets it.
     static inline std::function<void(const std::string& file, Vec3 position, float distance)> ShipSound;
 

@@ -1,0 +1,79 @@
+// The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
+// distance from the character instead of falling into the back of its head, and the sky camera rises over the town.
+#include <gtest/gtest.h>
+
+#include "App/Play/ViewOptions.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Hand.h"
+#include "PlayRoad.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+/// The length of the boom as it stands: from the camera to the point it looks at above the character.
+float Boom(ZqGameApp& app) {
+    const ThirdPersonCamera& rig = *app.World()->CamRig();
+    const Vec3 focus = app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
+    return glm::length(rig.GetNode().Position() - focus);
+}
+
+/// Alt+S as the player presses it.
+void SkyKey(Hand& hand) {
+    hand.Do([] { return CanvasSystem::Current().Input()->PressKey(Key::LeftAlt), true; });
+    hand.Do([] { return CanvasSystem::Current().Input()->PressKey(Key::S), true; });
+    hand.Do([] { return CanvasSystem::Current().Input()->ReleaseKey(Key::S), true; });
+    hand.Do([] { return CanvasSystem::Current().Input()->ReleaseKey(Key::LeftAlt), true; });
+}
+
+/// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
+/// camera looks: the boom behind is pulled in, and the camera finds a pitch with the shortest boom or more. Alt+S then
+/// lifts the sky camera high over the town and Alt+S again brings it back.
+TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camstall", size);
+        Hand hand;
+        const glm::vec3 stall{-4094, 0, 5068};
+        road.Then("to the alchemist's stall",
+                  [&](ZqGameApp& app) {
+                      app.Local()->MoveTo(glm::vec3(stall.x, app.Local()->Pos.y, stall.z));
+                      return true;
+                  })
+            .Then("at the stall, the camera above the counter",
+                  [&, settled = 0](ZqGameApp& app) mutable {
+                      if (app.Local()->Moving() || ++settled < 60) return false;
+                      const ThirdPersonCamera& rig = *app.World()->CamRig();
+                      EXPECT_LT(rig.CurrentDistance(), rig.MinDistance) << "the stall stands right behind";
+                      EXPECT_GE(Boom(app), rig.MinDistance - 0.01f) << "no camera in the back of the head";
+                      EXPECT_NE(rig.Lift(), 0);
+                      PlayRoad::Shot(Format("camera-stall-{0}.png", size));
+                      SkyKey(hand);
+                      return true;
+                  })
+            .Then("Alt+S pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("the sky camera up over the town",
+                  [&](ZqGameApp& app) {
+                      if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
+                      const ThirdPersonCamera& rig = *app.World()->CamRig();
+                      const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
+                      EXPECT_GT(above, 20) << "the open sky over the stall";
+                      PlayRoad::Shot(Format("sky-camera-{0}.png", size));
+                      SkyKey(hand);
+                      return true;
+                  })
+            .Then("Alt+S again", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("back behind the character", [&](ZqGameApp& app) {
+                if (app.View.SkyCameraState() != ViewOptions::Sky::Down) return false;
+                EXPECT_EQ(app.World()->CamRig()->Sky01, 0);
+                return true;
+            });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+}  // namespace
+}  // namespace zq
