@@ -118,7 +118,7 @@ TEST_P(ShownFigures, TheBriefingShowsEveryLineAndStaysReadAfterARelog) {
                       if (w->BriefingPage() + 1 > pagesSeen) {
                           pagesSeen = w->BriefingPage() + 1;
                           read += " " + page;
-                          if (pagesSeen == 2) PlayRoad::Shot("briefing-page2-" + size + ".png");
+                          PlayRoad::Shot(Format("briefing-page{0}-{1}.png", pagesSeen, size));
                       }
                       hand.Click([w] { return w->BriefingButton(); });
                       return true;
@@ -135,13 +135,15 @@ TEST_P(ShownFigures, TheBriefingShowsEveryLineAndStaysReadAfterARelog) {
 
     road.Again();
     double since = -1;
+    bool reopened = false;
     road.Then("a while in the world after the relog", [&](ZqGameApp& app) {
         if (since < 0) since = app.App.Clock.Real;
         ZqQuestWindows* w = windows(app);
-        EXPECT_FALSE(w && w->BriefingVisible()) << "the briefing read before opened again";
+        reopened = reopened || (w && w->BriefingVisible());
         return app.App.Clock.Real - since > 3 && FeatureOf<QuestFeature>(*app.OfLogin()).Quests.Book.Find(0);
     });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_FALSE(reopened) << "the briefing read before opened again";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
