@@ -50,8 +50,8 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
 }
 
 /// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments and, in a strip of
-/// 17, then the percent sign, the point, the slash, the colon and the letters A, P and M, in the order that the
-/// interface cuts them.
+/// 18, then the percent sign, the point, the slash, the colon, the letters A, P and M and the minus sign, in the order
+/// that the interface cuts them.
 /// One glyph of the skin's digit style, in the cell from `left` that is `w` wide and `h` high.
 void Glyph(Sketch& s, char c, float left, float w, float h, vec3 colour) {
     // Segments a to g as bits 0 to 6; A, P and F are drawn from them as well.
@@ -89,6 +89,8 @@ void Glyph(Sketch& s, char c, float left, float w, float h, vec3 colour) {
     } else if (c == ':') {
         s.Fill(Circle({xm, h * 0.3f}, t * 0.7f), Solid(colour));
         s.Fill(Circle({xm, h * 0.75f}, t * 0.7f), Solid(colour));
+    } else if (c == '-') {
+        stroke({x0, y1}, {x1, y1});
     } else if (c == 'M') {
         stroke({x0, y2}, {x0, y0});
         stroke({x0, y0}, {xm, y1});
@@ -98,8 +100,9 @@ void Glyph(Sketch& s, char c, float left, float w, float h, vec3 colour) {
 }
 
 void Digits(Sketch& s, vec2 size, vec3 colour, int count) {
-    constexpr std::string_view All = "0123456789%./:APM";
-    const std::string_view Glyphs = All.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(count), 10, 17));
+    constexpr std::string_view All = "0123456789%./:APM-";
+    const std::string_view Glyphs =
+        All.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(count), 10, All.size()));
     const float w = size.x / static_cast<float>(Glyphs.size());
     for (std::size_t glyph = 0; glyph < Glyphs.size(); ++glyph)
         Glyph(s, Glyphs[glyph], static_cast<float>(glyph) * w, w, size.y, colour);

@@ -13,7 +13,8 @@ public:
     static constexpr size_t NewPasswordLength = 8;
     enum Error : uint8_t { Ok = 0, NoTrunk = 3, WrongAnswer = 7 };
     /// The answers to whether making a trunk costs anything.
-    enum CreateCost : uint8_t { Costs = 0, Free = 1, AlreadyMade = 2 };
+    /// The client shows the creation fee for any answer but 0; the storage is made for nothing here, so 0 it is.
+    enum CreateCost : uint8_t { Free = 0, Costs = 1, AlreadyMade = 2 };
 
     explicit TrunkHintFeature(ServerContext& context);
 

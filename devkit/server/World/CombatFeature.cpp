@@ -63,6 +63,11 @@ double CombatFeature::ExpToNext(int level) {
     return 100.0 * std::max(level, 1);
 }
 
+uint16_t CombatFeature::ExpRate(const CharacterRecord& character) {
+    const double rate = character.Exp / ExpToNext(character.Level) * ExpRateScale;
+    return static_cast<uint16_t>(std::clamp(rate, 0.0, ExpRateScale - 1));
+}
+
 void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
@@ -268,8 +273,7 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
 
 void CombatFeature::TellExp(ZoneClient& client) {
     const CharacterRecord& character = *client.Character;
-    client.Link.Send(
-        _exp_alter_zocl{.wExpRate = static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale)});
+    client.Link.Send(_exp_alter_zocl{.wExpRate = ExpRate(character)});
 }
 
 void CombatFeature::Kill(ZoneClient& client) {

@@ -33,6 +33,8 @@ public:
 
     /// The experience that takes a character from its level to the next.
     static double ExpToNext(int level);
+    /// The share of the next level that the character holds, in ten-thousandths, as the client shows it.
+    static uint16_t ExpRate(const CharacterRecord& character);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
     /// What a fall costs, as a share of the experience that the level needs; it never takes a level away.

@@ -11,6 +11,7 @@
 #include "Protocol/Records/WorldAnimusRecords.h"
 #include "Protocol/Records/WorldAnswerRecords.h"
 #include "server/People/HotBarFeature.h"
+#include "server/World/CombatFeature.h"
 #include "server/World/WorldPresence.h"
 
 namespace zq {
@@ -137,6 +138,8 @@ void EntryFeature::OnBase(Peer& peer) {
 
     _base_download_result_zocl base{
         .wZoneIndex = client.Index,
+        // The experience gauge reads the same share after a relog as it did before it.
+        .wExpRate = CombatFeature::ExpRate(character),
         .wHP = static_cast<uint16_t>(std::clamp(character.Hp, 0, int{maxPoints})),
         .wSP = static_cast<uint16_t>(std::clamp(character.Sp, 0, int{maxPoints})),
         .wFP = static_cast<uint16_t>(std::clamp(character.Fp, 0, int{maxPoints})),

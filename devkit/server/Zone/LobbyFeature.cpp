@@ -135,6 +135,8 @@ void LobbyFeature::OnAdd(Peer& peer, ByteView body) {
     _context.Accounts.Changed(account);
     _context.Log.Info("zone", "character {0} created for {1}", name, account.Name);
     peer.Send(_add_char_result_zone{.byRetCode = 0, .byAddSlotIndex = slot});
+    // The creation's answer says nothing of the starting purse, which the select page shows: the list follows.
+    OnList(peer);
 }
 
 void LobbyFeature::OnDelete(Peer& peer, ByteView body) {

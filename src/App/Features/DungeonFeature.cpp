@@ -31,6 +31,8 @@ namespace zq {
 namespace {
 
 constexpr int TextTeleportInBattle = 901980;
+constexpr int TextNoKey = 901985;
+constexpr std::string_view NoKeyEnglish = "Put a dungeon key into the gate's slot first.";
 
 struct ErrorText {
     int Code;
@@ -166,7 +168,12 @@ bool DungeonFeature::GatePutKey(const InvItem* item) {
 }
 
 bool DungeonFeature::OpenGateRequest() {
-    if (_gateWaiting || _gateKey == NoKey) return false;
+    if (_gateWaiting) return false;
+    if (_gateKey == NoKey) {
+        // A button that does nothing at all looks broken: say what it waits for.
+        _context.Combat.Message(ZqLang::T(TextNoKey, NoKeyEnglish));
+        return false;
+    }
     if (_context.Combat.InBattle()) {
         _context.Combat.Message(ZqStep3Data::Text(TextInBattle));
         return false;

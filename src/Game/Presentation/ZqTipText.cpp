@@ -290,7 +290,9 @@ void Equipment(std::string& out, const ItemDef& d, const InvItem* it, const Step
     }
     if (b >= 1 && b <= 8) {
         std::string value = T(888);
-        if (it && d.Durability > 0)
+        // Worn gear whose durability the server does not keep comes with 0: like the shop, call it unbreakable
+        // rather than broken.
+        if (it && d.Durability > 0 && it->Dur > 0)
             value = RedIf(d.Durability * 0.1 > it->Dur, Int(it->Dur)) + " / " + Int(d.Durability);
         out += Label(884) + value + "\n";
     }

@@ -174,7 +174,7 @@ int QuestDef::ActCount() const {
 }
 
 bool QuestDef::HasBriefPass() const {
-    return std::ranges::any_of(Acts, [](const auto& act) { return act && act->Type == 15; });
+    return std::ranges::any_of(Acts, [](const auto& act) { return act && act->Type == BriefPassAct; });
 }
 
 namespace ZqQuestData {

@@ -16,6 +16,9 @@ namespace zq {
 struct ItemDef;
 
 /// One step of a quest.
+/// The step type that the server counts when the player has read the quest's briefing.
+constexpr int32_t BriefPassAct = 15;
+
 struct QuestAct {
     int32_t Type = 0;
     int32_t Sub = 0;

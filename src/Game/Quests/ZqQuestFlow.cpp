@@ -1,5 +1,6 @@
 #include "Game/Quests/ZqQuestFlow.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Base/Format.h"
@@ -22,11 +23,21 @@ std::vector<int32_t> ZqQuestFlow::OnDownload(const std::vector<QuestSlotInfo>* s
         if (entry == nullptr) continue;
         for (int act = 0; act < 3; ++act)
             SetCount(entry, act, info.Num(act), false);
-        if (entry->Def->HasBriefPass()) briefings.push_back(info.Slot);
+        if (BriefingUnread(*entry)) briefings.push_back(info.Slot);
     }
     Last = Format("{0} {1} quests, {2} briefings", Op::quest_download_result_zocl, slots->size(), briefings.size());
     Changed();
     return briefings;
+}
+
+bool ZqQuestFlow::BriefingUnread(const QuestEntry& entry) {
+    // The server counts a briefing step once the player closed the briefing; a counted one is not shown again at the
+    // next login.
+    for (size_t act = 0; act < entry.Def->Acts.size(); ++act) {
+        const auto& step = entry.Def->Acts[act];
+        if (step && step->Type == BriefPassAct && entry.Counts[act] < std::max(1, step->Count)) return true;
+    }
+    return false;
 }
 
 QuestEntryPtr ZqQuestFlow::OnInsert(const QuestSlotInfo& slot, bool next) {

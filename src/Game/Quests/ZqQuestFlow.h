@@ -39,6 +39,8 @@ public:
     ZqQuestFlow& operator=(const ZqQuestFlow&) = delete;
 
     std::vector<int32_t> OnDownload(const std::vector<QuestSlotInfo>* slots);
+    /// Whether the quest has a briefing step that the server has not counted yet.
+    static bool BriefingUnread(const QuestEntry& entry);
     QuestEntryPtr OnInsert(const QuestSlotInfo& slot, bool next);
     void OnWaited(uint8_t type, uint32_t index, uint8_t node);
     void OnComplete(int32_t slot);

@@ -216,7 +216,10 @@ void ZqUi::DrawDigits(Element& rect, const ZqSpriteRef& strip, Vec2 glyph, std::
             cell.SetActive(false);
             continue;
         }
-        const size_t index = text[k] == '-' ? DigitGlyphs.find('M') : DigitGlyphs.find(text[k]);
+        size_t index = DigitGlyphs.find(text[k]);
+        // A strip cut for the older seventeen glyphs has no minus: its M stands in for it there.
+        if (text[k] == '-' && Skin.Size(strip.Pack, strip.Group, strip.Frame).x < float(index + 1) * glyph.x)
+            index = DigitGlyphs.find('M');
         if (index == std::string_view::npos) {
             cell.SetActive(false);
             continue;

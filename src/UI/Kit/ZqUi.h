@@ -19,7 +19,7 @@ namespace zq {
 class ZqUi {
 public:
     static constexpr float FontPx = 12;
-    static constexpr std::string_view DigitGlyphs = "0123456789%./:APM";
+    static constexpr std::string_view DigitGlyphs = "0123456789%./:APM-";
 
     ZqUiSkin& Skin;
     zq::Canvas& Canvas;

@@ -254,6 +254,10 @@ void ZqLobby::UpdateSelect(const ZqSession& session) {
     set(_goldText, fill(1215, ZqUi::Money(chosen->Gold)));
 }
 
+std::string ZqLobby::MoneyShown() const {
+    return _moneyText ? _moneyText->Text() : std::string();
+}
+
 std::string ZqLobby::KindText(uint8_t raceSex, std::string_view classCode) {
     const int race = RaceOfCode(raceSex);
     const std::string people = ZqStep3Data::Text(std::array{1216, 1217, 2}[size_t(race)]);

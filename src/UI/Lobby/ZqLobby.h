@@ -98,6 +98,8 @@ public:
     static glm::vec3 SlotPosition(int slot) { return LobbyTracks::SlotPos[std::clamp(slot, 0, 2)]; }
     NodeHandle SlotModel(int slot) const { return _scene.SlotModel(slot); }
     NodeHandle PreviewHolder() const { return _scene.PreviewHolder(); }
+    /// The chosen character's purse as the select page shows it.
+    std::string MoneyShown() const;
     int LobbyModels() const { return _scene.LobbyModels; }
     const LobbyScene& Scene() const { return _scene; }
     /// The creation preview's turn in degrees, and which way it turns: 0 still, 1 left, 2 right.

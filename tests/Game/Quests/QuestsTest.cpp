@@ -13,7 +13,7 @@ constexpr std::string_view QuestFile = R"({"count": 3,
     "quests": [
         {"i": 40, "c": "old", "t": 0},
         {"i": 40, "c": "cull", "t": 0, "lv": 12, "name": [12],
-         "acts": [{"k": 15, "n": 0}, {"k": 1, "n": 5, "a": 10, "b": 11, "q": 0, "m": 3, "it": [6]}],
+         "acts": [{"k": 15, "n": 1}, {"k": 1, "n": 5, "a": 10, "b": 11, "q": 0, "m": 3, "it": [6]}],
          "items": [{"t": 13, "i": 2, "n": 3}, {"t": 6, "i": 1}]},
         {"i": 41, "c": "walk", "t": 1, "acts": [null, {"k": 2, "n": 2}, {"k": 2}, {"k": 2}, {"k": 2}]}],
     "qitems": [{"ic": 4, "n": "Tooth"}],
@@ -128,6 +128,17 @@ TEST_F(QuestFixture, RunsFromOfferToChosenReward) {
     EXPECT_EQ(flow->Book.Count(), 0);
     EXPECT_TRUE(flow->QuestItems.empty());
     EXPECT_TRUE(zone.Refused.empty());
+}
+
+TEST_F(QuestFixture, TheLoginBriefsOnlyTheQuestsWhoseBriefingTheServerHasNotCounted) {
+    // Slot 3's briefing is still to read; slot 4's was read before the last logout.
+    const Bytes unread = SlotRecord(3, 0, 40);
+    Bytes read = SlotRecord(4, 0, 40);
+    read[4] = 1;
+    const std::vector<QuestSlotInfo> slots = {ZqQuestFeed::Slot(unread), ZqQuestFeed::Slot(read),
+                                              ZqQuestFeed::Slot(SlotRecord(5, 1, 41))};
+    EXPECT_EQ(flow->OnDownload(&slots), std::vector<int32_t>{3});
+    EXPECT_EQ(flow->Book.Count(), 3);
 }
 
 TEST_F(QuestFixture, KeepsAFinishedQuestApartFromTheHolyStoneQuest) {

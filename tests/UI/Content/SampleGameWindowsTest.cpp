@@ -274,6 +274,19 @@ TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
     }
 }
 
+/// The gate's texts, its word for an Open pressed without a key among them, and the briefing button's two labels.
+TEST_F(SampleGameWindows, TheGateAndTheBriefingButtonFindTheirTexts) {
+    const std::pair<int, int> texts[] = {{2557, 0}, {2558, 0}, {2474, 0}, {2247, 0}, {106, 0}, {1059, 0}};
+    ExpectTexts(texts);
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        const std::optional<std::string> noKey = ZqLang::Text(901985);
+        ASSERT_TRUE(noKey);
+        if (language == "uk") EXPECT_NE(*noKey, "Put a dungeon key into the gate's slot first.");
+    }
+}
+
 /// The macro window's tabs, rows, set titles and launcher tips, and its refusals, in both languages.
 TEST_F(SampleGameWindows, TheMacroWindowFindsItsTexts) {
     const std::pair<int, int> texts[] = {{2438, 1}, {2439, 1}, {2440, 0}, {2441, 0}, {2442, 0}, {2443, 0},
@@ -289,7 +302,7 @@ TEST_F(SampleGameWindows, TheCharacterWindowFindsItsArtAndTexts) {
         {{6, 3, 0}, {34, 34}},  {{6, 3, 1}, {34, 34}},  {{6, 3, 2}, {200, 16}}, {{6, 3, 3}, {200, 17}},
         {{6, 3, 4}, {66, 11}},  {{6, 3, 5}, {200, 17}}, {{6, 3, 6}, {50, 9}},   {{6, 3, 9}, {50, 9}},
         {{1, 5, 0}, {207, 18}}, {{1, 5, 1}, {207, 18}}, {{1, 2, 0}, {12, 8}},   {{1, 2, 3}, {12, 8}},
-        {{1, 4, 2}, {218, 14}}, {{1, 7, 6}, {136, 34}}, {{1, 7, 3}, {119, 9}},  {{6, 8, 0}, {116, 222}},
+        {{1, 4, 2}, {218, 14}}, {{1, 7, 6}, {136, 34}}, {{1, 7, 3}, {126, 9}},  {{6, 8, 0}, {116, 222}},
     };
     for (const auto& [ref, size] : sprites)
         EXPECT_EQ(_skin.Size(ref.Pack, ref.Group, ref.Frame), size) << ref.Pack << " " << ref.Group << " " << ref.Frame;

@@ -99,6 +99,22 @@ TEST(ZqUi, DigitsReuseTheirGlyphs) {
     EXPECT_FALSE(gold.Child(1).ActiveSelf());
 }
 
+TEST(ZqUi, AStripWithAMinusDrawsItWhereOneWithoutBorrowsTheM) {
+    UiFixture ui;
+    ui.Packs.WriteGradientPack("common", {18 * 7, 18}, R"([{}, {}, {}, {}, {}, {}, {},
+        {"frames": [{"w": 119, "h": 9}, {"y": 9, "w": 126, "h": 9}]}])");
+    ui.Remake();
+    Element& coords = ZqUi::NewRect("coords", ui.Ui->Screen, 0, 0, 100, 11);
+    for (const auto& [frame, cell] : {std::pair{0, 16}, std::pair{1, 17}}) {
+        SCOPED_TRACE(frame);
+        ui.Ui->DrawDigits(coords, {1, 7, frame}, {7, 9}, "-407 502");
+        const SpritePtr minus = coords.Child(0).As<CanvasImage>()->GetSprite();
+        ASSERT_TRUE(minus);
+        EXPECT_EQ(minus->Area.X, cell * 7);
+        EXPECT_EQ(coords.Child(1).As<CanvasImage>()->GetSprite()->Area.X, 4 * 7);
+    }
+}
+
 TEST(ZqUiMouse, DoubleClicksAndPressActs) {
     UiFixture ui;
     Element& row = ZqUi::NewRect("row", ui.Ui->Screen, 0, 0, 100, 20);

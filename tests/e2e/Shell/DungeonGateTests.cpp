@@ -6,6 +6,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/ShopWindowFeature.h"
@@ -13,15 +14,20 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "Pointing.h"
+#include "UI/Hud/HudSystemLog.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -186,6 +192,60 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(keys, 0) << "the server's bag agrees";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The gate the player's way: Open pressed before a key lies in the slot says what it waits for; the key picked in
+/// the bag and put down on the slot, Open opens the dark hole, and the screen says so.
+TEST(DungeonGate, OpenSaysWhatItWaitsForAndTellsTheOpening) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "delver3", "1280x720");
+    EntityRef keeper;
+    Hand hand;
+    Purchase key;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto gate = [](ZqGameApp& app) -> DungeonFeature& { return FeatureOf<DungeonFeature>(*app.OfLogin()); };
+    const auto shown = [](ZqGameApp& app) { return app.Hud->System->ShownText(); };
+    ToTheGate(road, server, keeper, hand, key)
+        .Then("Open without a key",
+              [&](ZqGameApp& app) {
+                  if (!gate(app).GateOpen()) return false;
+                  hand.Click([&app, gate] { return &gate(app).Window()->OpenButton(); });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("told to put a key in; the key picked in the bag and put down on the slot",
+              [&](ZqGameApp& app) {
+                  if (shown(app).find(ZqLang::T(901985, "")) == std::string::npos) return false;
+                  EXPECT_EQ(gate(app).GateRequests, 0);
+                  PlayRoad::Shot("dungeon-gate-nokey-1280.png");
+                  ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
+                  if (!windows->InventoryVisible()) hand.Tap(Key::I);
+                  hand.Click([&app] {
+                      const HeldItem item = KeyOf(app.Login()->Step3);
+                      return item ? FeatureOf<PlayWindows>(*app.OfLogin()).Inventory()->BagSlotRect(item->Slot)
+                                  : nullptr;
+                  });
+                  hand.Click([&app, gate] { return &gate(app).Window()->KeySlot(); });
+                  return true;
+              })
+        .Then("put down", played)
+        .Then("the key in the slot; Open",
+              [&](ZqGameApp& app) {
+                  const HeldItem item = KeyOf(app.Login()->Step3);
+                  if (!item || gate(app).GateKey() != item->Serial) return false;
+                  hand.Click([&app, gate] { return &gate(app).Window()->OpenButton(); });
+                  return true;
+              })
+        .Then("pressed Open", played)
+        .Then("the hole is open, and the screen says so", [&](ZqGameApp& app) {
+            if (gate(app).HoleIndex == DungeonFeature::NoHole) return false;
+            EXPECT_FALSE(KeyOf(app.Login()->Step3)) << "the key was used up";
+            if (shown(app).find(ZqStep3Data::Text(DungeonFeature::TextOpened)) == std::string::npos) return false;
+            PlayRoad::Shot("dungeon-gate-opened-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& features) { return features.DarkHole.Opened; }), 1);
 }
 
 TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {

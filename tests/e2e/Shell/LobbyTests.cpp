@@ -129,7 +129,8 @@ protected:
         maker.Session.Close();
     }
 
-    LocalServer _server;
+    // New characters start with the purse that a played server gives them, which the select page shows.
+    LocalServer _server{[](ServerOptions& options) { options.StartMoney = 1000; }};
     GameFolder _game;
     TempDir _home;
 };
@@ -343,6 +344,11 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
              EXPECT_EQ(made->RaceSex, 3);
              EXPECT_EQ(made->ClassCode, "CFB0");
              Shot(app, "create-done.png");
+         }},
+        {"the select page shows the purse that the server gave the new character",
+         [](ZqGameApp& app) { return LobbyOf(app).MoneyShown().ends_with(" 1,000"); },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Session()->Characters[size_t(LobbyOf(app).Slot)]->Rizazi, 1000u);
          }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);

@@ -16,6 +16,7 @@
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "Pointing.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
 #include "server/Core/ServerFeatures.h"
@@ -38,6 +39,8 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
     int code = -1, zone = -1;
     uint16_t ore = 0;
     double heldSince = 0;
+    std::string feeShown;
+    uint32_t purseBefore = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto feature = [](ZqGameApp& app) -> OreFeature& { return FeatureOf<OreFeature>(*app.OfLogin()); };
     const auto model = [](ZqGameApp& app) -> ZqOreProc& { return FeatureOf<NpcStubsFeature>(*app.OfLogin()).OreProc; };
@@ -108,6 +111,8 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
                   ZqOreProcWindow* w = window(app);
                   if (model(app).OreSerial != ore || model(app).OreCount != 10) return false;
                   EXPECT_NE(w->FeeText(), "0");
+                  feeShown = w->FeeText();
+                  purseBefore = app.Login()->Step3.Rizazi;
                   PlayRoad::Shot("ore-" + screen.Tag() + ".png");
                   hand.Click([w] { return w->ProcessButton(); });
                   return true;
@@ -116,6 +121,8 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
         .Then("the ore is cut into two kinds held at the smelter, and the bag and purse agree",
               [&](ZqGameApp& app) {
                   if (model(app).Results.size() != 2 || !agrees(app)) return false;
+                  // The fee on the window is what the smelter took: the ore's own rate, not its price.
+                  EXPECT_EQ(ZqUi::Money(int64_t{purseBefore} - app.Login()->Step3.Rizazi), feeShown);
                   EXPECT_FALSE(app.Login()->Step3.Items.Find(ore)) << "all ten were cut";
                   EXPECT_FALSE(model(app).HasOre());
                   EXPECT_EQ(window(app)->VisibleCells(), 2);

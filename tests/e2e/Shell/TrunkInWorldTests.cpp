@@ -108,6 +108,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedJustBeyondItsReach) 
     GameFolder game;
     TempDir home;
     uint16_t stored = 0;
+    uint32_t purseBefore = 0;
     std::set<std::string> storedOnServer;
     const auto mode = [](int m) { return [m](ZqGameApp&, ZqTrunkWindow* w) { return w && w->TrunkMode() == m; }; };
 
@@ -119,8 +120,14 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedJustBeyondItsReach) 
              // No keeper stands near the start: the window is measured from where it opened.
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
-        {"the create board", mode(ZqTrunkWindow::Create),
-         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+        {"the create board with the server's answer on its cost",
+         [](ZqGameApp& app, ZqTrunkWindow* w) {
+             return w && w->TrunkMode() == ZqTrunkWindow::Create && app.Login()->Step4.Trunk.CreateCostState != 255;
+         },
+         [&](ZqGameApp& app, ZqTrunkWindow* window, InputSystem& input) {
+             // The server makes a storage for nothing, and the board says so.
+             EXPECT_EQ(window->FeeShown(), "0");
+             purseBefore = app.Login()->Step3.Rizazi;
              Click(input, window->CreatePassword().GetElement());
          }},
         {"the password typed", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
@@ -149,7 +156,10 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedJustBeyondItsReach) 
              Click(input, *window->CreateOkButton());
          }},
         {"the login board", mode(ZqTrunkWindow::Login),
-         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+         [&](ZqGameApp& app, ZqTrunkWindow* window, InputSystem& input) {
+             EXPECT_EQ(app.Login()->Step3.Rizazi, purseBefore) << "the fee shown is the fee paid";
+             EXPECT_EQ(server.Command("/gm as Tilda show me the money 0"),
+                       Format("rizazi {0} gold {1}", purseBefore, app.Login()->Step3.Gold));
              Click(input, window->LoginPassword().GetElement());
          }},
         {"the login typed", [](ZqGameApp&, ZqTrunkWindow*) { return true; },

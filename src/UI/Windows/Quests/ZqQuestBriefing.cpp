@@ -70,7 +70,8 @@ void ZqQuestWindows::BuildBriefing(bool portrait) {
         textX = PortraitTextX;
     }
     Element& area = ZqUi::NewRect("text", root, textX, TextAreaY, PlainW, TextAreaH);
-    _text = &_ui.Label(area, "", 25, 15, TextW, 113, TextAnchor::UpperLeft, TextColor);
+    // The label is as tall as the page that the lines are counted against, so that a page's last line is never cut.
+    _text = &_ui.Label(area, "", 25, 15, TextW, PageH, TextAnchor::UpperLeft, TextColor);
     TextStyle style = _text->Style();
     style.TruncateHeight = true;
     style.BestFit = false;
@@ -138,6 +139,11 @@ void ZqQuestWindows::SetButtonLabel(int text) {
     if (_buttonLabel) _buttonLabel->SetText(_services.Text(text));
 }
 
+int ZqQuestWindows::DoneLabel() const {
+    // A finished page that has another after it turns the page, and says so.
+    return _page + 1 < _pages ? TextNext : TextOk;
+}
+
 std::string ZqQuestWindows::PageText() const {
     const size_t from = size_t(_page) * size_t(_linesPerPage);
     const size_t to = std::min(_lines.size(), from + size_t(_linesPerPage));
@@ -155,7 +161,7 @@ void ZqQuestWindows::GoToPage(int page) {
     _typingDone = _pages == 0;
     _typingStart = _services.Now() + (page == 0 ? TypeDelay : 0);
     _text->SetText("");
-    SetButtonLabel(_typingDone ? TextOk : TextNext);
+    SetButtonLabel(_typingDone ? DoneLabel() : TextNext);
 }
 
 void ZqQuestWindows::TickTyping() {
@@ -170,7 +176,7 @@ void ZqQuestWindows::TickTyping() {
     }
     if (n >= page.size()) {
         _typingDone = true;
-        SetButtonLabel(TextOk);
+        SetButtonLabel(DoneLabel());
     }
 }
 
@@ -208,7 +214,7 @@ void ZqQuestWindows::PressBriefingButton() {
         _shownChars = ToUtf32(PageText()).size();
         _text->SetText(PageText());
         _typingDone = true;
-        SetButtonLabel(TextOk);
+        SetButtonLabel(DoneLabel());
     } else if (_pages > 0 && _page + 1 < _pages) {
         GoToPage(_page + 1);
     } else {
@@ -236,6 +242,14 @@ std::string ZqQuestWindows::BriefingTitle() const {
 
 std::string ZqQuestWindows::BriefingPageText() const {
     return _text ? _text->Text() : std::string();
+}
+
+int ZqQuestWindows::BriefingLinesDrawn() const {
+    return _text ? _text->Fit().Lines : 0;
+}
+
+std::string ZqQuestWindows::BriefingButtonText() const {
+    return _buttonLabel ? _buttonLabel->Text() : std::string();
 }
 
 }  // namespace zq

@@ -120,6 +120,9 @@ public:
     bool BriefingVisible() const;
     std::string BriefingTitle() const;
     std::string BriefingPageText() const;
+    /// The lines of the page that the label has room to draw, and the button's label as shown.
+    int BriefingLinesDrawn() const;
+    std::string BriefingButtonText() const;
     int BriefingPage() const { return _page; }
     int BriefingPages() const { return _pages; }
     bool BriefingTyping() const { return BriefingVisible() && !_typingDone; }
@@ -247,6 +250,7 @@ private:
     void TickPortrait();
     void NewIdle();
     void SetButtonLabel(int text);
+    int DoneLabel() const;
 
     ZqUi& _ui;
     Element& _root;

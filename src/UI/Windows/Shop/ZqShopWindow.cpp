@@ -89,7 +89,11 @@ std::string ZqShopWindow::SlotTip(int k) const {
     const int i = k + _page * Slots;
     if (_mode == SellMode) {
         const HeldItem item = SellEntry(i);
-        return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceSell, &_model) : std::string();
+        if (!item) return {};
+        // The tip prices what the cart sells, which may be part of the stack.
+        InvItem sold = *item;
+        if (item->Def() && item->Def()->Stackable()) sold.Dur = static_cast<uint32_t>(SellAmount(item));
+        return ZqTipText::ItemTip(item->Def(), &sold, ZqTipText::PriceSell, &_model);
     }
     const Good* good = GoodAt(i);
     if (!good) return {};
