@@ -260,6 +260,7 @@ TEST(Picture, AStillCastersShadowIsKeptUntilTheSunTheViewOrTheCasterChangesEnoug
         sun->GetNode().SetRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)) * sun->GetNode().Rotation());
     };
     const MaterialPtr blue = LitMaterial({0, 0, 1});
+    Handle<Camera> second;
     const struct {
         const char* What;
         std::function<void()> Change;
@@ -276,8 +277,11 @@ TEST(Picture, AStillCastersShadowIsKeptUntilTheSunTheViewOrTheCasterChangesEnoug
         {"the still cube moves", [&] { still->GetNode().SetPosition({0, 1.6f, 0}); }, true},
         {"the still cube stops casting", [&] { still->Shadows = ShadowCasting::Off; }, false},
         {"and casts again", [&] { still->Shadows = ShadowCasting::On; }, true},
+        {"a second camera draws the scene too, whole", [&] { second = engine.AddCamera({0, 8, 0.5f}); }, false},
+        {"and goes", [&] { second->GetNode().Destroy(); }, false},
         {"the layer is not kept", [&] { engine.GetGraphics().Settings.KeepStillShadows = false; }, false},
-        {"and kept again", [&] { engine.GetGraphics().Settings.KeepStillShadows = true; }, true},
+        {"and kept again, where the layer from before still serves",
+         [&] { engine.GetGraphics().Settings.KeepStillShadows = true; }, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.What);

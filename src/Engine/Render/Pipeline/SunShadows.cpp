@@ -182,8 +182,9 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
             layer.Dirty = FootprintOf(cascade, cascade.Casters);
             _layered = true;
         } else {
-            // Without still casters a cascade needs no room to move in, and keeps its detail.
-            layer.Drawn = false;
+            // Without still casters a cascade needs no room to move in, and keeps its detail. Another viewer's
+            // cascade leaves the layer as it is, but not the map.
+            if (keeps) layer.Drawn = false;
             layer.InMap = false;
             fit(slice, sunTurn);
         }
