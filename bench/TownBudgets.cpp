@@ -245,7 +245,8 @@ ZQ_BUDGET("town") {
     // The budgets are what the presets' own work costs on a software renderer, with room for a busy machine, so that
     // a run passes and a regression of a few passes shows. At Low a frame skins and draws the 200 monsters with the
     // town, its figures at their coarser levels, about 14 to 19 passes; the default preset adds the sun's shadow
-    // maps of the crowd, ambient occlusion and the finer levels, about 22 to 25.
+    // maps of the crowd, ambient occlusion and the finer levels, about 22 to 25. The placed objects' shadows are kept
+    // between frames, so that a frame pays only for reading them.
     for (const auto& [name, counted, passes] :
          {std::tuple("Low", &frames.Low, 20.0), std::tuple("the default preset", &frames.Default, 30.0)}) {
         const double median = Median(counted->Wall);
