@@ -78,26 +78,65 @@ bool SunShadows::Fits(const Layer& layer, const Sphere& slice) const {
            glm::distance(layer.Area.Center, slice.Center) + slice.Radius <= layer.Area.Radius;
 }
 
-SunShadows::Rect SunShadows::FootprintOf(const Cascade& cascade, std::span<const DrawItem> items) const {
-    Vec2 low(INFINITY);
-    Vec2 high(-INFINITY);
+void SunShadows::FootprintOf(const Cascade& cascade, std::span<const DrawItem> items, std::vector<Rect>& into) {
+    into.clear();
+    const int block = std::max(1, _tileSide / FootprintBlocks);
+    const int side = (_tileSide + block - 1) / block;
+    _blocks.assign(size_t(side * side), 0);
+    bool any = false;
     const Drawable* previous = nullptr;
     for (const DrawItem& item : items) {
         if (std::exchange(previous, item.Object) == item.Object) continue;
         const Bounds& box = item.Object->WorldBounds;
+        Vec2 low(INFINITY);
+        Vec2 high(-INFINITY);
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
             const Vec4 clip = cascade.WorldToClip * Vec4(box.Center + sign * box.Extents, 1);
             low = glm::min(low, Vec2(clip));
             high = glm::max(high, Vec2(clip));
         }
+        // A texel more on each side, for the rasteriser's rounding.
+        const Vec2 texels = Vec2(float(_tileSide));
+        const Vec2i first = Vec2i(glm::floor((low * 0.5f + 0.5f) * texels)) - 1;
+        const Vec2i end = Vec2i(glm::ceil((high * 0.5f + 0.5f) * texels)) + 1;
+        if (end.x <= 0 || end.y <= 0 || first.x >= _tileSide || first.y >= _tileSide) continue;
+        const Vec2i from = glm::max(first, Vec2i(0)) / block;
+        const Vec2i to = (glm::min(end, Vec2i(_tileSide)) - 1) / block;
+        for (int y = from.y; y <= to.y; ++y) {
+            for (int x = from.x; x <= to.x; ++x)
+                _blocks[size_t(y * side + x)] = 1;
+        }
+        any = true;
     }
-    if (!(low.x <= high.x)) return {};
-    // A texel more on each side, for the rasteriser's rounding.
-    const Vec2 side = Vec2(float(_tileSide));
-    const Vec2i first = glm::clamp(Vec2i(glm::floor((low * 0.5f + 0.5f) * side)) - 1, Vec2i(0), Vec2i(_tileSide));
-    const Vec2i end = glm::clamp(Vec2i(glm::ceil((high * 0.5f + 0.5f) * side)) + 1, Vec2i(0), Vec2i(_tileSide));
-    return {cascade.Corner + first, end - first};
+    if (!any) return;
+    // Runs of covered blocks along each row; a run that the row below had too grows that one's rectangle.
+    _open.clear();
+    for (int y = 0; y < side; ++y) {
+        _next.clear();
+        for (int x = 0; x < side;) {
+            if (!_blocks[size_t(y * side + x)]) {
+                ++x;
+                continue;
+            }
+            const int runStart = x;
+            while (x < side && _blocks[size_t(y * side + x)])
+                ++x;
+            const Vec2i corner = cascade.Corner + Vec2i(runStart, y) * block;
+            const Vec2i size(std::min(x * block, _tileSide) - runStart * block, std::min(block, _tileSide - y * block));
+            const auto below = std::ranges::find_if(
+                _open, [&](const Rect& rect) { return rect.Corner.x == corner.x && rect.Size.x == size.x; });
+            if (below == _open.end()) {
+                _next.push_back({corner, size});
+                continue;
+            }
+            _next.push_back({below->Corner, below->Size + Vec2i(0, size.y)});
+            _open.erase(below);
+        }
+        into.insert(into.end(), _open.begin(), _open.end());
+        _open.swap(_next);
+    }
+    into.insert(into.end(), _open.begin(), _open.end());
 }
 
 void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const CameraView& view,
@@ -178,8 +217,12 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
             if (cascade.Redraw) ++stats.StillShadowRedraws;
             layer.Drawn = true;
             layer.Signature = signature;
-            cascade.Restore = cascade.Redraw || !layer.InMap ? Rect{cascade.Corner, Vec2i(_tileSide)} : layer.Dirty;
-            layer.Dirty = FootprintOf(cascade, cascade.Casters);
+            if (cascade.Redraw || !layer.InMap) {
+                cascade.Restore.assign(1, Rect{cascade.Corner, Vec2i(_tileSide)});
+            } else {
+                cascade.Restore.swap(layer.Dirty);
+            }
+            FootprintOf(cascade, cascade.Casters, layer.Dirty);
             _layered = true;
         } else {
             // Without still casters a cascade needs no room to move in, and keeps its detail. Another viewer's
@@ -254,9 +297,13 @@ void SunShadows::Draw(MeshDrawer& drawer, FrameUniforms frame) {
             // The layer where the map lacks it, then the moving casters over it.
             for (const Cascade& cascade : cascades) {
                 if (!cascade.Kept) continue;
-                const Rect whole{cascade.Corner, Vec2i(_tileSide)};
-                const Rect& restore = freshMap ? whole : cascade.Restore;
-                if (!restore.Empty()) _still.CopyRectTo(_map, restore.Corner, restore.Size);
+                if (freshMap) {
+                    _still.CopyRectTo(_map, cascade.Corner, Vec2i(_tileSide));
+                    continue;
+                }
+                for (const Rect& restore : cascade.Restore) {
+                    if (!restore.Empty()) _still.CopyRectTo(_map, restore.Corner, restore.Size);
+                }
             }
             _map.BindAsTarget();
             for (size_t index = 0; index < cascades.size(); ++index) {

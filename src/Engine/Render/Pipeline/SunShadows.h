@@ -19,6 +19,8 @@ class SunShadows {
 public:
     /// How much larger than its slice of the view a kept cascade is.
     static constexpr float KeptMargin = 1.2f;
+    /// Blocks along each side of a tile, by which the map is given the layer again where moving casters were.
+    static constexpr int FootprintBlocks = 32;
 
     /// Fits the cascades to the view, collects their casters and writes what shaders need to `frame`.
     /// Without a sun that casts shadows, or without anything to cast them, there are no cascades. `viewer` (the
@@ -52,7 +54,7 @@ private:
         /// Its still casters must be drawn into the layer this frame.
         bool Redraw = false;
         /// Where the map must be given the layer's depths again before the moving casters are drawn.
-        Rect Restore;
+        std::vector<Rect> Restore;
     };
     /// What the kept layer holds for one cascade.
     struct Layer {
@@ -61,15 +63,16 @@ private:
         /// The radius of the slice that it was fitted to: another one means other settings.
         float SliceRadius = 0;
         uint64_t Signature = 0;
-        /// Where this frame's moving casters were drawn over it in the map.
-        Rect Dirty;
+        /// Where this frame's moving casters were drawn over it in the map: blocks of the tile, in runs.
+        std::vector<Rect> Dirty;
         /// The map's tile holds the layer, with the moving casters of `Dirty` over it.
         bool InMap = false;
     };
 
     /// Whether the layer still serves the slice.
     bool Fits(const Layer& layer, const Sphere& slice) const;
-    Rect FootprintOf(const Cascade& cascade, std::span<const DrawItem> items) const;
+    /// The blocks of the cascade's tile that the items cover, as runs along its rows, stacked where rows repeat.
+    void FootprintOf(const Cascade& cascade, std::span<const DrawItem> items, std::vector<Rect>& into);
 
     std::array<Cascade, MaxShadowCascades> _cascades;
     int _count = 0;
@@ -85,6 +88,10 @@ private:
     Quat _stillSun = NoRotation;
     Vec2i _stillMapSize{0};
     int _plansOfOthers = 0;
+    /// The blocks that a footprint covers, row by row, and its rectangles still open in the last row and this one.
+    std::vector<uint8_t> _blocks;
+    std::vector<Rect> _open;
+    std::vector<Rect> _next;
     /// Some cascade of this plan uses the layer.
     bool _layered = false;
 };
