@@ -2,9 +2,10 @@
 // frame with the step against the same frame without it. Each is held near the work that it has to do, which a
 // software renderer measures at about: SMAA 3.3 passes, bloom 3.1, the temporal resolve 6.7; the edge-adaptive
 // upscaler enlarges and sharpens in one pass, which reads twelve texels a pixel, and may cost two more than a plain
-// enlargement. The map's own ground and buildings cast no sun
-// shadows, so the shadows are measured twice: as the map stands, and with a crowd of figures casting them onto the
-// ground, as characters do in play.
+// enlargement. The map's own ground and buildings cast no sun shadows, and its placed objects cast theirs in the
+// Improved look, kept between frames: the shadows are measured twice, as the map stands, where the frame reads what
+// the placed objects cast, and with a crowd of figures casting theirs onto the ground as well, as characters do in
+// play.
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,8 @@
 // A frame of the home town as a player meets it: the whole client drawn at 1280x720 with the offscreen driver, a crowd
 // of 200 monsters around the avatar, at the Low preset and at the default one. Frame times are counted in reference
-// passes measured in the same run, so that the budget speaks of work and not of this machine's speed.
+// passes measured in the same run, so that the budget speaks of work and not of this machine's speed. The map's placed
+// objects cast the sun's shadow in the Improved look; their cost is told by frames without those shadows, drawn in
+// short runs between the frames with them.
 
 #include <algorithm>
 #include <array>
@@ -32,10 +34,19 @@ constexpr int Crowd = 200;
 /// Frames after a change, before any is counted: new shadows, programs and textures settle in them.
 constexpr int SettleFrames = 40;
 constexpr int CountedFrames = 80;
+/// Frames of one side in a row, with the map's shadows or without them, and the frames after each switch that count
+/// in neither: the first one with them draws their kept layer anew.
+constexpr int RunFrames = 10;
+constexpr int SwitchFrames = 2;
 
 /// Frame times of one preset, in milliseconds, in the order drawn.
 struct PresetFrames {
     std::vector<double> Wall;
+    /// The same frames without the shadows of the map's placed objects, on the wall clock and in processor time.
+    std::vector<double> WallBare;
+    std::vector<double> ProcessorBare;
+    /// Renderers of placed objects that cast, at most, over the frames.
+    int MapCasters = 0;
     /// Processor time of the whole process, the renderer's threads included. On a shared machine it moves much less
     /// with the load than the wall time does, so it tells a change of work from a busier neighbour.
     std::vector<double> Processor;
@@ -65,6 +76,31 @@ double LoadAverage() {
     double load = 0;
     return getloadavg(&load, 1) == 1 ? load : 0;
 }
+
+/// Turns the sun's shadows of the map's placed objects off and back on, for the frames that tell their cost. Only
+/// those that cast are turned off, and only those are turned on again.
+class MapShadows {
+public:
+    void Set(bool on) {
+        if (on) {
+            for (const Handle<Renderer>& renderer : _off) {
+                if (renderer) renderer->Shadows = ShadowCasting::On;
+            }
+            _off.clear();
+            return;
+        }
+        for (Renderer* renderer : Engine::Current().GetScene().Running<Renderer>()) {
+            if (renderer->StillShadow && renderer->Shadows != ShadowCasting::Off) {
+                renderer->Shadows = ShadowCasting::Off;
+                _off.emplace_back(renderer);
+            }
+        }
+    }
+    int Off() const { return int(_off.size()); }
+
+private:
+    std::vector<Handle<Renderer>> _off;
+};
 
 /// Enters the world, brings the crowd and counts frames at each preset in turn.
 class TownRun {
@@ -113,19 +149,32 @@ private:
                                          [](const EntityRef& entity) { return entity->Kind == ObjKind::Monster; }));
     }
 
-    /// True once enough frames are counted.
+    /// True once enough frames are counted. After the settling frames, runs with the map's shadows and runs without
+    /// them take turns; `ms` is the frame just drawn, under the side chosen before it.
     bool Count(double ms, double processorMs, PresetFrames& into) {
         if (++_counted == SettleFrames) MeasureReference(into);
         if (_counted > SettleFrames) {
-            into.Wall.push_back(ms);
-            into.Processor.push_back(processorMs);
-            const RenderStats& stats = Engine::Current().GetGraphics().Stats();
-            into.Triangles.push_back(double(stats.Triangles));
-            for (size_t level = 0; level < MaxMeshLevels; ++level) {
-                into.Levels[level] += stats.DetailLevels[level];
+            const int inRun = (_counted - SettleFrames - 1) % (RunFrames + SwitchFrames);
+            const bool with = (_counted - SettleFrames - 1) / (RunFrames + SwitchFrames) % 2 == 0;
+            if (inRun >= SwitchFrames && with) {
+                into.Wall.push_back(ms);
+                into.Processor.push_back(processorMs);
+                const RenderStats& stats = Engine::Current().GetGraphics().Stats();
+                into.Triangles.push_back(double(stats.Triangles));
+                for (size_t level = 0; level < MaxMeshLevels; ++level) {
+                    into.Levels[level] += stats.DetailLevels[level];
+                }
+            } else if (inRun >= SwitchFrames) {
+                into.WallBare.push_back(ms);
+                into.ProcessorBare.push_back(processorMs);
             }
+            // The side of the next frame.
+            const int next = _counted - SettleFrames;
+            _mapShadows.Set(next / (RunFrames + SwitchFrames) % 2 == 0);
+            into.MapCasters = std::max(into.MapCasters, _mapShadows.Off());
         }
-        if (int(into.Wall.size()) < CountedFrames) return false;
+        if (int(into.Wall.size()) < CountedFrames || int(into.WallBare.size()) < CountedFrames) return false;
+        _mapShadows.Set(true);
         MeasureReference(into);
         return true;
     }
@@ -144,6 +193,7 @@ private:
     double _lastProcessor = ProcessorMs();
     int _step = 0;
     int _counted = 0;
+    MapShadows _mapShadows;
 };
 
 double Median(std::vector<double> values) {
@@ -195,7 +245,8 @@ ZQ_BUDGET("town") {
     // The budgets are what the presets' own work costs on a software renderer, with room for a busy machine, so that
     // a run passes and a regression of a few passes shows. At Low a frame skins and draws the 200 monsters with the
     // town, its figures at their coarser levels, about 14 to 19 passes; the default preset adds the sun's shadow
-    // maps of the crowd, ambient occlusion and the finer levels, about 22 to 25.
+    // maps of the crowd, ambient occlusion and the finer levels, about 22 to 25. The placed objects' shadows are kept
+    // between frames, so that a frame pays only for reading them.
     for (const auto& [name, counted, passes] :
          {std::tuple("Low", &frames.Low, 20.0), std::tuple("the default preset", &frames.Default, 30.0)}) {
         const double median = Median(counted->Wall);
@@ -211,6 +262,12 @@ ZQ_BUDGET("town") {
         std::printf(
             "town at %s: median %.0f triangles a frame; renderers with levels a frame by level: %.1f %.1f %.1f\n", name,
             Median(counted->Triangles), perFrame(0), perFrame(1), perFrame(2));
+        const double bare = Median(counted->WallBare);
+        std::printf(
+            "town at %s: the shadows of %d renderers of placed objects cost %.1f ms a frame (%.1f reference passes): "
+            "median %.1f ms with them, %.1f ms without; processor time %.1f ms a frame with them, %.1f ms without\n",
+            name, counted->MapCasters, median - bare, (median - bare) / reference, median, bare,
+            Median(counted->Processor), Median(counted->ProcessorBare));
         report.AtMostTimes(Format("town: median frame with {0} monsters at {1}, drawn at 1280x720", Crowd, name),
                            median, reference, passes, "ms");
         report.AtMostTimes(Format("town: slowest steady frame at {0}, against the median", name), slowest, median, 2,

@@ -41,6 +41,10 @@ struct RenderSettings {
     int ShadowResolution = 2048;
     int ShadowCascades = 2;
     ShadowFilter ShadowFiltering = ShadowFilter::Tent;
+    /// Whether the shadows of still casters (`Renderer::StillShadow`) are kept between frames in a layer of their own,
+    /// so that a frame draws only the moving ones. The kept cascades cover a little more than their slice of the view,
+    /// at a little less detail, so that the view can move within them before they are drawn anew.
+    bool KeepStillShadows = true;
     /// For each object.
     int PointLightLimit = MaxPointLights;
 
@@ -76,6 +80,9 @@ struct RenderStats {
     /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
     /// shade them.
     int ShadowSamplesBounded = 0;
+    /// Cascades of the sun's shadow map whose still casters were drawn anew, where the layer kept from an earlier
+    /// frame no longer fitted the sun, the view or the casters.
+    int StillShadowRedraws = 0;
     /// Triangles that the warm-up drew out of sight so that the driver finishes building a variant before its first
     /// real draw.
     int WarmUpSamples = 0;

@@ -22,6 +22,9 @@ public:
     PropertyBlock Properties;
     ShadowCasting Shadows = ShadowCasting::On;
     bool ReceivesShadows = true;
+    /// It stands still, and so does its mesh: the sun's shadow map may keep its shadow from one frame to the next,
+    /// until the sun or the map's area moves enough to show. Whoever moves it clears this first.
+    bool StillShadow = false;
     /// Hides it without touching the enabled flag, which someone else may own.
     bool ForcedOff = false;
     /// Within one transparent queue, lower orders are drawn first whatever their distance.

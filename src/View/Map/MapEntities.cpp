@@ -114,6 +114,8 @@ Task<> MapEntities::LoadCellEntities(int64_t key, std::function<MapCell*()> cell
             copy->SetLocalPose({});
             for (const Handle<Renderer>& renderer : copy->GetAllInChildren<Renderer>()) {
                 renderer->Shadows = ZqShadows::MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off;
+                // Placed objects stay where the map puts them; one that moves itself clears this.
+                renderer->StillShadow = !copy->GetInChildren<Animation>(Search::All);
             }
             if (!copy->GetInChildren<SkinnedMeshRenderer>(Search::All) &&
                 !copy->GetInChildren<Animation>(Search::All)) {

@@ -215,6 +215,91 @@ TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
     EXPECT_GE(between, 1);
 }
 
+// The shadow of a still caster is kept between frames: its layer is drawn again only when the sun has turned enough to
+// move a shadow by a texel, when the view leaves the area that the layer covers, or when the still casters change. A
+// moving caster is drawn over the layer each frame, and where it was the kept shadow, or the open floor, shows again.
+TEST(Picture, AStillCastersShadowIsKeptUntilTheSunTheViewOrTheCasterChangesEnoughToShow) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    sun->CastsShadows = true;
+    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}})
+        ->Shadows = ShadowCasting::Off;
+    const Handle<MeshRenderer> still =
+        engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+    still->StillShadow = true;
+    const Handle<MeshRenderer> walker =
+        engine.AddMesh(Primitives::Cube(), LitMaterial({0, 1, 0}), {.Position = {0, 1.5f, 2.5f}});
+    const NodeHandle eye = engine.GetScene().FindAll<Camera>().at(0)->GetNode();
+
+    // The floor at a point, seen from above; each cube's shadow falls 1.5 towards +x of it.
+    const auto floorAt = [](const Image& shot, float x, float z) {
+        const auto pixel = [](float at) { return 64 + int(at * 128 / 9.2f); };
+        return Brightness(shot.At(pixel(x), pixel(z)));
+    };
+    const Image first = engine.Shot("still-shadow");
+    const int open = floorAt(first, -2.5f, 0);
+    EXPECT_LT(floorAt(first, 1.5f, 0), open / 2) << "the still cube's shadow";
+    // The moving cube's shadow lies in one of the rows of the floor and not in the other.
+    const int walkerNear = floorAt(first, 1.5f, 2.5f);
+    const int walkerFar = floorAt(first, 1.5f, -2.5f);
+    const int openNear = floorAt(first, -2.5f, 2.5f);
+    const int openFar = floorAt(first, -2.5f, -2.5f);
+    EXPECT_TRUE((walkerNear < openNear / 2 && std::abs(walkerFar - openFar) <= 8) ||
+                (walkerFar < openFar / 2 && std::abs(walkerNear - openNear) <= 8))
+        << walkerNear << " " << openNear << " " << walkerFar << " " << openFar;
+    // The moving cube goes over to the other row: its old shadow is gone, the new one is there, the kept one stays.
+    walker->GetNode().SetPosition({0, 1.5f, -2.5f});
+    engine.Frames(1);
+    const Image walked = engine.Shot("still-shadow-walked");
+    EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws, 0) << "a moving caster leaves the layer as it is";
+    EXPECT_NEAR(floorAt(walked, 1.5f, 2.5f), walkerFar, 3);
+    EXPECT_NEAR(floorAt(walked, 1.5f, -2.5f), walkerNear, 3);
+    EXPECT_NEAR(floorAt(walked, 1.5f, 0), floorAt(first, 1.5f, 0), 3);
+
+    const auto turnSun = [&](float degrees) {
+        sun->GetNode().SetRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)) * sun->GetNode().Rotation());
+    };
+    const MaterialPtr blue = LitMaterial({0, 0, 1});
+    Handle<Camera> second;
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        bool Redraws;
+    } steps[] = {
+        {"nothing changes", [] {}, false},
+        {"the sun turns by a hundredth of a degree", [&] { turnSun(0.01f); }, false},
+        {"the sun turns by two degrees", [&] { turnSun(2); }, true},
+        {"the moving cube walks back", [&] { walker->GetNode().SetPosition({0, 1.5f, 2.5f}); }, false},
+        {"the camera moves by a centimetre", [&] { eye->SetPosition(eye->Position() + Vec3(0.01f, 0, 0)); }, false},
+        {"the camera moves by four units", [&] { eye->SetPosition(eye->Position() + Vec3(4, 0, 0)); }, true},
+        {"and back", [&] { eye->SetPosition(eye->Position() - Vec3(4, 0, 0)); }, true},
+        {"the still cube takes another material", [&] { still->Materials[0] = blue; }, true},
+        {"the still cube moves", [&] { still->GetNode().SetPosition({0, 1.6f, 0}); }, true},
+        {"the still cube stops casting", [&] { still->Shadows = ShadowCasting::Off; }, false},
+        {"and casts again", [&] { still->Shadows = ShadowCasting::On; }, true},
+        {"a second camera draws the scene too, whole", [&] { second = engine.AddCamera({0, 8, 0.5f}); }, false},
+        {"and goes", [&] { second->GetNode().Destroy(); }, false},
+        {"the layer is not kept", [&] { engine.GetGraphics().Settings.KeepStillShadows = false; }, false},
+        {"and kept again, where the layer from before still serves",
+         [&] { engine.GetGraphics().Settings.KeepStillShadows = true; }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        engine.Frames(1);
+        EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws > 0, step.Redraws);
+        engine.Frames(1);
+        EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws, 0) << "and the frame after it keeps the layer";
+    }
+    // Drawn whole or kept, the shadows fall alike.
+    const Image kept = engine.Shot("still-shadow-kept");
+    engine.GetGraphics().Settings.KeepStillShadows = false;
+    const Image whole = engine.Shot("still-shadow-whole");
+    for (const auto& [x, z] : {std::pair(1.5f, 0.0f), {1.5f, 2.5f}, {1.5f, -2.5f}, {-2.5f, 0.0f}, {3.5f, 0.0f}})
+        EXPECT_NEAR(floorAt(kept, x, z), floorAt(whole, x, z), 3) << x << " " << z;
+    EXPECT_LT(floorAt(kept, 1.5f, 0), open / 2);
+}
+
 /// How many pixels of the floor's row through the shadow lie between the full shadow and the open floor, from the
 /// middle of the shadow to the open floor beyond it, of a shot from `LookDownInTheSun` with a cube over the origin.
 int RimPixels(const Image& shot) {

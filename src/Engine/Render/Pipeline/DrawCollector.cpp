@@ -196,6 +196,7 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
             .WorldBounds = box,
             .Shadows = renderer->Shadows,
             .ReceivesShadows = renderer->ReceivesShadows,
+            .StillShadow = renderer->StillShadow,
         });
     }
     for (const Immediate& draw : std::span(_immediates).first(_immediateCount)) {

@@ -21,6 +21,8 @@ struct Drawable {
     Bounds WorldBounds;
     ShadowCasting Shadows = ShadowCasting::On;
     bool ReceivesShadows = true;
+    /// Its shadow may be kept between frames (`Renderer::StillShadow`).
+    bool StillShadow = false;
     /// Into the collector's instances and bones. Bones are gathered only for what is drawn.
     size_t FirstInstance = 0;
     size_t InstanceCount = 0;

@@ -214,7 +214,7 @@ void Pipeline::DrawScene(const Camera& camera, uint64_t viewer, Vec2 jitter, Cam
         return DrawFlat(camera, frame, buffers.Depth, buffers.Color);
     }
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
-    _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
+    _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame, viewer, _stats);
     _drawer.Upload(_collector);
     BindReflection(frame);
     _shadows.Draw(_drawer, frame);

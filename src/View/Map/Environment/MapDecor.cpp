@@ -191,15 +191,20 @@ void MapDecor::PrepareDecorModel(Node& go) {
             }
         }
         if (!converted) continue;
-        if (ZqEnvironment::Improved()) renderer->Materials = swap.Converted;
+        const bool improved = ZqEnvironment::Improved();
+        if (improved) renderer->Materials = swap.Converted;
+        renderer->Shadows = ZqShadows::EntitiesCast(improved) ? ShadowCasting::On : ShadowCasting::Off;
+        renderer->StillShadow = true;
         _swaps.push_back(std::move(swap));
     }
 }
 
 void MapDecor::ApplySwaps(bool improved) {
     std::erase_if(_swaps, [](const Swap& swap) { return !swap.Target; });
-    for (const Swap& swap : _swaps)
+    for (const Swap& swap : _swaps) {
         swap.Target->Materials = improved ? swap.Converted : swap.Originals;
+        swap.Target->Shadows = ZqShadows::EntitiesCast(improved) ? ShadowCasting::On : ShadowCasting::Off;
+    }
 }
 
 Task<> MapDecor::SeasonDecorSettle(float timeoutSeconds) {

@@ -1,8 +1,10 @@
 #include "View/Map/Environment/MapFoliage.h"
 
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
 #include "View/Map/Environment/DenseGrass.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqShadows.h"
 
 namespace zq {
 namespace {
@@ -47,8 +49,29 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
 
 void MapFoliage::ApplyMode(bool improved) {
     std::erase_if(_swaps, [](const Swap& swap) { return !swap.Target; });
-    for (const Swap& swap : _swaps)
+    for (const Swap& swap : _swaps) {
         swap.Target->Materials = improved ? swap.Foliage : swap.Own;
+        swap.Target->Shadows = ZqShadows::EntitiesCast(improved) ? ShadowCasting::On : ShadowCasting::Off;
+    }
+}
+
+bool MapFoliage::BinaryAlpha(const Material& material) {
+    if (!material.Has(BaseColorTexture)) return false;
+    const TexturePtr picture = material.GetTexture(BaseColorTexture);
+    if (!picture) return false;
+    const auto known = _binary.find(picture->Id());
+    if (known != _binary.end()) return known->second;
+    // A cut-out shows its edge hard: few of its pixels are neither clear nor solid.
+    int visible = 0;
+    int soft = 0;
+    for (const Color32 pixel : picture->ReadPixels(64, 64).Pixels) {
+        if (pixel.A < 26) continue;
+        ++visible;
+        if (pixel.A <= 229) ++soft;
+    }
+    const bool binary = visible > 0 && float(soft) <= 0.12f * float(visible);
+    _binary[picture->Id()] = binary;
+    return binary;
 }
 
 bool MapFoliage::IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
@@ -66,8 +89,10 @@ bool MapFoliage::IsGrass(const MapEntityInfo& record, Node& copy, const std::map
 
 void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
                                DenseGrass* dense) {
+    if (!Shader::Find(FoliageShaderName)) return;
     const auto entry = swayTable.find(record.entity);
-    if (entry == swayTable.end()) return;
+    const bool sways = entry != swayTable.end();
+    const Vec3 sway = sways ? entry->second : Vec3(0);
     // The model's size in its own units, from its meshes.
     Vec3 low(INFINITY);
     Vec3 high(-INFINITY);
@@ -80,7 +105,7 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
     }
     if (!(low.x <= high.x)) return;
     const Vec2 dims(high.y - low.y, std::max(high.x - low.x, high.z - low.z) / 2);
-    const bool grass = dims.x < GrassHeight;
+    const bool grass = sways && dims.x < GrassHeight;
     for (const Handle<MeshRenderer>& renderer : renderers) {
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
         bool dressed = false;
@@ -91,19 +116,40 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
             const int type = AlphaType ? AlphaType(record.glb, material->Name) : -1;
             if (type > 1) continue;
             const bool leaf = type < 0 ? IsAlphaTested(*material) : type == 1;
-            auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
-            if (!converted) converted = FoliageMaterial(*material, leaf, vc, entry->second, dims, grass, false);
+            // What stands still is drawn as a trunk: solid, or cut out where its picture is clear or solid alone.
+            // Leaves with soft edges keep their own blend, which a cut-out would fray.
+            const Dress dress = sways                    ? (leaf ? Dress::Leaves : Dress::Trunk)
+                                : !leaf                  ? Dress::Still
+                                : BinaryAlpha(*material) ? Dress::CutoutProp
+                                                         : Dress::None;
+            if (dress == Dress::None) {
+                ++SoftAlphaProps;
+                continue;
+            }
+            auto& converted = _converted[{material->Id(), int(dims.x * 10), dress}];
+            if (!converted) {
+                converted = FoliageMaterial(*material, dress == Dress::Leaves, vc, sway, dims, grass,
+                                            dress == Dress::CutoutProp);
+            }
             if (!converted) continue;
             material = converted;
             dressed = true;
             if (dense && grass && leaf) dense->NoteGrassMaterial(converted);
         }
         if (!dressed) continue;
-        if (dense && grass) {
-            const Vec3 at = renderer->GetNode().Position();
-            dense->NoteGrassAt(at.x, at.y, at.z);
+        if (grass) {
+            ++Grass;
+            if (dense) {
+                const Vec3 at = renderer->GetNode().Position();
+                dense->NoteGrassAt(at.x, at.y, at.z);
+            }
+        } else {
+            ++(sways ? Foliage : Props);
         }
-        renderer->Materials = ZqEnvironment::Improved() ? swap.Foliage : swap.Own;
+        const bool improved = ZqEnvironment::Improved();
+        renderer->Materials = improved ? swap.Foliage : swap.Own;
+        renderer->Shadows = ZqShadows::EntitiesCast(improved) ? ShadowCasting::On : ShadowCasting::Off;
+        renderer->StillShadow = true;
         _swaps.push_back(std::move(swap));
     }
 }

@@ -27,6 +27,11 @@ inline constexpr float OthersRange = 230;
 /// Whether placed map objects cast shadows outside the Improved look, where they always do.
 inline bool MapEntitiesCast = false;
 
+/// Whether placed map objects cast the sun's shadow in a look.
+inline bool EntitiesCast(bool improved) {
+    return improved || MapEntitiesCast;
+}
+
 /// How many other characters may cast shadows at a value of the shadow option; -1 for no limit.
 constexpr int OthersOf(int slider) {
     return slider < 1 ? 0 : slider == 1 ? 1 : slider == 2 ? 10 : -1;
