@@ -198,6 +198,11 @@ def picture_change(before: bytes, after: bytes) -> float:
 
 
 def lobby_judge(run: Run) -> list[tuple[str, bool]]:
+    """The lobby tour's own pictures, judged page by page (`pages_judge`)."""
+    return pages_judge(run, LOBBY_SHOTS, LOBBY_PAGES)
+
+
+def pages_judge(run: Run, shots: list[str], pages: dict[str, tuple[str, str]]) -> list[tuple[str, bool]]:
     """Each picture shows a drawn page at the window's size and was taken on the page it is named after, as its shot
     line says (the page the lobby stood on, or the session's state). A page that brings a camera track of its own is
     shot once that track has moved the camera away from where the picture before was taken."""
@@ -208,11 +213,11 @@ def lobby_judge(run: Run) -> list[tuple[str, bool]]:
             taken[match.group(1)] = {"lobby": match.group(2), "track": match.group(3), "session": match.group(4),
                                      "camera": camera}
     checks, before = [], None
-    for shot in LOBBY_SHOTS:
+    for shot in shots:
         path = run.out / f"{shot}.png"
         if not path.is_file():
             continue  # the files' own checks name it
-        where, wanted = LOBBY_PAGES[shot]
+        where, wanted = pages[shot]
         line = taken.get(shot)
         seen = line[where] if line else "no shot line"
         checks.append((f"picture {shot} taken on {where} {wanted}" + ("" if seen == wanted else f", not {seen}"),
@@ -235,6 +240,25 @@ LANGUAGE_SHOTS = [
 CHECK_SHOTS = [
     "lobby_select", "lobby_attribute", "lobby_create", "lobby_create_low", "lobby_create_side", "lobby_create_front",
 ]
+
+# The pages of the language tour's pictures, which carry the language in their names, and of the check's.
+LANGUAGE_PAGES = {
+    **{shot: ("lobby", "Login") for shot in ("login", "login_languages")}, "worlds": ("session", "WorldSelect"),
+    "menu": ("lobby", "Menu"), "select_empty": ("lobby", "Select"), "race": ("lobby", "Race"),
+    "attribute": ("lobby", "Attribute"), "create": ("lobby", "Create"), "select": ("lobby", "Select"),
+    **{shot: ("session", "InWorld")
+       for shot in ("options", "charinfo", "inventory", "skill", "npc_dialog", "shop", "chat")},
+}
+CHECK_PAGES = {
+    "lobby_select": ("lobby", "Select"), "lobby_attribute": ("lobby", "Attribute"),
+    **{shot: ("lobby", "Create") for shot in ("lobby_create", "lobby_create_low", "lobby_create_side",
+                                              "lobby_create_front")},
+}
+
+
+def language_judge(language: str) -> Callable[[Run], list[tuple[str, bool]]]:
+    names = {f"lang_{language}_{shot}": page for shot, page in LANGUAGE_PAGES.items()}
+    return lambda run: pages_judge(run, [f"lang_{language}_{shot}" for shot in LANGUAGE_SHOTS], names)
 
 
 SOAK_TOTALS = re.compile(
@@ -1145,6 +1169,7 @@ TOURS = {
             clients=[Client("main", lambda run: [*lobby_args(run), "-zqLangShots", "-zqLang", "uk"], picture=True)],
             timeout=420,
             files=lambda run: [(f"shot {shot}", run.out / f"lang_uk_{shot}.png") for shot in LANGUAGE_SHOTS],
+            judge=language_judge("uk"),
             long_only=True,
         ),
         Tour(
@@ -1152,6 +1177,7 @@ TOURS = {
             clients=[Client("main", lambda run: [*lobby_args(run), "-zqLobbyCheck"], picture=True)],
             timeout=300,
             files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in CHECK_SHOTS],
+            judge=lambda run: pages_judge(run, CHECK_SHOTS, CHECK_PAGES),
             long_only=True,
         ),
         Tour(

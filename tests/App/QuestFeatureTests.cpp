@@ -169,11 +169,12 @@ TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) 
         std::string_view Line;  // empty: no line
     };
     const Case cases[] = {
-        {{24, 1}, SlotRecord(0, 0, 7), true, "(24,1) (24,1) slot 0 hunt type 0"},
-        {{24, 6}, Body(quest_process_inform{.wCount = 3}), true, "(24,6) (24,6) slot 0 act 0 = 3"},
+        {{24, 1}, SlotRecord(0, 0, 7), true, "(24,1) slot 0 hunt type 0"},
+        {{24, 6}, Body(quest_process_inform{.wCount = 3}), true, "(24,6) slot 0 act 0 = 3"},
         {{24, 4}, Body(_insert_quest_failure_zocl{}), true, "(24,4) (24,6) slot 0 act 0 = 3"},
-        {{24, 111}, SlotRecord(1, 0, 99), true, "(24,111) (24,111) slot 1 quest 99 type 0: no client record"},
-        {{24, 8}, Bytes{0}, true, "(24,8) (24,8) slot 0 select reward"},
+        {{24, 111}, SlotRecord(1, 0, 99), true, "(24,111) slot 1 quest 99 type 0: no client record"},
+        {{24, 8}, Bytes{0}, true, "(24,8) slot 0 select reward"},
+        {{24, 2}, Bytes{0, 1, 0, 0, 0, 0}, true, "(24,2) waited quest type 0 index 1"},
         {{24, 3}, Bytes{0}, false, ""},
         {{24, 9}, Bytes{0, 1, 255}, false, ""},
         {{24, 14}, Bytes{0}, false, ""},
@@ -186,6 +187,7 @@ TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) 
         if (c.Taken) {
             ++taken;
             EXPECT_TRUE(Log.Has(c.Line)) << c.Op.ToString();
+            EXPECT_FALSE(Log.Has(c.Op.ToString() + " " + c.Op.ToString())) << "the message written twice";
         } else {
             EXPECT_EQ(int(Log.Lines().size()), lines) << c.Op.ToString() << " writes no line";
         }

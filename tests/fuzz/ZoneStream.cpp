@@ -44,8 +44,8 @@ void Record(ByteView body) {
 }
 
 void ReadCashEvent(ByteView body) {
-    ZqCashShopFeed::ReadEvent(Op::cash_event_inform_zocl, body);
-    ZqCashShopFeed::ReadEvent(Op::cash_discount_event_inform_zocl, body);
+    ZqCashShopFeed::ParseCashEvent(body);
+    ZqCashShopFeed::ParseDiscountEvent(body);
 }
 
 void ReadQuestSlot(ByteView body) {
@@ -100,7 +100,7 @@ constexpr std::pair<ZqOp, void (*)(ByteView)> Readers[] = {
     {{30, 28}, Record<_unmannedtrader_regist_item_success_result_zocl>},
     {{30, 29}, Record<unmannedtrader_regist_item_error_result>},
     {{30, 31}, Record<_unmannedtrader_buy_item_result_zocl>},
-    {{30, 33}, Readable<ZqAuctionFeed::ReadSearch>},
+    {{30, 33}, Readable<ZqAuctionFeed::ParseSearch>},
     {{30, 37}, Record<_unmannedtrader_re_regist_result_zocl>},
     {{30, 38}, Record<_unmannedtrader_continue_item_inform_zocl>},
     {{90, 26}, Record<market_options>},
@@ -110,7 +110,7 @@ constexpr std::pair<ZqOp, void (*)(ByteView)> Readers[] = {
     {{57, 4}, Record<_result_csi_buy_zocl>},
     {{57, 7}, ReadCashEvent},
     {{57, 8}, ReadCashEvent},
-    {{90, 4}, Readable<ZqCashShopFeed::ReadCatalog>},
+    {{90, 4}, Readable<ZqCashShopFeed::ParseCatalog>},
     {{3, 19}, Read<ZqFieldFeed::TowerCreate>},
     {{4, 14}, Read<ZqFieldFeed::TowerFix>},
     {{3, 213}, Read<ZqFieldFeed::TrapCreate>},

@@ -55,7 +55,7 @@ struct Auction : testing::Test {
     }
     AuctionPage Search(HeadlessClient& client, uint8_t page, int answers) {
         client.Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, 5, 0, 0, 0, 0, page, false, AuctionCurrency::All));
-        return ZqAuctionFeed::ReadSearch(Await(client, {30, 33}, answers)).value();
+        return ZqAuctionFeed::ParseSearch(Await(client, {30, 33}, answers)).value();
     }
 
     LocalServer server;
@@ -236,7 +236,7 @@ TEST_F(Auction, PotionsAreSuppliesAndALapseEndsListingsOnlyAfterTheSellersNextEn
     const uint16_t stack = Give(*ada, "13.0", 10);
     const Registered listed = List(stack, 5, 150);
     ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, 7, 0, 0, 0, 0, 0, false, AuctionCurrency::All));
-    const AuctionPage supplies = ZqAuctionFeed::ReadSearch(Await(*ben, {30, 33})).value();
+    const AuctionPage supplies = ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33})).value();
     ASSERT_EQ(supplies.Items.size(), 1u);
     EXPECT_EQ(supplies.Items[0].Regist, listed.regist);
 

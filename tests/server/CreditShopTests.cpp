@@ -47,10 +47,10 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     // offer, is over, while the goods' own sales run.
     ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 2; }, "the events");
     const std::optional<CashEventInfo> sale =
-        ZqCashShopFeed::ReadEvent(Op::cash_discount_event_inform_zocl, Last(ada, Op::cash_discount_event_inform_zocl));
+        ZqCashShopFeed::ParseDiscountEvent(Last(ada, Op::cash_discount_event_inform_zocl));
     std::vector<CashEventInfo> events;
     for (const auto& [op, body] : ada.Packets)
-        if (op == Op::cash_event_inform_zocl) events.push_back(*ZqCashShopFeed::ReadEvent(op, body));
+        if (op == Op::cash_event_inform_zocl) events.push_back(*ZqCashShopFeed::ParseCashEvent(body));
     ASSERT_TRUE(sale);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].Kind, CashEventKind::Set);

@@ -32,6 +32,20 @@ TEST(ServerPeriodClock, PeriodsFollowEachOtherAndAStallStartsAfresh) {
         EXPECT_EQ(clock.Into(c.NowMs), c.NowMs - c.StartAfter) << c.NowMs;
     }
 
+    // A clock started ahead stands that far into its first period at the first look; the periods after it are
+    // whole, and it never starts beyond a whole period.
+    PeriodClock ahead(10, 4);
+    EXPECT_EQ(ahead.Into(5'000), 4'000);
+    EXPECT_FALSE(ahead.Turn(10'999));
+    EXPECT_TRUE(ahead.Turn(11'000));
+    EXPECT_EQ(ahead.Into(11'000), 0);
+    EXPECT_EQ(PeriodClock(10, 99).Into(5'000), 10'000);
+    // On a server clock that starts near 0 the first period then began before it.
+    PeriodClock early(10, 4);
+    EXPECT_EQ(early.Into(1'000), 4'000);
+    EXPECT_EQ(early.Into(2'000), 5'000);
+    EXPECT_EQ(early.StartMs(), -3'000);
+
     PeriodClock off(0);
     EXPECT_FALSE(off.Runs());
     EXPECT_FALSE(off.Turn(1'000'000));

@@ -218,6 +218,43 @@ struct TwoRaces {
     HeldClock Clock;
 };
 
+/// Schedules started ahead, as the local server of the play script runs them (hourly, 1500 s ahead) and here ten
+/// times as fast in the minute: the mutants march five seconds after start-up, where a server started with the
+/// period alone waits half a minute; the guild battles' clock starts as far ahead.
+TEST(ServerHqDefence, SchedulesStartedAheadHoldTheirFirstEventSoonAfterStartUp) {
+    for (const bool ahead : {true, false}) {
+        std::vector<std::string> arguments{"--hq-defence-every", "60", "--guild-battle-every", "60"};
+        if (ahead) arguments.insert(arguments.end(), {"--events-ahead", "25"});
+        const ServerOptions parsed = ServerOptions::Parse(arguments, "/");
+        LocalServer server([&parsed](ServerOptions& options) {
+            options.HqDefenceEvery = parsed.HqDefenceEvery;
+            options.GuildBattleEvery = parsed.GuildBattleEvery;
+            options.EventsAhead = parsed.EventsAhead;
+        });
+        HeadlessClient ada(server);
+        ada.EnterWorld("ada", "pw", "Ada");
+        HeldClock clock(server);
+        clock.Add(1, ada);
+        const auto [hq, battles] = server.With([](ServerContext&, ServerFeatures& f) {
+            return std::pair(f.HqDefence.PeriodStartMs(), f.Guilds.BattlePeriodStartMs());
+        });
+        EXPECT_EQ(battles, hq) << "both clocks begin at the first tick, as far ahead";
+        // The march is announced at the middle of the period.
+        const int64_t announced = hq + 30 * 1000;
+        const int64_t wait = announced - clock.Now();
+        if (!ahead) {
+            EXPECT_GE(wait, 29 * 1000) << "half a period after start-up";
+            continue;
+        }
+        EXPECT_GT(wait, 0);
+        EXPECT_LE(wait, 5 * 1000) << "within five seconds of start-up";
+        clock.Set(announced - 1, ada);
+        EXPECT_EQ(ada.Received(Op::mutant_state), 0);
+        clock.Set(announced, ada);
+        EXPECT_EQ(StateOf(Await(ada, Op::mutant_state)).Phase, Hq::Soon);
+    }
+}
+
 /// The first event strikes race 0: it is announced, its waves come, and the monsters that Ada fells in her
 /// headquarters shield the terminal, which holds, so that she is paid; the second strikes race 1, whom nobody
 /// defends: the terminal falls and the race is weakened, a newcomer of the race is told so, and the penalty ends.

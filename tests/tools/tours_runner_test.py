@@ -251,6 +251,27 @@ class LobbyPictures(unittest.TestCase):
                 self.assertEqual([name for name, ok in checks if not ok], failed)
                 self.assertGreaterEqual(len(checks), 4)
 
+    def test_long_rows_judge_their_pages(self) -> None:
+        """The language row's and the check row's pictures are judged page by page too, not only found."""
+        write_png(self.folder / "out" / "lang_uk_race.png", self.drawn)
+        write_png(self.folder / "out" / "lang_uk_shop.png", [bytes(160 * 3)] * 120)
+        write_png(self.folder / "out" / "lobby_create_side.png", self.drawn)
+        (self.folder / "client_main.log").write_text(
+            "[zq] tour lang_uk_race: lobby Select, track c_02_01, session CharSelect, camera (0.00, 23.50, 11.10)\n"
+            "[zq] tour lang_uk_shop: lobby , track , session InWorld, camera -\n"
+            "[zq] tour lobby_create_side: lobby Create, track , session CharSelect, camera (31.00, -146.00, 33.00)\n")
+        cases = [
+            ("lobby-uk", ["picture lang_uk_race taken on lobby Race, not Select",
+                          "picture lang_uk_shop shows a page: 1 colours, a blank page"]),
+            ("lobby-check", []),
+        ]
+        for row, failed in cases:
+            with self.subTest(row):
+                run = tours.Run(tours.TOURS[row], self.folder, self.folder / "out", "160x120", True)
+                checks = tours.TOURS[row].judge(run)
+                self.assertEqual([name for name, ok in checks if not ok], failed)
+                self.assertGreaterEqual(len(checks), 2)
+
 
 class StripPictures(unittest.TestCase):
     """The walking strip is judged by its pictures: each shows the scene, each step of a walk moves it, and each mode

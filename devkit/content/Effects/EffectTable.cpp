@@ -45,8 +45,19 @@ void GenerateEffectTable(Workshop& shop) {
     dart.Set("phase", "damage");
     Json mend = Effect(0x00010011, "magic/fx/mend_light.json");
     mend.Set("phase", "damage");
-    const Json forces = Json::Array({force(0, "Ember Dart", "FORCE_NONE_BOLT", std::move(dart)),
-                                     force(1, "Soothing Light", "FORCE_NONE_BLESS", std::move(mend))});
+    // The mends of force and stamina shine as the healing does, the siege kit's shots burn as the dart does.
+    const auto phased = [](uint32_t id, std::string_view file) {
+        Json effect = Effect(id, file);
+        effect.Set("phase", "damage");
+        return effect;
+    };
+    const Json forces =
+        Json::Array({force(0, "Ember Dart", "FORCE_NONE_BOLT", std::move(dart)),
+                     force(1, "Soothing Light", "FORCE_NONE_BLESS", std::move(mend)),
+                     force(4, "Clear Mind", "FORCE_NONE_BLESS", phased(0x00010041, "magic/fx/mend_light.json")),
+                     force(5, "Second Breath", "FORCE_NONE_BLESS", phased(0x00010051, "magic/fx/mend_light.json")),
+                     force(6, "Compound Siege", "FORCE_NONE_BOLT", phased(0x00010061, "magic/fx/fire_force.json")),
+                     force(7, "Doom Blast", "FORCE_NONE_BOLT", phased(0x00010071, "magic/fx/fire_force.json"))});
     shop.WriteJson(
         Root::Assets, "Effect/skill_effects.json",
         Json::Object({{"monsters", MonsterClipRecords(shop)}, {"forces", forces}, {"general_attack", general}}));

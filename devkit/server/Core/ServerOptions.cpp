@@ -68,6 +68,8 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.GuildBattleEvery = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--hq-defence-every") {
             options.HqDefenceEvery = ReadNumber(name, value, 0, 31 * 86400);
+        } else if (name == "--events-ahead") {
+            options.EventsAhead = ReadNumber(name, value, 0, 31 * 86400);
         } else if (name == "--strike-after") {
             options.StrikeAfter = ReadNumber(name, value, 1, 86400);
         } else if (name == "--new-accounts") {

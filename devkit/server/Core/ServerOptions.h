@@ -16,9 +16,10 @@ struct ServerOptions {
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
-        "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--strike-after SECONDS]\n"
-        "                [--start-money N] [--loot-money N] [--kill-exp N] [--ship-time MINUTE] [--ship-pace N]\n"
-        "                [--new-accounts N] [--settings FILE] [--command CONSOLE_LINE]...";
+        "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--events-ahead SECONDS]\n"
+        "                [--strike-after SECONDS] [--start-money N] [--loot-money N] [--kill-exp N]\n"
+        "                [--ship-time MINUTE] [--ship-pace N] [--new-accounts N] [--settings FILE]\n"
+        "                [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -66,6 +67,10 @@ struct ServerOptions {
     int GuildBattleEvery = 86400;
     /// How often the mutants march on a race's headquarters, in seconds; 0 leaves the event to the console.
     int HqDefenceEvery = 86400;
+    /// How far into their first period the three schedules above stand when the server starts, in seconds: each
+    /// holds its event in the second half of a period, so with a period of an hour 1500 brings the first of them five
+    /// minutes after start-up. 0 by default.
+    int EventsAhead = 0;
     /// How long after a strike is announced its missile flies, in seconds: when the countdown that the other races'
     /// clients run from the announcement ends. Anything else is for tests that hold a strike: the countdown then no
     /// longer ends with the missile.

@@ -301,7 +301,7 @@ private:
     int64_t _week = 0;
     /// The battles' own schedule (`--guild-battle-every`), and where its period stands: 0 booking, 1 booked or none
     /// found, 2 fought.
-    PeriodClock _battleClock{_context.Options.GuildBattleEvery};
+    PeriodClock _battleClock{_context.Options.GuildBattleEvery, _context.Options.EventsAhead};
     int _battleStep = 0;
     /// By character serial, when a fighter who fell is raised.
     std::map<uint32_t, int64_t> _revivals;

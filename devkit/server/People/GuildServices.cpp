@@ -445,6 +445,15 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
         }
         return Format("{0} : {1}", _battle->RedScore, _battle->BlueScore);
     });
+    commands.Add("/guild rent", "NAME TYPE", [this, guild](auto words) {
+        Guild& renter = guild(words, 0);
+        const int type = AdminArguments::Int(words, 1);
+        if (type < 0 || type > 1) throw std::invalid_argument("a room type is 0 or 1");
+        renter.Room = static_cast<uint8_t>(type);
+        renter.RoomUntil = Now() + Rooms[type].Days * Day;
+        ToMembers(renter, _guildroom_rented_inform_zocl{.byRoomType = renter.Room});
+        return Format("{0} rents room {1}, paid by the console", renter.Name, type);
+    });
     commands.Add("/guild roomtime", "NAME SECONDS", [this, guild](auto words) {
         Guild& rented = guild(words, 0);
         if (rented.Room >= NoRoom) throw std::invalid_argument("the guild rents no room");

@@ -55,7 +55,7 @@ Bytes Counted(const List& list) {
 }  // namespace
 
 RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry)
-    : _context(context), _schedule(context.Options.ElectionEvery) {
+    : _context(context), _schedule(context.Options.ElectionEvery, context.Options.EventsAhead) {
     entry.RacePvp = [this](const CharacterRecord& character, _base_download_result_zocl& base) {
         FillBase(character, base);
     };

@@ -1,6 +1,7 @@
 #include "server/World/CastFeature.h"
 
 #include "Game/Character/Step3Abilities.h"
+#include "Game/Macros/ZqMacroPotions.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -197,10 +198,18 @@ void CastFeature::Apply(ZoneClient&, ZoneClient& target, const SfDef& sf, int le
         _effects.Add(target, EffectFeature::CodeOf(sf.Type, sf.Index), static_cast<uint8_t>(step + 1), lasts);
         return;
     }
-    // An ability without a lasting effect mends.
+    // An ability without a lasting effect mends: the force points or the stamina for the forces that the macro's
+    // FP and SP rows hold, the hit points for every other.
     CharacterRecord& character = *target.Character;
-    character.Hp =
-        std::min(character.Hp + HealBase + HealPerLevel * (step + 1), EntryFeature::MaxPoints(character.Level));
+    const int mend = HealBase + HealPerLevel * (step + 1), top = EntryFeature::MaxPoints(character.Level);
+    const bool fp = sf.Key == ZqMacroPotions::ForceKeys[1], sp = sf.Key == ZqMacroPotions::ForceKeys[2];
+    if (fp || sp) {
+        int& points = fp ? character.Fp : character.Sp;
+        points = std::min(points + mend, top);
+        target.Link.Send(PointsFrame(character));
+        return;
+    }
+    character.Hp = std::min(character.Hp + mend, top);
     target.Link.Send(_alter_hp_inform_zocl{.wHP = static_cast<uint16_t>(character.Hp)});
 }
 

@@ -55,7 +55,7 @@ private:
 
     ServerContext& _context;
     CreditsFeature& _credits;
-    PeriodClock _schedule{_context.Options.HqDefenceEvery};
+    PeriodClock _schedule{_context.Options.HqDefenceEvery, _context.Options.EventsAhead};
     int _step = 0;
     Phase _phase = None;
     int _race = -1;

@@ -55,7 +55,7 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
         case Op::a_trade_adjust_price_result_zocl.Key(): OnRepriced(body); break;
         case Op::a_trade_clear_item_result_zocl.Key(): OnCancelled(body); break;
         case Op::atrade_taxrate_result_zocl.Key(): {
-            const auto tax = Read<_atrade_taxrate_result_zocl>(body);
+            const auto tax = ZqAuctionFeed::ParseTaxRate(body);
             if (!tax) break;
             _auction.TaxKnown = true;
             _auction.TaxRate = tax->rate;
@@ -67,7 +67,7 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
             break;
         }
         case Op::unmannedtrader_Regist_item_inform_zocl.Key(): {
-            const auto inform = Read<_unmannedtrader_Regist_item_inform_zocl>(body);
+            const auto inform = ZqAuctionFeed::ParseRegistInform(body);
             if (!inform) break;
             std::vector<std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t>> list;
             for (const auto& own : EntriesOf(inform->List, inform->count))
@@ -81,7 +81,7 @@ bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
         case Op::unmannedtrader_close_item_inform_zocl.Key(): OnExpired(body, false); break;
         case Op::unmannedtrader_regist_item_success_result_zocl.Key(): OnRegistered(body); break;
         case Op::unmannedtrader_regist_item_error_result.Key(): {
-            const auto error = Read<unmannedtrader_regist_item_error_result>(body);
+            const auto error = ZqAuctionFeed::ParseRegistError(body);
             if (!error) break;
             LastAuctionCode = error->ret;
             _auction.Busy = false;
@@ -114,7 +114,7 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
     if (op != Op::market_options && op != Op::market_coin_ids && op != Op::market_coin_buy) return false;
     INetLog& log = _login.App.Log;
     if (op == Op::market_options) {
-        const std::optional<market_options> options = Read<market_options>(body);
+        const std::optional<market_options> options = ZqAuctionFeed::ParseOptions(body);
         if (!options) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_options, body.size()), true;
         _auction.Options = options;
         log.Info("auction", "{0} remote {1} credits {2}: 1 credit = {3}, max {4}", Op::market_options,
@@ -122,11 +122,11 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
                  options->CoinMaxPrice);
         _auction.Touch();
     } else if (op == Op::market_coin_ids) {
-        const std::optional<market_coin_ids> ids = Read<market_coin_ids>(body);
+        const std::optional<market_coin_ids> ids = ZqAuctionFeed::ParseCoinIds(body);
         if (!ids) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_coin_ids, body.size()), true;
         _auction.OnCoinIds(EntriesOf(ids->ids, ids->count));
     } else {
-        const std::optional<market_coin_buy> buy = Read<market_coin_buy>(body);
+        const std::optional<market_coin_buy> buy = ZqAuctionFeed::ParseCoinBuy(body);
         if (!buy) return log.Warning("auction", "{0} malformed ({1} B)", Op::market_coin_buy, body.size()), true;
         LastCoinBuy = buy;
         // The balance is the account's, which the cash shop shows and the auction's cart checks; a negative one is
@@ -139,7 +139,7 @@ bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
 }
 
 void AuctionFeature::OnSold(ByteView body) {
-    const auto record = Read<a_trade_sell_inform>(body);
+    const auto record = ZqAuctionFeed::ParseSellInform(body);
     if (!record) return;
     const a_trade_sell_inform& sold = *record;
     int32_t amount = 1;
@@ -160,7 +160,7 @@ void AuctionFeature::OnSold(ByteView body) {
 }
 
 void AuctionFeature::OnRepriced(ByteView body) {
-    const auto record = Read<_a_trade_adjust_price_result_zocl>(body);
+    const auto record = ZqAuctionFeed::ParseReprice(body);
     if (!record) return;
     const _a_trade_adjust_price_result_zocl& answer = *record;
     LastAuctionCode = answer.ret;
@@ -191,7 +191,7 @@ void AuctionFeature::OnRepriced(ByteView body) {
 }
 
 void AuctionFeature::OnCancelled(ByteView body) {
-    const auto answer = Read<_a_trade_clear_item_result_zocl>(body);
+    const auto answer = ZqAuctionFeed::ParseCancel(body);
     if (!answer) return;
     LastAuctionCode = answer->ret;
     _auction.Busy = false;
@@ -208,7 +208,7 @@ void AuctionFeature::OnCancelled(ByteView body) {
 }
 
 void AuctionFeature::OnSoldAway(ByteView body) {
-    const auto record = Read<unmannedtrader_sell_wait_item_inform>(body);
+    const auto record = ZqAuctionFeed::ParseSellWait(body);
     if (!record) return;
     const unmannedtrader_sell_wait_item_inform& report = *record;
     SetRizazi(report.rizazi);
@@ -239,9 +239,9 @@ void AuctionFeature::OnSoldAway(ByteView body) {
 void AuctionFeature::OnExpired(ByteView body, bool list) {
     std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> expired;
     if (!list) {
-        if (const auto closed = Read<_unmannedtrader_close_item_inform_zocl>(body))
+        if (const auto closed = ZqAuctionFeed::ParseClose(body))
             expired.emplace_back(closed->serial, closed->regist, closed->price);
-    } else if (const auto ran = Read<_unmannedtrader_continue_item_inform_zocl>(body)) {
+    } else if (const auto ran = ZqAuctionFeed::ParseContinue(body)) {
         for (const auto& entry : EntriesOf(ran->List, ran->count))
             expired.emplace_back(entry.serial, entry.regist, entry.price);
     }
@@ -258,7 +258,7 @@ void AuctionFeature::OnExpired(ByteView body, bool list) {
 }
 
 void AuctionFeature::OnRegistered(ByteView body) {
-    const auto record = Read<_unmannedtrader_regist_item_success_result_zocl>(body);
+    const auto record = ZqAuctionFeed::ParseRegistOk(body);
     if (!record) return;
     const _unmannedtrader_regist_item_success_result_zocl& answer = *record;
     Step3Model& step3 = _login.Step3;
@@ -283,8 +283,7 @@ void AuctionFeature::OnRegistered(ByteView body) {
 }
 
 void AuctionFeature::OnBought(ByteView body) {
-    const std::optional<_unmannedtrader_buy_item_result_zocl> purchase =
-        Read<_unmannedtrader_buy_item_result_zocl>(body);
+    const std::optional<_unmannedtrader_buy_item_result_zocl> purchase = ZqAuctionFeed::ParseBuy(body);
     _auction.Busy = false;
     if (!purchase) return;
     LastAuctionCode = purchase->ret;
@@ -351,7 +350,7 @@ void AuctionFeature::OnBought(ByteView body) {
 }
 
 void AuctionFeature::OnSearched(ByteView body) {
-    const std::optional<AuctionPage> page = ZqAuctionFeed::ReadSearch(body);
+    const std::optional<AuctionPage> page = ZqAuctionFeed::ParseSearch(body);
     if (!page) {
         _auction.Busy = false;
         return;
@@ -371,7 +370,7 @@ void AuctionFeature::OnSearched(ByteView body) {
 }
 
 void AuctionFeature::OnReRegistered(ByteView body) {
-    const auto answer = Read<_unmannedtrader_re_regist_result_zocl>(body);
+    const auto answer = ZqAuctionFeed::ParseReRegist(body);
     if (!answer) return;
     SetRizazi(answer->rizazi);
     const auto lines = EntriesOf(answer->List, answer->count);

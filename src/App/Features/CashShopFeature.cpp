@@ -142,10 +142,11 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
             return true;
         }
         case Op::cash_discount_event_inform_zocl.Key():
-        case Op::cash_event_inform_zocl.Key(): {
-            if (const std::optional<CashEventInfo> event = ZqCashShopFeed::ReadEvent(op, body)) OnEvent(*event);
+            if (const std::optional<CashEventInfo> event = ZqCashShopFeed::ParseDiscountEvent(body)) OnEvent(*event);
             return true;
-        }
+        case Op::cash_event_inform_zocl.Key():
+            if (const std::optional<CashEventInfo> event = ZqCashShopFeed::ParseCashEvent(body)) OnEvent(*event);
+            return true;
         default: return false;
     }
 }

@@ -18,6 +18,7 @@
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
@@ -95,6 +96,11 @@ bool GuildNpcFeature::Send(const Bytes& frame, const std::string& what) {
 
 bool GuildNpcFeature::InRoom() const {
     return _roomMap >= 0 && _context.Session.Base.MapIndex == _roomMap;
+}
+
+bool GuildNpcFeature::OnRoomMap() const {
+    const MapEntry* map = ZqTables::Map(_context.Session.Base.MapIndex);
+    return map && map->guild_room != 0;
 }
 
 uint32_t GuildNpcFeature::GuildSerial() const {
@@ -254,8 +260,9 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
         if (answer.Move) _roomMap = int32_t(answer.Map);
         OnRoomAnswer(answer);
     } else if (op == Op::guildroom_out_result_zocl) {
-        // The server sends the way out unasked, when the room's time ends, so it counts only inside the room.
-        if (!InRoom()) {
+        // The server sends the way out unasked, when the room's time ends, so it counts only inside the room: on a
+        // guild room map, also one that the player stood on at login, which no entry answer of this login recorded.
+        if (!InRoom() && !OnRoomMap()) {
             _context.App.Log.Info("npc", "{0} guild room way out outside the room: ignored", op);
             return true;
         }

@@ -71,6 +71,8 @@ private:
     bool RoomSend(const Bytes& frame, const std::string& what);
     /// The avatar stands in the guild room's map that the entry took it to.
     bool InRoom() const;
+    /// The avatar stands on a map that the map table marks as a guild room's.
+    bool OnRoomMap() const;
     void OnRoomAnswer(const ZqGuildNpc::RoomAnswer& answer);
     void Box(std::string text, int type, std::function<void()> ok = nullptr, std::function<void()> cancel = nullptr);
 

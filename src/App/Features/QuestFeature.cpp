@@ -209,7 +209,9 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
         case Op::insert_quest_failure_zocl.Key():  // only counted and logged
         default: break;
     }
-    QuestLog(Format("{0} {1}", op, Quests.Last));
+    // The flow's note names the message it came from, mostly this one; the message is written once.
+    const std::string name = Format("{0}", op);
+    QuestLog(Quests.Last.starts_with(name + " ") ? Quests.Last : Format("{0} {1}", name, Quests.Last));
     return true;
 }
 

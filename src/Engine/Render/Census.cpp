@@ -87,6 +87,24 @@ size_t Census::Count(Kind kind) const {
     return size_t(std::ranges::count(Entries, kind, &Entry::What));
 }
 
+size_t Census::DeviceBytes() {
+    size_t bytes = 0;
+    Resource::ForEach([&bytes](const Resource& resource) {
+        if (const auto* texture = dynamic_cast<const Texture*>(&resource)) {
+            if (!texture->Deferred()) bytes += texture->ByteSize();
+        } else if (const auto* mesh = dynamic_cast<const Mesh*>(&resource)) {
+            const MeshData& data = mesh->Data();
+            bytes += data.Positions.size() * sizeof(Vec3) + data.Normals.size() * sizeof(Vec3) +
+                     (data.Uv0.size() + data.Uv1.size()) * sizeof(Vec2) + data.Colors.size() * sizeof(Vec4) +
+                     data.Skin.size() * sizeof(BoneWeights);
+            const size_t index = mesh->HasWideIndices() ? sizeof(uint32_t) : sizeof(uint16_t);
+            for (const std::vector<uint32_t>& submesh : data.Submeshes)
+                bytes += submesh.size() * index;
+        }
+    });
+    return bytes;
+}
+
 size_t Census::TextureBytes() const {
     size_t bytes = 0;
     for (const Entry& entry : Entries) {

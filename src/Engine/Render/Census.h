@@ -45,6 +45,10 @@ struct Census {
 
     size_t Count(Kind kind) const;
     size_t TextureBytes() const;
+
+    /// What the live textures and meshes take on the device, without taking a census: each texture's bytes (none
+    /// for a picture whose content is still to be made) and each mesh's vertex streams and indices.
+    static size_t DeviceBytes();
 };
 
 }  // namespace zq

@@ -256,7 +256,7 @@ ZqCashShop::BuyCheck ZqCashShop::BuySet(Bytes& frame) {
 }
 
 bool ZqCashShop::OnBuy(ByteView body, std::vector<CashBought>& items) {
-    const auto purchase = ZqMessages::TryRead<_result_csi_buy_zocl>(body);
+    const auto purchase = ZqCashShopFeed::ParseBuy(body);
     if (!purchase) return false;
     const auto bought = EntriesOf(purchase->List, purchase->byNum);
     items.assign(bought.begin(), bought.end());

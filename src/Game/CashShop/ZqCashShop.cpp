@@ -11,7 +11,7 @@
 namespace zq {
 
 bool ZqCashShop::OnCatalogPart(ByteView body) {
-    const std::optional<ZqCashShopFeed::CatalogPart> part = ZqCashShopFeed::ReadCatalog(body);
+    const std::optional<ZqCashShopFeed::CatalogPart> part = ZqCashShopFeed::ParseCatalog(body);
     if (!part || !_parts.Add(part->Version, part->Part, part->Parts, part->Goods)) return false;
     if (!_parts.Complete()) return true;
     Goods.clear();
@@ -39,7 +39,7 @@ const CashGood* ZqCashShop::Find(uint16_t store) const {
 }
 
 bool ZqCashShop::OnGoodsList(ByteView body) {
-    const auto state = ZqMessages::TryRead<_result_csi_goods_list_zocl>(body);
+    const auto state = ZqCashShopFeed::ParseGoodsList(body);
     if (!state) return false;
     Credits = state->nCredits;
     CreditsKnown = true;

@@ -120,7 +120,9 @@ void SoakMonitor::Sample() {
     const std::string piece1 = Format("MEM t {0:0} s private {1} MB ws {2} MB vantor {3}/{4} MB ", now,
                                       privateBytes >> 20, workingSet >> 20, allocated >> 20, reserved >> 20);
     // No managed runtime and no collector: their figures are 0.
-    const std::string piece2 = Format("mono {0}/{1} MB gfx {2} MB gc {3} MB | ", 0, 0, 0, 0);
+    const uint64_t gfx = GraphicsBytes ? GraphicsBytes() >> 20 : 0;
+    if (GraphicsBytes && InWorld && InWorld()) GfxSeen.push_back(gfx);
+    const std::string piece2 = Format("mono {0}/{1} MB gfx {2} MB gc {3} MB | ", 0, 0, gfx, 0);
     const double fps = Frames >= 1 ? 1000 / (FtSum / Frames) : 0;
     const std::string piece3 = Format("fps {0:0.0} frames {1} hitches>200 {2} >500 {3} | state {4} map {5} ", fps,
                                       Frames, Hitches, Hitches500, facts.State, facts.Map);
@@ -139,6 +141,30 @@ void SoakMonitor::Sample() {
     _log.Write(piece1 + piece2 + piece3 + piece4 + facts.Presentation);
     Frames = 0;
     FtSum = 0;
+}
+
+std::string SoakMonitor::GraphicsVerdict() const {
+    // The longest run of samples each above the one before, and how far the figure rose over it.
+    int run = 0, longest = 0;
+    uint64_t from = 0, rise = 0;
+    bool leaks = false;
+    for (size_t i = 0; i < GfxSeen.size(); ++i) {
+        if (i == 0 || GfxSeen[i] <= GfxSeen[i - 1]) {
+            run = 0;
+            from = GfxSeen[i];
+            continue;
+        }
+        ++run;
+        if (run >= longest) {
+            longest = run;
+            rise = GfxSeen[i] - from;
+        }
+        leaks = leaks || (run >= GfxRiseSamples && GfxSeen[i] - from >= GfxRiseMb);
+    }
+    const uint64_t first = GfxSeen.empty() ? 0 : GfxSeen.front(), last = GfxSeen.empty() ? 0 : GfxSeen.back();
+    return Format("QA graphics memory: {0} samples in the world, first {1} MB last {2} MB, ", GfxSeen.size(), first,
+                  last) +
+           Format("longest rise {0} samples (+{1} MB) -> {2}", longest, rise, leaks ? "FAIL" : "PASS");
 }
 
 std::string SoakMonitor::OwnerOf(const std::vector<std::string>& path) {

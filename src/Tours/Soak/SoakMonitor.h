@@ -51,6 +51,9 @@ public:
     static constexpr double ObjectsEvery = 120;
     static constexpr size_t GrowthLines = 60;
     static constexpr int SceneKeyFloor = 20;
+    /// Graphics memory that rose at this many samples in a row in the world, by this much over them, leaks.
+    static constexpr int GfxRiseSamples = 5;
+    static constexpr uint64_t GfxRiseMb = 16;
 
     SoakMonitor(SoakLog& log, std::function<double()> now, const std::string& phase);
 
@@ -59,6 +62,9 @@ public:
     void HitchBreakdown();
     void Sample();
     void DumpObjects();
+    /// The verdict on the graphics memory of the samples taken in the world: it fails when the figure rose at
+    /// `GfxRiseSamples` samples in a row by `GfxRiseMb` or more, as a leak makes it.
+    std::string GraphicsVerdict() const;
     /// Where a kind stands in the census: materials, meshes, textures of every type, audio clips, scene objects.
     static int CensusRank(std::string_view label);
     /// The owner text of a node path from its root down (the component's node last).
@@ -74,6 +80,8 @@ public:
     std::function<std::array<int, 7>()> CountObjects;
     std::function<std::vector<SoakObject>()> Objects;
     std::function<bool()> InWorld;
+    /// What the loaded textures and meshes hold on the device, in bytes.
+    std::function<uint64_t()> GraphicsBytes;
     /// " chunks loaded N unloaded M fade copies K", for the census header.
     std::function<std::string()> Chunks;
     /// The census's own file; none until the first census.
@@ -89,6 +97,8 @@ public:
     float PendingHitch = 0;
     int PendingFrames = 0;
     std::optional<std::map<std::string, int>> DumpFirst;
+    /// The graphics memory in MB of each sample taken in the world, in order.
+    std::vector<uint64_t> GfxSeen;
 
 private:
     void DumpLine(std::string_view line);

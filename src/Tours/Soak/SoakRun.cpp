@@ -200,6 +200,7 @@ void ZqSoak::Totals() {
           Format("enter failures {0} enter times {1}", EnterFails, times));
     Write(Format("--- hitches >200 ms: {0} (>500 ms {1}), worst {2:0} ms in '{3}'", Monitor.Hitches, Monitor.Hitches500,
                  Monitor.Worst, Monitor.WorstAt));
+    Write(Monitor.GraphicsVerdict());
     const ZqWorldView* world = _app ? _app->World() : nullptr;
     const int attacks = _app && _app->Login() ? _app->Login()->Combat.AttackResults : 0;
     Write(Format("--- combat visuals: blows {0} joined {1} missing {2}, cast clips {3} missing {4}, ",

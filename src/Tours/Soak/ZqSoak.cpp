@@ -126,6 +126,7 @@ void ZqSoak::WireMonitor() {
     Monitor.DumpFile = Path(Options.Dir) / Format("objects_{0}.log", Options.Tag);
     if (!Engine::Exists()) return;
     Monitor.Timings = [] { return std::optional(Engine::Current().RecentFrames()); };
+    Monitor.GraphicsBytes = [] { return uint64_t{Census::DeviceBytes()}; };
     Monitor.CountObjects = [] {
         const Census census = Census::Take(Engine::Current().GetScene());
         return std::array<int, 7>{int(census.Count(Census::Kind::Node)),

@@ -55,7 +55,8 @@ public:
     ZqSfSequences Sequences{WorldRoot, Factory.Clips, Shots, [this] { return float(_scene.Time.Unscaled); }};
     ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
-    /// The own character's questions, which each login binds as it comes into the world and takes back as it goes.
+    /// The own character's questions, bound once for the run by the session's world wiring: each answer reads the
+    /// login of the moment, and without one the character neither lies nor sits.
     Hook<bool()> AvatarLying{"ZqWorldView.AvatarLying"};
     Hook<bool()> AvatarSitting{"ZqWorldView.AvatarSitting"};
     std::optional<uint32_t> AvatarBaseShape;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Base/Text.h"
+#include "Engine/Render/Census.h"
+#include "Engine/Render/Texture.h"
 #include "Platform/Files.h"
 #include "Support/TempDir.h"
 #include "Tours/Soak/SoakLog.h"
@@ -136,6 +139,45 @@ TEST(SoakMonitor, SamplesComeEveryThirtySecondsWithTheFrameRateSinceTheLast) {
     const auto [privateBytes, workingSet] = SoakMonitor::ProcessMemory();
     EXPECT_GT(workingSet, 0u);
     EXPECT_LE(privateBytes, workingSet);
+}
+
+/// The sample's graphics figure is what the live textures and meshes hold; textures left behind at every sample
+/// fail the verdict, where the same figure held steady, or one that rises and falls back as maps change, passes.
+TEST(SoakMonitor, GraphicsMemoryIsMeasuredAndASteadyTextureLeakFails) {
+    struct Case {
+        std::string_view Name;
+        bool Leak;
+        bool Passes;
+    };
+    for (const Case& c : {Case{"no leak", false, true}, Case{"a leak of 4 MB at every sample", true, false}}) {
+        Watched watch;
+        watch.Monitor.InWorld = [] { return true; };
+        watch.Monitor.GraphicsBytes = [] { return uint64_t{Census::DeviceBytes()}; };
+        std::vector<TexturePtr> kept;
+        // A map's pictures, loaded and let go again: a rise that falls back is no leak.
+        TexturePtr map = Texture::CreateTarget("map", 2048, 2048);
+        for (int i = 0; i < 10; ++i) {
+            if (i == 2) map.reset();
+            if (c.Leak) kept.push_back(Texture::CreateTarget(Format("leak{0}", i), 1024, 1024));
+            watch.Monitor.Sample();
+        }
+        const std::string verdict = watch.Monitor.GraphicsVerdict();
+        EXPECT_EQ(verdict.ends_with("-> PASS"), c.Passes) << c.Name << ": " << verdict;
+        EXPECT_EQ(watch.Monitor.GfxSeen.size(), 10u) << c.Name;
+        const std::string last = watch.Log.Lines().back();
+        EXPECT_NE(last.find(Format(" gfx {0} MB ", watch.Monitor.GfxSeen.back())), std::string::npos) << last;
+        if (c.Leak) EXPECT_GE(watch.Monitor.GfxSeen.back(), watch.Monitor.GfxSeen.front() + 12) << verdict;
+    }
+    // The figure itself: a picture of 1024 by 1024 in RGBA takes 4 MB, and a picture that nothing drew yet none.
+    const uint64_t before = Census::DeviceBytes();
+    const TexturePtr target = Texture::CreateTarget("target", 1024, 1024);
+    const TextureData shape{1024, 1024, TextureFormat::Rgba8, false, 1, {}};
+    const TexturePtr later = Texture::CreateDeferred("later", shape, [shape] {
+        TextureData made = shape;
+        made.Levels.resize(made.ExpectedBytes());
+        return made;
+    });
+    EXPECT_EQ(Census::DeviceBytes() - before, 4u << 20);
 }
 
 TEST(SoakMonitor, TheCensusReportsGrowthAboveTwoSinceTheFirstInTheWorld) {

@@ -249,5 +249,73 @@ TEST_P(GuildNpcRoad, FoundRankBattleAndEnterTheRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GuildNpcRoad, NpcScreens, NpcScreenName);
 
+/// A member goes into the guild's room through the guild manager and logs out there. The server keeps the character
+/// in the room, so the next login starts on the room's map with no entry answer of its own; when the rental ends the
+/// way out still takes the player home.
+TEST(GuildRoomRelog, ARelogInsideTheRoomThenTheRentalsEndTakesThePlayerHome) {
+    LocalServer server;
+    PlayRoad road(server, "groomrelog", "1280x720");
+    Hand hand;
+    EntityRef npc;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto feature = [](ZqGameApp& app) -> GuildNpcFeature& { return FeatureOf<GuildNpcFeature>(*app.OfLogin()); };
+    const auto console = [&](const std::string& line) {
+        const std::string answer = server.Server->Command(line);
+        EXPECT_FALSE(answer.starts_with("error")) << line << ": " << answer;
+    };
+    const auto onMap = [](ZqGameApp& app, bool room) {
+        const ZqSession& session = app.Login()->Session;
+        return session.State == SessionState::InWorld && (session.Base.MapIndex == 10) == room && app.MapReady() &&
+               !app.App.Queries.Any(Query::LoadingShown);
+    };
+    road.Then("the player's guild of grade 2 rents its hall",
+              [&](ZqGameApp& app) {
+                  console(Format("/guild found Owls 2 {0}", RaceOfCode(app.Login()->Step3.RaceSex)));
+                  console(Format("/guild join Owls {0}", app.Login()->Session.Base.ZoneIndex));
+                  console("/guild rent Owls 0");
+                  return true;
+              })
+        .Then("the rental is known; the guild manager is clicked",
+              [&](ZqGameApp& app) {
+                  const ZqGuildNpc* m = feature(app).GuildNpc();
+                  if (!m || m->RoomType != 0 || m->OwnGrade != 2) return false;
+                  npc = NearestNpcWith(app, NpcAction::GuildRoom);
+                  if (!npc) return false;
+                  hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
+                  return true;
+              })
+        .Then("clicked", played)
+        .Then("its room button is pressed",
+              [&](ZqGameApp& app) {
+                  return PressDialogButton(app, hand, npc,
+                                           MenuCode(*ZqTables::Store(npc->StoreIndex), NpcAction::GuildRoom));
+              })
+        .Then("pressed", played)
+        .Then("the entry question is answered",
+              [&](ZqGameApp&) {
+                  if (!BoxOk()) return false;
+                  hand.Click([] { return BoxOk(); });
+                  return true;
+              })
+        .Then("entering", played)
+        .Then("the player stands in the room", [&](ZqGameApp& app) { return onMap(app, true); });
+    ASSERT_EQ(road.Play(), "") << road.Log.Text();
+
+    road.Again();
+    road.Then("back in the room after the relog; the rental ends and the player is taken home",
+              [&, ended = false](ZqGameApp& app) mutable {
+                  if (!ended) {
+                      if (!onMap(app, true)) return false;
+                      console("/guild roomtime Owls 0");
+                      ended = true;
+                  }
+                  if (!onMap(app, false)) return false;
+                  EXPECT_EQ(feature(app).GuildNpc()->RoomType, 2);
+                  return true;
+              });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

@@ -3,11 +3,14 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/MacroFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/SfListsFeature.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Macros/ZqMacroPotions.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Hand.h"
 #include "Net/Session/ZqSession.h"
 #include "PlayRoad.h"
@@ -15,6 +18,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Macro/ZqMacroWindow.h"
+#include "UI/Windows/Skills/ZqSfList.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -177,6 +181,79 @@ TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharac
     });
     ASSERT_EQ(second.Play(), "") << second.Log.Text() << server.LogText();
     EXPECT_EQ(ByteReader(RecordOnServer(server, marta)).U32At(12), threshold) << "the first one's set stays its own";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character buys the three orbs of the potion rows' forces from the force mentor and learns each from the bag;
+/// each force, dragged from the force list onto its row of the macro window, fills the row.
+TEST(MacroInWorld, TheForcesOfThePotionRowsAreLearnedFromTheirOrbsAndFillTheRows) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "macroforce", "1280x720");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    std::array<Purchase, ZqMacroPotions::Rows> orbs{Purchase{.Item = ItemCoded(server, "ifhel01")},
+                                                    Purchase{.Item = ItemCoded(server, "ifclm01")},
+                                                    Purchase{.Item = ItemCoded(server, "ifbrt01")}};
+    // The force of each row, as the sample game's force list holds it.
+    std::array<const SfDef*, ZqMacroPotions::Rows> forces{};
+    for (int row = 0; row < ZqMacroPotions::Rows; ++row) {
+        for (const SfDef& sf : ZqStep3Data::SfList(SfDef::ForceType))
+            if (sf.Key == ZqMacroPotions::ForceKeys[row]) forces[row] = &sf;
+        ASSERT_NE(forces[row], nullptr) << "no force for row " << row;
+    }
+    const auto learned = [](ZqGameApp& app, const SfDef* sf) { return app.Login()->Step3.Abilities.Learned(sf); };
+    road.Then("money for three orbs", [&](ZqGameApp&) {
+        const std::string answer = server.Command("/gm as Marta show me the money 5000");
+        EXPECT_FALSE(answer.starts_with("error")) << answer;
+        return true;
+    });
+    road.Then("the money arrived", [](ZqGameApp& app) { return app.Login()->Step3.Rizazi >= 5000; });
+    for (int row = 0; row < ZqMacroPotions::Rows; ++row) {
+        Purchase& orb = orbs[row];
+        BuyFromTheMerchant(road, orb, hand);
+        road.Then("the orb in the bag; the bag opens",
+                  [&](ZqGameApp& app) { return InBag(app, orb.Item) && OpenTheBag(app, hand); })
+            .Then("opened", played)
+            .Then("the orb used from the bag", UseFromBag(hand, orb.Item))
+            .Then("used", played)
+            .Then("the force learned", [&, row](ZqGameApp& app) { return learned(app, forces[row]); });
+    }
+    road.Then("the three learned; Y opens the macro window and the force list opens",
+              [&](ZqGameApp& app) {
+                  hand.Tap(Key::Y);
+                  return app.App.Commands.Run(Command::OpenWindow, static_cast<int>(ZqWindows::Kind::Force));
+              })
+        .Then("opened", played);
+    for (int row = 0; row < ZqMacroPotions::Rows; ++row) {
+        road.Then("the tab of the row's force clicked",
+                  [&, row](ZqGameApp& app) {
+                      ZqSfList* list = FeatureOf<SfListsFeature>(*app.OfLogin()).Forces();
+                      const std::string tab = Format("tab_{0}", WindowTab(*forces[row]));
+                      if (!list || !list->Frame().Has(tab)) return false;
+                      hand.Click([list, tab] { return &list->Frame().Rect(tab); });
+                      return true;
+                  })
+            .Then("tab clicked", played)
+            .Then("the row's force dragged from the force list onto its row",
+                  [&, row](ZqGameApp& app) {
+                      ZqMacroWindow* macro = Macros(app).Window();
+                      ZqSfList* list = FeatureOf<SfListsFeature>(*app.OfLogin()).Forces();
+                      if (!macro || !macro->MacroVisible() || !list || !list->SfRow(forces[row])) return false;
+                      hand.Drag([list, sf = forces[row]] { return list->SfRow(sf); },
+                                [macro, row] { return macro->PotionSlot(row); });
+                      return true;
+                  })
+            .Then("dragged", played)
+            .Then("the row holds its force",
+                  [&, row](ZqGameApp& app) { return Macros(app).Set.Potions.ForceOf(row) == forces[row]; });
+    }
+    road.Then("all three rows filled", [&](ZqGameApp& app) {
+        for (int row = 0; row < ZqMacroPotions::Rows; ++row)
+            EXPECT_EQ(Macros(app).Set.Potions.ForceOf(row), forces[row]) << row;
+        PlayRoad::Shot("macro-forces-1280x720.png");
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

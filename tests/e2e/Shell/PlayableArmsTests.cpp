@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
+#include "App/Features/CastEntry.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/SfListsFeature.h"
 #include "App/Features/UnitFeature.h"
 #include "App/Features/UnitWorkshopFeature.h"
 #include "App/Play/VehiclePolicy.h"
+#include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Siege/ZqSiegeState.h"
@@ -20,14 +23,17 @@
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
+#include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Skills/ZqSfList.h"
 #include "UI/Windows/Units/ZqUnitBoard.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/World/BattleUnitFeature.h"
+#include "server/World/ForceFeature.h"
 
 namespace zq {
 namespace {
@@ -356,6 +362,106 @@ TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
             EXPECT_EQ(sieges([](auto& f) { return f.Releases; }), 1);
             EXPECT_EQ(FeatureOf<ItemUseFeature>(*app.OfLogin()).SiegeKitSerial, -1);
             EXPECT_TRUE(InBag(app, kit.Item)) << "the kit stays in the bag";
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character buys the siege orb from the force mentor and learns its force from the bag, buys the siege kit
+/// from the weaponsmith and puts it on at the herd. With the kit standing, which refuses every other skill and
+/// force, the siege force dragged from the force list to the first link slot and fired by its key goes out at a
+/// monster and the server takes it.
+TEST(Playable, ASiegeForceLearnedFromItsOrbIsCastWhileTheKitStands) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "siegeforce", "1280x720");
+    Hand hand;
+    Purchase orb{.Item = ItemCoded(server, "ifsgc01")};
+    Purchase kit{.Item = ItemCoded(server, "isgkt01")};
+    const SfDef* shot = nullptr;
+    for (const SfDef& sf : ZqStep3Data::SfList(SfDef::ForceType))
+        if (sf.Key == ZqSiegeState::KeyCompoundSiege) shot = &sf;
+    ASSERT_NE(shot, nullptr) << "the siege force in the force table";
+    double pressAgainAt = 0;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto siege = [](ZqGameApp& app) -> ZqSiegeState& { return FeatureOf<VehiclePolicy>(*app.OfLogin()).Siege; };
+    const auto serverCasts = [&server] {
+        return server.With([](ServerContext&, ServerFeatures& features) { return features.Forces.AttackForces; });
+    };
+    road.Then("money for the orb and the kit", [&](ZqGameApp&) {
+        const std::string answer = server.Command("/gm as Marta show me the money 20000");
+        EXPECT_FALSE(answer.starts_with("error")) << answer;
+        return true;
+    });
+    road.Then("the money arrived", [](ZqGameApp& app) { return app.Login()->Step3.Rizazi >= 20000; });
+    BuyFromTheMerchant(road, orb, hand);
+    road.Then("the orb in the bag; the bag opens",
+              [&](ZqGameApp& app) { return InBag(app, orb.Item) && OpenTheBag(app, hand); })
+        .Then("opened", played)
+        .Then("the orb used from the bag", UseFromBag(hand, orb.Item))
+        .Then("used", played)
+        .Then("the siege force learned", [&](ZqGameApp& app) { return app.Login()->Step3.Abilities.Learned(shot); });
+    BuyFromTheMerchant(road, kit, hand);
+    road.Then("the kit in the bag; to the herd",
+              [&](ZqGameApp& app) { return InBag(app, kit.Item) && GoToTheHerd(server, app); })
+        .Then("at the herd; the bag opens",
+              [&](ZqGameApp& app) {
+                  if (app.Local()->Moving() || !NearestMonster(app)) return false;
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened at the herd", played)
+        .Then("the kit put on from the bag", UseFromBag(hand, kit.Item))
+        .Then("put on", played)
+        .Then("the kit stands; the force list opens",
+              [&](ZqGameApp& app) {
+                  if (siege(app).Phase != SiegePhase::Deployed || !siege(app).CanSiegeAttack(app.App.Clock.Real))
+                      return false;
+                  EXPECT_EQ(siege(app).SfRuleNow(shot->Key), 0);
+                  return app.App.Commands.Run(Command::OpenWindow, static_cast<int>(ZqWindows::Kind::Force));
+              })
+        .Then("the tab of the siege force clicked",
+              [&](ZqGameApp& app) {
+                  ZqSfList* list = FeatureOf<SfListsFeature>(*app.OfLogin()).Forces();
+                  if (!list || !list->Frame().Has(Format("tab_{0}", WindowTab(*shot)))) return false;
+                  hand.Click([list, tab = Format("tab_{0}", WindowTab(*shot))] { return &list->Frame().Rect(tab); });
+                  return true;
+              })
+        .Then("tab clicked", played)
+        .Then("the siege force's row dragged to the first link slot",
+              [&](ZqGameApp& app) {
+                  ZqSfList* list = FeatureOf<SfListsFeature>(*app.OfLogin()).Forces();
+                  if (!list || !list->SfRow(shot)) return false;
+                  ZqHud* hud = app.Hud.get();
+                  hand.Drag([list, sf = shot] { return list->SfRow(sf); },
+                            [hud] { return hud->LinkBar->LinkSlotRect(0); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("linked; the nearest monster chosen and F1 pressed",
+              [&](ZqGameApp& app) {
+                  if (app.Login()->Step3.HotBar.Links[0] != shot->Code()) return false;
+                  const EntityRef prey = NearestMonster(app);
+                  if (!prey) return false;
+                  app.Login()->Combat.Select(prey);
+                  CanvasSystem::Current().Input()->TapKey(Key::F1);
+                  pressAgainAt = app.App.Clock.Real;
+                  return true;
+              })
+        .Then("the siege force goes out while the kit stands and the server takes it", [&](ZqGameApp& app) {
+            const CastEntry& cast = FeatureOf<CastEntry>(*app.OfLogin());
+            if (cast.CastsSent < 1 || serverCasts() < 1) {
+                // The first press may only draw the weapon: again, as a player would, once nothing waits.
+                if (app.App.Clock.Real >= pressAgainAt + 1.5 && cast.MacroActionIdle()) {
+                    app.App.Log.Info("test", "F1 again after refusal {0}", cast.LastCastRefusal);
+                    if (const EntityRef prey = NearestMonster(app)) app.Login()->Combat.Select(prey);
+                    CanvasSystem::Current().Input()->TapKey(Key::F1);
+                    pressAgainAt = app.App.Clock.Real;
+                }
+                return false;
+            }
+            EXPECT_EQ(siege(app).Phase, SiegePhase::Deployed);
+            EXPECT_NE(cast.LastCastRefusal, ZqSiegeState::TextSiegeSkillOnly);
+            PlayRoad::Shot("siege-force-1280x720.png");
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();

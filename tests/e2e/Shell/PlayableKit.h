@@ -80,6 +80,12 @@ inline bool GoToTheHerd(LocalServer& server, ZqGameApp& app) {
 }
 
 /// The living monster nearest the avatar, or null.
+/// The force list's tab that shows a force to a character of the first race: the first tab holds the forces of the
+/// character's own race (group 1 for the first race), each further tab the group after it.
+inline int WindowTab(const SfDef& force) {
+    return force.Tab >= 2 ? force.Tab - 1 : 0;
+}
+
 inline EntityRef NearestMonster(ZqGameApp& app) {
     EntityRef nearest;
     const glm::vec3 at = app.Local()->Pos;

@@ -51,7 +51,7 @@ RecvRuleList Rules() {
     return Table;
 }
 
-std::optional<AuctionPage> ReadSearch(ByteView body) {
+std::optional<AuctionPage> ParseSearch(ByteView body) {
     const std::optional<SearchPage> record = ZqMessages::TryRead<SearchPage>(body);
     if (!record) return std::nullopt;
     AuctionPage page{.Ret = record->Ret,

@@ -7,6 +7,8 @@
 #include "Net/Connection/RecvRule.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Net/Feeds/Services/AuctionListings.h"
+#include "Protocol/Catalogue/Messages.h"
+#include "Protocol/Records/MarketRecords.h"
 
 /// The wire side of the auction house, with its extension for listings priced in credits.
 namespace zq::ZqAuctionFeed {
@@ -60,8 +62,69 @@ Bytes BuildBuy(uint8_t div, uint8_t cls, uint8_t sub, uint32_t ver, uint8_t stor
 Bytes BuildReRegist(uint8_t tax, std::span<const ReRegistRow> rows);
 uint32_t SearchFlags(bool npcLink, AuctionCurrency filter);
 
-/// A page of search results from its record, or nothing for a body that does not fit. The answers about listings
-/// are read through their records (`MarketRecords.h`) where they are handled.
-std::optional<AuctionPage> ReadSearch(ByteView body);
+// The answers, each read from its record (`MarketRecords.h`); nothing for a body that does not fit.
+
+/// A page of search results (30,33).
+std::optional<AuctionPage> ParseSearch(ByteView body);
+/// A listing of the player's sold (30,9).
+inline std::optional<a_trade_sell_inform> ParseSellInform(ByteView body) {
+    return ZqMessages::TryRead<a_trade_sell_inform>(body);
+}
+/// The answer to a new price (30,10).
+inline std::optional<_a_trade_adjust_price_result_zocl> ParseReprice(ByteView body) {
+    return ZqMessages::TryRead<_a_trade_adjust_price_result_zocl>(body);
+}
+/// The answer to a listing taken back (30,12).
+inline std::optional<_a_trade_clear_item_result_zocl> ParseCancel(ByteView body) {
+    return ZqMessages::TryRead<_a_trade_clear_item_result_zocl>(body);
+}
+/// The sale tax and who sets it (30,24).
+inline std::optional<_atrade_taxrate_result_zocl> ParseTaxRate(ByteView body) {
+    return ZqMessages::TryRead<_atrade_taxrate_result_zocl>(body);
+}
+/// The player's listings at the world entry (30,25).
+inline std::optional<_unmannedtrader_Regist_item_inform_zocl> ParseRegistInform(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_Regist_item_inform_zocl>(body);
+}
+/// What was sold while the player was away (30,26).
+inline std::optional<unmannedtrader_sell_wait_item_inform> ParseSellWait(ByteView body) {
+    return ZqMessages::TryRead<unmannedtrader_sell_wait_item_inform>(body);
+}
+/// A listing whose time ran out (30,27).
+inline std::optional<_unmannedtrader_close_item_inform_zocl> ParseClose(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_close_item_inform_zocl>(body);
+}
+/// A listing taken (30,28).
+inline std::optional<_unmannedtrader_regist_item_success_result_zocl> ParseRegistOk(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_regist_item_success_result_zocl>(body);
+}
+/// A listing refused (30,29).
+inline std::optional<unmannedtrader_regist_item_error_result> ParseRegistError(ByteView body) {
+    return ZqMessages::TryRead<unmannedtrader_regist_item_error_result>(body);
+}
+/// The answer to a purchase (30,31).
+inline std::optional<_unmannedtrader_buy_item_result_zocl> ParseBuy(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_buy_item_result_zocl>(body);
+}
+/// The answer to expired listings put up again (30,37).
+inline std::optional<_unmannedtrader_re_regist_result_zocl> ParseReRegist(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_re_regist_result_zocl>(body);
+}
+/// A listing whose time ran out while it may still be put up again (30,38).
+inline std::optional<_unmannedtrader_continue_item_inform_zocl> ParseContinue(ByteView body) {
+    return ZqMessages::TryRead<_unmannedtrader_continue_item_inform_zocl>(body);
+}
+/// The credit market's options (90,26).
+inline std::optional<market_options> ParseOptions(ByteView body) {
+    return ZqMessages::TryRead<market_options>(body);
+}
+/// The listings priced in credits (90,27).
+inline std::optional<market_coin_ids> ParseCoinIds(ByteView body) {
+    return ZqMessages::TryRead<market_coin_ids>(body);
+}
+/// The answer to a purchase in credits (90,28).
+inline std::optional<market_coin_buy> ParseCoinBuy(ByteView body) {
+    return ZqMessages::TryRead<market_coin_buy>(body);
+}
 
 }  // namespace zq::ZqAuctionFeed

@@ -60,7 +60,7 @@ bool IsPremium(const CashGood& good) {
     return good.Table == PremiumTable && good.Store > PremiumStoreBase;
 }
 
-std::optional<CatalogPart> ReadCatalog(ByteView body) {
+std::optional<CatalogPart> ParseCatalog(ByteView body) {
     const std::optional<cash_catalog> record = ZqMessages::TryRead<cash_catalog>(body);
     if (!record || !IsCatalogPart(body)) return std::nullopt;
     CatalogPart part{.Version = record->Version, .Total = record->Total, .Part = record->Part, .Parts = record->Parts};
@@ -69,13 +69,21 @@ std::optional<CatalogPart> ReadCatalog(ByteView body) {
     return part;
 }
 
-std::optional<CashEventInfo> ReadEvent(ZqOp op, ByteView body) {
-    if (op == Op::cash_discount_event_inform_zocl) {
-        const auto sale = ZqMessages::TryRead<_cash_discount_event_inform_zocl>(body);
-        if (!sale) return std::nullopt;
-        return CashEventInfo{.Kind = CashEventKind::Discount, .Status = sale->Status, .Period = sale->Period};
-    }
-    if (op != Op::cash_event_inform_zocl) return std::nullopt;
+std::optional<_result_csi_goods_list_zocl> ParseGoodsList(ByteView body) {
+    return ZqMessages::TryRead<_result_csi_goods_list_zocl>(body);
+}
+
+std::optional<_result_csi_buy_zocl> ParseBuy(ByteView body) {
+    return ZqMessages::TryRead<_result_csi_buy_zocl>(body);
+}
+
+std::optional<CashEventInfo> ParseDiscountEvent(ByteView body) {
+    const auto sale = ZqMessages::TryRead<_cash_discount_event_inform_zocl>(body);
+    if (!sale) return std::nullopt;
+    return CashEventInfo{.Kind = CashEventKind::Discount, .Status = sale->Status, .Period = sale->Period};
+}
+
+std::optional<CashEventInfo> ParseCashEvent(ByteView body) {
     const auto offer = ZqMessages::TryRead<_cash_event_inform_zocl>(body);
     if (!offer) return std::nullopt;
     switch (offer->byEventType) {

@@ -66,11 +66,18 @@ RecvRuleList Rules();
 
 bool IsPremium(const CashGood& good);
 
-/// A part of the catalogue from its record, or nothing for a body that does not fit or a part that cannot be.
-std::optional<CatalogPart> ReadCatalog(ByteView body);
-/// The shop-wide sale (57,7) or the set and one-plus offers (57,8) from their records; nothing also for an offer of
-/// an unknown type.
-std::optional<CashEventInfo> ReadEvent(ZqOp op, ByteView body);
+// The answers, each read from its record; nothing for a body that does not fit.
+
+/// A part of the catalogue (90,4); nothing also for a part that cannot be.
+std::optional<CatalogPart> ParseCatalog(ByteView body);
+/// The credits and the shop's events (57,2).
+std::optional<_result_csi_goods_list_zocl> ParseGoodsList(ByteView body);
+/// The answer to a purchase (57,4).
+std::optional<_result_csi_buy_zocl> ParseBuy(ByteView body);
+/// The shop-wide sale (57,7).
+std::optional<CashEventInfo> ParseDiscountEvent(ByteView body);
+/// The set and one-plus offers (57,8); nothing also for an offer of an unknown type.
+std::optional<CashEventInfo> ParseCashEvent(ByteView body);
 
 /// Names up to eight goods by their store numbers.
 Bytes BuildGoodsList(std::span<const uint16_t> visible = {});
