@@ -7,6 +7,9 @@
 #include <sys/resource.h>
 
 #include "Base/Clock.h"
+#include "Base/Text.h"
+#include "Game/Launcher/ZqPortalClient.h"
+#include "Net/Delivery/ZqHttp.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
@@ -161,7 +164,13 @@ TEST_F(Hostile, AConnectionThatDoesNotLogInIsClosedAfterTenSeconds) {
     EXPECT_EQ(Server.Server->Holding().Connections, Base.Connections + 6);
     Advance(1'000);
     EXPECT_TRUE(Eventually([&] { return std::ranges::all_of(idle, [](auto& each) { return each->Closed(); }); }));
-    EXPECT_EQ(Lines("closed: not logged in within 10 s"), 6) << Server.ViolationText();
+    EXPECT_EQ(Server.Violations(), 6);
+    // They are told in one line once its span is over.
+    EXPECT_EQ(Lines("closed for no login"), 0) << Server.ViolationText();
+    Advance(10'000);
+    EXPECT_EQ(Lines("game ports: in 10 s: 6 closed for no login within 10 s; most from 127.0.0.2 (6)"), 1)
+        << Server.ViolationText();
+    EXPECT_EQ(Lines("closed for no login"), 1) << Server.ViolationText();
     idle.clear();
     ExpectHeldAsAtFirst();
     PlayOnce("bob");
@@ -244,8 +253,6 @@ TEST_F(Hostile, OneAddressHoldsAtMostSixtyFourConnections) {
     ASSERT_TRUE(Eventually([&] { return closed() == 500 - 64; })) << closed();
     EXPECT_EQ(Server.Server->Holding().Connections, Base.Connections + 64);
     EXPECT_EQ(Server.Violations(), 500 - 64);
-    EXPECT_NE(Server.ViolationText().find("refused a connection from 127.0.0.2: 64 are open from there"),
-              std::string::npos);
     // The address of the real clients is untouched.
     PlayOnce("ada");
 
@@ -261,6 +268,70 @@ TEST_F(Hostile, OneAddressHoldsAtMostSixtyFourConnections) {
     EXPECT_TRUE(Eventually([&] { return later.Closed(); }));
     ExpectHeldAsAtFirst();
     PlayOnce("bob");
+    // The refusals were told in one line, and not in one each.
+    EXPECT_EQ(Lines("436 refused with 64 open from their address"), 1) << Server.ViolationText();
+    EXPECT_EQ(Lines("open from their address"), 1) << Server.ViolationText();
+}
+
+/// When the server is full, the crowd makes way before a player's new connection, also when the player's address
+/// holds many logged-in connections and the crowd's addresses hold fewer; each is told in the summary.
+TEST_F(Hostile, AFullServerClosesTheCrowdsOldestAndNotAPlayerFromABusyAddress) {
+    // A handle limit that leaves room for the fewest game connections that the server holds.
+    Server.With([](ServerContext& context, ServerFeatures&) {
+        context.HandleLimit = [] { return std::optional<uint64_t>(HandleShare::Kept + 2 * HandleShare::Least); };
+    });
+    ASSERT_EQ(HandleShare::Least, 16u);
+    ASSERT_EQ(Base.Connections, 0u);
+    const auto held = [&](size_t count) {
+        return Eventually([&] { return Server.Server->Holding().Connections == count; });
+    };
+    std::vector<std::unique_ptr<RawLogin>> players;
+    for (int i = 0; i < 6; ++i) {
+        players.push_back(
+            std::make_unique<RawLogin>(Server.Server->LoginPort(), "127.0.0.1", Format("busy{0}", i), "pw"));
+        ASSERT_EQ(players.back()->Await(), 0) << i;
+    }
+    std::vector<std::unique_ptr<StrangerSocket>> crowd;
+    for (int i = 0; i < 8; ++i) {
+        crowd.push_back(std::make_unique<StrangerSocket>(Server.Server->LoginPort(), Format("127.0.0.{0}", 2 + i % 2)));
+        ASSERT_TRUE(held(7 + i));
+    }
+    // The player's address holds seven connections now, each of the crowd's four.
+    std::optional<StrangerSocket> newcomer;
+    newcomer.emplace(Server.Server->LoginPort(), "127.0.0.1");
+    ASSERT_TRUE(held(15));
+    crowd.push_back(std::make_unique<StrangerSocket>(Server.Server->LoginPort(), "127.0.0.4"));
+    ASSERT_TRUE(held(16));
+
+    // Each new one from the crowd takes the place of the oldest of the crowd's busiest address.
+    for (int i = 0; i < 6; ++i) {
+        crowd.push_back(std::make_unique<StrangerSocket>(Server.Server->LoginPort(), Format("127.0.0.{0}", 2 + i % 2)));
+        ASSERT_TRUE(Eventually([&] { return crowd[static_cast<size_t>(i)]->Closed(); })) << i;
+        ASSERT_TRUE(held(16));
+    }
+    EXPECT_FALSE(newcomer->Closed());
+    EXPECT_TRUE(std::ranges::none_of(players, [](auto& each) { return each->Socket.Closed(); }));
+    newcomer->Write(ZqWire::Build(ZqLoginOp::CryptKeyRequest));
+    EXPECT_TRUE(Eventually([&] { return !newcomer->Closed() && newcomer->Received > 0; }));
+
+    // When every place is held by a login, a new connection is refused; both are told in one line.
+    crowd.clear();
+    newcomer.reset();
+    ASSERT_TRUE(held(6));
+    std::vector<std::unique_ptr<RawLogin>> more;
+    for (int i = 0; i < 10; ++i) {
+        more.push_back(std::make_unique<RawLogin>(Server.Server->LoginPort(), "127.0.0.5", Format("more{0}", i), "pw"));
+        ASSERT_EQ(more.back()->Await(), 0) << i;
+    }
+    StrangerSocket refused(Server.Server->LoginPort(), "127.0.0.6");
+    EXPECT_TRUE(Eventually([&] { return refused.Closed(); }));
+    EXPECT_EQ(Server.Violations(), 7);
+    EXPECT_EQ(Lines("game ports"), 0) << "the span is not over";
+    Advance(10'000);
+    EXPECT_EQ(Lines("game ports"), 1) << Server.ViolationText();
+    EXPECT_EQ(Lines("game ports: in 10 s: 1 refused with every place held by a login, 6 closed to make way; most from"),
+              1)
+        << Server.ViolationText();
 }
 
 TEST_F(Hostile, AFloodOfRefusedFramesEndsItsConnection) {
@@ -320,19 +391,25 @@ TEST_F(Hostile, AClientThatNeverReadsIsClosedOnceItsAnswersPileUp) {
     ExpectHeldAsAtFirst();
 }
 
-/// Sixty-four idle connections from each of ten addresses, as many as each may hold, to the login and zone ports;
-/// whichever the server closes is opened again a moment later, for as long as the crowd lives.
+/// Sixty-four idle connections from each of ten addresses, as many as each may hold, to the login and zone ports,
+/// and beside them 300 unfinished web heads from nine addresses; whichever the server closes is opened again a moment
+/// later, for as long as the crowd lives.
 class IdleCrowd {
 public:
-    IdleCrowd(int loginPort, int zonePort, std::function<long()> handles)
-        : _thread([this, loginPort, zonePort, handles = std::move(handles)] {
-              std::vector<std::unique_ptr<StrangerSocket>> sockets(640);
+    IdleCrowd(int loginPort, int zonePort, int webPort, std::function<long()> handles)
+        : _thread([this, loginPort, zonePort, webPort, handles = std::move(handles)] {
+              std::vector<std::unique_ptr<StrangerSocket>> sockets(640 + 300);
               while (!_done) {
                   for (size_t i = 0; i < sockets.size() && !_done; ++i) {
                       if (sockets[i] && !sockets[i]->Closed()) continue;
                       try {
-                          sockets[i] = std::make_unique<StrangerSocket>(i % 2 ? zonePort : loginPort,
-                                                                        Format("127.0.0.{0}", 2 + i % 10));
+                          if (i < 640) {
+                              sockets[i] = std::make_unique<StrangerSocket>(i % 2 ? zonePort : loginPort,
+                                                                            Format("127.0.0.{0}", 2 + i % 10));
+                          } else {
+                              sockets[i] = std::make_unique<StrangerSocket>(webPort, Format("127.0.0.{0}", 2 + i % 9));
+                              sockets[i]->Write(AsBytes(std::string_view("POST /api/launcher/login HTTP/1.1\r\nHost")));
+                          }
                       } catch (const std::exception&) {
                           sockets[i].reset();
                       }
@@ -355,14 +432,14 @@ private:
     std::thread _thread;
 };
 
-TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlayerOut) {
+TEST(HostileProcess, IdleCrowdsOnBothSidesNeitherFillTheHandlesNorKeepAPlayerOut) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     GTEST_SKIP() << "the sanitizers need file handles of their own";
 #endif
 #endif
     TempDir state;
-    ChildServer server(state.Root(), 7);
+    ChildServer server(state.Root(), 7, {"--web-port", "0"});
     const std::string ready = server.LogText();
     int login = 0;
     int zone = 0;
@@ -375,7 +452,7 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
     const rlimit lowered{.rlim_cur = 512, .rlim_max = previous.rlim_max};
     ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, &lowered, nullptr), 0);
 
-    IdleCrowd crowd(login, zone,
+    IdleCrowd crowd(login, zone, server.WebPort(),
                     [&] { return static_cast<long>(std::distance(std::filesystem::directory_iterator(handles), {})); });
     ASSERT_TRUE(Eventually([&] { return crowd.Sweeps >= 3; }));
 
@@ -392,6 +469,10 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
             HeadlessClient bob(server);
             EXPECT_NO_THROW(bob.EnterWorld("bob", "pw", "Bob")) << bob.Log.Text();
             EXPECT_EQ(bob.Session.State, SessionState::InWorld) << bob.Log.Text();
+            // The site signs a player in through its own crowd.
+            ZqPortalClient portal(std::make_shared<ZqHttpClient>(30),
+                                  *WebAddress::Parse(Format("http://127.0.0.1:{0}/", server.WebPort())));
+            EXPECT_TRUE(portal.SignIn("bob", "pw", {}).Ok());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -400,7 +481,14 @@ TEST(HostileProcess, IdleCrowdsFromTenAddressesNeitherFillTheHandlesNorKeepAPlay
     EXPECT_NE(server.Command("/players").find("Ada"), std::string::npos);
     EXPECT_NE(server.Command("/violations").find("closed to make way"), std::string::npos);
     EXPECT_LT(crowd.MostHandles.load(), 512) << "handles held at the most";
-    EXPECT_EQ(server.LogText().find("cannot accept a connection"), std::string::npos) << "the handles ran out";
+    const std::string log = server.LogText();
+    EXPECT_EQ(log.find("cannot accept a connection"), std::string::npos) << "the handles ran out";
+    // Thousands made way on each side in those seconds, told in a line or two each.
+    int lines = 0;
+    for (const std::string_view line : SplitLines(log))
+        lines += line.find("closed to make way") != std::string_view::npos;
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, 6) << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
 }
 
 }  // namespace

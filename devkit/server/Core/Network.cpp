@@ -8,7 +8,6 @@
 #include <utility>
 
 #include <boost/asio.hpp>
-#include <sys/resource.h>
 
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
@@ -37,10 +36,9 @@ constexpr int MaxConnectionsPerAddress = 64;
 // A client logs in as soon as it is connected: its key, its login and the password's check take well under a second.
 // The wait of a throttled login is shorter than this too.
 constexpr int64_t LoginLimitMs = 10'000;
-// Game connections may take at most half of the file handles that the process may open beyond those kept back for its
-// files, its database and its threads; the other half is the web side's.
-constexpr rlim_t KeptHandles = 96;
-constexpr size_t LeastConnections = 16;
+// Connections turned away at the door, or closed for want of a login, are told in one line for each such span: a crowd
+// of them would otherwise write a line each.
+constexpr int64_t SummaryMs = 10'000;
 // What a connection's peer may leave unread on top of what the system's buffers hold; a sound client reads all the
 // time, and a world entry's download is a small part of it.
 constexpr size_t MaxOutboxBytes = 2 << 20;
@@ -94,17 +92,18 @@ public:
         ReadMore();
     }
 
-    /// Ends a connection that has not logged in within a few seconds, or that has completed no frame for too long.
-    void CheckIdle(int64_t nowMs) {
-        if (_ended) return;
+    /// Ends a connection that has completed no frame for too long, or that has not logged in within a few seconds;
+    /// true for the latter, which the caller counts for its summary.
+    bool CheckIdle(int64_t nowMs) {
+        if (_ended) return false;
         if (!LoggedIn && nowMs - _connectedMs > LoginLimitMs) {
-            _context.Violations.Report(*this, Format("closed: not logged in within {0} s", LoginLimitMs / 1000));
             End();
-            return;
+            return true;
         }
-        if (nowMs - _lastFrameMs <= IdleLimitMs) return;
+        if (nowMs - _lastFrameMs <= IdleLimitMs) return false;
         _context.Violations.Report(*this, Format("closed: no complete frame in {0} s", IdleLimitMs / 1000));
         End();
+        return false;
     }
 
     /// The request that held this connection's frames has committed: they may go.
@@ -378,6 +377,16 @@ Tcp::acceptor Listen(asio::io_context& io, int port) {
 }  // namespace
 
 struct Network::Impl {
+    /// Connections turned away or closed at the door, by why and by address.
+    struct DoorTally {
+        int AddressFull = 0;
+        int Full = 0;
+        int MadeWay = 0;
+        int NoLogin = 0;
+        std::map<std::string, int> From;
+        int64_t SinceMs = -1;
+    };
+
     Impl(ServerContext& context, ConsoleHandler console) : Context(context), Console(std::move(console)) {}
 
     void AcceptGame(Tcp::acceptor& acceptor, std::string tag, const Router& router) {
@@ -389,13 +398,12 @@ struct Network::Impl {
             const Tcp::endpoint from = socket.remote_endpoint(unknown);
             const std::string address = Origin(from);
             if (unknown || ++PerAddress[address] > MaxConnectionsPerAddress) {
-                Refuse(tag, address, socket);
+                Refuse(address, socket);
                 return AcceptGame(acceptor, tag, router);
             }
             if (Peers.size() >= MostConnections() && !MakeWay()) {
                 Forget(address);
-                Context.Violations.Report(
-                    tag, Format("refused a connection from {0}: the server is full with {1}", address, Peers.size()));
+                Note(&DoorTally::Full, address);
                 boost::system::error_code ignored;
                 socket.close(ignored);
                 return AcceptGame(acceptor, tag, router);
@@ -425,41 +433,64 @@ struct Network::Impl {
     }
 
     /// A connection beyond the limit of its address is closed as soon as it is taken.
-    void Refuse(const std::string& tag, const std::string& address, Tcp::socket& socket) {
+    void Refuse(const std::string& address, Tcp::socket& socket) {
         Forget(address);
-        Context.Violations.Report(
-            tag, Format("refused a connection from {0}: {1} are open from there", address, MaxConnectionsPerAddress));
+        Note(&DoorTally::AddressFull, address);
         boost::system::error_code ignored;
         socket.close(ignored);
     }
 
-    /// How many game connections the server holds at most, from the file handles that it may open now, so that an
-    /// operator's lower limit counts at once.
-    static size_t MostConnections() {
-        rlimit limit{};
-        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-        const rlim_t spare = limit.rlim_cur > KeptHandles ? limit.rlim_cur - KeptHandles : 0;
-        return std::max(LeastConnections, static_cast<size_t>(spare / 2));
-    }
+    /// How many game connections the server holds at most: its share of the file handles that it may open now.
+    size_t MostConnections() const { return HandleShare::GameConnections(Context.HandleLimit()); }
 
     /// A full server closes a connection that has not logged in, for a new one: the oldest of the address that holds
-    /// the most, so that a crowd from a few addresses gives way before a player who comes alone. False when every
-    /// connection has logged in.
+    /// the most such connections, so that a crowd from a few addresses gives way before a player who comes alone,
+    /// also from an address where many others play. False when every connection has logged in.
     bool MakeWay() {
+        std::map<std::string, int> waiting;
+        for (const auto& [id, peer] : Peers) {
+            if (!peer->LoggedIn && peer->IsOpen()) ++waiting[peer->Address];
+        }
         AsioPeer* chosen = nullptr;
         int most = 0;
         for (const auto& [id, peer] : Peers) {
             if (peer->LoggedIn || !peer->IsOpen()) continue;
-            const int held = PerAddress[peer->Address];
-            if (held > most || (held == most && chosen && peer->Id < chosen->Id)) {
+            const int held = waiting[peer->Address];
+            if (held > most || (held == most && peer->Id < chosen->Id)) {
                 chosen = peer.get();
                 most = held;
             }
         }
         if (!chosen) return false;
-        Context.Violations.Report(*chosen, Format("closed to make way: the server is full with {0}", Peers.size()));
+        Note(&DoorTally::MadeWay, chosen->Address);
         chosen->End();
         return true;
+    }
+
+    /// Counts a connection turned away or closed at the door for the next summary line.
+    void Note(int DoorTally::* kind, const std::string& address) {
+        Context.Violations.Count();
+        ++(Door.*kind);
+        ++Door.From[address];
+        if (Door.SinceMs < 0) Door.SinceMs = Context.NowMs();
+    }
+
+    /// Writes the summary once its span is over, or at once when `now` is none.
+    void Summarise(std::optional<int64_t> now) {
+        if (Door.SinceMs < 0 || (now && *now - Door.SinceMs < SummaryMs)) return;
+        const DoorTally seen = std::exchange(Door, {});
+        std::string what;
+        const auto add = [&what](int count, std::string_view text) {
+            if (count > 0) what += Format("{0}{1} {2}", what.empty() ? "" : ", ", count, text);
+        };
+        add(seen.AddressFull, Format("refused with {0} open from their address", MaxConnectionsPerAddress));
+        add(seen.Full, "refused with every place held by a login");
+        add(seen.MadeWay, "closed to make way");
+        add(seen.NoLogin, Format("closed for no login within {0} s", LoginLimitMs / 1000));
+        const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
+        Context.Violations.Summarise("game ports", Format("in {0} s: {1}; most from {2} ({3})",
+                                                          ((now ? *now : Context.NowMs()) - seen.SinceMs + 999) / 1000,
+                                                          what, most->first, most->second));
     }
 
     void Forget(const std::string& address) {
@@ -506,8 +537,10 @@ struct Network::Impl {
             });
             // Ending a peer takes it out of the map.
             auto peers = Peers;
-            for (auto& [id, peer] : peers)
-                peer->CheckIdle(now);
+            for (auto& [id, peer] : peers) {
+                if (peer->CheckIdle(now)) Note(&DoorTally::NoLogin, peer->Address);
+            }
+            Summarise(now);
             ScheduleTick();
         });
     }
@@ -527,6 +560,8 @@ struct Network::Impl {
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     /// Open game connections by the address that they come from.
     std::map<std::string, int> PerAddress;
+    /// What befell connections at the door since the last summary line.
+    DoorTally Door;
     RelayOrigins Origins;
     uint32_t NextId = 1;
     std::thread Thread;
@@ -574,6 +609,7 @@ void Network::Stop() {
         auto peers = impl->Peers;
         for (auto& [id, peer] : peers)
             peer->End();
+        impl->Summarise(std::nullopt);
         impl->Io.stop();
     });
     _impl->Thread.join();

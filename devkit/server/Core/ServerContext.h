@@ -8,6 +8,7 @@
 #include "Base/NetLog.h"
 #include "Base/Random.h"
 #include "Protocol/ProtocolKeys.h"
+#include "server/Core/HandleShare.h"
 #include "server/Core/LoginThrottle.h"
 #include "server/Core/OutboundCheck.h"
 #include "server/Core/Router.h"
@@ -52,6 +53,8 @@ struct ServerContext {
     Router LoginRouter;
     Router ZoneRouter;
     std::function<int64_t()> NowMs;
+    /// The file handles that the process may open, of which the game ports take their share.
+    HandleShare::LimitSource HandleLimit = HandleShare::CurrentLimit;
 
     /// Called when a connection has ended, in the order of adding.
     std::vector<std::function<void(Peer&)>> ClosedHandlers;

@@ -9,6 +9,10 @@ void ViolationLog::Report(Peer& peer, std::string_view what) {
 
 void ViolationLog::Report(std::string_view source, std::string_view what) {
     ++_total;
+    Summarise(source, what);
+}
+
+void ViolationLog::Summarise(std::string_view source, std::string_view what) {
     std::string line = Format("{0}: {1}", source, what);
     _log.Warning("violation", line);
     _recent.push_back(std::move(line));

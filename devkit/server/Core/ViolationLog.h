@@ -20,6 +20,10 @@ public:
     void Report(Peer& peer, std::string_view what);
     /// For what happened before a connection became a peer, such as one refused at the door.
     void Report(std::string_view source, std::string_view what);
+    /// Counts a violation that has no line of its own: a crowd of them is told in one line by `Summarise`.
+    void Count() { ++_total; }
+    /// The line that sums up violations counted before; it counts none itself.
+    void Summarise(std::string_view source, std::string_view what);
 
     int Total() const { return _total; }
     /// The latest reports, oldest first.

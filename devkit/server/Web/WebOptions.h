@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/Files.h"
+#include "server/Core/HandleShare.h"
 
 namespace zq {
 
@@ -27,7 +28,10 @@ struct WebOptions {
     // What one peer may hold. Every connection is served by a few threads; these bound how many there are, how long
     // each may take to say what it wants, and how much it may send.
     int Threads = 4;
+    /// Connections in all, and fewer when the web side's share of the file handles that the process may open is
+    /// smaller: the game ports hold the other share.
     int MaxConnections = 256;
+    HandleShare::LimitSource HandleLimit = HandleShare::CurrentLimit;
     int MaxPerAddress = 32;
     int MaxChannelsPerTicket = 8;  ///< relay channels open at once on one play ticket
     /// A TLS handshake, and a request's whole head from the moment it is awaited. When every place is taken, the

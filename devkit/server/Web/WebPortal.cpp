@@ -363,6 +363,8 @@ void FeedbackUpload::Feed(ByteView piece) {
 
 void FeedbackUpload::Begin(const FormStream::Part& part) {
     if (part.FileName.empty()) {
+        // A field's name is held as long as its value: many parts with long names weigh as much as one long value.
+        HoldField(part, part.Name.size());
         _fields[part.Name].clear();
         return;
     }
@@ -377,12 +379,16 @@ void FeedbackUpload::Begin(const FormStream::Part& part) {
 
 void FeedbackUpload::Data(const FormStream::Part& part, ByteView data) {
     if (part.FileName.empty()) {
-        _fieldBytes += data.size();
-        if (_fieldBytes > FieldLimit) throw Refused{_owner ? Invalid(part.Name) : WebAnswer{401, Code("unauthorized")}};
+        HoldField(part, data.size());
         _fields[part.Name].append(AsText(data));
     } else {
         _file->Write(data);
     }
+}
+
+void FeedbackUpload::HoldField(const FormStream::Part& part, size_t bytes) {
+    _fieldBytes += bytes;
+    if (_fieldBytes > FieldLimit) throw Refused{_owner ? Invalid(part.Name) : WebAnswer{401, Code("unauthorized")}};
 }
 
 void FeedbackUpload::End(const FormStream::Part& part) {

@@ -61,7 +61,8 @@ public:
     /// Set as soon as the upload is refused: a stranger's, one above its account's allowance, a malformed form.
     const std::optional<WebAnswer>& Refusal() const { return _refusal; }
 
-    /// What a text field may hold; the longest that the game sends is a twentieth of it.
+    /// What the text fields may hold together, their names with their values; the longest that the game sends is a
+    /// twentieth of it.
     static constexpr size_t FieldLimit = 64 << 10;
 
 private:
@@ -75,6 +76,8 @@ private:
     void Begin(const FormStream::Part& part) override;
     void Data(const FormStream::Part& part, ByteView data) override;
     void End(const FormStream::Part& part) override;
+    /// Counts what the text fields hold, up to `FieldLimit` in all.
+    void HoldField(const FormStream::Part& part, size_t bytes);
     /// The account is known now: whether its allowance takes this upload.
     void Admit(std::string owner, uint64_t wanted);
     const Path& Stage();

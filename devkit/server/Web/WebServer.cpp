@@ -77,7 +77,7 @@ std::shared_ptr<WebServer::Impl::Slot> WebServer::Impl::Enter(const asio::ip::ad
     const std::lock_guard lock(Lock);
     if (const auto here = PerAddress.find(address); here != PerAddress.end() && here->second >= Options.MaxPerAddress)
         return nullptr;
-    if (static_cast<int>(Slots.size()) >= Options.MaxConnections) {
+    if (Slots.size() >= MostConnections()) {
         // The connection that has waited longest for a head it still lacks makes way: a few peers that open
         // connections and say nothing can then no longer keep everyone else out.
         Slot* oldest = nullptr;
@@ -97,6 +97,11 @@ std::shared_ptr<WebServer::Impl::Slot> WebServer::Impl::Enter(const asio::ip::ad
     Slots.insert(slot.get());
     ++Owner.Stats.Open;
     return slot;
+}
+
+size_t WebServer::Impl::MostConnections() const {
+    const size_t share = HandleShare::WebConnections(Options.HandleLimit ? Options.HandleLimit() : std::nullopt);
+    return std::min(static_cast<size_t>(std::max(Options.MaxConnections, 0)), share);
 }
 
 void WebServer::Impl::Release(Slot& slot) {
@@ -604,6 +609,10 @@ void WebServer::Stop() {
     Impl& impl = *_impl;
     if (impl.Stopping.exchange(true) || !impl.Started) return;
     impl.Stop();
+}
+
+size_t WebServer::MostConnections() const {
+    return _impl->MostConnections();
 }
 
 int WebServer::Port() const {

@@ -24,6 +24,8 @@ public:
     void Start();
     void Stop();
 
+    /// The connections that it holds at most now: its options' cap, or its share of the file handles when smaller.
+    size_t MostConnections() const;
     int Port() const;
     /// "http://127.0.0.1:PORT/" or "https://localhost:PORT/".
     std::string Address() const;

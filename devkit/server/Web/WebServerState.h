@@ -87,6 +87,8 @@ struct WebServer::Impl {
                  {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay}) {}
 
     std::shared_ptr<Slot> Enter(const asio::ip::address& address);
+    /// The connections that the caps allow in all, now.
+    size_t MostConnections() const;
 
     void Leave(Slot& slot);
     /// Gives up the slot's place among the caps; the lock is held.

@@ -83,7 +83,7 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginThatCannotSucceedEndsTheRunWithItsReason
         std::string Password;
         std::string Reason;
     } cases[] = {
-        {nobody.Port(), "secret1", "automation: the automatic login failed: "},
+        {nobody.Port(), "secret1", "automation: the automatic login failed: login server: "},
         {_server.Server->LoginPort(), "wrong1", "automation: the automatic login failed: login refused (code 1)"},
     };
     for (const auto& [port, password, reason] : cases) {

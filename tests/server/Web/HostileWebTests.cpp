@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <ranges>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -225,7 +226,8 @@ TEST(HostileWebCrowd, UnfinishedHeadsMakeWayForARealSignIn) {
         }
     };
     fill();
-    ASSERT_TRUE(Eventually([&] { return web.Stats.Open == 256; })) << web.Stats.Open;
+    ASSERT_TRUE(Eventually([&] { return web.Stats.Open == static_cast<int>(web.MostConnections()); }))
+        << web.Stats.Open;
     ZqPortalClient portal(std::make_shared<ZqHttpClient>(30), *WebAddress::Parse(web.Address()));
     for (int round = 0; round < 20; ++round) {
         EXPECT_TRUE(portal.SignIn("ada", "secret", {}).Ok()) << round;
@@ -234,6 +236,38 @@ TEST(HostileWebCrowd, UnfinishedHeadsMakeWayForARealSignIn) {
     EXPECT_GT(web.Stats.MadeWay, 20);
     EXPECT_TRUE(Eventually([&] { return log.Has("connections refused for the caps"); })) << log.Text();
     EXPECT_LT(log.Lines().size(), 30u) << log.Text();
+}
+
+/// The web side holds its share of the file handles, which leaves the game ports theirs: under a lowered limit it
+/// holds fewer connections than its own cap, and the oldest unfinished head makes way as before.
+TEST(HostileWebCrowd, TheSiteHoldsItsShareOfTheFileHandles) {
+    const struct {
+        uint64_t Limit;
+        size_t Game, Web;
+    } shares[] = {{512, 208, 104}, {1024, 464, 232}, {100, 16, 16}, {20'000, 9952, 4976}};
+    for (const auto& [limit, game, web] : shares) {
+        EXPECT_EQ(HandleShare::GameConnections(limit), game) << limit;
+        EXPECT_EQ(HandleShare::WebConnections(limit), web) << limit;
+        if (limit > 200) EXPECT_LE(HandleShare::Kept + game + 2 * web, limit) << limit;
+    }
+    EXPECT_EQ(HandleShare::WebConnections(std::nullopt), SIZE_MAX);
+
+    WebServer site(
+        WebOptions{.HandleLimit = [] { return std::optional<uint64_t>(HandleShare::Kept + 4 * 20); }, .HeadMs = 60'000},
+        INetLog::Null());
+    site.Start();
+    EXPECT_EQ(site.MostConnections(), 20u);
+    std::vector<std::unique_ptr<StrangerSocket>> crowd;
+    for (int i = 0; i < 30; ++i) {
+        crowd.push_back(std::make_unique<StrangerSocket>(site.Port(), Format("127.0.0.{0}", 2 + i % 3)));
+        crowd.back()->Write(AsBytes(std::string_view("GET / HTTP/1.1\r\nHost")));
+        ASSERT_TRUE(Eventually([&] {
+            return site.Stats.Open == std::min(i + 1, 20) && site.Stats.MadeWay == std::max(i - 19, 0);
+        })) << i;
+    }
+    EXPECT_EQ(site.Stats.MadeWay, 10);
+    EXPECT_TRUE(std::ranges::all_of(crowd | std::views::take(10), [](auto& each) { return each->Closed(); }));
+    EXPECT_TRUE(std::ranges::none_of(crowd | std::views::drop(10), [](auto& each) { return each->Closed(); }));
 }
 
 /// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs
@@ -280,11 +314,12 @@ TEST(HostileWebProcess, RunningOutOfFileHandlesRefusesConnectionsUntilTheyFree) 
     TempDir state;
     ChildServer server(state.Root(), 7, {"--web-port", "0"});
     ASSERT_GT(server.WebPort(), 0) << server.LogText();
-    // The server may open a few handles more than it holds now, and the crowd below wants far more.
+    // The server may open a few handles more than it holds now, fewer than the connections that its share of them
+    // allows, and the crowd below wants far more.
     const std::string handles = Format("/proc/{0}/fd", server.Id());
     rlimit previous{};
     ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, nullptr, &previous), 0);
-    const rlimit lowered{.rlim_cur = Entries(handles) + 24, .rlim_max = previous.rlim_max};
+    const rlimit lowered{.rlim_cur = Entries(handles) + 8, .rlim_max = previous.rlim_max};
     ASSERT_EQ(prlimit(server.Id(), RLIMIT_NOFILE, &lowered, nullptr), 0);
 
     std::vector<std::unique_ptr<StrangerSocket>> crowd;

@@ -150,6 +150,35 @@ TEST_F(PortalFixture, AStrangerIsRefusedBeforeAnyFileIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(Reports)) << "no file was begun";
 }
 
+/// A stranger's form of fields alone is held only up to the fields' limit, whether it sends one long value or many
+/// parts with long names and nothing in them.
+TEST_F(PortalFixture, AStrangersFieldsAreHeldOnlyUpToTheirLimit) {
+    const auto portal = Start();
+    const std::string name(1000, 'n');
+    // Each piece after the first goes on where the one before it stopped.
+    const struct {
+        std::string First, Next;
+    } cases[] = {
+        {"--b\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\n", std::string(1000, 'x')},
+        {"--b\r\nContent-Disposition: form-data; name=\"n{0}\"\r\n\r\n",
+         "\r\n--b\r\nContent-Disposition: form-data; name=\"" + name + "{0}\"\r\n\r\n"},
+    };
+    for (const auto& [first, next] : cases) {
+        const auto upload = portal->OpenFeedback("", "multipart/form-data; boundary=b", std::nullopt);
+        upload->Feed(AsBytes(Format(first, 0)));
+        size_t fed = 0;
+        for (int i = 1; i < 1000 && !upload->Refusal(); ++i) {
+            const std::string piece = Format(next, i);
+            upload->Feed(AsBytes(piece));
+            fed += piece.size();
+        }
+        ASSERT_TRUE(upload->Refusal()) << next.substr(0, 60);
+        EXPECT_EQ(upload->Refusal()->Status, 401);
+        // The parts' own lines count for nothing, but they weigh less than the names.
+        EXPECT_LE(fed, 2 * FeedbackUpload::FieldLimit);
+    }
+}
+
 /// Each account may send so many reports, and so many bytes of them, in a day; past either it is told when it may
 /// send again, in the answer that the game reads as its daily limit.
 TEST(Portal, AnAccountSendsSoMuchADayAndLearnsWhenItMaySendAgain) {
