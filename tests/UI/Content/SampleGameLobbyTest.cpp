@@ -8,7 +8,10 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Image.h"
+#include "Platform/Files.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/FakeLobbyHost.h"
@@ -110,6 +113,63 @@ TEST_F(SampleGameLobby, TheCreationPagesTextsKeepToTheirRectsInEachLanguageAndOn
                 EXPECT_EQ(Overflowing(Panel("CGUISelectAttribute")), std::vector<std::string>{}) << _lobby->ClassCode();
             }
             _lobby->AttributeCancel();
+        }
+    }
+}
+
+/// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
+std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
+    const Path folder = SampleGameFolder() / "Assets" / "out";
+    const Json sheet = MiniJson::Parse(Files::ReadText(folder / "SpriteImage" / (std::string(pack) + ".json")));
+    for (const Json& g : sheet["groups"].Items()) {
+        if (g.Int("index") != group) continue;
+        const Json& cut = g["frames"][static_cast<size_t>(frame)];
+        const Image atlas = Image::Decode(
+            Files::ReadBytes(folder / sheet["atlases"][static_cast<size_t>(cut.Int("atlas"))].Str("file")));
+        const int x = cut.Int("x"), w = cut.Int("w"), h = cut.Int("h");
+        // Rows count from the bottom of the picture.
+        const int y = atlas.Height - cut.Int("y") - h;
+        int left = w, right = 0;
+        for (int column = 0; column < w; ++column) {
+            for (int row = 0; row < h; ++row) {
+                if (atlas.At(x + column, y + row).A > 8) {
+                    left = std::min(left, column);
+                    right = std::max(right, column + 1);
+                }
+            }
+        }
+        return {float(left) / float(w), float(right) / float(w)};
+    }
+    ADD_FAILURE() << pack << " has no group " << group;
+    return {0, 1};
+}
+
+TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrame) {
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    // The bottom frame and the two buttons: login group 3, frames 4, 5 and 9.
+    const auto [frameL, frameR] = Painted("login", 3, 4);
+    for (const std::string_view language : {"en", "uk"}) {
+        for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+            SCOPED_TRACE(Format("{0} at {1}x{2}", language, screen.x, screen.y));
+            _canvases.SetScreenSize(screen);
+            Open(language, 1);
+            Frame();
+            const Element& bottom = Panel("CGUISelectRace bottom");
+            ASSERT_TRUE(bottom.IsActive());
+            const Rect frame = bottom.Child(0).ScreenRect();
+            const float inL = frame.X + frameL * frame.Width, inR = frame.X + frameR * frame.Width;
+            for (const auto& [name, look] : {std::pair{"OK", 5}, std::pair{"Cancel", 9}}) {
+                const Element& button = *bottom.FindDeep(name);
+                const Rect rect = button.ScreenRect();
+                const auto [l, r] = Painted("login", 3, look);
+                const float left = rect.X + l * rect.Width, right = rect.X + r * rect.Width;
+                EXPECT_GE(left, inL) << name;
+                EXPECT_LE(right, inR) << name;
+                const Element* text = button.FindDeep("label");
+                const Label* label = text ? text->As<Label>() : nullptr;
+                ASSERT_TRUE(label) << name;
+                EXPECT_LE(MeasureText(fonts, label->Style(), label->Text()).x, right - left) << label->Text();
+            }
         }
     }
 }

@@ -352,6 +352,81 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }
 
+/// A press on a named element of a lobby panel in one step and its release in the next, as a quick click lands.
+void ClickOn(std::vector<LobbyRun::Step>& steps, std::string what, std::string panel, std::string element) {
+    steps.push_back({what, [panel](ZqGameApp& app) { return LobbyOf(app).Root().FindDeep(panel) != nullptr; },
+                     [panel, element](ZqGameApp& app, InputSystem& keys) {
+                         const Element* at = LobbyOf(app).Root().FindDeep(panel);
+                         at = at ? at->FindDeep(element) : nullptr;
+                         ASSERT_TRUE(at) << element;
+                         keys.MoveMouse(at->ScreenRect().Center());
+                         keys.PressMouse(0);
+                     }});
+    steps.push_back({what + " let go", [](ZqGameApp&) { return true; },
+                     [](ZqGameApp&, InputSystem& keys) { keys.ReleaseMouse(0); }});
+}
+
+TEST_F(LobbyTest, ARefusedNameSaysWhyItWasRefused) {
+    LobbyRun run;
+    auto& steps = run.Steps;
+    steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the select page", [](ZqGameApp& app) { return On(app, Page::Select) && LobbyOf(app).TrackDone(); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::C); }},
+        {"the race page", [](ZqGameApp& app) { return On(app, Page::Race) && LobbyOf(app).TrackDone(); }, {}},
+    };
+    ClickOn(steps, "the race's OK", "CGUISelectRace bottom", "OK");
+    steps.push_back({"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); }, {}});
+    ClickOn(steps, "the class's OK", "CGUISelectAttribute", "OK");
+    steps.push_back({"the name page", [](ZqGameApp& app) { return On(app, Page::Create); }, {}});
+    // Each typed name is checked on OK: the box keeps the refusal and adds on its own line what is wrong.
+    const std::pair<std::string, std::string> names[] = {
+        {"", "Type a name for the character."},
+        {"x", "A name has 2 to 16 characters."},
+        {" y", "A name holds only letters and digits: no spaces or signs."},
+        {"\b\b\bEri\xD0\xB6", "A name uses Latin or Cyrillic letters, not both."},
+        {"\b", ""},
+        {"n", "That name is already taken."},
+    };
+    for (const auto& [typed, why] : names) {
+        const std::string what = "the name '" + typed + "'";
+        // A backspace a frame takes one letter off the end; the letters between go in together.
+        std::vector<std::string> keys{""};
+        for (const char c : typed) {
+            if (c == '\b') {
+                keys.push_back("\b");
+                keys.push_back("");
+            } else {
+                keys.back() += c;
+            }
+        }
+        for (const std::string& key : keys) {
+            steps.push_back({what + " typed", [](ZqGameApp& app) { return !LobbyOf(app).BoxOpen(); },
+                             [key](ZqGameApp&, InputSystem& in) {
+                                 if (key == "\b") return in.TapKey(Key::Backspace);
+                                 in.Type(key);
+                             }});
+        }
+        if (why.empty()) continue;
+        ClickOn(steps, what + " confirmed", "CGUICreateCharacter", "OK");
+        steps.push_back({what + " refused", [](ZqGameApp& app) { return LobbyOf(app).BoxOpen(); },
+                         [why, what](ZqGameApp& app, InputSystem&) {
+                             EXPECT_EQ(LobbyOf(app).BoxText(), ZqStep3Data::Text(1952) + "\n" + why) << what;
+                             EXPECT_TRUE(On(app, Page::Create));
+                         }});
+        ClickOn(steps, what + " box's OK", "Messagebox", "ok_button");
+        ClickOn(steps, "the name field", "CGUICreateCharacter", "Name");
+    }
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+}
+
 TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
     LobbyRun run;
     const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
