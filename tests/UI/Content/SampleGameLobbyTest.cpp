@@ -18,6 +18,7 @@
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Lobby/ZqTga.h"
 
 namespace zq {
 namespace {
@@ -171,6 +172,64 @@ TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrame)
                 EXPECT_LE(MeasureText(fonts, label->Style(), label->Text()).x, right - left) << label->Text();
             }
         }
+    }
+}
+
+TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) {
+    const Path client = SampleGameFolder() / "Assets" / "client";
+    const std::optional<Image> logo = ZqTga::Decode(Files::ReadBytes(client / "System" / "titlelogo.tga"));
+    ASSERT_TRUE(logo);
+    // How far down the picture its paint reaches, in rows from its top.
+    int painted = 0;
+    for (int row = 0; row < logo->Height; ++row) {
+        for (int column = 0; column < logo->Width; ++column) {
+            if (logo->At(column, row).A > 8) painted = std::max(painted, logo->Height - row);
+        }
+    }
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        SCOPED_TRACE(Format("{0}x{1}", screen.x, screen.y));
+        _canvases.SetScreenSize(screen);
+        _host.DataRoot = client;
+        _lobby.reset();
+        _ui = std::make_unique<ZqUi>(_skin, "ZQ UI", 10, ZqUi::FontFace(client));
+        _host.Session->Worlds = {{.Index = 0, .Open = true, .Name = "Zivar"},
+                                 {.Index = 1, .Open = true, .Name = "Ostrava"},
+                                 {.Index = 2, .Open = true, .Name = "Merin"}};
+        _host.Session->State = SessionState::WorldSelect;
+        _lobby = std::make_unique<ZqLobby>(_host, *_ui);
+        _lobby->Update();
+        Frame();
+        _lobby->Update();
+        ASSERT_TRUE(_lobby->HasLogo());
+        // Screen rects count up from the bottom; the picture's rows and the list's top count down from the top.
+        const auto top = [&screen](const Rect& r) { return float(screen.y) - r.Y - r.Height; };
+        const Rect mark = Panel("TitleLogo").ScreenRect();
+        const float logoBottom = top(mark) + mark.Height * float(painted) / float(logo->Height);
+        const Element* list = _ui->Screen.FindDeep("CGUIMapMoveWindow (worlds)");
+        ASSERT_TRUE(list && list->IsActive());
+        EXPECT_LE(logoBottom, top(list->ScreenRect())) << "the logo's plate ends above the list";
+
+        _host.Session->State = SessionState::CharSelect;
+        _lobby->Update();
+        ASSERT_EQ(_lobby->Current, ZqLobby::Page::Menu);
+        _lobby->ShowCredits();
+        _lobby->Update();
+        Frame();
+        ASSERT_FALSE(_lobby->Credits().empty());
+        const Element& text = *Panel("Credits").FindDeep("Text");
+        const Element* back = Panel("Credits").FindDeep("Backdrop");
+        ASSERT_TRUE(back && back->IsActive()) << "a panel behind the credits";
+        const Rect area = text.ScreenRect(), panel = back->ScreenRect();
+        const Label& words = *text.As<Label>();
+        const Vec2 size = MeasureText(fonts, words.Style(), words.Text(), area.Width);
+        EXPECT_LE(panel.X, area.X + (area.Width - size.x) / 2);
+        EXPECT_LE(panel.Y, area.Y + (area.Height - size.y) / 2);
+        EXPECT_GE(panel.X + panel.Width, area.X + (area.Width + size.x) / 2);
+        EXPECT_GE(panel.Y + panel.Height, area.Y + (area.Height + size.y) / 2);
+        EXPECT_GE(panel.X, 0);
+        EXPECT_GE(panel.Y, 0);
+        EXPECT_LE(panel.Y + panel.Height, float(screen.y));
     }
 }
 
