@@ -121,23 +121,26 @@ void KeyLabels(Sketch& s, vec2 size, vec3 colour, int count, float step, float c
 }
 
 /// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
-void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z) {
+/// A plate; `inset` leaves that much clear on the left and right, for a button whose rect reaches past the frame it
+/// sits in.
+void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z, float inset = 0) {
     const vec3 face = StateTint(colour, state);
+    const vec2 c = size / 2.0f;
+    const vec2 half = c - vec2(inset, 0);
     const float corner = std::min(size.y / 2 - 1, 5 * z);
     const vec3 rim = state == "hover" ? glm::mix(Brass, vec3(1), 0.35f) : Brass * 0.85f;
-    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, corner), {.Top = vec4(glm::mix(face, vec3(1), 0.22f), 1),
-                                                          .Bottom = vec4(face * 0.62f, 1),
-                                                          .Line = vec4(rim, 1),
-                                                          .LineWidth = 1.3f * z});
-    s.Fill(Box(size / 2.0f, size / 2.0f - 2.6f * z, std::max(1.0f, corner - 2 * z)),
+    s.Fill(Box(c, half - 0.5f, corner), {.Top = vec4(glm::mix(face, vec3(1), 0.22f), 1),
+                                         .Bottom = vec4(face * 0.62f, 1),
+                                         .Line = vec4(rim, 1),
+                                         .LineWidth = 1.3f * z});
+    s.Fill(Box(c, half - 2.6f * z, std::max(1.0f, corner - 2 * z)),
            {.Top = vec4(0), .Bottom = vec4(0), .Line = vec4(1, 1, 1, 0.16f), .LineWidth = 0.8f * z});
     if (state != "pressed") {
-        s.Fill(Box(vec2(size.x / 2, size.y * 0.3f), vec2(size.x / 2 - 4 * z, size.y * 0.14f), corner / 2),
-               Solid(vec3(1), 0.12f));
+        s.Fill(Box(vec2(c.x, size.y * 0.3f), vec2(half.x - 4 * z, size.y * 0.14f), corner / 2), Solid(vec3(1), 0.12f));
     }
     if (dir.empty()) return;
     const float sign = dir == "left" ? -1.0f : 1.0f;
-    const vec2 tip(dir == "left" ? size.y * 0.38f : size.x - size.y * 0.38f, size.y / 2);
+    const vec2 tip(dir == "left" ? inset + size.y * 0.38f : size.x - inset - size.y * 0.38f, size.y / 2);
     const vec2 back = tip - vec2(sign * size.y * 0.28f, 0), spread(0, size.y * 0.24f);
     s.Fill(Triangle(tip, back - spread, back + spread), Bevel(rim, 0.8f * z));
 }
@@ -545,7 +548,8 @@ Image DrawControl(const Json& frame, std::string_view state) {
             }
         }
     } else if (style == "plate") {
-        Plate(s, size, ColourOf(frame["colour"], Accent), state, frame.Str("dir", ""), z);
+        Plate(s, size, ColourOf(frame["colour"], Accent), state, frame.Str("dir", ""), z,
+              static_cast<float>(frame.Int("inset", 0)) * z);
         // A plate may carry a word, lettered round a point across it (`word_at`, a share of its width), which leaves
         // the rest of the plate to the text that the client writes over it.
         if (const std::string word = frame.Str("word", ""); !word.empty()) {

@@ -117,7 +117,9 @@ const std::vector<std::pair<vec2, vec2>>& Letter(char letter) {
 
 Image TitleLogo() {
     constexpr std::string_view Name = "ZQ VANTOR";
-    Sketch s(640, 160);
+    // The lobby centres the picture a little above the screen's middle, where the world list and the connecting
+    // notice stand too: the plate keeps to the picture's top, and the clear rest lifts it above them.
+    Sketch s(640, 400);
     s.Fill(Box(vec2(320, 86), vec2(300, 52), 26), {.Top = vec4(Rgb(0x23263A), 0.85f),
                                                    .Bottom = vec4(Rgb(0x3B3F5C), 0.85f),
                                                    .Line = vec4(Rgb(0xD9A441), 1),

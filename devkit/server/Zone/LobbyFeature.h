@@ -12,8 +12,8 @@ namespace zq {
 /// and choosing a character.
 class LobbyFeature {
 public:
-    static constexpr uint8_t RefusedCode = 1;
-    static constexpr uint8_t NameTakenCode = 2;
+    static constexpr uint8_t RefusedCode = _add_char_result_zone::Refused;
+    static constexpr uint8_t NameTakenCode = _add_char_result_zone::NameTaken;
 
     explicit LobbyFeature(ServerContext& context);
 

@@ -129,6 +129,11 @@ void PortalPrompts::ShowMapMove() {
 
 void PortalPrompts::TickPortals() {
     const LocalPlayer& local = _context.Local;
+    // The screen may put the list away for a question of its own, such as an NPC's dialog: that answers it.
+    if (const ZqHud* hud = _context.Login.Hud(); !Prompt.empty() && hud && hud->Menus && !hud->Menus->MapMoveOpen()) {
+        Prompt.clear();
+        PromptChanged.Emit();
+    }
     const int index = ZqPortals::At(Portals, local.Pos, local.RaceSex);
     if (_portalGrace) {
         if (ZqPortals::AllAt(Portals, local.Pos, local.RaceSex).empty()) _portalGrace = false;
@@ -138,6 +143,7 @@ void PortalPrompts::TickPortals() {
     const bool retry = _ship.PortalRetryIsDue();
     if (retry) _ship.PortalRetryDue(index);
     if (index < 0) {
+        if (!Prompt.empty() && StillAt(local.Pos)) return;
         CloseMapMove();
         _inPortal = -1;
         return;
@@ -145,6 +151,11 @@ void PortalPrompts::TickPortals() {
     if (!retry && index == _inPortal) return;
     ShowPrompt(local.Pos, index);
     _inPortal = index;
+}
+
+bool PortalPrompts::StillAt(glm::vec3 at) const {
+    if (_inPortal < 0 || _inPortal >= static_cast<int>(Portals.size())) return false;
+    return Portals[static_cast<size_t>(_inPortal)].Near(at, LeaveReach);
 }
 
 void PortalPrompts::ShowPrompt(glm::vec3 at, int index) {

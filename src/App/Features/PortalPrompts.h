@@ -22,6 +22,10 @@ struct MapEntry;
 /// stepped out of every portal. A feature of the map entry.
 class PortalPrompts {
 public:
+    /// How far beyond the box of its portal the prompt stays open: walking through a thin box, or standing on its
+    /// rim, steps in and out of it from one frame to the next, and only a player clearly gone has left it.
+    static constexpr float LeaveReach = 20;
+
     struct Choice {
         int Index = 0;
         std::string Name;
@@ -54,6 +58,8 @@ private:
     std::string DisplayName(const ZqPortal& portal) const;
     void ShowMapMove();
     void ShowPrompt(glm::vec3 at, int index);
+    /// Still by the portal whose prompt is open, though out of its box.
+    bool StillAt(glm::vec3 at) const;
 
     MapContext& _context;
     ShipNotices& _ship;

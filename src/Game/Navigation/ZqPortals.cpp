@@ -111,9 +111,14 @@ bool ZqPortal::Usable(uint8_t raceSex) const {
 }
 
 bool ZqPortal::Contains(glm::vec3 point) const {
+    return Near(point, 0);
+}
+
+bool ZqPortal::Near(glm::vec3 point, float reach) const {
     const glm::vec3 local = Aabb ? point : glm::vec3(ToLocal * glm::vec4(point.x, point.y, -point.z, 1));
-    return HasBox && glm::all(glm::greaterThanEqual(local, Min - BoxMargin)) &&
-           glm::all(glm::lessThanEqual(local, Max + BoxMargin));
+    const glm::vec3 margin = BoxMargin + glm::vec3(reach, 0, reach);
+    return HasBox && glm::all(glm::greaterThanEqual(local, Min - margin)) &&
+           glm::all(glm::lessThanEqual(local, Max + margin));
 }
 
 namespace ZqPortals {

@@ -35,6 +35,8 @@ struct ZqPortal {
     bool Usable(uint8_t raceSex) const;
     /// Boxes count as somewhat taller than they are, for a player on uneven ground.
     bool Contains(glm::vec3 point) const;
+    /// Within `reach` of the box across the ground, as tall as `Contains` counts it.
+    bool Near(glm::vec3 point, float reach) const;
 };
 
 /// A named box of a map's scene description, in the frame of its glTF files.

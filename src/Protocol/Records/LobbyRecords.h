@@ -62,6 +62,8 @@ static_assert(WireSize<_add_char_request_zone> == 28);
 
 struct _add_char_result_zone {
     static constexpr ZqOp Op{1, 11};
+    /// Codes of `byRetCode` besides 0 (created): a request the server will not take, and a name already in use.
+    static constexpr uint8_t Refused = 1, NameTaken = 2;
     uint8_t byRetCode = 0;
     uint8_t byAddSlotIndex = 0;
 

@@ -8,6 +8,7 @@
 #include "Game/World/WorldEntity.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Common/ZqPopupMenu.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
 
@@ -150,6 +151,8 @@ bool HudMenus::CharMenuOpen() const {
 
 void HudMenus::ShowMapMove(std::vector<MapMoveItem> items, std::function<void(int)> choose) {
     CloseMapMove();
+    // A player who walked into a portal has left the conversation: its dialog would lie under the list.
+    if (_hud.NpcDialog) _hud.NpcDialog->CloseDialog();
     _mapMoveItems = std::move(items);
     _mapMoveChoose = std::move(choose);
     const size_t n = std::min(MapMoveRows, _mapMoveItems.size());

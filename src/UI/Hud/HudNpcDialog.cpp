@@ -13,6 +13,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqPopupMenu.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -89,6 +90,8 @@ std::string HudNpcDialog::Greeting(const StoreEntry* store) {
 }
 
 void HudNpcDialog::OpenDialog(EntityRef npc, std::optional<std::vector<ZqChain::NpcLine>> lines) {
+    // One question at a time in the middle of the screen: the player who talks has put a portal's question aside.
+    if (_hud.Menus) _hud.Menus->CloseMapMove();
     const HudLogin& login = _hud.Login();
     ZqUiWindow& w = *Window;
     DialogNpc = std::move(npc);

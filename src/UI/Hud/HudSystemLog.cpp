@@ -11,7 +11,10 @@ namespace zq {
 HudSystemLog::HudSystemLog(ZqHud& hud) : _hud(hud) {
     zq::Label& text = hud.Ui.RichLabel(*hud.Root(), "", 0, 0, W, H, TextAnchor::LowerCenter,
                                        Color(0.8f, 31.0f / 255, 0, 1), SystemLinePx);
-    text.SetEffects({{GraphicEffect::Outline, Color(0, 0, 0, 0.9f), {1, -1}}});
+    // Red lines vanish on a dark ground, at night or over water: a pale halo behind the black edge keeps them
+    // readable there, and barely shows on a bright one.
+    text.SetEffects(
+        {{GraphicEffect::Outline, HaloColour, {2, -2}}, {GraphicEffect::Outline, Color(0, 0, 0, 0.9f), {1, -1}}});
     text.Owner()->Name = "SystemLines";
     _text = *text.Owner();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Engine/Canvas/Element.h"
+#include "Engine/Core/Color.h"
 
 namespace zq {
 
@@ -17,6 +18,8 @@ class HudSystemLog {
 public:
     static constexpr float W = 800, H = 120;
     static constexpr int SystemLinePx = 16;
+    /// The halo around the lines, outside their black edge.
+    static constexpr Color HaloColour{1, 0.93f, 0.84f, 0.8f};
 
     explicit HudSystemLog(ZqHud& hud);
 

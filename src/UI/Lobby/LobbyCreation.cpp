@@ -12,6 +12,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
+#include "Protocol/Records/LobbyRecords.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -49,6 +50,26 @@ void KeepWithin(Label& label, bool wrap = false) {
     style.MinSize = 9;
     style.Wrap = wrap;
     label.SetStyle(style);
+}
+
+/// The refusal, and on the next line why, so that the player knows what to change.
+std::string Refusal(std::string_view why) {
+    return ZqStep3Data::Text(BadName) + "\n" + std::string(why);
+}
+
+/// What is wrong with a typed name that the code page can carry; empty for a name that may be sent.
+std::string NameProblem(std::string_view name) {
+    switch (ZqText::CharNameFault(name)) {
+        case ZqText::NameFault::None: return {};
+        case ZqText::NameFault::Empty: return Refusal(ZqLang::T(900219, "Type a name for the character."));
+        case ZqText::NameFault::Length: return Refusal(ZqLang::T(900220, "A name has 2 to 16 characters."));
+        case ZqText::NameFault::Sign:
+            return Refusal(ZqLang::T(900221, "A name holds only letters and digits: no spaces or signs."));
+        case ZqText::NameFault::Mixed:
+            return Refusal(ZqLang::T(900222, "A name uses Latin or Cyrillic letters, not both."));
+        case ZqText::NameFault::NoLetter: return Refusal(ZqLang::T(900223, "A name needs at least one letter."));
+    }
+    return ZqStep3Data::Text(BadName);
 }
 
 bool AnyFree(const ZqSession& session) {
@@ -199,11 +220,11 @@ void ZqLobby::CreateOk() {
     if (Current != Page::Create || !session || session->State != SessionState::CharSelect) return;
     const std::string name(Trim(_name->Text()));
     if (!ZqText::IsValidCharName(name)) {
-        return Message(
-            ZqChat::Encodable(name)
-                ? ZqStep3Data::Text(BadName)
-                : ZqLang::T(900212, "Only Latin or Cyrillic letters and digits can be used in a character name."),
-            BoxType::Notice);
+        return Message(ZqChat::Encodable(name) ? NameProblem(name)
+                                               : ZqLang::T(900212,
+                                                           "Only Latin or Cyrillic letters and digits can be "
+                                                           "used in a character name."),
+                       BoxType::Notice);
     }
     int slot = Slot;
     if (session->Characters[size_t(slot)]) {
@@ -224,7 +245,12 @@ void ZqLobby::CreateCancel() {
 
 void ZqLobby::CreateFinished(const ZqSession& session) {
     _createPending = false;
-    if (!session.Characters[size_t(Slot)]) return Message(ZqStep3Data::Text(BadName), BoxType::Notice);
+    if (!session.Characters[size_t(Slot)]) {
+        return Message(session.LastResultCode == _add_char_result_zone::NameTaken
+                           ? Refusal(ZqLang::T(900224, "That name is already taken."))
+                           : ZqStep3Data::Text(BadName),
+                       BoxType::Notice);
+    }
     Go(Page::Select);
     _tracks.Play(_tracks.FindTrack("c_04_0", 1, 3, Slot, false), false, false);
 }

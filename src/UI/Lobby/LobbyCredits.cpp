@@ -1,13 +1,16 @@
 #include <algorithm>
 
 #include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Engine/Render/Texture.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqTga.h"
 
@@ -50,6 +53,11 @@ void ZqLobby::BuildCredits() {
     } catch (const std::exception&) {
         // Credits that cannot be read are left out.
     }
+    // A panel behind the words, sized to them by the layout, so that the scene does not show through the text.
+    CanvasImage& back = _ui.Box(credits, 0, 0, 0, 0, Color{0.05f, 0.07f, 0.18f, 0.82f}, ZqUiKit::Hex("#6A6E72"));
+    back.Owner()->Name = "Backdrop";
+    back.Owner()->HitTarget = false;
+    _creditsBack = ElementHandle(*back.Owner());
     // A wrapping text keeps its size: it is not fitted to its width as labels are.
     _creditsText = &ZqUi::NewRect("Text", credits, 0, 0, 0, 0)
                         .Show<Label>(staff, TextStyle{.Face = _ui.Font(),
@@ -112,6 +120,15 @@ void ZqLobby::Layout() {
     ZqUi::Place(*_menu, ZqUi::Round((sw - 240) / 2), ZqUi::Round((sh - 137) * 0.9f));
     _credits->SetSize({sw - 80, sh - 80});
     _creditsText->Owner()->SetSize({sw - 80, sh - 80});
+    if (Element* back = _creditsBack.Get()) {
+        const Vec2 words =
+            MeasureText(CanvasSystem::Current().Fonts(), _creditsText->Style(), _creditsText->Text(), sw - 80);
+        const bool any = !_creditsText->Text().empty();
+        const float bw = std::min(sw - 80, words.x + 2 * CreditsPad), bh = std::min(sh - 80, words.y + 2 * CreditsPad);
+        back->SetActive(any);
+        back->SetSize({ZqUi::Round(bw), ZqUi::Round(bh)});
+        ZqUi::Place(*back, ZqUi::Round((sw - 80 - bw) / 2), ZqUi::Round((sh - 80 - bh) / 2));
+    }
     ZqUi::Place(*_selTop, ZqUi::Round((sw - 588) / 2), 10);
     ZqUi::Place(*_selBottom, ZqUi::Round((sw - 471) / 2), ZqUi::Round(sh - 169));
     LayoutCreation(sw, sh);

@@ -117,7 +117,9 @@ void ZqLobby::BuildMenu() {
     Spr(menu, Login, 6, 0, 0, 0, 240, 137);
     const Color label = ZqUiKit::Hex("#B3B3B3");
     Btn(menu, 0, 6, 7, 8, 15, 33, 210, 21, 1198, label, [this] { Start(); }, PressSound, Common);
-    Btn(menu, 0, 6, 7, 8, 15, 63, 210, 21, 1199, label, [this] { ShowCredits(); }, PressSound, Common);
+    Btn(
+        menu, 0, 6, 7, 8, 15, 63, 210, 21, 1199, label, [this] { ShowCredits(); }, PressSound, Common)
+        .Name = "Credits button";
     Btn(menu, 0, 6, 7, 8, 15, 93, 210, 21, 1200, label, [this] { Quit(); }, PressSound, Common);
 }
 

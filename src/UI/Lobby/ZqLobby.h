@@ -234,6 +234,9 @@ private:
     std::unique_ptr<ZqKeyboardHint> _keyboard;
     std::shared_ptr<ZqDropdown> _language;
     Label* _creditsText = nullptr;
+    /// The panel behind the credits, its padding around the words.
+    ElementHandle _creditsBack;
+    static constexpr float CreditsPad = 16;
     InputField* _account = nullptr;
     InputField* _password = nullptr;
     Label* _nameText = nullptr;

@@ -25,7 +25,8 @@ constexpr float SliderWidth = 182;
 constexpr float StepperW = 102, StepperH = 18;
 constexpr std::string_view DisabledKey = "optdisabled";
 // Check labels end before the next column's box, or before the page's edge.
-constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 4;
+constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 2;
+constexpr float InfoH = 16;
 
 // The upscaler items in their order, as the graphics options number the filters.
 constexpr int UpscalerItems[] = {GraphicsOptions::Stp, GraphicsOptions::Fsr, GraphicsOptions::Linear,
@@ -71,7 +72,8 @@ void ZqOptionWindow::BuildGraphics() {
     ZqUi& ui = _ui;
     Element& page = ZqUi::NewRect("CGUIOptionWindow (graphics)", *_root, -Width, 0, Width, Height);
     _adv = page;
-    ui.Sprite(page, Background, 0, 0, Width, Height).HitTarget = true;
+    Element& background = ui.Sprite(page, Background, 0, 0, Width, Height);
+    background.HitTarget = true;
     ui.Sprite(page, TitleStrip, 5, 6, 217, 22);
     ui.Label(page, ZqLang::T(900100, "Graphics"), 5, 6, 217, 22, TextAnchor::MiddleCenter, Lbl);
     ZqUiKit::Button(ui, page, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, 194, 10, 24, 14, {}, Color::White,
@@ -115,10 +117,16 @@ void ZqOptionWindow::BuildGraphics() {
     const float next = AddMapTexturesOption(396);
     AddPhysicsOption(396);
     const float end = AddEnvironmentOptions(next);
-    _advInfo = &ui.Label(page, "", 10, end + 2, 208, 60, TextAnchor::UpperLeft, Lbl);
+    // The summary is one line below the last row, shrunk rather than wrapped, and the page grows to hold it: at the
+    // window's own height it would hang below the page's edge.
+    _advInfo = &ui.Label(page, "", 10, end + 2, 208, InfoH, TextAnchor::UpperLeft, Lbl);
     TextStyle style = _advInfo->Style();
-    style.Wrap = true;
+    style.BestFit = true;
+    style.MinSize = 9;
     _advInfo->SetStyle(style);
+    const float height = std::max(Height, end + 2 + InfoH + 4);
+    page.SetSize({Width, height});
+    background.SetSize({Width, height});
 
     // What this renderer cannot do is shown dimmed, with the reason under the pointer.
     for (const auto& [id, box] : _checks) {

@@ -53,6 +53,26 @@ TEST(TextFields, ACharacterNameUsesOneAlphabet) {
     }
 }
 
+TEST(TextFields, ANameFaultSaysWhatIsWrong) {
+    using enum ZqText::NameFault;
+    const std::pair<std::string_view, ZqText::NameFault> cases[] = {
+        {"", Empty},
+        {"a", Length},
+        {"abcdefghijklmnopq", Length},
+        {"a b", Sign},
+        {"a_b", Sign},
+        {"Ђж", Sign},
+        {"aж", Mixed},
+        {"12", NoLetter},
+        {"ab12", None},
+        {"Шестнадцатьбукв1", None},
+        {"toolong name here", Length},
+    };
+    for (const auto& [name, fault] : cases) {
+        EXPECT_EQ(ZqText::CharNameFault(name), fault) << name;
+    }
+}
+
 TEST(ChatInput, ASlashAndANameMakeAWhisper) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"  hello ", "5 'hello' ''"},

@@ -8,13 +8,17 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Image.h"
+#include "Platform/Files.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/FakeLobbyHost.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Lobby/ZqTga.h"
 
 namespace zq {
 namespace {
@@ -111,6 +115,121 @@ TEST_F(SampleGameLobby, TheCreationPagesTextsKeepToTheirRectsInEachLanguageAndOn
             }
             _lobby->AttributeCancel();
         }
+    }
+}
+
+/// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
+std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
+    const Path folder = SampleGameFolder() / "Assets" / "out";
+    const Json sheet = MiniJson::Parse(Files::ReadText(folder / "SpriteImage" / (std::string(pack) + ".json")));
+    for (const Json& g : sheet["groups"].Items()) {
+        if (g.Int("index") != group) continue;
+        const Json& cut = g["frames"][static_cast<size_t>(frame)];
+        const Image atlas = Image::Decode(
+            Files::ReadBytes(folder / sheet["atlases"][static_cast<size_t>(cut.Int("atlas"))].Str("file")));
+        const int x = cut.Int("x"), w = cut.Int("w"), h = cut.Int("h");
+        // Rows count from the bottom of the picture.
+        const int y = atlas.Height - cut.Int("y") - h;
+        int left = w, right = 0;
+        for (int column = 0; column < w; ++column) {
+            for (int row = 0; row < h; ++row) {
+                if (atlas.At(x + column, y + row).A > 8) {
+                    left = std::min(left, column);
+                    right = std::max(right, column + 1);
+                }
+            }
+        }
+        return {float(left) / float(w), float(right) / float(w)};
+    }
+    ADD_FAILURE() << pack << " has no group " << group;
+    return {0, 1};
+}
+
+TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrame) {
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    // The bottom frame and the two buttons: login group 3, frames 4, 5 and 9.
+    const auto [frameL, frameR] = Painted("login", 3, 4);
+    for (const std::string_view language : {"en", "uk"}) {
+        for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+            SCOPED_TRACE(Format("{0} at {1}x{2}", language, screen.x, screen.y));
+            _canvases.SetScreenSize(screen);
+            Open(language, 1);
+            Frame();
+            const Element& bottom = Panel("CGUISelectRace bottom");
+            ASSERT_TRUE(bottom.IsActive());
+            const Rect frame = bottom.Child(0).ScreenRect();
+            const float inL = frame.X + frameL * frame.Width, inR = frame.X + frameR * frame.Width;
+            for (const auto& [name, look] : {std::pair{"OK", 5}, std::pair{"Cancel", 9}}) {
+                const Element& button = *bottom.FindDeep(name);
+                const Rect rect = button.ScreenRect();
+                const auto [l, r] = Painted("login", 3, look);
+                const float left = rect.X + l * rect.Width, right = rect.X + r * rect.Width;
+                EXPECT_GE(left, inL) << name;
+                EXPECT_LE(right, inR) << name;
+                const Element* text = button.FindDeep("label");
+                const Label* label = text ? text->As<Label>() : nullptr;
+                ASSERT_TRUE(label) << name;
+                EXPECT_LE(MeasureText(fonts, label->Style(), label->Text()).x, right - left) << label->Text();
+            }
+        }
+    }
+}
+
+TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) {
+    const Path client = SampleGameFolder() / "Assets" / "client";
+    const std::optional<Image> logo = ZqTga::Decode(Files::ReadBytes(client / "System" / "titlelogo.tga"));
+    ASSERT_TRUE(logo);
+    // How far down the picture its paint reaches, in rows from its top.
+    int painted = 0;
+    for (int row = 0; row < logo->Height; ++row) {
+        for (int column = 0; column < logo->Width; ++column) {
+            if (logo->At(column, row).A > 8) painted = std::max(painted, logo->Height - row);
+        }
+    }
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        SCOPED_TRACE(Format("{0}x{1}", screen.x, screen.y));
+        _canvases.SetScreenSize(screen);
+        _host.DataRoot = client;
+        _lobby.reset();
+        _ui = std::make_unique<ZqUi>(_skin, "ZQ UI", 10, ZqUi::FontFace(client));
+        _host.Session->Worlds = {{.Index = 0, .Open = true, .Name = "Zivar"},
+                                 {.Index = 1, .Open = true, .Name = "Ostrava"},
+                                 {.Index = 2, .Open = true, .Name = "Merin"}};
+        _host.Session->State = SessionState::WorldSelect;
+        _lobby = std::make_unique<ZqLobby>(_host, *_ui);
+        _lobby->Update();
+        Frame();
+        _lobby->Update();
+        ASSERT_TRUE(_lobby->HasLogo());
+        // Screen rects count up from the bottom; the picture's rows and the list's top count down from the top.
+        const auto top = [&screen](const Rect& r) { return float(screen.y) - r.Y - r.Height; };
+        const Rect mark = Panel("TitleLogo").ScreenRect();
+        const float logoBottom = top(mark) + mark.Height * float(painted) / float(logo->Height);
+        const Element* list = _ui->Screen.FindDeep("CGUIMapMoveWindow (worlds)");
+        ASSERT_TRUE(list && list->IsActive());
+        EXPECT_LE(logoBottom, top(list->ScreenRect())) << "the logo's plate ends above the list";
+
+        _host.Session->State = SessionState::CharSelect;
+        _lobby->Update();
+        ASSERT_EQ(_lobby->Current, ZqLobby::Page::Menu);
+        _lobby->ShowCredits();
+        _lobby->Update();
+        Frame();
+        ASSERT_FALSE(_lobby->Credits().empty());
+        const Element& text = *Panel("Credits").FindDeep("Text");
+        const Element* back = Panel("Credits").FindDeep("Backdrop");
+        ASSERT_TRUE(back && back->IsActive()) << "a panel behind the credits";
+        const Rect area = text.ScreenRect(), panel = back->ScreenRect();
+        const Label& words = *text.As<Label>();
+        const Vec2 size = MeasureText(fonts, words.Style(), words.Text(), area.Width);
+        EXPECT_LE(panel.X, area.X + (area.Width - size.x) / 2);
+        EXPECT_LE(panel.Y, area.Y + (area.Height - size.y) / 2);
+        EXPECT_GE(panel.X + panel.Width, area.X + (area.Width + size.x) / 2);
+        EXPECT_GE(panel.Y + panel.Height, area.Y + (area.Height + size.y) / 2);
+        EXPECT_GE(panel.X, 0);
+        EXPECT_GE(panel.Y, 0);
+        EXPECT_LE(panel.Y + panel.Height, float(screen.y));
     }
 }
 

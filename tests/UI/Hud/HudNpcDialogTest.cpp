@@ -15,6 +15,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/PlainPlates.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -171,6 +172,24 @@ TEST_F(HudNpcDialogTest, WalkingSeventyUnitsAwayClosesItAndTheNpcMayLeaveMeanwhi
     Frames();
     EXPECT_FALSE(Hud->NpcDialog->DialogOpen());
     EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(HudNpcDialogTest, ItAndAPortalsListNeverShareTheScreen) {
+    int chosen = 0;
+    // The list of a portal walked into puts the open dialog away, as walking away would.
+    Hud->NpcDialog->OpenDialog(Npc({1, 2}));
+    Hud->Menus->ShowMapMove({{1, "Town"}}, [&](int) { ++chosen; });
+    Frames();
+    EXPECT_TRUE(Hud->Menus->MapMoveOpen());
+    EXPECT_FALSE(Hud->NpcDialog->DialogOpen());
+    EXPECT_EQ(Closed, 1);
+    // A dialog opened while the list is up takes its place, and the list's choice is gone with it.
+    Hud->NpcDialog->OpenDialog(Npc({1, 2}));
+    Frames();
+    EXPECT_TRUE(Hud->NpcDialog->DialogOpen());
+    EXPECT_FALSE(Hud->Menus->MapMoveOpen());
+    EXPECT_FALSE(Hud->Menus->ChooseMapMove(1));
+    EXPECT_EQ(chosen, 0);
 }
 
 TEST_F(HudNpcDialogTest, ATutorialStepShowsNextAndSkipWhereTheyAre) {

@@ -1,4 +1,7 @@
 // The HUD root and its widgets on the sample game's layouts and sprites, fed by a combat model.
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasImage.h"
@@ -27,6 +30,7 @@
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "View/Assets/ZqLoading.h"
@@ -271,6 +275,34 @@ TEST_F(HudTest, SystemLinesShowTheNewestFourFadingOut) {
     for (int i = 0; i < 4 * 60; ++i)
         Frames();
     EXPECT_EQ(Hud->System->ShownText(), "");
+}
+
+/// The contrast of two colours as seen, from 1 (the same) to 21 (black on white).
+float Contrast(Color a, Color b) {
+    const auto light = [](Color c) {
+        const auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.R) + 0.7152f * linear(c.G) + 0.0722f * linear(c.B);
+    };
+    const float x = light(a), y = light(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+TEST_F(HudTest, SystemLinesStandOutFromADarkGround) {
+    Combat.Message("refused");
+    Frames();
+    const Element* lines = Hud->Root()->FindDeep("SystemLines");
+    ASSERT_NE(lines, nullptr);
+    const zq::Label& text = *lines->As<zq::Label>();
+    ASSERT_FALSE(text.Effects().empty());
+    // The edge drawn farthest out meets the ground; the red of the words must stand out from that edge.
+    const GraphicEffect& outer = *std::ranges::max_element(
+        text.Effects(), {}, [](const GraphicEffect& e) { return std::abs(e.Distance.x) + std::abs(e.Distance.y); });
+    const Color red = ZqUiKit::Hex("#CC1F00");
+    for (const Color ground : {ZqUiKit::Hex("#1E2A4A"), ZqUiKit::Hex("#101418"), ZqUiKit::Hex("#3A2A1E")}) {
+        EXPECT_GE(Contrast(outer.Tint, ground), 3.0f) << "the edge against the ground";
+    }
+    EXPECT_GE(Contrast(outer.Tint, red), 3.0f) << "the words against their edge";
+    EXPECT_GE(outer.Tint.A, 0.6f);
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {

@@ -369,10 +369,13 @@ TEST_F(CreationTest, NamesAreCheckedHereAndARefusalStaysOnThePage) {
         std::string_view Name;
         std::string_view Notice;
     };
+    // The refusal says on its own line what to change.
     const Case refused[] = {
-        {"A", "bad name"},
-        {"Ann Bee", "bad name"},
-        {"AbcЖ", "bad name"},
+        {"A", "bad name\nA name has 2 to 16 characters."},
+        {"Ann Bee", "bad name\nA name holds only letters and digits: no spaces or signs."},
+        {"AbcЖ", "bad name\nA name uses Latin or Cyrillic letters, not both."},
+        {"  ", "bad name\nType a name for the character."},
+        {"42", "bad name\nA name needs at least one letter."},
         {"Ann漢", "Only Latin or Cyrillic letters and digits can be used in a character name."},
     };
     for (const Case& c : refused) {

@@ -2,6 +2,10 @@
 // slider's steps and pointer, the window's rows, its requests, its subscriptions and the graphics page's handlers.
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
+#include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -318,6 +322,55 @@ TEST_F(OptionWindowTest, TheEnvironmentButtonsStepThroughTheirStates) {
     Window->CyclePhysics();
     EXPECT_EQ(ZqPhysicsFx::Level(), PhysicsLevel::Off);
     EXPECT_EQ(text(Window->PhysicsButton()), "Physics: Off");
+}
+
+/// The graphics page's words, by what they say: those wider than their rect at their own size, and those whose rect
+/// leaves the page.
+std::vector<std::string> Crowded(const Element& page) {
+    std::vector<std::string> found;
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    const Rect bounds = page.ScreenRect();
+    const std::function<void(const Element&)> visit = [&](const Element& element) {
+        if (const Label* label = element.As<Label>(); label && !label->Text().empty()) {
+            const Rect rect = element.ScreenRect();
+            TextStyle style = label->Style();
+            style.BestFit = false;
+            const Vec2 size = MeasureText(fonts, style, label->Text(), style.Wrap ? rect.Width : 0);
+            const bool inside = rect.X >= bounds.X - 0.5f && rect.Y >= bounds.Y - 0.5f &&
+                                rect.X + rect.Width <= bounds.X + bounds.Width + 0.5f &&
+                                rect.Y + rect.Height <= bounds.Y + bounds.Height + 0.5f;
+            if (size.x > rect.Width + 0.5f || size.y > rect.Height + 0.5f || !inside)
+                found.push_back(Format("{0} ({1:0} x {2:0} in {3:0} x {4:0}{5})", label->Text(), size.x, size.y,
+                                       rect.Width, rect.Height, inside ? "" : ", outside"));
+        }
+        for (size_t at = 0; at < element.ChildCount(); ++at)
+            visit(element.Child(at));
+    };
+    visit(page);
+    return found;
+}
+
+TEST(OptionWindowLayout, EveryWordOfTheGraphicsPageFitsItsRectInsideThePage) {
+    for (const std::string_view language : {"en", "uk"}) {
+        for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+            SCOPED_TRACE(Format("{0} at {1}x{2}", language, screen.x, screen.y));
+            ScopedPlatform platform;
+            UiFixture ui{screen, SampleGameFolder()};
+            ZqLang::Set(language);
+            ZqOptionWindow::Requests requests;
+            GraphicsOptions gfx = GraphicsOptions::ForDesktop(GraphicsPreset::High);
+            requests.Graphics = [&gfx] { return gfx; };
+            requests.ApplyGraphics = [&gfx](GraphicsOptions options) { gfx = std::move(options); };
+            ZqOptionWindow window(*ui.Ui, ui.Ui->Screen, requests);
+            window.Show(true);
+            window.ShowAdvanced(true);
+            ui.Frame();
+            const Element* page = ui.Ui->Screen.FindDeep("CGUIOptionWindow (graphics)");
+            ASSERT_TRUE(page);
+            EXPECT_EQ(Crowded(*page), std::vector<std::string>{});
+        }
+    }
+    ZqLang::Set("en");
 }
 
 }  // namespace

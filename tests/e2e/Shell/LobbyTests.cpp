@@ -25,6 +25,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -87,8 +88,13 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // Pictures for a person to look at may be taken at another size.
         const char* size = std::getenv("ZQ_SHOT_SIZE");
-        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size",
-                                 size ? size : "1024x640", "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
+        std::vector<std::string> arguments{"--home",  home.Root().string(),     "--data",  game.Root().string(),
+                                           "--size",  size ? size : "1024x640", "-zqHost", "127.0.0.1",
+                                           "-zqPort", std::to_string(port)};
+        // And in another language.
+        if (const char* language = std::getenv("ZQ_SHOT_LANG"))
+            arguments.insert(arguments.end(), {"-zqLang", language});
+        ScopedPlatform platform(arguments);
         ClientHooks hooks{.ExtraLog = &Log};
         double stepSince = -1;
         hooks.EachFrame = [&](ZqGameApp& app) {
@@ -356,6 +362,108 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
     EXPECT_EQ(run.Done, run.Steps.size());
     EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+/// A press on a named element of a lobby panel in one step and its release in the next, as a quick click lands.
+void ClickOn(std::vector<LobbyRun::Step>& steps, std::string what, std::string panel, std::string element) {
+    steps.push_back({what, [panel](ZqGameApp& app) { return LobbyOf(app).Root().FindDeep(panel) != nullptr; },
+                     [panel, element](ZqGameApp& app, InputSystem& keys) {
+                         const Element* at = LobbyOf(app).Root().FindDeep(panel);
+                         at = at ? at->FindDeep(element) : nullptr;
+                         ASSERT_TRUE(at) << element;
+                         keys.MoveMouse(at->ScreenRect().Center());
+                     }});
+    steps.push_back({what + " pressed", [](ZqGameApp&) { return true; },
+                     [](ZqGameApp&, InputSystem& keys) { keys.PressMouse(0); }});
+    steps.push_back({what + " let go", [](ZqGameApp&) { return true; },
+                     [](ZqGameApp&, InputSystem& keys) { keys.ReleaseMouse(0); }});
+}
+
+TEST_F(LobbyTest, ARefusedNameSaysWhyItWasRefused) {
+    LobbyRun run;
+    auto& steps = run.Steps;
+    steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu) && LobbyOf(app).TrackDone(); }, {}},
+    };
+    // On the way, the credits: their words stand on a panel of their own.
+    ClickOn(steps, "the credits", "CGUILobbyMenu", "Credits button");
+    steps.push_back({"the credits shown", [](ZqGameApp& app) { return On(app, Page::Credits); },
+                     [](ZqGameApp& app, InputSystem&) {
+                         const Element* back = LobbyOf(app).Root().FindDeep("Backdrop");
+                         EXPECT_TRUE(back && back->IsActive());
+                     }});
+    steps.push_back({"the credits drawn", [](ZqGameApp&) { return true; },
+                     [](ZqGameApp& app, InputSystem& keys) {
+                         Shot(app, "credits.png");
+                         keys.TapKey(Key::Escape);
+                     }});
+    steps.push_back({"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
+                     [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }});
+    steps.push_back({"the select page",
+                     [](ZqGameApp& app) { return On(app, Page::Select) && LobbyOf(app).TrackDone(); },
+                     [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::C); }});
+    steps.push_back({"the race page", [](ZqGameApp& app) { return On(app, Page::Race) && LobbyOf(app).TrackDone(); },
+                     [](ZqGameApp& app, InputSystem&) { Shot(app, "race.png"); }});
+    ClickOn(steps, "the race's OK", "CGUISelectRace bottom", "OK");
+    steps.push_back({"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); }, {}});
+    ClickOn(steps, "the class's OK", "CGUISelectAttribute", "OK");
+    steps.push_back({"the name page", [](ZqGameApp& app) { return On(app, Page::Create); }, {}});
+    // Each typed name is checked on OK: the box keeps the refusal and adds on its own line what is wrong.
+    struct Typed {
+        std::string Keys;
+        int Why = 0;  ///< The text that says what is wrong, 0 for keys typed on the way.
+        std::string English;
+    };
+    const Typed names[] = {
+        {"", 900219, "Type a name for the character."},
+        {"x", 900220, "A name has 2 to 16 characters."},
+        {" y", 900221, "A name holds only letters and digits: no spaces or signs."},
+        {"\b\b\bEri\xD0\xB6", 900222, "A name uses Latin or Cyrillic letters, not both."},
+        {"\b", 0, ""},
+        {"n", 900224, "That name is already taken."},
+    };
+    for (const auto& [typed, id, english] : names) {
+        const std::string what = "the name '" + typed + "'";
+        // A backspace a frame takes one letter off the end; the letters between go in together.
+        std::vector<std::string> keys{""};
+        for (const char c : typed) {
+            if (c == '\b') {
+                keys.push_back("\b");
+                keys.push_back("");
+            } else {
+                keys.back() += c;
+            }
+        }
+        for (const std::string& key : keys) {
+            steps.push_back({what + " typed", [](ZqGameApp& app) { return !LobbyOf(app).BoxOpen(); },
+                             [key](ZqGameApp&, InputSystem& in) {
+                                 if (key == "\b") return in.TapKey(Key::Backspace);
+                                 in.Type(key);
+                             }});
+        }
+        if (id == 0) continue;
+        ClickOn(steps, what + " confirmed", "CGUICreateCharacter", "OK");
+        steps.push_back({what + " refused", [](ZqGameApp& app) { return LobbyOf(app).BoxOpen(); },
+                         [id, english, what](ZqGameApp& app, InputSystem&) {
+                             // In the language that the client runs in.
+                             const std::string why = ZqLang::T(id, english);
+                             EXPECT_EQ(LobbyOf(app).BoxText(), ZqStep3Data::Text(1952) + "\n" + why) << what;
+                             EXPECT_TRUE(On(app, Page::Create));
+                         }});
+        steps.push_back({what + " drawn", [](ZqGameApp&) { return true; },
+                         [typed](ZqGameApp& app, InputSystem&) {
+                             Shot(app, "name-refused-" + std::to_string(typed.size()) + ".png");
+                         }});
+        ClickOn(steps, what + " box's OK", "Messagebox", "ok_button");
+        ClickOn(steps, "the name field", "CGUICreateCharacter", "Name");
+    }
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
 }
 
 TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {

@@ -5,13 +5,18 @@
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Hand.h"
+#include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "Pointing.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/StoreFeature.h"
@@ -142,6 +147,111 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
     EXPECT_EQ(purchases, 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     EXPECT_NE(road.Log.Text().find("map move window (confirm)"), std::string::npos) << portalCode;
+}
+
+/// Walking into a portal and on out of its box keeps the map-move prompt on the screen while the player is still by
+/// the portal, asked once; it goes when the player has clearly walked away.
+TEST(NpcPortal, ThePromptOfAPortalWalkedThroughStaysUntilThePlayerHasLeft) {
+    LocalServer server;
+    PlayRoad road(server, "portalwalker", "1280x720");
+    int portal = -1;
+    glm::vec3 start{}, rim{};
+    road.Then("walk into a portal",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  start = app.Local()->Pos;
+                  for (const ZqPortal& candidate : portals.Portals) {
+                      const auto centre = portals.PortalCentre(candidate.Index);
+                      if (!candidate.Usable(app.Local()->RaceSex) || !centre || !candidate.Contains(*centre)) continue;
+                      // Just out of the box on the side the player came from, where a step through it ends.
+                      const glm::vec3 back = glm::normalize(glm::vec3(start.x - centre->x, 0, start.z - centre->z));
+                      float out = 0;
+                      while (candidate.Contains(*centre + back * out) && out < 400)
+                          out += 1;
+                      rim = *centre + back * (out + PortalPrompts::LeaveReach / 3);
+                      if (glm::distance(start, *centre) < out + 3 * PortalPrompts::LeaveReach) continue;
+                      portal = candidate.Index;
+                      app.Local()->MoveTo(*centre);
+                      return true;
+                  }
+                  return false;
+              })
+        .Then("the prompt shows",
+              [&](ZqGameApp& app) { return !FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty(); })
+        .Then("step back out of the box",
+              [&](ZqGameApp& app) {
+                  app.Local()->MoveTo(rim);
+                  return true;
+              })
+        .Then("standing just outside",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  if (Still(*app.Local()) && glm::distance(app.Local()->Pos, rim) < 3) ++frames;
+                  if (frames < 30) return false;
+                  EXPECT_EQ(ZqPortals::At(portals.Portals, app.Local()->Pos, app.Local()->RaceSex), -1)
+                      << "out of the box";
+                  EXPECT_FALSE(portals.Prompt.empty()) << "the prompt stays";
+                  EXPECT_TRUE(app.Hud->Menus->MapMoveOpen()) << "and is on the screen";
+                  EXPECT_EQ(portals.Prompts, 1) << "asked once";
+                  PlayRoad::Shot("portal-prompt-kept-1280.png");
+                  app.Local()->MoveTo(start);
+                  return true;
+              })
+        .Then("walked away, the prompt goes", [&](ZqGameApp& app) {
+            PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+            if (!portals.Prompt.empty()) return false;
+            EXPECT_FALSE(
+                portals.Portals[static_cast<size_t>(portal)].Near(app.Local()->Pos, PortalPrompts::LeaveReach));
+            EXPECT_FALSE(app.Hud->Menus->MapMoveOpen());
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(road.Log.Count("map move window"), 1) << road.Log.Text();
+}
+
+/// The race manager stands by a portal: his dialog, opened by a click, goes when the player walks into the portal,
+/// so that its map-move list is the one question on the screen.
+TEST(NpcPortal, APortalWalkedIntoFromTheRaceManagersDialogPutsTheDialogAway) {
+    LocalServer server;
+    PlayRoad road(server, "portaltalker", "1280x720");
+    Hand hand;
+    EntityRef npc;
+    glm::vec3 door{};
+    road.Then("click the race manager",
+              [&](ZqGameApp& app) {
+                  npc = NearestNpcWith(app, NpcAction::KillPoint);
+                  if (!npc) return false;
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  float nearest = 1e9f;
+                  for (const ZqPortal& portal : portals.Portals) {
+                      const auto centre = portals.PortalCentre(portal.Index);
+                      if (!portal.Usable(app.Local()->RaceSex) || !centre || Flat(*centre, npc->Pos) >= nearest)
+                          continue;
+                      nearest = Flat(*centre, npc->Pos);
+                      door = *centre;
+                  }
+                  // Farther off, walking there would close the dialog anyway.
+                  EXPECT_LT(nearest, HudNpcDialog::FarDistance) << "a portal within the dialog's reach";
+                  hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
+                  return true;
+              })
+        .Then("clicked", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+        .Then("his dialog opens",
+              [&](ZqGameApp& app) {
+                  if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != npc || !app.Hud->NpcDialog->DialogOpen())
+                      return false;
+                  app.Local()->MoveTo(door);
+                  return true;
+              })
+        .Then("the portal's list alone", [&](ZqGameApp& app) {
+            if (FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty()) return false;
+            EXPECT_TRUE(app.Hud->Menus->MapMoveOpen());
+            EXPECT_FALSE(app.Hud->NpcDialog->DialogOpen()) << "the dialog is put away";
+            EXPECT_FALSE(FeatureOf<NpcFeature>(*app.OfLogin()).Talking);
+            PlayRoad::Shot("portal-after-dialog-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
 }
 
 }  // namespace

@@ -23,16 +23,24 @@ Bytes Ascii(std::string_view text) {
     return bytes;
 }
 
-bool IsValidCharName(std::string_view name) {
+NameFault CharNameFault(std::string_view name) {
     constexpr size_t MinLength = 2;
     constexpr size_t MaxLength = NameField - 1;
 
     const std::u32string characters = ToUtf32(name);
-    if (characters.size() < MinLength || characters.size() > MaxLength) return false;
+    if (characters.empty()) return NameFault::Empty;
+    if (characters.size() < MinLength || characters.size() > MaxLength) return NameFault::Length;
+    const auto latin = std::ranges::count_if(characters, IsAsciiLetter);
+    const auto cyrillic = std::ranges::count_if(characters, IsCyrillicLetter);
+    const auto digits = std::ranges::count_if(characters, IsAsciiDigit);
+    if (latin + cyrillic + digits != std::ssize(characters)) return NameFault::Sign;
+    if (latin > 0 && cyrillic > 0) return NameFault::Mixed;
+    if (latin + cyrillic == 0) return NameFault::NoLetter;
+    return NameFault::None;
+}
 
-    const auto letters = std::ssize(characters) - std::ranges::count_if(characters, IsAsciiDigit);
-    return letters > 0 && (letters == std::ranges::count_if(characters, IsAsciiLetter) ||
-                           letters == std::ranges::count_if(characters, IsCyrillicLetter));
+bool IsValidCharName(std::string_view name) {
+    return CharNameFault(name) == NameFault::None;
 }
 
 bool IsCyrillicLetter(char32_t character) {

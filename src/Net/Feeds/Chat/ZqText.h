@@ -28,6 +28,21 @@ TextField<Width> Field(std::string_view text) {
 /// One byte per character, '?' for any beyond ASCII.
 Bytes Ascii(std::string_view text);
 
+/// What keeps a text from being a character name, so that the player can be told why.
+enum class NameFault {
+    None,
+    Empty,
+    /// Fewer than 2 or more than 16 characters.
+    Length,
+    /// A space, a sign or a letter of neither alphabet.
+    Sign,
+    /// Latin and Cyrillic letters together.
+    Mixed,
+    /// Digits alone.
+    NoLetter,
+};
+/// The first fault of a name, in the order above; `None` for a name that may be used.
+NameFault CharNameFault(std::string_view name);
 /// 2 to 16 letters and digits, with at least one letter, and letters either all Latin or all Cyrillic.
 bool IsValidCharName(std::string_view name);
 /// The letters of the Russian, Ukrainian and Belarusian alphabets.
