@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -768,7 +769,9 @@ TEST_F(MapViewTest, TheMapsEntryIsFoundByItsFolderAndGivesItsModelsMaterialsThei
             if (material && material->Name.starts_with("stone (ZQ")) dressed.push_back(material->Name);
         }
     }
-    EXPECT_EQ(dressed, std::vector<std::string>{"stone (ZQ leaves)"});
+    // The still bridge's stone has no type in the data: it is opaque and becomes a trunk.
+    std::ranges::sort(dressed);
+    EXPECT_EQ(dressed, (std::vector<std::string>{"stone (ZQ leaves)", "stone (ZQ trunk)"}));
     const Handle<Renderer> sky = _map.Sky->GetInChildren<Renderer>();
     ASSERT_TRUE(sky);
     EXPECT_FLOAT_EQ(sky->Materials.at(0)->GetFloat("_HorizonFog"), 0.4f) << "the sky shows through the haze";
