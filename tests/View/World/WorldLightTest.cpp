@@ -26,16 +26,6 @@ std::vector<const Light*> Directional(Scene& scene) {
     return lights;
 }
 
-double MeanBrightness(const Image& picture) {
-    double sum = 0;
-    int counted = 0;
-    for (int y = 0; y < picture.Height; y += 4) {
-        for (int x = 0; x < picture.Width; x += 4, ++counted)
-            sum += Brightness(picture.At(x, y));
-    }
-    return sum / std::max(1, counted);
-}
-
 void ExpectNear(Vec4 actual, Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
