@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <span>
 
 #include "Base/Console.h"
@@ -370,6 +371,8 @@ void MapEnvironment::PrepareSky(Node& sky) {
     _skyY = sky.LocalPosition().y;
     int order = 0;
     bool first = true;
+    // A material shared by several parts of the sky gets one sky material, in the place of its first slot.
+    std::map<const Material*, MaterialPtr> made;
     // One sky per child, in the map's order: the Improved look draws the first with its own shader and hides the
     // others, which the classic looks lay over it.
     for (const NodeHandle& layer : sky.Children()) {
@@ -377,8 +380,10 @@ void MapEnvironment::PrepareSky(Node& sky) {
             SkySwap swap{.Target = renderer, .Own = renderer->Materials};
             if (first) {
                 for (const MaterialPtr& material : renderer->Materials) {
-                    MaterialPtr dressed = SkyMaterial(material, order++, _settings.NoFogSky);
-                    swap.Improved.push_back(dressed ? dressed : material);
+                    const int slot = order++;
+                    const auto [at, fresh] = made.try_emplace(material.get());
+                    if (fresh) at->second = SkyMaterial(material, slot, _settings.NoFogSky);
+                    swap.Improved.push_back(at->second ? at->second : material);
                 }
             }
             _skySwaps.push_back(std::move(swap));
