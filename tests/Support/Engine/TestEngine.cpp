@@ -1,5 +1,6 @@
 #include "Support/Engine/TestEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zq {
@@ -78,6 +79,16 @@ bool IsNear(Color32 actual, Color32 expected, int tolerance) {
 
 int Brightness(Color32 pixel) {
     return (pixel.R + pixel.G + pixel.B) / 3;
+}
+
+double MeanBrightness(const Image& picture) {
+    double sum = 0;
+    int counted = 0;
+    for (int y = 0; y < picture.Height; y += 4) {
+        for (int x = 0; x < picture.Width; x += 4, ++counted)
+            sum += Brightness(picture.At(x, y));
+    }
+    return sum / std::max(1, counted);
 }
 
 void PrintTo(Color32 pixel, std::ostream* out) {

@@ -54,6 +54,8 @@ MaterialPtr LitMaterial(Color color, TexturePtr texture = nullptr);
 bool IsNear(Color32 actual, Color32 expected, int tolerance = 2);
 /// The mean of red, green and blue.
 int Brightness(Color32 pixel);
+/// The mean brightness of a picture, read on every fourth pixel of every fourth row.
+double MeanBrightness(const Image& picture);
 void PrintTo(Color32 pixel, std::ostream* out);
 
 }  // namespace zq

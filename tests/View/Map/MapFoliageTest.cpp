@@ -106,6 +106,12 @@ TEST(MapFoliage, DressesObjectsThatStandStillAsTrunksAndCutOutProps) {
     foliage.ApplyMode(true);
     EXPECT_EQ(wall->FirstMaterial()->Name, "wall (ZQ trunk)");
     EXPECT_EQ(casting(), std::tuple(true, true, false));
+
+    // A second ruin of the same model shares the soft leaves: still one material left with its blend.
+    const NodeHandle again = engine.GetScene().Create("ruin");
+    engine.GetScene().Create("fern")->Add<MeshRenderer>(Primitives::Cube(), fernOwn)->GetNode().SetParent(again);
+    foliage.PrepareEntity({.entity = 3, .glb = "Map/Test/obj/ruin.glb"}, *again, {{0, Vec3(0, 0.5f, 0.6f)}});
+    EXPECT_EQ(foliage.SoftAlphaProps, 1);
 }
 
 }  // namespace

@@ -17,16 +17,6 @@
 namespace zq {
 namespace {
 
-double MeanBrightness(const Image& picture) {
-    double sum = 0;
-    int counted = 0;
-    for (int y = 0; y < picture.Height; y += 4) {
-        for (int x = 0; x < picture.Width; x += 4, ++counted)
-            sum += Brightness(picture.At(x, y));
-    }
-    return sum / std::max(1, counted);
-}
-
 /// The sample game's home map, loaded around its centre into an offscreen engine, in summer whatever the calendar
 /// says. Puts the environment's data file and the time of day back when it goes.
 struct HomeMap {

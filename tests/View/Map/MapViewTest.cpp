@@ -296,6 +296,30 @@ TEST(MapEnvironment, AppliesTheLookOfTheOptionsThatWereLoadedWithoutBeingApplied
     ZqEnvironment::Set(EnvOptions{}, false);
 }
 
+// Two parts of one sky that share a material share its sky material, drawn in the place of its first slot.
+TEST(MapEnvironment, ASkyMaterialIsMadeOncePerSourceMaterial) {
+    ZqEnvironment::ApplyModeString("Improved");
+    HeadlessEngine engine;
+    const NodeHandle root = engine.GetScene().Create("root");
+    const NodeHandle layer = root->CreateChild("Sky")->CreateChild("dome");
+    const MaterialPtr dome = LitMaterial(Color::White);
+    const MaterialPtr rim = LitMaterial(Color::White);
+    const Handle<MeshRenderer> upper = layer->CreateChild("upper")->Add<MeshRenderer>(Primitives::Cube(), dome);
+    const Handle<MeshRenderer> lower = layer->CreateChild("lower")->Add<MeshRenderer>(Primitives::Cube(), rim);
+    lower->Materials.push_back(dome);
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    MapEnvironment::DataFile = "/nonexistent/map_env.json";
+    environment.BeginMap(MapEntry{.code = "Nowhere"}, root);
+    ASSERT_TRUE(upper->FirstMaterial()->Name.ends_with("(ZQ sky)"));
+    EXPECT_EQ(lower->Materials.at(1), upper->FirstMaterial());
+    EXPECT_EQ(upper->FirstMaterial()->Queue, 1000);
+    EXPECT_EQ(lower->FirstMaterial()->Queue, 1001);
+    environment.Unload();
+    MapEnvironment::DataFile.clear();
+    ZqEnvironment::Set(EnvOptions{}, false);
+}
+
 TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
     HeadlessEngine engine;
     MapMaterials materials;

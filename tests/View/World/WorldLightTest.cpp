@@ -26,16 +26,6 @@ std::vector<const Light*> Directional(Scene& scene) {
     return lights;
 }
 
-double MeanBrightness(const Image& picture) {
-    double sum = 0;
-    int counted = 0;
-    for (int y = 0; y < picture.Height; y += 4) {
-        for (int x = 0; x < picture.Width; x += 4, ++counted)
-            sum += Brightness(picture.At(x, y));
-    }
-    return sum / std::max(1, counted);
-}
-
 void ExpectNear(Vec4 actual, Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
@@ -100,6 +90,17 @@ TEST(WorldLight, TheHomeMapAtImprovedNightHasOneSunAndTheLooksFillLight) {
         set.Gather(engine.GetScene(), engine.GetGraphics().Lighting, camera->ViewFrustum(), frame);
         ExpectNear(frame.FillColor, Vec3(0), "no fill");
         EXPECT_EQ(Directional(engine.GetScene()).size(), 1u);
+        // They show the scene's sun as it was before the map, in full day.
+        EXPECT_NEAR(glm::dot(sun->GetNode().Rotation(), pose), 1, 1e-5f);
+        EXPECT_FLOAT_EQ(sun->Intensity, 1.6f);
+        EXPECT_EQ(engine.GetGraphics().Globals.GetColor("_ZqDayLight"), Color::White);
+        EXPECT_EQ(engine.GetGraphics().Globals.GetVector("_ZqNight").x, 0);
+
+        // Without the clock the Improved look's noon shines with the scene sun's own light.
+        ZqEnvironment::ApplyModeString("Improved:Summer:Noon:FixedLight");
+        view.Update();
+        EXPECT_FLOAT_EQ(sun->Intensity, 1.6f);
+        EXPECT_EQ(sun->Tint, (Color{1, 0.96f, 0.88f, 1}));
 
         // The map gives the sun back as it found it.
         view.Map.Unload();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <span>
 
 #include "Base/Console.h"
@@ -34,8 +35,6 @@ uint64_t OptionsKey(const EnvOptions& o) {
 
 /// While no time is fixed, the sky moves in steps of five real seconds.
 constexpr float StepSeconds = 5;
-/// The time of day of the looks without a clock.
-constexpr float FixedTime = 0.42f;
 
 std::optional<Color> ParseColour(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') return std::nullopt;
@@ -173,28 +172,43 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
 void MapEnvironment::Update(const Camera* camera) {
     if (!_active || !Engine::Exists()) return;
     // Only the Improved look of a map that takes part in the seasons follows the clock; the others keep noon.
-    _cycleOn = ZqEnvironment::Improved() && _settings.Snow && ZqEnvironment::Options().dayNight;
+    const bool improved = ZqEnvironment::Improved();
+    _cycleOn = improved && _settings.Snow && ZqEnvironment::Options().dayNight;
     float time = _cycleOn ? ZqDayNight::TimeOfDay() : 0.5f;
-    if (!ZqEnvironment::Improved()) time = FixedTime;
     if (_cycleOn && !ZqDayNight::TimeOverride) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
         time = std::floor(time * steps) / steps;
     }
     _time = time;
+    // The day's light is the scene sun's own, as it was when the map began; only a sun of the map's own has the
+    // map's base light.
+    const Color baseColour = _sunOrig ? _sunOrig->Tint : BaseSun;
+    const float baseIntensity = _sunOrig ? _sunOrig->Intensity : BaseIntensity;
     // The flare stands for the sun at noon; a map without one, or whose flare is no sun, keeps the scene's noon.
     Vec3 noon = ZqCoords::DirToVantor(MapEnvEntry{}.NoonSun);
     if (_settings.HasFlare && !_settings.NoSun)
         noon = ZqCoords::DirToVantor(_settings.NoonSun);
     else if (_sunOrig)
         noon = _sunOrig->Rotation * -Axis::Forward;
-    _state = ZqDayNight::Evaluate(time, noon, BaseSun, BaseIntensity);
+    if (_cycleOn) {
+        _state = ZqDayNight::Evaluate(time, noon, baseColour, baseIntensity);
+    } else {
+        // Without the clock the light stands at a fixed noon in full day.
+        _state = {.SunDir = noon, .LightDir = noon, .LightColor = baseColour, .LightIntensity = baseIntensity};
+    }
 
-    if (_sun) {
+    if (_sun && !improved && _sunOrig) {
+        // The looks without the sky's own light show the scene's sun as it was before the map.
+        _sun->GetNode().SetRotation(_sunOrig->Rotation);
+        _sun->Tint = _sunOrig->Tint;
+        _sun->Intensity = _sunOrig->Intensity;
+        if (_shadowOrig) _sun->ShadowStrength = *_shadowOrig;
+    } else if (_sun) {
         _sun->GetNode().SetRotation(
             LookRotation(-_state.LightDir, std::abs(_state.LightDir.y) > 0.99f ? Axis::Forward : Axis::Up));
         _sun->Tint = _state.LightColor;
         _sun->Intensity = _state.LightIntensity;
-        if (!_shadowOrig) _shadowOrig = ZqEnvironment::Improved() ? 0.85f : ZqShadows::Strength;
+        if (!_shadowOrig) _shadowOrig = improved ? 0.85f : ZqShadows::Strength;
         // Shadows fade as the light sinks, and are gone when it stands low.
         const float x = std::clamp((_state.LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
         _sun->ShadowStrength = *_shadowOrig * (_cycleOn ? x * x * (3 - 2 * x) : 1.0f);
@@ -206,7 +220,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqDayLight", _state.MapLight);
     globals.SetVector("_ZqSunDirW", {_state.SunDir, 0});
     globals.SetVector("_ZqMoonDirW", {_state.MoonDir, 0});
-    const float strength = std::max(0.2f, _state.LightIntensity / std::max(0.1f, BaseIntensity));
+    const float strength = std::max(0.2f, _state.LightIntensity / std::max(0.1f, baseIntensity));
     globals.SetColor("_ZqSunColor", {_state.LightColor.R * strength, _state.LightColor.G * strength,
                                      _state.LightColor.B * strength, 1});
     globals.SetFloat("_ZqShadowStrength", ZqEnvironment::Improved() ? ImprovedShadowStrength : ZqShadows::Strength);
@@ -357,6 +371,8 @@ void MapEnvironment::PrepareSky(Node& sky) {
     _skyY = sky.LocalPosition().y;
     int order = 0;
     bool first = true;
+    // A material shared by several parts of the sky gets one sky material, in the place of its first slot.
+    std::map<const Material*, MaterialPtr> made;
     // One sky per child, in the map's order: the Improved look draws the first with its own shader and hides the
     // others, which the classic looks lay over it.
     for (const NodeHandle& layer : sky.Children()) {
@@ -364,8 +380,10 @@ void MapEnvironment::PrepareSky(Node& sky) {
             SkySwap swap{.Target = renderer, .Own = renderer->Materials};
             if (first) {
                 for (const MaterialPtr& material : renderer->Materials) {
-                    MaterialPtr dressed = SkyMaterial(material, order++, _settings.NoFogSky);
-                    swap.Improved.push_back(dressed ? dressed : material);
+                    const int slot = order++;
+                    const auto [at, fresh] = made.try_emplace(material.get());
+                    if (fresh) at->second = SkyMaterial(material, slot, _settings.NoFogSky);
+                    swap.Improved.push_back(at->second ? at->second : material);
                 }
             }
             _skySwaps.push_back(std::move(swap));

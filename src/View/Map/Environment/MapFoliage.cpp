@@ -123,7 +123,8 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
                                 : BinaryAlpha(*material) ? Dress::CutoutProp
                                                          : Dress::None;
             if (dress == Dress::None) {
-                ++SoftAlphaProps;
+                // Counted once per material, however many objects share it.
+                if (_soft.insert(material->Id()).second) ++SoftAlphaProps;
                 continue;
             }
             auto& converted = _converted[{material->Id(), int(dims.x * 10), dress}];

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -50,6 +51,7 @@ public:
     void Unload() {
         _converted.clear();
         _binary.clear();
+        _soft.clear();
         _swaps.clear();
         Foliage = Grass = Props = SoftAlphaProps = 0;
     }
@@ -74,6 +76,8 @@ private:
     std::map<std::tuple<uint64_t, int, Dress>, MaterialPtr> _converted;
     /// By the picture's id.
     std::map<uint64_t, bool> _binary;
+    /// The ids of the leaf materials of still objects that keep their own blend.
+    std::set<uint64_t> _soft;
 };
 
 }  // namespace zq
