@@ -15,6 +15,8 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "UI/Hud/ZqGameMenu.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
 #include "UI/Windows/Exchange/ZqExchangeWindow.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
@@ -57,9 +59,10 @@ struct Stand {
 class QuickClickRoad : public testing::TestWithParam<const char*> {};
 
 /// A fast hand's clicks, press and release in one frame, on buttons that hide their window as they open another: the
-/// mailbox's Write, the exchange NPC's Exchange and the broker's Browse. Each opens its window and leaves the avatar
-/// where it stood, and the service window stays open as the player stays by the NPC. In the write window, a name
-/// typed and a click into the title within one frame leave the name in its field and what follows in the title.
+/// mailbox's Write (the mailbox opened from the game menu), the exchange NPC's Exchange and the broker's Browse. Each
+/// opens its window and leaves the avatar where it stood, and the service window stays open as the player stays by the
+/// NPC. In the write window, a name typed and a click into the title within one frame leave the name in its field and
+/// what follows in the title.
 TEST_P(QuickClickRoad, AClickWithinOneFrameOnAWindowsButtonStaysWithTheWindow) {
     const std::string size = GetParam();
     LocalServer server;
@@ -101,13 +104,20 @@ TEST_P(QuickClickRoad, AClickWithinOneFrameOnAWindowsButtonStaysWithTheWindow) {
         return true;
     };
 
-    road.Then("the mail key opens the mailbox",
-              [&](ZqGameApp&) {
-                  if (!road.Log.Has("(58,3) mail list")) return false;
-                  hand.Tap(Key::K);
+    // The mailbox is opened as a player opens it, from the game menu of the bar.
+    road.Then("the game menu's Mail opens the mailbox",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
+                  hand.Click([hud] { return hud->Root()->FindDeep("btn_game_system"); });
+                  hand.Do([hud] { return hud->GameMenu->Visible(); });
+                  hand.Click([hud]() -> const Element* {
+                      const Element* popup = hud->Root()->FindDeep("GameSystemPopup");
+                      return popup ? popup->FindDeep("Mail") : nullptr;
+                  });
                   return true;
               })
-        .Then("tapped", played)
+        .Then("clicked", played)
         .Then("Write is clicked quickly",
               [&](ZqGameApp& app) {
                   ZqMailWindows* windows = mail(app);

@@ -179,8 +179,8 @@ TEST_P(ShownFigures, ALevelUpIsToldAndTheExperienceGaugeSurvivesARelog) {
 
 /// A stack of draughts bought through the quantity box the player's way: a plain click on the good opens the box with
 /// its field ready for keys, Enter without a click into it takes the amount onto the cursor, and a bag slot takes the
-/// purchase; the box's OK pressed with the mouse does the same. Put up for sale in part, the stack's tooltip prices
-/// the one that the cart sells, which the server then pays.
+/// purchase; the box's OK clicked with the mouse, press and release within one frame, does the same. Put up for sale
+/// in part, the stack's tooltip prices the one that the cart sells, which the server then pays.
 TEST_P(ShownFigures, TheQuantityBoxBuysByEnterAndByItsOkAndTheSaleTipPricesThePart) {
     const std::string size = GetParam();
     LocalServer server(AsPlayed);
@@ -226,7 +226,8 @@ TEST_P(ShownFigures, TheQuantityBoxBuysByEnterAndByItsOkAndTheSaleTipPricesThePa
                       hand.Steps.push_back([](InputSystem& in) { return in.Type("2"), true; });
                       hand.Do([box] { return box->Value == 2; });
                       if (byMouse) {
-                          hand.Click([] { return QuantityOk(); });
+                          // A fast hand: press and release within one frame, as the box closes on them.
+                          hand.QuickClick([] { return QuantityOk(); });
                       } else {
                           hand.Tap(Key::Return);
                       }
