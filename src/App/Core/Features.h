@@ -126,7 +126,7 @@ struct RunFeatures {
     Listed<LobbyLink> Lobby{Index, Run, Scopes, Entry, Gate, Launcher, Positions};
     Listed<Autopilot> Pilot{Index, Run, Scopes, Entry, Lobby};
     Listed<WarmupLink> Warmup{Index, App};
-    Listed<TimedQuit> Automation{Index, Run, Scopes, Lobby};
+    Listed<TimedQuit> Automation{Index, Run, Scopes, Lobby, Pilot};
     Listed<KeyCheckRun> KeyCheck{Index, Run, Scopes};
     Listed<SelectPreload> Preload{Index, App};
     Listed<KeyLog> Keys{Index};

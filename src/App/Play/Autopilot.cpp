@@ -3,6 +3,7 @@
 #include "App/Core/SessionScope.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Session/WorldEntry.h"
+#include "Base/Format.h"
 #include "Game/Tables/ZqTables.h"
 #include "UI/Lobby/ZqLobby.h"
 
@@ -32,11 +33,16 @@ void Autopilot::Step() {
             return;
         }
         if (_app.Integrity.State() == ZqIntegrity::Status::Checking) return;  // wait for the data check
-        Stop();
+        Stop(why.empty() ? std::string("world entry refused") : why);
         return;
     }
-    if (login->CharacterCreated || config.CharName.empty()) {
-        if (!login->CharacterCreated) Stop();
+    if (config.CharName.empty()) {
+        Stop("no character name to select or create");
+        return;
+    }
+    if (login->CharacterCreated) {
+        // Back in the character list after the creation, with the character not in it: the server refused it.
+        Stop(Format("the server refused to create {0} (code {1})", config.CharName, session.LastResultCode));
         return;
     }
     for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
@@ -48,12 +54,14 @@ void Autopilot::Step() {
         ++Creates;
         return;
     }
-    Stop();
+    Stop(Format("no free character slot for {0}", config.CharName));
 }
 
-void Autopilot::Stop() {
+void Autopilot::Stop(std::string reason) {
     _app.Config.Auto = false;
-    _app.Log.Info("app", "automatic login stopped in state {0}", _scopes.Session()->State);
+    Stopped = true;
+    StopReason = std::move(reason);
+    _app.Log.Info("app", "automatic login stopped in state {0}: {1}", _scopes.Session()->State, StopReason);
 }
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Lobby/LobbyLink.h"
+#include "App/Play/Autopilot.h"
 #include "Base/Format.h"
 #include "Base/Scheduler.h"
 #include "Net/Session/ZqSession.h"
@@ -32,6 +33,11 @@ void TimedQuit::Watch() {
 }
 
 void TimedQuit::WatchLogin() {
+    // The pilot clears the automatic switch when it gives up, and nothing else will move the run on.
+    if (_pilot.Stopped && !EndsItself && !QuitStarted && !_reachedWorld) {
+        Fail(_pilot.StopReason);
+        return;
+    }
     const ZqSession* session = _scopes.Session();
     const ZqLobby* lobby = _lobby.Lobby();
     // A login that the lobby tries again, while the servers start, is not over yet.
@@ -41,8 +47,11 @@ void TimedQuit::WatchLogin() {
         return;
     }
     if (++_endedFrames < EndedFrames) return;
+    Fail(session->Error.empty() ? Format("session {0}", session->State) : session->Error);
+}
+
+void TimedQuit::Fail(const std::string& why) {
     QuitStarted = true;
-    const std::string why = session->Error.empty() ? Format("session {0}", session->State) : session->Error;
     _app.Log.Error("app", "automation: the automatic login failed: {0}; quitting", why);
     if (_app.Quit) _app.Quit(FailedExitCode);
 }

@@ -22,8 +22,9 @@ Playing:
   -zqPassword PW          the password (ZQ_PASSWORD)
   -zqChar NAME            the character to enter with (ZQ_CHAR)
   -zqRace N               the race and sex that character creation starts on, 0 to 4 (ZQ_CREATE_RACE)
-  -zqAuto                 log in, choose the first world and enter by itself (ZQ_AUTO=1); a login that fails
-                          or a server that cannot be reached ends the run with exit code 1, the reason in the log
+  -zqAuto                 log in, choose the first world and enter by itself (ZQ_AUTO=1); a login that fails,
+                          a server that cannot be reached or a character that cannot be made or let in ends the
+                          run with exit code 1, the reason in the log
   -zqSite URL             the operator's site, for votes, news and the other pages the game opens (ZQ_SITE)
   -zqRelay URL            connect through a web relay, with the play ticket in ZQ_PLAY_TICKET
   -zqLang CODE            the language of the interface, such as en or uk

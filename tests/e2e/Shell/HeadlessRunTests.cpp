@@ -20,6 +20,35 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
+    /// Runs the client with an automatic login that is meant to fail, and expects it to end by itself within the
+    /// patience of a test, a minute, with a failure and `reason` in its log.
+    std::string ExpectTheRunToFail(int port, const std::vector<std::string>& extra, std::string_view reason) {
+        const Path output = _home / "client.out";
+        std::vector<std::string> command = {(SampleGameFolder() / "zqclient").string(),
+                                            "--headless",
+                                            "--home",
+                                            _home.Root().string(),
+                                            "--data",
+                                            _game.Root().string(),
+                                            "-zqHost",
+                                            "127.0.0.1",
+                                            "-zqPort",
+                                            std::to_string(port),
+                                            "-zqAuto"};
+        command.insert(command.end(), extra.begin(), extra.end());
+        ChildProcess client(command, output.string());
+        if (!Eventually([&] { return client.Ended(); })) {
+            ADD_FAILURE() << "still running:\n" << Files::ReadText(output);
+            return Files::ReadText(output);
+        }
+        const std::string text = Files::ReadText(output);
+        EXPECT_FALSE(client.Succeeded()) << text;
+        EXPECT_EQ(client.Signal(), 0) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << "no '" << reason << "' in:\n" << text;
+        EXPECT_EQ(text.find("in world:"), std::string::npos) << text;
+        return text;
+    }
+
     LocalServer _server;
     GameFolder _game;
     TempDir _home;
@@ -86,22 +115,41 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginThatCannotSucceedEndsTheRunWithItsReason
         {nobody.Port(), "secret1", "automation: the automatic login failed: login server: "},
         {_server.Server->LoginPort(), "wrong1", "automation: the automatic login failed: login refused (code 1)"},
     };
-    for (const auto& [port, password, reason] : cases) {
-        const Path output = _home / "client.out";
-        ChildProcess client({(SampleGameFolder() / "zqclient").string(), "--headless", "--home", _home.Root().string(),
-                             "--data", _game.Root().string(), "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port),
-                             "-zqAuto", "-zqAccount", "held1", "-zqPassword", password, "-zqChar", "Held"},
-                            output.string());
-        // Within the patience of a test, a minute, and not killed by it.
-        if (!Eventually([&] { return client.Ended(); })) {
-            ADD_FAILURE() << "still running:\n" << Files::ReadText(output);
-            continue;
-        }
-        const std::string text = Files::ReadText(output);
-        EXPECT_FALSE(client.Succeeded()) << text;
-        EXPECT_EQ(client.Signal(), 0) << text;
-        EXPECT_NE(text.find(reason), std::string::npos) << text;
-        EXPECT_EQ(text.find("in world:"), std::string::npos) << text;
+    for (const auto& [port, password, reason] : cases)
+        ExpectTheRunToFail(port, {"-zqAccount", "held1", "-zqPassword", password, "-zqChar", "Held"}, reason);
+}
+
+TEST_F(HeadlessRunTest, AnAutomaticLoginWhosePilotGivesUpEndsTheRunWithItsReason) {
+    _game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    // One account holds the name Taken; another has every slot filled.
+    HeadlessClient owner(_server);
+    owner.EnterWorld("owner1", "secret1", "Taken");
+    owner.Session.Close();
+    HeadlessClient full(_server);
+    full.LogIn("full1", "secret1");
+    full.Session.SelectWorld(0);
+    full.PumpUntil(SessionState::CharSelect);
+    for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
+        full.Session.CreateCharacter(slot, Format("Filler{0}", static_cast<char>('a' + slot)), 0, "BWB0", 0);
+        full.PumpUntil([&] { return full.Session.Characters[slot].has_value() || full.Session.HasEnded(); },
+                       "a filler");
+        full.PumpUntil(SessionState::CharSelect);
+    }
+    full.Session.Close();
+
+    const struct {
+        std::string Account;
+        std::string Character;
+        std::string Reason;
+    } cases[] = {
+        {"taker1", "Taken", "automation: the automatic login failed: the server refused to create Taken (code "},
+        {"full1", "Another", "automation: the automatic login failed: no free character slot for Another; quitting"},
+    };
+    for (const auto& [account, character, reason] : cases) {
+        const std::string text =
+            ExpectTheRunToFail(_server.Server->LoginPort(),
+                               {"-zqAccount", account, "-zqPassword", "secret1", "-zqChar", character}, reason);
+        EXPECT_NE(text.find("automatic login stopped in state CharSelect"), std::string::npos) << text;
     }
 }
 
@@ -115,8 +163,9 @@ TEST(ClientCommandLine, HelpPrintsTheOptionsAndStartsNothing) {
         const std::string text = Files::ReadText(output);
         EXPECT_TRUE(text.starts_with("usage: zqclient")) << text;
         EXPECT_NE(text.find("-zqQuitAfter SECONDS"), std::string::npos) << text;
-        EXPECT_NE(text.find("a login that fails\n                          or a server that cannot be reached ends the "
-                            "run with exit code 1"),
+        EXPECT_NE(text.find("a login that fails,\n                          a server that cannot be reached or a "
+                            "character that cannot be made or let in ends the\n                          run with "
+                            "exit code 1"),
                   std::string::npos)
             << text;
     }
@@ -178,26 +227,20 @@ TEST_F(HeadlessRunTest, AChangedFileUnderAStrictListRefusesTheWorld) {
     digest[0] = digest[0] == '0' ? '1' : '0';  // the list speaks of content that differs in one byte
     _game.WriteList(R"({"strict": true, "files": {"zqdata/itemdb.json": ")" + digest + R"("}})");
 
-    const ClientRun run = RunHeadless(
-        _server, _game, _home, {"-zqAuto", "-zqAccount", "strict1", "-zqPassword", "secret1", "-zqChar", "Strict"},
-        "automatic login stopped");
-    EXPECT_EQ(run.ExitCode, 0) << "never stopped:\n" << run.Output;
-    EXPECT_TRUE(
-        run.Has("Client data check failed (modified: zqdata/itemdb.json). The game data was modified: "
-                "reinstall the client."))
-        << run.Output;
-    EXPECT_FALSE(run.Has("in world:")) << run.Output;
+    // The refusal is the reason the run ends with.
+    const std::string reason =
+        "Client data check failed (modified: zqdata/itemdb.json). The game data was modified: reinstall the client.";
+    const std::string text = ExpectTheRunToFail(
+        _server.Server->LoginPort(), {"-zqAccount", "strict1", "-zqPassword", "secret1", "-zqChar", "Strict"}, reason);
+    EXPECT_NE(text.find("automation: the automatic login failed: " + reason + "; quitting"), std::string::npos) << text;
 
     // The refusal speaks the player's language.
-    const ClientRun ukrainian = RunHeadless(
-        _server, _game, _home,
-        {"-zqLang", "uk", "-zqAuto", "-zqAccount", "strict2", "-zqPassword", "secret1", "-zqChar", "Suvoryi"},
-        "automatic login stopped");
-    EXPECT_TRUE(ukrainian.Has(
+    ExpectTheRunToFail(
+        _server.Server->LoginPort(),
+        {"-zqLang", "uk", "-zqAccount", "strict2", "-zqPassword", "secret1", "-zqChar", "Suvoryi"},
         "\u041F\u0435\u0440\u0435\u0432\u0456\u0440\u043A\u0430 \u0434\u0430\u043D\u0438\u0445 "
         "\u043A\u043B\u0456\u0454\u043D\u0442\u0430 \u043D\u0435 \u0432\u0434\u0430\u043B\u0430\u0441\u044F "
-        "(modified: zqdata/itemdb.json)"))
-        << ukrainian.Output;
+        "(modified: zqdata/itemdb.json)");
 }
 
 }  // namespace
