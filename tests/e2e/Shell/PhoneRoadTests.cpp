@@ -172,6 +172,28 @@ protected:
         };
     }
 
+    /// The steps of a first start: type the name and the password, take the download, and tap Play.
+    std::vector<PhoneRun::Action> FirstSignInAndPlay() {
+        std::vector<PhoneRun::Action> steps = {
+            {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
+             [](ZqGameApp&, InputSystem& input) { Tap(input, "SignIn/Login"); }},
+            {"the login field", [](ZqGameApp&) { return true; },
+             [](ZqGameApp&, InputSystem& input) { input.Type("erin"); }},
+        };
+        for (PhoneRun::Action& step : SignIn())
+            steps.push_back(std::move(step));
+        steps.push_back({"the size asked about",
+                         [](ZqGameApp& app) {
+                             return At(app, Step::Confirm) || At(app, Step::Downloading) || At(app, Step::Ready);
+                         },
+                         [](ZqGameApp& app, InputSystem& input) {
+                             if (At(app, Step::Confirm)) Tap(input, "Primary");
+                         }});
+        steps.push_back({"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
+                         [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }});
+        return steps;
+    }
+
     Path Content() const { return _home / "files" / "zq"; }
 
     LocalServer _server;
@@ -352,22 +374,7 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
 /// the player types there is the form's: its Enter and Esc neither log in nor ask to quit on the page beneath.
 TEST_F(PhoneRoadTest, KeysTypedIntoTheLaunchersFormOverTheGameStayWithTheForm) {
     PhoneRun run;
-    run.Steps = {
-        {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
-         [](ZqGameApp&, InputSystem& input) { Tap(input, "SignIn/Login"); }},
-        {"the login field", [](ZqGameApp&) { return true; },
-         [](ZqGameApp&, InputSystem& input) { input.Type("erin"); }},
-    };
-    for (PhoneRun::Action& step : SignIn())
-        run.Steps.push_back(std::move(step));
-    run.Steps.push_back(
-        {"the size asked about",
-         [](ZqGameApp& app) { return At(app, Step::Confirm) || At(app, Step::Downloading) || At(app, Step::Ready); },
-         [](ZqGameApp& app, InputSystem& input) {
-             if (At(app, Step::Confirm)) Tap(input, "Primary");
-         }});
-    run.Steps.push_back({"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
-                         [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }});
+    run.Steps = FirstSignInAndPlay();
     run.Steps.push_back({"the game's login page; the ticket is refused",
                          [](ZqGameApp& app) {
                              return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login &&
@@ -397,6 +404,53 @@ TEST_F(PhoneRoadTest, KeysTypedIntoTheLaunchersFormOverTheGameStayWithTheForm) {
                              EXPECT_EQ(app.Session()->State, SessionState::Offline) << "Enter logged in beneath";
                              EXPECT_FALSE(app.Launcher.Launcher()->Done());
                          }});
+    run.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
+    ASSERT_EQ(run.Failure, "") << run.Log.Text();
+}
+
+/// The same over the world: in the keyboard scheme a W held while the form is in front walks no one beneath it.
+TEST_F(PhoneRoadTest, AKeyHeldUnderTheLaunchersFormOverTheWorldWalksNoOne) {
+    glm::vec3 before{};
+    PhoneRun run;
+    run.Steps = FirstSignInAndPlay();
+    const std::vector<PhoneRun::Action> rest = {
+        {"the game's login page",
+         [](ZqGameApp& app) {
+             return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login && !app.Gate.Visible();
+         },
+         [](ZqGameApp& app, InputSystem& input) { TapAt(input, *app.Lobby.Lobby()->Root().FindDeep("Password")); }},
+        {"the game's password field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
+        {"the game's typed password", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        {"the world list",
+         [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Worlds; },
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        {"the slots",
+         [](ZqGameApp& app) {
+             return app.Session() && app.Session()->State == SessionState::CharSelect && app.Lobby.Lobby()->TrackDone();
+         },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        // In the mouse scheme W only toggles walking and running; in the keyboard scheme it walks forward.
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete && app.Local(); },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::H); }},
+        {"the keyboard scheme; the ticket is refused", [](ZqGameApp& app) { return app.App.KeyMode == 1; },
+         [](ZqGameApp&, InputSystem&) { ZqRelay::RecordRefusal("bad_token", ""); }},
+        {"the launcher's form over the world", [](ZqGameApp& app) { return app.Launcher.InFront(); },
+         [&before](ZqGameApp& app, InputSystem& input) {
+             Shot("launcher-over-world.png");
+             before = app.Local()->Pos;
+             input.PressKey(Key::W);
+         }},
+        {"W held a while", [frames = 0](ZqGameApp&) mutable { return ++frames > 30; },
+         [&before](ZqGameApp& app, InputSystem& input) {
+             EXPECT_EQ(app.Local()->Pos, before) << "the held W walked beneath the form";
+             input.ReleaseKey(Key::W);
+         }},
+    };
+    run.Steps.insert(run.Steps.end(), rest.begin(), rest.end());
     run.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
     ASSERT_EQ(run.Failure, "") << run.Log.Text();
 }
