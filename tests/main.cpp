@@ -13,6 +13,12 @@
 extern "C" int dlclose(void*) {
     return 0;
 }
+
+// A window on a real display brings in the desktop's message bus library, which keeps a buffer for the life of the
+// process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 // The software GL driver is not instrumented, so the sanitizer cannot see how its threads synchronise or which of

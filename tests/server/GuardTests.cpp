@@ -341,6 +341,8 @@ TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind
         // Half of them name one new account, which a real client asks for while they are being checked.
         login.Write(ZqLogin::BuildLoginRequest(i % 2 ? "gone" : Format("gone{0}", i), "pw", key));
     }
+    // The server checks only so many logins of one account at once, so the real one comes once those have gone.
+    EXPECT_TRUE(Eventually([&] { return server.Server->Holding().Connections == 0; }));
     {
         HeadlessClient real(server);
         real.EnterWorld("gone", "pw", "Gone");
