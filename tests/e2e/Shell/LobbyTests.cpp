@@ -21,6 +21,7 @@
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
@@ -366,8 +367,19 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
 
 /// A press on a named element of a lobby panel in one step and its release in the next, as a quick click lands.
 void ClickOn(std::vector<LobbyRun::Step>& steps, std::string what, std::string panel, std::string element) {
-    steps.push_back({what, [panel](ZqGameApp& app) { return LobbyOf(app).Root().FindDeep(panel) != nullptr; },
-                     [panel, element](ZqGameApp& app, InputSystem& keys) {
+    // A player clicks what is there to be clicked: the element is shown and is what the pointer hits at its centre,
+    // not a page still fading out above it.
+    const auto reachable = [panel, element](ZqGameApp& app) {
+        const Element* at = LobbyOf(app).Root().FindDeep(panel);
+        at = at ? at->FindDeep(element) : nullptr;
+        if (!at || !at->IsActive()) return false;
+        for (const Element* top = CanvasSystem::Current().Events().Raycast(at->ScreenRect().Center()); top;
+             top = top->Parent()) {
+            if (top == at) return true;
+        }
+        return false;
+    };
+    steps.push_back({what, reachable, [panel, element](ZqGameApp& app, InputSystem& keys) {
                          const Element* at = LobbyOf(app).Root().FindDeep(panel);
                          at = at ? at->FindDeep(element) : nullptr;
                          ASSERT_TRUE(at) << element;
