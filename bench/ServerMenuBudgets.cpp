@@ -42,8 +42,11 @@ ZQ_BUDGET("server menu") {
                 ++filled;
             }
     // The same codes again where the tables hold fewer than thirty.
-    for (int slot = filled; slot < ZqFarmBars::Count * ZqFarmBars::Slots; ++slot)
-        bars.Set(slot / ZqFarmBars::Slots, slot % ZqFarmBars::Slots, bars.Get(0, slot % filled));
+    for (int slot = filled; slot < ZqFarmBars::Count * ZqFarmBars::Slots; ++slot) {
+        const int again = slot % filled;
+        bars.Set(slot / ZqFarmBars::Slots, slot % ZqFarmBars::Slots,
+                 bars.Get(again / ZqFarmBars::Slots, again % ZqFarmBars::Slots));
+    }
     double now = 0;
     ZqServerMenuWindow::Requests requests;
     requests.Now = [&now] { return now; };
