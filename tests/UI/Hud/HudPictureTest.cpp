@@ -7,6 +7,8 @@
 
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Primitives.h"
 #include "Game/Combat/CombatModel.h"
@@ -22,6 +24,7 @@
 #include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
+#include "UI/Hud/HudFallen.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqGameMenu.h"
@@ -204,6 +207,35 @@ TEST_P(HudPicture, TheNpcDialogAndATutorialStepAreReadable) {
     const Vec4 first = Hud->GameMenu->ItemRect(0).value();
     EXPECT_GT(first.y, 0);
     (void)menu;
+}
+
+/// The label under `root` that shows exactly `text`, or null.
+const Label* LabelShowing(const Element& root, std::string_view text) {
+    if (const Label* label = root.As<Label>(); label && label->Text() == text) return label;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        if (const Label* found = LabelShowing(root.Child(i), text)) return found;
+    }
+    return nullptr;
+}
+
+TEST_P(HudPicture, TheFallenNoticeKeepsTheMinutesWithTheirFigure) {
+    // The notice as the revive flow words it, in the panel that stands in the middle of the screen.
+    const std::string text = ZqLang::F(1674, "You will rise again in %d minutes.", 5);
+    Hud->SetFallen([text] { return FallenNotice{.Text = text}; }, [] {});
+    Frames(3);
+    ASSERT_TRUE(Hud->Fallen->Visible());
+    const Label* body = LabelShowing(*Hud->Root(), text);
+    ASSERT_NE(body, nullptr);
+    const TextLayoutResult& laid = body->LastLayout();
+    EXPECT_FALSE(laid.Overflows) << text;
+    // The figure and the word after it stand on one line: a unit at the head of a line reads as a word of its own.
+    const std::u32string characters = ToUtf32(text);
+    const size_t figure = characters.find(U'5');
+    ASSERT_NE(figure, std::u32string::npos);
+    const size_t unit = characters.find_first_not_of(U" \u00A0", figure + 1);
+    ASSERT_LT(unit, laid.Carets.size());
+    EXPECT_EQ(laid.Carets[figure].Line, laid.Carets[unit].Line) << text;
+    Engine.Shot(Format("hud-fallen-{0}x{1}-{2}", GetParam().Size.x, GetParam().Size.y, GetParam().Language));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,

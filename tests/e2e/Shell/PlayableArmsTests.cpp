@@ -1,6 +1,8 @@
 // A new character of the sample game earns the price of the war's dear tools by hunting, buys them from the
 // merchants of her home town and uses them: no console line is given, and the hunt pays as the stand-in's own rates
 // do.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -44,6 +46,27 @@ constexpr int RoundsLevel = 25;
 HeldItem ControlInBag(const Step3Model& model) {
     return model.Items.FindIf(
         [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == StorageCode::Bag; });
+}
+
+/// Once the bought kit is in the bag, the character walks back to the herd, opens the bag there and puts the kit on by
+/// a right press. `bought` checks what else must hold once the kit has arrived.
+void PutTheKitOnAtTheHerd(PlayRoad& road, LocalServer& server, Hand& hand, ServerContent::ItemName kit,
+                          std::function<void(ZqGameApp&)> bought = nullptr) {
+    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    road.Then("the kit in the bag; back to the herd",
+              [&server, kit, bought](ZqGameApp& app) {
+                  if (!InBag(app, kit)) return false;
+                  if (bought) bought(app);
+                  return GoToTheHerd(server, app);
+              })
+        .Then("at the herd; the bag opens",
+              [&hand](ZqGameApp& app) {
+                  if (app.Local()->Moving() || !NearestMonster(app)) return false;
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened at the herd", played)
+        .Then("the kit put on from the bag", UseFromBag(hand, kit))
+        .Then("put on", played);
 }
 
 /// The stand-in's election, on a short schedule, makes the new character her race's archon. She hunts for the price
@@ -322,21 +345,9 @@ TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
     };
     EarnAtTheHerd(road, server, home, price);
     BuyFromTheMerchant(road, kit, hand);
-    road.Then("the kit in the bag; back to the herd",
-              [&](ZqGameApp& app) {
-                  if (!InBag(app, kit.Item)) return false;
-                  EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
-                  return GoToTheHerd(server, app);
-              })
-        .Then("at the herd; the bag opens",
-              [&](ZqGameApp& app) {
-                  if (app.Local()->Moving() || !NearestMonster(app)) return false;
-                  return OpenTheBag(app, hand);
-              })
-        .Then("opened", played)
-        .Then("the kit put on from the bag", UseFromBag(hand, kit.Item))
-        .Then("pressed", played)
-        .Then("the kit stands; the nearest monster attacked",
+    PutTheKitOnAtTheHerd(road, server, hand, kit.Item,
+                         [&](ZqGameApp& app) { EXPECT_EQ(ClientPurse(app), ServerPurse(server, app)); });
+    road.Then("the kit stands; the nearest monster attacked",
               [&](ZqGameApp& app) {
                   if (siege(app).Phase != SiegePhase::Deployed || !siege(app).CanSiegeAttack(app.App.Clock.Real))
                       return false;
@@ -402,17 +413,8 @@ TEST(Playable, ASiegeForceLearnedFromItsOrbIsCastWhileTheKitStands) {
         .Then("used", played)
         .Then("the siege force learned", [&](ZqGameApp& app) { return app.Login()->Step3.Abilities.Learned(shot); });
     BuyFromTheMerchant(road, kit, hand);
-    road.Then("the kit in the bag; to the herd",
-              [&](ZqGameApp& app) { return InBag(app, kit.Item) && GoToTheHerd(server, app); })
-        .Then("at the herd; the bag opens",
-              [&](ZqGameApp& app) {
-                  if (app.Local()->Moving() || !NearestMonster(app)) return false;
-                  return OpenTheBag(app, hand);
-              })
-        .Then("opened at the herd", played)
-        .Then("the kit put on from the bag", UseFromBag(hand, kit.Item))
-        .Then("put on", played)
-        .Then("the kit stands; the force list opens",
+    PutTheKitOnAtTheHerd(road, server, hand, kit.Item);
+    road.Then("the kit stands; the force list opens",
               [&](ZqGameApp& app) {
                   if (siege(app).Phase != SiegePhase::Deployed || !siege(app).CanSiegeAttack(app.App.Clock.Real))
                       return false;

@@ -20,6 +20,7 @@
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
 #include "UI/Windows/Exchange/ZqExchangeWindow.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -42,6 +43,15 @@ EntityRef NpcOffering(ZqGameApp& app, int code) {
     return found;
 }
 
+/// How far from the avatar the ground under a point of the screen lies, in server units; 0 where a click there
+/// would take no step: on a character, or off the ground.
+float GroundUnder(ZqGameApp& app, Vec2 at) {
+    const ZqWorldView* world = app.World();
+    glm::vec3 ground{0};
+    if (!world || world->Picker.PickObject(at.x, at.y) || !world->Picker.PickGround(at.x, at.y, ground)) return 0;
+    return Flat(ground, app.Local()->Pos);
+}
+
 /// Where the avatar stood and how many ground moves it had made when a quick click was given.
 struct Stand {
     glm::vec3 Pos{0};
@@ -59,10 +69,10 @@ struct Stand {
 class QuickClickRoad : public testing::TestWithParam<const char*> {};
 
 /// A fast hand's clicks, press and release in one frame, on buttons that hide their window as they open another: the
-/// mailbox's Write (the mailbox opened from the game menu), the exchange NPC's Exchange and the broker's Browse. Each
-/// opens its window and leaves the avatar where it stood, and the service window stays open as the player stays by the
-/// NPC. In the write window, a name typed and a click into the title within one frame leave the name in its field and
-/// what follows in the title.
+/// mailbox's Write (the mailbox opened from the game menu, the camera drawn back so that ground lies under it), the
+/// exchange NPC's Exchange and the broker's Browse. Each opens its window and leaves the avatar where it stood, and the
+/// service window stays open as the player stays by the NPC. In the write window, a name typed and a click into the
+/// title within one frame leave the name in its field and what follows in the title.
 TEST_P(QuickClickRoad, AClickWithinOneFrameOnAWindowsButtonStaysWithTheWindow) {
     const std::string size = GetParam();
     LocalServer server;
@@ -118,6 +128,21 @@ TEST_P(QuickClickRoad, AClickWithinOneFrameOnAWindowsButtonStaysWithTheWindow) {
                   return true;
               })
         .Then("clicked", played)
+        .Then("the wheel draws the camera back until Write stands over the ground a step away",
+              [&, turns = 0](ZqGameApp& app) mutable {
+                  ZqMailWindows* windows = mail(app);
+                  if (!windows || !windows->ListOpen()) return false;
+                  // Close by the feet a click on the ground is too short a step to be taken, and one through the
+                  // window would not show; drawn back, the camera puts ground farther off under the button, as a
+                  // player's camera often stands.
+                  if (GroundUnder(app, windows->ListButton("write_button")->ScreenRect().Center()) >
+                      2 * PointerInput::NearestGroundMove)
+                      return true;
+                  if (++turns % 4 == 0) CanvasSystem::Current().Input()->Wheel({0, -1});
+                  if (turns < 200) return false;
+                  ADD_FAILURE() << "the ground under Write never came a step away from the avatar";
+                  return true;
+              })
         .Then("Write is clicked quickly",
               [&](ZqGameApp& app) {
                   ZqMailWindows* windows = mail(app);
