@@ -375,6 +375,40 @@ TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
     EXPECT_GT(sharpMost, light + 3);
 }
 
+TEST(EdgeAdaptiveUpscaling, SharpensNoMoreThanTheChannelWithLeastRoomAllows) {
+    // A red edge with little room below and above it, beside a green and blue that have plenty: the three channels
+    // share one strength, which the red's room limits, so red stays well inside its range. Judged by the roomiest
+    // channel, red would clip to black and to full red along the edge; a grey picture would never show the difference.
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+    camera->PostProcessing = true;
+    camera->Background = Color(0.06f, 0.5f, 0.5f);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color(0.9f, 0.6f, 0.6f)),
+                   {.Position = {50, 0, 0}, .Scale = Vec3(100)});
+    RenderSettings& settings = engine.GetGraphics().Settings;
+    const auto reds = [&](float scale, Upscaler upscaler) {
+        settings.RenderScale = scale;
+        settings.Upscaling = upscaler;
+        engine.Frames(2);
+        const Image shot = engine.Shot();
+        int least = 255;
+        int most = 0;
+        for (const Color32 pixel : shot.Pixels) {
+            least = std::min<int>(least, pixel.R);
+            most = std::max<int>(most, pixel.R);
+        }
+        return std::pair(least, most);
+    };
+    const auto [dark, light] = reds(1, Upscaler::Auto);
+    ASSERT_GT(dark, 8) << "some room below the dark red";
+    ASSERT_LT(light, 247) << "and above the light one";
+    const auto [least, most] = reds(0.5f, Upscaler::EdgeAdaptive);
+    EXPECT_GE(least * 2, dark) << "within half of the room below";
+    EXPECT_LE(most * 2, light + 255) << "and of the room above";
+}
+
 TEST(EdgeAdaptiveUpscaling, TurnsItsKernelAcrossADiagonalEdge) {
     // A white half-plane on black, its edge at 45 degrees, enlarged from half size. The kernel is narrowed across the
     // edge and widened along it, wherever the edge points: a kernel that kept to the axes would blur a diagonal edge

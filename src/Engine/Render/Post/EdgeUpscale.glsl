@@ -39,31 +39,18 @@ const float StrongestLobe = 0.1875;
 // the enlarged picture did.
 const float SharpenAmount = 0.7;
 
-// Of two fractions (numerator, denominator) with positive denominators, the lesser, compared without dividing.
-vec2 Lesser(vec2 a, vec2 b) {
-    return a.x * b.y < b.x * a.y ? a : b;
-}
-
 // Contrast-adaptive sharpening: as strong at a texel as it can be without clipping. Each channel leaves some room
 // below and some above, each a fraction; the lobe is the least of the six, or the strongest lobe when that is less.
-// A software renderer divides each channel of each pixel on its own, so the fractions are compared cross-multiplied
-// and only the least is divided out. The source is an 8-bit picture, so every denominator is positive.
+// The source is an 8-bit picture, so every denominator is positive. A software renderer divides a whole block of
+// pixels in one instruction: six divisions and five minimums cost it less than comparing the six fractions
+// cross-multiplied, two products, a test and two choices each, and this pass is bound by its arithmetic.
 vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
     vec3 least = min(min(left, right), min(below, above));
     vec3 most = max(max(left, right), max(below, above));
-    vec3 belowRoom = min(least, center) + 1e-4;
-    vec3 belowSpan = 4.0 * most + 1e-4;
-    vec3 aboveRoom = 1.0 - max(most, center) + 1e-4;
-    vec3 aboveSpan = 4.0 * (1.0 - least) + 1e-4;
-    vec2 room = vec2(StrongestLobe, 1.0);
-    room = Lesser(room, vec2(belowRoom.r, belowSpan.r));
-    room = Lesser(room, vec2(belowRoom.g, belowSpan.g));
-    room = Lesser(room, vec2(belowRoom.b, belowSpan.b));
-    room = Lesser(room, vec2(aboveRoom.r, aboveSpan.r));
-    room = Lesser(room, vec2(aboveRoom.g, aboveSpan.g));
-    room = Lesser(room, vec2(aboveRoom.b, aboveSpan.b));
-    float lobe = -room.x / room.y * SharpenAmount;
-    // One reciprocal and three products, for the same reason.
+    vec3 room = min((min(least, center) + 1e-4) / (4.0 * most + 1e-4),
+                    (1.0 - max(most, center) + 1e-4) / (4.0 * (1.0 - least) + 1e-4));
+    float lobe = -min(StrongestLobe, min(room.r, min(room.g, room.b))) * SharpenAmount;
+    // One reciprocal for the three channels.
     return (center + lobe * (left + right + below + above)) * (1.0 / (1.0 + 4.0 * lobe));
 }
 
