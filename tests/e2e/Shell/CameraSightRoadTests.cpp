@@ -1,10 +1,12 @@
 // The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
-// distance from the character instead of falling into the back of its head, and the sky camera rises over the town.
+// distance from the character instead of falling into the back of its head, and the sky camera rises over the town,
+// also from under a tree.
 #include <gtest/gtest.h>
 
 #include "App/Play/ViewOptions.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Physics/Physics.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "View/Characters/CharacterView.h"
@@ -69,6 +71,45 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
             .Then("back behind the character", [&](ZqGameApp& app) {
                 if (app.View.SkyCameraState() != ViewOptions::Sky::Down) return false;
                 EXPECT_EQ(app.World()->CamRig()->Sky01, 0);
+                return true;
+            });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The character walks in under the crown of a blossom tree beside the square, which the ray up from her meets a few
+/// metres over her head, and the player presses Alt+S: the sky camera rises over the crown, as the camera passes
+/// through it at any other time, instead of stopping under it, nearer than its near plane to the ground that it looks
+/// at, where the screen shows nothing but the sky's colour.
+TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camtree", size);
+        Hand hand;
+        const glm::vec3 tree{-3805, 0, 5032};
+        road.Then("to the blossom tree",
+                  [&](ZqGameApp& app) {
+                      app.Local()->MoveTo(glm::vec3(tree.x, app.Local()->Pos.y, tree.z));
+                      return true;
+                  })
+            .Then("under its crown",
+                  [&, settled = 0](ZqGameApp& app) mutable {
+                      if (app.Local()->Moving() || ++settled < 60) return false;
+                      const Vec3 feet = app.World()->Avatar()->GetNode().Position();
+                      const std::optional<RaycastHit> crown = Physics::Current().Raycast(
+                          {feet + Vec3(0, 0.1f, 0), Axis::Up}, ViewOptions::SkyRay, {.Triggers = Triggers::Ignore});
+                      EXPECT_TRUE(crown && crown->Distance < 6) << "the crown stands over her head";
+                      PlayRoad::Shot(Format("camera-tree-{0}.png", size));
+                      SkyKey(hand);
+                      return true;
+                  })
+            .Then("Alt+S pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("the sky camera up over the crown", [&](ZqGameApp& app) {
+                if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
+                EXPECT_GT(above, 20) << "the camera stopped under the crown";
+                PlayRoad::Shot(Format("sky-camera-tree-{0}.png", size));
                 return true;
             });
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
