@@ -1,6 +1,11 @@
 // The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
 // distance from the character instead of falling into the back of its head, and the sky camera rises over the town,
 // also from under a tree.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "App/Play/ViewOptions.h"
@@ -112,6 +117,67 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
                 PlayRoad::Shot(Format("sky-camera-tree-{0}.png", size));
                 return true;
             });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The player turns the camera with a drag of the right button, then walks by clicks on the ground ahead of her, to her
+/// left and behind her to the right: she turns to each walk, and the camera stays at the yaw that the drag gave it, so
+/// that what she clicks next stands where she saw it.
+TEST(CameraSightRoad, AClickWalkLeavesTheCameraWhereThePlayerTurnedIt) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camwalk", size);
+        Hand hand;
+        Vec2 screen{0};
+        float turned = 0;
+        glm::vec3 from{0};
+        float swung = 0;
+        // Pointer positions count from the screen's lower left corner.
+        const auto ground = [&screen](float x, float y) {
+            return [&screen, x, y] { return std::optional<Vec2>(Vec2(screen.x * x, screen.y * y)); };
+        };
+        road.Then("the camera dragged round",
+                  [&](ZqGameApp&) {
+                      screen = Vec2(CanvasSystem::Current().ScreenSize());
+                      const Vec2 middle = screen * Vec2(0.5f, 0.6f);
+                      hand.Do([&, middle] { return CanvasSystem::Current().Input()->MoveMouse(middle), true; });
+                      hand.Do([] { return CanvasSystem::Current().Input()->PressMouse(1), true; });
+                      for (int step = 1; step <= 10; ++step) {
+                          const Vec2 to = middle + Vec2(20.0f * float(step), 0);
+                          hand.Do([to] { return CanvasSystem::Current().Input()->MoveMouse(to), true; });
+                      }
+                      hand.Do([] { return CanvasSystem::Current().Input()->ReleaseMouse(1), true; });
+                      hand.Wait(60);
+                      return true;
+                  })
+            .Then("dragged", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("turned", [&](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                turned = rig.Yaw();
+                EXPECT_GT(std::abs(turned), 10) << "the drag turns the camera";
+                return true;
+            });
+        for (const auto& [name, x, y] : {std::tuple{"ahead", 0.5f, 0.8f}, std::tuple{"to the left", 0.2f, 0.5f},
+                                         std::tuple{"behind to the right", 0.75f, 0.25f}}) {
+            road.Then(Format("a click on the ground {0}", name),
+                      [&, x, y](ZqGameApp& app) {
+                          from = app.Local()->Pos;
+                          hand.ClickPoint(ground(x, y));
+                          return true;
+                      })
+                .Then(Format("clicked {0}", name),
+                      [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+                .Then(Format("walked {0}, the camera as turned", name), [&, name, settled = 0](ZqGameApp& app) mutable {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    swung = std::max({swung, std::abs(rig.Yaw() - turned), std::abs(rig.CurrentYaw() - turned)});
+                    if (app.Local()->Moving() || ++settled < 20) return false;
+                    EXPECT_GT(glm::distance(from, app.Local()->Pos), 10) << "she walked " << name;
+                    EXPECT_LT(swung, 0.01f) << "the camera turned as she walked " << name;
+                    PlayRoad::Shot(Format("camera-walk-{0}-{1}.png", name, size));
+                    return true;
+                });
+        }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
 }
