@@ -26,6 +26,7 @@
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Sound/ZqSound.h"
+#include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -357,11 +358,21 @@ void KeyActions::ToggleBeltKeys() {
 std::optional<float> KeyActions::SkyCeiling() const {
     const ZqWorldView* world = _scopes.World();
     if (!world || !world->Avatar()) return std::nullopt;
-    const Ray up{world->Avatar()->GetNode().Position() + Vec3(0, 0.1f, 0), Vec3(0, 1, 0)};
-    const std::optional<RaycastHit> hit =
-        Physics::Current().Raycast(up, ViewOptions::SkyRay, {.Layers = AllLayers, .Triggers = Triggers::Ignore});
-    if (!hit) return std::nullopt;
-    return hit->Distance;
+    // The sky camera rises as far as the camera itself may go: through what it never collides with, such as the
+    // trees' crowns that only serve characters as a ground to be drawn on, the pick boxes of characters and the
+    // surfaces that the map lets everything through. Under a crown it would otherwise stop a metre above the ground,
+    // closer than its near plane to everything it looks at, and show an empty screen.
+    Ray up{world->Avatar()->GetNode().Position() + Vec3(0, 0.1f, 0), Vec3(0, 1, 0)};
+    float travelled = 0;
+    for (int cast = 0; cast < MaxCeilingCasts && travelled < ViewOptions::SkyRay; ++cast) {
+        const std::optional<RaycastHit> hit = Physics::Current().Raycast(
+            up, ViewOptions::SkyRay - travelled, {.Layers = ZqCameraCollision::Mask, .Triggers = Triggers::Ignore});
+        if (!hit) return std::nullopt;
+        if (!ThirdPersonCamera::SkipHit(*hit)) return travelled + hit->Distance;
+        travelled += hit->Distance + 0.001f;
+        up.Origin = hit->Point + up.Direction * 0.001f;
+    }
+    return std::nullopt;
 }
 
 void KeyActions::ToggleKeyMode() {

@@ -48,8 +48,11 @@ public:
 
 private:
     void Screenshot();
-    /// How far up the avatar has room, when something stands above it within the sky camera's reach.
+    /// How far up the avatar has room, when something that the camera collides with stands above it within the sky
+    /// camera's reach.
     std::optional<float> SkyCeiling() const;
+    /// Surfaces that the ceiling's ray goes through before it gives up and counts the sky as open.
+    static constexpr int MaxCeilingCasts = 16;
     void HardKeys();
     /// The ten quick slots of the current hot-bar page, by the key map's slot keys or the digits.
     void QuickSlotKeys();

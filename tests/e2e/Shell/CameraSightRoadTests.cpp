@@ -1,10 +1,17 @@
 // The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
-// distance from the character instead of falling into the back of its head, and the sky camera rises over the town.
+// distance from the character instead of falling into the back of its head, and the sky camera rises over the town,
+// also from under a tree.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "App/Play/ViewOptions.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Physics/Physics.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "View/Characters/CharacterView.h"
@@ -71,6 +78,106 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
                 EXPECT_EQ(app.World()->CamRig()->Sky01, 0);
                 return true;
             });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The character walks in under the crown of a blossom tree beside the square, which the ray up from her meets a few
+/// metres over her head, and the player presses Alt+S: the sky camera rises over the crown, as the camera passes
+/// through it at any other time, instead of stopping under it, nearer than its near plane to the ground that it looks
+/// at, where the screen shows nothing but the sky's colour.
+TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camtree", size);
+        Hand hand;
+        const glm::vec3 tree{-3805, 0, 5032};
+        road.Then("to the blossom tree",
+                  [&](ZqGameApp& app) {
+                      app.Local()->MoveTo(glm::vec3(tree.x, app.Local()->Pos.y, tree.z));
+                      return true;
+                  })
+            .Then("under its crown",
+                  [&, settled = 0](ZqGameApp& app) mutable {
+                      if (app.Local()->Moving() || ++settled < 60) return false;
+                      const Vec3 feet = app.World()->Avatar()->GetNode().Position();
+                      const std::optional<RaycastHit> crown = Physics::Current().Raycast(
+                          {feet + Vec3(0, 0.1f, 0), Axis::Up}, ViewOptions::SkyRay, {.Triggers = Triggers::Ignore});
+                      EXPECT_TRUE(crown && crown->Distance < 6) << "the crown stands over her head";
+                      PlayRoad::Shot(Format("camera-tree-{0}.png", size));
+                      SkyKey(hand);
+                      return true;
+                  })
+            .Then("Alt+S pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("the sky camera up over the crown", [&](ZqGameApp& app) {
+                if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
+                EXPECT_GT(above, 20) << "the camera stopped under the crown";
+                PlayRoad::Shot(Format("sky-camera-tree-{0}.png", size));
+                return true;
+            });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The player turns the camera with a drag of the right button, then walks by clicks on the ground ahead of her, to her
+/// left and behind her to the right: she turns to each walk, and the camera stays at the yaw that the drag gave it, so
+/// that what she clicks next stands where she saw it.
+TEST(CameraSightRoad, AClickWalkLeavesTheCameraWhereThePlayerTurnedIt) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camwalk", size);
+        Hand hand;
+        Vec2 screen{0};
+        float turned = 0;
+        glm::vec3 from{0};
+        float swung = 0;
+        // Pointer positions count from the screen's lower left corner.
+        const auto ground = [&screen](float x, float y) {
+            return [&screen, x, y] { return std::optional<Vec2>(Vec2(screen.x * x, screen.y * y)); };
+        };
+        road.Then("the camera dragged round",
+                  [&](ZqGameApp&) {
+                      screen = Vec2(CanvasSystem::Current().ScreenSize());
+                      const Vec2 middle = screen * Vec2(0.5f, 0.6f);
+                      hand.Do([&, middle] { return CanvasSystem::Current().Input()->MoveMouse(middle), true; });
+                      hand.Do([] { return CanvasSystem::Current().Input()->PressMouse(1), true; });
+                      for (int step = 1; step <= 10; ++step) {
+                          const Vec2 to = middle + Vec2(20.0f * float(step), 0);
+                          hand.Do([to] { return CanvasSystem::Current().Input()->MoveMouse(to), true; });
+                      }
+                      hand.Do([] { return CanvasSystem::Current().Input()->ReleaseMouse(1), true; });
+                      hand.Wait(60);
+                      return true;
+                  })
+            .Then("dragged", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("turned", [&](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                turned = rig.Yaw();
+                EXPECT_GT(std::abs(turned), 10) << "the drag turns the camera";
+                return true;
+            });
+        for (const auto& [name, x, y] : {std::tuple{"ahead", 0.5f, 0.8f}, std::tuple{"to the left", 0.2f, 0.5f},
+                                         std::tuple{"behind to the right", 0.75f, 0.25f}}) {
+            road.Then(Format("a click on the ground {0}", name),
+                      [&, x, y](ZqGameApp& app) {
+                          from = app.Local()->Pos;
+                          hand.ClickPoint(ground(x, y));
+                          return true;
+                      })
+                .Then(Format("clicked {0}", name),
+                      [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+                .Then(Format("walked {0}, the camera as turned", name), [&, name, settled = 0](ZqGameApp& app) mutable {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    swung = std::max({swung, std::abs(rig.Yaw() - turned), std::abs(rig.CurrentYaw() - turned)});
+                    if (app.Local()->Moving() || ++settled < 20) return false;
+                    EXPECT_GT(glm::distance(from, app.Local()->Pos), 10) << "she walked " << name;
+                    EXPECT_LT(swung, 0.01f) << "the camera turned as she walked " << name;
+                    PlayRoad::Shot(Format("camera-walk-{0}-{1}.png", name, size));
+                    return true;
+                });
+        }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
 }
