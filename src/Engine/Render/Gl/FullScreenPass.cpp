@@ -60,6 +60,18 @@ void FullScreenPass::DrawTo(GpuTexture& target, GpuTexture& second) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void FullScreenPass::DrawDepthTo(GpuTexture& plane, std::span<const glm::ivec4> rects) {
+    plane.BindAsTarget();
+    GlContext::Current()->Apply({.Cull = _state.Cull, .Depth = DepthTest::Always, .DepthWrite = true});
+    glBindVertexArray(0);
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::ivec4& rect : rects) {
+        glScissor(rect.x, rect.y, rect.z, rect.w);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void DrawCubeMipmaps(ProgramCache& programs, GpuTexture& cube) {
     for (int level = 1; level < cube.Shape().Levels; ++level) {
         for (int face = 0; face < 6; ++face) {

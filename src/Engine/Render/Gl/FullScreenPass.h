@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "Engine/Render/Gl/ProgramCache.h"
@@ -27,6 +28,9 @@ public:
     void DrawTo(GpuTexture& target, int cubeFace = 0, int level = 0);
     /// Into `target` and, from the shader's output at location 1, into `second` of the same size.
     void DrawTo(GpuTexture& target, GpuTexture& second);
+    /// Leaves what the shader writes as depth in `plane`, a depth texture, within these rectangles of it only (corner
+    /// and size, in texels), whatever depth was there.
+    void DrawDepthTo(GpuTexture& plane, std::span<const glm::ivec4> rects);
 
 private:
     Program* _program;

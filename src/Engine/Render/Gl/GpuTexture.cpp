@@ -172,15 +172,6 @@ void GpuTexture::CopyTo(GpuTexture& other) {
                       HoldsDepth() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void GpuTexture::CopyRectTo(GpuTexture& other, Vec2i corner, Vec2i size) {
-    BindAsTarget();
-    other.BindAsTarget();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer.Name());
-    const Vec2i end = corner + size;
-    glBlitFramebuffer(corner.x, corner.y, end.x, end.y, corner.x, corner.y, end.x, end.y,
-                      HoldsDepth() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
 void GpuTexture::CopyToWindow(Vec2i windowSize) {
     BindAsTarget();
     if (GlContext* context = GlContext::Current()) context->ChangeTarget(0);

@@ -59,8 +59,6 @@ public:
     void BindAsTargets(const GpuTexture& second);
     /// Both have the same shape. Changes the target.
     void CopyTo(GpuTexture& other);
-    /// Copies a rectangle to the same place of another texture of the same size and format.
-    void CopyRectTo(GpuTexture& other, Vec2i corner, Vec2i size);
     /// Stretches it over the window's own surface. Changes the target.
     void CopyToWindow(Vec2i windowSize);
     /// Of an RGBA8 texture. Changes the target.

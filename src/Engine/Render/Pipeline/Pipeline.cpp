@@ -217,7 +217,7 @@ void Pipeline::DrawScene(const Camera& camera, uint64_t viewer, Vec2 jitter, Cam
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame, viewer, _stats);
     _drawer.Upload(_collector);
     BindReflection(frame);
-    _shadows.Draw(_drawer, frame);
+    _shadows.Draw(_drawer, _programs, frame);
 
     _drawer.SetFrame(frame);
     buffers.Color.BindAsTarget(&buffers.Depth);

@@ -5,6 +5,8 @@
 #include <GLES3/gl3.h>
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "Engine/Render/Gl/FullScreenPass.h"
+
 namespace zq {
 namespace {
 
@@ -260,7 +262,7 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
     }
 }
 
-void SunShadows::Draw(MeshDrawer& drawer, FrameUniforms frame) {
+void SunShadows::Draw(MeshDrawer& drawer, ProgramCache& programs, FrameUniforms frame) {
     drawer.SetShadowReach(&_reach);
     if (_count > 0) {
         const TextureShape shape{.Size = _mapSize, .Use = TextureShape::Role::Shadow};
@@ -282,8 +284,9 @@ void SunShadows::Draw(MeshDrawer& drawer, FrameUniforms frame) {
             drawer.DrawShadows(casters);
         };
         if (_layered) {
-            // The still casters of the cascades that are drawn anew, into the kept layer.
-            if (_still.Ensure(shape)) {
+            // The still casters of the cascades that are drawn anew, into the kept layer. The layer is read texel by
+            // texel and never compared against.
+            if (_still.Ensure({.Size = _mapSize, .Use = TextureShape::Role::Depth})) {
                 for (Layer& layer : _layers)
                     layer.InMap = false;
             }
@@ -294,16 +297,26 @@ void SunShadows::Draw(MeshDrawer& drawer, FrameUniforms frame) {
                 clearTile(cascade);
                 drawInto(cascade, cascade.Still);
             }
-            // The layer where the map lacks it, then the moving casters over it.
+            // The layer where the map lacks it, then the moving casters over it. The layer is drawn into the map
+            // rather than copied: a copy waits for everything that the device still has to draw with the map, the
+            // last frame's picture among it, where a draw only queues behind it.
+            _restoreRects.clear();
             for (const Cascade& cascade : cascades) {
                 if (!cascade.Kept) continue;
                 if (freshMap) {
-                    _still.CopyRectTo(_map, cascade.Corner, Vec2i(_tileSide));
+                    _restoreRects.emplace_back(cascade.Corner, Vec2i(_tileSide));
                     continue;
                 }
                 for (const Rect& restore : cascade.Restore) {
-                    if (!restore.Empty()) _still.CopyRectTo(_map, restore.Corner, restore.Size);
+                    if (!restore.Empty()) _restoreRects.emplace_back(restore.Corner, restore.Size);
                 }
+            }
+            if (!_restoreRects.empty()) {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                FullScreenPass(programs, "Pipeline/ShadowLayer")
+                    .Input("_Layer", _still, TextureFilter::Point)
+                    .DrawDepthTo(_map, _restoreRects);
+                glEnable(GL_POLYGON_OFFSET_FILL);
             }
             _map.BindAsTarget();
             for (size_t index = 0; index < cascades.size(); ++index) {

@@ -11,7 +11,7 @@ namespace zq {
 /// The sun's shadow map: cascades around slices of the view, as tiles of one depth texture.
 ///
 /// Casters that stand still (`Drawable::StillShadow`) may be drawn into a layer of their own, kept between frames:
-/// a frame then copies the kept tile into the map where the moving casters of the last frame were drawn, and draws
+/// a frame then draws the kept tile into the map where the moving casters of the last frame were drawn, and draws
 /// only this frame's moving casters over it. A kept cascade covers a sphere a little larger than its slice of the
 /// view, so that the view can move and turn within it; it is drawn anew when the slice leaves it, when the sun has
 /// turned enough to move a shadow by a texel, or when the still casters in it change.
@@ -29,7 +29,7 @@ public:
               DrawCollector& collector, FrameUniforms& frame, uint64_t viewer, RenderStats& stats);
     /// Draws the planned cascades, and leaves the map bound for sampling and the drawer told where it can shade.
     /// Changes the target and the frame block.
-    void Draw(MeshDrawer& drawer, FrameUniforms frame);
+    void Draw(MeshDrawer& drawer, ProgramCache& programs, FrameUniforms frame);
     /// Binds a map for a draw that casts no shadows but may sample them.
     void BindForSampling();
 
@@ -92,6 +92,8 @@ private:
     std::vector<uint8_t> _blocks;
     std::vector<Rect> _open;
     std::vector<Rect> _next;
+    /// Where this frame gives the map the layer again: corner and size, in texels.
+    std::vector<glm::ivec4> _restoreRects;
     /// Some cascade of this plan uses the layer.
     bool _layered = false;
 };
