@@ -2,12 +2,18 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/MailFeature.h"
+#include "App/Features/OptionsFeature.h"
 #include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
+#include "Game/Text/ZqLang.h"
 #include "PlayRoad.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Options/ZqDisplayPage.h"
+#include "UI/Options/ZqOptionWindow.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
 
 namespace zq {
@@ -22,6 +28,15 @@ Vec2i OnDesk(Vec2 pixel) {
 
 Vec2i OnDesk(const Element& element) {
     return OnDesk(element.ScreenRect().Center());
+}
+
+/// The element below `root` whose label reads `text`, or null.
+const Element* Reading(const Element& root, std::string_view text) {
+    if (const Label* label = root.As<Label>(); label && label->Text() == text && root.IsActive()) return &root;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        if (const Element* found = Reading(root.Child(i), text)) return found;
+    }
+    return nullptr;
 }
 
 /// The client in a real window on a display of its own with no window manager, against the local server; the
@@ -121,6 +136,73 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
             EXPECT_EQ(field(app, "mail_title")->Text(), "hello you");
             EXPECT_EQ(field(app, "receiver")->Text(), "bobby");
             PlayRoad::Shot("real-keys-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The language chosen from the graphics page's list while the display page stands beside it: the display page's
+/// resolution line, figures and a word, is in the new language at once, like every other word of the two pages.
+TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
+    LocalServer server;
+    PlayRoad road(server, "reallang", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto options = [](ZqGameApp& app) { return app.OptionWindow.Window(); };
+    const auto display = [](ZqGameApp& app) { return app.OptionWindow.Display(); };
+    const auto click = [this](const Element& element) {
+        _desk.MoveTo(OnDesk(element));
+        _desk.Click();
+        _desk.Send();
+    };
+    const auto free = [](const DisplaySettings& screen) {
+        return ZqLang::F(900207, "%d x %d (free)", screen.winW, screen.winH);
+    };
+    std::string english;
+    int frames = 0;
+    road.Then("the options by their key",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!hud || !hud->Visible()) return false;
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("o");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("their graphics button clicked",
+              [&](ZqGameApp& app) {
+                  if (!options(app) || !options(app)->Visible()) return false;
+                  click(*options(app)->Root()->FindDeep("graphics_button"));
+                  return true;
+              })
+        .Then("the display page beside the graphics page, in a window; the language list clicked",
+              [&](ZqGameApp& app) {
+                  if (!options(app)->AdvancedVisible() || !display(app) || !display(app)->Visible()) return false;
+                  EXPECT_EQ(display(app)->Pending()->mode, 2) << "a window of the size asked for";
+                  english = display(app)->ResolutionText();
+                  EXPECT_EQ(english, free(*display(app)->Pending()));
+                  click(*options(app)->Languages()->Head.Get());
+                  return true;
+              })
+        .Then("Ukrainian chosen from the list",
+              [&](ZqGameApp& app) {
+                  ZqDropdown* list = options(app)->Languages();
+                  if (!list->IsOpen()) return false;
+                  const std::vector<std::string> codes = ZqLang::Codes();
+                  const auto uk = std::ranges::find(codes, "uk");
+                  EXPECT_NE(uk, codes.end()) << "the sample game speaks Ukrainian";
+                  if (uk == codes.end()) return true;
+                  const Element* row = Reading(*list->List(), ZqLang::Names()[size_t(uk - codes.begin())]);
+                  EXPECT_TRUE(row);
+                  if (row) click(*row);
+                  return true;
+              })
+        .Then("the language in force", [&](ZqGameApp&) { return ZqLang::Code() == "uk" && ++frames > 10; })
+        .Then("the resolution line in Ukrainian", [&](ZqGameApp& app) {
+            const std::string shown = display(app)->ResolutionText();
+            EXPECT_EQ(shown, free(*display(app)->Pending()));
+            EXPECT_NE(shown, english);
+            PlayRoad::Shot("real-display-uk-1280.png");
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
