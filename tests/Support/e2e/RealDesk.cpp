@@ -53,8 +53,13 @@ void RealDesk::Key(unsigned long symbol) {
 
 void RealDesk::Type(std::string_view text) {
     for (const char character : text) {
-        const char name[2] = {character, 0};
+        // A capital is its small letter's key under Shift, as a hand types it.
+        const bool capital = character >= 'A' && character <= 'Z';
+        const char name[2] = {capital ? char(character - 'A' + 'a') : character, 0};
+        const KeyCode shift = _display ? XKeysymToKeycode(Of(_display), XStringToKeysym("Shift_L")) : 0;
+        if (capital && shift) XTestFakeKeyEvent(Of(_display), shift, True, CurrentTime);
         Key(character == ' ' ? XStringToKeysym("space") : XStringToKeysym(name));
+        if (capital && shift) XTestFakeKeyEvent(Of(_display), shift, False, CurrentTime);
     }
 }
 

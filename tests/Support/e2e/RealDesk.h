@@ -27,7 +27,7 @@ public:
     void Release(int button);
     /// A press and release on the spot.
     void Click(int button = 1);
-    /// Small letters, digits and spaces, a key each.
+    /// Letters, digits and spaces, a key each; a capital under Shift.
     void Type(std::string_view text);
     /// A key by its X name, such as "Return" or "Escape".
     void Tap(const std::string& key);

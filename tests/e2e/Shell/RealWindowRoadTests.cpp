@@ -141,6 +141,68 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
+/// A name with capitals typed into the mail's receiver: each capital is Shift over a letter that a window's key also
+/// names (I the inventory, Y the macros), and every letter lands in the field while no window opens.
+TEST_F(RealWindowRoad, CapitalsTypedIntoAFieldOpenNoWindow) {
+    LocalServer server;
+    PlayRoad road(server, "realcaps", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+    const auto receiver = [&mail](ZqGameApp& app) { return mail(app)->WriteField("receiver"); };
+    int frames = 0;
+    road.Then("the mailbox by its key",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("k");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("its Write clicked",
+              [&](ZqGameApp& app) {
+                  ZqMailWindows* windows = mail(app);
+                  if (!windows || !windows->ListOpen()) return false;
+                  _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("the receiver's field clicked",
+              [&](ZqGameApp& app) {
+                  if (!mail(app)->WriteOpen()) return false;
+                  _desk.MoveTo(OnDesk(receiver(app)->GetElement()));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("a name with capitals typed, a key at a time",
+              [&](ZqGameApp& app) {
+                  if (!receiver(app)->IsFocused()) return false;
+                  if (frames++ % 4 != 0) return false;
+                  const std::string_view name = "IvyYara";
+                  const size_t typed = receiver(app)->Text().size();
+                  if (typed >= name.size()) return true;
+                  _desk.Type(name.substr(typed, 1));
+                  _desk.Send();
+                  return false;
+              })
+        .Then("the name in its field, and no window opened", [&](ZqGameApp& app) {
+            EXPECT_EQ(receiver(app)->Text(), "IvyYara");
+            EXPECT_TRUE(mail(app)->WriteOpen());
+            std::vector<std::string> open;
+            app.App.Close.Each([&open](CloseRank, Closable& window) {
+                if (window.IsOpen && window.IsOpen()) open.push_back(window.Name);
+            });
+            EXPECT_EQ(open, std::vector<std::string>{"mail"}) << "the windows open";
+            PlayRoad::Shot("real-caps-1280.png");
+            return true;
+        });
+    road.Patience = 60;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
 /// The language chosen from the graphics page's list while the display page stands beside it: the display page's
 /// resolution line, figures and a word, is in the new language at once, like every other word of the two pages.
 TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
