@@ -19,6 +19,8 @@ pkg_check_modules(SndFile REQUIRED QUIET IMPORTED_TARGET sndfile)
 pkg_check_modules(Stb REQUIRED QUIET IMPORTED_TARGET stb)
 pkg_check_modules(TinyGltf REQUIRED QUIET IMPORTED_TARGET tinygltf)
 pkg_check_modules(Zlib REQUIRED QUIET IMPORTED_TARGET zlib)
+# The end-to-end tests drive a real window through the display server.
+pkg_check_modules(XTest REQUIRED QUIET IMPORTED_TARGET xtst x11)
 
 find_library(ZQ_ASTCENC astcenc REQUIRED)
 add_library(AstcEncoder INTERFACE)

@@ -36,6 +36,7 @@ InputSystem::InputSystem(Engine& engine) : _engine(&engine) {
     _padSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     _subscriptions.push_back(engine.OnEvent([this](const SDL_Event& event) { OnEvent(event); }));
     _subscriptions.push_back(engine.On(FramePhase::Input, [this] { Settle(); }));
+    if (engine.GetWindow().Native() && !SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();
 }
 
 InputSystem::~InputSystem() {
@@ -57,6 +58,10 @@ void InputSystem::SetTextInput(bool on) {
     if (_textInput == on) return;
     _textInput = on;
     if (!_engine || !_engine->GetWindow().Native()) return;
+    // Without a keyboard on the screen the system's text stays on. The keys of a quick hand that clicks into a field
+    // and types at once come in the frame of the click, read from the system before the field had the focus: had
+    // the text been off until then, the system would have dropped what they typed. Only a focused field reads it.
+    if (!SDL_HasScreenKeyboardSupport()) return;
     if (on) {
         SDL_StartTextInput();
     } else {

@@ -36,6 +36,19 @@ bool ModifierSatisfied(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys
     return binding.Modifier == ZqKeyBinding::NoKey || ModifierHeld(binding.Modifier, chatFocus, keys);
 }
 
+// A key that writes a character: a letter, a digit, the space bar or a sign.
+bool TypesText(int32_t vk) {
+    return vk == 32 || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || (vk >= 186 && vk <= 192) ||
+           (vk >= 219 && vk <= 222);
+}
+
+// Shift held over a key that writes a character into a focused field is a capital being typed, not a chord: the
+// key stays with the field. Ctrl and Alt chords still reach their actions while a field has the keys.
+bool TypedCapital(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
+    return chatFocus && binding.Modifier == ZqKeyBinding::NoKey && TypesText(binding.Key) && keys.Held(VkShift) &&
+           !keys.Held(VkCtrl) && !keys.Held(VkAlt);
+}
+
 // Whether an action yields its key to another one: a Ctrl binding pressed without Ctrl gives way to the bare key,
 // and a bare key pressed with a modifier gives way to the chord of that modifier.
 bool Yields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
@@ -62,7 +75,8 @@ bool ModifierHeld(int32_t modifier, bool chatFocus, const IZqKeys& keys) {
 }
 
 bool Pressed(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys, int64_t& altLastMs, int64_t nowMs) {
-    if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys)) return false;
+    if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys) || TypedCapital(binding, chatFocus, keys))
+        return false;
     if (binding.Modifier != VkAlt) return keys.Down(binding.Key);
 
     // A chord tapped inside one frame has its key up again by the end of it, and still counts.
@@ -92,7 +106,8 @@ bool ChordYields(const ZqKeyMap& map, ZqKeyBinding binding, const IZqKeys& keys)
 bool HeldForRepeat(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys) {
     const ZqKeyBinding binding = map.Item(action);
     if (!binding.Bound() || binding.Modifier == VkAlt || !keys.Held(binding.Key)) return false;
-    return ModifierSatisfied(binding, chatFocus, keys) && !Yields(map, binding, chatFocus, keys);
+    return ModifierSatisfied(binding, chatFocus, keys) && !Yields(map, binding, chatFocus, keys) &&
+           !TypedCapital(binding, chatFocus, keys);
 }
 
 bool ChainGate(bool keyDownThisFrame, bool shift, bool ctrl, bool alt, bool chatFocus) {

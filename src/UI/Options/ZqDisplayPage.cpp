@@ -6,6 +6,7 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Options/ZqOptionWindow.h"
 
 namespace zq {
@@ -22,7 +23,9 @@ const std::string Empty;
 
 ZqDisplayPage::ZqDisplayPage(ZqUi& ui, Element& hudRoot, std::function<ZqOptionWindow*()> options,
                              std::function<double()> now)
-    : _ui(ui), _hudRoot(hudRoot), _options(std::move(options)), _now(std::move(now)) {}
+    : _ui(ui), _hudRoot(hudRoot), _options(std::move(options)), _now(std::move(now)) {
+    _language = ZqLangUi::Changed().Connect([this] { Refresh(); });
+}
 
 ZqDisplayPage::~ZqDisplayPage() {
     // The question's buttons would call a page that is gone.

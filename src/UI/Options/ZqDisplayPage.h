@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Window.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -81,6 +82,8 @@ private:
     std::shared_ptr<ZqUiKit::MessageBox> _confirm;
     std::optional<DisplaySettings> _revertTo;
     double _confirmUntil = 0;
+    /// The resolution's line is made of figures and a word, which a change of language cannot translate on its own.
+    Subscription _language;
 };
 
 }  // namespace zq

@@ -1,16 +1,8 @@
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <thread>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "Engine/Render/Primitives.h"
+#include "Support/Engine/BareDisplay.h"
 #include "Support/Engine/TestEngine.h"
 
 namespace zq {
@@ -79,71 +71,6 @@ TEST(Window, KnowsItsFocusAndGivesPointersInPixelsFromTheBottom) {
     EXPECT_TRUE(window.HasFocus());
     EXPECT_EQ(window.ToPixels({10, 2}), Vec2(10, 30));
 }
-
-/// A display of its own with no window manager, where a window asked to go full screen stays as it was made.
-class BareDisplay {
-public:
-    explicit BareDisplay(const std::string& screen) {
-        const char* server = "/usr/bin/Xvfb";
-        if (!std::filesystem::exists(server)) return;
-        for (int number = 90; number < 200 && !_pid; ++number) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            _name = ":" + std::to_string(number);
-            std::string display = _name, size = screen;
-            std::string screenOption = "-screen", zero = "0", noListen = "-nolisten", tcp = "tcp";
-            char* arguments[] = {const_cast<char*>(server),
-                                 display.data(),
-                                 screenOption.data(),
-                                 zero.data(),
-                                 size.data(),
-                                 noListen.data(),
-                                 tcp.data(),
-                                 nullptr};
-            pid_t pid = 0;
-            if (posix_spawn(&pid, server, nullptr, nullptr, arguments, environ) != 0) return;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            for (int wait = 0; wait < 200 && !std::filesystem::exists(socket); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            if (!std::filesystem::exists(socket)) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-                continue;
-            }
-            _pid = pid;
-        }
-    }
-    ~BareDisplay() {
-        if (!_pid) return;
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
-    }
-    bool Up() const { return _pid != 0; }
-    const std::string& Name() const { return _name; }
-
-private:
-    pid_t _pid = 0;
-    std::string _name;
-};
-
-/// Sets a variable for the scope, and puts back what it was.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (_old) {
-            setenv(_name, _old->c_str(), 1);
-        } else {
-            unsetenv(_name);
-        }
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 /// On a display with no window manager, the first start's borderless full screen is not granted: the window stays
 /// 1280 x 720 on a 1280 x 800 desktop. The picture takes the window's size, and a pointer near the window's bottom

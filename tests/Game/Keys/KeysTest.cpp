@@ -112,6 +112,36 @@ TEST(KeyRules, AChordBeatsItsBareKeyWhateverTheChainOrder) {
     }
 }
 
+/// A capital typed into a focused field is Shift over a letter: the letter stays with the field, while the chords of
+/// Ctrl and Alt and the keys that write nothing still reach their actions.
+TEST(KeyRules, ACapitalTypedIntoAFieldIsNoChord) {
+    const ZqKeyMap map = ZqKeyMap::Parse("INVENTORY=I\nMACRO_WINDOW=Y\nQUIT=ALT+Q\nALL_WINDOW_CLOSE=F12\nATTACK=SPACE");
+    const struct {
+        const char* What;
+        std::set<int32_t> Holding;
+        ZqAction Action;
+        bool Typing;
+        bool Fires;
+    } cases[] = {
+        {"Shift+I in a field", {VkShift, 'I'}, ZqAction::Inventory, Typing, false},
+        {"Shift+Space in a field", {VkShift, Space}, ZqAction::Attack, Typing, false},
+        {"Shift+I in the world", {VkShift, 'I'}, ZqAction::Inventory, Playing, true},
+        {"Ctrl+I in a field", {VkCtrl, 'I'}, ZqAction::Inventory, Typing, true},
+        {"Ctrl+Shift+I in a field", {VkCtrl, VkShift, 'I'}, ZqAction::Inventory, Typing, true},
+        {"Alt+Q in a field", {VkAlt, 'Q'}, ZqAction::Quit, Typing, true},
+        {"Shift+F12 in a field", {VkShift, 123}, ZqAction::AllWindowClose, Typing, true},
+    };
+    for (const auto& c : cases) {
+        Keyboard keys;
+        for (const int32_t vk : c.Holding)
+            keys.Press(vk);
+        EXPECT_EQ(keys.Fires(map, c.Action, c.Typing), c.Fires) << c.What;
+    }
+    Keyboard held;
+    held.Holding = {VkShift, 'Y'};
+    EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::MacroWindow, Typing, held));
+}
+
 TEST(KeyRules, RepeatHeldAltBindingsOnOneClock) {
     const ZqKeyMap map = ZqKeyMap::Parse("HIDE_UI=ALT+K\nQUIT=ALT+Q");
     Keyboard keys;

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/MailFeature.h"
+#include "App/Features/OptionsFeature.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Text/ZqLang.h"
+#include "PlayRoad.h"
+#include "Support/Engine/BareDisplay.h"
+#include "Support/e2e/RealDesk.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Options/ZqDisplayPage.h"
+#include "UI/Options/ZqOptionWindow.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
+
+namespace zq {
+namespace {
+
+/// Where a point of the client's picture (pixels from its bottom left) lies on the display, from its top left.
+Vec2i OnDesk(Vec2 pixel) {
+    const Window& window = Engine::Current().GetWindow();
+    const Vec2i at = window.Position().value_or(Vec2i(0));
+    return {at.x + int(pixel.x), at.y + window.Size().y - int(pixel.y)};
+}
+
+Vec2i OnDesk(const Element& element) {
+    return OnDesk(element.ScreenRect().Center());
+}
+
+/// The element below `root` whose label reads `text`, or null.
+const Element* Reading(const Element& root, std::string_view text) {
+    if (const Label* label = root.As<Label>(); label && label->Text() == text && root.IsActive()) return &root;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        if (const Element* found = Reading(root.Child(i), text)) return found;
+    }
+    return nullptr;
+}
+
+/// The client in a real window on a display of its own with no window manager, against the local server; the
+/// mouse and the keys come through the display server, and the client reads them from the system as a player's.
+class RealWindowRoad : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!_display.Up()) GTEST_SKIP() << "no Xvfb to give the client a display";
+        ASSERT_TRUE(_desk.Open()) << "the display has no XTest";
+    }
+
+    BareDisplay _display{"1280x720x24"};
+    RealDesk _desk{_display.Up() ? _display.Name() : std::string()};
+};
+
+/// A quick hand in the mail's write window: it clicks into a field and types at once, the keys coming in the frame
+/// of the click, after another field had the keys and was left. What is typed lands in the field clicked, and keys
+/// typed just before a click into the next field stay in the field they were typed in.
+TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
+    LocalServer server;
+    PlayRoad road(server, "realkeys", "1280x720");
+    // Set after the road, which asks for drawing off screen.
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+    const auto field = [&mail](ZqGameApp& app, const char* id) { return mail(app)->WriteField(id); };
+    int frames = 0;
+    const auto after = [&frames](int wanted) {
+        return [&frames, wanted](ZqGameApp&) { return ++frames > wanted ? (frames = 0, true) : false; };
+    };
+    road.Then("the mailbox by its key",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("k");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("its Write clicked",
+              [&](ZqGameApp& app) {
+                  ZqMailWindows* windows = mail(app);
+                  if (!windows || !windows->ListOpen()) return false;
+                  _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("the receiver's field clicked",
+              [&](ZqGameApp& app) {
+                  if (!mail(app)->WriteOpen()) return false;
+                  _desk.MoveTo(OnDesk(field(app, "receiver")->GetElement()));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("a name typed into it",
+              [&](ZqGameApp& app) {
+                  if (!field(app, "receiver")->IsFocused()) return false;
+                  _desk.Type("bob");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed", after(10))
+        .Then("the field left by a click beside it",
+              [&](ZqGameApp& app) {
+                  EXPECT_EQ(field(app, "receiver")->Text(), "bob");
+                  const Rect at = field(app, "receiver")->GetElement().ScreenRect();
+                  _desk.MoveTo(OnDesk(Vec2(at.Min().x - 20, at.Center().y)));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("left", after(10))
+        .Then("in one frame: a click into the title, and the title typed",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(field(app, "receiver")->IsFocused());
+                  _desk.MoveTo(OnDesk(field(app, "mail_title")->GetElement()));
+                  _desk.Click();
+                  _desk.Type("hello");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("clicked and typed", after(10))
+        .Then("in one frame: more of the title, a click into the receiver, and more of the name",
+              [&](ZqGameApp& app) {
+                  EXPECT_EQ(field(app, "mail_title")->Text(), "hello") << "typed in the frame of the click into it";
+                  _desk.Type(" you");
+                  _desk.MoveTo(OnDesk(field(app, "receiver")->GetElement()));
+                  _desk.Click();
+                  _desk.Type("by");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed, clicked and typed", after(10))
+        .Then("each field holds what was typed into it", [&](ZqGameApp& app) {
+            EXPECT_EQ(field(app, "mail_title")->Text(), "hello you");
+            EXPECT_EQ(field(app, "receiver")->Text(), "bobby");
+            PlayRoad::Shot("real-keys-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// A name with capitals typed into the mail's receiver: each capital is Shift over a letter that a window's key also
+/// names (I the inventory, Y the macros), and every letter lands in the field while no window opens.
+TEST_F(RealWindowRoad, CapitalsTypedIntoAFieldOpenNoWindow) {
+    LocalServer server;
+    PlayRoad road(server, "realcaps", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+    const auto receiver = [&mail](ZqGameApp& app) { return mail(app)->WriteField("receiver"); };
+    int frames = 0;
+    road.Then("the mailbox by its key",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("k");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("its Write clicked",
+              [&](ZqGameApp& app) {
+                  ZqMailWindows* windows = mail(app);
+                  if (!windows || !windows->ListOpen()) return false;
+                  _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("the receiver's field clicked",
+              [&](ZqGameApp& app) {
+                  if (!mail(app)->WriteOpen()) return false;
+                  _desk.MoveTo(OnDesk(receiver(app)->GetElement()));
+                  _desk.Click();
+                  _desk.Send();
+                  return true;
+              })
+        .Then("a name with capitals typed, a key at a time",
+              [&](ZqGameApp& app) {
+                  if (!receiver(app)->IsFocused()) return false;
+                  if (frames++ % 4 != 0) return false;
+                  const std::string_view name = "IvyYara";
+                  const size_t typed = receiver(app)->Text().size();
+                  if (typed >= name.size()) return true;
+                  _desk.Type(name.substr(typed, 1));
+                  _desk.Send();
+                  return false;
+              })
+        .Then("the name in its field, and no window opened", [&](ZqGameApp& app) {
+            EXPECT_EQ(receiver(app)->Text(), "IvyYara");
+            EXPECT_TRUE(mail(app)->WriteOpen());
+            std::vector<std::string> open;
+            app.App.Close.Each([&open](CloseRank, Closable& window) {
+                if (window.IsOpen && window.IsOpen()) open.push_back(window.Name);
+            });
+            EXPECT_EQ(open, std::vector<std::string>{"mail"}) << "the windows open";
+            PlayRoad::Shot("real-caps-1280.png");
+            return true;
+        });
+    road.Patience = 60;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The language chosen from the graphics page's list while the display page stands beside it: the display page's
+/// resolution line, figures and a word, is in the new language at once, like every other word of the two pages.
+TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
+    LocalServer server;
+    PlayRoad road(server, "reallang", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto options = [](ZqGameApp& app) { return app.OptionWindow.Window(); };
+    const auto display = [](ZqGameApp& app) { return app.OptionWindow.Display(); };
+    const auto click = [this](const Element& element) {
+        _desk.MoveTo(OnDesk(element));
+        _desk.Click();
+        _desk.Send();
+    };
+    const auto free = [](const DisplaySettings& screen) {
+        return ZqLang::F(900207, "%d x %d (free)", screen.winW, screen.winH);
+    };
+    std::string english;
+    int frames = 0;
+    road.Then("the options by their key",
+              [&](ZqGameApp& app) {
+                  ZqHud* hud = app.Hud.get();
+                  if (!hud || !hud->Visible()) return false;
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("o");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("their graphics button clicked",
+              [&](ZqGameApp& app) {
+                  if (!options(app) || !options(app)->Visible()) return false;
+                  click(*options(app)->Root()->FindDeep("graphics_button"));
+                  return true;
+              })
+        .Then("the display page beside the graphics page, in a window; the language list clicked",
+              [&](ZqGameApp& app) {
+                  if (!options(app)->AdvancedVisible() || !display(app) || !display(app)->Visible()) return false;
+                  EXPECT_EQ(display(app)->Pending()->mode, 2) << "a window of the size asked for";
+                  english = display(app)->ResolutionText();
+                  EXPECT_EQ(english, free(*display(app)->Pending()));
+                  click(*options(app)->Languages()->Head.Get());
+                  return true;
+              })
+        .Then("Ukrainian chosen from the list",
+              [&](ZqGameApp& app) {
+                  ZqDropdown* list = options(app)->Languages();
+                  if (!list->IsOpen()) return false;
+                  const std::vector<std::string> codes = ZqLang::Codes();
+                  const auto uk = std::ranges::find(codes, "uk");
+                  EXPECT_NE(uk, codes.end()) << "the sample game speaks Ukrainian";
+                  if (uk == codes.end()) return true;
+                  const Element* row = Reading(*list->List(), ZqLang::Names()[size_t(uk - codes.begin())]);
+                  EXPECT_TRUE(row);
+                  if (row) click(*row);
+                  return true;
+              })
+        .Then("the language in force", [&](ZqGameApp&) { return ZqLang::Code() == "uk" && ++frames > 10; })
+        .Then("the resolution line in Ukrainian", [&](ZqGameApp& app) {
+            const std::string shown = display(app)->ResolutionText();
+            EXPECT_EQ(shown, free(*display(app)->Pending()));
+            EXPECT_NE(shown, english);
+            PlayRoad::Shot("real-display-uk-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+}  // namespace
+}  // namespace zq
