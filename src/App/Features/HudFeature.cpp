@@ -1,5 +1,8 @@
 #include "App/Features/HudFeature.h"
 
+#include <optional>
+#include <utility>
+
 #include "App/Core/LoginContext.h"
 #include "App/Features/AutofarmFeature.h"
 #include "App/Features/MutantFeature.h"
@@ -38,6 +41,21 @@ int WindowKind(std::string_view entry) {
         if (name == entry) return static_cast<int>(kind);
     }
     return -1;
+}
+
+/// The command of a game menu entry that is not a play window.
+std::optional<Command> MenuCommand(std::string_view entry) {
+    constexpr std::pair<std::string_view, Command> Commands[] = {{"BugReport", Command::BugReport},
+                                                                 {"ServerMenu", Command::ToggleServerMenu},
+                                                                 {"Mail", Command::ToggleMail},
+                                                                 {"Journal", Command::ToggleJournal},
+                                                                 {"CharacterInfo", Command::ToggleCharInfo},
+                                                                 {"Macro", Command::ToggleMacro},
+                                                                 {"Summoner", Command::ToggleAnimus}};
+    for (const auto& [name, command] : Commands) {
+        if (name == entry) return command;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -184,26 +202,20 @@ HudLogin HudFeature::Binding() const {
     login.ChainNpcLines = [events](const WorldEntity& npc) { return events->ChainNpcLines(&npc); };
     login.Ask.ChainNpc = [events](const ZqChain::NpcLine& line) { events->ChainNpc(line.Chain, line.Stage, line.Npc); };
     login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
-    // The game menu opens what this client has: the play windows, the bug report and the server menu.
+    // The game menu opens what this client has: the play windows, the macro window, the bug report and the server menu.
     login.GameMenuHas = [context](std::string_view entry) {
         const CommandRegistry& commands = context->App.Commands;
-        if (entry == "BugReport") return commands.Has(Command::BugReport);
-        if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
-        if (entry == "Mail") return commands.Has(Command::ToggleMail);
-        if (entry == "Journal") return commands.Has(Command::ToggleJournal);
-        if (entry == "CharacterInfo") return commands.Has(Command::ToggleCharInfo);
-        if (entry == "Summoner") return commands.Has(Command::ToggleAnimus) && ZqFeatures::Animus();
+        if (entry == "Summoner" && !ZqFeatures::Animus()) return false;
+        if (const std::optional<Command> command = MenuCommand(entry)) return commands.Has(*command);
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
         CommandRegistry& commands = context->App.Commands;
-        if (entry == "BugReport") commands.Run(Command::BugReport);
-        if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
-        if (entry == "Mail") commands.Run(Command::ToggleMail);
-        if (entry == "Journal") commands.Run(Command::ToggleJournal);
-        if (entry == "CharacterInfo") commands.Run(Command::ToggleCharInfo);
-        if (entry == "Summoner") commands.Run(Command::ToggleAnimus);
-        if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
+        if (const std::optional<Command> command = MenuCommand(entry)) {
+            commands.Run(*command);
+        } else if (const int kind = WindowKind(entry); kind >= 0) {
+            commands.Run(Command::ToggleWindow, kind);
+        }
     };
     login.Ask.ToggleInventory = [context] {
         context->App.Commands.Run(Command::ToggleWindow, static_cast<int>(ZqWindows::Kind::Inventory));
