@@ -141,25 +141,28 @@ struct ShadowFilterCase {
     /// The shadow map's side of a custom mix; the preset's own at 0.
     int ShadowSide;
     ShadowFilter Expected;
+    /// Whether the map's shaders leave their fine detail out, which only Low and what is made from it do.
+    bool Plain;
 };
 
 const ShadowFilterCase ShadowFilterCases[] = {
-    {"Low", false, GraphicsPreset::Low, 0, ShadowFilter::OneTap},
-    {"Medium", false, GraphicsPreset::Medium, 0, ShadowFilter::Tent},
-    {"High", false, GraphicsPreset::High, 0, ShadowFilter::Tent},
-    {"Ultra", false, GraphicsPreset::Ultra, 0, ShadowFilter::Tent},
-    {"a custom mix made from Low", false, GraphicsPreset::Custom, 1024, ShadowFilter::OneTap},
-    {"a custom mix with a smaller map", false, GraphicsPreset::Custom, 512, ShadowFilter::OneTap},
-    {"a custom mix made from Medium", false, GraphicsPreset::Custom, 2048, ShadowFilter::Tent},
-    {"a custom mix made from Ultra", false, GraphicsPreset::Custom, 4096, ShadowFilter::Tent},
-    {"a phone at Low", true, GraphicsPreset::Low, 0, ShadowFilter::OneTap},
-    {"a phone at High", true, GraphicsPreset::High, 0, ShadowFilter::Tent},
-    {"a phone's custom mix", true, GraphicsPreset::Custom, 1024, ShadowFilter::Tent},
+    {"Low", false, GraphicsPreset::Low, 0, ShadowFilter::OneTap, true},
+    {"Medium", false, GraphicsPreset::Medium, 0, ShadowFilter::OneTap, false},
+    {"High", false, GraphicsPreset::High, 0, ShadowFilter::OneTap, false},
+    {"Ultra", false, GraphicsPreset::Ultra, 0, ShadowFilter::Tent, false},
+    {"a custom mix made from Low", false, GraphicsPreset::Custom, 1024, ShadowFilter::OneTap, true},
+    {"a custom mix with a smaller map", false, GraphicsPreset::Custom, 512, ShadowFilter::OneTap, true},
+    {"a custom mix made from Medium", false, GraphicsPreset::Custom, 2048, ShadowFilter::OneTap, false},
+    {"a custom mix made from Ultra", false, GraphicsPreset::Custom, 4096, ShadowFilter::Tent, false},
+    {"a phone at Low", true, GraphicsPreset::Low, 0, ShadowFilter::OneTap, true},
+    {"a phone at High", true, GraphicsPreset::High, 0, ShadowFilter::OneTap, false},
+    {"a phone's custom mix", true, GraphicsPreset::Custom, 1024, ShadowFilter::OneTap, false},
 };
 
-// Low trades the soft rim of the sun's shadow for a quarter of its reads, and the map's fine detail for fewer reads
-// again; a custom mix keeps its preset's choice, also after a restart, since the saved record says nothing of it.
-TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndLeavesTheMapsFineDetailOut) {
+// The soft tent of the sun's shadow's rim, four reads a pixel, comes only with Ultra's finest map; Low leaves the
+// map's fine detail out for fewer reads again; a custom mix keeps its preset's choice, also after a restart, since
+// the saved record says nothing of it.
+TEST(GraphicsOptions, OnlyUltraFiltersTheSunsShadowWithTheTentAndLowLeavesTheMapsFineDetailOut) {
     for (const ShadowFilterCase& test : ShadowFilterCases) {
         SCOPED_TRACE(test.Name);
         const ScopedPlatform platform(test.Phone ? std::vector<std::string>{"--phone"} : std::vector<std::string>{});
@@ -169,7 +172,7 @@ TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndLeavesTheMapsFineDeta
         ZqGraphics::Save(options);
         const GraphicsOptions saved = ZqGraphics::LoadSaved();
         EXPECT_EQ(saved.ShadowFiltering(), test.Expected);
-        const bool plain = test.Expected == ShadowFilter::OneTap;
+        const bool plain = test.Plain;
         EXPECT_EQ(saved.PlainDetail(), plain);
         EXPECT_EQ(MiniJson::Write(saved.ToJson()), MiniJson::Write(options.ToJson())) << "the record is as it was";
 

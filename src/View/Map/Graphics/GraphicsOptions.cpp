@@ -149,7 +149,10 @@ bool FromLow(const GraphicsOptions& o) {
 }  // namespace
 
 ShadowFilter GraphicsOptions::ShadowFiltering() const {
-    return FromLow(*this) ? ShadowFilter::OneTap : ShadowFilter::Tent;
+    // The tent reads the map four times a pixel, which a software renderer pays for on every shadowed pixel of the
+    // ground; only Ultra's map, whose texels are the finest, is worth it.
+    const bool finestMap = shadowResolution >= ForDesktop(GraphicsPreset::Ultra).shadowResolution;
+    return finestMap ? ShadowFilter::Tent : ShadowFilter::OneTap;
 }
 
 bool GraphicsOptions::PlainDetail() const {

@@ -45,9 +45,9 @@ struct GraphicsOptions {
     static GraphicsOptions ForDesktop(GraphicsPreset preset);
     static GraphicsOptions ForMobile(GraphicsPreset preset);
     GraphicsOptions Clone() const { return *this; }
-    /// How soft the sun's shadow edge is: one filtered read at Low, the tent elsewhere. A custom mix keeps the edge
-    /// of the preset that it was made from, which on the desktop its shadow map tells (the options page never changes
-    /// it, and only Low's is 1024); on a phone it takes the tent, as every phone preset with shadows does.
+    /// How soft the sun's shadow edge is: the tent three texels wide with Ultra's shadow map of 4096, one filtered
+    /// read (an edge one texel soft) with every smaller map. A custom mix keeps the edge of the preset that it was made
+    /// from, which its shadow map tells (the options page never changes it).
     ShadowFilter ShadowFiltering() const;
     /// Whether the map's shaders leave their fine detail out (`PlainDetailKeyword`): at Low, and in a custom mix made
     /// from it, as the shadow's edge is chosen.
