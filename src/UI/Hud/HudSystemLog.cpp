@@ -1,9 +1,12 @@
 #include "UI/Hud/HudSystemLog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqChatRules.h"
+#include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -29,7 +32,76 @@ void HudSystemLog::Forget() {
 void HudSystemLog::Layout() {
     const FontPtr font = _hud.Ui.Font();
     const float line = font ? font->LineHeight(static_cast<int>(ZqUi::FontPx)) : ZqUi::FontPx;
-    if (Element* text = _text.Get()) ZqUi::Place(*text, ZqUi::Round((_hud.SW() - W) / 2), 80 + line);
+    _homeX = ZqUi::Round((_hud.SW() - W) / 2);
+    _homeY = 80 + line;
+    _blockedFor.clear();
+    _placedFor.clear();
+    ShownX = _homeX;
+    ShownW = W;
+    if (Element* text = _text.Get()) {
+        text->SetSize({W, H});
+        ZqUi::Place(*text, _homeX, _homeY);
+    }
+    KeepClear();
+}
+
+float HudSystemLog::ClearCentre(float centre, float textW, float sw, std::vector<std::pair<float, float>> blocked) {
+    // A little room between the words and a window's edge.
+    for (auto& [left, right] : blocked)
+        left -= ClearGap, right += ClearGap;
+    std::ranges::sort(blocked);
+    const auto meets = [&](float c) {
+        return std::ranges::any_of(blocked,
+                                   [&](const auto& b) { return c - textW / 2 < b.second && b.first < c + textW / 2; });
+    };
+    if (!meets(centre)) return centre;
+    // The free stretches of the row between the windows.
+    std::vector<std::pair<float, float>> free;
+    float from = 0;
+    for (const auto& [left, right] : blocked) {
+        if (left > from) free.emplace_back(from, std::min(left, sw));
+        from = std::max(from, right);
+    }
+    if (from < sw) free.emplace_back(from, sw);
+    if (free.empty()) return centre;
+    std::optional<float> best;
+    for (const auto& [left, right] : free) {
+        if (right - left < textW) continue;
+        const float c = std::clamp(centre, left + textW / 2, right - textW / 2);
+        if (!best || std::abs(c - centre) < std::abs(*best - centre)) best = c;
+    }
+    if (best) return *best;
+    const auto widest = std::ranges::max_element(free, {}, [](const auto& f) { return f.second - f.first; });
+    return (widest->first + widest->second) / 2;
+}
+
+void HudSystemLog::KeepClear() {
+    Element* element = _text.Get();
+    Element* root = _hud.Root();
+    if (!element || !root) return;
+    // The framed windows that stand in the lines' row, wherever the player has put them.
+    std::vector<std::pair<float, float>> blocked;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        const Element& child = root->Child(i);
+        if (!child.ActiveSelf() || !ZqWindowFrame::IsFrame(child)) continue;
+        const RectLayout& layout = child.Layout();
+        const float x = layout.Position.x, top = -layout.Position.y;
+        const float w = layout.SizeDelta.x * layout.Scale.x, h = layout.SizeDelta.y * layout.Scale.y;
+        if (w > 0 && h > 0 && top < _homeY + H && _homeY < top + h) blocked.emplace_back(x, x + w);
+    }
+    if (blocked == _blockedFor && _written == _placedFor) return;
+    _blockedFor = blocked;
+    _placedFor = _written;
+    const float sw = _hud.SW();
+    const float textW = _written.empty() ? 0 : element->As<zq::Label>()->Measure().x;
+    const float centre = _homeX + W / 2;
+    const float c = textW > 0 ? ClearCentre(centre, textW, sw, std::move(blocked)) : centre;
+    // Kept inside the screen, so that the HUD's clamping of its children leaves the lines where they were put.
+    const float w = std::abs(c - centre) < 0.5f ? W : std::min(W, 2 * std::min(c, sw - c));
+    ShownX = ZqUi::Round(c - w / 2);
+    ShownW = ZqUi::Round(w);
+    element->SetSize({ShownW, H});
+    ZqUi::Place(*element, ShownX, _homeY);
 }
 
 void HudSystemLog::Update(const CombatModel& c, double now) {
@@ -65,6 +137,7 @@ void HudSystemLog::Update(const CombatModel& c, double now) {
         _written = text;
         element->As<zq::Label>()->SetText(text);
     }
+    KeepClear();
 }
 
 float HudSystemLog::SystemLineFontSize() const {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Color.h"
@@ -13,11 +14,14 @@ class CombatModel;
 class ZqHud;
 
 /// The newest system messages of the combat model as red lines at the bottom centre of the screen, each fading out
-/// a few seconds after it arrived. Owned by the HUD.
+/// a few seconds after it arrived. While a framed window stands over their place, the lines move along their row to
+/// the nearest free stretch of the screen, so that a shop's confirmation is read with the shop open. Owned by the HUD.
 class HudSystemLog {
 public:
     static constexpr float W = 800, H = 120;
     static constexpr int SystemLinePx = 16;
+    /// The least room between the lines and a window that they move aside for.
+    static constexpr float ClearGap = 8;
     /// The halo around the lines, outside their black edge.
     static constexpr Color HaloColour{1, 0.93f, 0.84f, 0.8f};
 
@@ -31,12 +35,25 @@ public:
 
     /// The lines on show with their arrival time, oldest first.
     std::deque<std::pair<std::string, double>> Lines;
+    /// The left edge and width of the lines' rect, in UI units; the layout's place unless a window stands there.
+    float ShownX = 0, ShownW = W;
+
+    /// Where a text `textW` wide, centred at `centre` of a screen `sw` wide, stands clear of the `blocked` stretches
+    /// of its row (left and right edges), with `ClearGap` to spare: the centre nearest to `centre` within the widest
+    /// free stretch that holds it, else the middle of the widest stretch.
+    static float ClearCentre(float centre, float textW, float sw, std::vector<std::pair<float, float>> blocked);
 
 private:
+    void KeepClear();
+
     ZqHud& _hud;
     ElementHandle _text;
     int _lastSeq = 0;
     std::string _written;
+    float _homeX = 0, _homeY = 0;
+    /// What the last placement was made for: the text and the windows that met the row.
+    std::string _placedFor;
+    std::vector<std::pair<float, float>> _blockedFor;
 };
 
 }  // namespace zq

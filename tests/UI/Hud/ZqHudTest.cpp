@@ -20,6 +20,7 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/PlainPlates.h"
 #include "UI/CashShop/ZqCashSaleNotice.h"
+#include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -303,6 +304,51 @@ TEST_F(HudTest, SystemLinesStandOutFromADarkGround) {
     }
     EXPECT_GE(Contrast(outer.Tint, red), 3.0f) << "the words against their edge";
     EXPECT_GE(outer.Tint.A, 0.6f);
+}
+
+TEST(HudSystemLogPlace, TheLinesTakeTheNearestFreeStretchOfTheirRow) {
+    constexpr float Gap = HudSystemLog::ClearGap;
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<float, float>> Blocked;
+        float TextW, Want;
+    };
+    const Case cases[] = {
+        {"nothing in the way", {}, 400, 512},
+        {"a window beside the words", {{800, 1024}}, 400, 512},
+        {"the shop at 1024: left of it", {{553, 781}, {796, 1024}}, 400, 553 - Gap - 200},
+        {"a window on the left: right of it", {{0, 400}}, 300, 400 + Gap + 150},
+        {"the nearer of two stretches", {{450, 700}}, 300, 450 - Gap - 150},
+        {"no stretch holds them: the widest", {{200, 500}, {560, 900}}, 400, (0 + 200 - Gap) / 2},
+        {"one window over the whole row", {{0, 1024}}, 400, 512},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(HudSystemLog::ClearCentre(512, c.TextW, 1024, c.Blocked), c.Want) << c.Name;
+}
+
+TEST_F(HudTest, SystemLinesMoveClearOfAFramedWindowAndBack) {
+    // A shop-sized frame where the play windows put the shop, over the right half of the lines' place.
+    std::unique_ptr<ZqUiWindow> shop =
+        ZqWindowFrame::Make(Hud->Ui, "CGUIShopWindow", *Hud->Root(), {228, 395}, "Shop", {});
+    ZqUi::Place(shop->Root, ZqUi::Round(Hud->SW() / 2 + 40), 0);
+    Combat.Message("Purchase complete: 1. Small Healing Draught x2");
+    Frames();
+    const HudSystemLog& log = *Hud->System;
+    const float home = ZqUi::Round((Hud->SW() - HudSystemLog::W) / 2);
+    EXPECT_EQ(log.ShownX, home) << "a hidden window is no obstacle";
+    EXPECT_EQ(log.ShownW, HudSystemLog::W);
+    shop->SetVisible(true);
+    Frames();
+    const float words = Hud->Root()->FindDeep("SystemLines")->As<zq::Label>()->Measure().x;
+    ASSERT_GT(home + HudSystemLog::W / 2 + words / 2, shop->Pos().x) << "centred, the words would reach the shop";
+    const float centre = log.ShownX + log.ShownW / 2;
+    EXPECT_LE(centre + words / 2, shop->Pos().x - HudSystemLog::ClearGap + 1) << "the words end before the shop";
+    EXPECT_GE(centre - words / 2, 0.0f);
+    EXPECT_GE(log.ShownX, 0.0f);
+    shop->SetVisible(false);
+    Frames();
+    EXPECT_EQ(log.ShownX, home) << "back in place once the window is shut";
+    EXPECT_EQ(log.ShownW, HudSystemLog::W);
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {

@@ -234,6 +234,10 @@ struct Purchase {
 
     /// The nearest NPC that sells the item, its good's number, and the walk and talk to it.
     bool FindAndWalk(ZqGameApp& app) {
+        return Find(app) && app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
+    }
+    /// The nearest NPC that sells the item and its good's number, for a road that clicks him itself.
+    bool Find(ZqGameApp& app) {
         const glm::vec3 at = app.Local()->Pos;
         for (const EntityRef& entity : app.Login()->Model.Entities()) {
             const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
@@ -246,7 +250,7 @@ struct Purchase {
         }
         if (!Npc) return false;
         Held = Pieces(app);
-        return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(Npc->Serial));
+        return true;
     }
     bool Talking(ZqGameApp& app) const {
         return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == Npc &&
