@@ -67,31 +67,39 @@ protected:
         ASSERT_TRUE(_desk.Open()) << "the display has no XTest";
     }
 
+    /// A click at a point of the display, handed to the client at once.
+    void ClickOn(Vec2i at) {
+        _desk.MoveTo(at);
+        _desk.Click();
+        _desk.Send();
+    }
+
+    /// A key tapped with the pointer over the middle of the picture, where no window stands, handed on at once.
+    void TapOverTheWorld(const std::string& key) {
+        _desk.MoveTo(OnDesk(Vec2(640, 360)));
+        _desk.Tap(key);
+        _desk.Send();
+    }
+
     /// The mailbox by its key, its Write by a click, and a click into the write window's receiver.
     void IntoTheReceiver(PlayRoad& road) {
         road.Then("the mailbox by its key",
                   [&road, this](ZqGameApp& app) {
                       ZqHud* hud = app.Hud.get();
                       if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
-                      _desk.MoveTo(OnDesk(Vec2(640, 360)));
-                      _desk.Tap("k");
-                      _desk.Send();
+                      TapOverTheWorld("k");
                       return true;
                   })
             .Then("its Write clicked",
                   [this](ZqGameApp& app) {
                       ZqMailWindows* windows = MailOf(app);
                       if (!windows || !windows->ListOpen()) return false;
-                      _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
-                      _desk.Click();
-                      _desk.Send();
+                      ClickOn(OnDesk(*windows->ListButton("write_button")));
                       return true;
                   })
             .Then("the receiver's field clicked", [this](ZqGameApp& app) {
                 if (!MailOf(app)->WriteOpen()) return false;
-                _desk.MoveTo(OnDesk(MailOf(app)->WriteField("receiver")->GetElement()));
-                _desk.Click();
-                _desk.Send();
+                ClickOn(OnDesk(MailOf(app)->WriteField("receiver")->GetElement()));
                 return true;
             });
     }
@@ -126,9 +134,7 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
               [&](ZqGameApp& app) {
                   EXPECT_EQ(field(app, "receiver")->Text(), "bob");
                   const Rect at = field(app, "receiver")->GetElement().ScreenRect();
-                  _desk.MoveTo(OnDesk(Vec2(at.Min().x - 20, at.Center().y)));
-                  _desk.Click();
-                  _desk.Send();
+                  ClickOn(OnDesk(Vec2(at.Min().x - 20, at.Center().y)));
                   return true;
               })
         .Then("left", Until([&field](ZqGameApp& app) { return !field(app, "receiver")->IsFocused(); }))
@@ -209,11 +215,7 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
     const ScopedVariable name("DISPLAY", _display.Name());
     const auto options = [](ZqGameApp& app) { return app.OptionWindow.Window(); };
     const auto display = [](ZqGameApp& app) { return app.OptionWindow.Display(); };
-    const auto click = [this](const Element& element) {
-        _desk.MoveTo(OnDesk(element));
-        _desk.Click();
-        _desk.Send();
-    };
+    const auto click = [this](const Element& element) { ClickOn(OnDesk(element)); };
     const auto free = [](const DisplaySettings& screen) {
         return ZqLang::F(900207, "%d x %d (free)", screen.winW, screen.winH);
     };
@@ -223,9 +225,7 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
               [&](ZqGameApp& app) {
                   ZqHud* hud = app.Hud.get();
                   if (!hud || !hud->Visible()) return false;
-                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
-                  _desk.Tap("o");
-                  _desk.Send();
+                  TapOverTheWorld("o");
                   return true;
               })
         .Then("their graphics button clicked",
