@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -340,37 +341,49 @@ TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     }
 }
 
-TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
-    // A light grey half-plane on a darker grey, whose edge follows the columns of the half-size source: sharpening
-    // shows as a rim on each side, darker and lighter than either grey, which a plain filter never makes.
-    OffscreenEngine engine({64, 64});
-    const Handle<Camera> camera = engine.AddCamera();
-    camera->Orthographic = true;
-    camera->OrthographicSize = 1;
-    camera->PostProcessing = true;
-    camera->Background = Color(0.2f, 0.2f, 0.2f);
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color(0.6f, 0.6f, 0.6f)),
-                   {.Position = {50, 0, 0}, .Scale = Vec3(100)});
-    RenderSettings& settings = engine.GetGraphics().Settings;
-    const auto range = [&](float scale, Upscaler upscaler) {
+/// A plane of one colour over a background of another, its edge down the middle of a picture that the post
+/// processing may draw smaller and enlarge.
+class HalfPlane {
+public:
+    HalfPlane(Color background, Color plane) {
+        const Handle<Camera> camera = _engine.AddCamera();
+        camera->Orthographic = true;
+        camera->OrthographicSize = 1;
+        camera->PostProcessing = true;
+        camera->Background = background;
+        _engine.AddMesh(Primitives::Quad(), UnlitMaterial(plane), {.Position = {50, 0, 0}, .Scale = Vec3(100)});
+    }
+
+    /// The least and the most of `measure` over the picture drawn at `scale` of its size and enlarged by `upscaler`.
+    std::pair<int, int> Range(float scale, Upscaler upscaler, int (*measure)(Color32)) {
+        RenderSettings& settings = _engine.GetGraphics().Settings;
         settings.RenderScale = scale;
         settings.Upscaling = upscaler;
-        engine.Frames(2);
-        const Image shot = engine.Shot();
+        _engine.Frames(2);
+        const Image shot = _engine.Shot();
         int least = 255;
         int most = 0;
         for (const Color32 pixel : shot.Pixels) {
-            least = std::min(least, Brightness(pixel));
-            most = std::max(most, Brightness(pixel));
+            least = std::min(least, measure(pixel));
+            most = std::max(most, measure(pixel));
         }
-        return std::pair(least, most);
-    };
-    const auto [dark, light] = range(1, Upscaler::Auto);
+        return {least, most};
+    }
+
+private:
+    OffscreenEngine _engine{{64, 64}};
+};
+
+TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
+    // A light grey half-plane on a darker grey, whose edge follows the columns of the half-size source: sharpening
+    // shows as a rim on each side, darker and lighter than either grey, which a plain filter never makes.
+    HalfPlane picture(Color(0.2f, 0.2f, 0.2f), Color(0.6f, 0.6f, 0.6f));
+    const auto [dark, light] = picture.Range(1, Upscaler::Auto, Brightness);
     ASSERT_GT(light, dark + 50);
-    const auto [linearLeast, linearMost] = range(0.5f, Upscaler::Linear);
+    const auto [linearLeast, linearMost] = picture.Range(0.5f, Upscaler::Linear, Brightness);
     EXPECT_GE(linearLeast, dark - 1);
     EXPECT_LE(linearMost, light + 1);
-    const auto [sharpLeast, sharpMost] = range(0.5f, Upscaler::EdgeAdaptive);
+    const auto [sharpLeast, sharpMost] = picture.Range(0.5f, Upscaler::EdgeAdaptive, Brightness);
     EXPECT_LT(sharpLeast, dark - 3);
     EXPECT_GT(sharpMost, light + 3);
 }
@@ -379,32 +392,12 @@ TEST(EdgeAdaptiveUpscaling, SharpensNoMoreThanTheChannelWithLeastRoomAllows) {
     // A red edge with little room below and above it, beside a green and blue that have plenty: the three channels
     // share one strength, which the red's room limits, so red stays well inside its range. Judged by the roomiest
     // channel, red would clip to black and to full red along the edge; a grey picture would never show the difference.
-    OffscreenEngine engine({64, 64});
-    const Handle<Camera> camera = engine.AddCamera();
-    camera->Orthographic = true;
-    camera->OrthographicSize = 1;
-    camera->PostProcessing = true;
-    camera->Background = Color(0.06f, 0.5f, 0.5f);
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color(0.9f, 0.6f, 0.6f)),
-                   {.Position = {50, 0, 0}, .Scale = Vec3(100)});
-    RenderSettings& settings = engine.GetGraphics().Settings;
-    const auto reds = [&](float scale, Upscaler upscaler) {
-        settings.RenderScale = scale;
-        settings.Upscaling = upscaler;
-        engine.Frames(2);
-        const Image shot = engine.Shot();
-        int least = 255;
-        int most = 0;
-        for (const Color32 pixel : shot.Pixels) {
-            least = std::min<int>(least, pixel.R);
-            most = std::max<int>(most, pixel.R);
-        }
-        return std::pair(least, most);
-    };
-    const auto [dark, light] = reds(1, Upscaler::Auto);
+    HalfPlane picture(Color(0.06f, 0.5f, 0.5f), Color(0.9f, 0.6f, 0.6f));
+    const auto red = [](Color32 pixel) { return int(pixel.R); };
+    const auto [dark, light] = picture.Range(1, Upscaler::Auto, red);
     ASSERT_GT(dark, 8) << "some room below the dark red";
     ASSERT_LT(light, 247) << "and above the light one";
-    const auto [least, most] = reds(0.5f, Upscaler::EdgeAdaptive);
+    const auto [least, most] = picture.Range(0.5f, Upscaler::EdgeAdaptive, red);
     EXPECT_GE(least * 2, dark) << "within half of the room below";
     EXPECT_LE(most * 2, light + 255) << "and of the room above";
 }

@@ -148,12 +148,13 @@ TEST(CameraSightRoad, AClickWalkLeavesTheCameraWhereThePlayerTurnedIt) {
                           hand.Do([to] { return CanvasSystem::Current().Input()->MoveMouse(to), true; });
                       }
                       hand.Do([] { return CanvasSystem::Current().Input()->ReleaseMouse(1), true; });
-                      hand.Wait(60);
                       return true;
                   })
             .Then("dragged", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
             .Then("turned", [&](ZqGameApp& app) {
                 const ThirdPersonCamera& rig = *app.World()->CamRig();
+                // The camera eases after the drag; the walks start once it has come to rest.
+                if (std::abs(std::remainder(rig.CurrentYaw() - rig.Yaw(), 360.0f)) > 0.001f) return false;
                 turned = rig.Yaw();
                 EXPECT_GT(std::abs(turned), 10) << "the drag turns the camera";
                 return true;

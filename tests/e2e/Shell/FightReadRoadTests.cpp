@@ -30,13 +30,7 @@ TEST(FightReadRoad, TheTargetFramesBarFollowsTheMonstersHealth) {
         ToTheHerd(road, server);
         road.Then("a monster clicked and attacked",
                   [&](ZqGameApp& app) {
-                      const EntityRef monster = NearestTakeable(app);
-                      if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
-                      prey = monster->Serial;
-                      hand.ClickPoint([&app, &prey] {
-                          const EntityRef seen = app.Login()->Model.TryGet(ObjKind::Monster, prey);
-                          return seen ? OnScreen(app, seen) : std::nullopt;
-                      });
+                      if (!ClickNearestTakeable(app, hand, prey)) return false;
                       hand.Tap(Key::Z);
                       hand.Tap(Key::Space);
                       return true;

@@ -112,13 +112,7 @@ TEST(MenuKeysRoad, ADigitUsesItsQuickSlotAloneWhileTheDigitsHoldTheSlots) {
     ToTheHerd(road, server);
     road.Then("a monster clicked, kept with Ctrl+1 and let go with Esc",
               [&](ZqGameApp& app) {
-                  const EntityRef monster = NearestTakeable(app);
-                  if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
-                  prey = monster->Serial;
-                  hand.ClickPoint([&app, &prey] {
-                      const EntityRef seen = app.Login()->Model.TryGet(ObjKind::Monster, prey);
-                      return seen ? OnScreen(app, seen) : std::nullopt;
-                  });
+                  if (!ClickNearestTakeable(app, hand, prey)) return false;
                   hand.Do([&app, &prey] {
                       const EntityRef target = app.Login()->Combat.Target;
                       return target && target->Serial == prey;

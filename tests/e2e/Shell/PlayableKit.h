@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "Pointing.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -116,6 +118,19 @@ inline EntityRef NearestTakeable(ZqGameApp& app) {
         if (!nearest || Flat(entity->Pos, at) < Flat(nearest->Pos, at)) nearest = entity;
     }
     return nearest;
+}
+
+/// Once the avatar stands and a monster that she can take is seen, a click of the hand on it, which follows it as it
+/// moves; its serial goes to `prey`, which must outlive the hand's steps. False while there is none to click.
+inline bool ClickNearestTakeable(ZqGameApp& app, Hand& hand, uint32_t& prey) {
+    const EntityRef monster = NearestTakeable(app);
+    if (app.Local()->Moving() || !monster || !OnScreen(app, monster)) return false;
+    prey = monster->Serial;
+    hand.ClickPoint([&app, &prey] {
+        const EntityRef seen = app.Login()->Model.TryGet(ObjKind::Monster, prey);
+        return seen ? OnScreen(app, seen) : std::nullopt;
+    });
+    return true;
 }
 
 /// The prey of a hunter who climbs: of the monsters in view that she can take and that still teach her, the

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -39,6 +42,22 @@ const Element* Reading(const Element& root, std::string_view text) {
     return nullptr;
 }
 
+/// The mail windows of the login, once the mailbox has been opened.
+ZqMailWindows* MailOf(ZqGameApp& app) {
+    return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows();
+}
+
+/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive. The
+/// keys and clicks go through another process, the display server, so the frame that reads them is not known to the
+/// frame, only that it comes soon after `RealDesk::Send`.
+PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
+    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
+        if (!settled(app) && ++frames < 120) return false;
+        frames = 0;
+        return true;
+    };
+}
+
 /// The client in a real window on a display of its own with no window manager, against the local server; the
 /// mouse and the keys come through the display server, and the client reads them from the system as a player's.
 class RealWindowRoad : public testing::Test {
@@ -46,6 +65,43 @@ protected:
     void SetUp() override {
         if (!_display.Up()) GTEST_SKIP() << "no Xvfb to give the client a display";
         ASSERT_TRUE(_desk.Open()) << "the display has no XTest";
+    }
+
+    /// A click at a point of the display, handed to the client at once.
+    void ClickOn(Vec2i at) {
+        _desk.MoveTo(at);
+        _desk.Click();
+        _desk.Send();
+    }
+
+    /// A key tapped with the pointer over the middle of the picture, where no window stands, handed on at once.
+    void TapOverTheWorld(const std::string& key) {
+        _desk.MoveTo(OnDesk(Vec2(640, 360)));
+        _desk.Tap(key);
+        _desk.Send();
+    }
+
+    /// The mailbox by its key, its Write by a click, and a click into the write window's receiver.
+    void IntoTheReceiver(PlayRoad& road) {
+        road.Then("the mailbox by its key",
+                  [&road, this](ZqGameApp& app) {
+                      ZqHud* hud = app.Hud.get();
+                      if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
+                      TapOverTheWorld("k");
+                      return true;
+                  })
+            .Then("its Write clicked",
+                  [this](ZqGameApp& app) {
+                      ZqMailWindows* windows = MailOf(app);
+                      if (!windows || !windows->ListOpen()) return false;
+                      ClickOn(OnDesk(*windows->ListButton("write_button")));
+                      return true;
+                  })
+            .Then("the receiver's field clicked", [this](ZqGameApp& app) {
+                if (!MailOf(app)->WriteOpen()) return false;
+                ClickOn(OnDesk(MailOf(app)->WriteField("receiver")->GetElement()));
+                return true;
+            });
     }
 
     BareDisplay _display{"1280x720x24"};
@@ -61,56 +117,27 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
     // Set after the road, which asks for drawing off screen.
     const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     const ScopedVariable name("DISPLAY", _display.Name());
-    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
-    const auto field = [&mail](ZqGameApp& app, const char* id) { return mail(app)->WriteField(id); };
-    int frames = 0;
-    const auto after = [&frames](int wanted) {
-        return [&frames, wanted](ZqGameApp&) { return ++frames > wanted ? (frames = 0, true) : false; };
+    const auto field = [](ZqGameApp& app, const char* id) { return MailOf(app)->WriteField(id); };
+    const auto reads = [&field](const char* id, std::string_view text) {
+        return [&field, id, text](ZqGameApp& app) { return field(app, id)->Text() == text; };
     };
-    road.Then("the mailbox by its key",
-              [&](ZqGameApp& app) {
-                  ZqHud* hud = app.Hud.get();
-                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
-                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
-                  _desk.Tap("k");
-                  _desk.Send();
-                  return true;
-              })
-        .Then("its Write clicked",
-              [&](ZqGameApp& app) {
-                  ZqMailWindows* windows = mail(app);
-                  if (!windows || !windows->ListOpen()) return false;
-                  _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
-                  _desk.Click();
-                  _desk.Send();
-                  return true;
-              })
-        .Then("the receiver's field clicked",
-              [&](ZqGameApp& app) {
-                  if (!mail(app)->WriteOpen()) return false;
-                  _desk.MoveTo(OnDesk(field(app, "receiver")->GetElement()));
-                  _desk.Click();
-                  _desk.Send();
-                  return true;
-              })
-        .Then("a name typed into it",
+    IntoTheReceiver(road);
+    road.Then("a name typed into it",
               [&](ZqGameApp& app) {
                   if (!field(app, "receiver")->IsFocused()) return false;
                   _desk.Type("bob");
                   _desk.Send();
                   return true;
               })
-        .Then("typed", after(10))
+        .Then("typed", Until(reads("receiver", "bob")))
         .Then("the field left by a click beside it",
               [&](ZqGameApp& app) {
                   EXPECT_EQ(field(app, "receiver")->Text(), "bob");
                   const Rect at = field(app, "receiver")->GetElement().ScreenRect();
-                  _desk.MoveTo(OnDesk(Vec2(at.Min().x - 20, at.Center().y)));
-                  _desk.Click();
-                  _desk.Send();
+                  ClickOn(OnDesk(Vec2(at.Min().x - 20, at.Center().y)));
                   return true;
               })
-        .Then("left", after(10))
+        .Then("left", Until([&field](ZqGameApp& app) { return !field(app, "receiver")->IsFocused(); }))
         .Then("in one frame: a click into the title, and the title typed",
               [&](ZqGameApp& app) {
                   EXPECT_FALSE(field(app, "receiver")->IsFocused());
@@ -120,7 +147,7 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
                   _desk.Send();
                   return true;
               })
-        .Then("clicked and typed", after(10))
+        .Then("clicked and typed", Until(reads("mail_title", "hello")))
         .Then("in one frame: more of the title, a click into the receiver, and more of the name",
               [&](ZqGameApp& app) {
                   EXPECT_EQ(field(app, "mail_title")->Text(), "hello") << "typed in the frame of the click into it";
@@ -131,7 +158,9 @@ TEST_F(RealWindowRoad, KeysTypedInTheFrameOfAClickIntoAFieldLandInThatField) {
                   _desk.Send();
                   return true;
               })
-        .Then("typed, clicked and typed", after(10))
+        .Then("typed, clicked and typed", Until([&reads](ZqGameApp& app) {
+                  return reads("mail_title", "hello you")(app) && reads("receiver", "bobby")(app);
+              }))
         .Then("each field holds what was typed into it", [&](ZqGameApp& app) {
             EXPECT_EQ(field(app, "mail_title")->Text(), "hello you");
             EXPECT_EQ(field(app, "receiver")->Text(), "bobby");
@@ -148,36 +177,10 @@ TEST_F(RealWindowRoad, CapitalsTypedIntoAFieldOpenNoWindow) {
     PlayRoad road(server, "realcaps", "1280x720");
     const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     const ScopedVariable name("DISPLAY", _display.Name());
-    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
-    const auto receiver = [&mail](ZqGameApp& app) { return mail(app)->WriteField("receiver"); };
+    const auto receiver = [](ZqGameApp& app) { return MailOf(app)->WriteField("receiver"); };
     int frames = 0;
-    road.Then("the mailbox by its key",
-              [&](ZqGameApp& app) {
-                  ZqHud* hud = app.Hud.get();
-                  if (!road.Log.Has("(58,3) mail list") || !hud || !hud->Visible()) return false;
-                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
-                  _desk.Tap("k");
-                  _desk.Send();
-                  return true;
-              })
-        .Then("its Write clicked",
-              [&](ZqGameApp& app) {
-                  ZqMailWindows* windows = mail(app);
-                  if (!windows || !windows->ListOpen()) return false;
-                  _desk.MoveTo(OnDesk(*windows->ListButton("write_button")));
-                  _desk.Click();
-                  _desk.Send();
-                  return true;
-              })
-        .Then("the receiver's field clicked",
-              [&](ZqGameApp& app) {
-                  if (!mail(app)->WriteOpen()) return false;
-                  _desk.MoveTo(OnDesk(receiver(app)->GetElement()));
-                  _desk.Click();
-                  _desk.Send();
-                  return true;
-              })
-        .Then("a name with capitals typed, a key at a time",
+    IntoTheReceiver(road);
+    road.Then("a name with capitals typed, a key at a time",
               [&](ZqGameApp& app) {
                   if (!receiver(app)->IsFocused()) return false;
                   if (frames++ % 4 != 0) return false;
@@ -190,7 +193,7 @@ TEST_F(RealWindowRoad, CapitalsTypedIntoAFieldOpenNoWindow) {
               })
         .Then("the name in its field, and no window opened", [&](ZqGameApp& app) {
             EXPECT_EQ(receiver(app)->Text(), "IvyYara");
-            EXPECT_TRUE(mail(app)->WriteOpen());
+            EXPECT_TRUE(MailOf(app)->WriteOpen());
             std::vector<std::string> open;
             app.App.Close.Each([&open](CloseRank, Closable& window) {
                 if (window.IsOpen && window.IsOpen()) open.push_back(window.Name);
@@ -212,11 +215,7 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
     const ScopedVariable name("DISPLAY", _display.Name());
     const auto options = [](ZqGameApp& app) { return app.OptionWindow.Window(); };
     const auto display = [](ZqGameApp& app) { return app.OptionWindow.Display(); };
-    const auto click = [this](const Element& element) {
-        _desk.MoveTo(OnDesk(element));
-        _desk.Click();
-        _desk.Send();
-    };
+    const auto click = [this](const Element& element) { ClickOn(OnDesk(element)); };
     const auto free = [](const DisplaySettings& screen) {
         return ZqLang::F(900207, "%d x %d (free)", screen.winW, screen.winH);
     };
@@ -226,9 +225,7 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
               [&](ZqGameApp& app) {
                   ZqHud* hud = app.Hud.get();
                   if (!hud || !hud->Visible()) return false;
-                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
-                  _desk.Tap("o");
-                  _desk.Send();
+                  TapOverTheWorld("o");
                   return true;
               })
         .Then("their graphics button clicked",
