@@ -24,8 +24,10 @@ using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr float SliderWidth = 182;
 constexpr float StepperW = 102, StepperH = 18;
 constexpr std::string_view DisabledKey = "optdisabled";
-// Check labels end before the next column's box, or before the page's edge.
-constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 2;
+// Check labels end before the next column's box, or 5 units before the page's edge, clear of its frame as the
+// title is; a word too long for that shrinks a little rather than touch the frame.
+constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 5;
+constexpr float CheckLabelMinSize = 10;
 constexpr float InfoH = 16;
 
 // The upscaler items in their order, as the graphics options number the filters.
@@ -124,10 +126,21 @@ void ZqOptionWindow::BuildGraphics() {
     style.BestFit = true;
     style.MinSize = 9;
     _advInfo->SetStyle(style);
-    const float height = std::max(Height, end + 2 + InfoH + 4);
+    const float height = std::max(Height, end + 2 + InfoH + 5);
     page.SetSize({Width, height});
     background.SetSize({Width, height});
 
+    for (const auto& [id, box] : _checks) {
+        if (!box || !box->IsDescendantOf(page)) continue;
+        if (Element* label = page.Find(id + "_label")) {
+            if (zq::Label* text = label->As<zq::Label>()) {
+                TextStyle fit = text->Style();
+                fit.BestFit = true;
+                fit.MinSize = CheckLabelMinSize;
+                text->SetStyle(fit);
+            }
+        }
+    }
     // What this renderer cannot do is shown dimmed, with the reason under the pointer.
     for (const auto& [id, box] : _checks) {
         if (!box || !box->IsDescendantOf(page) || WhyDisabled(id).empty()) continue;

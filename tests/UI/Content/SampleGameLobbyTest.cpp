@@ -1,6 +1,7 @@
 // The sample game's character creation pages, read by the lobby itself: every class has its strengths, and every
 // text of the pages keeps to its rect in each language, at the desktop's and the phone's scales.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -118,8 +119,8 @@ TEST_F(SampleGameLobby, TheCreationPagesTextsKeepToTheirRectsInEachLanguageAndOn
     }
 }
 
-/// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
-std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
+/// One frame of a sample game pack, cut from its atlas.
+Image FrameOf(std::string_view pack, int group, int frame) {
     const Path folder = SampleGameFolder() / "Assets" / "out";
     const Json sheet = MiniJson::Parse(Files::ReadText(folder / "SpriteImage" / (std::string(pack) + ".json")));
     for (const Json& g : sheet["groups"].Items()) {
@@ -127,25 +128,54 @@ std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
         const Json& cut = g["frames"][static_cast<size_t>(frame)];
         const Image atlas = Image::Decode(
             Files::ReadBytes(folder / sheet["atlases"][static_cast<size_t>(cut.Int("atlas"))].Str("file")));
-        const int x = cut.Int("x"), w = cut.Int("w"), h = cut.Int("h");
+        const int w = cut.Int("w"), h = cut.Int("h");
         // Rows count from the bottom of the picture.
-        const int y = atlas.Height - cut.Int("y") - h;
-        int left = w, right = 0;
-        for (int column = 0; column < w; ++column) {
-            for (int row = 0; row < h; ++row) {
-                if (atlas.At(x + column, y + row).A > 8) {
-                    left = std::min(left, column);
-                    right = std::max(right, column + 1);
-                }
-            }
-        }
-        return {float(left) / float(w), float(right) / float(w)};
+        return atlas.Cropped(cut.Int("x"), atlas.Height - cut.Int("y") - h, w, h);
     }
     ADD_FAILURE() << pack << " has no group " << group;
-    return {0, 1};
+    return Image(1, 1);
 }
 
-TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrame) {
+/// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
+std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
+    const Image cut = FrameOf(pack, group, frame);
+    int left = cut.Width, right = 0;
+    for (int column = 0; column < cut.Width; ++column) {
+        for (int row = 0; row < cut.Height; ++row) {
+            if (cut.At(column, row).A > 8) {
+                left = std::min(left, column);
+                right = std::max(right, column + 1);
+            }
+        }
+    }
+    return {float(left) / float(cut.Width), float(right) / float(cut.Width)};
+}
+
+/// Relative luminance of a colour, from 0 (black) to 1 (white).
+float Luminance(float r, float g, float b) {
+    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+}
+
+/// How far a text colour stands out from the middle band of a button's picture, where its word lies: the ratio of
+/// the lighter luminance to the darker, each plus 0.05 (1 for the same colour, 21 for white on black).
+float Contrast(const Color& text, const Image& button) {
+    double sum = 0;
+    int count = 0;
+    for (int column = button.Width / 4; column < button.Width * 3 / 4; ++column) {
+        for (int row = button.Height / 3; row < button.Height * 2 / 3; ++row) {
+            const Color32 p = button.At(column, row);
+            if (p.A <= 128) continue;
+            sum += Luminance(float(p.R) / 255, float(p.G) / 255, float(p.B) / 255);
+            ++count;
+        }
+    }
+    const float ground = count ? float(sum / count) : 0.f;
+    const float word = Luminance(text.R, text.G, text.B);
+    return (std::max(word, ground) + 0.05f) / (std::min(word, ground) + 0.05f);
+}
+
+TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrameAndReadOnThem) {
     FontLibrary& fonts = CanvasSystem::Current().Fonts();
     // The bottom frame and the two buttons: login group 3, frames 4, 5 and 9.
     const auto [frameL, frameR] = Painted("login", 3, 4);
@@ -170,6 +200,10 @@ TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrame)
                 const Label* label = text ? text->As<Label>() : nullptr;
                 ASSERT_TRUE(label) << name;
                 EXPECT_LE(MeasureText(fonts, label->Style(), label->Text()).x, right - left) << label->Text();
+                // The word reads against its button as it stands and while it is held down (the next two frames
+                // are its hover and pressed looks).
+                for (const int state : {look, look + 2})
+                    EXPECT_GE(Contrast(label->Style().Tint, FrameOf("login", 3, state)), 3.f) << name << state;
             }
         }
     }

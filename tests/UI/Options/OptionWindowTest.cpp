@@ -324,16 +324,20 @@ TEST_F(OptionWindowTest, TheEnvironmentButtonsStepThroughTheirStates) {
     EXPECT_EQ(text(Window->PhysicsButton()), "Physics: Off");
 }
 
-/// The graphics page's words, by what they say: those wider than their rect at their own size, and those whose rect
-/// leaves the page.
+/// The graphics page's words, by what they say: those wider than their rect at the size they are shown in, and those
+/// whose rect leaves the page or comes within 5 units of its edge, where the page's frame lies.
 std::vector<std::string> Crowded(const Element& page) {
     std::vector<std::string> found;
     FontLibrary& fonts = CanvasSystem::Current().Fonts();
-    const Rect bounds = page.ScreenRect();
+    const Rect outer = page.ScreenRect();
+    const float margin = 5 * outer.Width / ZqOptionWindow::Width;
+    const Rect bounds{outer.X + margin, outer.Y + margin, outer.Width - 2 * margin, outer.Height - 2 * margin};
     const std::function<void(const Element&)> visit = [&](const Element& element) {
         if (const Label* label = element.As<Label>(); label && !label->Text().empty()) {
             const Rect rect = element.ScreenRect();
+            // A word that may shrink is measured at the size it settles on, which is never below its least size.
             TextStyle style = label->Style();
+            if (style.BestFit) style.Size = label->Fit().UsedSize;
             style.BestFit = false;
             const Vec2 size = MeasureText(fonts, style, label->Text(), style.Wrap ? rect.Width : 0);
             const bool inside = rect.X >= bounds.X - 0.5f && rect.Y >= bounds.Y - 0.5f &&

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/MutantFeature.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Game/Combat/CombatModel.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
@@ -82,6 +84,17 @@ TEST_P(MutantInWorld, TheEventsLinesFollowTheServerInTheChat) {
             if (push.Log) EXPECT_EQ(combat.System.empty() ? std::string() : combat.System.back(), line);
             return true;
         });
+        if (i == 5) {
+            // The weakening shows its icon beside the gauges: the sample game's race scar, not a bare tinted square.
+            road.Then("the weakening's icon", [&, frames = 0](ZqGameApp& app) mutable {
+                if (!app.Hud->Effects->MutantIconShown || ++frames < 3) return false;
+                const Element* icon = app.Hud->Root()->FindDeep("mutant debuff");
+                const CanvasImage* picture = icon ? icon->As<CanvasImage>() : nullptr;
+                EXPECT_TRUE(picture && picture->GetSprite()) << "the weakening's icon has no picture";
+                PlayRoad::Shot("mutant-debuff-" + screen.Tag() + ".png");
+                return true;
+            });
+        }
         if (i == 3) {
             road.Then("the pill shows the running attack", [&, frames = 0](ZqGameApp& app) mutable {
                 if (!app.Hud->Pills->Mutant->Visible() || ++frames < 3) return false;
