@@ -81,7 +81,10 @@ TEST(BugReportPortalTest, TheWaitBeforeTheNextReportSurvivesARestart) {
     {
         Settings store;
         store.Open(file);
-        const ZqBugCooldown cooldown = ZqBugUpload::StoredCooldown(store);
+        ZqBugCooldown cooldown = ZqBugUpload::StoredCooldown(store);
+        // The clock stands still here, so that a second that ends between the answer and the reading changes nothing.
+        const int64_t now = UnixNowMs() / 1000;
+        cooldown.Now = [now] { return now; };
         EXPECT_EQ(cooldown.Remaining(), 0);
         ZqBugResult tooOften;
         tooOften.What = ZqBugResult::Kind::TooOften;
