@@ -198,12 +198,18 @@ void ThirdPersonCamera::Place(float k, float dt) {
             camera->Near = Sky01 >= 1 ? 2 : 0.2f;
         }
     }
+    // A new target or a jump of the target (a map change, a portal, a recall) leaves behind whatever had pulled the
+    // boom in: the boom takes the length that the new place allows at once, as the focus height does.
+    const float snapDistance = FocusSnap * SceneScale;
+    const bool jumped =
+        Target.Id() != _placedFor || LengthSquared(Target->Position() - _focus.Last) > snapDistance * snapDistance;
+    _placedFor = Target.Id();
     const Vec3 focus = FocusOf(_focus, Target->Position(), _height, dt);
     Quat rotation = Euler(_cPitch, _cYaw, 0);
     const Vec3 back = rotation * Vec3(0, 0, -1);
     const float want = Rules::PitchShortened(_tDist / SceneScale, _cPitch) * SceneScale;
     _col.Cur = _cDist;
-    ZqCameraCollision::Step(_col, SkipHit, focus, back, want, k, dt);
+    ZqCameraCollision::Step(_col, SkipHit, focus, back, want, jumped ? 1 : k, dt);
     _cDist = _col.Cur;
     // A boom pulled in to nothing would put the camera in the back of the head: it rises over the obstacle
     // instead, and sinks back as the boom behind grows again.

@@ -111,6 +111,8 @@ private:
     FocusState _focus;
     float _lift = 0;
     float _placed = 0;
+    /// The target that the last frame placed the camera behind.
+    uint64_t _placedFor = 0;
 };
 
 }  // namespace zq

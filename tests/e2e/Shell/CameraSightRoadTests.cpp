@@ -1,6 +1,6 @@
 // The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
-// distance from the character instead of falling into the back of its head, and the sky camera rises over the town,
-// also from under a tree.
+// distance from the character instead of falling into the back of its head, the sky camera rises over the town, also
+// from under a tree, and a portal trip does not bring the camera in close on the next map.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/PortalPrompts.h"
 #include "App/Play/ViewOptions.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -181,6 +182,59 @@ TEST(CameraSightRoad, AClickWalkLeavesTheCameraWhereThePlayerTurnedIt) {
         }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
+}
+
+/// The player walks into a portal of the home town, where what stands around it pulls the boom in, and takes it: on
+/// the next map the camera stands as far behind her as it stood before the trip from her first frame there, instead of
+/// arriving close in and easing out again.
+TEST(CameraSightRoad, AfterAPortalTripTheCameraKeepsItsDistance) {
+    LocalServer server;
+    PlayRoad road(server, "camportal", "1280x720");
+    int homeMap = -1;
+    float before = 0, least = 1e9f;
+    road.Then("the boom at rest in the town",
+              [&, settled = 0](ZqGameApp& app) mutable {
+                  if (app.Local()->Moving() || ++settled < 60) return false;
+                  before = app.World()->CamRig()->CurrentDistance();
+                  homeMap = app.Session()->Base.MapIndex;
+                  return true;
+              })
+        .Then("walk into a portal",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  for (const ZqPortal& portal : portals.Portals) {
+                      const auto centre = portals.PortalCentre(portal.Index);
+                      if (!portal.Usable(app.Local()->RaceSex) || !centre) continue;
+                      app.Local()->MoveTo(*centre);
+                      return true;
+                  }
+                  return false;
+              })
+        .Then("the map-move prompt shows",
+              [&](ZqGameApp& app) { return !FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty(); })
+        .Then("choose its destination",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  // What stands around the portal has pulled the boom in on her way into it.
+                  EXPECT_LT(app.World()->CamRig()->CurrentDistance(), before - 1) << "nothing behind at the portal";
+                  return app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+              })
+        .Then("the next map",
+              [&](ZqGameApp& app) {
+                  return app.Session()->Base.MapIndex != homeMap && app.MapReady() &&
+                         app.Session()->State == SessionState::InWorld;
+              })
+        .Then("standing where she arrived", [&, frames = 0](ZqGameApp& app) mutable {
+            const ThirdPersonCamera& rig = *app.World()->CamRig();
+            least = std::min(least, rig.CurrentDistance());
+            if (++frames < 120) return false;
+            EXPECT_FALSE(app.Local()->Moving());
+            EXPECT_GT(least, before - 0.05f) << "before the trip " << before << ", after " << least << ", at "
+                                             << app.Local()->Pos.x << " " << app.Local()->Pos.z;
+            PlayRoad::Shot("camera-after-portal-1280x720.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
 }
 
 }  // namespace
