@@ -60,10 +60,10 @@ bool ShadowReach::ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) co
     const Box box = InSunSpace(worldBox);
     const Mat4 toWorld = glm::transpose(_toSun);
     // The box's faces in the sun's space, each corner numbered by which of its axes lie at the top.
-    std::array<Vec3, 8> corners;
+    std::array<Vec3, 8> turned;
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner = worldBox.Min() + worldBox.Size() * Vec3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
-        corners[size_t(i)] = Vec3(_toSun * Vec4(corner, 1));
+        turned[size_t(i)] = Vec3(_toSun * Vec4(corner, 1));
     }
     static constexpr int Faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                         {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -71,20 +71,25 @@ bool ShadowReach::ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) co
     // What of the box lies in it is bounded by the faces of the box cut to it, and by the corners of its near end
     // that lie in the box.
     const auto add = [&](Vec3 inSun) { hull.push_back(Vec3(toWorld * Vec4(inSun, 1))); };
-    // Both lists are kept from call to call, so that a steady frame allocates nothing here.
-    std::vector<Vec3>& polygon = _polygon;
-    std::vector<Vec3>& cut = _cut;
+    // A cut keeps at most a corner and a crossing for each corner it had, so a face of four cut by five planes keeps at
+    // most 4 * 2^5, however rounding bends it (a flat face keeps nine). The cut runs in fixed arrays: this is asked for
+    // every shaded draw and every caster that shades it, each frame.
+    constexpr size_t MostCorners = 4 << 5;
+    std::array<Vec3, MostCorners> polygon;
+    std::array<Vec3, MostCorners> cut;
+    size_t corners = 0;
     const auto clip = [&](int axis, float limit, float side) {
-        cut.clear();
-        for (size_t i = 0; i < polygon.size(); ++i) {
+        size_t kept = 0;
+        for (size_t i = 0; i < corners; ++i) {
             const Vec3 a = polygon[i];
-            const Vec3 b = polygon[(i + 1) % polygon.size()];
+            const Vec3 b = polygon[i + 1 == corners ? 0 : i + 1];
             const float da = side * (a[axis] - limit);
             const float db = side * (b[axis] - limit);
-            if (da >= 0) cut.push_back(a);
-            if ((da >= 0) != (db >= 0)) cut.push_back(a + (b - a) * (da / (da - db)));
+            if (da >= 0) cut[kept++] = a;
+            if ((da >= 0) != (db >= 0)) cut[kept++] = a + (b - a) * (da / (da - db));
         }
-        std::swap(polygon, cut);
+        std::copy_n(cut.begin(), kept, polygon.begin());
+        corners = kept;
     };
     ForCascadesOver(worldBox, box, [&](const Cascade& cascade) {
         for (const Box& caster : cascade.Casters) {
@@ -92,15 +97,16 @@ bool ShadowReach::ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) co
             const Vec3 low = caster.Min - cascade.Margin;
             const Vec3 high = caster.Max + cascade.Margin;
             for (const auto& face : Faces) {
-                polygon.assign({corners[size_t(face[0])], corners[size_t(face[1])], corners[size_t(face[2])],
-                                corners[size_t(face[3])]});
+                for (size_t i = 0; i < 4; ++i)
+                    polygon[i] = turned[size_t(face[i])];
+                corners = 4;
                 for (int axis = 0; axis < 2; ++axis) {
                     clip(axis, low[axis], 1);
                     clip(axis, high[axis], -1);
                 }
                 clip(2, low.z, 1);
-                for (const Vec3& point : polygon)
-                    add(point);
+                for (size_t i = 0; i < corners; ++i)
+                    add(polygon[i]);
             }
             for (int i = 0; i < 4; ++i) {
                 const Vec3 end(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, low.z);

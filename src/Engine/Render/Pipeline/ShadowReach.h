@@ -52,9 +52,6 @@ private:
     Mat4 _toSun{1};
     std::array<Cascade, MaxShadowCascades> _cascades;
     size_t _count = 0;
-    /// The face of a box being cut to a caster's shadow in `ShadedHull`, and the cut beside it.
-    mutable std::vector<Vec3> _polygon;
-    mutable std::vector<Vec3> _cut;
 };
 
 }  // namespace zq
