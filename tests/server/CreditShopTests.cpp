@@ -28,6 +28,21 @@ Bytes Last(HeadlessClient& client, ZqOp op) {
     return {};
 }
 
+/// Feeds the catalogue's parts to the shop as they come, until it holds the whole of it: how many parts there are
+/// follows from the goods that the sample game sells.
+void TakeCatalogue(HeadlessClient& client, ZqCashShop& shop) {
+    size_t fed = 0;
+    client.PumpUntil(
+        [&] {
+            for (; fed < client.Packets.size(); ++fed) {
+                const auto& [op, body] = client.Packets[fed];
+                if (op == Op::cash_catalog) EXPECT_TRUE(shop.OnCatalogPart(body));
+            }
+            return shop.CatalogFromServer;
+        },
+        "the whole catalogue");
+}
+
 /// The stand-in's cash shop, read by the client's model: the catalogue comes unasked in parts, the goods list tells
 /// the balance and the events; a good dearer than the balance and a price that the shop no longer asks are refused
 /// with their codes, and a set of one good from each row is bought at the set rate into the bag.
@@ -36,9 +51,7 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     HeadlessClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ZqCashShop shop;
-    ada.PumpUntil([&] { return ada.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
-    for (const auto& [op, body] : ada.Packets)
-        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+    TakeCatalogue(ada, shop);
     ASSERT_TRUE(shop.CatalogFromServer);
     EXPECT_GE(shop.Goods.size(), 9u);
     // Every good that the stand-in offers reaches the client's model whole, field for field and in its order.
@@ -165,9 +178,7 @@ TEST(ServerCreditShop, ASeededCharacterIsRefusedByRoomBeforeCreditsAndLiftedRule
     });
     EXPECT_EQ(server.Command(Format("/credits {0}", index)), "credits 140");
     ZqCashShop shop;
-    bea.PumpUntil([&] { return bea.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
-    for (const auto& [op, body] : bea.Packets)
-        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+    TakeCatalogue(bea, shop);
     const auto buy = [&](const CashGood& good, const char* what) {
         const int before = bea.Received(Op::result_csi_error) + bea.Received(Op::result_csi_buy_zocl);
         const ZqCashShopFeed::BuyLine line{.Good = good, .Count = 1};
@@ -180,6 +191,7 @@ TEST(ServerCreditShop, ASeededCharacterIsRefusedByRoomBeforeCreditsAndLiftedRule
     std::vector<CashGood> items;
     std::ranges::copy_if(shop.Goods, std::back_inserter(items),
                          [](const CashGood& good) { return !ZqCashShopFeed::IsPremium(good); });
+    ASSERT_FALSE(items.empty()) << "the shop sells items";
     const CashGood cheap = *std::ranges::min_element(items, {}, &CashGood::Price);
     const CashGood dear = *std::ranges::max_element(items, {}, &CashGood::Price);
     CashGood wrong = cheap;
@@ -232,9 +244,7 @@ TEST(ServerCreditShop, TheConsolesPremiumLastsBeyondItsOwnMessageAndLeavesTheBou
     EXPECT_FALSE(active(4, "the grant taken away"));
 
     ZqCashShop shop;
-    ada.PumpUntil([&] { return ada.Received(Op::cash_catalog) >= 3; }, "the catalogue's parts");
-    for (const auto& [op, body] : ada.Packets)
-        if (op == Op::cash_catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+    TakeCatalogue(ada, shop);
     const auto week = std::ranges::find_if(
         shop.Goods, [](const CashGood& good) { return ZqCashShopFeed::IsPremium(good) && good.Index == 7; });
     ASSERT_NE(week, shop.Goods.end());
