@@ -25,6 +25,7 @@
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqSeasons.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -482,6 +483,37 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
     MapEnvironment::DataFile.clear();
 }
 
+// The clouds dress for the season in force, which the player may leave to the server, not for the chosen one alone.
+TEST(MapSky, TheCloudsWearTheSeasonInForce) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    ZqEnvironment::ApplyModeString("Improved:Defaults");
+    ASSERT_EQ(ZqEnvironment::Options().season, -1);
+    const struct {
+        Season Server;
+        float Winter;
+    } cases[] = {{Season::Winter, 1}, {Season::Summer, 0}};
+    for (const auto& c : cases) {
+        ZqSeasons::SetServerSeason(c.Server);
+        environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+        environment.Update(camera.Get());
+        ASSERT_TRUE(environment.CloudDome());
+        const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();
+        ASSERT_TRUE(clouds && clouds->FirstMaterial());
+        EXPECT_EQ(clouds->FirstMaterial()->GetFloat("_Winter"), c.Winter) << int(c.Server);
+        environment.Unload();
+    }
+    ZqSeasons::SetServerSeason(std::nullopt);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+    MapEnvironment::DataFile.clear();
+}
+
 }  // namespace
 }  // namespace zq
 
@@ -818,6 +850,33 @@ namespace {
 
 // Low has no ambient occlusion, Improved the player's choice and Original whatever the pipeline had before the looks
 // first switched it, however often they switched it since.
+// A map that goes takes its fog with it; the next map of the same look and camera gives the look's fog again.
+TEST(MapEnvironment, EveryMapInTheClassicLooksHasTheirFixedFog) {
+    HeadlessEngine engine;
+    const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
+    camera->Far = 500;
+    const FogSettings& fog = engine.GetGraphics().Lighting.Fog;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    MapEnvironment::DataFile = "/nonexistent/map_env.json";
+    for (const std::string_view look : {"Original", "Low"}) {
+        ZqEnvironment::ApplyModeString(look);
+        for (int map = 0; map < 2; ++map) {
+            environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
+            environment.Update(camera.Get());
+            environment.Update(camera.Get());
+            EXPECT_TRUE(fog.Enabled) << look << " map " << map;
+            EXPECT_EQ(fog.Tint.B, MapEnvironment::OriginalFog.B) << look << " map " << map;
+            EXPECT_NEAR(fog.End, 475, 1e-3f) << look << " map " << map;
+            environment.Unload();
+            EXPECT_FALSE(fog.Enabled);
+        }
+    }
+    MapEnvironment::DataFile.clear();
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+}
+
 TEST(MapEnvironment, AmbientOcclusionFollowsTheLookAndComesBackAsThePipelineHadIt) {
     for (const bool pipeline : {true, false}) {
         HeadlessEngine engine;

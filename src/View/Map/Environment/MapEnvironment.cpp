@@ -252,7 +252,10 @@ void MapEnvironment::Update(const Camera* camera) {
         ZqEnvironment::ApplyGlobals();
         _optionsKey = key;
     }
-    if (optionsChanged || _remasterMode != mode ||
+    // A camera that the look has not yet been applied to on this map gets it too: the map's start applies it
+    // without one, and the fog that the classic looks set there was taken away with the map before.
+    const uint64_t drawingId = drawing ? drawing->Id() : 0;
+    if (optionsChanged || _remasterMode != mode || (drawing && drawingId != _lookCamera) ||
         (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
         if (_remasterMode != mode) {
             // A new look shows its own materials on what is already loaded.
@@ -262,6 +265,7 @@ void MapEnvironment::Update(const Camera* camera) {
             ApplySky(mode);
         }
         _remasterMode = mode;
+        if (drawing) _lookCamera = drawingId;
         EnvCamera(drawing, mode);
         _remaster.RemasterApplyMode(mode, drawing);
     }
@@ -318,6 +322,7 @@ void MapEnvironment::Unload() {
     _remaster.RemasterUnload();
     _remasterMode.reset();
     _optionsKey.reset();
+    _lookCamera = 0;
     if (const NodeHandle fill = MapRemaster::FillLight()) fill->SetActive(false);
     _water.Unload();
     _foliage.Unload();
@@ -464,7 +469,7 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     _clouds->SetRotation(Quat(1, 0, 0, 0));
     const Vec3 parent = _clouds->Parent() ? _clouds->Parent()->LossyScale() : Vec3(1);
     _clouds->SetLocalScale(Vec3(60) / glm::max(parent, Vec3(1e-6f)));
-    _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
+    _cloudMat->SetFloat("_Winter", ZqEnvironment::EffectiveSeason() == Season::Winter ? 1.0f : 0.0f);
 }
 
 void MapEnvironment::ApplyGrassLayers(EnvMode mode) {

@@ -178,6 +178,8 @@ private:
     std::optional<EnvMode> _remasterMode;
     /// The options that the globals were last applied for, packed (`OptionsKey`).
     std::optional<uint64_t> _optionsKey;
+    /// The camera that the look was last applied to on this map, by its id; 0 for none yet.
+    uint64_t _lookCamera = 0;
     MapHd _hd;
     MapDecor _decor;
     MapShips _ships;
