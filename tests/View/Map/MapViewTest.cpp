@@ -768,6 +768,23 @@ TEST_F(MapViewTest, TheSkyAndTheFogFollowTheLookOnTheLoadedMap) {
     _map.Unload();
 }
 
+// A broken environment file is said once in the console, and every map then has the defaults.
+TEST(MapEnvironment, ABrokenFileIsSaidAndGivesEveryMapTheDefaults) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}, "fog": {"end": 900}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    const ConsoleCapture console;
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+    EXPECT_EQ(console.Count("[zq] map_env.json: "), 1) << console.Text();
+    EXPECT_FALSE(environment.Settings().Snow);
+    EXPECT_FALSE(environment.Settings().HasFog);
+    environment.Unload();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapEnvEntry, SwitchesCountOnlyWhenWrittenAsSwitches) {
     const struct {
         std::string_view Json;

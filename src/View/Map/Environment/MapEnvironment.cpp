@@ -109,7 +109,7 @@ void MapEnvironment::ReadSettings(const MapEntry& entry) {
             }
         }
     } catch (const std::exception& error) {
-        Console::Warning("[zq] map environment {0}: {1}", file.filename().string(), error.what());
+        Console::Warning("[zq] map_env.json: {0}", error.what());
     }
 }
 
