@@ -867,8 +867,9 @@ namespace {
 
 // Low has no ambient occlusion, Improved the player's choice and Original whatever the pipeline had before the looks
 // first switched it, however often they switched it since.
-// A map that goes takes its fog with it; the next map of the same look and camera gives the look's fog again.
-TEST(MapEnvironment, EveryMapInTheClassicLooksHasTheirFixedFog) {
+// A map that goes takes its fog with it; the next map of the same look and camera gives the look's fog again. The
+// look also says whether the camera copies the opaque scene for what is drawn through.
+TEST(MapEnvironment, EveryMapGivesItsCameraTheFogAndTheSceneCopiesOfTheLook) {
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     camera->Far = 500;
@@ -885,10 +886,19 @@ TEST(MapEnvironment, EveryMapInTheClassicLooksHasTheirFixedFog) {
             EXPECT_TRUE(fog.Enabled) << look << " map " << map;
             EXPECT_EQ(fog.Tint.B, MapEnvironment::OriginalFog.B) << look << " map " << map;
             EXPECT_NEAR(fog.End, 475, 1e-3f) << look << " map " << map;
+            EXPECT_EQ(camera->AllowSceneCopies, look != "Low") << look;
             environment.Unload();
             EXPECT_FALSE(fog.Enabled);
         }
     }
+    environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
+    for (const auto& [look, copies] :
+         {std::pair("Improved", true), std::pair("Low", false), std::pair("Original", true)}) {
+        ZqEnvironment::ApplyModeString(look);
+        environment.Update(camera.Get());
+        EXPECT_EQ(camera->AllowSceneCopies, copies) << look;
+    }
+    environment.Unload();
     MapEnvironment::DataFile.clear();
     ZqEnvironment::Set(EnvOptions{}, false);
     ZqDayNight::TimeOverride.reset();

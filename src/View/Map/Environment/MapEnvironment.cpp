@@ -484,6 +484,9 @@ void MapEnvironment::EnvCamera(Camera* cam, EnvMode mode) {
     cam->LayerCullDistances[ZqEnvironment::GrassLayer] = mode == EnvMode::Low        ? 60.0f
                                                          : mode == EnvMode::Improved ? MapFoliage::GrassFadeEnd + 5
                                                                                      : 0.0f;
+    // The Low look spares the copies of the opaque scene that transparent surfaces may read; their shaders then take
+    // the fog's colour and the far plane.
+    cam->AllowSceneCopies = mode != EnvMode::Low;
     if (mode != EnvMode::Improved) EnvFog(cam, false);
 }
 
