@@ -349,6 +349,39 @@ TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
 namespace zq {
 namespace {
 
+// Without the clock the light stands at the flare's noon: a direction towards it, whatever the flare's distance.
+TEST(MapSky, TheFixedNoonLooksTowardsTheFlare) {
+    TempDir folder;
+    folder.Write("map_env.json",
+                 R"({"maps": {"far": {"flare_pos": [3000, 4000, 0]}, "here": {"flare_pos": [0, 0, 0]}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    const Handle<Light> sun = engine.GetScene().Create("Sun")->Add<Light>(LightType::Directional);
+    engine.GetGraphics().Lighting.Sun = sun;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    ZqEnvironment::ApplyModeString("Improved:Summer:Noon:FixedLight");
+    const struct {
+        std::string_view Map;
+        Vec3 Towards;
+    } cases[] = {{"Far", {-0.6f, 0.8f, 0}}, {"Here", -(sun->GetNode().Rotation() * Axis::Forward)}};
+    for (const auto& c : cases) {
+        environment.BeginMap(MapEntry{.code = std::string(c.Map), .folder = std::string(c.Map)},
+                             engine.GetScene().Create("root"));
+        environment.Update(nullptr);
+        const Vec4 global = engine.GetGraphics().Globals.GetVector("_ZqSunDirW");
+        for (const Vec3& towards : {environment.Current().SunDir, Vec3(global), -sun->GetNode().Forward()}) {
+            EXPECT_NEAR(towards.x, c.Towards.x, 1e-4f) << c.Map;
+            EXPECT_NEAR(towards.y, c.Towards.y, 1e-4f) << c.Map;
+            EXPECT_NEAR(towards.z, c.Towards.z, 1e-4f) << c.Map;
+        }
+        environment.Unload();
+    }
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
     const MaterialPtr base = Material::Create(BuiltinShader::Gltf, "dome");
     const MaterialPtr veil = Material::Create(BuiltinShader::Gltf, "veil");

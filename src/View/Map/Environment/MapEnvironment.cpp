@@ -185,9 +185,11 @@ void MapEnvironment::Update(const Camera* camera) {
     const Color baseColour = _sunOrig ? _sunOrig->Tint : BaseSun;
     const float baseIntensity = _sunOrig ? _sunOrig->Intensity : BaseIntensity;
     // The flare stands for the sun at noon; a map without one, or whose flare is no sun, keeps the scene's noon.
-    Vec3 noon = ZqCoords::DirToVantor(MapEnvEntry{}.NoonSun);
-    if (_settings.HasFlare && !_settings.NoSun)
-        noon = ZqCoords::DirToVantor(_settings.NoonSun);
+    // A flare is a place, far off: only its direction counts, and one at the eye gives none.
+    Vec3 noon = glm::normalize(ZqCoords::DirToVantor(MapEnvEntry{}.NoonSun));
+    const Vec3 flare = ZqCoords::DirToVantor(_settings.NoonSun);
+    if (_settings.HasFlare && !_settings.NoSun && glm::length(flare) > 1e-5f)
+        noon = glm::normalize(flare);
     else if (_sunOrig)
         noon = _sunOrig->Rotation * -Axis::Forward;
     if (_cycleOn) {
