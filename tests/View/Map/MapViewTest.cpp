@@ -382,6 +382,28 @@ TEST(MapSky, TheFixedNoonLooksTowardsTheFlare) {
     MapEnvironment::DataFile.clear();
 }
 
+// A scene without a sun gets one of the map's own, lit by white light of 1.6 at noon, and loses it with the map.
+TEST(MapSky, ASunOfTheMapsOwnShinesWhiteAtNoon) {
+    HeadlessEngine engine;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    MapEnvironment::DataFile = "/nonexistent/map_env.json";
+    ZqEnvironment::ApplyModeString("Improved:Summer:Noon");
+    environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
+    environment.Update(nullptr);
+    const Handle<Light> sun = environment.Sun();
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(engine.GetGraphics().Lighting.Sun, sun);
+    EXPECT_FLOAT_EQ(sun->Intensity, 1.6f);
+    EXPECT_EQ(sun->Tint, Color::White);
+    EXPECT_EQ(engine.GetGraphics().Globals.GetColor("_ZqSunColor"), Color::White);
+    environment.Unload();
+    EXPECT_FALSE(sun);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
     const MaterialPtr base = Material::Create(BuiltinShader::Gltf, "dome");
     const MaterialPtr veil = Material::Create(BuiltinShader::Gltf, "veil");

@@ -68,8 +68,9 @@ public:
     static constexpr float ImprovedShadowStrength = 0.5f;
     /// The fog of the Low and Original looks, whatever the map.
     static constexpr Color OriginalFog{0.55f, 0.66f, 0.8f, 1};
-    Color BaseSun{1, 0.96f, 0.9f, 1};
-    float BaseIntensity = 1.25f;
+    /// The day's light of a sun that the map brings itself, in a scene without one.
+    static constexpr Color BaseSun = Color::White;
+    static constexpr float BaseIntensity = 1.6f;
 
     /// Without a model cache there are no ships.
     explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
