@@ -12,6 +12,7 @@
 #include "Support/SampleGame.h"
 #include "Support/e2e/InProcessClient.h"
 #include "View/Assets/ZqMaterialLib.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 
@@ -64,6 +65,15 @@ TEST(InProcessLook, EachClientReadsTheLookOfItsOwnSettings) {
     EXPECT_EQ(third->Options.mode, defaults.mode);
     EXPECT_EQ(third->Options.waterReflections, defaults.waterReflections);
     EXPECT_FALSE(third->TimeStands);
+}
+
+// A client finds the maps' air and light in its own game folder, and leaves no folder of its own behind for the
+// next client of the process, whose game may lie elsewhere.
+TEST(InProcessLook, AClientLeavesTheNextToFindTheMapsLightInItsOwnGame) {
+    TempDir home;
+    ASSERT_TRUE(MapEnvironment::DataFile.empty());
+    ASSERT_TRUE(LookAtStart(home));
+    EXPECT_TRUE(MapEnvironment::DataFile.empty()) << MapEnvironment::DataFile;
 }
 
 // The material library's textures are made again for each client's device: the detail noise that a later client

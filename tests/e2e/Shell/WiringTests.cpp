@@ -55,6 +55,8 @@
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
+#include "View/Map/Environment/MapEnvironment.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -187,6 +189,8 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
         // of the world) have had their turn.
         if (++frames < 30) return false;
         stage("world");
+        // The map's air and light come from its entry in the game's own map_env.json.
+        EXPECT_TRUE(app.World()->Map.Environment().Settings().HasFog) << "the map's entry of map_env.json is found";
         std::set<int> signedIn;
         app.App.Close.Each([&](CloseRank rank, const Closable& closable) {
             if (closable.IsOpen && closable.Close) signedIn.insert(int(rank));
