@@ -5,10 +5,8 @@
 #include "App/Session/ZoneDispatch.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Tables/ZqStep3Data.h"
-#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
-#include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/ZqBlows.h"
 #include "View/World/ZqWorldView.h"
 
@@ -43,7 +41,6 @@ WorldEntry::~WorldEntry() {
 void WorldEntry::CreateMapStage() {
     if (_world || !Engine::Exists()) return;
     const auto& config = _app.Config;
-    if (MapEnvironment::DataFile.empty()) MapEnvironment::DataFile = ZqTables::DataDir() / "map_env.json";
     _world = std::make_unique<ZqWorldView>(Engine::Current().GetScene(), config.AssetsRoot);
     _world->Map.LoadEntities = config.LoadEntities;
     _world->Map.LoadSky = config.LoadSky;
