@@ -35,6 +35,8 @@
 #include "View/Assets/ZqMaterialLib.h"
 #include "View/Assets/ZqWarmup.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqSeasonDecor.h"
+#include "View/Map/Environment/ZqSeasons.h"
 #include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
@@ -93,6 +95,9 @@ int RunClient(const ClientHooks& hooks) {
     } closeSettings;
     // The look is read from these settings, not kept from a client that ran before in the same process.
     ZqEnvironment::Forget();
+    // Nor are the season files of the game folder, which that client read from its own.
+    ZqSeasons::ResetOperatorSeason();
+    ZqSeasonDecor::Reload();
     // Nor are the material library's textures: a client before it uploaded them to its own device, which is gone,
     // and kept no copy of their pixels.
     ZqMaterialLib::Reset();

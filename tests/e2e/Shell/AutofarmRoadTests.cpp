@@ -1,18 +1,26 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/AutofarmFeature.h"
 #include "Base/Format.h"
+#include "Base/Signal.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/EventSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldEntity.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "UI/Hud/HudPill.h"
@@ -135,16 +143,33 @@ void ClearHerd(LocalServer& server, const FarmFeature::Zone& zone) {
     });
 }
 
-/// A point on the screen over open ground near the middle, with nothing of the world and no window under it.
+/// What a press at the point would meet first, as the client's pointer takes it: a window, a dropped item, a
+/// character, or the ground; empty for open ground.
+std::string UnderPointer(ZqGameApp& app, Vec2 at) {
+    ZqWorldView* world = app.World();
+    Vec3 ground;
+    if (CanvasSystem::Current().Events().IsOverUi(at)) return "a window";
+    if (world->Picker.PickGroundItem(at.x, at.y) >= 0) return "a dropped item";
+    if (const EntityRef entity = world->Picker.PickObject(at.x, at.y)) return entity->Name;
+    if (!world->Picker.PickGround(at.x, at.y, ground)) return "no ground";
+    return {};
+}
+
+/// A point on the screen over open ground near the middle, with nothing of the world and no window under it or a
+/// little way around it: the farm moves the avatar, and the camera with it, between the press and the frame that
+/// takes it.
 std::optional<Vec2> OpenGround(ZqGameApp& app) {
     ZqWorldView* world = app.World();
     if (!world || !world->MainCamera()) return std::nullopt;
     const auto size = world->MainCamera()->PixelSize();
-    for (const float dy : {0.62f, 0.66f, 0.58f, 0.7f}) {
-        for (const float dx : {0.38f, 0.62f, 0.32f, 0.68f}) {
+    const float margin = 0.04f * float(size.y);
+    for (const float dy : {0.62f, 0.66f, 0.58f, 0.7f, 0.54f, 0.74f}) {
+        for (const float dx : {0.38f, 0.62f, 0.32f, 0.68f, 0.26f, 0.74f}) {
             const Vec2 at{dx * float(size.x), dy * float(size.y)};
-            Vec3 ground;
-            if (!world->Picker.PickObject(at.x, at.y) && world->Picker.PickGround(at.x, at.y, ground)) return at;
+            const bool open = std::ranges::all_of(
+                std::initializer_list<Vec2>{{0, 0}, {-margin, 0}, {margin, 0}, {0, -margin}, {0, margin}},
+                [&](Vec2 off) { return UnderPointer(app, at + off).empty(); });
+            if (open) return at;
         }
     }
     return std::nullopt;
@@ -183,6 +208,12 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
             return server.With([killed](ServerContext&, ServerFeatures&) { return *killed; });
         };
         int blowsAtStart = 0;
+        Subscription groundPressed;
+        int groundPresses = 0;
+        bool pressed = false;
+        double pressedAt = -1;
+        std::string underPress;
+        std::vector<std::string> missed;
         const auto serverFarming = [&server] {
             return server.With([](ServerContext& context, ServerFeatures& features) {
                 bool active = false;
@@ -253,15 +284,50 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                       return looted || app.App.Clock.Real > until;
                   })
             .Then("a click on open ground stops it",
-                  [&, clicked = false](ZqGameApp& app) mutable {
-                      if (!clicked) {
-                          clicked = true;
+                  [&, shot = false](ZqGameApp& app) mutable {
+                      if (!shot) {
+                          shot = true;
                           PlayRoad::Shot(Format("autofarm-playing-{0}.png", size));
-                          ZqGameApp* client = &app;
-                          hand.ClickPoint([client] { return OpenGround(*client); });
+                          groundPressed = app.App.GroundPressed.Connect([&groundPresses] { ++groundPresses; });
                       }
                       if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
-                      return !FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmPlaying() && !serverFarming();
+                      if (groundPresses > 0) {
+                          const bool playing = FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmPlaying();
+                          if (!playing && !serverFarming()) return true;
+                          // The client took the press as a step on the ground: the farm must stop, here and on the
+                          // server, within the few frames that its request and the answer take.
+                          if (pressedAt < 0) pressedAt = app.App.Clock.Real;
+                          if (app.App.Clock.Real - pressedAt > 20) {
+                              ADD_FAILURE() << "a press on open ground left the farm playing"
+                                            << (playing ? " in the client" : " on the server");
+                              app.App.Quit(1);
+                          }
+                          return false;
+                      }
+                      // A press that something else took, which the farm's walk brought under the pointer after the
+                      // point was chosen, is given again, as a player would click the open ground once more.
+                      EXPECT_LT(missed.size(), 3u) << "presses that met something else: " << Join(missed, "; ");
+                      if (missed.size() >= 3) return true;
+                      ZqGameApp* client = &app;
+                      if (pressed) missed.push_back(underPress);
+                      pressed = true;
+                      // Chosen, moved to and pressed in one frame, so that the ground is where it was seen.
+                      hand.Steps.push_back([client](InputSystem& in) {
+                          const std::optional<Vec2> at = OpenGround(*client);
+                          if (!at) return false;
+                          in.MoveMouse(*at);
+                          in.PressMouse(0);
+                          in.ReleaseMouse(0);
+                          return true;
+                      });
+                      // What the client found under the pointer as it took the press, for the report of a miss.
+                      hand.Steps.push_back([client, &underPress](InputSystem& in) {
+                          const Vec2 at = in.Mouse().Position;
+                          underPress = Format("{0} at {1:0} {2:0}", UnderPointer(*client, at), at.x, at.y);
+                          return true;
+                      });
+                      hand.Wait(2);
+                      return false;
                   })
             .Then("the stop is said", [&, settleUntil = 0.0](ZqGameApp& app) mutable {
                 const auto& said = app.Login()->Combat.System;
@@ -290,7 +356,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                 std::cout << size << ": " << farm.Decisions << " decisions, " << farm.TargetsTaken << " targets, "
                           << blows() - blowsAtStart << " blows landed, " << kills() - killsAtStart << " kills, "
                           << farm.PotionsUsed << " potions, " << farm.BoxesTried << " box tries, farthest " << farthest
-                          << " of " << zone.Radius << "\n";
+                          << " of " << zone.Radius << ", clicks that met something else " << missed.size() << "\n";
                 return true;
             });
         ASSERT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();

@@ -15,6 +15,7 @@
 #include "Engine/Physics/Physics.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "RoadWalks.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -37,6 +38,16 @@ void SkyKey(Hand& hand) {
     hand.Do([] { return CanvasSystem::Current().Input()->ReleaseKey(Key::LeftAlt), true; });
 }
 
+/// Whether the sky camera has gone up; once it has, it must stand high over the character, which `fault` says when it
+/// does not.
+bool SkyCameraUp(ZqGameApp& app, const char* fault) {
+    if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
+    const ThirdPersonCamera& rig = *app.World()->CamRig();
+    const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
+    EXPECT_GT(above, 20) << fault;
+    return true;
+}
+
 /// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
 /// camera looks: the boom behind is pulled in, and the camera finds a pitch with the shortest boom or more. Alt+S then
 /// lifts the sky camera high over the town and Alt+S again brings it back.
@@ -46,14 +57,9 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
         PlayRoad road(server, "camstall", size);
         Hand hand;
         const glm::vec3 stall{-4094, 0, 5068};
-        road.Then("to the alchemist's stall",
-                  [&](ZqGameApp& app) {
-                      app.Local()->MoveTo(glm::vec3(stall.x, app.Local()->Pos.y, stall.z));
-                      return true;
-                  })
+        WalkAndRest(road, "to the alchemist's stall", stall)
             .Then("at the stall, the camera above the counter",
-                  [&, settled = 0](ZqGameApp& app) mutable {
-                      if (app.Local()->Moving() || ++settled < 60) return false;
+                  [&](ZqGameApp& app) {
                       const ThirdPersonCamera& rig = *app.World()->CamRig();
                       EXPECT_LT(rig.CurrentDistance(), rig.MinDistance) << "the stall stands right behind";
                       EXPECT_GE(Boom(app), rig.MinDistance - 0.01f) << "no camera in the back of the head";
@@ -65,10 +71,7 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
             .Then("Alt+S pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
             .Then("the sky camera up over the town",
                   [&](ZqGameApp& app) {
-                      if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
-                      const ThirdPersonCamera& rig = *app.World()->CamRig();
-                      const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
-                      EXPECT_GT(above, 20) << "the open sky over the stall";
+                      if (!SkyCameraUp(app, "the open sky over the stall")) return false;
                       PlayRoad::Shot(Format("sky-camera-{0}.png", size));
                       SkyKey(hand);
                       return true;
@@ -93,14 +96,9 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
         PlayRoad road(server, "camtree", size);
         Hand hand;
         const glm::vec3 tree{-3805, 0, 5032};
-        road.Then("to the blossom tree",
-                  [&](ZqGameApp& app) {
-                      app.Local()->MoveTo(glm::vec3(tree.x, app.Local()->Pos.y, tree.z));
-                      return true;
-                  })
+        WalkAndRest(road, "to the blossom tree", tree)
             .Then("under its crown",
-                  [&, settled = 0](ZqGameApp& app) mutable {
-                      if (app.Local()->Moving() || ++settled < 60) return false;
+                  [&](ZqGameApp& app) {
                       const Vec3 feet = app.World()->Avatar()->GetNode().Position();
                       const std::optional<RaycastHit> crown = Physics::Current().Raycast(
                           {feet + Vec3(0, 0.1f, 0), Axis::Up}, ViewOptions::SkyRay, {.Triggers = Triggers::Ignore});
@@ -111,10 +109,7 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
                   })
             .Then("Alt+S pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
             .Then("the sky camera up over the crown", [&](ZqGameApp& app) {
-                if (app.View.SkyCameraState() != ViewOptions::Sky::Up) return false;
-                const ThirdPersonCamera& rig = *app.World()->CamRig();
-                const float above = rig.GetNode().Position().y - app.World()->Avatar()->GetNode().Position().y;
-                EXPECT_GT(above, 20) << "the camera stopped under the crown";
+                if (!SkyCameraUp(app, "the camera stopped under the crown")) return false;
                 PlayRoad::Shot(Format("sky-camera-tree-{0}.png", size));
                 return true;
             });
@@ -192,23 +187,12 @@ TEST(CameraSightRoad, AfterAPortalTripTheCameraKeepsItsDistance) {
     PlayRoad road(server, "camportal", "1280x720");
     int homeMap = -1;
     float before = 0, least = 1e9f;
-    road.Then("the boom at rest in the town",
-              [&, settled = 0](ZqGameApp& app) mutable {
-                  if (app.Local()->Moving() || ++settled < 60) return false;
-                  before = app.World()->CamRig()->CurrentDistance();
-                  homeMap = app.Session()->Base.MapIndex;
-                  return true;
-              })
+    road.Then("the boom at rest in the town", CameraAtRest())
         .Then("walk into a portal",
               [&](ZqGameApp& app) {
-                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
-                  for (const ZqPortal& portal : portals.Portals) {
-                      const auto centre = portals.PortalCentre(portal.Index);
-                      if (!portal.Usable(app.Local()->RaceSex) || !centre) continue;
-                      app.Local()->MoveTo(*centre);
-                      return true;
-                  }
-                  return false;
+                  before = app.World()->CamRig()->CurrentDistance();
+                  homeMap = app.Session()->Base.MapIndex;
+                  return WalkIntoPortal(app) != nullptr;
               })
         .Then("the map-move prompt shows",
               [&](ZqGameApp& app) { return !FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty(); })

@@ -15,6 +15,7 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "RoadWalks.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
@@ -108,16 +109,9 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               })
         .Then("walk into a portal",
               [&](ZqGameApp& app) {
-                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
-                  for (const ZqPortal& portal : portals.Portals) {
-                      if (!portal.Usable(app.Local()->RaceSex)) continue;
-                      const auto centre = portals.PortalCentre(portal.Index);
-                      if (!centre) continue;
-                      portalCode = portal.Code;
-                      app.Local()->MoveTo(*centre);
-                      return true;
-                  }
-                  return false;
+                  const ZqPortal* portal = WalkIntoPortal(app);
+                  if (portal) portalCode = portal->Code;
+                  return portal != nullptr;
               })
         .Then("the map-move prompt shows",
               [&](ZqGameApp& app) { return !FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty(); })

@@ -28,6 +28,7 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "RoadWalks.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -315,19 +316,6 @@ struct Purchase {
 inline ServerContent::ItemName ItemCoded(LocalServer& server, std::string_view code) {
     return server.With([code](ServerContext& context, ServerFeatures&) { return context.Content.ItemByCode(code); })
         .value();
-}
-
-/// Walks into the portal of this map whose code ends in `suffix`; false while there is none.
-inline bool WalkIntoPortal(ZqGameApp& app, std::string_view suffix) {
-    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
-    for (const ZqPortal& portal : portals.Portals) {
-        if (!portal.Usable(app.Local()->RaceSex) || !portal.Code.ends_with(suffix)) continue;
-        const auto centre = portals.PortalCentre(portal.Index);
-        if (!centre) continue;
-        app.Local()->MoveTo(*centre);
-        return true;
-    }
-    return false;
 }
 
 /// Chooses the first destination of the map-move prompt once it shows.

@@ -23,7 +23,8 @@ Season FromDate(std::chrono::year_month_day date);
 /// Today's date on this machine's clock and time zone.
 std::chrono::year_month_day LocalToday();
 std::optional<Season> OperatorSeason();
-/// Forgets the operator's file, so that it is read again; for tests.
+/// Forgets the operator's file, so that it is read again: a client starts with it, since one before it in the process
+/// may have read another game folder's.
 void ResetOperatorSeason();
 Season Current();
 /// Snow particles a second for the snowfall option in a look.

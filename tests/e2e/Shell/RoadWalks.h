@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/PortalPrompts.h"
+#include "Game/Navigation/ZqPortals.h"
+#include "Game/Player/LocalPlayer.h"
+#include "PlayRoad.h"
+#include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqWorldView.h"
+
+// The walks that the roads share: into a portal, and to a spot where the camera then comes to rest.
+namespace zq {
+
+/// Walks into the first portal of this map that the avatar may take and whose code ends in `suffix`; the portal, or
+/// null while there is none.
+inline const ZqPortal* WalkIntoPortal(ZqGameApp& app, std::string_view suffix = {}) {
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+    for (const ZqPortal& portal : portals.Portals) {
+        if (!portal.Usable(app.Local()->RaceSex) || !portal.Code.ends_with(suffix)) continue;
+        const auto centre = portals.PortalCentre(portal.Index);
+        if (!centre) continue;
+        app.Local()->MoveTo(*centre);
+        return &portal;
+    }
+    return nullptr;
+}
+
+/// A step that is done once the avatar stands still and the camera has come to rest behind her: the boom's length and
+/// the camera's place the same, to a millimetre, over `Frames` frames in a row. A camera that is still moving after
+/// `Patience` seconds of the client's clock fails the test, saying how it moved, and ends the road at this step.
+struct CameraAtRest {
+    static constexpr int Frames = 10;
+    static constexpr double Patience = 30;
+    static constexpr float Still = 0.001f;
+
+    bool operator()(ZqGameApp& app) {
+        const ThirdPersonCamera& rig = *app.World()->CamRig();
+        const Vec3 place = rig.GetNode().Position();
+        const float boom = rig.CurrentDistance();
+        if (since < 0) since = app.App.Clock.Real;
+        moved = glm::length(place - lastPlace);
+        stretched = boom - lastBoom;
+        const bool still = !app.Local()->Moving() && moved < Still && std::abs(stretched) < Still;
+        lastPlace = place;
+        lastBoom = boom;
+        resting = still ? resting + 1 : 0;
+        if (resting >= Frames) return true;
+        if (app.App.Clock.Real - since > Patience && !failed) {
+            failed = true;
+            ADD_FAILURE() << "the camera did not come to rest in " << Patience << " s: in its last frame it moved "
+                          << moved << " and its boom changed by " << stretched
+                          << (app.Local()->Moving() ? ", walking" : "");
+            app.App.Quit(1);
+        }
+        return false;
+    }
+
+    double since = -1;
+    Vec3 lastPlace{0};
+    float lastBoom = -1;
+    float moved = 0, stretched = 0;
+    int resting = 0;
+    bool failed = false;
+};
+
+/// Adds the steps of a walk to `spot` on the ground where the avatar stands, and of the wait for the camera there.
+inline PlayRoad& WalkAndRest(PlayRoad& road, const std::string& name, glm::vec3 spot) {
+    return road
+        .Then(name,
+              [spot](ZqGameApp& app) {
+                  app.Local()->MoveTo(glm::vec3(spot.x, app.Local()->Pos.y, spot.z));
+                  return true;
+              })
+        .Then(name + ", the camera at rest", CameraAtRest());
+}
+
+}  // namespace zq
