@@ -3,6 +3,8 @@
 #include <map>
 #include <random>
 
+#include <malloc.h>
+
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Lobby/LobbyLink.h"
@@ -11,6 +13,7 @@
 #include "Budget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Census.h"
+#include "Platform/Device.h"
 #include "Support/SampleGame.h"
 #include "Support/e2e/InProcessClient.h"
 #include "Support/server/LocalServer.h"
@@ -43,6 +46,11 @@ struct Sample {
     size_t Materials = 0;
     size_t Textures = 0;
     double ResidentMb = 0;
+    /// What the program holds through the allocator, the software renderer's textures and programs among it, and what
+    /// the live textures and meshes take on the device. Resident memory above the first is mostly code, stacks and
+    /// the pages that the allocator keeps for reuse.
+    double AllocatedMb = 0;
+    double DeviceMb = 0;
     /// How many meshes, materials and textures of each name are alive ("mesh Quad"), to tell what a round added.
     std::map<std::string, int> Names;
 };
@@ -194,6 +202,10 @@ private:
         const Census census = Census::Take(Engine::Current().GetScene());
         Sample sample{census.Count(Census::Kind::Node), census.Count(Census::Kind::Mesh),
                       census.Count(Census::Kind::Material), census.Count(Census::Kind::Texture), ResidentMb()};
+#ifdef __GLIBC__
+        sample.AllocatedMb = double(mallinfo2().uordblks) / (1 << 20);
+#endif
+        sample.DeviceMb = double(Census::DeviceBytes()) / (1 << 20);
         for (const Census::Entry& entry : census.Entries) {
             if (entry.What == Census::Kind::Mesh) ++sample.Names["mesh " + entry.Name];
             if (entry.What == Census::Kind::Material) ++sample.Names["material " + entry.Name];
@@ -222,6 +234,11 @@ private:
 };
 
 ZQ_BUDGET("soak") {
+    // The client's program caps the allocator's arenas before it starts a thread. This process runs the client too,
+    // so it does the same before the server and the client start theirs: without the cap each thread of the shared
+    // pool keeps an arena of its own, whose freed pages stay resident and pile up from round to round, in a client
+    // that no player runs.
+    LimitAllocatorArenas();
     const char* length = std::getenv("ZQ_SOAK_SECONDS");
     const double seconds = length ? std::atof(length) : 0;
     LocalServer server;
@@ -250,8 +267,10 @@ ZQ_BUDGET("soak") {
 
     for (size_t i = 0; i < run.Samples.size(); ++i) {
         const Sample& s = run.Samples[i];
-        std::printf("soak round %zu: %zu nodes, %zu meshes, %zu materials, %zu textures, %.1f MB resident\n", i + 1,
-                    s.Nodes, s.Meshes, s.Materials, s.Textures, s.ResidentMb);
+        std::printf(
+            "soak round %zu: %zu nodes, %zu meshes, %zu materials, %zu textures, %.1f MB resident (%.1f MB allocated, "
+            "%.1f MB on the device)\n",
+            i + 1, s.Nodes, s.Meshes, s.Materials, s.Textures, s.ResidentMb, s.AllocatedMb, s.DeviceMb);
     }
     if (!run.Failure.empty()) std::printf("soak: %s\n", run.Failure.c_str());
     report.AtLeast("soak: voice switched over and back", run.VoiceSwitches, 2 * double(run.Samples.size()), "switches");
