@@ -52,9 +52,10 @@ public:
     /// ambient light as well, only to throw it away; a graphics card takes one side and would only build more variants.
     bool MarksReflectionProbe = false;
     /// Whether, while the frame has a probe's picture, the opaque draws that read it go after the others that they may
-    /// trade places with. A software renderer takes the first draw of a pass that reads the picture only once it has
-    /// finished everything sent before it, and the calling thread waits meanwhile: early in the pass, the rest of the
-    /// pass would then be sent to an idle device. A graphics card has no such wait, and keeps the nearest first.
+    /// trade places with. On a software renderer the pass then takes less time for the same processor time. The
+    /// first draw of a pass that reads the picture also holds the calling thread until the device has finished what
+    /// was sent before it; that hold comes with the picture's levels of detail and is not what costs the time: a
+    /// picture without them removes it, and the pass takes as long. A graphics card keeps the nearest first.
     bool ReflectionReadersLast = false;
     /// Whether a large still surface that takes the sun's shadow samples takes them only in the rectangle of the
     /// picture where a caster can shade it, and is drawn without them around it. A software renderer pays for the
