@@ -136,49 +136,5 @@ TEST(SceneInputs, AFigureOnASoftwareRendererLeavesOutTheAmbientStandInWhileAProb
     EXPECT_LT(again.G, 30);
 }
 
-TEST(SceneInputs, OnASoftwareRendererTheOpaqueDrawsThatReadTheProbeGoAfterTheOthersOfTheirQueue) {
-    OffscreenEngine engine({32, 32});
-    engine.AddCamera()->Background = Color::Black;
-    // A near mirror before a far blue wall, and a farther red one of a later queue.
-    const MaterialPtr mirror = Material::Create(Shader::Get(BuiltinShader::Gltf));
-    mirror->SetFloat("metallicFactor", 1);
-    mirror->SetFloat("roughnessFactor", 0);
-    engine.AddMesh(Primitives::Sphere(), mirror, {.Scale = Vec3(2)});
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {0, 0, 3}, .Scale = Vec3(20)});
-    const MaterialPtr later = UnlitMaterial({1, 0, 0});
-    later->Queue = RenderQueue::Opaque + 10;
-    later->SetFloat("_Cull", float(CullMode::Off));
-    engine.AddMesh(Primitives::Quad(), later, {.Position = {0, 0, 6}, .Scale = Vec3(40)});
-    const auto order = [&] {
-        const auto trace = std::make_shared<GraphicsStateList>();
-        engine.GetGraphics().Trace = trace;
-        const Image shot = engine.Shot();
-        engine.GetGraphics().Trace = nullptr;
-        std::vector<std::string> shaders;
-        for (const GraphicsState& state : trace->All()) {
-            if (!state.ShadowPass)
-                shaders.push_back(state.Shader + (state.State.Cull == CullMode::Off ? " later" : ""));
-        }
-        return std::pair(shaders, shot);
-    };
-    const std::string unlit(BuiltinShader::Unlit);
-    const std::string gltf(BuiltinShader::Gltf);
-
-    EXPECT_EQ(order().first, (std::vector{gltf, unlit, unlit + " later"})) << "without a picture, the nearest first";
-
-    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
-    probe->Refresh();
-    engine.Shot();
-    ASSERT_TRUE(probe->Cube());
-    const auto [shaders, shot] = order();
-    const std::vector<std::string> expected = GlContext::Current()->IsSoftware()
-                                                  ? std::vector{unlit, gltf, unlit + " later"}
-                                                  : std::vector{gltf, unlit, unlit + " later"};
-    EXPECT_EQ(shaders, expected);
-    // Drawn after the wall, the mirror still hides it; the wall still hides the later one behind it.
-    EXPECT_LT(shot.At(16, 16).B, 100) << testing::PrintToString(shot.At(16, 16));
-    EXPECT_EQ(shot.At(1, 16), Color32(0, 0, 255, 255));
-}
-
 }  // namespace
 }  // namespace zq

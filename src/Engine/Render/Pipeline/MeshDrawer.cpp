@@ -148,48 +148,7 @@ void MeshDrawer::BindBones(size_t first) {
 }
 
 void MeshDrawer::Draw(std::span<const DrawItem> items, LightSet& lights) {
-    DrawAll(ReflectionReadersLast && _reflection ? ReflectionReadersMovedLast(items) : items, &lights);
-}
-
-std::span<const DrawItem> MeshDrawer::ReflectionReadersMovedLast(std::span<const DrawItem> items) {
-    const auto reads = [this](const DrawItem& item) {
-        if (item.Paint->Queue > RenderQueue::LastOpaque) return false;
-        const Program* program = ProgramFor(item);
-        return program && program->ReadsReflection();
-    };
-    // Opaque surfaces that write their depth and blend nothing show the same whichever is drawn first. A further paint
-    // of a submesh must follow the first, and the queues, the cutouts and what lies far keep their order.
-    const auto movable = [](const DrawItem& item) {
-        const RenderState state = item.Paint->State();
-        return item.Paint->Queue <= RenderQueue::LastOpaque && item.Slot <= item.Submesh && state.DepthWrite &&
-               state.Source == BlendFactor::One && state.Destination == BlendFactor::Zero;
-    };
-    const auto together = [](const DrawItem& a, const DrawItem& b) {
-        return a.Paint->Queue == b.Paint->Queue && a.SolidCutout == b.SolidCutout &&
-               a.Paint->GetShader().LiesFar() == b.Paint->GetShader().LiesFar();
-    };
-    if (std::ranges::none_of(items, reads)) return items;
-    _reordered.assign(items.begin(), items.end());
-    for (auto first = _reordered.begin(); first != _reordered.end();) {
-        if (!movable(*first)) {
-            ++first;
-            continue;
-        }
-        const auto end = std::find_if(first + 1, _reordered.end(),
-                                      [&](const DrawItem& item) { return !movable(item) || !together(*first, item); });
-        _readers.clear();
-        auto kept = first;
-        for (auto at = first; at != end; ++at) {
-            if (reads(*at)) {
-                _readers.push_back(*at);
-            } else {
-                *kept++ = *at;
-            }
-        }
-        std::ranges::copy(_readers, kept);
-        first = end;
-    }
-    return _reordered;
+    DrawAll(items, &lights);
 }
 
 void MeshDrawer::DrawShadows(std::span<const DrawItem> items) {

@@ -51,12 +51,6 @@ public:
     /// software renderer runs both sides of a branch, so the shaders that declare it would light every pixel with the
     /// ambient light as well, only to throw it away; a graphics card takes one side and would only build more variants.
     bool MarksReflectionProbe = false;
-    /// Whether, while the frame has a probe's picture, the opaque draws that read it go after the others that they may
-    /// trade places with. On a software renderer the pass then takes less time for the same processor time. The
-    /// first draw of a pass that reads the picture also holds the calling thread until the device has finished what
-    /// was sent before it; that hold comes with the picture's levels of detail and is not what costs the time: a
-    /// picture without them removes it, and the pass takes as long. A graphics card keeps the nearest first.
-    bool ReflectionReadersLast = false;
     /// Whether a large still surface that takes the sun's shadow samples takes them only in the rectangle of the
     /// picture where a caster can shade it, and is drawn without them around it. A software renderer pays for the
     /// samples at every pixel that a draw covers; a graphics card would pay for the extra draws.
@@ -116,10 +110,6 @@ private:
     static uint16_t OwnKeywords(const DrawItem& item);
     /// Whether a caster of the sun's shadow map can shade some pixel of the item, which then samples the map.
     bool TakesSunShadow(const DrawItem& item, bool shadowPass) const;
-    /// The items with those that read the probe's picture moved after their neighbours that they may trade places
-    /// with: opaque ones of the same queue, kind and blend that are the first paint of their submesh. Each keeps its
-    /// place among its own kind. The items themselves when none reads the picture.
-    std::span<const DrawItem> ReflectionReadersMovedLast(std::span<const DrawItem> items);
     /// Adds the item's way of drawing to the graphics' trace.
     void Note(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
@@ -172,9 +162,6 @@ private:
     Mat4 _worldToClip{1};
     Vec2 _targetSize{0};
     const ShadowReach* _shadowReach = nullptr;
-    /// The items as `ReflectionReadersMovedLast` ordered them, and the readers of a run while it moves them.
-    std::vector<DrawItem> _reordered;
-    std::vector<DrawItem> _readers;
     /// What `SplitByShadowReach` found last.
     std::vector<IndexRange> _shadedParts;
     std::vector<IndexRange> _openParts;

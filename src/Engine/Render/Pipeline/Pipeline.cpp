@@ -41,7 +41,6 @@ Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collec
     _collector.CutoutsFirst = _context.IsSoftware();
     _drawer.SendsInPieces = _context.IsSoftware();
     _drawer.MarksReflectionProbe = _context.IsSoftware();
-    _drawer.ReflectionReadersLast = _context.IsSoftware();
     _drawer.BoundsShadowSamples = _context.IsSoftware();
     DrawsWarmUpSamples = !_context.IsSoftware();
 }
