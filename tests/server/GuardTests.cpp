@@ -341,8 +341,13 @@ TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind
         // Half of them name one new account, which a real client asks for while they are being checked.
         login.Write(ZqLogin::BuildLoginRequest(i % 2 ? "gone" : Format("gone{0}", i), "pw", key));
     }
-    // The server checks only so many logins of one account at once, so the real one comes once those have gone.
-    EXPECT_TRUE(Eventually([&] { return server.Server->Holding().Connections == 0; }));
+    // The server checks only so many logins of one account at once, so the real one comes once those have gone: their
+    // connections, and the checks of their passwords, which go on beside the server after a connection has left.
+    EXPECT_TRUE(Eventually([&] {
+        return server.Server->Holding().Connections == 0 && server.With([](ServerContext& context, ServerFeatures&) {
+            return context.Logins.WaitingFor("gone");
+        }) == 0;
+    }));
     {
         HeadlessClient real(server);
         real.EnterWorld("gone", "pw", "Gone");

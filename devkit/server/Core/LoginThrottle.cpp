@@ -92,4 +92,10 @@ size_t LoginThrottle::Remembered() {
     return _accounts.size() + _addresses.size() + _creations.size();
 }
 
+int LoginThrottle::WaitingFor(const std::string& account) {
+    const std::lock_guard guard(_lock);
+    const auto found = _accounts.find(account);
+    return found == _accounts.end() ? 0 : found->second.Waiting;
+}
+
 }  // namespace zq

@@ -54,6 +54,8 @@ public:
     const Rules& Limits() const { return _rules; }
     /// Accounts and addresses remembered now, for the test that sees them fade.
     size_t Remembered();
+    /// Attempts for `account` that wait or are being checked now.
+    int WaitingFor(const std::string& account);
 
 private:
     struct Record {
