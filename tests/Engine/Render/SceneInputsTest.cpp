@@ -136,5 +136,36 @@ TEST(SceneInputs, AFigureOnASoftwareRendererLeavesOutTheAmbientStandInWhileAProb
     EXPECT_LT(again.G, 30);
 }
 
+TEST(SceneInputs, OnASoftwareRendererThePiecesOfAPassStartShortAgainAfterItsFirstDrawThatReadsTheProbe) {
+    OffscreenEngine engine({32, 32});
+    engine.AddCamera()->Background = Color::Black;
+    // Thirty draws, near to far, that none join: twelve squares, a mirror that reads the probe's picture, and
+    // seventeen squares behind it.
+    for (int i = 0; i < 12; ++i) {
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {0, 0, 0.8f + 0.1f * float(i)}});
+    }
+    const MaterialPtr mirror = Material::Create(Shader::Get(BuiltinShader::Gltf));
+    mirror->SetFloat("metallicFactor", 1);
+    engine.AddMesh(Primitives::Sphere(), mirror, {.Position = {0, 0, 4}});
+    for (int i = 0; i < 17; ++i) {
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {0, 0, 8 + 0.2f * float(i)}});
+    }
+    const bool software = GlContext::Current()->IsSoftware();
+    const auto flushes = [&] {
+        engine.Shot();
+        EXPECT_EQ(engine.GetGraphics().Stats().DrawCalls, 30);
+        return engine.GetGraphics().Stats().Flushes;
+    };
+    // Without a picture the pieces end after the 4th, 12th and 28th draw, and the last goes with the frame.
+    EXPECT_EQ(flushes(), software ? 4 : 1);
+
+    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
+    probe->Refresh();
+    engine.Shot();
+    ASSERT_TRUE(probe->Cube());
+    // The mirror is the 13th: the next pieces end after the 17th and the 25th.
+    EXPECT_EQ(flushes(), software ? 5 : 1);
+}
+
 }  // namespace
 }  // namespace zq

@@ -32,6 +32,8 @@ public:
     void Use() const;
     bool ReadsSceneDepth() const { return _readsSceneDepth; }
     bool ReadsSceneColor() const { return _readsSceneColor; }
+    /// Whether it samples the reflection probe's picture.
+    bool ReadsReflection() const { return _readsReflection; }
 
     // The program must be in use.
 
@@ -70,6 +72,7 @@ private:
     Vec2i _heldObjectFlags{0};
     bool _readsSceneDepth = false;
     bool _readsSceneColor = false;
+    bool _readsReflection = false;
 };
 
 }  // namespace zq
