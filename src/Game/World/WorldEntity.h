@@ -19,7 +19,7 @@ enum class StealthLook : uint8_t { Normal = 0, Translucent = 1, Hidden = 2 };
 
 /// One visible object of the world other than the own avatar. Owned by `WorldModel`; views and dialogs keep the
 /// `shared_ptr` after its removal and ask `WorldModel::Contains` whether it is still the live one.
-struct WorldEntity {
+struct alignas(64) WorldEntity {
     static constexpr uint8_t HolyStoneWire = 5;
     static constexpr uint8_t HolyKeeperWire = 6;
     static constexpr uint8_t NoWire = 255;
@@ -28,20 +28,21 @@ struct WorldEntity {
 
     ObjKind Kind = ObjKind::Player;
     uint32_t Serial = 0;
-    uint16_t Index = 0;
-    uint16_t RecIndex = 0;
-    uint8_t RaceSex = 0;
-    // What the world's tick reads of every entity each frame, from `Pos` to `MoveDir`, lies together: in one or two
-    // cache lines a crowd of thousands stays in the processor's cache.
+    // What the world's tick reads of every entity each frame, from `Pos` to `NetTarget`, fills the rest of the
+    // entity's first cache line, which is its own: the tick reads one line of each, and a crowd of thousands stays in
+    // the processor's cache as a few hundred do.
     glm::vec3 Pos{};  ///< Drawn position, in server units.
     glm::vec3 Target{};
     bool Moving = false;
     bool Dead = false;
-    float Speed = 0;     ///< Server units a second, for both walks.
-    glm::vec3 NetPos{};  ///< Where the server last had it, walked on towards `NetTarget`.
-    glm::vec3 NetTarget{};
     bool HasNet = false;
     uint8_t MoveDir = 0;  ///< 0 forward, 1 backward, 2 and 3 sideways, 4 other.
+    float Speed = 0;      ///< Server units a second, for both walks.
+    glm::vec3 NetPos{};   ///< Where the server last had it, walked on towards `NetTarget`.
+    glm::vec3 NetTarget{};
+    uint16_t Index = 0;
+    uint16_t RecIndex = 0;
+    uint8_t RaceSex = 0;
     float AddSpeed = 0;
     float Yaw = 0;
     float LastUpdate = 0;  ///< Frame clock.

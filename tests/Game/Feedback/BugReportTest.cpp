@@ -81,11 +81,11 @@ TEST(BugTarget, DescribesEachKindOfEntity) {
         std::string Lines;
     };
     const Case cases[] = {
-        {{.Kind = ObjKind::Player, .Serial = 7, .RaceSex = 3, .Pos = {30, 0, 40}, .Name = "Ann", .RidingUnit = true},
+        {{.Kind = ObjKind::Player, .Serial = 7, .Pos = {30, 0, 40}, .RaceSex = 3, .Name = "Ann", .RidingUnit = true},
          "target_kind: player\ntarget_name: Ann\ntarget_detail: race 3, MAU, serial 7, at 30 0 40, 50 away\n"},
         {{.Kind = ObjKind::Npc, .Serial = 8, .RecIndex = 5, .Name = "Smith", .StoreIndex = 2},
          "target_kind: npc\ntarget_name: Smith\ntarget_detail: rec 5, store 2, serial 8, at 0 0 0, 0 away\n"},
-        {{.Kind = ObjKind::Monster, .Serial = 9, .RecIndex = 0, .Dead = true},
+        {{.Kind = ObjKind::Monster, .Serial = 9, .Dead = true, .RecIndex = 0},
          "target_code: wolf_a\ntarget_kind: monster\ntarget_name: Ash Wolf\n"
          "target_detail: rec 0, model wolf_a, lv 12, dead, serial 9, at 0 0 0, 0 away\n"},
         {{.Kind = ObjKind::Monster, .Serial = 10, .RecIndex = 40},
