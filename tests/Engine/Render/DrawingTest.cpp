@@ -543,6 +543,29 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     }
 }
 
+// Within a ring of distances and one shader, what is drawn together (copies of one mesh in one paint) goes nearest
+// first, whatever order the paints were made in, and stays together for the drawer to join.
+TEST(Drawing, OpaqueGroupsOfOneShaderGoNearestFirstWhateverOrderTheirPaintsWereMadeIn) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = engine.AddCamera();
+    // Made first, so that its id is the lower; its copies lie 10 and 12 away, the other's 9 and 11.
+    const MaterialPtr far = UnlitMaterial({1, 0, 0});
+    const MaterialPtr near = UnlitMaterial({0, 1, 0});
+    for (const auto& [paint, z] :
+         {std::pair(far, 5.0f), std::pair(near, 4.0f), std::pair(far, 7.0f), std::pair(near, 6.0f)}) {
+        engine.AddMesh(Primitives::Quad(), paint, {.Position = {0, 0, z}});
+    }
+    RenderStats stats;
+    DrawCollector collector(engine.GetGraphics().Settings, stats);
+    collector.Collect(engine.GetScene(), *camera, camera->View());
+    std::vector<std::pair<const Material*, float>> order;
+    for (const DrawItem& item : collector.Opaque())
+        order.emplace_back(item.Paint, std::round(item.Distance));
+    const std::vector<std::pair<const Material*, float>> expected = {
+        {near.get(), 9}, {near.get(), 11}, {far.get(), 10}, {far.get(), 12}};
+    EXPECT_EQ(order, expected);
+}
+
 TEST(Drawing, ALongPassReachesASoftwareRendererInGrowingPiecesAndEveryFrameIsSentWhenDrawn) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);

@@ -300,6 +300,58 @@ TEST(Picture, AStillCastersShadowIsKeptUntilTheSunTheViewOrTheCasterChangesEnoug
     EXPECT_LT(floorAt(kept, 1.5f, 0), open / 2);
 }
 
+/// A plain surface raised by `_Bob` above where its mesh stands, as a shader that sways it in the wind moves it.
+const Shader& BobbingShader() {
+    static const Shader shader(R"(
+        #pragma shader Test/Bobbing
+        #pragma shadows
+        #pragma property color _BaseColor 1 1 1 1
+        #pragma property float _Bob 0
+        #include "Engine/Render/Shaders/PlainVertex.glsl"
+        #include "Engine/Render/Shaders/Surface.glsl"
+        #ifdef VERTEX
+        void main() {
+            PlainVertexStage();
+            vPosition.y += _Bob;
+            gl_Position = WorldToClip(vPosition);
+        }
+        #else
+        void main() {
+        #ifndef SHADOW_PASS
+            outColor = vec4(Shade(Surface(vPosition, FacingNormal(vNormal), _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
+        #endif
+        }
+        #endif
+    )");
+    return shader;
+}
+
+// A still caster whose shader sways it keeps its shadow from the moment that it was drawn, while its surface goes on
+// moving: the surface, lowered since then by twice the shader's reach, is not shaded by its own kept shadow.
+TEST(Picture, ASwayingStillCasterIsNotShadedByTheShadowKeptFromAnotherMomentOfItsSway) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    sun->CastsShadows = true;
+    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}})
+        ->Shadows = ShadowCasting::Off;
+    const MaterialPtr bobbing = Material::Create(BobbingShader());
+    bobbing->VertexReach = 0.3f;
+    const Handle<MeshRenderer> caster =
+        engine.AddMesh(Primitives::Cube(), bobbing, {.Position = {0, 1.5f, 0}, .Scale = {2, 1, 2}});
+    caster->StillShadow = true;
+    // The middle of its top, seen from above.
+    const auto top = [](const Image& shot) { return Brightness(shot.At(64, 64)); };
+    bobbing->SetFloat("_Bob", 0.3f);
+    const int drawnAtTheTop = top(engine.Shot());
+    bobbing->SetFloat("_Bob", -0.3f);
+    const Image lowered = engine.Shot("bobbing-kept");
+    EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws, 0) << "the layer is kept, as the sway goes on";
+    engine.GetGraphics().Settings.KeepStillShadows = false;
+    const int drawnWhereItIs = top(engine.Shot());
+    EXPECT_GT(drawnWhereItIs, 100);
+    EXPECT_NEAR(top(lowered), drawnWhereItIs, 3) << "at the top it was " << drawnAtTheTop;
+}
+
 /// How many pixels of the floor's row through the shadow lie between the full shadow and the open floor, from the
 /// middle of the shadow to the open floor beyond it, of a shot from `LookDownInTheSun` with a cube over the origin.
 int RimPixels(const Image& shot) {
@@ -396,6 +448,52 @@ TEST(Picture, AShadowNearTheCameraComesFromTheFinestCascadeThatHoldsIt) {
     }
     EXPECT_GE(rims[4], 1) << "the edge is still filtered";
     EXPECT_LT(rims[4] * 2, rims[1]) << rims[4] << " " << rims[1];
+}
+
+// A surface that lies wholly beyond the first cascades starts its search for a point's cascade at the first that it
+// meets, and takes the same shadow as the same surface reaching back to the camera, which searches them all.
+TEST(Picture, AFarSurfaceTakesTheSameShadowWhenItsCascadeSearchStartsPastTheNearCascades) {
+    std::map<bool, Image> shots;
+    for (const bool reachesBack : {false, true}) {
+        SCOPED_TRACE(reachesBack);
+        OffscreenEngine engine({320, 200});
+        engine.AddCamera({0, 2.5f, 8}, {0, 0, 35});
+        engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+        engine.AddSun({1, -1, 0.3f})->CastsShadows = true;
+        RenderSettings& settings = engine.GetGraphics().Settings;
+        settings.ShadowDistance = 60;
+        settings.ShadowResolution = 512;
+        settings.ShadowCascades = 4;
+        // The far floor, 25 to 45 along, or the same top reaching back behind the camera.
+        const Pose floor = reachesBack ? Pose{.Position = {0, 0, 20}, .Scale = {20, 0.1f, 50}}
+                                       : Pose{.Position = {0, 0, 35}, .Scale = {20, 0.1f, 20}};
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), floor)->Shadows = ShadowCasting::Off;
+        engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {-2, 2, 33}, .Scale = {1.5f, 4, 1.5f}});
+        shots[reachesBack] = engine.Shot(reachesBack ? "far-shadow-whole-floor" : "far-shadow-far-floor");
+    }
+    // The far floor's top, which the whole floor covers too at the same points: not its front edge, where the whole
+    // floor goes on.
+    const auto onFarFloor = [&](int x, int y) {
+        const Color32 far = shots[false].At(x, std::clamp(y, 0, 199));
+        return Brightness(far) > 0 && far.R <= far.B + 8;
+    };
+    int floorPixels = 0;
+    int differing = 0;
+    int darkest = 255;
+    int brightest = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (!onFarFloor(x, y - 3) || !onFarFloor(x, y) || !onFarFloor(x, y + 3)) continue;
+            const Color32 far = shots[false].At(x, y);
+            ++floorPixels;
+            darkest = std::min(darkest, Brightness(far));
+            brightest = std::max(brightest, Brightness(far));
+            if (std::abs(Brightness(far) - Brightness(shots[true].At(x, y))) > 8) ++differing;
+        }
+    }
+    ASSERT_GT(floorPixels, 500);
+    EXPECT_LT(darkest * 2, brightest) << "the post's shadow falls on the far floor";
+    EXPECT_LE(differing, floorPixels / 500) << differing << " of " << floorPixels;
 }
 
 struct SunShadowCase {

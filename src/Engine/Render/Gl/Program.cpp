@@ -69,6 +69,8 @@ void Program::AddUniform(int index, int& nextUnit) {
         _toWorld = location;
     } else if (name == "uObjectFlags") {
         _objectFlags = location;
+    } else if (name == "uShadowLift") {
+        _shadowLift = location;
     } else if (name == "uPointLights") {
         _pointLights = location;
     } else {
@@ -100,9 +102,11 @@ void Program::SetProperties(const PropertySources& sources, const RenderSettings
 
 void Program::SetObject(const ObjectUniforms& object) {
     if (_toWorld >= 0) glUniformMatrix4fv(_toWorld, 1, GL_FALSE, &(*object.ToWorld)[0].x);
-    const Vec2i flags(object.PointLightCount, object.ReceivesShadows);
+    const Vec2i flags(object.PointLightCount, object.ReceivesShadows ? object.FirstCascade : MaxShadowCascades);
     if (_objectFlags >= 0 && flags != _heldObjectFlags) glUniform2i(_objectFlags, flags.x, flags.y);
     _heldObjectFlags = flags;
+    if (_shadowLift >= 0 && object.ShadowLift != _heldShadowLift) glUniform1f(_shadowLift, object.ShadowLift);
+    _heldShadowLift = object.ShadowLift;
     if (_pointLights >= 0 && object.PointLightCount > 0) {
         glUniform4fv(_pointLights, 2 * object.PointLightCount, &object.PointLights[0].x);
     }

@@ -16,6 +16,12 @@ enum class UniformBlock : uint32_t { Frame, Skin };
 struct ObjectUniforms {
     const Mat4* ToWorld = &IdentityMatrix;
     bool ReceivesShadows = true;
+    /// The first cascade of the sun's shadow map whose sphere meets the object: the search for a point's cascade
+    /// starts there.
+    int FirstCascade = 0;
+    /// How much further the object's points are lifted along their normal before they read the shadow map: for an
+    /// object whose shadow may be kept from an earlier frame while its shader sways it on.
+    float ShadowLift = 0;
     int PointLightCount = 0;
     /// For each light: the position with 1 / range squared, then the radiance.
     std::array<Vec4, 2 * MaxPointLights> PointLights;
@@ -70,6 +76,8 @@ private:
     int _objectFlags = -1;
     int _pointLights = -1;
     Vec2i _heldObjectFlags{0};
+    int _shadowLift = -1;
+    float _heldShadowLift = 0;
     bool _readsSceneDepth = false;
     bool _readsSceneColor = false;
     bool _readsReflection = false;

@@ -19,13 +19,42 @@ Bounds BoundsOfAll(const Mesh& mesh, std::span<const Mat4> toWorld) {
     return all;
 }
 
-/// Near things go first so that they hide the far ones, but only roughly, so that equal materials stay together, and
-/// within them copies of one mesh, which the drawer joins into one call.
-auto OpaqueRank(const DrawItem& item) {
+/// Near things go first so that they hide the far ones, but only roughly, so that equal shaders stay together, and
+/// within them the copies of one mesh in one paint, which the drawer joins into one call: a ring of distances, its
+/// shaders, and in each shader those groups nearest first.
+int RingOf(const DrawItem& item) {
+    return std::ilogb(item.Distance + 1);
+}
+
+/// The groups: the items that only their distance tells apart.
+auto GroupRank(const DrawItem& item) {
     const bool drawsAgain = item.Slot > item.Submesh;
-    const int ring = std::ilogb(item.Distance + 1);
-    return std::tuple(drawsAgain ? item.Slot : 0, ring, &item.Paint->GetShader(), item.Paint->Id(), item.Object->Shape,
-                      item.Submesh, item.Distance, item.Object, item.Slot);
+    return std::tuple(drawsAgain ? item.Slot : 0, RingOf(item), &item.Paint->GetShader(), item.Paint->Id(),
+                      item.Object->Shape, item.Submesh);
+}
+
+auto OpaqueRank(const DrawItem& item) {
+    return std::tuple_cat(GroupRank(item), std::tuple(item.Distance, item.Object, item.Slot));
+}
+
+/// The order of the groups, once each item knows its group's nearest distance. A paint's id and a mesh's place in
+/// memory follow the order in which loads finished, which changes from run to run, and would put far groups before
+/// near ones within a shader: what stays tied after the distance goes by what the group draws, and only then by the
+/// id and the place, which keep each group together.
+bool GroupDrawsBefore(const DrawItem& a, const DrawItem& b) {
+    const auto rank = [](const DrawItem& item) {
+        const bool drawsAgain = item.Slot > item.Submesh;
+        return std::tuple(drawsAgain ? item.Slot : 0, RingOf(item), &item.Paint->GetShader(), item.GroupDistance,
+                          item.Submesh);
+    };
+    if (const auto first = rank(a), second = rank(b); first != second) return first < second;
+    if (a.Paint != b.Paint) {
+        if (const int names = a.Paint->Name.compare(b.Paint->Name); names != 0) return names < 0;
+    }
+    if (a.Object->Shape != b.Object->Shape && a.Object->Shape->Name != b.Object->Shape->Name) {
+        return a.Object->Shape->Name < b.Object->Shape->Name;
+    }
+    return OpaqueRank(a) < OpaqueRank(b);
 }
 
 auto TransparentRank(const DrawItem& item) {
@@ -98,6 +127,13 @@ bool DrawsFlat(const Renderer& renderer) {
 
 }  // namespace
 
+float WorldReach(const DrawItem& item) {
+    const float reach = item.Paint->VertexReach;
+    if (!(reach > 0)) return 0;
+    const Vec3 stretch = AxisStretch(*item.Object->ToWorld);
+    return reach * std::max({stretch.x, stretch.y, stretch.z});
+}
+
 Bounds ReachedBounds(const DrawItem& item, const Bounds& box) {
     return Widened(box, item.Paint->VertexReach, *item.Object->ToWorld);
 }
@@ -154,6 +190,27 @@ void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const Ca
     std::ranges::sort(_items, [this](const DrawItem& a, const DrawItem& b) { return DrawsBefore(a, b, CutoutsFirst); });
     const auto isOpaque = [](const DrawItem& item) { return item.Paint->Queue <= RenderQueue::LastOpaque; };
     _opaqueCount = size_t(std::ranges::partition_point(_items, isOpaque) - _items.begin());
+    OrderOpaqueGroups();
+}
+
+void DrawCollector::OrderOpaqueGroups() {
+    // The first sort left each group together, nearest first.
+    const std::span<DrawItem> opaque = std::span(_items).first(_opaqueCount);
+    for (size_t first = 0; first < opaque.size();) {
+        const auto group = std::tuple(QueueRank(opaque[first], CutoutsFirst), GroupRank(opaque[first]));
+        size_t end = first + 1;
+        while (end < opaque.size() && std::tuple(QueueRank(opaque[end], CutoutsFirst), GroupRank(opaque[end])) == group)
+            ++end;
+        for (DrawItem& item : opaque.subspan(first, end - first))
+            item.GroupDistance = opaque[first].Distance;
+        first = end;
+    }
+    std::ranges::sort(opaque, [this](const DrawItem& a, const DrawItem& b) {
+        if (const auto first = QueueRank(a, CutoutsFirst), second = QueueRank(b, CutoutsFirst); first != second) {
+            return first < second;
+        }
+        return GroupDrawsBefore(a, b);
+    });
 }
 
 void DrawCollector::CollectCasters(const Frustum& volume, std::vector<DrawItem>& items) {

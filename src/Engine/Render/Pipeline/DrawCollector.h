@@ -40,11 +40,16 @@ struct DrawItem {
     float Distance;
     /// In the alpha-tested queue, and solid: it writes depth and does not blend.
     bool SolidCutout = false;
+    /// Of an opaque item, the distance of the nearest item that is drawn with it: the same mesh in the same paint.
+    float GroupDistance = 0;
 };
 
 /// A world box of a part of the item's mesh, widened by as far as the item's shader may move its vertices
 /// (`Material::VertexReach`), for the object's scale, turn and shear; of one drawn once, not of instanced copies.
 Bounds ReachedBounds(const DrawItem& item, const Bounds& box);
+/// How far the item's shader may move a vertex in the world: its material's reach, as far as the object's scale
+/// stretches it; of one drawn once, not of instanced copies.
+float WorldReach(const DrawItem& item);
 
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
 class DrawCollector {
@@ -78,6 +83,9 @@ public:
     uint64_t InstancesRevision() const { return _instancesRevision; }
 
 private:
+    /// Orders the groups of the opaque items by their nearest ones, keeping each group together.
+    void OrderOpaqueGroups();
+
     struct Immediate {
         MeshPtr Shape;
         MaterialPtr Paint;

@@ -117,6 +117,8 @@ void MeshDrawer::SetFrame(const FrameUniforms& frame) {
     _sunShadows = frame.Shadow.x > 0 && frame.Shadow.z > 0;
     _reflection = frame.SceneInputs.z > 0.5f;
     _worldToClip = frame.WorldToClip;
+    _cascadeSpheres = frame.CascadeSpheres;
+    _cascadeCount = std::clamp(int(frame.Shadow.z), 0, MaxShadowCascades);
     _targetSize = Vec2(frame.Screen);
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
@@ -182,7 +184,17 @@ void MeshDrawer::PlanBatches(std::span<const DrawItem> items, LightSet& lights) 
             }
         }
         const size_t count = end - i;
-        _batches.push_back({_batchMatrices.size(), count});
+        // One drawn alone finds its own.
+        int firstCascade = 0;
+        float lift = 0;
+        if (count > 1) {
+            firstCascade = _cascadeCount;
+            for (const DrawItem& item : items.subspan(i, count)) {
+                firstCascade = std::min(firstCascade, FirstCascadeOf(item));
+                lift = std::max(lift, ShadowLiftOf(item));
+            }
+        }
+        _batches.push_back({_batchMatrices.size(), count, firstCascade, lift});
         if (count > 1) {
             for (const DrawItem& item : items.subspan(i, count))
                 _batchMatrices.push_back(*item.Object->ToWorld);
@@ -341,6 +353,8 @@ std::optional<int64_t> MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* li
 
     _object.ToWorld = object.ToWorld;
     _object.ReceivesShadows = object.ReceivesShadows;
+    _object.FirstCascade = !sunShadows ? 0 : batch ? batch->FirstCascade : FirstCascadeOf(item);
+    _object.ShadowLift = !sunShadows ? 0 : batch ? batch->ShadowLift : ShadowLiftOf(item);
     _object.PointLightCount = 0;
     if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
     held.InUse->SetObject(_object);
@@ -542,6 +556,22 @@ ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool
 uint16_t MeshDrawer::OwnKeywords(const DrawItem& item) {
     const PropertyBlock* own = item.Object->Properties;
     return own && !own->Keywords.All().empty() ? item.Paint->GetShader().KeywordBits(own->Keywords) : 0;
+}
+
+float MeshDrawer::ShadowLiftOf(const DrawItem& item) {
+    return item.Object->StillShadow ? 2 * WorldReach(item) : 0;
+}
+
+int MeshDrawer::FirstCascadeOf(const DrawItem& item) const {
+    // The copies of an instanced draw stretch the shader's reach each by its own scale: the search starts at the
+    // first.
+    if (item.Object->InstanceCount > 0) return 0;
+    const Bounds box = ReachedBounds(item, item.Object->WorldBounds);
+    for (int index = 0; index < _cascadeCount; ++index) {
+        const Vec4 sphere = _cascadeSpheres[size_t(index)];
+        if (box.DistanceSquared(Vec3(sphere)) < sphere.w) return index;
+    }
+    return _cascadeCount;
 }
 
 bool MeshDrawer::TakesSunShadow(const DrawItem& item, bool shadowPass) const {

@@ -99,6 +99,10 @@ private:
     struct Batch {
         size_t FirstMatrix = 0;
         size_t Count = 1;
+        /// The first cascade whose sphere meets any of the copies.
+        int FirstCascade = 0;
+        /// The most that any of the copies is lifted before it reads the shadow map.
+        float ShadowLift = 0;
     };
 
     /// A stretch of a submesh's indices.
@@ -112,6 +116,13 @@ private:
     static uint16_t OwnKeywords(const DrawItem& item);
     /// Whether the item's colour program samples the reflection probe's picture.
     bool ReadsReflection(const DrawItem& item);
+    /// The first cascade of the sun's shadow map whose sphere meets the item, as far as its shader moves its vertices;
+    /// one past the last when none does.
+    int FirstCascadeOf(const DrawItem& item) const;
+    /// How much further the item's points are lifted along their normal before they read the shadow map: a still
+    /// caster's shadow may be kept from an earlier frame, and a shader that sways it may have moved its surface by
+    /// twice as far as it moves a vertex from where that shadow was drawn, one reach on either side.
+    static float ShadowLiftOf(const DrawItem& item);
     /// Whether a caster of the sun's shadow map can shade some pixel of the item, which then samples the map.
     bool TakesSunShadow(const DrawItem& item, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.
@@ -164,6 +175,9 @@ private:
     /// Whether the frame has a reflection probe's picture bound.
     bool _reflection = false;
     Mat4 _worldToClip{1};
+    /// The frame's cascades: the centre and squared radius of each.
+    std::array<Vec4, MaxShadowCascades> _cascadeSpheres{};
+    int _cascadeCount = 0;
     Vec2 _targetSize{0};
     const ShadowReach* _shadowReach = nullptr;
     /// What `SplitByShadowReach` found last.

@@ -10,7 +10,13 @@
 #ifdef FRAGMENT
 
 uniform sampler2DShadow uShadowMap;
-uniform ivec2 uObjectFlags;  // the number of point lights; 1 when the object receives shadows
+// The number of point lights; the first cascade whose sphere meets the object, or one past the last when it takes no
+// shadows.
+uniform ivec2 uObjectFlags;
+// How much further the object's points are lifted along their normal before they read the map: where its own shadow
+// may have been drawn at another moment of its sway, the surface may stand as far again as its shader moves a vertex
+// on either side of where it was drawn.
+uniform float uShadowLift;
 
 #ifdef SUN_SHADOW_ONE_TAP
 // The 2x2 texels around the point, from one filtered comparison; it reads at most a texel away.
@@ -42,11 +48,12 @@ float SunVisibility(vec3 position, vec3 normal) {
 #ifndef SUN_SHADOWS
     return 1.0;
 #else
-    // The nearest cascade that holds the point, which is the finest. The search stops there: a software renderer
-    // leaves the loop once every pixel of a block has found its cascade, and near the camera they all find the first.
+    // The nearest cascade that holds the point, which is the finest. The search starts at the first cascade that
+    // meets the object, since no point of it lies in those before, and stops where it finds one: a software renderer
+    // leaves the loop once every pixel of a block has found its cascade, which for most is the first that it tests.
     int cascade = -1;
-    int count = int(uShadow.z) * uObjectFlags.y;
-    for (int i = 0; i < count; ++i) {
+    int count = int(uShadow.z);
+    for (int i = uObjectFlags.y; i < count; ++i) {
         vec3 offset = position - uCascadeSpheres[i].xyz;
         if (dot(offset, offset) < uCascadeSpheres[i].w) {
             cascade = i;
@@ -55,8 +62,8 @@ float SunVisibility(vec3 position, vec3 normal) {
     }
     float visibility = 1.0;
     if (cascade >= 0) {
-        // Lifting the point by the filter's reach keeps a surface from shading itself.
-        vec3 lifted = position + normal * (FilterReach * uCascadeTexels[cascade]);
+        // Lifting the point by the filter's reach, and by its sway, keeps a surface from shading itself.
+        vec3 lifted = position + normal * (FilterReach * uCascadeTexels[cascade] + uShadowLift);
         float fade = smoothstep(0.8, 1.0, distance(position, uCameraPosition.xyz) / uShadow.y);
         visibility = mix(SoftShadowAt((uWorldToShadow[cascade] * vec4(lifted, 1.0)).xyz), 1.0, fade);
     }
