@@ -83,6 +83,8 @@ struct RenderStats {
     /// Cascades of the sun's shadow map whose still casters were drawn anew, where the layer kept from an earlier
     /// frame no longer fitted the sun, the view or the casters.
     int StillShadowRedraws = 0;
+    /// Copies of a reflection probe's picture, which a software renderer reads instead of the picture itself.
+    int ReflectionCopies = 0;
     /// Triangles that the warm-up drew out of sight so that the driver finishes building a variant before its first
     /// real draw.
     int WarmUpSamples = 0;

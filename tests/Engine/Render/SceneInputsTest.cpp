@@ -63,6 +63,9 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     engine.AddMesh(Primitives::Sphere(), mirror, {.Scale = Vec3(2)});
     const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
 
+    // A software renderer reads a copy of the picture, made in the frame that the picture comes in.
+    const int copiesEach = GlContext::Current()->IsSoftware() ? 1 : 0;
+    const auto copies = [&] { return engine.GetGraphics().Stats().ReflectionCopies; };
     EXPECT_LT(Brightness(engine.Shot().At(16, 16)), 5) << "nothing to reflect yet";
     EXPECT_FALSE(probe->Cube());
     probe->Refresh();
@@ -70,6 +73,9 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     ASSERT_TRUE(probe->Cube());
     EXPECT_GT(reflected.R, 150) << testing::PrintToString(reflected);
     EXPECT_LT(reflected.G, 30);
+    EXPECT_EQ(copies(), copiesEach);
+    engine.Frames(1);
+    EXPECT_EQ(copies(), 0) << "the same picture";
 
     // Drawn a face a frame, the new picture serves once its six faces are there, and the old one until then.
     wall->Materials = {UnlitMaterial({0, 1, 0})};
@@ -81,11 +87,13 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
         const Color32 seen = engine.Shot().At(16, 16);
         EXPECT_GT(seen.R, 150) << "frame " << frame << " " << testing::PrintToString(seen);
         EXPECT_TRUE(probe->IsRefreshing()) << "frame " << frame;
+        EXPECT_EQ(copies(), 0) << "frame " << frame;
     }
     const Color32 greened = engine.Shot().At(16, 16);
     EXPECT_FALSE(probe->IsRefreshing()) << "all six faces drawn";
     EXPECT_GT(greened.G, 150) << testing::PrintToString(greened);
     EXPECT_LT(greened.R, 30);
+    EXPECT_EQ(copies(), copiesEach) << "once for the new picture";
 
     // What is below the node that it leaves out is not in the picture.
     probe->LeftOut = &wall->GetNode();
@@ -134,37 +142,6 @@ TEST(SceneInputs, AFigureOnASoftwareRendererLeavesOutTheAmbientStandInWhileAProb
     const Color32 again = engine.Shot().At(16, 16);
     EXPECT_GT(again.R, 150) << testing::PrintToString(again);
     EXPECT_LT(again.G, 30);
-}
-
-TEST(SceneInputs, OnASoftwareRendererThePiecesOfAPassStartShortAgainAfterItsFirstDrawThatReadsTheProbe) {
-    OffscreenEngine engine({32, 32});
-    engine.AddCamera()->Background = Color::Black;
-    // Thirty draws, near to far, that none join: twelve squares, a mirror that reads the probe's picture, and
-    // seventeen squares behind it.
-    for (int i = 0; i < 12; ++i) {
-        engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {0, 0, 0.8f + 0.1f * float(i)}});
-    }
-    const MaterialPtr mirror = Material::Create(Shader::Get(BuiltinShader::Gltf));
-    mirror->SetFloat("metallicFactor", 1);
-    engine.AddMesh(Primitives::Sphere(), mirror, {.Position = {0, 0, 4}});
-    for (int i = 0; i < 17; ++i) {
-        engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {0, 0, 8 + 0.2f * float(i)}});
-    }
-    const bool software = GlContext::Current()->IsSoftware();
-    const auto flushes = [&] {
-        engine.Shot();
-        EXPECT_EQ(engine.GetGraphics().Stats().DrawCalls, 30);
-        return engine.GetGraphics().Stats().Flushes;
-    };
-    // Without a picture the pieces end after the 4th, 12th and 28th draw, and the last goes with the frame.
-    EXPECT_EQ(flushes(), software ? 4 : 1);
-
-    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
-    probe->Refresh();
-    engine.Shot();
-    ASSERT_TRUE(probe->Cube());
-    // The mirror is the 13th: the next pieces end after the 17th and the 25th.
-    EXPECT_EQ(flushes(), software ? 5 : 1);
 }
 
 }  // namespace

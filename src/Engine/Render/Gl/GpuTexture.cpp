@@ -172,6 +172,18 @@ void GpuTexture::CopyTo(GpuTexture& other) {
                       HoldsDepth() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+void GpuTexture::CopyCubeFrom(GpuTexture& cube) {
+    Ensure(cube.Shape());
+    for (int level = 0; level < _shape.Levels; ++level) {
+        const Vec2i size = LevelSize(level);
+        for (int face = 0; face < 6; ++face) {
+            cube.BindAsTarget(nullptr, face, level);
+            Activate(TextureUnit::Editing);
+            glCopyTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), level, 0, 0, 0, 0, size.x, size.y);
+        }
+    }
+}
+
 void GpuTexture::CopyToWindow(Vec2i windowSize) {
     BindAsTarget();
     if (GlContext* context = GlContext::Current()) context->ChangeTarget(0);

@@ -59,6 +59,8 @@ public:
     void BindAsTargets(const GpuTexture& second);
     /// Both have the same shape. Changes the target.
     void CopyTo(GpuTexture& other);
+    /// Takes the shape and every face and level of a cube, copied without ever being drawn into.
+    void CopyCubeFrom(GpuTexture& cube);
     /// Stretches it over the window's own surface. Changes the target.
     void CopyToWindow(Vec2i windowSize);
     /// Of an RGBA8 texture. Changes the target.

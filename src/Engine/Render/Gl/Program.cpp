@@ -64,7 +64,6 @@ void Program::AddUniform(int index, int& nextUnit) {
         glUniform1i(location, sampler->second);
         _readsSceneDepth |= sampler->second == TextureUnit::SceneDepth;
         _readsSceneColor |= sampler->second == TextureUnit::SceneColor;
-        _readsReflection |= sampler->second == TextureUnit::Reflection;
     } else if (name == "uObjectToWorld") {
         _toWorld = location;
     } else if (name == "uObjectFlags") {

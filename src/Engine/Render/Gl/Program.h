@@ -38,8 +38,6 @@ public:
     void Use() const;
     bool ReadsSceneDepth() const { return _readsSceneDepth; }
     bool ReadsSceneColor() const { return _readsSceneColor; }
-    /// Whether it samples the reflection probe's picture.
-    bool ReadsReflection() const { return _readsReflection; }
 
     // The program must be in use.
 
@@ -80,7 +78,6 @@ private:
     float _heldShadowLift = 0;
     bool _readsSceneDepth = false;
     bool _readsSceneColor = false;
-    bool _readsReflection = false;
 };
 
 }  // namespace zq

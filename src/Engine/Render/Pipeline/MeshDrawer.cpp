@@ -215,9 +215,6 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
     int piece = FirstPieceDraws;
     int pieceEnd = _stats.DrawCalls + piece;
     size_t next = 0;
-    // Whether a draw that reads the probe's picture is still to come; after the first the device has caught up with
-    // the calling thread, so the next piece is again a short one, which it starts on soon.
-    bool readerToCome = SendsInPieces && _reflection;
     for (const Batch& batch : _batches) {
         const std::span<const DrawItem> run = items.subspan(next, batch.Count);
         next += batch.Count;
@@ -228,11 +225,6 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
             for (const DrawItem& item : run)
                 DrawSingle(item, lights, held);
         }
-        if (readerToCome && ReadsReflection(run.front())) {
-            readerToCome = false;
-            piece = FirstPieceDraws;
-            pieceEnd = _stats.DrawCalls + piece;
-        }
         // The last piece goes with the change of target that ends the pass.
         if (SendsInPieces && _stats.DrawCalls >= pieceEnd && next < items.size()) {
             if (GlContext* context = GlContext::Current()) context->Send();
@@ -241,11 +233,6 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
             pieceEnd = _stats.DrawCalls + piece;
         }
     }
-}
-
-bool MeshDrawer::ReadsReflection(const DrawItem& item) {
-    const Program* program = ProgramFor(item);
-    return program && program->ReadsReflection();
 }
 
 void MeshDrawer::Count(std::optional<int64_t> triangles) {

@@ -46,8 +46,6 @@ public:
     /// Whether a long colour pass goes to the device in pieces, so that the device shades one piece while the next is
     /// being sent. A software renderer starts on a pass only when it is sent, and would otherwise wait for the calling
     /// thread to work through the whole of it; a graphics card starts on its own, and would pay for each piece sent.
-    /// The pieces start short again after the pass's first draw that reads the reflection probe's picture: a
-    /// software renderer holds that draw until it has finished all that was sent before, and is idle after it.
     bool SendsInPieces = false;
     /// Whether a colour draw turns on `BuiltinKeyword::ReflectionProbe` while the frame has a probe's picture. A
     /// software renderer runs both sides of a branch, so the shaders that declare it would light every pixel with the
@@ -114,8 +112,6 @@ private:
     ShaderVariant VariantFor(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched = false) const;
     /// The bits of the keywords that the object's own block adds.
     static uint16_t OwnKeywords(const DrawItem& item);
-    /// Whether the item's colour program samples the reflection probe's picture.
-    bool ReadsReflection(const DrawItem& item);
     /// The first cascade of the sun's shadow map whose sphere meets the item, as far as its shader moves its vertices;
     /// one past the last when none does.
     int FirstCascadeOf(const DrawItem& item) const;

@@ -270,7 +270,18 @@ void Pipeline::CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& f
 
 void Pipeline::BindReflection(FrameUniforms& frame) {
     if (!_reflection) return;
-    _reflection->Gpu().Bind(TextureUnit::Reflection, TextureSampling::Clamped(TextureFilter::Trilinear));
+    GpuTexture* read = &_reflection->Gpu();
+    if (_context.IsSoftware()) {
+        // A probe's picture is swapped in whole once drawn, so the copy is made when another picture comes.
+        if (_reflection.get() != _copiedReflection || _reflection->Revision() != _copiedRevision) {
+            _reflectionCopy.CopyCubeFrom(*read);
+            _copiedReflection = _reflection.get();
+            _copiedRevision = _reflection->Revision();
+            ++_stats.ReflectionCopies;
+        }
+        read = &_reflectionCopy;
+    }
+    read->Bind(TextureUnit::Reflection, TextureSampling::Clamped(TextureFilter::Trilinear));
     frame.SceneInputs.z = 1;
     frame.SceneInputs.w = float(_reflection->MipCount() - 1);
 }
