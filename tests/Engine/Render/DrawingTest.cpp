@@ -574,16 +574,16 @@ TEST(Drawing, ALongPassReachesASoftwareRendererInGrowingPiecesAndEveryFrameIsSen
     engine.Shot();
     EXPECT_EQ(engine.GetGraphics().Stats().Flushes, 1) << "a short pass goes whole, and the frame once drawn";
 
-    // Thirty draws, near to far, with materials of their own so that none are joined: the pieces end after the 4th,
-    // 12th and 28th, and the last goes with the end of the pass. The near red square, sent in the first piece, still
-    // hides the blue ones behind it that come in later pieces; the farthest, sent last, shows beside it.
+    // Thirty draws, near to far, with materials of their own so that none are joined: the pieces end after the 1st,
+    // 5th, 13th and 29th, and the last goes with the end of the pass. The near red square, sent in the first piece,
+    // still hides the blue ones behind it that come in later pieces; the farthest, sent last, shows beside it.
     for (int i = 1; i < 29; ++i) {
         engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {-1.5f, 0, 0.1f * float(i)}});
     }
     engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {1.5f, 0, 3}});
     const Image shot = engine.Shot();
     ASSERT_EQ(engine.GetGraphics().Stats().DrawCalls, 30);
-    EXPECT_EQ(engine.GetGraphics().Stats().Flushes, software ? 4 : 1);
+    EXPECT_EQ(engine.GetGraphics().Stats().Flushes, software ? 5 : 1);
     EXPECT_EQ(shot.At(8, 8), Red);
     EXPECT_EQ(shot.At(56, 8), Green);
 }

@@ -12,9 +12,10 @@ constexpr size_t RowsPerBone = 3;
 /// The size of the block `Skin`; a bound range may not be shorter.
 constexpr size_t SkinBlockBytes = MeshData::MaxBones * RowsPerBone * sizeof(Vec4);
 constexpr std::string_view FlatShader = "Engine/Flat";
-/// Draw calls in the first piece of a pass sent in pieces; each further piece is twice as long as the one before. The
-/// first is short so that the device starts soon, and the pieces grow so that a long pass is sent only a few times:
-/// the device finishes each piece on all its threads before it begins the next.
+/// Draw calls in the piece after a pass's first draw, which is sent alone, when the pass is sent in pieces; each
+/// further piece is twice as long as the one before. The first are short so that the device starts soon, and the pieces
+/// grow so that a long pass is sent only a few times: the device finishes each piece on all its threads before it
+/// begins the next.
 constexpr int FirstPieceDraws = 4;
 
 ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass, bool batched = false) {
@@ -212,8 +213,11 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         return;
     }
     PlanBatches(items, *lights);
+    // The first draw goes alone: a software renderer holds a draw that first samples a texture that it has drawn into
+    // this frame (the sun's shadow map, where casters move) until it has finished all that was sent before, and then
+    // has nothing to do until the next piece is sent.
     int piece = FirstPieceDraws;
-    int pieceEnd = _stats.DrawCalls + piece;
+    int pieceEnd = _stats.DrawCalls + 1;
     size_t next = 0;
     for (const Batch& batch : _batches) {
         const std::span<const DrawItem> run = items.subspan(next, batch.Count);
@@ -229,8 +233,8 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         if (SendsInPieces && _stats.DrawCalls >= pieceEnd && next < items.size()) {
             if (GlContext* context = GlContext::Current()) context->Send();
             ++_stats.Flushes;
-            piece *= 2;
             pieceEnd = _stats.DrawCalls + piece;
+            piece *= 2;
         }
     }
 }
