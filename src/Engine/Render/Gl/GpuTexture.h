@@ -21,7 +21,7 @@ inline constexpr int Editing = 20;
 
 struct TextureShape {
     /// Marks is a depth plane of 16 bits that a pass marks pixels in for later passes to test against, and that no
-    /// scene is drawn into: a software renderer tests it faster than the 24 bits of Depth. Shadow holds 16 bits too.
+    /// scene is drawn into: a software renderer tests it faster than the 24 bits of Depth.
     enum class Role : uint8_t { Color, Cube, Depth, Shadow, Marks };
 
     Vec2i Size{1};
