@@ -79,11 +79,7 @@ bool GpuTexture::Ensure(const TextureShape& shape) {
     _lastLevel = shape.Levels - 1;
     _texture = GlObject(GlObject::Kind::Texture);
     const GLenum target = Activate(TextureUnit::Editing);
-    // A shadow map's depths span a few hundred units at most, which 16 bits hold to well under a centimetre; half the
-    // memory is half of what its samples read, all over a map of millions of texels.
-    const GLenum depthFormat = shape.Use == TextureShape::Role::Marks || shape.Use == TextureShape::Role::Shadow
-                                   ? GL_DEPTH_COMPONENT16
-                                   : GL_DEPTH_COMPONENT24;
+    const GLenum depthFormat = shape.Use == TextureShape::Role::Marks ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
     glTexStorage2D(target, shape.Levels, HoldsDepth() ? depthFormat : InternalFormat(shape), shape.Size.x,
                    shape.Size.y);
     if (shape.Use == TextureShape::Role::Shadow) {
