@@ -155,7 +155,7 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
     const Vec2i tiles(_count > 1 ? 2 : 1, _count > 2 ? 2 : 1);
     _tileSide = std::clamp(settings.ShadowResolution, LeastResolution, GlContext::Current()->MaxTextureSide) / tiles.x;
     _mapSize = tiles * _tileSide;
-    frame.Shadow = Vec4(std::min(sun->ShadowStrength, 1.0f), distance, _count, 0);
+    frame.Shadow = Vec4(std::min(sun->ShadowStrength, 1.0f), distance, _count, 1 / distance);
 
     // The layer is one viewer's; another takes it over once that one has stopped drawing.
     bool keeps = settings.KeepStillShadows && viewer != 0;

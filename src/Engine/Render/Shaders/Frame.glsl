@@ -8,7 +8,7 @@ layout(std140) uniform Frame {
     mat4 uWorldToShadow[4];
     vec4 uCascadeSpheres[4];  // centre, radius squared
     vec4 uCascadeTexels;      // the world size of a texel in each cascade
-    vec4 uShadow;             // strength, distance, cascade count
+    vec4 uShadow;             // strength, distance, cascade count, 1 / distance
     vec4 uCameraPosition;     // w: 1 when orthographic
     vec4 uScreen;             // size of the picture, and its inverse
     vec4 uTime;               // game time, its last step, unscaled time

@@ -34,8 +34,9 @@ float SoftShadowAt(vec3 coord) {
     vec2 part = texel + 0.5 - base;
     vec2 lowWeight = 3.0 - 2.0 * part;
     vec2 highWeight = 1.0 + 2.0 * part;
-    vec2 low = (base - 1.5 + (2.0 - part) / lowWeight) / size;
-    vec2 high = (base + 0.5 + part / highWeight) / size;
+    vec2 inverse = 1.0 / size;
+    vec2 low = (base - 1.5 + (2.0 - part) / lowWeight) * inverse;
+    vec2 high = (base + 0.5 + part / highWeight) * inverse;
     return (lowWeight.x * lowWeight.y * textureLod(uShadowMap, vec3(low.x, low.y, coord.z), 0.0) +
             highWeight.x * lowWeight.y * textureLod(uShadowMap, vec3(high.x, low.y, coord.z), 0.0) +
             lowWeight.x * highWeight.y * textureLod(uShadowMap, vec3(low.x, high.y, coord.z), 0.0) +
@@ -51,20 +52,19 @@ float SunVisibility(vec3 position, vec3 normal) {
     // The nearest cascade that holds the point, which is the finest. The search starts at the first cascade that
     // meets the object, since no point of it lies in those before, and stops where it finds one: a software renderer
     // leaves the loop once every pixel of a block has found its cascade, which for most is the first that it tests.
-    int cascade = -1;
+    // The loop's counter is the answer, past the last cascade where none holds the point: a software renderer pays
+    // for a second variable carried through the loop at every pixel.
     int count = int(uShadow.z);
-    for (int i = uObjectFlags.y; i < count; ++i) {
-        vec3 offset = position - uCascadeSpheres[i].xyz;
-        if (dot(offset, offset) < uCascadeSpheres[i].w) {
-            cascade = i;
-            break;
-        }
+    int cascade = uObjectFlags.y;
+    for (; cascade < count; ++cascade) {
+        vec3 offset = position - uCascadeSpheres[cascade].xyz;
+        if (dot(offset, offset) < uCascadeSpheres[cascade].w) break;
     }
     float visibility = 1.0;
-    if (cascade >= 0) {
+    if (cascade < count) {
         // Lifting the point by the filter's reach, and by its sway, keeps a surface from shading itself.
         vec3 lifted = position + normal * (FilterReach * uCascadeTexels[cascade] + uShadowLift);
-        float fade = smoothstep(0.8, 1.0, distance(position, uCameraPosition.xyz) / uShadow.y);
+        float fade = smoothstep(0.8, 1.0, distance(position, uCameraPosition.xyz) * uShadow.w);
         visibility = mix(SoftShadowAt((uWorldToShadow[cascade] * vec4(lifted, 1.0)).xyz), 1.0, fade);
     }
     return visibility;
