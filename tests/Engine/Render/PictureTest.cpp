@@ -327,29 +327,46 @@ const Shader& BobbingShader() {
 }
 
 // A still caster whose shader sways it keeps its shadow from the moment that it was drawn, while its surface goes on
-// moving: the surface, lowered since then by twice the shader's reach, is not shaded by its own kept shadow.
+// moving: the surface, lowered since then by twice the shader's reach, is not shaded by its own kept shadow. Copies
+// of it drawn in one call are lifted as far as the one that its scale lets sway the furthest: a small one that leads
+// the call would lift a large one too little.
 TEST(Picture, ASwayingStillCasterIsNotShadedByTheShadowKeptFromAnotherMomentOfItsSway) {
-    OffscreenEngine engine;
-    const Handle<Light> sun = LookDownInTheSun(engine);
-    sun->CastsShadows = true;
-    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}})
-        ->Shadows = ShadowCasting::Off;
-    const MaterialPtr bobbing = Material::Create(BobbingShader());
-    bobbing->VertexReach = 0.3f;
-    const Handle<MeshRenderer> caster =
-        engine.AddMesh(Primitives::Cube(), bobbing, {.Position = {0, 1.5f, 0}, .Scale = {2, 1, 2}});
-    caster->StillShadow = true;
-    // The middle of its top, seen from above.
-    const auto top = [](const Image& shot) { return Brightness(shot.At(64, 64)); };
-    bobbing->SetFloat("_Bob", 0.3f);
-    const int drawnAtTheTop = top(engine.Shot());
-    bobbing->SetFloat("_Bob", -0.3f);
-    const Image lowered = engine.Shot("bobbing-kept");
-    EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws, 0) << "the layer is kept, as the sway goes on";
-    engine.GetGraphics().Settings.KeepStillShadows = false;
-    const int drawnWhereItIs = top(engine.Shot());
-    EXPECT_GT(drawnWhereItIs, 100);
-    EXPECT_NEAR(top(lowered), drawnWhereItIs, 3) << "at the top it was " << drawnAtTheTop;
+    struct Case {
+        const char* Name;
+        std::vector<Pose> Casters;
+        /// The middle of the top of the large one, seen from above.
+        Vec2i Top;
+    };
+    const Case cases[] = {
+        {"alone", {{.Position = {0, 1.5f, 0}, .Scale = {2, 1, 2}}}, {64, 64}},
+        // The small one's scale gives it half the lift that the sway needs, the large one's twice; both lie in one
+        // ring of distances, so they are drawn as one, the small one first as the nearer.
+        {"copies",
+         {{.Position = {-1.5f, 1.6f, 0}, .Scale = Vec3(0.5f)}, {.Position = {1.8f, 1.5f, 0}, .Scale = {2, 1, 2}}},
+         {81, 64}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        OffscreenEngine engine;
+        const Handle<Light> sun = LookDownInTheSun(engine);
+        sun->CastsShadows = true;
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}})
+            ->Shadows = ShadowCasting::Off;
+        const MaterialPtr bobbing = Material::Create(BobbingShader());
+        bobbing->VertexReach = 0.3f;
+        for (const Pose& pose : test.Casters)
+            engine.AddMesh(Primitives::Cube(), bobbing, pose)->StillShadow = true;
+        const auto top = [&](const Image& shot) { return Brightness(shot.At(test.Top.x, test.Top.y)); };
+        bobbing->SetFloat("_Bob", 0.3f);
+        const int drawnAtTheTop = top(engine.Shot());
+        bobbing->SetFloat("_Bob", -0.3f);
+        const Image lowered = engine.Shot(std::string("bobbing-kept-") + test.Name);
+        EXPECT_EQ(engine.GetGraphics().Stats().StillShadowRedraws, 0) << "the layer is kept, as the sway goes on";
+        engine.GetGraphics().Settings.KeepStillShadows = false;
+        const int drawnWhereItIs = top(engine.Shot());
+        EXPECT_GT(drawnWhereItIs, 100);
+        EXPECT_NEAR(top(lowered), drawnWhereItIs, 3) << "at the top it was " << drawnAtTheTop;
+    }
 }
 
 /// How many pixels of the floor's row through the shadow lie between the full shadow and the open floor, from the
