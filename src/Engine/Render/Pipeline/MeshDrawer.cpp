@@ -557,7 +557,8 @@ int MeshDrawer::FirstCascadeOf(const DrawItem& item) const {
     // The copies of an instanced draw stretch the shader's reach each by its own scale: the search starts at the
     // first.
     if (item.Object->InstanceCount > 0) return 0;
-    const Bounds box = ReachedBounds(item, item.Object->WorldBounds);
+    // The object's box holds already as far as its shaders move its vertices.
+    const Bounds& box = item.Object->WorldBounds;
     for (int index = 0; index < _cascadeCount; ++index) {
         const Vec4 sphere = _cascadeSpheres[size_t(index)];
         if (box.DistanceSquared(Vec3(sphere)) < sphere.w) return index;
