@@ -124,17 +124,23 @@ void KeyLabels(Sketch& s, vec2 size, vec3 colour, int count, float step, float c
 /// A plate; `inset` leaves that much clear on the left and right, for a button whose rect reaches past the frame it
 /// sits in.
 void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z, float inset = 0) {
-    const vec3 face = StateTint(colour, state);
+    // Under the pointer a plate shows by its brighter rims and keeps its face: a lighter one would take the contrast
+    // from its light word.
+    const bool hover = state == "hover";
+    const vec3 face = hover ? colour : StateTint(colour, state);
     const vec2 c = size / 2.0f;
     const vec2 half = c - vec2(inset, 0);
     const float corner = std::min(size.y / 2 - 1, 5 * z);
-    const vec3 rim = state == "hover" ? glm::mix(Brass, vec3(1), 0.35f) : Brass * 0.85f;
+    const vec3 rim = hover ? glm::mix(Brass, vec3(1), 0.35f) : Brass * 0.85f;
     s.Fill(Box(c, half - 0.5f, corner), {.Top = vec4(glm::mix(face, vec3(1), 0.22f), 1),
                                          .Bottom = vec4(face * 0.62f, 1),
                                          .Line = vec4(rim, 1),
-                                         .LineWidth = 1.3f * z});
+                                         .LineWidth = (hover ? 2.2f : 1.3f) * z});
     s.Fill(Box(c, half - 2.6f * z, std::max(1.0f, corner - 2 * z)),
-           {.Top = vec4(0), .Bottom = vec4(0), .Line = vec4(1, 1, 1, 0.16f), .LineWidth = 0.8f * z});
+           {.Top = vec4(0),
+            .Bottom = vec4(0),
+            .Line = hover ? vec4(glm::mix(Brass, vec3(1), 0.5f), 0.7f) : vec4(1, 1, 1, 0.16f),
+            .LineWidth = (hover ? 1.2f : 0.8f) * z});
     if (state != "pressed") {
         s.Fill(Box(vec2(c.x, size.y * 0.3f), vec2(half.x - 4 * z, size.y * 0.14f), corner / 2), Solid(vec3(1), 0.12f));
     }

@@ -200,10 +200,19 @@ TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrameA
                 const Label* label = text ? text->As<Label>() : nullptr;
                 ASSERT_TRUE(label) << name;
                 EXPECT_LE(MeasureText(fonts, label->Style(), label->Text()).x, right - left) << label->Text();
-                // The word reads against its button as it stands and while it is held down (the next two frames
-                // are its hover and pressed looks).
-                for (const int state : {look, look + 2})
+                // The word reads against its button as it stands, under the pointer and while it is held down (the
+                // next two frames are its hover and pressed looks).
+                for (const int state : {look, look + 1, look + 2})
                     EXPECT_GE(Contrast(label->Style().Tint, FrameOf("login", 3, state)), 3.f) << name << state;
+            }
+            // The buttons of the three peoples, above: frames 1 to 3.
+            const Element& top = Panel("CGUISelectRace top");
+            for (int race = 0; race < 3; ++race) {
+                const Element* text = top.FindDeep(Format("Race {0}", race))->FindDeep("label");
+                const Label* label = text ? text->As<Label>() : nullptr;
+                ASSERT_TRUE(label) << race;
+                for (const int state : {1, 2, 3})
+                    EXPECT_GE(Contrast(label->Style().Tint, FrameOf("login", 3, state)), 3.f) << race << " " << state;
             }
         }
     }
