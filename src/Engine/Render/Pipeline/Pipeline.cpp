@@ -272,10 +272,10 @@ void Pipeline::BindReflection(FrameUniforms& frame) {
     if (!_reflection) return;
     GpuTexture* read = &_reflection->Gpu();
     if (_context.IsSoftware()) {
-        // A probe's picture is swapped in whole once drawn, so the copy is made when another picture comes.
-        if (_reflection.get() != _copiedReflection || _reflection->Revision() != _copiedRevision) {
+        // A probe's picture is swapped in whole once drawn, so the copy is made when another picture comes. No two
+        // textures share a revision, so it alone tells the pictures apart.
+        if (_reflection->Revision() != _copiedRevision) {
             _reflectionCopy.CopyCubeFrom(*read);
-            _copiedReflection = _reflection.get();
             _copiedRevision = _reflection->Revision();
             ++_stats.ReflectionCopies;
         }

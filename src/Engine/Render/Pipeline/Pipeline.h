@@ -105,8 +105,7 @@ private:
     /// a device holds the first draw of a pass that samples a texture that it has drawn into until it has finished all
     /// that was sent before, and is idle after it; a texture that it was only given it reads at once.
     GpuTexture _reflectionCopy;
-    /// The cube, and its revision, that the copy holds.
-    const Texture* _copiedReflection = nullptr;
+    /// The revision of the cube that the copy holds.
     uint64_t _copiedRevision = 0;
     GpuTexture _screen;
     std::map<uint64_t, CameraBuffers> _buffers;
