@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,26 @@ TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
         "three kills on the hunt and its stage");
     EXPECT_EQ(onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; }),
               points + 3 * BattlePassFeature::PointsPerKill);
+
+    // A kill of the autofarm's adds to the season pass but to neither hunt, whose texts say that it does not count.
+    const auto hunts = [](ServerFeatures& f, ZoneClient& c) {
+        const DailyEventsFeature::Board& board = f.Daily.BoardOf(c);
+        const auto weekly = std::ranges::find(board.Chains, uint16_t(1), &DailyEventsFeature::Chain::Id);
+        return std::pair{board.Tasks[0].Progress, weekly->Stages[0].Progress};
+    };
+    const auto before = onServer(hunts);
+    const auto after = onServer([&](ServerFeatures& f, ZoneClient& c) {
+        const BaseInfo& base = ada.Session.Base;
+        f.Farm.Of(c).Farm.Active = true;
+        f.Combat.KilledBy(f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0),
+                          c);
+        f.Farm.Of(c).Farm.Active = false;
+        return hunts(f, c);
+    });
+    EXPECT_EQ(before, std::pair(uint16_t(3), uint32_t(3)));
+    EXPECT_EQ(after, before) << "the autofarm's kill on the daily hunt and the weekly chain's hunt";
+    EXPECT_EQ(onServer([](ServerFeatures& f, ZoneClient& c) { return f.Pass.HolderOf(c).Current.Points; }),
+              points + 4 * BattlePassFeature::PointsPerKill);
 
     // Two draughts of the gathering task's kind and a knife lie at the player's feet; the knife counts for nothing.
     const auto drop = [&](uint8_t table, uint16_t index, uint32_t amount) {

@@ -87,7 +87,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) { DarkHole.OnKill(client); });
     // Progress that play brings: daily tasks, event chains, season pass points and PvP standing.
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) {
-        Daily.OnKill(client);
+        // The hunts of the daily board and of the event chains tell the player that autofarm kills do not count.
+        if (!Farm.Of(client).Farm.Active) Daily.OnKill(client);
         Guilds.OnMemberKill(client);
         Pass.AddPoints(client, BattlePassFeature::PointsPerKill);
     });

@@ -61,7 +61,7 @@ public:
     /// Moves a task on; a task that reaches its target is done and the client told so. False for no such task.
     bool AddTaskProgress(ZoneClient& client, int slot, int amount);
     bool AddStageProgress(ZoneClient& client, int chain, int stage, int amount);
-    /// Play that moves tasks and stages on: a kill counts towards every hunt, an ore mined towards every mining
+    /// Play that moves tasks and stages on: a kill by hand counts towards every hunt, an ore mined towards every mining
     /// task and stage, and an item picked up towards the gathering tasks that ask for it, by its amount.
     void OnKill(ZoneClient& client);
     void OnMined(ZoneClient& client);
