@@ -399,12 +399,9 @@ TEST(Playable, ASiegeForceLearnedFromItsOrbIsCastWhileTheKitStands) {
     const auto serverCasts = [&server] {
         return server.With([](ServerContext&, ServerFeatures& features) { return features.Forces.AttackForces; });
     };
-    road.Then("money for the orb and the kit", [&](ZqGameApp&) {
-        const std::string answer = server.Command("/gm as Marta show me the money 20000");
-        EXPECT_FALSE(answer.starts_with("error")) << answer;
-        return true;
-    });
-    road.Then("the money arrived", [](ZqGameApp& app) { return app.Login()->Step3.Rizazi >= 20000; });
+    glm::vec3 home{};
+    // She hunts for the orb and the kit as a new player would, with no help from the server's console.
+    EarnAtTheHerd(road, server, home, PriceOf(orb.Item) + PriceOf(kit.Item));
     BuyFromTheMerchant(road, orb, hand);
     road.Then("the orb in the bag; the bag opens",
               [&](ZqGameApp& app) { return InBag(app, orb.Item) && OpenTheBag(app, hand); })

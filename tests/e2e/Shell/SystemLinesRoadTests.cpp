@@ -82,39 +82,49 @@ TEST_P(SystemLinesRoad, APurchasesLineStandsClearOfTheOpenShop) {
                   return potions.BuyByHand(app, hand);
               })
         .Then("pressed OK", played)
-        .Then("bought, the shop still open, and a line on show", [&](ZqGameApp& app) {
-            if (!potions.Bought(app) || app.Login()->Combat.SystemSeq == seqBefore) return false;
-            ZqShopWindow* window = shop(app);
-            EXPECT_TRUE(window->ShopVisible());
-            const Element* lines = app.Hud->Root()->FindDeep("SystemLines");
-            if (!lines || app.Hud->System->Lines.empty()) return false;
-            // A picture by day and one by night, a few frames apart so that the light has settled.
-            ++shots;
-            if (shots == 1) ZqDayNight::TimeOverride = 0.42f;
-            if (shots == 20) PlayRoad::Shot("system-lines-day-" + size + ".png");
-            if (shots == 21) ZqDayNight::TimeOverride = 0.0f;
-            if (shots == 40) PlayRoad::Shot("system-lines-night-" + size + ".png");
-            if (shots < 40) return false;
+        .Then("bought, the shop still open, and a line on show",
+              [&](ZqGameApp& app) {
+                  if (!potions.Bought(app) || app.Login()->Combat.SystemSeq == seqBefore) return false;
+                  ZqShopWindow* window = shop(app);
+                  EXPECT_TRUE(window->ShopVisible());
+                  const Element* lines = app.Hud->Root()->FindDeep("SystemLines");
+                  if (!lines || app.Hud->System->Lines.empty()) return false;
+                  // The line is measured in the frame that first shows it: it fades after a few seconds, which a
+                  // loaded machine may spend on a handful of frames.
+                  const Rect words = LinesOnScreen(*lines);
+                  EXPECT_GT(words.Width, 100) << "the purchase line is set";
+                  const Rect root = app.Hud->Root()->ScreenRect();
+                  EXPECT_GE(words.X, root.X);
+                  EXPECT_LE(words.X + words.Width, root.X + root.Width);
+                  EXPECT_GE(words.Y, root.Y);
+                  EXPECT_LE(words.Y + words.Height, root.Y + root.Height);
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  std::vector<std::pair<std::string, const ZqUiWindow*>> shown = {
+                      {"shop", &window->Frame()}, {"inventory", windows->Of(ZqWindows::Kind::Inventory)}};
+                  for (int b = 0; b < ZqWindows::Bags; ++b)
+                      shown.emplace_back(Format("bag {0}", b), windows->Bag(b));
+                  EXPECT_TRUE(shown[1].second && shown[1].second->Visible()) << "the shop opened the inventory";
+                  for (const auto& [name, frame] : shown) {
+                      if (!frame || !frame->Visible()) continue;
+                      const Rect at = frame->Root.ScreenRect();
+                      EXPECT_FALSE(Meet(words, at)) << name << " at " << Text(at) << ", lines at " << Text(words)
+                                                    << ": " << app.Hud->System->ShownText();
+                  }
+                  ZqDayNight::TimeOverride = 0.42f;
+                  return true;
+              })
+        .Then("a picture by day once the light has settled",
+              [&](ZqGameApp&) {
+                  if (++shots < 20) return false;
+                  PlayRoad::Shot("system-lines-day-" + size + ".png");
+                  ZqDayNight::TimeOverride = 0.0f;
+                  shots = 0;
+                  return true;
+              })
+        .Then("and one by night", [&](ZqGameApp&) {
+            if (++shots < 20) return false;
+            PlayRoad::Shot("system-lines-night-" + size + ".png");
             ZqDayNight::TimeOverride.reset();
-            const Rect words = LinesOnScreen(*lines);
-            EXPECT_GT(words.Width, 100) << "the purchase line is set";
-            const Rect root = app.Hud->Root()->ScreenRect();
-            EXPECT_GE(words.X, root.X);
-            EXPECT_LE(words.X + words.Width, root.X + root.Width);
-            EXPECT_GE(words.Y, root.Y);
-            EXPECT_LE(words.Y + words.Height, root.Y + root.Height);
-            ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
-            std::vector<std::pair<std::string, const ZqUiWindow*>> shown = {
-                {"shop", &window->Frame()}, {"inventory", windows->Of(ZqWindows::Kind::Inventory)}};
-            for (int b = 0; b < ZqWindows::Bags; ++b)
-                shown.emplace_back(Format("bag {0}", b), windows->Bag(b));
-            EXPECT_TRUE(shown[1].second && shown[1].second->Visible()) << "the shop opened the inventory";
-            for (const auto& [name, frame] : shown) {
-                if (!frame || !frame->Visible()) continue;
-                const Rect at = frame->Root.ScreenRect();
-                EXPECT_FALSE(Meet(words, at)) << name << " at " << Text(at) << ", lines at " << Text(words) << ": "
-                                              << app.Hud->System->ShownText();
-            }
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
