@@ -133,8 +133,8 @@ TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
     const auto after = onServer([&](ServerFeatures& f, ZoneClient& c) {
         const BaseInfo& base = ada.Session.Base;
         f.Farm.Of(c).Farm.Active = true;
-        f.Combat.KilledBy(f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0),
-                          c);
+        f.Combat.KilledBy(
+            f.Monsters.Spawn(*f.Monsters.All().front()->Kind, base.MapIndex, {base.X + 5, base.Y, base.Z}, 0), c);
         f.Farm.Of(c).Farm.Active = false;
         return hunts(f, c);
     });
