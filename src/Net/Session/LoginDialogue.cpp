@@ -54,7 +54,7 @@ void LoginDialogue::OnEvent(const NetEvent& event) {
 
 bool LoginDialogue::Fits(std::string_view what, std::string_view text) {
     if (ZqLoginCrypt::ToAscii(text).size() <= ZqLogin::MaxAccountLength) return true;
-    _core.Fail(Format("the {0} is longer than {1} characters", what, ZqLogin::MaxAccountLength));
+    _core.Fail(Format("The {0} is longer than {1} characters.", what, ZqLogin::MaxAccountLength));
     return false;
 }
 

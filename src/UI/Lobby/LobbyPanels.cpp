@@ -188,7 +188,11 @@ void ZqLobby::Go(Page page) {
     if (_worlds) _worlds->SetActive(page == Page::Worlds);
     if (page == Page::Login) {
         if (_account->Text().empty()) _account->SetText(_host.Account(), false);
-        if (!ZqPlatformPaths::IsMobile()) _account->Activate();
+        if (!ZqPlatformPaths::IsMobile()) {
+            // The remembered account stands selected, so that another account typed at once replaces it.
+            _account->Activate();
+            _account->SelectAll();
+        }
     }
 }
 

@@ -74,8 +74,9 @@ TEST(Login, EveryRefusalGivesItsText) {
         s.Login->Send({21, 4}, Zeros(10));
     };
     const std::pair<std::string_view, std::function<void(Script&)>> cases[] = {
-        {"the account is longer than 12 characters", [](Script& s) { s.Session.Begin("::", 1, "thirteen_char", ""); }},
-        {"the password is longer than 12 characters", [](Script& s) { s.Session.Begin("::", 1, "", "thirteen_char"); }},
+        {"The account is longer than 12 characters.", [](Script& s) { s.Session.Begin("::", 1, "thirteen_char", ""); }},
+        {"The password is longer than 12 characters.",
+         [](Script& s) { s.Session.Begin("::", 1, "", "thirteen_char"); }},
         {"login server: No such host is known", [](Script& s) { s.Session.Begin("::", 1, "ab", "pw"); }},
         {"login refused (code 200)",
          [](Script& s) {

@@ -3,6 +3,7 @@
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Text/ZqLang.h"
@@ -115,6 +116,18 @@ TEST_F(LobbyTest, LoginNeedsBothFieldsAndLeavesThePasswordWithTheHostOnly) {
     EXPECT_EQ(_host.AccountName, "erin");
     EXPECT_EQ(_host.Password, "secret1");
     EXPECT_EQ(ZqLobby::LoginFailText(1, -1, ""), ZqLobby::LoginFailText(1, 0, "ignored"));
+}
+
+TEST_F(LobbyTest, TheRememberedAccountStandsSelectedSoThatTypingReplacesIt) {
+    _host.AccountName = "erin";
+    Frame(SessionState::Offline);
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Login);
+    auto* account = _ui.Ui->Screen.FindDeep("Account")->Get<InputField>();
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->Text(), "erin");
+    _ui.Input.Type("tomas");
+    _ui.Frame();
+    EXPECT_EQ(account->Text(), "tomas");
 }
 
 TEST_F(LobbyTest, ThePhonesBackKeyAsksToQuitAndThenCancelsTheQuestion) {
