@@ -1,5 +1,7 @@
 // The interface art as the game reads it: sprite packs, icon pages and cursors.
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,26 @@ TEST(Interface, EveryItemAndSkillHasACellOnItsIconPage) {
     for (const auto& [kind, page] : {std::pair{"skill", 1}, {"force", 2}, {"class", 26}}) {
         for (const Json& sf : skills[kind].Items())
             EXPECT_TRUE(hasCell(page, sf.Int("icon"))) << sf.Str("name");
+    }
+}
+
+/// Two items that the icon rules draw apart never share a cell of the icon page, where only one of them would show.
+TEST(Interface, ItemsDrawnApartHaveCellsOfTheirOwn) {
+    const Json rules = ReadJson(Launch::ProgramFolder().parent_path().parent_path().parent_path() /
+                                "devkit/content/game/ui/icons.json");
+    const Json items = ReadJson(SampleGameFolder() / "ZqData" / "itemdb.json");
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> cells;  // cell -> first item and its look
+    for (const Json& table : items["tables"].Items()) {
+        const Json& byTable = rules["tables"][std::to_string(table.Int("table"))];
+        for (const Json& item : table["items"].Items()) {
+            const Json& own = rules["items"][item.Str("code")];
+            const Json& rule = own.IsNull() ? byTable : own;
+            const std::string look = rule[0].ToStr() + " " + rule[1].ToStr();
+            const auto [at, fresh] = cells.try_emplace({item.Int("pg"), item.Int("ic")}, item.Str("n"), look);
+            EXPECT_TRUE(fresh || at->second.second == look)
+                << item.Str("n") << " (" << look << ") shares its icon cell with " << at->second.first << " ("
+                << at->second.second << ")";
+        }
     }
 }
 
