@@ -1,6 +1,7 @@
 #include "Platform/Device.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -60,8 +61,8 @@ std::optional<uint64_t> FreeSpaceOf(const Path& folder) {
 }
 
 /// Forks twice, so that the program belongs to the system and leaves no zombie. A pipe that closes on exec tells
-/// whether the start succeeded.
-bool StartDetached(const Path& program, const std::vector<std::string>& arguments, const Path& folder) {
+/// whether the start succeeded; a failed start writes its error number there.
+void StartDetached(const Path& program, const std::vector<std::string>& arguments, const Path& folder) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -69,27 +70,35 @@ bool StartDetached(const Path& program, const std::vector<std::string>& argument
     argv.push_back(nullptr);
 
     int failurePipe[2];
-    if (pipe2(failurePipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(failurePipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
     const pid_t child = fork();
     if (child == 0) {
         setsid();
         const pid_t grandchild = fork();
         if (grandchild > 0) _exit(0);
         if (grandchild == 0 && (folder.empty() || chdir(folder.c_str()) == 0)) execvp(argv[0], argv.data());
-        _exit(static_cast<int>(write(failurePipe[1], "!", 1)));
+        const int failure = errno;
+        _exit(static_cast<int>(write(failurePipe[1], &failure, sizeof failure)));
     }
+    const int forkFailure = errno;
     close(failurePipe[1]);
-    char failure = 0;
-    const bool started = child > 0 && TEMP_FAILURE_RETRY(read(failurePipe[0], &failure, 1)) == 0;
+    int failure = 0;
+    const ssize_t told = child > 0 ? TEMP_FAILURE_RETRY(read(failurePipe[0], &failure, sizeof failure)) : 0;
     close(failurePipe[0]);
     if (child > 0) TEMP_FAILURE_RETRY(waitpid(child, nullptr, 0));
-    return started;
+    if (child < 0) throw std::system_error(forkFailure, std::generic_category());
+    if (told != 0) throw std::system_error(told == sizeof failure ? failure : EIO, std::generic_category());
 }
 
 bool OpenInBrowser(std::string_view url) {
     const bool isWeb = StartsWithIgnoreCase(url, "http://") || StartsWithIgnoreCase(url, "https://");
     if (!isWeb || std::ranges::any_of(ToUtf32(url), IsControl)) return false;
-    return Device::Current().StartProgram("xdg-open", {std::string(url)}, {});
+    try {
+        Device::Current().StartProgram("xdg-open", {std::string(url)}, {});
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 void ReturnFreePages() {

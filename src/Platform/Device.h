@@ -46,7 +46,8 @@ struct Device {
     std::function<bool(std::string_view url)> OpenUrl;
 
     /// Starts a program that goes on by itself, never through a shell. An empty folder keeps the working folder.
-    std::function<bool(const Path& program, const std::vector<std::string>& arguments, const Path& folder)>
+    /// Throws std::system_error with the system's reason when the program does not start.
+    std::function<void(const Path& program, const std::vector<std::string>& arguments, const Path& folder)>
         StartProgram;
 
     std::function<std::optional<std::string>(std::string_view name)> IntentExtra;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -145,14 +146,18 @@ TEST(Device, ReadsTheMachine) {
 TEST(Device, StartsProgramsWithoutAShellAndOpensOnlyWebAddresses) {
     const ScopedPlatform platform;
     Device& device = Device::Current();
-    EXPECT_FALSE(device.StartProgram(platform.Home / "absent", {}, {}));
-    ASSERT_TRUE(device.StartProgram("touch", {"a; b $HOME"}, platform.Home.Root()));
+    try {
+        device.StartProgram(platform.Home / "absent", {}, {});
+        ADD_FAILURE() << "a missing program started";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), ENOENT) << error.what();
+    }
+    device.StartProgram("touch", {"a; b $HOME"}, platform.Home.Root());
     EXPECT_TRUE(Eventually([&] { return Files::IsFile(platform.Home / "a; b $HOME"); }));
 
     std::vector<std::string> opened;
     device.StartProgram = [&](const Path&, const std::vector<std::string>& arguments, const Path&) {
         opened.push_back(arguments.at(0));
-        return true;
     };
     for (const char* url : {"file:///etc/passwd", "--help", "https://a\nb", "https://example.org/?a&b"}) {
         device.OpenUrl(url);

@@ -7,6 +7,7 @@
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Launcher/ZqBootstrapTexts.h"
 #include "Game/Services/AppVersion.h"
+#include "Game/Services/ZqPlatformPaths.h"
 #include "Net/Delivery/ZqDistServers.h"
 #include "Net/Delivery/ZqHttp.h"
 #include "Platform/Device.h"
@@ -43,6 +44,7 @@ bool LauncherHold::Offer(std::function<void()> resume) {
         .OpenUrl = device.OpenUrl,
         .AppVersion = std::string(AppVersion()),
         .Root = ZqBootstrapArgs::RootDir(),
+        .AppFiles = ZqPlatformPaths::AppFilesDir(),
         .Options = ZqBootstrapArgs::ReadLauncherOptions(),
         .Lang = ZqBootstrapTexts::PickLang(store.GetString("zq.lang", ""), device.Language),
         .Phone = _app.Settings.Phone,

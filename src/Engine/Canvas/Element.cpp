@@ -170,9 +170,19 @@ bool Element::IsActive() const {
 
 void Element::SetActive(bool active) {
     if (_active == active) return;
+    const bool wasActive = IsActive();
     _active = active;
     MarkLayout();
     MarkOrder();
+    if (!wasActive || active) return;
+    const auto tell = [](auto& self, Element& element) -> void {
+        for (const auto& behaviour : element._behaviours)
+            behaviour->OnDisable();
+        for (const auto& child : element._children) {
+            if (child->_active) self(self, *child);
+        }
+    };
+    tell(tell, *this);
 }
 
 void Element::SetAlpha(float alpha) {

@@ -23,6 +23,8 @@ public:
     Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour() = default;
+    /// Its rect, or a rect above it, has just been switched off.
+    virtual void OnDisable() {}
 };
 
 /// How a rect sits in its parent. Anchors and pivot go from 0 to 1, from the parent's bottom left; y grows upwards.

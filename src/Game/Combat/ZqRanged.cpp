@@ -128,6 +128,18 @@ ForceInvoke Invoke(int delivery, bool hasTarget) {
     }
 }
 
+std::string_view Name(ForceInvoke mode) {
+    switch (mode) {
+        case ForceInvoke::AtCaster: return "AtCaster";
+        case ForceInvoke::AtTarget: return "AtTarget";
+        case ForceInvoke::AtTargetInstant: return "AtTargetInstant";
+        case ForceInvoke::Flight: return "Flight";
+        case ForceInvoke::Ground: return "Ground";
+        case ForceInvoke::SoundOnly: return "SoundOnly";
+    }
+    return "?";
+}
+
 float FlightSpeed(std::optional<float> scriptSpeed) {
     if (!scriptSpeed) return DefaultFlightSpeed;
     return *scriptSpeed > 0 ? *scriptSpeed : ScriptDefaultSpeed;

@@ -73,6 +73,8 @@ constexpr float BlendSpeed = 1.3f;
 constexpr float DefaultFlightSpeed = 300;
 constexpr float ScriptDefaultSpeed = 100;
 ForceInvoke Invoke(int delivery, bool hasTarget);
+/// The mode's name as the cast notes write it.
+std::string_view Name(ForceInvoke mode);
 float FlightSpeed(std::optional<float> scriptSpeed);
 std::optional<bool> InvokeSlotAtTarget(int slot);
 constexpr int CooldownText(bool ownDelay) {

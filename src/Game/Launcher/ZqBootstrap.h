@@ -53,6 +53,8 @@ public:
         Hook<bool(std::string_view)> OpenUrl;
         std::string AppVersion;
         Path Root;  ///< the content folder
+        /// The folder that the device gives the app for its files, which holds the content folder on a phone.
+        Path AppFiles;
         ZqBootstrapArgs::LauncherOptions Options;
         std::string Lang = "en";
         bool Phone = false;

@@ -64,8 +64,11 @@ bool ZqBootstrap::SameText(const std::string& text) const {
 }
 
 int64_t ZqBootstrap::FreeBytes() const {
+    // The disk of the app's files, unless the content was put on another one, which is the disk the download fills.
+    const Path relative = _services.Root.lexically_relative(_services.AppFiles);
+    const bool inside = !_services.AppFiles.empty() && !relative.empty() && *relative.begin() != "..";
     try {
-        const std::optional<uint64_t> free = _services.FreeSpace(_services.Root);
+        const std::optional<uint64_t> free = _services.FreeSpace(inside ? _services.AppFiles : _services.Root);
         if (free) return static_cast<int64_t>(*free);
         Console::Warning("[zq boot] free space: unknown");
     } catch (const std::exception& error) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,23 +26,38 @@ public:
     explicit AssetLogFile(const Launch& launch);
     ~AssetLogFile() { Shutdown(); }
 
-    bool On() const { return !_file.empty(); }
+    bool On() const { return !_shared->File.empty(); }
     void Note(AssetAccess kind, const Path& path);
     void Header(std::string_view line);
 
     /// Starts the periodic flush.
     void Init();
     void Flush();
-    /// Ends the periodic flush and writes what is left.
+    /// Ends the periodic flush and writes what is left. A flush that hangs on the disk is given up after
+    /// `ShutdownWait`, with what it held, so that a quit never waits for the log.
     void Shutdown();
 
+    static constexpr std::chrono::milliseconds ShutdownWait{2000};
+
 private:
-    Path _file;
-    std::mutex _io;  ///< Held for a whole flush, and taken before `_mutex`.
-    std::mutex _mutex;
-    CaseBlindSet _seen;
-    std::string _queued;
-    std::jthread _timer;
+    /// Shared with the timer, which may outlive the log when its flush hangs.
+    struct Shared {
+        Path File;
+        std::mutex Io;  ///< Held for a whole flush, and taken before `Mutex`.
+        std::mutex Mutex;
+        CaseBlindSet Seen;
+        std::string Queued;
+        std::mutex TimerMutex;
+        std::condition_variable TimerWake;
+        bool Stopping = false;
+        bool Stopped = false;
+
+        void Flush();
+    };
+
+    std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+    std::thread _timer;
+    bool _gaveUp = false;  ///< A flush hung at the shutdown; the file is left to it.
 };
 
 /// The asset log of the process, started by its first use.

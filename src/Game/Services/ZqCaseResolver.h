@@ -13,7 +13,9 @@ namespace zq::ZqCaseResolver {
 /// The existing path that equals a slash-separated one but for case. Each folder is listed once per process.
 std::optional<std::string> Find(std::string_view path);
 
-/// The entries of a folder, sorted by name, so that the same one wins wherever two differ only in case.
+/// The entries of a folder, sorted by name. The system lists a folder in an order of its own, which differs between
+/// machines and between two copies of one tree, so that of two names that differ only in case, "the first listed"
+/// would be one file here and the other there; sorted, the same one wins everywhere.
 std::vector<Path> List(const Path& folder);
 
 }  // namespace zq::ZqCaseResolver

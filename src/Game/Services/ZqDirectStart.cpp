@@ -11,6 +11,8 @@
 namespace zq::ZqDirectStart {
 namespace {
 
+// "--headless" is this platform's batch mode, the windowless run that "-batchmode" and "-nographics" ask of other
+// engines: a run without a window must never hand itself to a launcher that needs one.
 constexpr std::array DevArgs = {
     "-zqHost", "-zqPort",       "-zqAccount", "-zqAuto",     "-zqLobbyShots", "-zqQuitAfter",
     "-zqShot", "-zqNoLauncher", "-batchmode", "-nographics", "--headless",
@@ -40,11 +42,13 @@ bool OnStart() {
     if (Decide(launch, Files::IsFile(launcher)) == Decision::Run) return false;
 
     const std::vector<std::string> args = LauncherArgs(launch.Arguments);
-    Leaving = Device::Current().StartProgram(launcher, args, launch.GameFolder());
-    if (Leaving) {
+    try {
+        Device::Current().StartProgram(launcher, args, launch.GameFolder());
+        Leaving = true;
         Console::Info("[zq] started directly: handed over to the launcher {0} ({1}), quitting", launcher, AutoplayFlag);
-    } else {
-        Console::Warning("[zq] launcher hand-off failed, running as before: cannot start {0}", launcher);
+    } catch (const std::exception& error) {
+        Leaving = false;
+        Console::Warning("[zq] launcher hand-off failed, running as before: {0}", error.what());
     }
     return Leaving;
 }

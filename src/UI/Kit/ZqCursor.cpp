@@ -106,7 +106,8 @@ ZqCursor::Ani ZqCursor::Read(ByteView file) {
             const ByteView body = file.subspan(data, size_t(size));
             if (tag == "LIST" && size >= 4) {
                 self(self, data + 4, data + size_t(size));
-            } else if (tag == "anih" && size >= 32) {
+            } else if (tag == "anih") {
+                // A header too short for its default rate makes the file a broken one.
                 steps = ByteReader(body).I32At(8);
                 defaultRate = ByteReader(body).I32At(28);
             } else if (tag == "rate" || tag == "seq ") {
@@ -147,6 +148,7 @@ Subscription ZqCursor::RunIn(Engine& engine, InputSystem& input) {
     // The cursor outlives a run: what an earlier run showed it on may be gone.
     if (Instance) {
         Instance->_show = nullptr;
+        Instance->_restore = nullptr;
         Instance->_shown.reset();
     }
     return engine.On(FramePhase::Update, [&engine, &input] {
@@ -154,8 +156,10 @@ Subscription ZqCursor::RunIn(Engine& engine, InputSystem& input) {
         // A windowless run animates without a picture to show it on.
         if (engine.IsHeadless()) {
             Instance->_show = nullptr;
+            Instance->_restore = nullptr;
         } else if (!Instance->_show) {
             Instance->_show = [&input](const Image& frame, Vec2i hot) { input.SetCursor(frame, hot); };
+            Instance->_restore = [&input] { input.ResetCursor(); };
         }
         Instance->Update(engine.RealTime());
     });
@@ -165,7 +169,8 @@ void ZqCursor::Set(State state) {
     if (Instance) Instance->Current = state;
 }
 
-ZqCursor::ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show) : _show(std::move(show)) {
+ZqCursor::ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show, std::function<void()> restore)
+    : _show(std::move(show)), _restore(std::move(restore)) {
     for (const auto& [state, name] : Files) {
         const Path file = clientRoot / "System" / "mouse" / std::string(name);
         if (!ZqFs::Exists(file)) continue;
@@ -179,7 +184,9 @@ ZqCursor::ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2
 }
 
 ZqCursor::~ZqCursor() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    if (_restore) _restore();
 }
 
 const ZqCursor::Ani* ZqCursor::AnimationOf(State state) const {

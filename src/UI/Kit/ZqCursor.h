@@ -57,7 +57,9 @@ public:
     /// Shows the instance every frame of the engine, as the hardware cursor of `input`, until the subscription ends.
     static Subscription RunIn(Engine& engine, InputSystem& input);
 
-    ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show);
+    /// `restore` gives the system's own pointer back when the instance goes; null where nothing was shown.
+    ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show,
+             std::function<void()> restore = nullptr);
     ZqCursor(const ZqCursor&) = delete;
     ZqCursor& operator=(const ZqCursor&) = delete;
     ~ZqCursor();
@@ -70,6 +72,7 @@ public:
 private:
     std::map<State, Ani> _animations;
     std::function<void(const Image&, Vec2i)> _show;
+    std::function<void()> _restore;
     int _step = -1;
     int _frame = -1;
     double _nextAt = 0;

@@ -102,7 +102,7 @@ std::string ZqUi::FontFace(const Path& clientRoot) {
     try {
         const Path file = clientRoot / "System" / "font.ini";
         if (!ZqFs::Exists(file)) return "Arial";
-        for (const std::string& line : ZqFs::ReadAllLines(file)) {
+        for (const std::string& line : ZqFs::ReadLines(file)) {
             const std::string_view trimmed = Trim(line);
             const size_t equals = trimmed.find('=');
             if (!StartsWithIgnoreCase(trimmed, "NAME") || equals == std::string_view::npos || equals < 1) continue;

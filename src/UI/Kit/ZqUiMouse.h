@@ -40,6 +40,10 @@ public:
     /// A press from code.
     void Press(PointerEvent& event);
     Element& Owner() const { return _element; }
+    /// Whether a left press already ran `Left`, so that its click runs nothing more.
+    bool Pressed() const { return _pressed; }
+    /// A press that acted is forgotten once the rect is switched off.
+    void OnDisable() override { _pressed = false; }
 
 private:
     void OnPress(PointerEvent& event);

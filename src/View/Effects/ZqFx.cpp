@@ -11,6 +11,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Shader.h"
+#include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqMagic.h"
@@ -98,7 +99,7 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
     GltfImportPtr import;
     std::string failure;
     const Path file = ZqFxData::Inside(glbRel) ? GltfCache::Resolve(cacheKey) : Path();
-    if (file.empty() || !Files::IsFile(file)) {
+    if (file.empty() || !ZqFs::Exists(file)) {
         ZqFx::Note("template file missing " + cacheKey);
     } else if (GltfCache* cache = State().Cache.get()) {
         try {

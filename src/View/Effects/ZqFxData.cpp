@@ -9,6 +9,7 @@
 #include "Base/Console.h"
 #include "Base/Json.h"
 #include "Base/Scheduler.h"
+#include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Characters/ZqMotionClock.h"
 
@@ -260,8 +261,8 @@ void Publish(std::shared_ptr<const Store> store) {
 
 void LoadList(const Path& root, Store& store) {
     const Path file = root / "magic_list.json";
-    if (!Files::IsFile(file)) return;
-    const Json list = MiniJson::Parse(Files::ReadText(file));
+    if (!ZqFs::Exists(file)) return;
+    const Json list = MiniJson::Parse(ZqFs::ReadAllText(file));
     if (const Json* entries = list.Arr("entries")) {
         for (const Json& entry : entries->Items()) {
             const uint32_t id = ParseId(entry.Str("id"));
@@ -290,7 +291,7 @@ void Preload() {
     state.Load = RunOnWorker([root, generation] {
         try {
             if (root.empty()) throw std::runtime_error("Effect/skill_effects.json not found");
-            std::shared_ptr<Store> store = Parse(Files::ReadText(root / "skill_effects.json"));
+            std::shared_ptr<Store> store = Parse(ZqFs::ReadAllText(root / "skill_effects.json"));
             try {
                 LoadList(root, *store);
             } catch (const std::exception& error) {
@@ -396,7 +397,7 @@ bool Drawn(const SfFx& record) {
 
 Path Root() {
     const Path file = GltfCache::Resolve("Effect/skill_effects.json");
-    return !file.empty() && Files::IsFile(file) ? file.parent_path() : Path();
+    return !file.empty() && ZqFs::Exists(file) ? ZqFs::Resolve(file).parent_path() : Path();
 }
 
 const SfFx* Monster(int recIndex) {

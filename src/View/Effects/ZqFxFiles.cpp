@@ -4,6 +4,7 @@
 
 #include "Base/Console.h"
 #include "Base/Json.h"
+#include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqFxOwnerColors.h"
@@ -207,9 +208,9 @@ std::shared_ptr<const T> Cached(FileCache<T>& cache, std::string_view key, std::
     }
     std::shared_ptr<const T> result;
     const Path path = Full(key);
-    if (!path.empty() && Files::IsFile(path)) {
+    if (!path.empty() && ZqFs::Exists(path)) {
         try {
-            result = read(key, MiniJson::Parse(Files::ReadText(path)));
+            result = read(key, MiniJson::Parse(ZqFs::ReadAllText(path)));
         } catch (const std::exception& error) {
             Console::Warning("[zq fx] {0} {1}: {2}", what, key, error.what());
         }

@@ -8,6 +8,7 @@
 #include "Base/Console.h"
 #include "Base/Json.h"
 #include "Engine/Scene/Scene.h"
+#include "Game/Services/ZqFs.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Assets/Modern/ZqCharacterPbr.h"
@@ -111,7 +112,7 @@ void Load() {
     const Path root = ZqFxData::Root();
     if (root.empty()) return;
     try {
-        const Json lists = MiniJson::Parse(Files::ReadText(root / "chef_lists.json"));
+        const Json lists = MiniJson::Parse(ZqFs::ReadAllText(root / "chef_lists.json"));
         if (const Json* entries = lists.Arr("item_effect_list")) {
             for (const Json& entry : entries->Items()) {
                 const Json* effects = entry.Arr("eff_by_upgrade");
@@ -124,8 +125,8 @@ void Load() {
             }
         }
         const Path overlay = root / OverlayName / "overlay.json";
-        if (Files::IsFile(overlay)) {
-            const Json file = MiniJson::Parse(Files::ReadText(overlay));
+        if (ZqFs::Exists(overlay)) {
+            const Json file = MiniJson::Parse(ZqFs::ReadAllText(overlay));
             if (const Json* eff = file.Obj("eff")) {
                 for (const JsonMember& member : eff->Members())
                     if (member.Value.IsString() && !member.Value.ToStr().empty())

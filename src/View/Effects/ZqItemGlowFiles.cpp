@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Base/Json.h"
+#include "Game/Services/ZqFs.h"
 #include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/ItemLinks.h"
@@ -108,8 +109,8 @@ bool ApplyEffFile(const TargetsOf& targetsOf, const HostOf& hostOf, int part, co
                   float extra, bool borrowed) {
     const bool substituting = Substitute && bool(held);
     const Path path = ZqFxData::Full(eff);
-    if (path.empty() || !Files::IsFile(path)) return false;
-    const Json file = MiniJson::Parse(Files::ReadText(path));
+    if (path.empty() || !ZqFs::Exists(path)) return false;
+    const Json file = MiniJson::Parse(ZqFs::ReadAllText(path));
     Color colour = Color::Black;
     bool layered = false;
     const Json* fallback = nullptr;

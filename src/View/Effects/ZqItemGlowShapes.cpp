@@ -10,6 +10,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Image.h"
+#include "Game/Services/ZqFs.h"
 #include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/ItemLinks.h"
 #include "View/Effects/FxAnchor.h"
@@ -37,8 +38,8 @@ Caches& Cached() {
 /// The parsed file, or none when the effect folder or the file is missing.
 std::optional<Json> ReadFile(const std::string& eff) {
     const Path path = ZqFxData::Full(eff);
-    if (path.empty() || !Files::IsFile(path)) return std::nullopt;
-    return MiniJson::Parse(Files::ReadText(path));
+    if (path.empty() || !ZqFs::Exists(path)) return std::nullopt;
+    return MiniJson::Parse(ZqFs::ReadAllText(path));
 }
 
 std::string Slashed(std::string text) {
@@ -127,7 +128,7 @@ std::shared_ptr<const EffInfo> Info(const std::string& eff) {
     if (eff.empty()) return nullptr;
     Caches& caches = Cached();
     if (const auto found = caches.Info.find(eff); found != caches.Info.end()) return found->second;
-    if (ZqFxData::Full(eff).empty() || !Files::IsFile(ZqFxData::Full(eff))) return nullptr;
+    if (ZqFxData::Full(eff).empty() || !ZqFs::Exists(ZqFxData::Full(eff))) return nullptr;
     auto info = std::make_shared<EffInfo>();
     try {
         const Json file = *ReadFile(eff);

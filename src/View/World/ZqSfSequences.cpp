@@ -358,7 +358,7 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
         });
         Note(Format("sf {0}/{1} lv {2} '{3}' clip {4} invoke {5:0.00} cast {6} invoke {7} damage {8} delivery {9} {10}",
                     table, index, level, info->What, name(), invokeAt, castFx.size(), cast->Invoke.size(),
-                    cast->DamageFx.size(), def->Delivery, int(mode)));
+                    cast->DamageFx.size(), def->Delivery, ZqForceRules::Name(mode)));
         return info;
     }
     if (!cast->Force && ZqSkillRules::OriginalSkills && def && def->Delivery >= 0 && def->Delivery <= 254) {
@@ -383,7 +383,7 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
             Format("sf {0}/{1} lv {2} '{3}' clip {4} x{5:0.0} invoke {6:0.00} cast {7} invoke {8} damage {9} delivery "
                    "{10} {11}",
                    table, index, level, info->What, name(), info->Speed, invokeAt, castFx.size(), cast->Invoke.size(),
-                   cast->DamageFx.size(), def->Delivery, int(mode)));
+                   cast->DamageFx.size(), def->Delivery, ZqForceRules::Name(mode)));
         return info;
     }
     cast->Seq->At(invokeAt, [this, alive, cast, ranged] {

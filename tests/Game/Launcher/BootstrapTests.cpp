@@ -71,7 +71,7 @@ struct BootstrapFixture : testing::Test {
                                            .Store = &Store,
                                            .RealTime = [this] { return Now; },
                                            .Reachability = [this] { return Network; },
-                                           .FreeSpace = [](const Path&) { return std::optional<uint64_t>(1ull << 40); },
+                                           .FreeSpace = [this](const Path& folder) { return FreeSpace(folder); },
                                            .OpenUrl =
                                                [this](std::string_view url) {
                                                    Opened = url;
@@ -79,6 +79,7 @@ struct BootstrapFixture : testing::Test {
                                                },
                                            .AppVersion = "1.5",
                                            .Root = Content.Root(),
+                                           .AppFiles = AppFiles,
                                            .Phone = Phone,
                                            .DeviceLanguage = "de",
                                            .KeepAwake = [this](bool on) { Awake.push_back(on); }};
@@ -109,6 +110,8 @@ struct BootstrapFixture : testing::Test {
     Settings Store;
     FakeScreen Screen;
     TempDir Content;
+    Path AppFiles;
+    std::function<std::optional<uint64_t>(const Path&)> FreeSpace = [](const Path&) { return 1ull << 40; };
     double Now = 100;
     Device::Network Network = Device::Network::Unmetered;
     std::string Opened, Account;
@@ -151,6 +154,34 @@ TEST_F(BootstrapFixture, GoesFromSignInThroughTheDownloadToPlay) {
     EXPECT_FALSE(Launcher().Hold(
         {.SetEnabled = [](bool) {}, .Account = [] { return static_cast<std::string*>(nullptr); }}, [] {}))
         << "the hold is one-shot";
+}
+
+TEST_F(BootstrapFixture, FreeSpaceIsThatOfTheAppsFilesUnlessTheContentLiesOnAnotherDisk) {
+    std::vector<Path> asked;
+    FreeSpace = [&](const Path& folder) {
+        asked.push_back(folder);
+        return 1ull << 40;
+    };
+    AppFiles = Content.Root().parent_path();
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), AppFiles) << "the content folder lies in the app's files";
+    EXPECT_TRUE(std::ranges::all_of(asked, [&](const Path& folder) { return folder == AppFiles; }));
+}
+
+TEST_F(BootstrapFixture, FreeSpaceOfAContentFolderOutsideTheAppsFilesIsThatOfItsOwnDisk) {
+    std::vector<Path> asked;
+    FreeSpace = [&](const Path& folder) {
+        asked.push_back(folder);
+        return 1ull << 40;
+    };
+    const TempDir files;
+    AppFiles = files.Root();
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), Content.Root());
 }
 
 TEST_F(BootstrapFixture, ASecondStartFindsTheContentCompleteAndFetchesNoBlob) {

@@ -1,4 +1,9 @@
+#include <future>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Game/Services/ZqAssetLog.h"
 #include "Game/Services/ZqFs.h"
@@ -24,6 +29,31 @@ TEST(FileAccess, IgnoresCaseAndTheKindOfSlash) {
     EXPECT_THROW(ZqFs::ReadAllBytes(root / "map/none.txt"), FileError);
 }
 
+TEST(FileAccess, ReadsLinesAsTheyAreAskedFor) {
+    const TempDir root;
+    // Long lines, so that a line end falls where one piece of reading ends and the next begins.
+    const std::string a(65535, 'a'), b(70000, 'b');
+    const Path file = root.Write("Long.txt", "\xEF\xBB\xBF" + a + "\r\n" + b + "\r\rc\n\nd");
+    std::vector<std::string> lines;
+    for (const std::string& line : ZqFs::ReadLines(root / "long.TXT"))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{a, b, "", "c", "", "d"}));
+    EXPECT_EQ(lines, ZqFs::ReadAllLines(file)) << "the same lines as a whole read";
+
+    // The file is opened at once and read on from where the last line ended.
+    ZqFs::LineSequence sequence = ZqFs::ReadLines(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(sequence.Next(), a);
+    EXPECT_EQ(sequence.Next(), b);
+
+    const Path wide = root.Write("wide.txt", std::string("\xFF\xFEo\0n\0\n\0e\0", 10));
+    lines.clear();
+    for (const std::string& line : ZqFs::ReadLines(wide))
+        lines.push_back(line);
+    EXPECT_THAT(lines, ElementsAre("on", "e"));
+    EXPECT_THROW(ZqFs::ReadLines(root / "none.txt"), FileError);
+}
+
 TEST(FileAccess, PrefersTheExactSpellingEvenOfANewFile) {
     const TempDir root;
     root.Write("a.txt", "lower");
@@ -46,6 +76,33 @@ TEST(AssetLog, ListsEachFileOncePerKindOfAccess) {
     log.Shutdown();
     EXPECT_THAT(ZqFs::ReadAllLines(file), ElementsAre(testing::MatchesRegex("#\tstart\t.{10}T.{8}\\.[0-9]{7}Z"), "#\th",
                                                       "M\t/game/a.glb", "R\t/game/a.glb", "#\th"));
+}
+
+TEST(AssetLog, AShutdownGivesUpAFlushThatHangs) {
+    const TempDir root;
+    const Path file = root / "assets.txt";
+    auto log = std::make_unique<AssetLogFile>(Launch({"-zqAssetLog", file}, {}));
+    ASSERT_TRUE(log->On());
+    // A pipe that nobody reads: opening it to write waits for a reader.
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    log->Init();
+    log->Note(AssetAccess::Read, "/game/a.glb");
+    auto shutdown = std::async(std::launch::async, [&] {
+        log->Shutdown();
+        log.reset();
+    });
+    const bool ended =
+        Eventually([&] { return shutdown.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    // Let the hung writer go, whatever happened, and read what it writes before the pipe closes.
+    const int reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    char first = 0;
+    EXPECT_TRUE(Eventually([&] { return read(reader, &first, 1) > 0; }));
+    shutdown.wait();
+    close(reader);
+    EXPECT_EQ(first, 'R');
+    EXPECT_TRUE(ended) << "the quit waited for the log";
 }
 
 TEST(AssetLog, StaysOffWhenItsFileCannotBeMade) {

@@ -1,3 +1,5 @@
+#include <system_error>
+
 #include <gmock/gmock.h>
 
 #include "Game/Services/ZqDirectStart.h"
@@ -30,9 +32,13 @@ TEST(DirectStart, HandsItsArgumentsToTheLauncherUntouched) {
 TEST(DirectStart, RunsTheGameWhenTheLauncherWillNotStart) {
     const ScopedPlatform platform;
     const ConsoleCapture console;
-    platform.Data.Write("ZQVantor.exe", "not a program");
+    platform.Data.Write("ZQVantor.exe", "not a program");  // and not one that may be run
     EXPECT_FALSE(ZqDirectStart::OnStart());
-    EXPECT_TRUE(console.Has("launcher hand-off failed"));
+    EXPECT_FALSE(ZqDirectStart::Leaving);
+    EXPECT_EQ(
+        console.Count("[zq] launcher hand-off failed, running as before: " + std::generic_category().message(EACCES)),
+        1)
+        << console.Text();
 }
 
 TEST(DirectStart, IsOnlyForPlayersWhoBypassedTheLauncher) {

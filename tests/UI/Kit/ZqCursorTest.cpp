@@ -37,9 +37,12 @@ Bytes Red2x2() {
     return Icon(2, 2, 24, {1, 0}, rows.View());
 }
 
-Bytes Cursor(std::initializer_list<Bytes> icons, std::vector<int32_t> seq, std::vector<int32_t> rate, int steps = 0) {
+Bytes Cursor(std::initializer_list<Bytes> icons, std::vector<int32_t> seq, std::vector<int32_t> rate, int steps = 0,
+             size_t anihBytes = 36) {
+    ByteWriter header;
+    header.U32(36).U32(uint32_t(icons.size())).U32(uint32_t(steps)).Fill(16).U32(6).U32(1);
     ByteWriter anih;
-    anih.U32(36).U32(uint32_t(icons.size())).U32(uint32_t(steps)).Fill(16).U32(6).U32(1);
+    anih.Append(header.View().first(anihBytes));
     ByteWriter frames;
     frames.FixedText("fram", 4);
     for (const Bytes& icon : icons)
@@ -136,16 +139,34 @@ TEST(ZqCursor, BrokenFilesWarnAndFallBack) {
     patch.BytesAt(0, huge);
     patch.WriteAt<int32_t>(bitmap + 4, 1 << 30);
     client.Write("System/mouse/force.ani", patch.View());
+    // An animation header that stops before its default rate.
+    client.Write("System/mouse/skill.ani", Cursor({Red2x2()}, {}, {}, 0, 28));
     ZqCursor cursor(client.Root(), nullptr);
     EXPECT_EQ(cursor.Loaded(), 1);
+    EXPECT_EQ(cursor.AnimationOf(ZqCursor::State::Skill), nullptr);
     ASSERT_NE(cursor.AnimationOf(ZqCursor::State::Basic), nullptr);
     EXPECT_EQ(cursor.AnimationOf(ZqCursor::State::Basic)->Frames.size(), 2u);
     EXPECT_EQ(log.Count("[zq] cursor attack.ani: "), 1);
     EXPECT_EQ(log.Count("[zq] cursor get.ani: "), 1);
     EXPECT_EQ(log.Count("[zq] cursor force.ani: "), 1);
+    EXPECT_EQ(log.Count("[zq] cursor skill.ani: "), 1);
     cursor.Current = ZqCursor::State::Attack;
     EXPECT_EQ(cursor.Update(0), 0);
     EXPECT_EQ(cursor.Update(1), 1);
+}
+
+TEST(ZqCursor, GoingGivesBackTheSystemsPointer) {
+    TempDir client;
+    client.Write("System/mouse/basic.ani", Cursor({Red2x2()}, {}, {}));
+    int shown = 0, restored = 0;
+    {
+        ZqCursor cursor(client.Root(), [&](const Image&, Vec2i) { ++shown; }, [&] { ++restored; });
+        cursor.Update(0);
+        EXPECT_EQ(restored, 0);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(ZqCursor::Instance, nullptr);
 }
 
 TEST(ZqCursor, RunsInTheEngineFrames) {

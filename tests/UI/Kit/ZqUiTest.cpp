@@ -171,6 +171,32 @@ TEST(ZqUiMouse, DoubleClicksAndPressActs) {
     EXPECT_EQ(std::ranges::count(log, "once"), 1);
 }
 
+TEST(ZqUiMouse, APressThatActedIsForgottenWhenItsRectIsSwitchedOff) {
+    UiFixture ui;
+    Element& window = ZqUi::NewRect("window", ui.Ui->Screen, 0, 0, 200, 100);
+    Element& row = ZqUi::NewRect("row", window, 0, 0, 100, 20);
+    Element& icon = ZqUi::NewRect("icon", row, 80, 0, 20, 20);
+    ZqUiMouse& mouse = ZqUiMouse::Of(row);
+    int acted = 0;
+    mouse.PressActs = true;
+    mouse.Left = [&](PointerEvent&) { ++acted; };
+    ZqUiMouse::Of(icon).Left = [](PointerEvent&) {};
+    // Pressed on the row and let go over its icon, which takes clicks of its own: the row keeps its mark.
+    ui.Input.MoveMouse(ui.At({5, 5}));
+    ui.Input.PressMouse();
+    ui.Frame();
+    ui.Input.MoveMouse(ui.At({90, 5}));
+    ui.Input.ReleaseMouse();
+    ui.Frame();
+    EXPECT_EQ(acted, 1);
+    EXPECT_TRUE(mouse.Pressed());
+
+    row.SetActive(true);
+    EXPECT_TRUE(mouse.Pressed()) << "switched on again changes nothing";
+    window.SetActive(false);
+    EXPECT_FALSE(mouse.Pressed()) << "the window above it closed";
+}
+
 TEST(ZqUiDrag, AWindowIsDraggedClampedAndSnapped) {
     UiFixture ui({1000, 720});
     Element& parent = ZqUi::NewRect("parent", ui.Ui->Screen, 0, 0, 1000, 600);

@@ -112,14 +112,18 @@ TEST_F(QuestWindowsTest, TheBriefingIsTypedPageByPageAndItsButtonCompletesTurnsA
     At(10.25 + 3 * ZqQuestWindows::TypeStep + 0.01);
     EXPECT_EQ(Windows.BriefingPageText(), "line");
     EXPECT_TRUE(Windows.BriefingTyping());
+    EXPECT_EQ(Windows.BriefingButtonText(), "t1059") << "a page that types";
     Windows.PressBriefingButton();
     EXPECT_FALSE(Windows.BriefingTyping());
     EXPECT_EQ(Windows.BriefingPageText().substr(0, 12), "line1\nline2\n");
+    EXPECT_EQ(Windows.BriefingButtonText(), "t106") << "a finished page, though another follows";
     Windows.PressBriefingButton();
     EXPECT_EQ(Windows.BriefingPage(), 1);
+    EXPECT_EQ(Windows.BriefingButtonText(), "t1059");
     At(20);
     EXPECT_EQ(Windows.BriefingPageText(),
               "line" + std::to_string(perPage + 1) + "\nline" + std::to_string(perPage + 2));
+    EXPECT_EQ(Windows.BriefingButtonText(), "t106") << "typed out to the end";
     Windows.PressBriefingButton();
     EXPECT_FALSE(Windows.BriefingVisible());
 

@@ -57,6 +57,30 @@ TEST_F(ZqFxFilesTest, ReadsAScriptWithItsTracksFlagsAndColours) {
     EXPECT_FLOAT_EQ(script->HitTime, 0.4f) << "the first hit marker in the list, not the earliest";
 }
 
+TEST_F(ZqFxFilesTest, FindsItsFilesWhateverTheCaseOfTheirNamesOnDisk) {
+    TempDir other;
+    other.Write("out/EFFECT/Skill_Effects.json", "{}");
+    other.Write("out/EFFECT/Magic/Bolt.json", R"({"speed": 7})");
+    other.Write("out/EFFECT/PARTICLE/spark.json", R"({"num": 4})");
+    other.Write("out/EFFECT/mesh/Orb.JSON", R"({"duration": 2})");
+    other.Write("out/EFFECT/Magic_List.json", R"({"entries": [{"id": "5", "ref": "magic/bolt.json"}]})");
+    GltfCache::SetRoots(other / "out");
+    ASSERT_FALSE(ZqFxData::Root().empty());
+    const auto script = ZqFxData::Magic("magic/bolt.json");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->Speed, 7);
+    const auto spark = ZqFxData::Particle("particle/spark.json");
+    ASSERT_TRUE(spark);
+    EXPECT_EQ(spark->Num, 4);
+    const auto orb = ZqFxData::MeshInfo("mesh/orb.glb");
+    ASSERT_TRUE(orb);
+    EXPECT_EQ(orb->Duration, 2);
+    ZqFxData::Store store;
+    ZqFxData::LoadList(ZqFxData::Root(), store);
+    ASSERT_TRUE(store.List.contains(5));
+    EXPECT_EQ(store.List.at(5).Script, "magic/bolt.json");
+}
+
 TEST_F(ZqFxFilesTest, ReadsParticlesWithSortedKeysAndTheirValueRules) {
     Write("p/spark.json", R"({"mesh": "m/dot.glb", "num": 0, "start_scale": 3, "start_zrot": [5],
         "start_color": {"min": [255, 0, 0], "max": [0, 0, 255]}, "flags": ["always_live"],

@@ -130,6 +130,13 @@ TEST_F(ZqItemGlowTest, EffectFilesAreAnalysedOnceForWhatTheyShow) {
     EXPECT_FALSE(ZqItemGlow::Info("eff/missing.json"));
 }
 
+TEST_F(ZqItemGlowTest, AnEffectFileIsFoundWhateverTheCaseOfItsNameOnDisk) {
+    Write("Shapes/Sparks_Twice.JSON",
+          R"({"records": [{"attachments": [{"ref": "m/quad.glb"}, {"ref": "m/quad.glb"}]}]})");
+    EXPECT_TRUE(ZqItemGlow::Visible("shapes/sparks_twice.json"));
+    EXPECT_FLOAT_EQ(ZqItemGlow::Presence("shapes/sparks_twice.json"), 20);
+}
+
 TEST_F(ZqItemGlowTest, AFileFindsHostsOnAHeldItemBySubstituteWhenItsNamesAreMissing) {
     Write("particle/glow_p.json", R"({"mesh": "m/quad.glb", "num": 4, "live_time": 0.5})");
     Write("eff/glow.json", R"({"records": [

@@ -104,6 +104,42 @@ TEST_F(MapShipsTest, ComesInLiesAtTheQuayAndSailsAwayOnTheTimetable) {
     EXPECT_TRUE(_ships.Items()[0].Model == model) << "the model is kept for the next landing";
 }
 
+TEST_F(MapShipsTest, AShipThatTheServerSendsOffFromTheQuaySailsAwayRatherThanVanishing) {
+    std::optional<bool> anchored = true;
+    MapShips::AnchoredAt = [&](int) { return anchored; };
+    // By the clock no ship is due, but the server has one at the quay; then it sends it off.
+    At(1000);
+    EXPECT_EQ(_ships.ShipPhase, Phase::Docked);
+    anchored = false;
+    const struct {
+        double Now;
+        Phase Shown;
+        float Scene;
+    } steps[] = {
+        {1010, Phase::Leaving, 43},  // from the moment it went, as a ship of the timetable leaves
+        {1060, Phase::Leaving, 93},  // 50 s out
+        {1118.5, Phase::Hidden, 0},  // gone after the 108 s of a departure
+        {1200, Phase::Hidden, 0},
+    };
+    for (const auto& step : steps) {
+        At(step.Now);
+        EXPECT_EQ(_ships.ShipPhase, step.Shown) << step.Now;
+        EXPECT_FLOAT_EQ(_ships.ShipSceneSeconds, step.Scene) << step.Now;
+    }
+    EXPECT_EQ(_ships.ShipsShown(), 0);
+
+    // By the clock it lies at the quay from 3480 s; the server has it away, so it is not shown there, and sails off.
+    anchored = true;
+    At(3500);
+    EXPECT_EQ(_ships.ShipPhase, Phase::Docked);
+    anchored = false;
+    At(3501);
+    EXPECT_EQ(_ships.ShipPhase, Phase::Leaving);
+    EXPECT_FLOAT_EQ(_ships.ShipSceneSeconds, 43);
+    EXPECT_EQ(_ships.ShipDepartureIn, 99) << "the timetable's times are still published";
+    MapShips::AnchoredAt = nullptr;
+}
+
 TEST_F(MapShipsTest, RingsEachSoundOnceAsTheAnimationPassesIt) {
     // Frame 120 is 4 s into the landing, at 3441 s of the day.
     const struct {

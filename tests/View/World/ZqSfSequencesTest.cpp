@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
 #include "Support/TempDir.h"
 #include "Support/View/FakeFx.h"
 #include "Support/View/RigModel.h"
@@ -160,6 +161,24 @@ TEST_F(ZqSfSequencesTest, ClipsAndEffectsAreChosenByWeaponTierAndPhase) {
     EXPECT_FALSE(ZqSfSequences::ChooseClip(skill, "Rivo_Male", "TSWORD", 0, 1, nullptr));
     EXPECT_EQ(ZqSfSequences::Pick(skill, "damage", 0, 1, "TSWORD").size(), 1u);
     EXPECT_EQ(ZqSfSequences::Weapon(nullptr), "NONE");
+}
+
+TEST_F(ZqSfSequencesTest, AForceWithADeliveryNotesTheModeByName) {
+    const GameData data;
+    data.Write("skills.json", R"({"force": [{"i": 9, "deliv": 3}, {"i": 10, "deliv": 11}]})");
+    auto store = std::make_shared<ZqFxData::Store>(*ZqFxData::Data());
+    store->Sf[{1, 9}] = {.Table = 1, .Index = 9, .Name = "Bolt"};
+    store->Sf[{1, 10}] = {.Table = 1, .Index = 10, .Name = "Hush"};
+    ZqFxData::Publish(store);
+    std::vector<std::string> notes;
+    FxPort::Note = [&](const std::string& line) { notes.push_back(line); };
+    const std::pair<int, std::string_view> cases[] = {{9, " delivery 3 Flight"}, {10, " delivery 11 SoundOnly"}};
+    for (const auto& [index, ending] : cases) {
+        _sf.PlaySf(&*_caster, {&*_target}, 1, index, 1, true, {});
+        ASSERT_FALSE(notes.empty());
+        EXPECT_TRUE(notes.back().ends_with(ending)) << notes.back();
+    }
+    FxPort::Note = nullptr;
 }
 
 TEST_F(ZqSfSequencesTest, TheListOfCastsKeepsTheLastFifty) {

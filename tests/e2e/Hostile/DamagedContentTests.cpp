@@ -165,6 +165,20 @@ Trial PlayDamaged(LocalServer& server, const std::vector<Path>& files, uint32_t 
     return trial;
 }
 
+TEST(DamagedContentTest, TheAssetLogOfAPlayListsTheEffectFilesBesideTheOthers) {
+    LocalServer server;
+    const DamagedGame game;
+    TempDir logs;
+    const Path list = logs / "assets.txt";
+    const Played played = Play(server, game.Root(), 0, {"-zqAssetLog", list.string()});
+    ASSERT_TRUE(played.Ok) << played.Log;
+    const std::string lines = Files::ReadText(list);
+    for (const char* file : {"Assets/out/Effect/skill_effects.json", "Assets/out/Effect/magic_list.json",
+                             "Assets/out/Effect/chef_lists.json"}) {
+        EXPECT_NE(lines.find("R\t" + (game.Root() / file).string() + "\n"), std::string::npos) << file << "\n" << lines;
+    }
+}
+
 TEST(DamagedContentTest, ACutOrGarbledContentFileGivesALoggedErrorOrARefusalNeverACrash) {
     LocalServer server;
     const std::vector<Path> files = FilesThatAPlayReads(server);

@@ -33,9 +33,9 @@ TEST(ShipDocksRoad, TheNoticeAtEntryNamesTheOwnHomeDockAndTheFarPort) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
-/// The clock on the wall has the ship at the home quay, but the server has sent it off: the dock's portal would
-/// refuse the player, and no ship stands at the quay. Once the server has the ship back at the home port, it lies there
-/// although the wall's clock has it elsewhere.
+/// The clock on the wall has the ship at the home quay, but the server has sent it off: it sails away, the dock's
+/// portal would refuse the player, and no ship stands at the quay. Once the server has the ship back at the home port,
+/// it lies there although the wall's clock has it elsewhere.
 TEST(ShipDocksRoad, TheShipLiesAtTheQuayExactlyWhileTheServerHasItThere) {
     LocalServer server;
     PlayRoad road(server, "shipquay", "1280x720");
@@ -59,9 +59,15 @@ TEST(ShipDocksRoad, TheShipLiesAtTheQuayExactlyWhileTheServerHasItThere) {
                   server.Command("/ship step");
                   return true;
               })
+        .Then("the ship sails off from the quay",
+              [&](ZqGameApp& app) {
+                  if (!notices(app).Ship.Sailing || ships(app).ShipPhase != ZqShipScene::Phase::Leaving) return false;
+                  // Two minutes on, past the 108 s that a departure takes.
+                  MapShips::ShipClock = [] { return 27.0 * 60; };
+                  return true;
+              })
         .Then("the dock refuses, and no ship at the quay",
               [&, frames = 0](ZqGameApp& app) mutable {
-                  if (!notices(app).Ship.Sailing) return false;
                   if (frames == 0) lookAtTheQuay(app);
                   if (++frames < 60) return false;
                   const int home = app.Session()->Base.MapIndex;

@@ -112,8 +112,7 @@ TEST_P(ShownFigures, TheBriefingShowsEveryLineAndStaysReadAfterARelog) {
                       const std::string page = w->BriefingPageText();
                       const int lines = int(std::ranges::count(page, '\n')) + 1;
                       EXPECT_EQ(w->BriefingLinesDrawn(), lines) << "page " << w->BriefingPage() << ": " << page;
-                      const bool last = w->BriefingPage() + 1 == w->BriefingPages();
-                      EXPECT_EQ(w->BriefingButtonText(), ZqStep3Data::Text(last ? 106 : 1059))
+                      EXPECT_EQ(w->BriefingButtonText(), ZqStep3Data::Text(106))
                           << "page " << w->BriefingPage() << " of " << w->BriefingPages();
                       if (w->BriefingPage() + 1 > pagesSeen) {
                           pagesSeen = w->BriefingPage() + 1;

@@ -139,11 +139,6 @@ void ZqQuestWindows::SetButtonLabel(int text) {
     if (_buttonLabel) _buttonLabel->SetText(_services.Text(text));
 }
 
-int ZqQuestWindows::DoneLabel() const {
-    // A finished page that has another after it turns the page, and says so.
-    return _page + 1 < _pages ? TextNext : TextOk;
-}
-
 std::string ZqQuestWindows::PageText() const {
     const size_t from = size_t(_page) * size_t(_linesPerPage);
     const size_t to = std::min(_lines.size(), from + size_t(_linesPerPage));
@@ -161,7 +156,7 @@ void ZqQuestWindows::GoToPage(int page) {
     _typingDone = _pages == 0;
     _typingStart = _services.Now() + (page == 0 ? TypeDelay : 0);
     _text->SetText("");
-    SetButtonLabel(_typingDone ? DoneLabel() : TextNext);
+    SetButtonLabel(_typingDone ? TextOk : TextNext);
 }
 
 void ZqQuestWindows::TickTyping() {
@@ -176,7 +171,7 @@ void ZqQuestWindows::TickTyping() {
     }
     if (n >= page.size()) {
         _typingDone = true;
-        SetButtonLabel(DoneLabel());
+        SetButtonLabel(TextOk);
     }
 }
 
@@ -214,7 +209,7 @@ void ZqQuestWindows::PressBriefingButton() {
         _shownChars = ToUtf32(PageText()).size();
         _text->SetText(PageText());
         _typingDone = true;
-        SetButtonLabel(DoneLabel());
+        SetButtonLabel(TextOk);
     } else if (_pages > 0 && _page + 1 < _pages) {
         GoToPage(_page + 1);
     } else {

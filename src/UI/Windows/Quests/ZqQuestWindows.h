@@ -250,7 +250,6 @@ private:
     void TickPortrait();
     void NewIdle();
     void SetButtonLabel(int text);
-    int DoneLabel() const;
 
     ZqUi& _ui;
     Element& _root;

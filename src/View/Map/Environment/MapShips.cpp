@@ -1,5 +1,7 @@
 #include "View/Map/Environment/MapShips.h"
 
+#include <cmath>
+
 #include "Base/Clock.h"
 #include "Base/Console.h"
 #include "Base/Scheduler.h"
@@ -17,6 +19,7 @@ namespace {
 
 /// A longer step than this between two updates is a hitch, whose sounds would all come at once.
 constexpr float MostFramesBetweenSounds = 90;
+constexpr double SecondsOfDay = 86400;
 
 }  // namespace
 
@@ -34,6 +37,7 @@ void MapShips::ShipUpdate(NodeHandle root, const std::optional<MapEntry>& entry)
         _shipOwner = root;
         ShipPhase = ZqShipScene::Phase::Hidden;
         _shipLastFrame = -1;
+        _sailedAt.reset();
         _shipMap = ZqShipScene::MapOf(ZqShipScene::Data(), entry->folder);
         if (_shipMap) {
             for (const ShipSceneObject& object : _shipMap->objects) {
@@ -44,8 +48,9 @@ void MapShips::ShipUpdate(NodeHandle root, const std::optional<MapEntry>& entry)
     if (_ships.empty()) return;
     const ShipSceneFile* file = ZqShipScene::Data();
     ZqShipScene::Timeline timeline;
+    const double now = ShipClock();
     if (!ShipsEnabled || !file ||
-        !ZqShipScene::SceneTime(file->schedule, _shipMap->port, ShipClock(), &file->timing, timeline)) {
+        !ZqShipScene::SceneTime(file->schedule, _shipMap->port, now, &file->timing, timeline)) {
         timeline = {};
     }
     // The dock's portal goes by what the server says, so the picture at the quay does too.
@@ -53,8 +58,21 @@ void MapShips::ShipUpdate(NodeHandle root, const std::optional<MapEntry>& entry)
         if (*anchored && timeline.Phase != ZqShipScene::Phase::Docked) {
             timeline = {.Phase = ZqShipScene::Phase::Docked, .Scene = file->timing.docked_s};
         } else if (!*anchored && timeline.Phase == ZqShipScene::Phase::Docked) {
-            timeline = {};
+            timeline = {.DepIn = timeline.DepIn, .ArrIn = timeline.ArrIn};
         }
+    }
+    // A ship that lay at the quay and is gone by the server's word sails off as the timetable's ships do, from the
+    // moment it went, rather than vanishing from the quay.
+    if (file && timeline.Phase == ZqShipScene::Phase::Hidden &&
+        (ShipPhase == ZqShipScene::Phase::Docked || _sailedAt)) {
+        if (!_sailedAt) _sailedAt = now;
+        const double sailing = std::fmod(now - *_sailedAt + SecondsOfDay, SecondsOfDay);
+        if (sailing < file->timing.leave_s) {
+            timeline.Phase = ZqShipScene::Phase::Leaving;
+            timeline.Scene = static_cast<float>(file->timing.land_s + sailing);
+        }
+    } else if (timeline.Phase != ZqShipScene::Phase::Hidden) {
+        _sailedAt.reset();
     }
     ShipPhase = timeline.Phase;
     ShipSceneSeconds = timeline.Scene;
@@ -165,6 +183,7 @@ void MapShips::Unload() {
     _shipMap = nullptr;
     _entry.reset();
     _shipLastFrame = -1;
+    _sailedAt.reset();
     ShipPhase = ZqShipScene::Phase::Hidden;
 }
 

@@ -34,7 +34,8 @@ public:
     static std::function<double()> ShipClock;
     /// Whether the server has the ship lying at the port of a scene map (its `port` value), none while the server has
     /// not said; the controller sets it for the login. A ship that the clock would show at the quay while the server
-    /// has it elsewhere is not shown there, and one that the server has at the quay is shown lying there.
+    /// has it elsewhere is not shown there, and one that the server has at the quay is shown lying there; one shown
+    /// there that the server sends off sails away.
     static inline std::function<std::optional<bool>(int port)> AnchoredAt;
     /// Starts a ship sound at a world position, heard up to a distance; none until the controller sets it.
     static inline std::function<void(const std::string& file, Vec3 position, float distance)> ShipSound;
@@ -73,6 +74,8 @@ private:
     NodeHandle _root;
     std::optional<MapEntry> _entry;
     float _shipLastFrame = -1;
+    /// When a ship shown at the quay went by the server's word, on the ships' clock; none while none is leaving so.
+    std::optional<double> _sailedAt;
     TaskScope _tasks;  // last, so that its loads stop before the rest goes
 };
 
