@@ -177,6 +177,15 @@ std::optional<std::string> WebPortal::CheckTicket(std::string_view authorization
     return std::nullopt;
 }
 
+std::optional<std::string> WebPortal::TicketAccount(std::string_view authorization) const {
+    const std::optional<std::string> ticket = BearerOf(authorization);
+    if (!ticket) return std::nullopt;
+    const std::lock_guard lock(_lock);
+    const auto found = _tickets.find(*ticket);
+    if (found == _tickets.end()) return std::nullopt;
+    return found->second.first;
+}
+
 WebPortal::~WebPortal() {
     std::error_code ignored;
     if (_ownFolder) std::filesystem::remove_all(_reportFolder, ignored);

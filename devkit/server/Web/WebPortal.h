@@ -129,6 +129,8 @@ public:
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
     std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
+    /// The account that a ticket was given to, while the portal knows it.
+    std::optional<std::string> TicketAccount(std::string_view authorization) const;
 
     /// A report whose head has come: a token in `authorization` ("Bearer ...") is checked now, before any of the body;
     /// without one, the form's "token" field must come before its files. `length` is the body's announced size.
