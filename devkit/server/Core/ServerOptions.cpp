@@ -47,7 +47,7 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
         } else if (name == "--port") {
             options.Port = ReadNumber(name, value, 0, 65534);
         } else if (name == "--admin-port") {
-            options.AdminPort = ReadNumber(name, value, 0, 65535);
+            options.AdminPort = value == "off" ? Off : ReadNumber(name, value, 0, 65535);
         } else if (name == "--seed") {
             options.Seed = ReadNumber<uint64_t>(name, value, 0, UINT64_MAX);
         } else if (name == "--web-port") {
