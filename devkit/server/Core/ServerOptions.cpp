@@ -74,6 +74,10 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.StrikeAfter = ReadNumber(name, value, 1, 86400);
         } else if (name == "--new-accounts") {
             options.NewAccounts = ReadNumber(name, value, 0, 1'000'000);
+        } else if (name == "--report-space") {
+            options.ReportSpaceMiB = ReadNumber<uint64_t>(name, value, 1, uint64_t{1} << 30);
+        } else if (name == "--report-free") {
+            options.ReportFreeMiB = ReadNumber<uint64_t>(name, value, 0, uint64_t{1} << 30);
         } else if (name == "--command") {
             options.Commands.push_back(value);
         } else if (name == "--settings") {

@@ -19,9 +19,11 @@ struct ServerOptions {
         "                [--election-every SECONDS] [--guild-battle-every SECONDS] [--hq-defence-every SECONDS]\n"
         "                [--events-ahead SECONDS] [--strike-after SECONDS] [--start-money N] [--loot-money N]\n"
         "                [--kill-exp N] [--ship-time MINUTE] [--ship-pace N] [--new-accounts N] [--settings FILE]\n"
-        "                [--command CONSOLE_LINE]...\n"
+        "                [--report-space MIB] [--report-free MIB] [--command CONSOLE_LINE]...\n"
         "  --port 0 and --web-port 0 take free ports. --admin-port 0 opens the console on a free port, named in\n"
-        "  the ready line (\"admin N\"); --admin-port off opens no console, and the ready line says \"admin 0\".";
+        "  the ready line (\"admin N\"); --admin-port off opens no console, and the ready line says \"admin 0\".\n"
+        "  The site keeps bug reports in the state folder's reports/, at most --report-space MiB of them (2048)\n"
+        "  and never leaving less than --report-free MiB free on its disk (1024); past either a report is refused.";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -81,6 +83,9 @@ struct ServerOptions {
     /// How many accounts one address may make in ten minutes, by a game login or a sign-in on the site; 0 sets no
     /// bound.
     int NewAccounts = 20;
+    /// What the site's bug reports may take on the disk in all, and what they must leave free there, in MiB.
+    uint64_t ReportSpaceMiB = 2048;
+    uint64_t ReportFreeMiB = 1024;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

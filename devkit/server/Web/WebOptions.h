@@ -52,6 +52,9 @@ struct WebOptions {
     /// What one account may send as bug reports in a day: so many reports, and so many bytes of them.
     int ReportsPerDay = 50;
     uint64_t ReportBytesPerDay = uint64_t{1} << 30;
+    /// What all the kept reports may take on the disk, and what they must leave free there.
+    uint64_t ReportBytes = uint64_t{2} << 30;
+    uint64_t ReportFreeBytes = uint64_t{1} << 30;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

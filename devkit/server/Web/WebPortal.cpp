@@ -35,15 +35,32 @@ struct Refused {
 /// How the folders begin in which a report's files wait until the report is kept.
 constexpr std::string_view Incoming = ".incoming-";
 
+/// What the files of a folder take, those of its folders too.
+uint64_t FolderBytes(const Path& folder) {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored)) bytes += entry->file_size(ignored);
+    }
+    return bytes;
+}
+
+WebAnswer ReportsFull() {
+    return {507, Code("reports_full")};
+}
+
 }  // namespace
 
 WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAccounts* accounts,
-                     FeedbackAllowance allowance)
+                     FeedbackAllowance allowance, ReportSpace space)
     : _now(std::move(now)),
       _ticketSeconds(ticketSeconds),
       _reportFolder(std::move(reportFolder)),
       _store(accounts),
-      _allowance(allowance) {
+      _allowance(allowance),
+      _space(space) {
     if (_reportFolder.empty()) {
         _reportFolder = std::filesystem::temp_directory_path() / ("zq-feedback-" + UrlSafe(12, 16));
         _ownFolder = true;
@@ -59,6 +76,7 @@ WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAc
             std::filesystem::remove_all(entry->path(), ignored);
         }
         if (!name.starts_with("report-")) continue;
+        _storedBytes += FolderBytes(entry->path());
         if (const std::optional<uint64_t> id = ParseUInt64(std::string_view(name).substr(7)); id && *id < INT64_MAX) {
             _nextId = std::max(_nextId, static_cast<int64_t>(*id) + 1);
         }
@@ -196,7 +214,7 @@ std::optional<std::string> WebPortal::Owner(std::string_view authorization) cons
     return TokenOwner(authorization);
 }
 
-std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t wanted) {
+std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t wanted, uint64_t written) {
     const std::lock_guard lock(_lock);
     const int64_t now = _now();
     std::deque<Sent>& sent = _sent[login];
@@ -206,11 +224,28 @@ std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint
     for (const Sent& each : sent)
         used += each.Bytes;
     if (static_cast<int>(sent.size()) < _allowance.Reports && used + wanted <= _allowance.Bytes) {
-        return _allowance.Bytes - used;
+        const std::optional<uint64_t> folder = FolderRoom(wanted, written);
+        if (!folder) return ReportsFull();
+        return std::min(_allowance.Bytes - used, *folder);
     }
     const int64_t wait = sent.empty() ? AllowanceMs : sent.front().At + AllowanceMs - now;
     return WebAnswer{429, MiniJson::Write(Json::Object(
                               {{"code", "rate_limited"}, {"reason", "daily"}, {"retry_after", (wait + 999) / 1000}}))};
+}
+
+std::optional<uint64_t> WebPortal::FolderRoom(uint64_t wanted, uint64_t written) const {
+    if (_storedBytes + wanted > _space.Bytes) return std::nullopt;
+    // The disk may be shared, so what it has free is asked each time; what the upload has written is free no more.
+    // A disk that cannot say leaves the folder's own bound alone to hold.
+    std::error_code error;
+    Path disk = _reportFolder;  // which may not be made yet
+    while (!std::filesystem::exists(disk, error) && disk.has_relative_path())
+        disk = disk.parent_path();
+    const std::filesystem::space_info space = std::filesystem::space(disk.empty() ? Path(".") : disk, error);
+    if (error) return _space.Bytes - _storedBytes;
+    const uint64_t free = space.available + written;
+    if (free < _space.FreeBytes + wanted) return std::nullopt;
+    return std::min(_space.Bytes - _storedBytes, free - _space.FreeBytes);
 }
 
 std::unique_ptr<FeedbackUpload> WebPortal::OpenFeedback(std::string_view authorization, std::string_view contentType,
@@ -234,6 +269,8 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
     if (!upload._owner) return {401, Code("unauthorized")};
     {
         const std::lock_guard lock(_lock);
+        // Reports that came in side by side may together pass the folder's bound, which the first to end takes.
+        if (_storedBytes + upload._bytes > _space.Bytes) return ReportsFull();
         const int64_t now = _now();
         // Accounts that sent nothing for a day are forgotten.
         std::erase_if(_sent, [now](const auto& each) {
@@ -257,6 +294,7 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
         return {500, Code("server_error")};
     }
     ++_nextId;
+    _storedBytes += upload._bytes;
     _fingerprints[fingerprint] = id;
     return {200, MiniJson::Write(Json::Object({{"id", id}}))};
 }
@@ -328,8 +366,8 @@ FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization
     Admit(std::move(*owner), length.value_or(0));
 }
 
-void FeedbackUpload::Admit(std::string owner, uint64_t wanted) {
-    auto room = _portal.Room(owner, wanted);
+void FeedbackUpload::Admit(std::string owner, uint64_t wanted, uint64_t written) {
+    auto room = _portal.Room(owner, wanted, written);
     _owner = std::move(owner);
     if (const WebAnswer* refusal = std::get_if<WebAnswer>(&room)) {
         _refusal = *refusal;
@@ -357,7 +395,7 @@ void FeedbackUpload::Feed(ByteView piece) {
     if (_refusal) return;
     _bytes += piece.size();
     try {
-        if (_owner && _bytes > _room) Admit(*_owner, _bytes);
+        if (_owner && _bytes > _room) Admit(*_owner, _bytes, _bytes - piece.size());
         if (!_refusal) _form->Feed(piece);
     } catch (const Refused& refused) {
         _refusal = refused.Answer;

@@ -45,6 +45,13 @@ struct FeedbackAllowance {
     uint64_t Bytes = uint64_t{1} << 30;
 };
 
+/// What the kept reports may take on the disk: so many bytes in all, and never so much that less than `FreeBytes` is
+/// left free there. Past either a report is refused (507 `reports_full`), and those already kept stay as they are.
+struct ReportSpace {
+    uint64_t Bytes = uint64_t{2} << 30;
+    uint64_t FreeBytes = uint64_t{1} << 30;
+};
+
 class WebPortal;
 
 /// One bug report on its way in, from its head to its last byte. Its form is read as it comes: the text fields stay
@@ -79,7 +86,8 @@ private:
     /// Counts what the text fields hold, up to `FieldLimit` in all.
     void HoldField(const FormStream::Part& part, size_t bytes);
     /// The account is known now: whether its allowance takes this upload.
-    void Admit(std::string owner, uint64_t wanted);
+    /// `written` of the upload's bytes are on the disk already.
+    void Admit(std::string owner, uint64_t wanted, uint64_t written = 0);
     const Path& Stage();
 
     WebPortal& _portal;
@@ -119,7 +127,7 @@ public:
 class WebPortal {
 public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr,
-                       FeedbackAllowance allowance = {});
+                       FeedbackAllowance allowance = {}, ReportSpace space = {});
     ~WebPortal();
 
     /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
@@ -160,8 +168,12 @@ private:
     friend class FeedbackUpload;
     /// The owner of a sign-in token, taking the lock.
     std::optional<std::string> Owner(std::string_view authorization) const;
-    /// What the account may still send now, or the refusal when `wanted` bytes more would pass its allowance.
-    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t wanted);
+    /// What the account may still send now, or the refusal when `wanted` bytes more would pass its allowance, the
+    /// folder's bound or the disk's free space.
+    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t wanted, uint64_t written);
+    /// What the folder may still take, or none when `wanted` bytes more, `written` of them on the disk already, would
+    /// not fit; the lock is held.
+    std::optional<uint64_t> FolderRoom(uint64_t wanted, uint64_t written) const;
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
     /// Forgets the tokens and tickets whose time is up; the lock is held.
     void DropExpired();
@@ -180,7 +192,9 @@ private:
     bool _ownFolder = false;  ///< made for this portal, and removed with it
     PortalAccounts* _store;
     FeedbackAllowance _allowance;
-    LoginThrottle _throttle;  // without a store that has one
+    ReportSpace _space;
+    uint64_t _storedBytes = 0;  // what the kept reports take
+    LoginThrottle _throttle;    // without a store that has one
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry

@@ -100,7 +100,8 @@ struct WebServer::Impl {
           Options(std::move(options)),
           Log(log),
           Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts,
-                 {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay}) {}
+                 {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay},
+                 {.Bytes = Options.ReportBytes, .FreeBytes = Options.ReportFreeBytes}) {}
 
     std::shared_ptr<Slot> Enter(const asio::ip::address& address);
     /// The connections that the caps allow in all, now.

@@ -229,6 +229,47 @@ TEST(Portal, AnAccountSendsSoMuchADayAndLearnsWhenItMaySendAgain) {
     EXPECT_EQ(portal.Reports().size(), 3u);
 }
 
+/// Reports that come in side by side may each fit the folder's bound and not both: the first to end is kept, and the
+/// other is refused with what the game reads as full reports, its files gone, while a report that does not say its
+/// length is cut off as soon as it passes the bound.
+TEST(Portal, ReportsSideBySideTogetherKeepToTheFoldersBound) {
+    TempDir folder;
+    WebPortal portal(SteadyNowMs, 600, folder.Root(), nullptr, {}, {.Bytes = 100'000, .FreeBytes = 0});
+    const std::string token = MiniJson::Parse(portal.SignIn(R"({"login": "ada", "password": "pw"})").Json).Str("token");
+    const ZqBugLink link = ZqBugLink::From(token, "http://127.0.0.1/", "1");
+    const auto form = [&](const std::string& title, size_t picture) {
+        ZqBugPayload report{.Title = title, .Text = "The bridge lets me fall through"};
+        report.Files.push_back({.Part = "screenshot", .Name = "a.jpg", .Type = "image/jpeg", .Data = Bytes(picture)});
+        return report.Build(link);
+    };
+    const ZqBugPayload::Request first = form("Stuck", 60'000), second = form("Fell", 60'000);
+    const auto one = portal.OpenFeedback("Bearer " + token, first.ContentType, first.Body.size());
+    auto two = portal.OpenFeedback("Bearer " + token, second.ContentType, second.Body.size());
+    one->Feed(first.Body);
+    two->Feed(second.Body);
+    ASSERT_FALSE(one->Refusal());
+    ASSERT_FALSE(two->Refusal());
+    EXPECT_EQ(ZqBugResult::Parse(200, portal.FinishFeedback(*one).Json).What, ZqBugResult::Kind::Ok);
+    const WebAnswer late = portal.FinishFeedback(*two);
+    EXPECT_EQ(late.Status, 507);
+    EXPECT_EQ(ZqBugResult::Parse(late.Status, late.Json).What, ZqBugResult::Kind::Full);
+
+    const ZqBugPayload::Request unsized = form("Sank", 60'000);
+    auto third = portal.OpenFeedback("Bearer " + token, unsized.ContentType, std::nullopt);
+    size_t fed = 0;
+    while (!third->Refusal() && fed < unsized.Body.size()) {
+        third->Feed(ByteView(unsized.Body).subspan(fed, std::min<size_t>(4096, unsized.Body.size() - fed)));
+        fed += 4096;
+    }
+    ASSERT_TRUE(third->Refusal());
+    EXPECT_EQ(third->Refusal()->Status, 507);
+    EXPECT_LT(fed, 50'000u) << "cut off once the folder's 100,000 bytes would pass";
+    two.reset();
+    third.reset();
+    EXPECT_EQ(portal.Reports().size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1) << "the kept report alone";
+}
+
 TEST(Portal, ForgetsTokensAndTicketsOnceTheirTimeIsUp) {
     int64_t now = 0;
     WebPortal portal([&] { return now; }, 600, {});
