@@ -403,14 +403,17 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
     for (const Stranger& stranger : strangers)
         ASSERT_TRUE(stranger.Ticket.starts_with("t1.")) << stranger.From << "\n" << server.LogText();
 
-    // Every closed channel is opened again, and each answered or closed before the next step. Those that end are
-    // told apart: refused for a full share, closed to make way, or reset at the door.
+    // Every channel that ends is opened again, and each answered or closed before the next step. Those that end are
+    // told apart: refused for a full share, closed to make way (a closing frame after the head), or reset at the door.
     int full = 0, madeWay = 0, reset = 0;
+    const auto ended = [](StrangerSocket& channel) {
+        return channel.Closed() || (channel.Text.starts_with("HTTP/1.1 101") && !channel.Text.ends_with("\r\n\r\n"));
+    };
     const auto fill = [&] {
         for (Stranger& stranger : strangers) {
             stranger.Channels.resize(8);
             for (auto& channel : stranger.Channels) {
-                if (channel && !channel->Closed()) continue;
+                if (channel && !ended(*channel)) continue;
                 if (channel) {
                     full += channel->Text.starts_with("HTTP/1.1 503");
                     madeWay += channel->Text.starts_with("HTTP/1.1 101") &&
@@ -429,14 +432,11 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
             });
         });
     };
-    // A channel that made way has its closing frame after the head, and is closed once its handshake's time is up.
     const auto held = [&] {
         int open = 0;
         for (Stranger& stranger : strangers) {
-            for (auto& channel : stranger.Channels) {
-                open += !channel->Closed() && channel->Text.starts_with("HTTP/1.1 101") &&
-                        channel->Text.ends_with("\r\n\r\n");
-            }
+            for (auto& channel : stranger.Channels)
+                open += !ended(*channel) && channel->Text.starts_with("HTTP/1.1 101");
         }
         return open;
     };
