@@ -217,7 +217,8 @@ TEST_F(HostileWeb, OneAccountHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAnd
 /// When the relay's share is full, the address that holds the most gives up its channel that has been quiet longest
 /// for a newcomer's, and is told why; one whose own would then hold as many is refused instead.
 TEST_F(HostileWeb, AFullRelayTakesTheQuietestChannelOfWhoeverHoldsTheMost) {
-    WebServer small(WebOptions{.LoginPort = Server.Server->LoginPort(), .MaxRelayChannels = 4}, INetLog::Null());
+    MemoryLog log;
+    WebServer small(WebOptions{.LoginPort = Server.Server->LoginPort(), .MaxRelayChannels = 4, .SummaryMs = 1000}, log);
     small.Start();
     const std::string mallory = small.Portal().IssueTicket("mallory"), eve = small.Portal().IssueTicket("eve");
     const auto open = [&](const std::string& ticket, const std::string& from) {
@@ -258,6 +259,9 @@ TEST_F(HostileWeb, AFullRelayTakesTheQuietestChannelOfWhoeverHoldsTheMost) {
         EXPECT_NE(late->Text.find("relay_full"), std::string::npos) << late->Text;
     }
     EXPECT_EQ(small.Stats.RelayMadeWay, 1);
+    EXPECT_TRUE(Eventually([&] { return log.Has("3 relay channels refused for their share, 1 closed to make way"); }))
+        << log.Text();
+    EXPECT_FALSE(log.Has("refused: ")) << "not a line each";
 }
 
 /// Nine addresses that open all the connections that they may and never finish a head fill every place of the site;
