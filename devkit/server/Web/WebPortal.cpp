@@ -47,6 +47,9 @@ uint64_t FolderBytes(const Path& folder) {
     return bytes;
 }
 
+/// What a body that does not say its length holds of the folder's room beyond what it has sent.
+constexpr uint64_t ReserveAhead = 1 << 20;
+
 WebAnswer ReportsFull() {
     return {507, Code("reports_full")};
 }
@@ -214,7 +217,8 @@ std::optional<std::string> WebPortal::Owner(std::string_view authorization) cons
     return TokenOwner(authorization);
 }
 
-std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t wanted, uint64_t written) {
+std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t needed, uint64_t ahead,
+                                                  uint64_t written, uint64_t& reserved) {
     const std::lock_guard lock(_lock);
     const int64_t now = _now();
     std::deque<Sent>& sent = _sent[login];
@@ -223,29 +227,34 @@ std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint
     uint64_t used = 0;
     for (const Sent& each : sent)
         used += each.Bytes;
-    if (static_cast<int>(sent.size()) < _allowance.Reports && used + wanted <= _allowance.Bytes) {
-        const std::optional<uint64_t> folder = FolderRoom(wanted, written);
+    if (static_cast<int>(sent.size()) < _allowance.Reports && used + needed <= _allowance.Bytes) {
+        const std::optional<uint64_t> folder = FolderRoom(needed, written, _reservedBytes - reserved);
         if (!folder) return ReportsFull();
-        return std::min(_allowance.Bytes - used, *folder);
+        const uint64_t given = std::min({_allowance.Bytes - used, *folder, needed + ahead});
+        _reservedBytes = _reservedBytes - reserved + given;
+        reserved = given;
+        return given;
     }
     const int64_t wait = sent.empty() ? AllowanceMs : sent.front().At + AllowanceMs - now;
     return WebAnswer{429, MiniJson::Write(Json::Object(
                               {{"code", "rate_limited"}, {"reason", "daily"}, {"retry_after", (wait + 999) / 1000}}))};
 }
 
-std::optional<uint64_t> WebPortal::FolderRoom(uint64_t wanted, uint64_t written) const {
-    if (_storedBytes + wanted > _space.Bytes) return std::nullopt;
-    // The disk may be shared, so what it has free is asked each time; what the upload has written is free no more.
-    // A disk that cannot say leaves the folder's own bound alone to hold.
+std::optional<uint64_t> WebPortal::FolderRoom(uint64_t needed, uint64_t written, uint64_t others) const {
+    if (_storedBytes + others + needed > _space.Bytes) return std::nullopt;
+    const uint64_t bound = _space.Bytes - _storedBytes - others;
+    // The disk may be shared, so what it has free is asked each time; what this upload has written is free no more,
+    // and what the others hold counts as if none of it were written yet. A disk that cannot say leaves the folder's
+    // own bound alone to hold.
     std::error_code error;
     Path disk = _reportFolder;  // which may not be made yet
     while (!std::filesystem::exists(disk, error) && disk.has_relative_path())
         disk = disk.parent_path();
     const std::filesystem::space_info space = std::filesystem::space(disk.empty() ? Path(".") : disk, error);
-    if (error) return _space.Bytes - _storedBytes;
+    if (error) return bound;
     const uint64_t free = space.available + written;
-    if (free < _space.FreeBytes + wanted) return std::nullopt;
-    return std::min(_space.Bytes - _storedBytes, free - _space.FreeBytes);
+    if (free < _space.FreeBytes + others + needed) return std::nullopt;
+    return std::min(bound, free - _space.FreeBytes - others);
 }
 
 std::unique_ptr<FeedbackUpload> WebPortal::OpenFeedback(std::string_view authorization, std::string_view contentType,
@@ -295,6 +304,7 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
     }
     ++_nextId;
     _storedBytes += upload._bytes;
+    _reservedBytes -= std::exchange(upload._reserved, 0);
     _fingerprints[fingerprint] = id;
     return {200, MiniJson::Write(Json::Object({{"id", id}}))};
 }
@@ -349,7 +359,7 @@ std::vector<FeedbackReport> WebPortal::Reports() const {
 
 FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization, std::string_view contentType,
                                std::optional<uint64_t> length)
-    : _portal(portal) {
+    : _portal(portal), _length(length) {
     try {
         _form.emplace(contentType, static_cast<FormStream::Handler&>(*this));
     } catch (const DataError&) {
@@ -363,11 +373,12 @@ FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization
         return;
     }
     _fromHeader = true;
-    Admit(std::move(*owner), length.value_or(0));
+    Admit(std::move(*owner), 0);
 }
 
-void FeedbackUpload::Admit(std::string owner, uint64_t wanted, uint64_t written) {
-    auto room = _portal.Room(owner, wanted, written);
+void FeedbackUpload::Admit(std::string owner, uint64_t written) {
+    // A body of a known length holds all of it at once; one that does not say holds a little more at a time.
+    auto room = _portal.Room(owner, _length.value_or(_bytes), _length ? 0 : ReserveAhead, written, _reserved);
     _owner = std::move(owner);
     if (const WebAnswer* refusal = std::get_if<WebAnswer>(&room)) {
         _refusal = *refusal;
@@ -377,6 +388,10 @@ void FeedbackUpload::Admit(std::string owner, uint64_t wanted, uint64_t written)
 }
 
 FeedbackUpload::~FeedbackUpload() {
+    if (_reserved != 0) {
+        const std::lock_guard lock(_portal._lock);
+        _portal._reservedBytes -= _reserved;
+    }
     _file.reset();
     std::error_code ignored;
     if (!_stage.empty()) std::filesystem::remove_all(_stage, ignored);
@@ -395,7 +410,7 @@ void FeedbackUpload::Feed(ByteView piece) {
     if (_refusal) return;
     _bytes += piece.size();
     try {
-        if (_owner && _bytes > _room) Admit(*_owner, _bytes, _bytes - piece.size());
+        if (_owner && _bytes > _room) Admit(*_owner, _bytes - piece.size());
         if (!_refusal) _form->Feed(piece);
     } catch (const Refused& refused) {
         _refusal = refused.Answer;
@@ -444,7 +459,7 @@ void FeedbackUpload::End(const FormStream::Part& part) {
     } else if (part.Name == "token" && !_fromHeader) {
         std::optional<std::string> owner = _portal.Owner("Bearer " + _fields["token"]);
         if (!owner) throw Refused{{401, Code("unauthorized")}};
-        Admit(std::move(*owner), _bytes);
+        Admit(std::move(*owner), 0);
         if (_refusal) throw Refused{*_refusal};
     }
 }

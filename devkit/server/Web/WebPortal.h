@@ -85,16 +85,18 @@ private:
     void End(const FormStream::Part& part) override;
     /// Counts what the text fields hold, up to `FieldLimit` in all.
     void HoldField(const FormStream::Part& part, size_t bytes);
-    /// The account is known now: whether its allowance takes this upload.
-    /// `written` of the upload's bytes are on the disk already.
-    void Admit(std::string owner, uint64_t wanted, uint64_t written = 0);
+    /// The account is known now, or the body has passed what it was given: whether the account's allowance and the
+    /// folder take this upload, of which `written` bytes are on the disk already.
+    void Admit(std::string owner, uint64_t written);
     const Path& Stage();
 
     WebPortal& _portal;
     std::optional<FormStream> _form;
     std::optional<std::string> _owner;
-    bool _fromHeader = false;  ///< the owner came from the "Authorization" header, which then outweighs the form
-    uint64_t _room = 0;        ///< what the account may still send
+    bool _fromHeader = false;         ///< the owner came from the "Authorization" header, which then outweighs the form
+    std::optional<uint64_t> _length;  ///< as the head announced it
+    uint64_t _room = 0;               ///< what the body may reach before it asks again
+    uint64_t _reserved = 0;           ///< what it holds of the folder's room while it comes in
     uint64_t _bytes = 0;
     std::map<std::string, std::string> _fields;
     size_t _fieldBytes = 0;
@@ -168,12 +170,14 @@ private:
     friend class FeedbackUpload;
     /// The owner of a sign-in token, taking the lock.
     std::optional<std::string> Owner(std::string_view authorization) const;
-    /// What the account may still send now, or the refusal when `wanted` bytes more would pass its allowance, the
-    /// folder's bound or the disk's free space.
-    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t wanted, uint64_t written);
-    /// What the folder may still take, or none when `wanted` bytes more, `written` of them on the disk already, would
-    /// not fit; the lock is held.
-    std::optional<uint64_t> FolderRoom(uint64_t wanted, uint64_t written) const;
+    /// What an upload that needs `needed` bytes, and may want `ahead` more, is given, which it holds of the folder's
+    /// room in `reserved`; or the refusal when `needed` would pass the account's allowance, the folder's bound or the
+    /// disk's free space. `written` of its bytes are on the disk already.
+    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t needed, uint64_t ahead, uint64_t written,
+                                           uint64_t& reserved);
+    /// What the folder may still take beside `others` held by other uploads, or none when `needed` bytes would not
+    /// fit; the lock is held.
+    std::optional<uint64_t> FolderRoom(uint64_t needed, uint64_t written, uint64_t others) const;
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
     /// Forgets the tokens and tickets whose time is up; the lock is held.
     void DropExpired();
@@ -193,8 +197,9 @@ private:
     PortalAccounts* _store;
     FeedbackAllowance _allowance;
     ReportSpace _space;
-    uint64_t _storedBytes = 0;  // what the kept reports take
-    LoginThrottle _throttle;    // without a store that has one
+    uint64_t _storedBytes = 0;    // what the kept reports take
+    uint64_t _reservedBytes = 0;  // and what the reports on their way in hold of the folder's room
+    LoginThrottle _throttle;      // without a store that has one
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry
