@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
                                                                  .ZonePort = server.ZonePort(),
                                                                  .VoicePort = server.VoicePort(),
                                                                  .Origins = &server.Origins(),
-                                                                 .Accounts = &accounts},
+                                                                 .Accounts = &accounts,
+                                                                 .ReportBytes = options.ReportSpaceMiB << 20,
+                                                                 .ReportFreeBytes = options.ReportFreeMiB << 20},
                                                   log);
             web->Start();
             // Clients of the TLS mode trust this certificate, made for this run.

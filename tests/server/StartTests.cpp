@@ -1,6 +1,12 @@
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "Support/SampleGame.h"
+#include "Support/server/ChildServer.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -24,6 +30,8 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
     EXPECT_EQ(options.State, Path("/s"));
     EXPECT_EQ(options.Port, 0);
     EXPECT_EQ(options.AdminPort, 0);
+    EXPECT_EQ(ServerOptions::Parse(std::vector<std::string>{"--admin-port", "off"}, folder).AdminPort,
+              ServerOptions::Off);
     EXPECT_EQ(options.Seed, UINT64_MAX);
     const ServerOptions defaults = ServerOptions::Parse({}, folder);
     EXPECT_EQ(defaults.Port, 10791);
@@ -48,6 +56,7 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
         // The zone server takes the port after the login server's.
         {{"--port", "65535"}, "--port: not a number from 0 to 65534"},
         {{"--admin-port", "-1"}, "--admin-port: not a number"},
+        {{"--admin-port", "none"}, "--admin-port: not a number"},
         {{"--seed", "-1"}, "--seed: not a number"},
         {{"--port", "10791x"}, "--port: not a number"},
         {{"--colour", "red"}, "unknown option --colour"},
@@ -60,6 +69,45 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
         EXPECT_TRUE(said.starts_with(each.Said)) << said;
         EXPECT_NE(said.find(ServerOptions::Usage), std::string::npos) << said;
     }
+}
+
+/// The ports on which a process listens, from the kernel's table of TCP sockets and the process's handles.
+int Listening(pid_t process) {
+    std::set<std::string> handles;
+    for (const auto& entry : std::filesystem::directory_iterator(Format("/proc/{0}/fd", process))) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with("socket:[")) handles.insert(target.substr(8, target.size() - 9));
+    }
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    int listening = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, user, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user >> timeout >> inode;
+        listening += state == "0A" && handles.contains(inode);
+    }
+    return listening;
+}
+
+/// The console opens on a free port with 0, which the ready line names, and not at all with "off"; the help says
+/// both, since scripts that meant no console and passed 0 got one on a port they did not know.
+TEST(ServerStart, TheConsoleOpensOnAFreePortOrNotAtAll) {
+    TempDir state;
+    {
+        ChildServer server(state / "free", 7);
+        EXPECT_EQ(Listening(server.Id()), 3) << "login, zone and the console";
+        EXPECT_NE(server.Command("/violations").find("violations"), std::string::npos);
+    }
+    ChildServer off(state / "off", 7, {"--admin-port", "off"});
+    EXPECT_NE(off.LogText().find(Format("zqserver ready: login {0} zone ", off.LoginPort())), std::string::npos);
+    EXPECT_NE(off.LogText().find(" admin 0 voice "), std::string::npos) << off.LogText();
+    EXPECT_EQ(Listening(off.Id()), 2) << "login and zone";
+    for (const std::string_view said :
+         {"--admin-port 0 opens the console on a free port", "--admin-port off opens no console"})
+        EXPECT_NE(ServerOptions::Usage.find(said), std::string::npos) << said;
 }
 
 TEST(ServerStart, ATakenPortOrMissingContentStopsTheStartWithItsCause) {

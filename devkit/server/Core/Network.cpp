@@ -584,14 +584,14 @@ Network::~Network() {
 void Network::Bind(int loginPort, int zonePort, int adminPort) {
     _impl->Login = Listen(_impl->Io, loginPort);
     _impl->Zone = Listen(_impl->Io, zonePort);
-    _impl->Admin = Listen(_impl->Io, adminPort);
+    if (adminPort >= 0) _impl->Admin = Listen(_impl->Io, adminPort);
     _impl->Context.ZonePort = ZonePort();
 }
 
 void Network::Start() {
     _impl->AcceptGame(*_impl->Login, "login", _impl->Context.LoginRouter);
     _impl->AcceptGame(*_impl->Zone, "zone", _impl->Context.ZoneRouter);
-    _impl->AcceptConsole();
+    if (_impl->Admin) _impl->AcceptConsole();
     _impl->ScheduleTick();
     _impl->Thread = std::thread([this] { _impl->Io.run(); });
 }
@@ -601,7 +601,7 @@ void Network::Stop() {
     asio::post(_impl->Io, [impl = _impl.get()] {
         impl->Login->close();
         impl->Zone->close();
-        impl->Admin->close();
+        if (impl->Admin) impl->Admin->close();
         impl->Timer.cancel();
         for (auto& [acceptor, retry] : impl->Retries)
             retry->cancel();
@@ -640,7 +640,7 @@ RelayOrigins& Network::Origins() {
 }
 
 int Network::AdminPort() const {
-    return _impl->Admin->local_endpoint().port();
+    return _impl->Admin ? _impl->Admin->local_endpoint().port() : 0;
 }
 
 void Network::Call(const std::function<void()>& work) {

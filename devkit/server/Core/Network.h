@@ -19,7 +19,8 @@ public:
     Network(ServerContext& context, ConsoleHandler console);
     ~Network();
 
-    /// Port 0 takes a free one. Throws `std::runtime_error` naming a port that is taken.
+    /// Port 0 takes a free one; an admin port below 0 opens no console. Throws `std::runtime_error` naming a port that
+    /// is taken.
     void Bind(int loginPort, int zonePort, int adminPort);
     void Start();
     /// Closes every connection and joins the thread; the close handlers run first, on that thread.
@@ -27,7 +28,7 @@ public:
 
     int LoginPort() const;
     int ZonePort() const;
-    int AdminPort() const;
+    int AdminPort() const;  ///< 0 without a console
 
     /// What the game connections hold, for the tests of the limits that keep hostile ones from piling up.
     struct Held {

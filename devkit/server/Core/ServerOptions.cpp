@@ -47,7 +47,7 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
         } else if (name == "--port") {
             options.Port = ReadNumber(name, value, 0, 65534);
         } else if (name == "--admin-port") {
-            options.AdminPort = ReadNumber(name, value, 0, 65535);
+            options.AdminPort = value == "off" ? Off : ReadNumber(name, value, 0, 65535);
         } else if (name == "--seed") {
             options.Seed = ReadNumber<uint64_t>(name, value, 0, UINT64_MAX);
         } else if (name == "--web-port") {
@@ -74,6 +74,10 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.StrikeAfter = ReadNumber(name, value, 1, 86400);
         } else if (name == "--new-accounts") {
             options.NewAccounts = ReadNumber(name, value, 0, 1'000'000);
+        } else if (name == "--report-space") {
+            options.ReportSpaceMiB = ReadNumber<uint64_t>(name, value, 1, uint64_t{1} << 30);
+        } else if (name == "--report-free") {
+            options.ReportFreeMiB = ReadNumber<uint64_t>(name, value, 0, uint64_t{1} << 30);
         } else if (name == "--command") {
             options.Commands.push_back(value);
         } else if (name == "--settings") {

@@ -13,20 +13,25 @@ namespace zq {
 /// How `zqserver` was started.
 struct ServerOptions {
     static constexpr std::string_view Usage =
-        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
-        "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
-        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus] [--election-every SECONDS]\n"
-        "                [--guild-battle-every SECONDS] [--hq-defence-every SECONDS] [--events-ahead SECONDS]\n"
-        "                [--strike-after SECONDS] [--start-money N] [--loot-money N] [--kill-exp N]\n"
-        "                [--ship-time MINUTE] [--ship-pace N] [--new-accounts N] [--settings FILE]\n"
-        "                [--command CONSOLE_LINE]...";
+        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790|0|off] [--seed N]\n"
+        "                [--stack-cap 99] [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N]\n"
+        "                [--voice-mock 0|1] [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus]\n"
+        "                [--election-every SECONDS] [--guild-battle-every SECONDS] [--hq-defence-every SECONDS]\n"
+        "                [--events-ahead SECONDS] [--strike-after SECONDS] [--start-money N] [--loot-money N]\n"
+        "                [--kill-exp N] [--ship-time MINUTE] [--ship-pace N] [--new-accounts N] [--settings FILE]\n"
+        "                [--report-space MIB] [--report-free MIB] [--command CONSOLE_LINE]...\n"
+        "  --port 0 and --web-port 0 take free ports. --admin-port 0 opens the console on a free port, named in\n"
+        "  the ready line (\"admin N\"); --admin-port off opens no console, and the ready line says \"admin 0\".\n"
+        "  The site keeps bug reports in the state folder's reports/, at most --report-space MiB of them (2048)\n"
+        "  and never leaving less than --report-free MiB free on its disk (1024); past either a report is refused.";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
     int Port = 10791;  ///< The login server's; the zone server takes the next one. 0 picks free ports for both.
-    /// The console's. The keyboard-shortcut check of the client talks to 28792 unless it is told another, so the
-    /// default leaves that port to a server started for it.
+    /// The console's; 0 picks a free one, and `Off` opens none. The keyboard-shortcut check of the client talks to
+    /// 28792 unless it is told another, so the default leaves that port to a server started for it.
     int AdminPort = 28790;
+    static constexpr int Off = -1;
     uint64_t Seed = 1;
     int StackCap = 99;  ///< The largest amount in one bag entry.
     /// Console lines run once at start-up, in order, before any player can come in.
@@ -78,6 +83,9 @@ struct ServerOptions {
     /// How many accounts one address may make in ten minutes, by a game login or a sign-in on the site; 0 sets no
     /// bound.
     int NewAccounts = 20;
+    /// What the site's bug reports may take on the disk in all, and what they must leave free there, in MiB.
+    uint64_t ReportSpaceMiB = 2048;
+    uint64_t ReportFreeMiB = 1024;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

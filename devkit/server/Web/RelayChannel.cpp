@@ -26,11 +26,11 @@ constexpr size_t RelayMessageLimit = ZqWire::MaxPacketSize + 1;
 template <class Stream>
 class WebServer::Impl::Channel : public std::enable_shared_from_this<Channel<Stream>> {
 public:
-    Channel(Impl& server, std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream,
-            Request request, std::string kind, int port)
+    Channel(Impl& server, std::shared_ptr<Slot> slot, std::shared_ptr<RelayHold> hold, Stream stream, Request request,
+            std::string kind, int port)
         : _server(server),
           _slot(std::move(slot)),
-          _ticket(std::move(ticket)),
+          _hold(std::move(hold)),
           _socket(std::move(stream)),
           _request(std::move(request)),
           _kind(std::move(kind)),
@@ -57,6 +57,7 @@ public:
         _socket.binary(true);
         _socket.async_accept(_request, [self = this->shared_from_this()](beast::error_code error) {
             if (error) return;
+            if (self->_madeWay) return self->EndFromServer();
             self->_kind == "voice" ? self->OpenDatagrams() : self->OpenStream();
         });
     }
@@ -68,6 +69,14 @@ public:
         _stream.close(ignored);
         _datagrams.close(ignored);
         beast::get_lowest_layer(_socket).socket().close(ignored);
+    }
+
+    /// Ends the channel for a newer one: the way to the server closes, and the client is told why.
+    void MakeWay() {
+        _madeWay = true;
+        beast::error_code ignored;
+        _stream.close(ignored);
+        _datagrams.close(ignored);
     }
 
 private:
@@ -86,6 +95,7 @@ private:
         if (error) return Refuse(error);
         const tcp::endpoint to(asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port));
         _stream.async_connect(to, [self = this->shared_from_this()](beast::error_code failed) {
+            if (self->_madeWay) return self->EndFromServer();
             if (failed) return self->Refuse(failed);
             ++self->_server.Owner.Stats.RelayChannels;
             self->_server.Log.Info("web", "relay {0} open to port {1}", self->_kind, self->_port);
@@ -114,11 +124,15 @@ private:
         _socket.async_close(websocket::close_code::try_again_later, [self = this->shared_from_this()](auto) {});
     }
 
-    /// The other side has ended: the client is told, and has the closing handshake's time to answer.
+    /// The other side has ended, or the channel made way: the client is told, and has the closing handshake's time to
+    /// answer.
     void EndFromServer() {
         if (std::exchange(_ended, true)) return;
         _pinger.cancel();
-        _socket.async_close(websocket::close_code::normal, [self = this->shared_from_this()](auto) {
+        const websocket::close_reason reason =
+            _madeWay ? websocket::close_reason(websocket::close_code::try_again_later, "relay_full")
+                     : websocket::close_reason(websocket::close_code::normal);
+        _socket.async_close(reason, [self = this->shared_from_this()](auto) {
             beast::error_code ignored;
             beast::get_lowest_layer(self->_socket).socket().close(ignored);
         });
@@ -140,6 +154,7 @@ private:
     void ReadClient() {
         _socket.async_read(_fromClient, [self = this->shared_from_this()](beast::error_code failed, size_t) {
             if (failed) return self->EndFromClient(failed);
+            self->_hold->Moved();
             if (self->_kind == "voice") {
                 // A datagram that cannot go is lost, as on any UDP path.
                 beast::error_code ignored;
@@ -179,6 +194,7 @@ private:
             asio::buffer(_fromServer.data(), count),
             [self = this->shared_from_this(), next = std::move(next)](beast::error_code written, size_t) {
                 self->_lastToClient = Clock::now();
+                self->_hold->Moved();
                 if (!written) next();
             });
     }
@@ -201,7 +217,7 @@ private:
 
     Impl& _server;
     std::shared_ptr<Slot> _slot;
-    std::shared_ptr<TicketHold> _ticket;
+    std::shared_ptr<RelayHold> _hold;
     websocket::stream<Stream> _socket;
     Request _request;
     std::string _kind;
@@ -214,20 +230,32 @@ private:
     std::array<uint8_t, 16384> _fromServer{};
     Clock::time_point _lastToClient = Clock::now();
     bool _ended = false;
+    bool _madeWay = false;
 };
 
 template <class Stream>
-void WebServer::Impl::OpenChannel(std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream,
+void WebServer::Impl::OpenChannel(std::shared_ptr<Slot> slot, std::shared_ptr<RelayHold> hold, Stream stream,
                                   Request request, std::string kind, int port) {
-    auto channel = std::make_shared<Channel<Stream>>(*this, slot, std::move(ticket), std::move(stream),
-                                                     std::move(request), std::move(kind), port);
+    auto channel = std::make_shared<Channel<Stream>>(*this, slot, hold, std::move(stream), std::move(request),
+                                                     std::move(kind), port);
     Attach(*slot, channel);
+    {
+        const std::lock_guard lock(Lock);
+        // The channel gives up its place among the site's connections at once, as well as its place in the relay's
+        // share; the hold goes before the slot, which the channel holds as long.
+        hold->MakeWay = [this, place = slot.get(), weak = std::weak_ptr(channel), executor = channel->Executor()] {
+            Release(*place);
+            asio::post(executor, [weak] {
+                if (const auto alive = weak.lock()) alive->MakeWay();
+            });
+        };
+    }
     channel->Start();
 }
 
-template void WebServer::Impl::OpenChannel(std::shared_ptr<Slot>, std::shared_ptr<TicketHold>, beast::tcp_stream,
+template void WebServer::Impl::OpenChannel(std::shared_ptr<Slot>, std::shared_ptr<RelayHold>, beast::tcp_stream,
                                            Request, std::string, int);
-template void WebServer::Impl::OpenChannel(std::shared_ptr<Slot>, std::shared_ptr<TicketHold>,
+template void WebServer::Impl::OpenChannel(std::shared_ptr<Slot>, std::shared_ptr<RelayHold>,
                                            beast::ssl_stream<beast::tcp_stream>, Request, std::string, int);
 
 }  // namespace zq

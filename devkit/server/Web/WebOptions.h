@@ -33,7 +33,10 @@ struct WebOptions {
     int MaxConnections = 256;
     HandleShare::LimitSource HandleLimit = HandleShare::CurrentLimit;
     int MaxPerAddress = 32;
-    int MaxChannelsPerTicket = 8;  ///< relay channels open at once on one play ticket
+    int MaxChannelsPerAccount = 8;  ///< relay channels open at once on the tickets of one account
+    /// Relay channels open at once in all, and never more than three quarters of the connections that the site holds,
+    /// so that the rest serve sign-ins, tickets, reports and content.
+    int MaxRelayChannels = 192;
     /// A TLS handshake, and a request's whole head from the moment it is awaited. When every place is taken, the
     /// connection that has waited longest for its head makes way for a new one.
     int HeadMs = 5'000;
@@ -49,6 +52,9 @@ struct WebOptions {
     /// What one account may send as bug reports in a day: so many reports, and so many bytes of them.
     int ReportsPerDay = 50;
     uint64_t ReportBytesPerDay = uint64_t{1} << 30;
+    /// What all the kept reports may take on the disk, and what they must leave free there.
+    uint64_t ReportBytes = uint64_t{2} << 30;
+    uint64_t ReportFreeBytes = uint64_t{1} << 30;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

@@ -35,15 +35,35 @@ struct Refused {
 /// How the folders begin in which a report's files wait until the report is kept.
 constexpr std::string_view Incoming = ".incoming-";
 
+/// What the files of a folder take, those of its folders too.
+uint64_t FolderBytes(const Path& folder) {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored)) bytes += entry->file_size(ignored);
+    }
+    return bytes;
+}
+
+/// What a body that does not say its length holds of the folder's room beyond what it has sent.
+constexpr uint64_t ReserveAhead = 1 << 20;
+
+WebAnswer ReportsFull() {
+    return {507, Code("reports_full")};
+}
+
 }  // namespace
 
 WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAccounts* accounts,
-                     FeedbackAllowance allowance)
+                     FeedbackAllowance allowance, ReportSpace space)
     : _now(std::move(now)),
       _ticketSeconds(ticketSeconds),
       _reportFolder(std::move(reportFolder)),
       _store(accounts),
-      _allowance(allowance) {
+      _allowance(allowance),
+      _space(space) {
     if (_reportFolder.empty()) {
         _reportFolder = std::filesystem::temp_directory_path() / ("zq-feedback-" + UrlSafe(12, 16));
         _ownFolder = true;
@@ -59,6 +79,7 @@ WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder, PortalAc
             std::filesystem::remove_all(entry->path(), ignored);
         }
         if (!name.starts_with("report-")) continue;
+        _storedBytes += FolderBytes(entry->path());
         if (const std::optional<uint64_t> id = ParseUInt64(std::string_view(name).substr(7)); id && *id < INT64_MAX) {
             _nextId = std::max(_nextId, static_cast<int64_t>(*id) + 1);
         }
@@ -177,6 +198,15 @@ std::optional<std::string> WebPortal::CheckTicket(std::string_view authorization
     return std::nullopt;
 }
 
+std::optional<std::string> WebPortal::TicketAccount(std::string_view authorization) const {
+    const std::optional<std::string> ticket = BearerOf(authorization);
+    if (!ticket) return std::nullopt;
+    const std::lock_guard lock(_lock);
+    const auto found = _tickets.find(*ticket);
+    if (found == _tickets.end()) return std::nullopt;
+    return found->second.first;
+}
+
 WebPortal::~WebPortal() {
     std::error_code ignored;
     if (_ownFolder) std::filesystem::remove_all(_reportFolder, ignored);
@@ -187,7 +217,8 @@ std::optional<std::string> WebPortal::Owner(std::string_view authorization) cons
     return TokenOwner(authorization);
 }
 
-std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t wanted) {
+std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint64_t needed, uint64_t ahead,
+                                                  uint64_t written, uint64_t& reserved) {
     const std::lock_guard lock(_lock);
     const int64_t now = _now();
     std::deque<Sent>& sent = _sent[login];
@@ -196,12 +227,34 @@ std::variant<uint64_t, WebAnswer> WebPortal::Room(const std::string& login, uint
     uint64_t used = 0;
     for (const Sent& each : sent)
         used += each.Bytes;
-    if (static_cast<int>(sent.size()) < _allowance.Reports && used + wanted <= _allowance.Bytes) {
-        return _allowance.Bytes - used;
+    if (static_cast<int>(sent.size()) < _allowance.Reports && used + needed <= _allowance.Bytes) {
+        const std::optional<uint64_t> folder = FolderRoom(needed, written, _reservedBytes - reserved);
+        if (!folder) return ReportsFull();
+        const uint64_t given = std::min({_allowance.Bytes - used, *folder, needed + ahead});
+        _reservedBytes = _reservedBytes - reserved + given;
+        reserved = given;
+        return given;
     }
     const int64_t wait = sent.empty() ? AllowanceMs : sent.front().At + AllowanceMs - now;
     return WebAnswer{429, MiniJson::Write(Json::Object(
                               {{"code", "rate_limited"}, {"reason", "daily"}, {"retry_after", (wait + 999) / 1000}}))};
+}
+
+std::optional<uint64_t> WebPortal::FolderRoom(uint64_t needed, uint64_t written, uint64_t others) const {
+    if (_storedBytes + others + needed > _space.Bytes) return std::nullopt;
+    const uint64_t bound = _space.Bytes - _storedBytes - others;
+    // The disk may be shared, so what it has free is asked each time; what this upload has written is free no more,
+    // and what the others hold counts as if none of it were written yet. A disk that cannot say leaves the folder's
+    // own bound alone to hold.
+    std::error_code error;
+    Path disk = _reportFolder;  // which may not be made yet
+    while (!std::filesystem::exists(disk, error) && disk.has_relative_path())
+        disk = disk.parent_path();
+    const std::filesystem::space_info space = std::filesystem::space(disk.empty() ? Path(".") : disk, error);
+    if (error) return bound;
+    const uint64_t free = space.available + written;
+    if (free < _space.FreeBytes + others + needed) return std::nullopt;
+    return std::min(bound, free - _space.FreeBytes - others);
 }
 
 std::unique_ptr<FeedbackUpload> WebPortal::OpenFeedback(std::string_view authorization, std::string_view contentType,
@@ -225,6 +278,8 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
     if (!upload._owner) return {401, Code("unauthorized")};
     {
         const std::lock_guard lock(_lock);
+        // Reports that came in side by side may together pass the folder's bound, which the first to end takes.
+        if (_storedBytes + upload._bytes > _space.Bytes) return ReportsFull();
         const int64_t now = _now();
         // Accounts that sent nothing for a day are forgotten.
         std::erase_if(_sent, [now](const auto& each) {
@@ -248,6 +303,8 @@ WebAnswer WebPortal::FinishFeedback(FeedbackUpload& upload) {
         return {500, Code("server_error")};
     }
     ++_nextId;
+    _storedBytes += upload._bytes;
+    _reservedBytes -= std::exchange(upload._reserved, 0);
     _fingerprints[fingerprint] = id;
     return {200, MiniJson::Write(Json::Object({{"id", id}}))};
 }
@@ -302,7 +359,7 @@ std::vector<FeedbackReport> WebPortal::Reports() const {
 
 FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization, std::string_view contentType,
                                std::optional<uint64_t> length)
-    : _portal(portal) {
+    : _portal(portal), _length(length) {
     try {
         _form.emplace(contentType, static_cast<FormStream::Handler&>(*this));
     } catch (const DataError&) {
@@ -316,11 +373,12 @@ FeedbackUpload::FeedbackUpload(WebPortal& portal, std::string_view authorization
         return;
     }
     _fromHeader = true;
-    Admit(std::move(*owner), length.value_or(0));
+    Admit(std::move(*owner), 0);
 }
 
-void FeedbackUpload::Admit(std::string owner, uint64_t wanted) {
-    auto room = _portal.Room(owner, wanted);
+void FeedbackUpload::Admit(std::string owner, uint64_t written) {
+    // A body of a known length holds all of it at once; one that does not say holds a little more at a time.
+    auto room = _portal.Room(owner, _length.value_or(_bytes), _length ? 0 : ReserveAhead, written, _reserved);
     _owner = std::move(owner);
     if (const WebAnswer* refusal = std::get_if<WebAnswer>(&room)) {
         _refusal = *refusal;
@@ -330,6 +388,10 @@ void FeedbackUpload::Admit(std::string owner, uint64_t wanted) {
 }
 
 FeedbackUpload::~FeedbackUpload() {
+    if (_reserved != 0) {
+        const std::lock_guard lock(_portal._lock);
+        _portal._reservedBytes -= _reserved;
+    }
     _file.reset();
     std::error_code ignored;
     if (!_stage.empty()) std::filesystem::remove_all(_stage, ignored);
@@ -348,7 +410,7 @@ void FeedbackUpload::Feed(ByteView piece) {
     if (_refusal) return;
     _bytes += piece.size();
     try {
-        if (_owner && _bytes > _room) Admit(*_owner, _bytes);
+        if (_owner && _bytes > _room) Admit(*_owner, _bytes - piece.size());
         if (!_refusal) _form->Feed(piece);
     } catch (const Refused& refused) {
         _refusal = refused.Answer;
@@ -397,7 +459,7 @@ void FeedbackUpload::End(const FormStream::Part& part) {
     } else if (part.Name == "token" && !_fromHeader) {
         std::optional<std::string> owner = _portal.Owner("Bearer " + _fields["token"]);
         if (!owner) throw Refused{{401, Code("unauthorized")}};
-        Admit(std::move(*owner), _bytes);
+        Admit(std::move(*owner), 0);
         if (_refusal) throw Refused{*_refusal};
     }
 }

@@ -45,6 +45,13 @@ struct FeedbackAllowance {
     uint64_t Bytes = uint64_t{1} << 30;
 };
 
+/// What the kept reports may take on the disk: so many bytes in all, and never so much that less than `FreeBytes` is
+/// left free there. Past either a report is refused (507 `reports_full`), and those already kept stay as they are.
+struct ReportSpace {
+    uint64_t Bytes = uint64_t{2} << 30;
+    uint64_t FreeBytes = uint64_t{1} << 30;
+};
+
 class WebPortal;
 
 /// One bug report on its way in, from its head to its last byte. Its form is read as it comes: the text fields stay
@@ -78,15 +85,18 @@ private:
     void End(const FormStream::Part& part) override;
     /// Counts what the text fields hold, up to `FieldLimit` in all.
     void HoldField(const FormStream::Part& part, size_t bytes);
-    /// The account is known now: whether its allowance takes this upload.
-    void Admit(std::string owner, uint64_t wanted);
+    /// The account is known now, or the body has passed what it was given: whether the account's allowance and the
+    /// folder take this upload, of which `written` bytes are on the disk already.
+    void Admit(std::string owner, uint64_t written);
     const Path& Stage();
 
     WebPortal& _portal;
     std::optional<FormStream> _form;
     std::optional<std::string> _owner;
-    bool _fromHeader = false;  ///< the owner came from the "Authorization" header, which then outweighs the form
-    uint64_t _room = 0;        ///< what the account may still send
+    bool _fromHeader = false;         ///< the owner came from the "Authorization" header, which then outweighs the form
+    std::optional<uint64_t> _length;  ///< as the head announced it
+    uint64_t _room = 0;               ///< what the body may reach before it asks again
+    uint64_t _reserved = 0;           ///< what it holds of the folder's room while it comes in
     uint64_t _bytes = 0;
     std::map<std::string, std::string> _fields;
     size_t _fieldBytes = 0;
@@ -119,7 +129,7 @@ public:
 class WebPortal {
 public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {}, PortalAccounts* accounts = nullptr,
-                       FeedbackAllowance allowance = {});
+                       FeedbackAllowance allowance = {}, ReportSpace space = {});
     ~WebPortal();
 
     /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
@@ -129,6 +139,8 @@ public:
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.
     std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
+    /// The account that a ticket was given to, while the portal knows it.
+    std::optional<std::string> TicketAccount(std::string_view authorization) const;
 
     /// A report whose head has come: a token in `authorization` ("Bearer ...") is checked now, before any of the body;
     /// without one, the form's "token" field must come before its files. `length` is the body's announced size.
@@ -158,8 +170,14 @@ private:
     friend class FeedbackUpload;
     /// The owner of a sign-in token, taking the lock.
     std::optional<std::string> Owner(std::string_view authorization) const;
-    /// What the account may still send now, or the refusal when `wanted` bytes more would pass its allowance.
-    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t wanted);
+    /// What an upload that needs `needed` bytes, and may want `ahead` more, is given, which it holds of the folder's
+    /// room in `reserved`; or the refusal when `needed` would pass the account's allowance, the folder's bound or the
+    /// disk's free space. `written` of its bytes are on the disk already.
+    std::variant<uint64_t, WebAnswer> Room(const std::string& login, uint64_t needed, uint64_t ahead, uint64_t written,
+                                           uint64_t& reserved);
+    /// What the folder may still take beside `others` held by other uploads, or none when `needed` bytes would not
+    /// fit; the lock is held.
+    std::optional<uint64_t> FolderRoom(uint64_t needed, uint64_t written, uint64_t others) const;
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
     /// Forgets the tokens and tickets whose time is up; the lock is held.
     void DropExpired();
@@ -178,7 +196,10 @@ private:
     bool _ownFolder = false;  ///< made for this portal, and removed with it
     PortalAccounts* _store;
     FeedbackAllowance _allowance;
-    LoginThrottle _throttle;  // without a store that has one
+    ReportSpace _space;
+    uint64_t _storedBytes = 0;    // what the kept reports take
+    uint64_t _reservedBytes = 0;  // and what the reports on their way in hold of the folder's room
+    LoginThrottle _throttle;      // without a store that has one
     mutable std::mutex _lock;
     std::map<std::string, PasswordHash> _accounts;                    // without a store
     std::map<std::string, std::pair<std::string, int64_t>> _tokens;   // token to login and expiry

@@ -141,18 +141,71 @@ void WebServer::Impl::Summarise() {
     const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
     Log.Info("web",
              "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
-             "for a slow head; most from {4} ({5})",
-             Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut,
+             "for a slow head, {4} relay channels refused for their share, {5} closed to make way; most from {6} ({7})",
+             Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut, seen.RelayFull, seen.RelayMadeWay,
              most == seen.From.end() ? std::string("-") : most->first.to_string(),
              most == seen.From.end() ? 0 : most->second);
 }
 
-std::shared_ptr<WebServer::Impl::TicketHold> WebServer::Impl::HoldTicket(const std::string& ticket) {
+size_t WebServer::Impl::RelayShare() const {
+    return std::min(static_cast<size_t>(std::max(Options.MaxRelayChannels, 0)), MostConnections() * 3 / 4);
+}
+
+std::variant<std::shared_ptr<WebServer::Impl::RelayHold>, WebAnswer> WebServer::Impl::HoldRelay(
+    const std::string& account, const asio::ip::address& address) {
     const std::lock_guard lock(Lock);
-    int& open = Channels[ticket];
-    if (open >= Options.MaxChannelsPerTicket) return nullptr;
-    ++open;
-    return std::make_shared<TicketHold>(*this, ticket);
+    const auto held = [](const auto& counts, const auto& key) {
+        const auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second;
+    };
+    if (held(RelayByAccount, account) >= Options.MaxChannelsPerAccount) {
+        Note(&Tally::RelayFull, address);
+        return WebAnswer{429, "{\"code\":\"too_many_channels\"}"};
+    }
+    if (Relays.size() >= RelayShare()) {
+        // The address or account that holds the most gives up the channel that has been quiet longest, so that a
+        // crowd of strangers cannot keep a player out of the relay; one that holds nearly as many is refused instead.
+        const auto most = [](const auto& counts) {
+            return std::ranges::max_element(counts, {}, [](const auto& each) { return each.second; });
+        };
+        const auto byAccount = most(RelayByAccount);
+        const auto byAddress = most(RelayByAddress);
+        const bool heavyAccount = byAccount != RelayByAccount.end() &&
+                                  (byAddress == RelayByAddress.end() || byAccount->second >= byAddress->second);
+        const int heaviest = heavyAccount                        ? byAccount->second
+                             : byAddress != RelayByAddress.end() ? byAddress->second
+                                                                 : 0;
+        const int own = std::max(held(RelayByAccount, account), held(RelayByAddress, address));
+        RelayHold* quiet = nullptr;
+        for (RelayHold* each : Relays) {
+            if (heaviest <= own + 1) break;
+            const bool member = heavyAccount ? each->Account == byAccount->first : each->Address == byAddress->first;
+            if (member && each->MakeWay && (!quiet || each->LastMoved < quiet->LastMoved)) quiet = each;
+        }
+        if (!quiet) {
+            Note(&Tally::RelayFull, address);
+            return WebAnswer{503, "{\"code\":\"relay_full\"}"};
+        }
+        Unhold(*quiet);
+        quiet->MakeWay();
+        ++Owner.Stats.RelayMadeWay;
+        Note(&Tally::RelayMadeWay, quiet->Address);
+    }
+    auto hold = std::make_shared<RelayHold>(*this, account, address);
+    hold->Moved();
+    Relays.insert(hold.get());
+    ++RelayByAccount[account];
+    ++RelayByAddress[address];
+    return hold;
+}
+
+void WebServer::Impl::Unhold(RelayHold& hold) {
+    if (!std::exchange(hold.Counted, false)) return;
+    Relays.erase(&hold);
+    if (const auto found = RelayByAccount.find(hold.Account); found != RelayByAccount.end() && --found->second <= 0)
+        RelayByAccount.erase(found);
+    if (const auto found = RelayByAddress.find(hold.Address); found != RelayByAddress.end() && --found->second <= 0)
+        RelayByAddress.erase(found);
 }
 
 void WebServer::Impl::Accept() {
@@ -266,6 +319,11 @@ private:
     void Close() {
         if (_handedOver || _closing) return;
         _closing = true;
+        {
+            // It has nothing more to say: while it lingers, it makes way for a new connection as one without a head.
+            const std::lock_guard lock(_server.Lock);
+            if (_slot->Counted && _slot->Waiting == 0) _slot->Waiting = ++_server.Sequence;
+        }
         _timer.cancel();
         beast::error_code ignored;
         Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -501,29 +559,35 @@ private:
                          : kind == "zone"  ? options.ZonePort
                          : kind == "voice" ? options.VoicePort
                                            : 0;
+        const std::string authorization = Header(request, "Authorization");
         std::optional<WebAnswer> refusal;
-        std::shared_ptr<TicketHold> ticket;
+        std::shared_ptr<RelayHold> hold;
+        bool summed = false;  // refusals for the shares are told in the summary, not a line each
         if (Header(request, "X-ZQ-Proto") != "1") {
             refusal = WebAnswer{400, "{\"code\":\"bad_proto\"}"};
         } else if (Trim(Header(request, "X-ZQ-Session")).empty()) {
             refusal = WebAnswer{400, "{\"code\":\"no_session\"}"};
         } else if (port == 0) {
             refusal = WebAnswer{404, "{\"code\":\"no_channel\"}"};
-        } else if (const auto code = _server.Portal.CheckTicket(Header(request, "Authorization"),
-                                                                _server.Owner.Faults.ExpiredTickets)) {
+        } else if (const auto code = _server.Portal.CheckTicket(authorization, _server.Owner.Faults.ExpiredTickets)) {
             refusal = WebAnswer{401, Format("{{\"code\":\"{0}\"}}", *code)};
-        } else if (ticket = _server.HoldTicket(WebPortal::BearerOf(Header(request, "Authorization")).value_or(""));
-                   !ticket) {
-            refusal = WebAnswer{429, "{\"code\":\"too_many_channels\"}"};
+        } else {
+            auto held = _server.HoldRelay(_server.Portal.TicketAccount(authorization).value_or(""), _slot->Address);
+            if (auto* answer = std::get_if<WebAnswer>(&held)) {
+                refusal = std::move(*answer);
+                summed = true;
+            } else {
+                hold = std::get<std::shared_ptr<RelayHold>>(std::move(held));
+            }
         }
         if (refusal) {
             ++_server.Owner.Stats.RelayRefusals;
-            _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
+            if (!summed) _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
             return Reply(*refusal, false);
         }
         Lowest().expires_never();
         _handedOver = true;
-        _server.OpenChannel(_slot, std::move(ticket), std::move(_stream), std::move(request), kind, port);
+        _server.OpenChannel(_slot, std::move(hold), std::move(_stream), std::move(request), kind, port);
     }
 
     Impl& _server;

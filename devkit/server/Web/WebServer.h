@@ -42,6 +42,7 @@ public:
         std::atomic<int> Ranged = 0;  ///< answers that continued a file from a given byte
         std::atomic<int> RelayChannels = 0;
         std::atomic<int> RelayRefusals = 0;
+        std::atomic<int> RelayMadeWay = 0;    ///< relay channels closed for a newer one when the relay's share was full
         std::atomic<int> Open = 0;            ///< connections being served now
         std::atomic<int> Refused = 0;         ///< connections closed at once for the caps
         std::atomic<int> MadeWay = 0;         ///< connections still waiting for a head, closed for a newer one

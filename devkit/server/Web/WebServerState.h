@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -54,19 +55,34 @@ struct WebServer::Impl {
         int Refused = 0;
         int MadeWay = 0;
         int TimedOut = 0;
+        int RelayFull = 0;     ///< relay channels refused for a full share
+        int RelayMadeWay = 0;  ///< relay channels closed for a newer one
         std::map<asio::ip::address, int> From;
         bool Armed = false;  ///< a summary is due
     };
 
-    /// A relay channel on a ticket, counted while it stays open.
-    struct TicketHold {
-        TicketHold(Impl& server, std::string ticket) : Server(server), Ticket(std::move(ticket)) {}
-        ~TicketHold() {
+    /// A relay channel's place in the relay's share of the site, held while the channel stays open.
+    struct RelayHold {
+        RelayHold(Impl& server, std::string account, asio::ip::address address)
+            : Server(server), Account(std::move(account)), Address(std::move(address)) {}
+        ~RelayHold() {
             const std::lock_guard lock(Server.Lock);
-            if (--Server.Channels[Ticket] <= 0) Server.Channels.erase(Ticket);
+            Server.Unhold(*this);
         }
+        RelayHold(const RelayHold&) = delete;
+        RelayHold& operator=(const RelayHold&) = delete;
+
+        /// The channel carried a message, either way.
+        void Moved() { LastMoved = ++Server.RelayMoves; }
+
         Impl& Server;
-        const std::string Ticket;
+        const std::string Account;
+        const asio::ip::address Address;
+        /// When it last carried a message, in the order of all channels' messages: the smallest has been quiet longest.
+        std::atomic<uint64_t> LastMoved = 0;
+        /// Closes the channel for a newer one, called with the server's lock held; guarded by that lock.
+        std::function<void()> MakeWay;
+        bool Counted = true;  ///< guarded by the server's lock
     };
 
     template <class Stream>
@@ -76,7 +92,7 @@ struct WebServer::Impl {
 
     /// Hands a connection that asked for the relay to a channel of its own, which the server can then end.
     template <class Stream>
-    void OpenChannel(std::shared_ptr<Slot> slot, std::shared_ptr<TicketHold> ticket, Stream stream, Request request,
+    void OpenChannel(std::shared_ptr<Slot> slot, std::shared_ptr<RelayHold> hold, Stream stream, Request request,
                      std::string kind, int port);
 
     Impl(WebServer& owner, WebOptions options, INetLog& log, MsClock now)
@@ -84,7 +100,8 @@ struct WebServer::Impl {
           Options(std::move(options)),
           Log(log),
           Portal(std::move(now), Options.TicketSeconds, Options.ReportFolder, Options.Accounts,
-                 {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay}) {}
+                 {.Reports = Options.ReportsPerDay, .Bytes = Options.ReportBytesPerDay},
+                 {.Bytes = Options.ReportBytes, .FreeBytes = Options.ReportFreeBytes}) {}
 
     std::shared_ptr<Slot> Enter(const asio::ip::address& address);
     /// The connections that the caps allow in all, now.
@@ -109,8 +126,16 @@ struct WebServer::Impl {
         };
     }
 
-    /// A relay channel on `ticket` takes a place, unless the ticket holds all of its own.
-    std::shared_ptr<TicketHold> HoldTicket(const std::string& ticket);
+    /// The relay channels that the site holds at most: below its whole cap, so that sign-ins, tickets and reports
+    /// always find room.
+    size_t RelayShare() const;
+    /// A relay channel of `account` from `address` takes a place in the relay's share, or is refused. When the share
+    /// is full, the channel that has been quiet longest of the address or account that holds the most makes way,
+    /// unless the newcomer's own would then hold as many.
+    std::variant<std::shared_ptr<RelayHold>, WebAnswer> HoldRelay(const std::string& account,
+                                                                  const asio::ip::address& address);
+    /// Gives up the hold's place; the lock is held.
+    void Unhold(RelayHold& hold);
 
     void Accept();
 
@@ -138,8 +163,11 @@ struct WebServer::Impl {
     std::mutex Lock;
     std::set<Slot*> Slots;
     std::map<asio::ip::address, int> PerAddress;
-    std::map<std::string, int> Channels;  // relay channels by ticket
-    uint64_t Sequence = 0;                // the order of waits for a head
+    std::set<RelayHold*> Relays;                      // the relay's channels that hold a place
+    std::map<std::string, int> RelayByAccount;        // and how many each account holds
+    std::map<asio::ip::address, int> RelayByAddress;  // and each address
+    std::atomic<uint64_t> RelayMoves = 0;             // the order of relay messages
+    uint64_t Sequence = 0;                            // the order of waits for a head
     Tally Events;
 
     /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.

@@ -15,6 +15,7 @@ constexpr std::pair<std::string_view, Kind> KindByCode[] = {
     {"unauthorized", Kind::Unauthorized}, {"too_large", Kind::TooLarge},
     {"blocked", Kind::Blocked},           {"busy", Kind::Busy},
     {"invalid", Kind::Invalid},           {"bad_file", Kind::Invalid},
+    {"reports_full", Kind::Full},
 };
 
 Json ParseOrNull(std::string_view body) {

@@ -21,6 +21,7 @@ struct ZqBugResult {
         Unauthorized,
         Invalid,
         ServerError,
+        Full,  ///< The portal keeps no more reports for now.
     };
 
     Kind What = Kind::ServerError;

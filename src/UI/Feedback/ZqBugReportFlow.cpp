@@ -19,9 +19,9 @@ bool Done(const std::future<T>& future) {
 }
 
 std::string_view KindName(ZqBugResult::Kind kind) {
-    static constexpr std::string_view Names[] = {"Ok",         "Duplicate",    "OkWithoutFiles", "NoConnection",
-                                                 "DailyLimit", "TooOften",     "Busy",           "Blocked",
-                                                 "TooLarge",   "Unauthorized", "Invalid",        "ServerError"};
+    static constexpr std::string_view Names[] = {
+        "Ok",      "Duplicate", "OkWithoutFiles", "NoConnection", "DailyLimit",  "TooOften", "Busy",
+        "Blocked", "TooLarge",  "Unauthorized",   "Invalid",      "ServerError", "Full"};
     const auto index = static_cast<size_t>(kind);
     return index < std::size(Names) ? Names[index] : "ServerError";
 }

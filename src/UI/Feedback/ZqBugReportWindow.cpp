@@ -237,6 +237,7 @@ void ZqBugReportWindow::ShowResult(std::optional<ZqBugResult> answer) {
         case Kind::Invalid:
             text = ZqLang::T(901738, "The server did not accept the report. Check the title and the description.");
             break;
+        case Kind::Full: text = ZqLang::T(901748, "Reports are full right now. Please try again later."); break;
         default: text = ZqLang::T(901739, "Something went wrong on the server. Please try again later."); break;
     }
     if (_status) {

@@ -166,6 +166,8 @@ TEST(BugResult, IsReadFromTheCodeAndElseTheStatus) {
         {200, "<html>", ServerError},
         {0, R"({"code": "busy"})", NoConnection},
         {503, R"({"code": "busy"})", Busy},
+        {507, R"({"code": "reports_full"})", Full},
+        {507, "", ServerError},
         {429, R"({"code": "rate_limited"})", DailyLimit},
         {400, R"({"code": "rate_limited", "reason": "interval"})", TooOften},
         {429, "", TooOften},

@@ -221,6 +221,11 @@ TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {
 
     Window->ShowResult(std::nullopt);
     EXPECT_EQ(Window->StatusText(), "No connection to the server. Check the internet and try again.");
+    ZqBugResult full;
+    full.What = ZqBugResult::Kind::Full;
+    Window->ShowResult(full);
+    EXPECT_EQ(Window->StatusText(), "Reports are full right now. Please try again later.");
+    EXPECT_EQ(Window->SendLabel(), "Send");
 
     // Without a token the window says where reports can be sent from, also after a rebuild, and cannot send.
     auto draft = std::make_shared<ZqBugReportWindow::Draft>();

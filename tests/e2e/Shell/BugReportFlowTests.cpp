@@ -123,6 +123,36 @@ TEST_F(BugReportFlowFixture, TheKeyOpensAPreparedReportThatReachesThePortal) {
     EXPECT_THAT(log, Not(HasSubstr(ZqBugLink::Current().Token())));
 }
 
+/// A portal whose report folder is full answers with its code, which the window shows in the player's words; the report
+/// may be sent again later and no wait is set.
+TEST_F(BugReportFlowFixture, AFullPortalIsShownAsFullReportsAndSetsNoWait) {
+    TempDir reports;
+    WebServer full(WebOptions{.ReportFolder = reports.Root(), .ReportBytes = 4 << 10}, INetLog::Null());
+    full.Start();
+    ZqPortalClient portal(std::make_shared<ZqHttpClient>(10), *WebAddress::Parse(full.Address()));
+    ASSERT_TRUE(portal.SignIn("adalind", "secret", {}).Ok());
+    ZqBugLink::SetCurrent(portal.BugLink("android 1.0"));
+    engine.Frames(2);
+    ZqBugReportFlow flow(Hooks());
+    flow.BugReportKey();
+    flow.Frame();
+    ASSERT_TRUE(flow.BugReportOpen());
+    ZqBugReportWindow& window = *flow.BugReportWindow();
+    ASSERT_TRUE(FramesUntil(flow, [&] { return !flow.Preparing(); }));
+    flow.BugReportCommand("The wolf walks through the wall");
+    window.PressSend();
+    ASSERT_TRUE(FramesUntil(flow, [&] { return !flow.Sending(); }));
+    ASSERT_TRUE(flow.LastBugResult);
+    EXPECT_EQ(flow.LastBugResult->What, ZqBugResult::Kind::Full);
+    EXPECT_EQ(window.StatusText(), "Reports are full right now. Please try again later.");
+    EXPECT_EQ(window.SendLabel(), "Send");
+    EXPECT_THAT(messages, testing::Contains(HasSubstr("report: Full (3 file(s), ")));
+    EXPECT_EQ(flow.BugCooldown().Remaining(), 0);
+    engine.Frames(1);
+    engine.Shot("bug-report-full");
+    EXPECT_TRUE(full.Portal().Reports().empty());
+}
+
 TEST_F(BugReportFlowFixture, AFailingCloseUpKeepsTheFactsAndAnUntickedShotStaysOutAfterPreparing) {
     engine.Frames(2);
     ZqBugReportFlow::Hooks hooks = Hooks();

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "Base/Format.h"
+#include "Base/Json.h"
 #include "Game/Launcher/ZqPortalClient.h"
 #include "Net/Delivery/ZqHttp.h"
 #include "Net/Relay/ZqRelay.h"
@@ -28,8 +29,9 @@ size_t Entries(const std::string& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-std::string Upgrade(const std::string& ticket) {
-    return "GET /play/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+std::string Upgrade(const std::string& ticket, std::string_view kind = "login") {
+    return "GET /play/v1/" + std::string(kind) +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nX-ZQ-Proto: 1\r\n"
            "X-ZQ-Session: s1\r\nAuthorization: Bearer " +
            ticket + "\r\n\r\n";
@@ -173,7 +175,7 @@ TEST_F(HostileWeb, ARelayMessageAboveAGameFrameClosesItsChannel) {
     EXPECT_EQ(Web->Stats.RelayChannels, 3);
 }
 
-TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndEndWithTheirGameConnection) {
+TEST_F(HostileWeb, OneAccountHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndEndWithTheirGameConnection) {
     ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
     std::vector<std::unique_ptr<ZqWsStream>> held;
     int refused = 0;
@@ -187,6 +189,9 @@ TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndE
     EXPECT_EQ(held.size(), 8u);
     EXPECT_EQ(refused, 56);
     EXPECT_EQ(ZqRelay::LastRefusal(), "too_many_channels");
+    // Another ticket of the same account brings no more.
+    ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
+    EXPECT_THROW(ZqWsStream::Open("login", 5000), RelayRefusedException);
     ASSERT_TRUE(Eventually([&] { return Server.Server->Holding().Connections == Base.Connections + 8; }));
 
     // The game side counts a channel against the web peer behind it, not against loopback.
@@ -207,6 +212,56 @@ TEST_F(HostileWeb, OneTicketHoldsAFewRelayChannelsWhichCountAgainstTheirPeerAndE
     held.clear();
     ASSERT_TRUE(ZqRelay::Configure(Relay, Web->Portal().IssueTicket("mallory")));
     EXPECT_NO_THROW(held.push_back(ZqWsStream::Open("login", 5000))) << "the ticket's places are free again";
+}
+
+/// When the relay's share is full, the address that holds the most gives up its channel that has been quiet longest
+/// for a newcomer's, and is told why; one whose own would then hold as many is refused instead.
+TEST_F(HostileWeb, AFullRelayTakesTheQuietestChannelOfWhoeverHoldsTheMost) {
+    MemoryLog log;
+    WebServer small(WebOptions{.LoginPort = Server.Server->LoginPort(), .MaxRelayChannels = 4, .SummaryMs = 1000}, log);
+    small.Start();
+    const std::string mallory = small.Portal().IssueTicket("mallory"), eve = small.Portal().IssueTicket("eve");
+    const auto open = [&](const std::string& ticket, const std::string& from) {
+        auto channel = std::make_unique<StrangerSocket>(small.Port(), from);
+        channel->Write(AsBytes(Upgrade(ticket)));
+        EXPECT_TRUE(
+            Eventually([&] { return channel->Closed() || channel->Text.find("\r\n\r\n") != std::string::npos; }));
+        return channel;
+    };
+    std::vector<std::unique_ptr<StrangerSocket>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(open(mallory, "127.0.0.2"));
+    held.push_back(open(eve, "127.0.0.3"));
+    for (const auto& channel : held)
+        ASSERT_TRUE(channel->Text.starts_with("HTTP/1.1 101")) << channel->Text;
+    // The first of mallory's carries a byte of a frame, which the game side waits to complete, and then a ping, whose
+    // answer comes once the byte has been taken.
+    const uint8_t message[] = {0x82, 0x81, 1, 2, 3, 4, 0x10 ^ 1, 0x89, 0x80, 1, 2, 3, 4};
+    held[0]->Write(message);
+    ASSERT_TRUE(Eventually([&] { return !held[0]->Closed() && held[0]->Text.ends_with(std::string("\x8a\x00", 2)); }));
+    ASSERT_TRUE(Eventually([&] { return Server.Server->Holding().Connections == Base.Connections + 4; }));
+
+    const auto newcomer = open(small.Portal().IssueTicket("ada"), "127.0.0.4");
+    EXPECT_TRUE(newcomer->Text.starts_with("HTTP/1.1 101")) << newcomer->Text;
+    EXPECT_TRUE(Eventually([&] { return held[1]->Closed() || held[1]->Text.find("relay_full") != std::string::npos; }));
+    EXPECT_NE(held[1]->Text.find("relay_full"), std::string::npos) << "1013 and its reason: " << held[1]->Text;
+    EXPECT_EQ(small.Stats.RelayMadeWay, 1);
+    for (const size_t kept : {0, 2, 3})
+        EXPECT_FALSE(held[kept]->Closed() || held[kept]->Text.find("relay_full") != std::string::npos) << kept;
+
+    const struct {
+        const std::string& Ticket;
+        std::string From;
+    } refused[] = {{mallory, "127.0.0.2"}, {eve, "127.0.0.3"}, {mallory, "127.0.0.5"}};
+    for (const auto& [ticket, from] : refused) {
+        const auto late = open(ticket, from);
+        EXPECT_TRUE(late->Text.starts_with("HTTP/1.1 503")) << from << ": " << late->Text;
+        EXPECT_NE(late->Text.find("relay_full"), std::string::npos) << late->Text;
+    }
+    EXPECT_EQ(small.Stats.RelayMadeWay, 1);
+    EXPECT_TRUE(Eventually([&] { return log.Has("3 relay channels refused for their share, 1 closed to make way"); }))
+        << log.Text();
+    EXPECT_FALSE(log.Has("refused: ")) << "not a line each";
 }
 
 /// Nine addresses that open all the connections that they may and never finish a head fill every place of the site;
@@ -303,6 +358,122 @@ TEST(HostileWebAccounts, SignUpsAreKeptInTheServersStateAndNotInMemory) {
     ada.EnterWorld("ada", "pw", "Ada");
     EXPECT_EQ(signIn("ada", "wrong"), 401);
     EXPECT_EQ(signIn("ada", "pw"), 200);
+}
+
+/// What the site answers one request from `from`, which asks it to close after the answer: its JSON body, or null
+/// when the site closed the connection without one.
+Json AskFrom(int port, const std::string& from, std::string_view path, std::string_view body,
+             const std::string& bearer = {}) {
+    StrangerSocket peer(port, from);
+    std::string request =
+        Format("POST {0} HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: {1}\r\n", path, body.size());
+    if (!bearer.empty()) request += "Authorization: Bearer " + bearer + "\r\n";
+    peer.Write(AsBytes(request + "\r\n" + std::string(body)));
+    if (!Eventually([&] { return peer.Closed(); })) return {};
+    const size_t end = peer.Text.find("\r\n\r\n");
+    try {
+        return end == std::string::npos ? Json() : MiniJson::Parse(std::string_view(peer.Text).substr(end + 4));
+    } catch (const DataError&) {
+        return {};
+    }
+}
+
+/// 34 strangers, each from an address and with an account of its own, open all the relay channels that their tickets
+/// allow, more than the site holds in all, and open again whatever closes. Voice channels, which no game login ends,
+/// hold their places for as long as the strangers like. A player from another address still signs in every time,
+/// gets a ticket and plays through the relay, whose channels come out of the strangers' share.
+TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPlayer) {
+    TempDir state;
+    ChildServer server(state.Root(), 7, {"--web-port", "0"});
+    const int port = server.WebPort();
+    ASSERT_GT(port, 0) << server.LogText();
+    struct Stranger {
+        std::string From, Ticket;
+        std::vector<std::unique_ptr<StrangerSocket>> Channels;
+    };
+    std::vector<Stranger> strangers(34);
+    std::vector<std::thread> signIns;
+    for (size_t i = 0; i < strangers.size(); ++i) {
+        signIns.emplace_back([&, i] {
+            Stranger& stranger = strangers[i];
+            stranger.From = Format("127.0.0.{0}", 2 + i);
+            const Json token = AskFrom(port, stranger.From, "/api/launcher/login",
+                                       Format(R"({{"login": "crowd{0}", "password": "pw"}})", i));
+            stranger.Ticket = AskFrom(port, stranger.From, "/play/v1/ticket", "", token.Str("token")).Str("ticket");
+        });
+    }
+    for (std::thread& each : signIns)
+        each.join();
+    for (const Stranger& stranger : strangers)
+        ASSERT_TRUE(stranger.Ticket.starts_with("t1.")) << stranger.From << "\n" << server.LogText();
+
+    // Every channel that ends is opened again, and each answered or closed before the next step. Those that end are
+    // told apart: refused for a full share, closed to make way (a closing frame after the head), or reset at the door.
+    int full = 0, madeWay = 0, reset = 0;
+    const auto ended = [](StrangerSocket& channel) {
+        return channel.Closed() || (channel.Text.starts_with("HTTP/1.1 101") && !channel.Text.ends_with("\r\n\r\n"));
+    };
+    const auto fill = [&] {
+        for (Stranger& stranger : strangers) {
+            stranger.Channels.resize(8);
+            for (auto& channel : stranger.Channels) {
+                if (channel && !ended(*channel)) continue;
+                if (channel) {
+                    full += channel->Text.starts_with("HTTP/1.1 503");
+                    madeWay += channel->Text.starts_with("HTTP/1.1 101") &&
+                               channel->Text.find("relay_full") != std::string::npos;
+                    reset += channel->Text.empty();
+                }
+                channel = std::make_unique<StrangerSocket>(port, stranger.From);
+                channel->Write(AsBytes(Upgrade(stranger.Ticket, "voice")));
+            }
+        }
+        return Eventually([&] {
+            return std::ranges::all_of(strangers, [](Stranger& stranger) {
+                return std::ranges::all_of(stranger.Channels, [](auto& channel) {
+                    return channel->Closed() || channel->Text.find("\r\n\r\n") != std::string::npos;
+                });
+            });
+        });
+    };
+    const auto held = [&] {
+        int open = 0;
+        for (Stranger& stranger : strangers) {
+            for (auto& channel : stranger.Channels)
+                open += !ended(*channel) && channel->Text.starts_with("HTTP/1.1 101");
+        }
+        return open;
+    };
+    ASSERT_TRUE(fill());
+    const int first = held();
+
+    ZqPortalClient portal(std::make_shared<ZqHttpClient>(30),
+                          *WebAddress::Parse(Format("http://127.0.0.1:{0}/", port)));
+    int signedIn = 0;
+    const int rounds = 10;
+    for (int round = 0; round < rounds; ++round) {
+        signedIn += portal.SignIn("ada", "pw", {}).Ok();
+        ASSERT_TRUE(fill());
+    }
+    const std::string figures = Format(
+        "{0} channels held at first, {1} now; {2} refused for the share, {3} made way, "
+        "{4} reset",
+        first, held(), full, madeWay, reset);
+    EXPECT_EQ(signedIn, rounds) << figures;
+    EXPECT_EQ(first, 192) << "the relay's share of the site's 256 places; " << figures;
+    EXPECT_EQ(held(), 192) << figures;
+    EXPECT_GT(full, 0) << figures;
+    const int before = madeWay;
+
+    const ZqPortalClient::TicketResult ticket = portal.Ticket({});
+    ASSERT_TRUE(ticket.Ticket) << server.LogText().substr(0, 2000);
+    ASSERT_TRUE(ZqRelay::Configure(Format("ws://127.0.0.1:{0}/play/v1/", port), *ticket.Ticket));
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+    ZqRelay::Disable();
+    ASSERT_TRUE(Eventually([&] { return fill() && madeWay >= before + 2; })) << figures;
+    EXPECT_LE(held(), 192) << "the channels of the stranger's that hold the most made way for the player's";
 }
 
 TEST(HostileWebProcess, RunningOutOfFileHandlesRefusesConnectionsUntilTheyFree) {

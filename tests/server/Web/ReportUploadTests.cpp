@@ -208,6 +208,56 @@ protected:
     std::string Site = Format("http://127.0.0.1:{0}/", Server.WebPort());
 };
 
+/// The real server with a report folder of 1 MiB: a report that would pass it is refused at its head with the code
+/// that the game shows as full reports, and every report kept before stays whole, also after a restart, which counts
+/// what the folder holds again; a free-space floor above what the disk has refuses alike, and a larger bound takes
+/// the next report under the next number.
+TEST(ReportSpaceProcess, AFullReportFolderRefusesTheNextReportAndKeepsEveryEarlierOne) {
+    TempDir state;
+    constexpr uint64_t KiB = 1 << 10;
+    struct Run {
+        std::vector<std::string> Options;
+        std::vector<std::pair<uint64_t, Kind>> Reports;
+    };
+    const Run runs[] = {
+        {{"--report-space", "1"},
+         {{300 * KiB, Kind::Ok},
+          {300 * KiB, Kind::Ok},
+          {300 * KiB, Kind::Ok},
+          {300 * KiB, Kind::Full},
+          {40 * KiB, Kind::Ok},
+          {100 * KiB, Kind::Full}}},
+        {{"--report-space", "1"}, {{100 * KiB, Kind::Full}}},
+        {{"--report-free", std::to_string(uint64_t{1} << 30)}, {{KiB, Kind::Full}}},
+        {{"--report-space", "2"}, {{100 * KiB, Kind::Ok}}},
+    };
+    std::vector<uint64_t> kept;
+    int number = 0;
+    for (const Run& run : runs) {
+        std::vector<std::string> options{"--web-port", "0"};
+        options.insert(options.end(), run.Options.begin(), run.Options.end());
+        ChildServer server(state.Root(), 7, options);
+        const ZqBugLink link = SignedIn(Format("http://127.0.0.1:{0}/", server.WebPort()));
+        for (const auto& [bytes, answer] : run.Reports) {
+            std::string error;
+            const ZqBugResult result = ZqBugUpload::Send(link, Report(Format("Stuck {0}", ++number), bytes), &error);
+            EXPECT_EQ(result.What, answer)
+                << run.Options[0] << " " << run.Options[1] << ", report " << number << ": " << error;
+            if (result.What == Kind::Ok) {
+                kept.push_back(bytes);
+                EXPECT_EQ(result.Id, static_cast<int64_t>(kept.size()));
+            }
+        }
+    }
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(state / "reports"), {}), 5) << "nothing half-kept";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Path report = state / "reports" / Format("report-{0}", i + 1);
+        for (const char* file : {"0-screenshot", "1-screenshot", "2-screenshot"})
+            EXPECT_EQ(std::filesystem::file_size(report / file), kept[i] / 3) << report / file;
+    }
+}
+
 TEST_F(ReportMemory, StrangersBodiesAreNotHeld) {
     ASSERT_GT(Server.WebPort(), 0) << Server.LogText();
     PeakMemory memory(Server.Id());

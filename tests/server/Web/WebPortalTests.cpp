@@ -229,6 +229,52 @@ TEST(Portal, AnAccountSendsSoMuchADayAndLearnsWhenItMaySendAgain) {
     EXPECT_EQ(portal.Reports().size(), 3u);
 }
 
+/// Reports on their way in hold their room in the folder: one that says its length all of it, from its head on, so
+/// that a second that would not fit beside it is refused at once, with what the game reads as full reports, and gets
+/// the room once the first is given up; one that does not say its length is cut off as soon as it passes the bound.
+TEST(Portal, ReportsSideBySideTogetherKeepToTheFoldersBound) {
+    TempDir folder;
+    WebPortal portal(SteadyNowMs, 600, folder.Root(), nullptr, {}, {.Bytes = 100'000, .FreeBytes = 0});
+    const std::string token = MiniJson::Parse(portal.SignIn(R"({"login": "ada", "password": "pw"})").Json).Str("token");
+    const ZqBugLink link = ZqBugLink::From(token, "http://127.0.0.1/", "1");
+    const auto form = [&](const std::string& title, size_t picture) {
+        ZqBugPayload report{.Title = title, .Text = "The bridge lets me fall through"};
+        report.Files.push_back({.Part = "screenshot", .Name = "a.jpg", .Type = "image/jpeg", .Data = Bytes(picture)});
+        return report.Build(link);
+    };
+    const auto open = [&](const ZqBugPayload::Request& request) {
+        return portal.OpenFeedback("Bearer " + token, request.ContentType, request.Body.size());
+    };
+    const ZqBugPayload::Request first = form("Stuck", 60'000), second = form("Fell", 60'000);
+    auto abandoned = open(first);
+    ASSERT_FALSE(abandoned->Refusal());
+    abandoned->Feed(ByteView(first.Body).first(30'000));
+    const auto beside = open(second);
+    ASSERT_TRUE(beside->Refusal());
+    EXPECT_EQ(beside->Refusal()->Status, 507);
+    EXPECT_EQ(ZqBugResult::Parse(507, beside->Refusal()->Json).What, ZqBugResult::Kind::Full);
+
+    abandoned.reset();  // its connection is gone, and with it what it held
+    const auto kept = open(second);
+    ASSERT_FALSE(kept->Refusal());
+    kept->Feed(second.Body);
+    EXPECT_EQ(ZqBugResult::Parse(200, portal.FinishFeedback(*kept).Json).What, ZqBugResult::Kind::Ok);
+
+    const ZqBugPayload::Request unsized = form("Sank", 60'000);
+    auto third = portal.OpenFeedback("Bearer " + token, unsized.ContentType, std::nullopt);
+    size_t fed = 0;
+    while (!third->Refusal() && fed < unsized.Body.size()) {
+        third->Feed(ByteView(unsized.Body).subspan(fed, std::min<size_t>(4096, unsized.Body.size() - fed)));
+        fed += 4096;
+    }
+    ASSERT_TRUE(third->Refusal());
+    EXPECT_EQ(third->Refusal()->Status, 507);
+    EXPECT_LT(fed, 50'000u) << "cut off once the folder's 100,000 bytes would pass";
+    third.reset();
+    EXPECT_EQ(portal.Reports().size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1) << "the kept report alone";
+}
+
 TEST(Portal, ForgetsTokensAndTicketsOnceTheirTimeIsUp) {
     int64_t now = 0;
     WebPortal portal([&] { return now; }, 600, {});
