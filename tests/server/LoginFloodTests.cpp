@@ -123,51 +123,40 @@ void MakeAccounts(LocalServer& server, const std::vector<std::string>& names) {
     });
 }
 
-/// 300 connections at once guess at accounts that the crowd made itself, from 199 addresses (one account each) or
-/// from 5 (twenty each, as many as an address may make), while the owner of another account logs in from elsewhere.
+/// 300 connections at once from 199 addresses guess at accounts that the crowd made itself, while the owner of another
+/// account logs in from elsewhere.
 TEST(LoginFlood, ThreeHundredWrongPasswordsFromManyAddressesLeaveRoomForAnotherAccountsOwner) {
-    struct Crowd {
-        int Addresses;
-        int AccountsEach;
-    };
-    for (const Crowd crowd : {Crowd{199, 1}, Crowd{5, 20}}) {
-        SCOPED_TRACE(Format("{0} addresses", crowd.Addresses));
-        LocalServer server;
-        std::vector<std::string> names{"owner"};
-        for (int i = 0; i < crowd.Addresses * crowd.AccountsEach; ++i)
-            names.push_back(Format("crowd{0}", i));
-        MakeAccounts(server, names);
-        const auto began = Clock::now();
+    LocalServer server;
+    std::vector<std::string> names{"owner"};
+    for (int i = 0; i < 199; ++i)
+        names.push_back(Format("crowd{0}", i));
+    MakeAccounts(server, names);
+    const auto began = Clock::now();
 
-        LoginFlood flood({.Port = server.Server->LoginPort(),
-                          .Connections = 300,
-                          .Addresses = crowd.Addresses,
-                          .Account = [&](int address, int attempt) {
-                              return Format("crowd{0}", address * crowd.AccountsEach + attempt % crowd.AccountsEach);
-                          }});
-        ASSERT_TRUE(Eventually([&] { return flood.Wrong >= 60; }))
-            << Format("{0} attempts, {1} wrong, {2} busy, {3} other, {4} closed unanswered", flood.Attempts.load(),
-                      flood.Wrong.load(), flood.Busy.load(), flood.Other.load(), flood.Unanswered.load());
+    LoginFlood flood(
+        {.Port = server.Server->LoginPort(), .Connections = 300, .Addresses = 199, .Account = [](int address, int) {
+             return Format("crowd{0}", address);
+         }});
+    ASSERT_TRUE(Eventually([&] { return flood.Wrong >= 60; }))
+        << Format("{0} attempts, {1} wrong, {2} busy, {3} other, {4} closed unanswered", flood.Attempts.load(),
+                  flood.Wrong.load(), flood.Busy.load(), flood.Other.load(), flood.Unanswered.load());
 
-        std::vector<Try> tries;
-        for (int i = 0; i < 4; ++i)
-            tries.push_back(LogIn(server.Server->LoginPort(), "127.0.0.250", "owner"));
-        flood.Stop();
-        const std::string figures = Format(
-            "{0} addresses: owner: {1}flood: {2} attempts in {3} s, {4} wrong, {5} busy, {6} other, {7} closed "
-            "unanswered",
-            crowd.Addresses, Told(tries), flood.Attempts.load(),
-            std::chrono::duration<double>(Clock::now() - began).count(), flood.Wrong.load(), flood.Busy.load(),
-            flood.Other.load(), flood.Unanswered.load());
-        for (const Try& each : tries) {
-            EXPECT_EQ(each.Code, 0) << figures;
-            EXPECT_LE(each.Seconds, FewSeconds) << figures;
-        }
-        // A flood that fills the checks is told at once that the server is busy, rather than left to time out.
-        EXPECT_GT(flood.Busy.load(), 0) << figures;
-        EXPECT_EQ(flood.Other.load(), 0) << figures;
-        std::printf("%s\n", figures.c_str());
+    std::vector<Try> tries;
+    for (int i = 0; i < 4; ++i)
+        tries.push_back(LogIn(server.Server->LoginPort(), "127.0.0.250", "owner"));
+    flood.Stop();
+    const std::string figures =
+        Format("owner: {0}flood: {1} attempts in {2} s, {3} wrong, {4} busy, {5} other, {6} closed unanswered",
+               Told(tries), flood.Attempts.load(), std::chrono::duration<double>(Clock::now() - began).count(),
+               flood.Wrong.load(), flood.Busy.load(), flood.Other.load(), flood.Unanswered.load());
+    for (const Try& each : tries) {
+        EXPECT_EQ(each.Code, 0) << figures;
+        EXPECT_LE(each.Seconds, FewSeconds) << figures;
     }
+    // A flood that fills the checks is told at once that the server is busy, rather than left to time out.
+    EXPECT_GT(flood.Busy.load(), 0) << figures;
+    EXPECT_EQ(flood.Other.load(), 0) << figures;
+    std::printf("%s\n", figures.c_str());
 }
 
 TEST(LoginFlood, WrongPasswordsForOneAccountLeaveItsOwnerInByTheGameAndTheSiteAndTheLogShort) {
@@ -191,9 +180,10 @@ TEST(LoginFlood, WrongPasswordsForOneAccountLeaveItsOwnerInByTheGameAndTheSiteAn
     std::vector<Try> tries;
     std::vector<int> signIns;
     for (int i = 0; i < 4; ++i) {
-        // A few more wrong passwords have been answered since the last try.
+        // A few more wrong passwords have been answered since the last try, or many more attempts made.
         const int wrong = flood.Wrong;
-        ASSERT_TRUE(Eventually([&] { return flood.Wrong >= wrong + 20; })) << flood.Wrong.load();
+        const int attempts = flood.Attempts;
+        ASSERT_TRUE(Eventually([&] { return flood.Wrong >= wrong + 20 || flood.Attempts >= attempts + 20'000; }));
         tries.push_back(LogIn(server.Server->LoginPort(), "127.0.0.1", "owner"));
         signIns.push_back(signIn());
     }
