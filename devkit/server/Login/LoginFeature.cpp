@@ -112,22 +112,23 @@ void LoginFeature::Check(uint32_t id, const std::string& name, const std::string
     const std::string address = state->second.Address;
     const int64_t now = _context.NowMs();
     const int standing = _context.Logins.Standing(name, address, now);
-    std::vector<uint32_t> dropped;
     // The password's slow digest is worked out beside the server's thread, which goes on serving the others, in turn
     // with the other logins' digests.
-    if (std::shared_ptr<Account> account = _context.Accounts.Find(name)) {
-        auto matches = std::make_shared<bool>(false);
-        const bool queued =
-            _checks.Push({.Id = id,
-                          .Address = address,
-                          .Standing = standing,
-                          .Work = [hash = account->Password, password, matches] { *matches = hash.Matches(password); },
-                          .Then = [this, id, name, address, account,
-                                   matches] { Checked(id, name, address, *matches ? account : nullptr, false); }},
-                         now, dropped);
+    const auto queue = [&](std::function<void()> work, std::function<void()> then) {
+        std::vector<uint32_t> dropped;
+        const bool queued = _checks.Push(
+            {.Id = id, .Address = address, .Standing = standing, .Work = std::move(work), .Then = std::move(then)}, now,
+            dropped);
         if (!queued) Busy(id);
         for (const uint32_t other : dropped)
             Busy(other);
+    };
+    if (std::shared_ptr<Account> account = _context.Accounts.Find(name)) {
+        auto matches = std::make_shared<bool>(false);
+        queue([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
+              [this, id, name, address, account, matches] {
+                  Checked(id, name, address, *matches ? account : nullptr, false);
+              });
         return;
     }
     // A new account's digest takes the same turns.
@@ -141,24 +142,17 @@ void LoginFeature::Check(uint32_t id, const std::string& name, const std::string
         return;
     }
     auto made = std::make_shared<PasswordHash>();
-    _checks.Push({.Id = id,
-                  .Address = address,
-                  .Standing = standing,
-                  .Work = [password, made] { *made = PasswordHash::ForAccount(password); },
-                  .Then =
-                      [this, id, name, address, password, made] {
-                          // Another login may have made the account meanwhile; this one is then checked against it.
-                          if (auto account = _context.Accounts.Create(name, std::move(*made))) {
-                              Checked(id, name, address, std::move(account), true);
-                          } else if (_links.contains(id)) {
-                              Check(id, name, password);
-                          } else {
-                              _context.Logins.Dropped(name, address);
-                          }
-                      }},
-                 now, dropped);
-    for (const uint32_t other : dropped)
-        Busy(other);
+    queue([password, made] { *made = PasswordHash::ForAccount(password); },
+          [this, id, name, address, password, made] {
+              // Another login may have made the account meanwhile; this one is then checked against it.
+              if (auto account = _context.Accounts.Create(name, std::move(*made))) {
+                  Checked(id, name, address, std::move(account), true);
+              } else if (_links.contains(id)) {
+                  Check(id, name, password);
+              } else {
+                  _context.Logins.Dropped(name, address);
+              }
+          });
 }
 
 void LoginFeature::Busy(uint32_t id) {
