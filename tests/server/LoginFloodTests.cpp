@@ -184,8 +184,9 @@ TEST(LoginFlood, WrongPasswordsForOneAccountLeaveItsOwnerInByTheGameAndTheSiteAn
         const int wrong = flood.Wrong;
         const int attempts = flood.Attempts;
         ASSERT_TRUE(Eventually([&] { return flood.Wrong >= wrong + 20 || flood.Attempts >= attempts + 20'000; }));
-        tries.push_back(LogIn(server.Server->LoginPort(), "127.0.0.1", "owner"));
+        // The site answers at once, so it comes first, while the flood's failures stand.
         signIns.push_back(signIn());
+        tries.push_back(LogIn(server.Server->LoginPort(), "127.0.0.1", "owner"));
     }
     flood.Stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
