@@ -15,51 +15,12 @@
 #include "Support/Waiting.h"
 #include "Support/server/ChildServer.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/RawLogin.h"
 #include "Support/server/StrangerSocket.h"
 #include "server/Login/LoginFeature.h"
 
 namespace zq {
 namespace {
-
-/// A raw connection from another address that logs in as a client does: the key, then the login.
-class RawLogin {
-public:
-    RawLogin(int port, const std::string& from, std::string account, std::string password)
-        : Socket(port, from), _account(std::move(account)), _password(std::move(password)) {
-        Socket.Write(ZqWire::Build(ZqLoginOp::CryptKeyRequest));
-    }
-
-    /// Sends the login once the key has come; then gives the code of its answer, once that has come.
-    std::optional<uint8_t> Answer() {
-        Socket.Closed();
-        const ByteView received = AsBytes(Socket.Text);
-        const auto key = ZqWire::TryRead(received);
-        if (!key) return std::nullopt;
-        if (!std::exchange(_sent, true))
-            Socket.Write(
-                ZqLogin::BuildLoginRequest(_account, _password, ZqWire::Read<_crypty_key_inform_locl>(key->Body)));
-        const auto result = ZqWire::TryRead(received.subspan(key->Consumed));
-        if (!result) return std::nullopt;
-        return ZqWire::Read<_login_account_result_locl>(result->Body).byRetCode;
-    }
-
-    /// Waits for the answer; nothing when the connection ended without one.
-    std::optional<uint8_t> Await() {
-        std::optional<uint8_t> code;
-        (void)Eventually([&] { return (code = Answer()) || Socket.Closed(); });
-        return code;
-    }
-
-    /// Whether the login has gone out.
-    bool Asked() const { return _sent; }
-
-    StrangerSocket Socket;
-
-private:
-    std::string _account;
-    std::string _password;
-    bool _sent = false;
-};
 
 /// A server whose clock the test moves, and what its connections held before the test began.
 class Hostile : public testing::Test {
@@ -207,18 +168,20 @@ TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
             guess();
         Advance(250);
     }
+    // Each of the two addresses waits for its own failures.
     EXPECT_GE(answered, 6);
-    EXPECT_LE(answered, 20) << "wrong passwords answered in 10 s";
+    EXPECT_LE(answered, 40) << "wrong passwords answered in 10 s";
     while (answered < 100) {
         for (int look = 0; look < 5; ++look)
             guess();
         Advance(3'000);
     }
     guessers.clear();
-    EXPECT_GE(Lines("more logins wait for owner than one account may have"), 1);
+    EXPECT_GE(Lines("more logins wait for owner from 127.0.0."), 1);
 
-    // The owner's right password, right after the last wrong one, waits a few seconds at most.
-    RawLogin owner(Server.Server->LoginPort(), "127.0.0.1", "owner", "pw");
+    // The owner's right password, right after the last wrong one, waits a few seconds at most from another address
+    // than those of the guesses, and goes through at once from the address where the account has logged in before.
+    RawLogin owner(Server.Server->LoginPort(), "127.0.0.9", "owner", "pw");
     ASSERT_TRUE(Eventually([&] {
         owner.Answer();
         return owner.Asked();
@@ -226,6 +189,7 @@ TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
     Advance(0);
     Advance(0);
     EXPECT_FALSE(owner.Answer()) << "answered at once";
+    EXPECT_EQ(RawLogin(Server.Server->LoginPort(), "127.0.0.1", "owner", "pw").Await(), 0);
     Advance(3'000);
     EXPECT_EQ(owner.Await(), 0);
 }

@@ -42,7 +42,7 @@ TEST(LoginThrottle, WrongPasswordsForOneAccountWaitLongerEachTimeUpToTheMost) {
     const std::optional<int64_t> owner = throttle.Take("ada", "127.0.0.1", stopped + 100);
     ASSERT_TRUE(owner);
     EXPECT_LE(*owner, stopped + rules.MostDelayMs);
-    throttle.Succeeded("ada");
+    throttle.Succeeded("ada", "127.0.0.1");
     EXPECT_EQ(Miss(throttle, "ada", "127.0.0.1", *owner), *owner);
 }
 
@@ -80,19 +80,72 @@ TEST(LoginThrottle, OneAddressGuessingManyAccountsIsHeldBackToo) {
     EXPECT_EQ(throttle.ReadyAt("fresh", "127.0.0.3", now), now);
 }
 
-TEST(LoginThrottle, OnlyAFewAttemptsForOneAccountWaitAtOnce) {
+TEST(LoginThrottle, OnlyAFewAttemptsForOneAccountFromOneAddressAndFromOneAddressInAllWaitAtOnce) {
     LoginThrottle throttle;
     const int most = throttle.Limits().MostWaiting;
     for (int i = 0; i < most; ++i)
         EXPECT_TRUE(throttle.Take("ada", "127.0.0.2", 0));
-    EXPECT_FALSE(throttle.Take("ada", "127.0.0.3", 0));
+    EXPECT_FALSE(throttle.Take("ada", "127.0.0.2", 0));
+    // Those that hold the account's places at one address keep no one else out.
+    EXPECT_TRUE(throttle.Take("ada", "127.0.0.3", 0));
     EXPECT_TRUE(throttle.Take("bob", "127.0.0.2", 0));
+    EXPECT_EQ(throttle.WaitingFor("ada"), most + 1);
     // One that ends in any way makes room.
-    throttle.Dropped("ada");
-    EXPECT_TRUE(throttle.Take("ada", "127.0.0.3", 0));
-    EXPECT_FALSE(throttle.Take("ada", "127.0.0.3", 0));
-    throttle.Failed("ada", "127.0.0.3", 0);
-    EXPECT_TRUE(throttle.Take("ada", "127.0.0.3", 0));
+    throttle.Dropped("ada", "127.0.0.2");
+    EXPECT_TRUE(throttle.Take("ada", "127.0.0.2", 0));
+    EXPECT_FALSE(throttle.Take("ada", "127.0.0.2", 0));
+    throttle.Failed("ada", "127.0.0.2", 0);
+    EXPECT_TRUE(throttle.Take("ada", "127.0.0.2", 0));
+
+    // One address, guessing at many accounts at once, holds only so many places in all.
+    LoginThrottle fresh;
+    const int fromAddress = fresh.Limits().MostWaitingFromAddress;
+    for (int i = 0; i < fromAddress; ++i)
+        EXPECT_TRUE(fresh.Take(Format("user{0}", i), "127.0.0.2", 0)) << i;
+    EXPECT_FALSE(fresh.Take("another", "127.0.0.2", 0));
+    EXPECT_TRUE(fresh.Take("another", "127.0.0.3", 0));
+    fresh.Succeeded("user0", "127.0.0.2");
+    EXPECT_TRUE(fresh.Take("another", "127.0.0.2", 0));
+}
+
+/// Another address's wrong passwords never hold back an address that the account has logged in from, and hold back
+/// any other only for as long as the account's wait stood when its attempt first came, however many follow.
+TEST(LoginThrottle, OthersWrongPasswordsHoldTheOwnerBackAFewSecondsAtMost) {
+    LoginThrottle throttle;
+    const int64_t most = throttle.Limits().MostDelayMs;
+    ASSERT_TRUE(throttle.Take("ada", "127.0.0.1", 0));
+    throttle.Succeeded("ada", "127.0.0.1");
+    EXPECT_EQ(throttle.Standing("ada", "127.0.0.1", 0), -1);
+    EXPECT_EQ(throttle.Standing("ada", "127.0.0.9", 0), 0);
+
+    // A stranger from many addresses keeps the account's wait at its most.
+    int64_t now = 1'000;
+    const auto guess = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const std::string from = Format("127.0.0.{0}", 100 + i);
+            const std::optional<int64_t> taken = throttle.Take("ada", from, now);
+            ASSERT_TRUE(taken);
+            throttle.Failed("ada", from, now);
+        }
+    };
+    guess();
+    EXPECT_EQ(throttle.ReadyAt("ada", "127.0.0.50", now) - now, most);
+    // The owner's known address is not held back at all, another one as long as the wait stood when it came.
+    const std::optional<int64_t> owner = throttle.Take("ada", "127.0.0.1", now);
+    const std::optional<int64_t> elsewhere = throttle.Take("ada", "127.0.0.2", now);
+    ASSERT_TRUE(owner && elsewhere);
+    EXPECT_EQ(*owner, now);
+    EXPECT_EQ(*elsewhere, now + most);
+    for (int step = 0; step < 3; ++step) {
+        now += 1'000;
+        guess();
+    }
+    EXPECT_EQ(throttle.ReadyAt("ada", "127.0.0.2", now), 1'000 + most) << "the failures meanwhile moved it on";
+    throttle.Succeeded("ada", "127.0.0.2");
+    // The owner's right password cleared the account's count, but the stranger's addresses still wait for their own
+    // four failures each, and rank behind.
+    EXPECT_EQ(throttle.ReadyAt("ada", "127.0.0.100", now) - now, throttle.Limits().FirstDelayMs);
+    EXPECT_GT(throttle.Standing("ada", "127.0.0.100", now), throttle.Standing("bob", "127.0.0.3", now));
 }
 
 TEST(LoginThrottle, AnAddressMakesOnlySoManyAccountsInAPeriod) {
@@ -120,10 +173,14 @@ TEST(SiteSignIn, TurnsWrongPasswordsAwayForAWhileAndBoundsTheAccountsOfAnAddress
     EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "200 ");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(signIn("ada", "wrong", "127.0.0.2"), "401 bad_login") << i;
-    // The answer comes at once, so the attempt that comes too soon is turned away rather than held.
+    // The answer comes at once, so the attempt that comes too soon is turned away rather than held; the owner's
+    // address, from which the account has signed in before, is not held back by them, and another one for as long as
+    // the wait stood when it first came.
     EXPECT_EQ(signIn("ada", "wrong", "127.0.0.2"), "429 rate_limited");
-    EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "429 rate_limited");
+    EXPECT_EQ(signIn("ada", "pw", "127.0.0.5"), "429 rate_limited");
+    EXPECT_EQ(signIn("ada", "wrong", "127.0.0.1"), "401 bad_login");
     now += 250;
+    EXPECT_EQ(signIn("ada", "pw", "127.0.0.5"), "200 ");
     EXPECT_EQ(signIn("ada", "pw", "127.0.0.1"), "200 ");
 
     for (int i = 1; i < 20; ++i)

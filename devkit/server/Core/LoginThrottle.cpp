@@ -25,48 +25,94 @@ void LoginThrottle::Fail(Record& record, int freeFailures, int64_t nowMs) const 
 
 bool LoginThrottle::Idle(const Record& record, int64_t nowMs) const {
     return record.Waiting == 0 && record.ReadyAtMs <= nowMs &&
+           (record.PromisedMs == 0 || nowMs - record.PromisedMs >= _rules.ForgiveMs) &&
            (record.Failures == 0 || nowMs - record.LastFailureMs >= record.Failures * _rules.ForgiveMs);
+}
+
+bool LoginThrottle::Knows(const std::string& account, const std::string& address) const {
+    const auto known = _known.find(account);
+    return known != _known.end() && std::ranges::find(known->second, address) != known->second.end();
+}
+
+int64_t LoginThrottle::Ready(const Pair& pair, int64_t nowMs) {
+    Record& own = _pairs[pair];
+    int64_t ready = std::max(nowMs, own.ReadyAtMs);
+    if (const auto from = _addresses.find(pair.second); from != _addresses.end())
+        ready = std::max(ready, from->second.ReadyAtMs);
+    if (Knows(pair.first, pair.second)) return ready;
+    // Others' failures hold an attempt back for as long as they stood when it first came, and no longer, however
+    // many come meanwhile; the site's sign-in, which answers at once, is let through when its sender comes back then.
+    const auto account = _accounts.find(pair.first);
+    const int64_t held = account == _accounts.end() ? 0 : account->second.ReadyAtMs;
+    if (held <= nowMs) {
+        own.PromisedMs = 0;
+        return ready;
+    }
+    if (own.PromisedMs == 0 || nowMs - own.PromisedMs >= _rules.ForgiveMs)
+        own.PromisedMs = std::min(held, nowMs + _rules.MostDelayMs);
+    return std::max(ready, own.PromisedMs);
+}
+
+void LoginThrottle::End(const Pair& pair) {
+    if (const auto own = _pairs.find(pair); own != _pairs.end())
+        own->second.Waiting = std::max(0, own->second.Waiting - 1);
+    if (const auto from = _addresses.find(pair.second); from != _addresses.end())
+        from->second.Waiting = std::max(0, from->second.Waiting - 1);
 }
 
 std::optional<int64_t> LoginThrottle::Take(const std::string& account, const std::string& address, int64_t nowMs) {
     const std::lock_guard guard(_lock);
-    Record& record = _accounts[account];
-    if (record.Waiting >= _rules.MostWaiting) return std::nullopt;
-    ++record.Waiting;
-    const auto found = _addresses.find(address);
-    return std::max({nowMs, record.ReadyAtMs, found == _addresses.end() ? 0 : found->second.ReadyAtMs});
+    const Pair pair{account, address};
+    Record& own = _pairs[pair];
+    Record& from = _addresses[address];
+    if (own.Waiting >= _rules.MostWaiting || from.Waiting >= _rules.MostWaitingFromAddress) return std::nullopt;
+    ++own.Waiting;
+    ++from.Waiting;
+    return Ready(pair, nowMs);
 }
 
 int64_t LoginThrottle::ReadyAt(const std::string& account, const std::string& address, int64_t nowMs) {
     const std::lock_guard guard(_lock);
-    int64_t ready = nowMs;
-    if (const auto found = _accounts.find(account); found != _accounts.end())
-        ready = std::max(ready, found->second.ReadyAtMs);
-    if (const auto found = _addresses.find(address); found != _addresses.end())
-        ready = std::max(ready, found->second.ReadyAtMs);
-    return ready;
+    return Ready({account, address}, nowMs);
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& address, int64_t nowMs) {
     const std::lock_guard guard(_lock);
-    Record& record = _accounts[account];
-    record.Waiting = std::max(0, record.Waiting - 1);
-    Fail(record, _rules.AccountFreeFailures, nowMs);
+    const Pair pair{account, address};
+    End(pair);
+    Record& own = _pairs[pair];
+    own.PromisedMs = 0;
+    Fail(own, _rules.AccountFreeFailures, nowMs);
+    Fail(_accounts[account], _rules.AccountFreeFailures, nowMs);
     Fail(_addresses[address], _rules.AddressFreeFailures, nowMs);
 }
 
-void LoginThrottle::Succeeded(const std::string& account) {
+void LoginThrottle::Succeeded(const std::string& account, const std::string& address) {
     const std::lock_guard guard(_lock);
-    Record& record = _accounts[account];
-    // Others may still wait for the account; what they may try is not reset by this one.
-    const int waiting = std::max(0, record.Waiting - 1);
-    record = Record{.Waiting = waiting};
+    const Pair pair{account, address};
+    End(pair);
+    // Others may still wait for the account from there; what they may try is not reset by this one.
+    if (const auto own = _pairs.find(pair); own != _pairs.end()) own->second = Record{.Waiting = own->second.Waiting};
+    _accounts.erase(account);
+    std::vector<std::string>& known = _known[account];
+    std::erase(known, address);
+    known.push_back(address);
+    if (known.size() > static_cast<size_t>(std::max(1, _rules.KnownAddresses))) known.erase(known.begin());
 }
 
-void LoginThrottle::Dropped(const std::string& account) {
+void LoginThrottle::Dropped(const std::string& account, const std::string& address) {
     const std::lock_guard guard(_lock);
-    if (const auto found = _accounts.find(account); found != _accounts.end())
-        found->second.Waiting = std::max(0, found->second.Waiting - 1);
+    End({account, address});
+}
+
+int LoginThrottle::Standing(const std::string& account, const std::string& address, int64_t nowMs) {
+    const std::lock_guard guard(_lock);
+    if (Knows(account, address)) return -1;
+    const auto from = _addresses.find(address);
+    if (from == _addresses.end()) return 0;
+    Record faded = from->second;
+    Fade(faded, nowMs);
+    return faded.Failures;
 }
 
 bool LoginThrottle::MayCreate(const std::string& address, int64_t nowMs) {
@@ -83,19 +129,22 @@ void LoginThrottle::Prune(int64_t nowMs) {
     const std::lock_guard guard(_lock);
     std::erase_if(_accounts, [&](const auto& entry) { return Idle(entry.second, nowMs); });
     std::erase_if(_addresses, [&](const auto& entry) { return Idle(entry.second, nowMs); });
+    std::erase_if(_pairs, [&](const auto& entry) { return Idle(entry.second, nowMs); });
     std::erase_if(_creations,
                   [&](const auto& entry) { return nowMs - entry.second.PeriodStartMs >= _rules.NewAccountsPeriodMs; });
 }
 
 size_t LoginThrottle::Remembered() {
     const std::lock_guard guard(_lock);
-    return _accounts.size() + _addresses.size() + _creations.size();
+    return _accounts.size() + _addresses.size() + _pairs.size() + _creations.size();
 }
 
 int LoginThrottle::WaitingFor(const std::string& account) {
     const std::lock_guard guard(_lock);
-    const auto found = _accounts.find(account);
-    return found == _accounts.end() ? 0 : found->second.Waiting;
+    int waiting = 0;
+    for (auto each = _pairs.lower_bound({account, ""}); each != _pairs.end() && each->first.first == account; ++each)
+        waiting += each->second.Waiting;
+    return waiting;
 }
 
 }  // namespace zq

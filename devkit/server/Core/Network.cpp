@@ -36,9 +36,6 @@ constexpr int MaxConnectionsPerAddress = 64;
 // A client logs in as soon as it is connected: its key, its login and the password's check take well under a second.
 // The wait of a throttled login is shorter than this too.
 constexpr int64_t LoginLimitMs = 10'000;
-// Connections turned away at the door, or closed for want of a login, are told in one line for each such span: a crowd
-// of them would otherwise write a line each.
-constexpr int64_t SummaryMs = 10'000;
 // What a connection's peer may leave unread on top of what the system's buffers hold; a sound client reads all the
 // time, and a world entry's download is a small part of it.
 constexpr size_t MaxOutboxBytes = 2 << 20;
@@ -143,7 +140,8 @@ public:
     void Close(std::string_view why) override {
         if (_closing || _ended) return;
         _closing = true;
-        _context.Log.Info("server", "{0} #{1} closing: {2}", Tag, Id, why);
+        if (LoggedIn || _context.Door.Speak(DoorLog::Closing, Address))
+            _context.Log.Info("server", "{0} #{1} closing: {2}", Tag, Id, why);
         if (_outbox.empty() && _held.empty()) End();
     }
 
@@ -377,16 +375,6 @@ Tcp::acceptor Listen(asio::io_context& io, int port) {
 }  // namespace
 
 struct Network::Impl {
-    /// Connections turned away or closed at the door, by why and by address.
-    struct DoorTally {
-        int AddressFull = 0;
-        int Full = 0;
-        int MadeWay = 0;
-        int NoLogin = 0;
-        std::map<std::string, int> From;
-        int64_t SinceMs = -1;
-    };
-
     Impl(ServerContext& context, ConsoleHandler console) : Context(context), Console(std::move(console)) {}
 
     void AcceptGame(Tcp::acceptor& acceptor, std::string tag, const Router& router) {
@@ -403,7 +391,7 @@ struct Network::Impl {
             }
             if (Peers.size() >= MostConnections() && !MakeWay()) {
                 Forget(address);
-                Note(&DoorTally::Full, address);
+                Note(DoorLog::Full, address);
                 boost::system::error_code ignored;
                 socket.close(ignored);
                 return AcceptGame(acceptor, tag, router);
@@ -418,7 +406,8 @@ struct Network::Impl {
                 Peers.erase(found);
             };
             Peers.emplace(id, peer);
-            Context.Log.Info("server", "{0} #{1} connected", tag, id);
+            if (Context.Door.Speak(DoorLog::Connected, address))
+                Context.Log.Info("server", "{0} #{1} connected", tag, id);
             peer->Begin();
             AcceptGame(acceptor, tag, router);
         });
@@ -435,7 +424,7 @@ struct Network::Impl {
     /// A connection beyond the limit of its address is closed as soon as it is taken.
     void Refuse(const std::string& address, Tcp::socket& socket) {
         Forget(address);
-        Note(&DoorTally::AddressFull, address);
+        Note(DoorLog::AddressFull, address);
         boost::system::error_code ignored;
         socket.close(ignored);
     }
@@ -462,35 +451,47 @@ struct Network::Impl {
             }
         }
         if (!chosen) return false;
-        Note(&DoorTally::MadeWay, chosen->Address);
+        Note(DoorLog::MadeWay, chosen->Address);
         chosen->End();
         return true;
     }
 
     /// Counts a connection turned away or closed at the door for the next summary line.
-    void Note(int DoorTally::* kind, const std::string& address) {
+    void Note(DoorLog::Kind kind, const std::string& address) {
         Context.Violations.Count();
-        ++(Door.*kind);
-        ++Door.From[address];
-        if (Door.SinceMs < 0) Door.SinceMs = Context.NowMs();
+        Context.Door.Count(kind, address);
     }
 
     /// Writes the summary once its span is over, or at once when `now` is none.
     void Summarise(std::optional<int64_t> now) {
-        if (Door.SinceMs < 0 || (now && *now - Door.SinceMs < SummaryMs)) return;
-        const DoorTally seen = std::exchange(Door, {});
-        std::string what;
-        const auto add = [&what](int count, std::string_view text) {
-            if (count > 0) what += Format("{0}{1} {2}", what.empty() ? "" : ", ", count, text);
+        const std::optional<DoorLog::Tally> seen = Context.Door.Take(!now);
+        if (!seen) return;
+        const auto count = [&](DoorLog::Kind kind) { return seen->Counts[kind]; };
+        const auto listed = [](std::initializer_list<std::pair<int, std::string>> parts) {
+            std::string text;
+            for (const auto& [count, what] : parts) {
+                if (count > 0) text += Format("{0}{1} {2}", text.empty() ? "" : ", ", count, what);
+            }
+            return text;
         };
-        add(seen.AddressFull, Format("refused with {0} open from their address", MaxConnectionsPerAddress));
-        add(seen.Full, "refused with every place held by a login");
-        add(seen.MadeWay, "closed to make way");
-        add(seen.NoLogin, Format("closed for no login within {0} s", LoginLimitMs / 1000));
-        const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
-        Context.Violations.Summarise("game ports", Format("in {0} s: {1}; most from {2} ({3})",
-                                                          ((now ? *now : Context.NowMs()) - seen.SinceMs + 999) / 1000,
-                                                          what, most->first, most->second));
+        std::string what = listed({
+            {count(DoorLog::AddressFull), Format("refused with {0} open from their address", MaxConnectionsPerAddress)},
+            {count(DoorLog::Full), "refused with every place held by a login"},
+            {count(DoorLog::MadeWay), "closed to make way"},
+            {count(DoorLog::NoLogin), Format("closed for no login within {0} s", LoginLimitMs / 1000)},
+            {count(DoorLog::Busy), "told that the server is busy"},
+        });
+        if (const auto most = std::ranges::max_element(seen->From, {}, [](const auto& each) { return each.second; });
+            most != seen->From.end()) {
+            what += Format("; most from {0} ({1})", most->first, most->second);
+        }
+        const std::string left = listed({{count(DoorLog::Connected), "connected"},
+                                         {count(DoorLog::WrongPassword), "wrong passwords"},
+                                         {count(DoorLog::Violation), "violations"},
+                                         {count(DoorLog::Closing), "closings"}});
+        if (!left.empty()) what += Format("{0}lines left out: {1}", what.empty() ? "" : "; ", left);
+        Context.Violations.Summarise(
+            "game ports", Format("in {0} s: {1}", ((now ? *now : Context.NowMs()) - seen->SinceMs + 999) / 1000, what));
     }
 
     void Forget(const std::string& address) {
@@ -538,7 +539,7 @@ struct Network::Impl {
             // Ending a peer takes it out of the map.
             auto peers = Peers;
             for (auto& [id, peer] : peers) {
-                if (peer->CheckIdle(now)) Note(&DoorTally::NoLogin, peer->Address);
+                if (peer->CheckIdle(now)) Note(DoorLog::NoLogin, peer->Address);
             }
             Summarise(now);
             ScheduleTick();
@@ -560,8 +561,6 @@ struct Network::Impl {
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     /// Open game connections by the address that they come from.
     std::map<std::string, int> PerAddress;
-    /// What befell connections at the door since the last summary line.
-    DoorTally Door;
     RelayOrigins Origins;
     uint32_t NextId = 1;
     std::thread Thread;

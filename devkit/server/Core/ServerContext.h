@@ -8,6 +8,7 @@
 #include "Base/NetLog.h"
 #include "Base/Random.h"
 #include "Protocol/ProtocolKeys.h"
+#include "server/Core/DoorLog.h"
 #include "server/Core/HandleShare.h"
 #include "server/Core/LoginThrottle.h"
 #include "server/Core/OutboundCheck.h"
@@ -46,13 +47,15 @@ struct ServerContext {
     AccountStore Accounts{State};
     /// Slows wrong passwords down and bounds the accounts that one address makes; the site's sign-in shares it.
     LoginThrottle Logins{LoginThrottle::Rules{.NewAccounts = Options.NewAccounts}};
-    ViolationLog Violations{Log};
+    ViolationLog Violations{Log, &Door};
     /// Every frame that the network writes to a client passes here.
     OutboundCheck Sent{Log};
     Random Rng;
     Router LoginRouter;
     Router ZoneRouter;
     std::function<int64_t()> NowMs;
+    /// Counts what befalls connections that have not logged in, and lets only the first few of them write lines.
+    DoorLog Door{NowMs};
     /// The file handles that the process may open, of which the game ports take their share.
     HandleShare::LimitSource HandleLimit = HandleShare::CurrentLimit;
 

@@ -4,7 +4,9 @@ namespace zq {
 
 void ViolationLog::Report(Peer& peer, std::string_view what) {
     ++peer.Violations;
-    Report(Format("{0} #{1}", peer.Tag, peer.Id), what);
+    ++_total;
+    Keep(Format("{0} #{1}: {2}", peer.Tag, peer.Id, what),
+         peer.LoggedIn || !_door || _door->Speak(DoorLog::Violation, peer.Address));
 }
 
 void ViolationLog::Report(std::string_view source, std::string_view what) {
@@ -13,8 +15,11 @@ void ViolationLog::Report(std::string_view source, std::string_view what) {
 }
 
 void ViolationLog::Summarise(std::string_view source, std::string_view what) {
-    std::string line = Format("{0}: {1}", source, what);
-    _log.Warning("violation", line);
+    Keep(Format("{0}: {1}", source, what), true);
+}
+
+void ViolationLog::Keep(std::string line, bool logged) {
+    if (logged) _log.Warning("violation", line);
     _recent.push_back(std::move(line));
     if (_recent.size() > Kept) _recent.pop_front();
 }

@@ -24,11 +24,15 @@ LoginFeature::LoginFeature(ServerContext& context) : _context(context) {
     router.Take(ZqLoginOp::SelectWorldRequest, [this](Peer& peer, ByteView body) { OnSelectWorld(peer, body); });
     router.Take(ZqLoginOp::PushCloseRequest, [this](Peer& peer, ByteView body) { OnPushClose(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
-        // A login still held back ends here; one in its check ends when the check comes back.
+        // A login still held back, or whose check still waits for its turn, ends here and is never checked; one in
+        // its check ends when the check comes back.
         const auto held = std::ranges::find(_held, peer.Id, &Held::Id);
+        const auto state = _peers.find(peer.Id);
         if (held != _held.end()) {
-            _context.Logins.Dropped(held->Name);
+            _context.Logins.Dropped(held->Name, peer.Address);
             _held.erase(held);
+        } else if (_checks.Forget(peer.Id) && state != _peers.end()) {
+            _context.Logins.Dropped(state->second.Name, state->second.Address);
         }
         _peers.erase(peer.Id);
         _links.erase(peer.Id);
@@ -67,12 +71,15 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
     const int64_t now = _context.NowMs();
     const std::optional<int64_t> ready = _context.Logins.Take(name, peer.Address, now);
     if (!ready) {
-        _context.Violations.Report(peer, Format("closed: more logins wait for {0} than one account may have", name));
+        _context.Violations.Report(
+            peer, Format("closed: more logins wait for {0} from {1}, or from there in all, than may wait at once", name,
+                         peer.Address));
         peer.Close("too many logins for one account at once");
         return;
     }
     state.Checking = true;
     state.Address = peer.Address;
+    state.Name = name;
     if (*ready > now) {
         _held.push_back({.Id = peer.Id, .Name = name, .Password = password});
         return;
@@ -91,6 +98,8 @@ void LoginFeature::Release(int64_t nowMs) {
     });
     for (const Held& held : due)
         Check(held.Id, held.Name, held.Password);
+    for (const uint32_t id : _checks.Expire(nowMs))
+        Busy(id);
     if (nowMs - _prunedMs >= PruneEveryMs) {
         _prunedMs = nowMs;
         _context.Logins.Prune(nowMs);
@@ -98,54 +107,83 @@ void LoginFeature::Release(int64_t nowMs) {
 }
 
 void LoginFeature::Check(uint32_t id, const std::string& name, const std::string& password) {
-    // The password's slow digest is worked out beside the server's thread, which goes on serving the others.
+    const auto state = _peers.find(id);
+    if (state == _peers.end() || !_links.contains(id)) return;
+    const std::string address = state->second.Address;
+    const int64_t now = _context.NowMs();
+    const int standing = _context.Logins.Standing(name, address, now);
+    // The password's slow digest is worked out beside the server's thread, which goes on serving the others, in turn
+    // with the other logins' digests.
+    const auto queue = [&](std::function<void()> work, std::function<void()> then) {
+        std::vector<uint32_t> dropped;
+        const bool queued = _checks.Push(
+            {.Id = id, .Address = address, .Standing = standing, .Work = std::move(work), .Then = std::move(then)}, now,
+            dropped);
+        if (!queued) Busy(id);
+        for (const uint32_t other : dropped)
+            Busy(other);
+    };
     if (std::shared_ptr<Account> account = _context.Accounts.Find(name)) {
         auto matches = std::make_shared<bool>(false);
-        _context.Aside([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
-                       [this, id, name, account, matches] { Checked(id, name, *matches ? account : nullptr, false); });
+        queue([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
+              [this, id, name, address, account, matches] {
+                  Checked(id, name, address, *matches ? account : nullptr, false);
+              });
         return;
     }
-    const auto state = _peers.find(id);
-    const std::string address = state == _peers.end() ? std::string() : state->second.Address;
-    if (!_context.Logins.MayCreate(address, _context.NowMs())) {
-        _context.Logins.Dropped(name);
-        const auto link = _links.find(id);
-        if (link == _links.end() || state == _peers.end()) return;
+    // A new account's digest takes the same turns.
+    if (!_checks.Fits(address, standing, now)) return Busy(id);
+    if (!_context.Logins.MayCreate(address, now)) {
+        _context.Logins.Dropped(name, address);
         state->second.Checking = false;
-        _context.Violations.Report(*link->second, Format("account {0} not made: {1} has made {2} accounts lately", name,
-                                                         address, _context.Logins.Limits().NewAccounts));
-        link->second->Send(_login_account_result_locl{.byRetCode = NoNewAccountCode});
+        _context.Violations.Report(*_links.at(id), Format("account {0} not made: {1} has made {2} accounts lately",
+                                                          name, address, _context.Logins.Limits().NewAccounts));
+        _links.at(id)->Send(_login_account_result_locl{.byRetCode = NoNewAccountCode});
         return;
     }
     auto made = std::make_shared<PasswordHash>();
-    _context.Aside([password, made] { *made = PasswordHash::ForAccount(password); },
-                   [this, id, name, password, made] {
-                       // Another login may have made the account meanwhile; this one is then checked against it.
-                       if (auto account = _context.Accounts.Create(name, std::move(*made))) {
-                           Checked(id, name, std::move(account), true);
-                       } else {
-                           Check(id, name, password);
-                       }
-                   });
+    queue([password, made] { *made = PasswordHash::ForAccount(password); },
+          [this, id, name, address, password, made] {
+              // Another login may have made the account meanwhile; this one is then checked against it.
+              if (auto account = _context.Accounts.Create(name, std::move(*made))) {
+                  Checked(id, name, address, std::move(account), true);
+              } else if (_links.contains(id)) {
+                  Check(id, name, password);
+              } else {
+                  _context.Logins.Dropped(name, address);
+              }
+          });
 }
 
-void LoginFeature::Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created) {
+void LoginFeature::Busy(uint32_t id) {
+    const auto state = _peers.find(id);
+    const auto link = _links.find(id);
+    if (state == _peers.end() || link == _links.end()) return;
+    _context.Logins.Dropped(state->second.Name, state->second.Address);
+    state->second.Checking = false;
+    _context.Door.Count(DoorLog::Busy, state->second.Address);
+    link->second->Send(_login_account_result_locl{.byRetCode = BusyCode});
+}
+
+void LoginFeature::Checked(uint32_t id, const std::string& name, const std::string& address,
+                           std::shared_ptr<Account> account, bool created) {
     // The connection may have gone while its password was checked.
     const auto link = _links.find(id);
     if (link == _links.end()) {
-        _context.Logins.Dropped(name);
+        _context.Logins.Dropped(name, address);
         return;
     }
     Peer& peer = *link->second;
     LoginPeer& state = _peers[id];
     state.Checking = false;
     if (!account) {
-        _context.Logins.Failed(name, state.Address, _context.NowMs());
-        _context.Log.Info("login", "wrong password for {0}", name);
+        _context.Logins.Failed(name, address, _context.NowMs());
+        if (_context.Door.Speak(DoorLog::WrongPassword, address))
+            _context.Log.Info("login", "wrong password for {0}", name);
         peer.Send(_login_account_result_locl{.byRetCode = WrongPasswordCode});
         return;
     }
-    _context.Logins.Succeeded(name);
+    _context.Logins.Succeeded(name, address);
     peer.LoggedIn = true;
     if (created) _context.Log.Info("login", "account {0} created", name);
     if (IsOnline(*account, peer)) {

@@ -4,6 +4,7 @@
 
 #include "Protocol/ZqLogin.h"
 #include "server/Core/ServerContext.h"
+#include "server/Login/PasswordChecks.h"
 
 namespace zq {
 
@@ -17,6 +18,8 @@ public:
     /// An address that has made as many accounts as it may for now asks for another; clients read it as a failed
     /// login.
     static constexpr uint8_t NoNewAccountCode = 4;
+    /// The password checks have no room for the login now; clients read it as "the server is full, try again later".
+    static constexpr uint8_t BusyCode = 7;
     static constexpr std::string_view WorldName = "Zivar";
     /// What an account may be called: letters and digits.
     static bool IsAccountName(std::string_view name);
@@ -34,6 +37,7 @@ private:
         std::shared_ptr<Account> InUse;  ///< Admitted, but another session holds the account.
         bool Checking = false;           ///< Its password waits for the throttle or is being checked.
         std::string Address;             ///< where the connection counts, for the throttle
+        std::string Name;                ///< the account of the login that is being checked
     };
     /// A login that the throttle holds back until its time.
     struct Held {
@@ -45,10 +49,13 @@ private:
     void OnKeyRequest(Peer& peer);
     void OnLogin(Peer& peer, ByteView body);
     void Check(uint32_t id, const std::string& name, const std::string& password);
-    /// Checks the held logins whose time has come.
+    /// Checks the held logins whose time has come, and gives up the checks that waited too long.
     void Release(int64_t nowMs);
     /// Goes on with a login once its password is checked: `account` is nothing for a wrong one.
-    void Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created);
+    void Checked(uint32_t id, const std::string& name, const std::string& address, std::shared_ptr<Account> account,
+                 bool created);
+    /// Answers a login for which the checks have no room that the server is busy.
+    void Busy(uint32_t id);
     void OnWorldList(Peer& peer, ByteView body);
     void OnSelectWorld(Peer& peer, ByteView body);
     void OnPushClose(Peer& peer, ByteView body);
@@ -59,6 +66,7 @@ private:
     std::unordered_map<uint32_t, LoginPeer> _peers;
     std::unordered_map<uint32_t, Peer*> _links;
     std::vector<Held> _held;
+    PasswordChecks _checks{_context.Aside};
     int64_t _prunedMs = 0;
 };
 

@@ -100,19 +100,19 @@ WebAnswer WebPortal::SignIn(std::string_view body, const std::string& address) {
     LoginThrottle& throttle = Throttle();
     const std::optional<int64_t> ready = throttle.Take(login, address, _now());
     if (!ready || *ready > _now()) {
-        if (ready) throttle.Dropped(login);
+        if (ready) throttle.Dropped(login, address);
         return {429, Code("rate_limited")};
     }
     const std::optional<PasswordHash> account = Account(login, password, address);
     if (!account) {
-        throttle.Dropped(login);
+        throttle.Dropped(login, address);
         return {429, Code("too_many")};
     }
     if (!account->Matches(password)) {
         throttle.Failed(login, address, _now());
         return {401, Code("bad_login")};
     }
-    throttle.Succeeded(login);
+    throttle.Succeeded(login, address);
     std::string token = UrlSafe(33, 43);
     const std::lock_guard lock(_lock);
     DropExpired();

@@ -132,7 +132,7 @@ public:
                        FeedbackAllowance allowance = {}, ReportSpace space = {});
     ~WebPortal();
 
-    /// A sign-in from `address`. Wrong passwords slow the next ones for the account and the address down: one that
+    /// A sign-in from `address`. Wrong passwords slow the next ones down, by the rules of the game's login: one that
     /// comes too soon is answered 429 `rate_limited`, which the launcher reads as too many attempts, and a new
     /// account beyond the address's share 429 `too_many`.
     WebAnswer SignIn(std::string_view body, const std::string& address = {});
