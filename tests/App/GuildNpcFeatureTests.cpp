@@ -6,6 +6,7 @@
 #include "App/Features/GuildNpcFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Play/AuraTicks.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -16,6 +17,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Guild/ZqGuildNpcWindows.h"
+#include "UI/Windows/Guild/ZqGuildWindow.h"
 
 namespace zq {
 namespace {
@@ -248,6 +250,32 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
     Logins.Login().Step3.Group.GuildSerial = 0xFFFFFFFF;
     Npc().GuildRoom();
     EXPECT_EQ(BoxText(), "no guild");
+}
+
+/// The guild window's deposit goes out as one locked request at a time, and its answer gives the player's own money.
+TEST_F(GuildNpcFeatureTest, TheGuildWindowsDepositIsSentLockedAndItsAnswerSetsThePurse) {
+    std::vector<Bytes> sent;
+    Logins.Login().Step3.Send = [&sent](const Bytes& frame) {
+        sent.push_back(frame);
+        return true;
+    };
+    ASSERT_TRUE(Logins.Feature<WindowsFeature>().EnsureWindows());
+    InGuild(2, 0);
+    ZqGuildWindow* window = Logins.Feature<GuildBoardFeature>().Window();
+    ASSERT_NE(window, nullptr);
+    At(1);
+    sent.clear();
+    window->PushMoney(300, 5);
+    window->PushMoney(300, 5);
+    ASSERT_EQ(sent.size(), 1u) << "the second waits for the first's answer";
+    EXPECT_EQ(ZqWire::TryRead(sent[0])->Op, ZqOp(27, 35));
+    EXPECT_EQ(BodyOf(sent[0]), (Bytes{5, 0, 0, 0, 44, 1, 0, 0})) << "gold, then the race currency";
+    EXPECT_NE(Log.Text().find("(27,35) guild push 300 / 5"), std::string::npos) << Log.Text();
+    Logins.Zone({27, 36}, ByteWriter().U8(0).U32(200).U32(15).Take());
+    EXPECT_EQ(Logins.Login().Step3.Rizazi, 200u);
+    EXPECT_EQ(Logins.Login().Step3.Gold, 15u);
+    window->PushMoney(1, 0);
+    EXPECT_EQ(sent.size(), 2u) << "the answer lifts the lock";
 }
 
 /// The room's entry answer (27,105) and its way out (27,107), both to map `map`.
