@@ -286,44 +286,41 @@ Bytes RoomOut(uint8_t map) {
     return ByteWriter().U8(10).U8(map).U16(0).I16(1).I16(2).I16(3).Take();
 }
 
-TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOnlyWhenHeAskedOrSaysWhy) {
+TEST_F(GuildNpcFeatureTest, AnEntryAnswerOrAWayOutOfResultTenMovesThePlayerAndOtherResultsSayWhy) {
     InGuild(2, 1e7);
     ZqSession& session = Logins.Login().Session;
     const auto ask = [this] {
         Npc().AskRoomEnter(Guild, 0);
         ZqUiKit::LastMessage->PressOk();
     };
+    const auto moved = [&session] {
+        const bool away = session.State == SessionState::MapLoading;
+        session.State = SessionState::InWorld;
+        return away;
+    };
     At(5);
-    Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "an entry answer that nobody asked for moves nobody";
-    EXPECT_EQ(LastLine(), "");
-
     ask();
     ASSERT_EQ(Sent(), (std::vector<ZqOp>{{27, 104}}));
     EXPECT_EQ(BodyOf(_sent[0]), (Bytes{Guild, 0, 0, 0}));
     Logins.Zone({27, 105}, RoomEntry(60));
     EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
-    Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "the refusal was the answer; a second one is unasked";
+    EXPECT_FALSE(moved());
+    EXPECT_FALSE(Model().RoomWaiting);
 
+    // The server has moved the player when it answers, also after the client stopped waiting for it.
     ask();
     At(16);
     EXPECT_FALSE(Model().RoomWaiting) << "given up after 10 s";
     Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "an answer after the request was given up moves nobody";
-
-    Logins.Zone({27, 107}, RoomOut(3));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "a way out counts only inside the room";
-
-    ask();
-    EXPECT_EQ(Sent().size(), 3u);
-    Logins.Zone({27, 105}, RoomEntry(10));
     EXPECT_EQ(LastLine(), "room under a minute left");
-    EXPECT_EQ(session.State, SessionState::MapLoading);
-    session.State = SessionState::InWorld;
-    session.Base.MapIndex = 10;
+    EXPECT_TRUE(moved()) << "the late answer takes the player into the room as the server did";
+
+    // The rental's end takes the player out unasked, also one who logged in inside the room.
     Logins.Zone({27, 107}, RoomOut(3));
-    EXPECT_EQ(session.State, SessionState::MapLoading) << "the server takes the player out of the room unasked";
+    EXPECT_TRUE(moved());
+    Logins.Zone({27, 107}, ByteWriter().U8(60).U8(3).U16(0).I16(1).I16(2).I16(3).Take());
+    EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
+    EXPECT_FALSE(moved());
     Logins.Zone({27, 110}, Bytes{0});
     EXPECT_EQ(Model().RoomType, 0);
 }
