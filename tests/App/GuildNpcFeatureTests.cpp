@@ -6,6 +6,7 @@
 #include "App/Features/GuildNpcFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Play/AuraTicks.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -16,6 +17,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Guild/ZqGuildNpcWindows.h"
+#include "UI/Windows/Guild/ZqGuildWindow.h"
 
 namespace zq {
 namespace {
@@ -250,6 +252,32 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
     EXPECT_EQ(BoxText(), "no guild");
 }
 
+/// The guild window's deposit goes out as one locked request at a time, and its answer gives the player's own money.
+TEST_F(GuildNpcFeatureTest, TheGuildWindowsDepositIsSentLockedAndItsAnswerSetsThePurse) {
+    std::vector<Bytes> sent;
+    Logins.Login().Step3.Send = [&sent](const Bytes& frame) {
+        sent.push_back(frame);
+        return true;
+    };
+    ASSERT_TRUE(Logins.Feature<WindowsFeature>().EnsureWindows());
+    InGuild(2, 0);
+    ZqGuildWindow* window = Logins.Feature<GuildBoardFeature>().Window();
+    ASSERT_NE(window, nullptr);
+    At(1);
+    sent.clear();
+    window->PushMoney(300, 5);
+    window->PushMoney(300, 5);
+    ASSERT_EQ(sent.size(), 1u) << "the second waits for the first's answer";
+    EXPECT_EQ(ZqWire::TryRead(sent[0])->Op, ZqOp(27, 35));
+    EXPECT_EQ(BodyOf(sent[0]), (Bytes{5, 0, 0, 0, 44, 1, 0, 0})) << "gold, then the race currency";
+    EXPECT_NE(Log.Text().find("(27,35) guild push 300 / 5"), std::string::npos) << Log.Text();
+    Logins.Zone({27, 36}, ByteWriter().U8(0).U32(200).U32(15).Take());
+    EXPECT_EQ(Logins.Login().Step3.Rizazi, 200u);
+    EXPECT_EQ(Logins.Login().Step3.Gold, 15u);
+    window->PushMoney(1, 0);
+    EXPECT_EQ(sent.size(), 2u) << "the answer lifts the lock";
+}
+
 /// The room's entry answer (27,105) and its way out (27,107), both to map `map`.
 Bytes RoomEntry(uint8_t result, uint8_t map = 10) {
     return ByteWriter().U8(result).U8(0).U8(map).U16(0).I16(100).I16(5).I16(-200).I32(59).Take();
@@ -258,44 +286,41 @@ Bytes RoomOut(uint8_t map) {
     return ByteWriter().U8(10).U8(map).U16(0).I16(1).I16(2).I16(3).Take();
 }
 
-TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOnlyWhenHeAskedOrSaysWhy) {
+TEST_F(GuildNpcFeatureTest, AnEntryAnswerOrAWayOutOfResultTenMovesThePlayerAndOtherResultsSayWhy) {
     InGuild(2, 1e7);
     ZqSession& session = Logins.Login().Session;
     const auto ask = [this] {
         Npc().AskRoomEnter(Guild, 0);
         ZqUiKit::LastMessage->PressOk();
     };
+    const auto moved = [&session] {
+        const bool away = session.State == SessionState::MapLoading;
+        session.State = SessionState::InWorld;
+        return away;
+    };
     At(5);
-    Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "an entry answer that nobody asked for moves nobody";
-    EXPECT_EQ(LastLine(), "");
-
     ask();
     ASSERT_EQ(Sent(), (std::vector<ZqOp>{{27, 104}}));
     EXPECT_EQ(BodyOf(_sent[0]), (Bytes{Guild, 0, 0, 0}));
     Logins.Zone({27, 105}, RoomEntry(60));
     EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
-    Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "the refusal was the answer; a second one is unasked";
+    EXPECT_FALSE(moved());
+    EXPECT_FALSE(Model().RoomWaiting);
 
+    // The server has moved the player when it answers, also after the client stopped waiting for it.
     ask();
     At(16);
     EXPECT_FALSE(Model().RoomWaiting) << "given up after 10 s";
     Logins.Zone({27, 105}, RoomEntry(10));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "an answer after the request was given up moves nobody";
-
-    Logins.Zone({27, 107}, RoomOut(3));
-    EXPECT_EQ(session.State, SessionState::InWorld) << "a way out counts only inside the room";
-
-    ask();
-    EXPECT_EQ(Sent().size(), 3u);
-    Logins.Zone({27, 105}, RoomEntry(10));
     EXPECT_EQ(LastLine(), "room under a minute left");
-    EXPECT_EQ(session.State, SessionState::MapLoading);
-    session.State = SessionState::InWorld;
-    session.Base.MapIndex = 10;
+    EXPECT_TRUE(moved()) << "the late answer takes the player into the room as the server did";
+
+    // The rental's end takes the player out unasked, also one who logged in inside the room.
     Logins.Zone({27, 107}, RoomOut(3));
-    EXPECT_EQ(session.State, SessionState::MapLoading) << "the server takes the player out of the room unasked";
+    EXPECT_TRUE(moved());
+    Logins.Zone({27, 107}, ByteWriter().U8(60).U8(3).U16(0).I16(1).I16(2).I16(3).Take());
+    EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
+    EXPECT_FALSE(moved());
     Logins.Zone({27, 110}, Bytes{0});
     EXPECT_EQ(Model().RoomType, 0);
 }

@@ -321,6 +321,23 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     EXPECT_EQ(combat.Target->Serial, 71u) << "the digit brings the kept target back";
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Target2");
 
+    // With the digits on the quick slots a digit uses its slot and still brings its kept target back.
+    std::vector<int> used;
+    Subscription slots = _app.App.Commands.Add(Command::UseLinkSlot, [&used](int slot) {
+        used.push_back(slot);
+        return true;
+    });
+    _app.KeysStep.NumberKeysUseSlots = true;
+    combat.Select(world.TryGet(ObjKind::Monster, 72));
+    _input.PressKey(Key::Digit2);
+    Frame(1.15);
+    _input.ReleaseKey(Key::Digit2);
+    _app.KeysStep.NumberKeysUseSlots = false;
+    EXPECT_EQ(used, std::vector<int>{1});
+    ASSERT_TRUE(combat.Target);
+    EXPECT_EQ(combat.Target->Serial, 71u) << "the slot's digit selects the target kept on it too";
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Target2");
+
     world.TryGet(ObjKind::Monster, 71)->Dead = true;
     combat.Select(world.TryGet(ObjKind::Monster, 72));
     _input.TapKey(Key::Digit2);

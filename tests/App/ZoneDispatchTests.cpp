@@ -93,5 +93,32 @@ TEST_F(ZoneDispatchTest, TheChainSeesMessagesBeforeTheFeedsAndTheServerSwitchesB
     EXPECT_TRUE(_log.Has("(90,3) server switches 0x1: MAU on (changed)")) << _log.Text();
 }
 
+TEST_F(ZoneDispatchTest, TheVoiceHookSeesEveryMessageFirstAndOneThatThrowsCostsItThatMessageOnly) {
+    std::vector<std::string> hooked, chained;
+    bool fail = false;
+    Subscription hook = _app.App.Router.Add(ZoneRank::Voice, [&](ZqOp op, ByteView) {
+        hooked.push_back(op.ToString());
+        if (fail) throw std::runtime_error("relay gone");
+        return op == ZqOp{4, 12};
+    });
+    Subscription premium = _app.App.Router.Add(ZoneRank::Premium, [&](ZqOp op, ByteView) {
+        chained.push_back(op.ToString());
+        return false;
+    });
+    Send({90, 3}, Bytes{1, 0, 0, 0, 1});
+    EXPECT_EQ(hooked, (std::vector<std::string>{"(90,3)"})) << "the hook stands before the server's switches";
+    EXPECT_TRUE(ZqFeatures::Units());
+    Send({4, 12}, MerchantAt(7, 130, 5, 240));
+    EXPECT_EQ(_app.Zone.NpcPositionFixes, 0) << "the hook consumed it";
+    EXPECT_TRUE(chained.empty());
+
+    fail = true;
+    Send({4, 12}, MerchantAt(7, 130, 5, 240));
+    EXPECT_TRUE(_log.Has("Error app: zone packet hook: ")) << _log.Text();
+    EXPECT_TRUE(_log.Has("relay gone")) << _log.Text();
+    EXPECT_EQ(chained, (std::vector<std::string>{"(4,12)"})) << "the dispatch goes on";
+    EXPECT_EQ(_app.Zone.NpcPositionFixes, 1);
+}
+
 }  // namespace
 }  // namespace zq

@@ -287,6 +287,8 @@ TEST_F(ServerGuildServices, ADepositMovesTheMoneyAndEntersTheLedger) {
     ASSERT_EQ(board.Ledger.size(), 1u);
     EXPECT_EQ(board.Ledger[0].Name, "Ada");
     EXPECT_EQ(board.Ledger[0].Rizazi, 300);
+    EXPECT_EQ(board.Ledger[0].LeftRizazi, 300) << "the bank holds the deposit once";
+    EXPECT_EQ(board.Ledger[0].LeftGold, 5);
     EXPECT_TRUE(board.Ledger[0].Input);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

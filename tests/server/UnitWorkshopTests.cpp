@@ -73,8 +73,14 @@ TEST(ServerUnitWorkshop, EveryRequestIsAnsweredAndOnlyWhatGoesThroughIsPaid) {
     EXPECT_EQ(unit.Spare[3], ZqUnitSlot::Full(0));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 
-    // A count that the pairs do not fill does not fit the request's entry: the client's own guard keeps it back.
-    EXPECT_FALSE(ada.Session.Zone->Send(ZqWire::Build({23, 5}, ByteView(Bytes{0, 2, 5, 2}))));
+    // A count that the pairs do not fill passes the client's guard, which lets a variable request through at any
+    // length; the stand-in holds it to its entry, refuses it and charges nothing.
+    const auto kept = rizazi();
+    EXPECT_TRUE(ada.Session.Zone->Send(ZqWire::Build({23, 5}, ByteView(Bytes{0, 2, 5, 2}))));
+    ada.PumpUntil([&] { return server.Violations() == 1; }, "the refusal");
+    EXPECT_NE(server.ViolationText().find("does not hold the entries that it counts"), std::string::npos)
+        << server.ViolationText();
+    EXPECT_EQ(rizazi(), kept);
 }
 
 /// The unit's way out, back and away tells what each step cost or brought in, apart from the money that is left.

@@ -50,7 +50,6 @@ MapRows WriteMap(Workshop& shop, const MapPlan& plan, std::span<const MapPlan> m
                                {"name", plan.Source["name"]},
                                {"folder", plan.Code},
                                {"json", plan.Folder() + plan.Code + ".json"}});
-    if (plan.Source.Has("guild_room")) rows.Entry.Set("guild_room", plan.Source["guild_room"]);
     rows.Portals = PortalTable(plan, terrain, maps);
     rows.Server = ServerPlaces(plan, terrain, maps);
     rows.Ship = ShipVisit(plan, terrain);

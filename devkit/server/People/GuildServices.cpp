@@ -544,8 +544,6 @@ void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
     }
     character.Gold -= gold;
     character.Rizazi -= rizazi;
-    guild->Rizazi += rizazi;
-    guild->Gold += gold;
     _context.Accounts.Changed(*client.Login);
     peer.Send(_guild_push_money_result_zocl{
         .byRetCode = PushDone, .dwLeftDalant = character.Rizazi, .dwLeftGold = character.Gold});

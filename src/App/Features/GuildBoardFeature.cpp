@@ -295,6 +295,10 @@ void GuildBoardFeature::WireGuildWindow(ZqGuildWindow& window) {
             GuildLocked(*frame, Format("{0} guild case {1} dst {2} {3} {4}", Op::guild_offer_suggest_request_clzo, mode,
                                        target, value1, value2));
     };
+    window.PushMoney = [this](uint32_t rizazi, uint32_t gold) {
+        GuildLocked(ZqGuildBoard::BuildPushMoney(rizazi, gold),
+                    Format("{0} guild push {1} / {2}", Op::guild_push_money_request_clzo, rizazi, gold));
+    };
 }
 
 }  // namespace zq

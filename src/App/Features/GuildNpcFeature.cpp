@@ -18,7 +18,6 @@
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
-#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
@@ -96,11 +95,6 @@ bool GuildNpcFeature::Send(const Bytes& frame, const std::string& what) {
 
 bool GuildNpcFeature::InRoom() const {
     return _roomMap >= 0 && _context.Session.Base.MapIndex == _roomMap;
-}
-
-bool GuildNpcFeature::OnRoomMap() const {
-    const MapEntry* map = ZqTables::Map(_context.Session.Base.MapIndex);
-    return map && map->guild_room != 0;
 }
 
 uint32_t GuildNpcFeature::GuildSerial() const {
@@ -250,22 +244,13 @@ bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
             _context.Combat.Message(*answer.Text);
         }
     } else if (op == Op::guildroom_enter_result_zocl) {
-        // An entry answer moves the player only when this client asked to go in and still waits for the answer.
-        if (!std::exchange(_enterAsked, false)) {
-            _context.App.Log.Info("npc", "{0} guild room entry answer to no request: ignored", op);
-            return true;
-        }
+        // The server has moved the player when it answers 10, also after the request was given up here.
         _roomSentAt = -1;
         const ZqGuildNpc::RoomAnswer answer = m.OnEnterResult(body);
         if (answer.Move) _roomMap = int32_t(answer.Map);
         OnRoomAnswer(answer);
     } else if (op == Op::guildroom_out_result_zocl) {
-        // The server sends the way out unasked, when the room's time ends, so it counts only inside the room: on a
-        // guild room map, also one that the player stood on at login, which no entry answer of this login recorded.
-        if (!InRoom() && !OnRoomMap()) {
-            _context.App.Log.Info("npc", "{0} guild room way out outside the room: ignored", op);
-            return true;
-        }
+        // The server sends the way out unasked when the room's time ends, also to a player who logged in there.
         const ZqGuildNpc::RoomAnswer answer = m.OnOutResult(body);
         if (answer.Move) _roomMap = -1;
         OnRoomAnswer(answer);
@@ -287,7 +272,6 @@ void GuildNpcFeature::TickGuildNpc(double now, float dt) {
     if (_model->RoomWaiting && _roomSentAt > 0 && now - _roomSentAt > AnswerSeconds) {
         _model->RoomWaiting = false;
         _roomSentAt = -1;
-        _enterAsked = false;
     }
     if (!_windows) return;
     _windows->Tick(dt);
@@ -362,9 +346,7 @@ void GuildNpcFeature::RoomRentAsk(uint32_t guild, uint8_t type) {
 
 void GuildNpcFeature::AskRoomEnter(uint32_t guild, uint8_t type) {
     Box(ZqLang::Printf(ZqStep3Data::Text(TextRoomEnter), ZqGuildNpc::RoomName(type)), 3, [this, guild] {
-        if (RoomSend(ZqGuildNpc::BuildRoomEnter(guild),
-                     Format("{0} guild room enter", Op::guildroom_enter_request_clzo)))
-            _enterAsked = true;
+        RoomSend(ZqGuildNpc::BuildRoomEnter(guild), Format("{0} guild room enter", Op::guildroom_enter_request_clzo));
     });
 }
 

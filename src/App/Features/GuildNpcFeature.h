@@ -71,8 +71,6 @@ private:
     bool RoomSend(const Bytes& frame, const std::string& what);
     /// The avatar stands in the guild room's map that the entry took it to.
     bool InRoom() const;
-    /// The avatar stands on a map that the map table marks as a guild room's.
-    bool OnRoomMap() const;
     void OnRoomAnswer(const ZqGuildNpc::RoomAnswer& answer);
     void Box(std::string text, int type, std::function<void()> ok = nullptr, std::function<void()> cancel = nullptr);
 
@@ -84,8 +82,6 @@ private:
     std::unique_ptr<ZqGuildNpcWindows> _windows;
     EntityRef _guildNpcFrom;
     double _roomSentAt = -1;
-    /// An entry request went out and waits for its answer; an entry answer without one moves nobody.
-    bool _enterAsked = false;
     /// The map of the guild room that the avatar was taken into; -1 outside one.
     int32_t _roomMap = -1;
 };

@@ -6,8 +6,8 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 
-// The keys that work outside the key map: the kept targets on the digits (unless the digits use the quick slots) and
-// the hot-bar pages on Tab and Alt with a digit.
+// The keys that work outside the key map: the kept targets on the digits and the hot-bar pages on Tab and Alt with a
+// digit.
 namespace zq {
 
 namespace {
@@ -65,10 +65,8 @@ void KeyActions::HardKeys() {
             return;
         }
         if (const int digit = chat ? 0 : DigitDown(*keys, 9); digit > 0) {
-            // While the digits use the quick slots a digit is its slot's key and nothing else: a kept target taken on
-            // the same press would replace the one that the slot's skill was just used on.
-            if (!NumberKeysUseSlots && _app.Commands.Run(Command::RecallTarget, digit - 1))
-                _keys.KeyNote(Format("Target{0}", digit));
+            // Also while the digits use the quick slots: the slot was used first, in this frame's slot step.
+            if (_app.Commands.Run(Command::RecallTarget, digit - 1)) _keys.KeyNote(Format("Target{0}", digit));
             return;
         }
         // Enter belongs to the chat line of the interface.

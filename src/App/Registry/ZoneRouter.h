@@ -29,10 +29,10 @@ enum class ZoneRank : int {
     Mail,  ///< Before the quests and the field works, which also read the reward item (11,9): mail's reason is first.
     Auction,
     NpcStub,
-    Party,       ///< Before the character model, which reads most party messages after it.
-    Dungeon,     ///< After the party extras, which take type 35 first.
     GuildBoard,  ///< Sees the guild application's answers before the character menu, which consumes them.
     GuildNpc,    ///< After the guild board, which lets the member download through to it.
+    Party,       ///< Before the character model, which reads most party messages after it.
+    Dungeon,     ///< After the party extras, which take type 35 first.
     Social,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,
@@ -69,9 +69,17 @@ public:
         return Add(rank, [owner, method](ZqOp op, ByteView body) { return (owner->*method)(op, body); });
     }
 
-    /// True when a handler consumed the message.
+    /// The voice hook, which is offered every message first, ahead of the server's feature switches; true when it
+    /// consumed the message.
+    bool RouteHook(ZqOp op, ByteView body) const {
+        return _chain.Walk(
+            [&](ZoneRank rank, const Handler& handler) { return rank == ZoneRank::Voice && handler(op, body); });
+    }
+
+    /// The features' chain behind the hook; true when a handler consumed the message.
     bool Route(ZqOp op, ByteView body) const {
-        return _chain.Walk([&](ZoneRank, const Handler& handler) { return handler(op, body); });
+        return _chain.Walk(
+            [&](ZoneRank rank, const Handler& handler) { return rank != ZoneRank::Voice && handler(op, body); });
     }
 
     int Count() const { return _chain.Count(); }

@@ -11,6 +11,7 @@
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
+#include "Platform/Network/NetworkError.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/MoveRecords.h"
@@ -30,6 +31,12 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
     SessionScope* login = _scopes.Login();
     if (!login) return;
+    // A failing hook costs it this message only: the dispatch goes on without it.
+    try {
+        if (_app.Router.RouteHook(op, body)) return;
+    } catch (const std::exception& error) {
+        _app.Log.Error("app", "zone packet hook: {0}: {1}", ErrorTypeName(error), error.what());
+    }
     if (op == Op::server_features) {
         OnServerFeatures(body);
         return;

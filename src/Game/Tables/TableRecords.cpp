@@ -10,7 +10,6 @@ void ReadJson(const Json& json, MapEntry& map) {
     json.Read("name", map.name);
     json.Read("folder", map.folder);
     json.Read("json", map.json);
-    json.Read("guild_room", map.guild_room);
 }
 
 void ReadJson(const Json& json, MonsterEntry& monster) {

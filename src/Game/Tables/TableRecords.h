@@ -15,9 +15,8 @@ struct MapEntry {
     int32_t index = 0;
     std::string code;
     std::string name;
-    std::string folder;      ///< Under "Map" in the client data; holds the walls and portals.
-    std::string json;        ///< The scene description file.
-    int32_t guild_room = 0;  ///< 1 for a map where rented guild rooms stand.
+    std::string folder;  ///< Under "Map" in the client data; holds the walls and portals.
+    std::string json;    ///< The scene description file.
 };
 
 struct MonsterEntry {

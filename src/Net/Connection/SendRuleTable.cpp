@@ -7,11 +7,19 @@ namespace zq {
 namespace {
 
 constexpr SendRule Sends(ZqOp op) {
-    return {.Op = op};
+    return {.Op = op, .Length = SendRule::Lengths::Entry};
 }
 
-// A message has the lengths of its entry in the catalogue, which are those that the server expects; the entry of a
-// chat request also says where its text's size stands.
+constexpr SendRule Lists(ZqOp op) {
+    return {.Op = op, .Length = SendRule::Lengths::List};
+}
+
+constexpr SendRule Varies(ZqOp op) {
+    return {.Op = op, .Length = SendRule::Lengths::Any};
+}
+
+// A message of one length has that of its entry in the catalogue. A message whose length varies may have any body
+// that fits a frame, except the two whose length alone tells how many entries they carry.
 constexpr SendRule Rules[] = {
     // Character lobby
     Sends(Op::enter_world_request_zone),
@@ -25,27 +33,27 @@ constexpr SendRule Rules[] = {
     Sends(Op::notify_local_time_request_clzo),
 
     // Chat
-    Sends(Op::chat_operator_request_clzo),
-    Sends(Op::chat_circle_request_clzo),
-    Sends(Op::chat_far_request_clzo),
-    Sends(Op::chat_party_request_clzo),
-    Sends(Op::chat_race_request_clzo),
-    Sends(Op::chat_cheat_request_clzo),
-    Sends(Op::chat_mgr_whisper_request_clzo),
+    Varies(Op::chat_operator_request_clzo),
+    Varies(Op::chat_circle_request_clzo),
+    Varies(Op::chat_far_request_clzo),
+    Varies(Op::chat_party_request_clzo),
+    Varies(Op::chat_race_request_clzo),
+    Varies(Op::chat_cheat_request_clzo),
+    Varies(Op::chat_mgr_whisper_request_clzo),
     Sends(Op::chat_map_recv_yesorno_clzo),
-    Sends(Op::chat_map_request_clzo),
-    Sends(Op::chat_raceboss_request_clzo),
-    Sends(Op::chat_guild_est_sen_request_clzo),
-    Sends(Op::chat_representation_request_clzo),
-    Sends(Op::chat_all_request_clzo),
-    Sends(Op::chat_greeting_gm_clzo),
-    Sends(Op::chat_greeting_race_clzo),
-    Sends(Op::chat_greeting_guild_clzo),
-    Sends(Op::chat_trade_request_clzo),
-    Sends(Op::chat_guild_request_clzo),
-    Sends(Op::chat_multi_far_request_clzo),
-    Sends(Op::chat_raceboss_cry_request_clzo),
-    Sends(Op::chat_gm_notice_request_clzo),
+    Varies(Op::chat_map_request_clzo),
+    Varies(Op::chat_raceboss_request_clzo),
+    Varies(Op::chat_guild_est_sen_request_clzo),
+    Varies(Op::chat_representation_request_clzo),
+    Varies(Op::chat_all_request_clzo),
+    Varies(Op::chat_greeting_gm_clzo),
+    Varies(Op::chat_greeting_race_clzo),
+    Varies(Op::chat_greeting_guild_clzo),
+    Varies(Op::chat_trade_request_clzo),
+    Varies(Op::chat_guild_request_clzo),
+    Varies(Op::chat_multi_far_request_clzo),
+    Varies(Op::chat_raceboss_cry_request_clzo),
+    Varies(Op::chat_gm_notice_request_clzo),
 
     // Downloads and object life cycle
     Sends(Op::new_pos_start_request_clzo),
@@ -88,8 +96,8 @@ constexpr SendRule Rules[] = {
     Sends(Op::equip_part_request_clzo),
     Sends(Op::embellish_request_clzo),
     Sends(Op::off_part_request_clzo),
-    Sends(Op::make_item_request_clzo),
-    Sends(Op::upgrade_item_request_clzo),
+    Varies(Op::make_item_request_clzo),
+    Lists(Op::upgrade_item_request_clzo),
     Sends(Op::downgrade_item_request_clzo),
     Sends(Op::add_bag_request_clzo),
     Sends(Op::use_recover_lossexp_item_request_clzo),
@@ -115,8 +123,8 @@ constexpr SendRule Rules[] = {
     Sends(Op::can_select_class_request_clzo),
 
     // Stores and economy
-    Sends(Op::buy_store_request_clzo),
-    Sends(Op::sell_store_request_clzo),
+    Varies(Op::buy_store_request_clzo),
+    Varies(Op::sell_store_request_clzo),
     Sends(Op::store_list),
     Sends(Op::exchange_rizazi_for_gold_request_clzo),
     Sends(Op::exchange_gold_for_rizazi_request_clzo),
@@ -130,8 +138,8 @@ constexpr SendRule Rules[] = {
     Sends(Op::res_division_request_clzo),
     Sends(Op::potionsocket_separation_request_clzo),
     Sends(Op::potionsocket_division_request_clzo),
-    Sends(Op::alter_item_slot_request_clzo),
-    Sends(Op::alter_link_slot_request_clzo),
+    Varies(Op::alter_item_slot_request_clzo),
+    Varies(Op::alter_link_slot_request_clzo),
     Sends(Op::pvp_rank_list_request_clzo),
     Sends(Op::mode_change_request_clzo),
     Sends(Op::gesture_request_clzo),
@@ -150,7 +158,7 @@ constexpr SendRule Rules[] = {
     Sends(Op::set_group_target_object_request_clzo),
     Sends(Op::release_group_target_object_request_clzo),
     Sends(Op::set_group_map_point_request_clzo),
-    Sends(Op::pt_request_punishment_clzo),
+    Varies(Op::pt_request_punishment_clzo),
     Sends(Op::request_tax_rate),
     Sends(Op::pt_request_change_tax_rate_clzo),
 
@@ -195,7 +203,7 @@ constexpr SendRule Rules[] = {
     Sends(Op::force_request_clzo),
     Sends(Op::skill_request_clzo),
     Sends(Op::class_skill_request_clzo),
-    Sends(Op::make_tower_request_clzo),
+    Varies(Op::make_tower_request_clzo),
     Sends(Op::back_tower_request_clzo),
     Sends(Op::make_trap_request_clzo),
     Sends(Op::decide_recall_request_clzo),
@@ -230,10 +238,10 @@ constexpr SendRule Rules[] = {
     // Battle units
     Sends(Op::unit_frame_buy_request_clzo),
     Sends(Op::unit_sell_request_clzo),
-    Sends(Op::unit_part_tuning_request_clzo),
+    Varies(Op::unit_part_tuning_request_clzo),
     Sends(Op::unit_frame_repair_request_clzo),
     Sends(Op::unit_bullet_fill_request_clzo),
-    Sends(Op::unit_pack_fill_request_clzo),
+    Varies(Op::unit_pack_fill_request_clzo),
     Sends(Op::unit_delivery_request_clzo),
     Sends(Op::unit_return_request_clzo),
     Sends(Op::unit_take_request_clzo),
@@ -246,10 +254,10 @@ constexpr SendRule Rules[] = {
     Sends(Op::brief_pass_report_clzo),
 
     // Holy stone war
-    Sends(Op::move_to_own_stonemap_request_clzo),
+    Varies(Op::move_to_own_stonemap_request_clzo),
 
     // Race votes
-    Sends(Op::propose_vote_request_clzo),
+    Varies(Op::propose_vote_request_clzo),
     Sends(Op::cast_vote_request_clzo),
 
     // Guild
@@ -259,7 +267,7 @@ constexpr SendRule Rules[] = {
     Sends(Op::guild_join_apply_cancel_request_clzo),
     Sends(Op::guild_join_accept_request_clzo),
     Sends(Op::guild_self_leave_request_clzo),
-    Sends(Op::guild_offer_suggest_request_clzo),
+    Varies(Op::guild_offer_suggest_request_clzo),
     Sends(Op::guild_cancel_suggest_request_clzo),
     Sends(Op::guild_vote_request_clzo),
     Sends(Op::guild_query_info_request_clzo),
@@ -272,7 +280,7 @@ constexpr SendRule Rules[] = {
     Sends(Op::guild_battle_take_gravity_stone_request_clzo),
     Sends(Op::guild_battle_get_gravity_stone),
     Sends(Op::guild_battle_goal_request_clzo),
-    Sends(Op::guildroom_rent_request_clzo),
+    Varies(Op::guildroom_rent_request_clzo),
     Sends(Op::guildroom_enter_request_clzo),
     Sends(Op::guild_honor_list_requst_clzo),
     Sends(Op::guild_honor_set_request_clzo),
@@ -319,7 +327,7 @@ constexpr SendRule Rules[] = {
     Sends(Op::darkhole_enter_request_clzo),
 
     // Race leader messages
-    Sends(Op::boss_sms_msg_request_clzo),
+    Varies(Op::boss_sms_msg_request_clzo),
 
     // Elections
     Sends(Op::pt_request_fcandidacy_list_clzo),
@@ -327,13 +335,13 @@ constexpr SendRule Rules[] = {
     Sends(Op::pt_request_vote_clzo),
     Sends(Op::pt_doit_8),
     Sends(Op::pt_doit_10),
-    Sends(Op::pt_doit_12),
+    Varies(Op::pt_doit_12),
     Sends(Op::pt_doit_15),
     Sends(Op::pt_doit_16),
 
     // Cash shop
     Sends(Op::goods_list),
-    Sends(Op::buy),
+    Lists(Op::buy),
 
     // Mail
     Sends(Op::post_send),

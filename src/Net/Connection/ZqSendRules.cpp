@@ -17,47 +17,41 @@ const SendRule* Find(ZqOp op) {
 std::string Describe(const SizeRule& lengths) {
     if (lengths.Of == SizeRule::Kind::Exact) return fmt::format("{}", lengths.Min);
     if (lengths.Of != SizeRule::Kind::Counted) return fmt::format("{}..{}", lengths.Min, lengths.Max);
-    if (lengths.Text)
-        return fmt::format("a size at {}, then {}..{} B of text and a zero", lengths.CountAt, lengths.Least,
-                           lengths.Limit);
     return lengths.Least == 0
                ? fmt::format("{} + {} n (n <= {})", lengths.Min, lengths.Entry, lengths.Limit)
                : fmt::format("{} + {} n (n {}..{})", lengths.Min, lengths.Entry, lengths.Least, lengths.Limit);
 }
 
-/// The entry of a message that this client sends, or null.
-const ZqMessage* EntryOf(ZqOp op) {
-    return Find(op) ? ZqMessages::Find(op, true) : nullptr;
-}
-
 /// Empty when the length is allowed.
 std::string LengthProblem(ZqOp op, size_t length) {
-    if (Find(op) == nullptr) return fmt::format("{} is never sent by this client", op);
+    const SendRule* rule = Find(op);
+    if (rule == nullptr) return fmt::format("{} is never sent by this client", op);
     const ZqMessage* message = ZqMessages::Find(op, true);
+    const std::string_view name = message ? message->Name : std::string_view();
+    if (rule->Length == SendRule::Lengths::Any) {
+        if (length >= 1 && length <= ZqWire::MaxBodySize) return "";
+        return fmt::format("{} {}: {} B out of range", op, name, length);
+    }
     if (message == nullptr) return fmt::format("{}: {} B, no lengths in the catalogue", op, length);
+    // The length alone is judged: a list's count inside the body is the server's to read.
     if (message->Size.FitsLength(length)) return "";
-    return fmt::format("{} {}: {} B, the protocol takes {}", op, message->Name, length, Describe(message->Size));
+    return fmt::format("{} {}: {} B, the protocol takes {}", op, name, length, Describe(message->Size));
+}
+
+/// Empty when the size byte at `at`, the text behind it and the zero that closes the text agree.
+std::string TextProblem(ZqOp op, size_t at, ByteView body) {
+    if (at >= body.size()) return fmt::format("{}: {} B, no size byte", op, body.size());
+    const size_t size = body[at];
+    const size_t expected = at + size + 2;
+    if (body.size() != expected)
+        return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected, size);
+    if (body[at + size + 1] != 0) return fmt::format("{}: text not NUL-terminated", op);
+    const ByteView text = body.subspan(at + 1, size);
+    if (std::ranges::find(text, 0) != text.end()) return fmt::format("{}: NUL inside the text (bySize {})", op, size);
+    return "";
 }
 
 }  // namespace
-
-std::string TextProblem(ZqOp op, const SizeRule& text, ByteView body) {
-    // The text's size is one or two bytes wide, little-endian, as the entry says.
-    const size_t sizeAt = text.CountAt, width = text.CountBytes;
-    if (body.size() < sizeAt + width)
-        return fmt::format("{}: {} B, no room for the text's size at {}", op, body.size(), sizeAt);
-    size_t textSize = body[sizeAt];
-    if (width == 2) textSize |= size_t{body[sizeAt + 1]} << 8;
-    const size_t expected = sizeAt + width + textSize + 1;
-    if (body.size() != expected) {
-        return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected, textSize);
-    }
-    if (body.back() != 0) return fmt::format("{}: text not NUL-terminated", op);
-    const ByteView said = body.subspan(sizeAt + width, textSize);
-    if (std::ranges::find(said, 0) != said.end())
-        return fmt::format("{}: NUL inside the text (bySize {})", op, textSize);
-    return "";
-}
 
 bool Allowed(ZqOp op, size_t bodyLength, std::string& why) {
     why = LengthProblem(op, bodyLength);
@@ -66,24 +60,36 @@ bool Allowed(ZqOp op, size_t bodyLength, std::string& why) {
 
 bool Allowed(ZqOp op, ByteView body, std::string& why) {
     if (!Allowed(op, body.size(), why)) return false;
-    const SizeRule& size = EntryOf(op)->Size;
-    if (size.Text) {
-        why = TextProblem(op, size, body);
-    } else if (!size.Fits(body)) {
-        why = fmt::format("{} {}: {} B, the count in the body does not give its length ({})", op, EntryOf(op)->Name,
-                          body.size(), Describe(size));
-    }
+    if (const int at = ChatSizeOffset(op); at >= 0) why = TextProblem(op, size_t(at), body);
     return why.empty();
 }
 
 int ChatSizeOffset(ZqOp op) {
-    const ZqMessage* message = EntryOf(op);
-    return message && message->Size.Text ? static_cast<int>(message->Size.CountAt) : -1;
+    if (op.Type != 2) return -1;
+    switch (op.Sub) {
+        case 1: return 1;
+        // The whisper carries the receiver's name ahead of its text.
+        case 3: return 17;
+        case 2:
+        case 5:
+        case 6:
+        case 7:
+        case 9:
+        case 11:
+        case 16:
+        case 20:
+        case 99:
+        case 104:
+        case 105: return 0;
+        default: return -1;
+    }
 }
 
 std::optional<size_t> LengthsOf(ZqOp op) {
-    const ZqMessage* message = EntryOf(op);
-    if (message == nullptr || message->Size.Of != SizeRule::Kind::Exact) return std::nullopt;
+    const SendRule* rule = Find(op);
+    const ZqMessage* message = rule ? ZqMessages::Find(op, true) : nullptr;
+    if (message == nullptr || rule->Length != SendRule::Lengths::Entry || message->Size.Of != SizeRule::Kind::Exact)
+        return std::nullopt;
     return message->Size.Min;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,12 +10,16 @@
 
 namespace zq {
 
-struct SizeRule;
-
-/// One message that the client may send. Its name and the lengths of its body, and for a chat request where its
-/// text's size stands, are those of its entry in the catalogue (`ZqMessages`).
+/// One message that the client may send, named as its entry in the catalogue (`ZqMessages`) names it.
 struct SendRule {
+    enum class Lengths : uint8_t {
+        Entry,  ///< The one length of its catalogue entry.
+        List,   ///< A head and whole entries of its catalogue entry's list, as many as the list holds.
+        Any,    ///< Any body from 1 byte to the largest that fits a frame.
+    };
+
     ZqOp Op;
+    Lengths Length = Lengths::Entry;
 };
 
 /// The whitelist that every outgoing frame has to pass. A refusal leaves its reason in `why`.
@@ -25,11 +30,7 @@ bool Allowed(ZqOp op, ByteView body, std::string& why);
 /// The check of opcode and length alone.
 bool Allowed(ZqOp op, size_t bodyLength, std::string& why);
 
-/// Empty when a text's size, read in the width that its entry gives, the text and the zero that closes it agree;
-/// otherwise the reason.
-std::string TextProblem(ZqOp op, const SizeRule& text, ByteView body);
-
-/// Where a chat request has its size byte; -1 for any other message.
+/// Where a chat request has its text's size byte, which the full check reads; -1 for a message without that check.
 int ChatSizeOffset(ZqOp op);
 
 /// The one body length of a fixed-size message.

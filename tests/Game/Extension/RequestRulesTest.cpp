@@ -25,6 +25,7 @@
 #include "Net/Connection/ZqSendRules.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/Catalogue/Messages.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -147,6 +148,8 @@ TEST(FeatureRequests, AllPassTheSendRules) {
     for (const Request& request : all) {
         std::string why;
         EXPECT_TRUE(ZqSendRules::Allowed(request.Op, request.Body, why)) << request.Op.ToString() << ": " << why;
+        // The whitelist lets any length of a variable request through; its entry holds it to its count.
+        EXPECT_TRUE(ZqMessages::Fits(request.Op, true, request.Body)) << request.Op.ToString();
     }
     // Leaving the guild room is built but never sent, and the rules keep it out.
     const Bytes leave = ZqGuildNpc::BuildRoomOut(7);

@@ -3,6 +3,7 @@
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Connection/ZqSendRules.h"
 #include "Protocol/Catalogue/Messages.h"
+#include "Protocol/ZqWire.h"
 #include "Support/Net/ScriptedPeer.h"
 
 namespace zq {
@@ -14,50 +15,53 @@ struct Case {
     std::string_view Outcome;
 };
 
-TEST(ZqSendRules, JudgesLengthsCountsAndChatTexts) {
+TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
+    const std::string most(size_t{ZqWire::MaxBodySize} * 2, '0');
     const Case cases[] = {
         {{1, 1}, Zeros(58), ""},
         {{1, 1}, Zeros(57), "(1,1) _enter_world_request_zone: 57 B, the protocol takes 58"},
         {{3, 3}, "", ""},
         {{3, 3}, "00", "(3,3) _base_download_request_clzo: 1 B, the protocol takes 0"},
         {{2, 8}, "0000", "(2,8) is never sent by this client"},
+        {{90, 1}, Zeros(30), "(90,1) is never sent by this client"},
         {{90, 17}, Zeros(33), ""},
+        {{101, 1}, "00", ""},
+        {{102, 2}, Zeros(16), ""},
+        {{102, 3}, Zeros(16), ""},
+        // Two variable requests are held to whole entries by their length alone.
         {{7, 17}, Zeros(13), ""},
-        {{7, 17}, Zeros(12) + "04" + Zeros(16), ""},
+        {{7, 17}, Zeros(29), ""},
+        {{7, 17}, Zeros(12), "(7,17) _upgrade_item_request_clzo: 12 B, the protocol takes 13 + 4 n (n <= 4)"},
+        {{7, 17}, Zeros(14), "(7,17) _upgrade_item_request_clzo: 14 B, the protocol takes 13 + 4 n (n <= 4)"},
         {{7, 17}, Zeros(33), "(7,17) _upgrade_item_request_clzo: 33 B, the protocol takes 13 + 4 n (n <= 4)"},
-        // A counted request is as long as its count says.
-        {{7, 17},
-         Zeros(29),
-         "(7,17) _upgrade_item_request_clzo: 29 B, the count in the body does not give its length (13 + 4 n (n <= 4))"},
-        {{12, 1},
-         "00 02" + Zeros(6),
-         "(12,1) _buy_store_request_clzo: 8 B, the count in the body does not give its length (2 + 6 n (n <= 100))"},
-        {{12, 1}, "00 01" + Zeros(6), ""},
+        {{57, 3}, Zeros(46), ""},
         {{57, 3}, "0a" + Zeros(441), ""},
         {{57, 3}, Zeros(2), "(57,3) buy: 2 B, the protocol takes 2 + 44 n (n 1..10)"},
         {{57, 3}, Zeros(47), "(57,3) buy: 47 B, the protocol takes 2 + 44 n (n 1..10)"},
-        {{12, 4}, "", "(12,4) _sell_store_request_clzo: 0 B, the protocol takes 3 + 4 n (n <= 100)"},
-        {{17, 18}, Zeros(16) + "01" + Zeros(4), ""},
-        {{17, 18},
-         Zeros(16) + "1f" + Zeros(124),
-         "(17,18) _make_tower_request_clzo: 141 B, the protocol takes 17 + 4 n (n <= 30)"},
-        {{25, 24}, "00", ""},
-        {{25, 24}, "0000", "(25,24) _move_to_own_stonemap_request_clzo: 2 B, the protocol takes 1"},
+        {{57, 3}, Zeros(486), "(57,3) buy: 486 B, the protocol takes 2 + 44 n (n 1..10)"},
+        // Every other variable request may have any body that fits a frame, whatever a count inside it says.
+        {{12, 1}, "00 02" + Zeros(6), ""},
+        {{12, 1}, "ff", ""},
+        {{12, 1}, most, ""},
+        {{12, 1}, most + "00", "(12,1) _buy_store_request_clzo: 65532 B out of range"},
+        {{12, 1}, "", "(12,1) _buy_store_request_clzo: 0 B out of range"},
+        {{25, 24}, "0000", ""},
+        {{2, 12}, "ff", ""},
+        {{2, 13}, "0300 414243 00", ""},
+        {{2, 101}, "00", ""},
+        // The chat texts: a size byte, that many bytes of text, none of them zero, and the zero that closes it.
         {{2, 2}, "03 414243 00", ""},
-        {{2, 2},
-         "00 00",
-         "(2,2) _chat_circle_request_clzo: 2 B, the protocol takes a size at 0, then 1..254 B of text and a zero"},
+        {{2, 2}, "00 00", ""},
         {{2, 7}, "00 00", ""},
         {{2, 2}, "03 414243 00 00", "(2,2): 6 B, the record's size gives 5 for bySize 3"},
         {{2, 2}, "03 414243 44", "(2,2): text not NUL-terminated"},
         {{2, 2}, "03 410043 00", "(2,2): NUL inside the text (bySize 3)"},
-        {{2, 3},
-         Zeros(10),
-         "(2,3) _chat_far_request_clzo: 10 B, the protocol takes a size at 17, then 1..254 B of text and a zero"},
+        {{2, 3}, Zeros(10), "(2,3): 10 B, no size byte"},
         {{2, 3}, Zeros(17) + "01 41 00", ""},
         {{2, 1}, "ff 01 41 00", ""},
         {{2, 1}, "01 41 00", "(2,1): 3 B, the record's size gives 68 for bySize 65"},
-        {{2, 12}, "ff", ""},
+        {{2, 99}, "01 41 00", ""},
+        {{2, 2}, "", "(2,2) _chat_circle_request_clzo: 0 B out of range"},
     };
     for (const auto& [op, hexBody, reason] : cases) {
         std::string why = "stale";
@@ -65,23 +69,19 @@ TEST(ZqSendRules, JudgesLengthsCountsAndChatTexts) {
         EXPECT_EQ(why, reason);
     }
     EXPECT_EQ(ZqSendRules::Table().size(), 292);
+    int variable = 0;
+    for (const SendRule& rule : ZqSendRules::Table()) {
+        if (rule.Length != SendRule::Lengths::Entry) {
+            ++variable;
+            EXPECT_EQ(ZqSendRules::LengthsOf(rule.Op), std::nullopt) << rule.Op.ToString();
+        } else {
+            EXPECT_TRUE(ZqSendRules::LengthsOf(rule.Op)) << rule.Op.ToString() << " has one length";
+        }
+    }
+    EXPECT_EQ(variable, 37);
 
-    // A text whose size is two bytes wide, as the staff message's entry gives it, is read in that width.
-    const ZqMessage* staff = ZqMessages::Find({2, 13}, false);
-    ASSERT_TRUE(staff && staff->Size.Text && staff->Size.CountBytes == 2);
-    const Case wide[] = {
-        {{2, 13}, "0300 414243 00", ""},
-        {{2, 13}, "0101" + std::string(257 * 2, '4') + "00", ""},
-        {{2, 13}, "0101 41 00", "(2,13): 4 B, the record's size gives 260 for bySize 257"},
-        {{2, 13}, "0400 414243 00", "(2,13): 6 B, the record's size gives 7 for bySize 4"},
-        {{2, 13}, "0300 410043 00", "(2,13): NUL inside the text (bySize 3)"},
-        {{2, 13}, "03", "(2,13): 1 B, no room for the text's size at 0"},
-    };
-    for (const auto& [op, hexBody, reason] : wide)
-        EXPECT_EQ(ZqSendRules::TextProblem(op, staff->Size, FromHex(hexBody)), reason) << hexBody;
-    // The size of a chat request's text stands where its entry says.
-    const std::pair<ZqOp, int> offsets[] = {{{2, 1}, 1},  {{2, 2}, 0},   {{2, 3}, 17},
-                                            {{2, 99}, 0}, {{2, 12}, -1}, {{1, 1}, -1}};
+    const std::pair<ZqOp, int> offsets[] = {{{2, 1}, 1},   {{2, 2}, 0},   {{2, 3}, 17},   {{2, 99}, 0}, {{2, 105}, 0},
+                                            {{2, 12}, -1}, {{2, 13}, -1}, {{2, 101}, -1}, {{1, 1}, -1}};
     for (const auto& [op, offset] : offsets)
         EXPECT_EQ(ZqSendRules::ChatSizeOffset(op), offset) << op.ToString();
     EXPECT_EQ(ZqSendRules::LengthsOf({1, 1}), 58u);

@@ -102,8 +102,8 @@ TEST(MenuKeysRoad, EveryGameMenuEntryActsAndMacroOpensAndClosesTheMacroWindow) {
 }
 
 /// A monster kept on the digit 1 and then let go: while the digits use the quick slots (\), pressing 1 uses quick
-/// slot 1 and leaves the target alone; once \ turns them back, 1 brings the kept monster back.
-TEST(MenuKeysRoad, ADigitUsesItsQuickSlotAloneWhileTheDigitsHoldTheSlots) {
+/// slot 1 and brings the kept monster back as well.
+TEST(MenuKeysRoad, ADigitUsesItsQuickSlotAndSelectsItsKeptTargetWhileTheDigitsHoldTheSlots) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "beltdigit", "1280x720");
     Hand hand;
@@ -137,18 +137,8 @@ TEST(MenuKeysRoad, ADigitUsesItsQuickSlotAloneWhileTheDigitsHoldTheSlots) {
                   return true;
               })
         .Then("the keys pressed", played)
-        .Then("slot 1 used, no target taken; \\ again and 1",
-              [&](ZqGameApp& app) {
-                  if (!Noted(app, "Slot1")) return false;
-                  EXPECT_FALSE(Noted(app, "Target1"));
-                  EXPECT_FALSE(app.Login()->Combat.Target) << "the digit of a quick slot selected the kept monster";
-                  hand.Tap(Key::Backslash);
-                  hand.Do([&app] { return !app.KeysStep.NumberKeysUseSlots; });
-                  hand.Tap(Key::Digit1);
-                  return true;
-              })
-        .Then("pressed", played)
-        .Then("the kept monster is the target again", [&](ZqGameApp& app) {
+        .Then("slot 1 used and the kept monster the target again", [&](ZqGameApp& app) {
+            if (!Noted(app, "Slot1")) return false;
             const EntityRef target = app.Login()->Combat.Target;
             if (!target) return false;
             EXPECT_EQ(target->Serial, prey);

@@ -66,8 +66,8 @@ public:
     Hook<void(bool accept, const std::vector<uint32_t>& appliers)> Accept{"ZqGuildWindow.Accept"};
     Hook<void(bool agree)> Vote{"ZqGuildWindow.Vote"};
     Hook<void(int32_t mode, uint32_t target, uint32_t value1, uint32_t value2)> Suggest{"ZqGuildWindow.Suggest"};
-    /// The deposit into the guild bank, for the same missing page; never called here.
-    OptionalHook<void(uint32_t rizazi, uint32_t gold)> PushMoney;
+    /// The deposit into the guild bank, which the controller sends. The window holds it and never calls it.
+    Hook<void(uint32_t rizazi, uint32_t gold)> PushMoney{"ZqGuildWindow.PushMoney"};
     /// Whether a menu entry that the window does not decide itself is offered, and the page that draws it. The game
     /// draws no such page, so these stay unset and those entries stay dim.
     OptionalHook<bool(int tab, int entry)> PageAvailable;
