@@ -269,8 +269,8 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
-/// The player clicks the nearest NPC and his dialog opens; a first Esc closes it, and a second drops his name frame at
-/// the top of the screen.
+/// The player clicks the nearest NPC and his dialog opens on her arrival; a first Esc, pressed as soon as it shows,
+/// closes it, and a second drops his name frame at the top of the screen.
 TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
     LocalServer server;
     PlayRoad road(server, "realesc", "1280x720");
@@ -289,11 +289,9 @@ TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
                   ClickOn(OnDesk(*at));
                   return true;
               })
-        .Then("his dialog read for half a second, and Esc",
-              [&, since = -1.0](ZqGameApp& app) mutable {
+        .Then("his dialog, and Esc as soon as it shows",
+              [&](ZqGameApp& app) {
                   if (!app.Hud->NpcDialog || !app.Hud->NpcDialog->DialogOpen()) return false;
-                  if (since < 0) since = app.App.Clock.Real;
-                  if (app.App.Clock.Real - since < 0.5) return false;
                   EXPECT_EQ(app.Login()->Combat.Target, npc);
                   TapOverTheWorld("Escape");
                   return true;
