@@ -54,6 +54,7 @@ PortalPrompts::PortalPrompts(MapContext& context, ShipNotices& ship) : _context(
     context.Wiring += app.Frame.Add(TickRank::Step3, "portals", [this] { TickPortals(); });
     context.Wiring += app.Life.MapLoaded.Connect([this](uint16_t map) { LoadPortals(ZqTables::Map(map)); });
     context.Wiring += app.Commands.Add(Command::ChoosePortal, [this](int index) { return SendPortal(index); });
+    context.Wiring += app.GroundPressed.Connect([this] { _clickWalk = true; });
 }
 
 void PortalPrompts::LoadPortals(const MapEntry* map) {
@@ -129,6 +130,7 @@ void PortalPrompts::ShowMapMove() {
 
 void PortalPrompts::TickPortals() {
     const LocalPlayer& local = _context.Local;
+    if (_clickWalk && !local.Moving() && !local.Planning()) _clickWalk = false;
     // The screen may put the list away for a question of its own, such as an NPC's dialog: that answers it.
     if (const ZqHud* hud = _context.Login.Hud(); !Prompt.empty() && hud && hud->Menus && !hud->Menus->MapMoveOpen()) {
         Prompt.clear();
@@ -178,6 +180,10 @@ void PortalPrompts::ShowPrompt(glm::vec3 at, int index) {
     ++Prompts;
     ShowMapMove();
     PromptChanged.Emit();
+    // A walk to a point clicked on the ground would carry the character on through the portal and out of the prompt
+    // it has just opened, before the player could answer it: she stops where it opened.
+    if (_clickWalk && _context.Local.Moving() && _context.Local.MoveSource != "keys") _context.Local.Halt();
+    _clickWalk = false;
 }
 
 bool PortalPrompts::SendPortal(int index) {

@@ -65,6 +65,8 @@ private:
     ShipNotices& _ship;
     int _inPortal = -1;
     bool _portalGrace = true;
+    /// The character walks to a point that the player pressed on the ground.
+    bool _clickWalk = false;
 };
 
 }  // namespace zq

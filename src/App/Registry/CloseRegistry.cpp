@@ -14,13 +14,17 @@ bool AnswersOpen(const Closable& closable) {
 
 }  // namespace
 
-void CloseRegistry::Track(uintptr_t held, uintptr_t target) {
+void CloseRegistry::TrackWindows() {
     _chain.Walk([&](CloseRank, Closable& closable) {
         const bool open = AnswersOpen(closable);
         if (open && !closable.WasOpen) _stack.Push(ZqEscStack::Kind::Window, closable.Id);
         closable.WasOpen = open;
         return false;
     });
+}
+
+void CloseRegistry::Track(uintptr_t held, uintptr_t target) {
+    TrackWindows();
     if (held != 0 && held != _lastHeld) _stack.Push(ZqEscStack::Kind::Held, 0);
     _lastHeld = held;
     if (target != 0 && target != _lastTarget) _stack.Push(ZqEscStack::Kind::Target, 0);
@@ -48,6 +52,9 @@ bool CloseRegistry::CloseWindow(int32_t id, std::string* note) {
 
 std::string CloseRegistry::EscapeOne(const std::function<bool()>& cancelTarget, const std::function<bool()>& endAim,
                                      const std::function<bool()>& dropHeld) {
+    // A window that opened after this frame's tracking pass, such as an NPC's dialog on the walk's arrival, is the
+    // newest thing on the screen: it goes on the stack first, so that this press closes it rather than what lies under.
+    TrackWindows();
     std::string note;
     _stack.Escape([&](ZqEscStack::Kind kind, int32_t id) {
         switch (kind) {

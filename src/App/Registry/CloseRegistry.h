@@ -112,6 +112,8 @@ public:
     static constexpr int32_t EscAimId = 1;
 
 private:
+    /// The window half of the tracking pass.
+    void TrackWindows();
     bool CloseWindow(int32_t id, std::string* note);
 
     ZqEscStack _stack;

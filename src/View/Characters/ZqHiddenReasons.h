@@ -8,7 +8,7 @@ namespace zq {
 
 /// Why a character model is hidden. Several looks hide a model for their own reasons and must not show it again
 /// while another still wants it hidden, so each keeps its own bit here.
-enum class HideReason : uint8_t { FadeIn = 1, Stealth = 2, Holster = 4, Corpse = 8 };
+enum class HideReason : uint8_t { FadeIn = 1, Stealth = 2, Holster = 4, Corpse = 8, CameraInside = 16 };
 
 /// The reasons for which a model is hidden, on the model's root; its renderers are forced off while any remains.
 class ZqHiddenReasons final : public Component {

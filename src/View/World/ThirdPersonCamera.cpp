@@ -8,6 +8,7 @@
 #include "Engine/Render/Camera.h"
 #include "Game/Presentation/ZqCameraRules.h"
 #include "Platform/Device.h"
+#include "View/Characters/ZqHiddenReasons.h"
 #include "View/Map/MapGround.h"
 
 namespace zq {
@@ -94,7 +95,7 @@ void ThirdPersonCamera::ReadMouse(float dt) {
 }
 
 void ThirdPersonCamera::Step(float dt) {
-    if (!Target) return;
+    if (!Target) return HideTarget({});
     if (RaceSex >= 0) {
         MaxDistance = Rules::MaxDistOf(RaceSex, Device::Current().IsPhone) * SceneScale;
         if (!_heightManual) {
@@ -159,23 +160,11 @@ Vec3 ThirdPersonCamera::FocusOf(FocusState& state, Vec3 target, float height, fl
     return focus;
 }
 
-float ThirdPersonCamera::LiftWanted(Vec3 focus, float want) const {
-    if (Rules::FirstPerson(Mode) || Sky01 > 0 || want < MinDistance || _cDist >= MinDistance) return 0;
-    // Over the obstacle first, then under what hangs above (an awning), nearer pitches before farther ones.
-    float best = 0, bestFree = _cDist;
-    for (float step = LiftStep; step <= MostLiftedPitch - LeastLiftedPitch; step += LiftStep) {
-        for (const float lift : {step, -step}) {
-            const float pitch = _cPitch + lift;
-            if (pitch > MostLiftedPitch + LiftStep / 2 || pitch < LeastLiftedPitch - LiftStep / 2) continue;
-            const Vec3 back = Euler(std::clamp(pitch, LeastLiftedPitch, MostLiftedPitch), _cYaw, 0) * Vec3(0, 0, -1);
-            const float free = ZqCameraCollision::Clearance(focus, back, want, ZqCameraCollision::Radius,
-                                                            ZqCameraCollision::Mask, SkipHit);
-            if (free >= MinDistance) return lift;
-            if (free > bestFree) best = lift, bestFree = free;
-        }
-    }
-    // Shut in on every side: the most room there is.
-    return best;
+void ThirdPersonCamera::HideTarget(NodeHandle target) {
+    if (target == _hidden) return;
+    if (_hidden) ZqHiddenReasons::Set(_hidden, HideReason::CameraInside, false);
+    _hidden = target;
+    if (_hidden) ZqHiddenReasons::Set(_hidden, HideReason::CameraInside, true);
 }
 
 void ThirdPersonCamera::Place(float k, float dt) {
@@ -211,19 +200,7 @@ void ThirdPersonCamera::Place(float k, float dt) {
     _col.Cur = _cDist;
     ZqCameraCollision::Step(_col, SkipHit, focus, back, want, jumped ? 1 : k, dt);
     _cDist = _col.Cur;
-    // A boom pulled in to nothing would put the camera in the back of the head: it rises over the obstacle
-    // instead, and sinks back as the boom behind grows again.
-    _lift += (LiftWanted(focus, want) - _lift) * k;
-    _placed = _cDist;
-    Vec3 boom = back;
-    if (std::abs(_lift) > 0.01f) {
-        rotation = Euler(std::clamp(_cPitch + _lift, LeastLiftedPitch, MostLiftedPitch), _cYaw, 0);
-        boom = rotation * Vec3(0, 0, -1);
-        const float free = ZqCameraCollision::Clearance(focus, boom, want, ZqCameraCollision::Radius,
-                                                        ZqCameraCollision::Mask, SkipHit);
-        _placed = std::max(_cDist, std::min(want, free));
-    }
-    Vec3 position = focus + boom * std::max(_placed, 0.0001f);
+    Vec3 position = focus + back * std::max(_cDist, 0.0001f);
     if (Sky01 > 0) {
         const float s = std::clamp(Sky01, 0.0f, 1.0f);
         const Quat skyRotation = Euler(Rules::SkyPitch, _skyYaw + Rules::SkyYawOffset, 0);
@@ -233,6 +210,10 @@ void ThirdPersonCamera::Place(float k, float dt) {
     }
     GetNode().SetPosition(position);
     GetNode().SetRotation(rotation);
+    // A wall or a counter right behind pulls the boom in nearer than the shortest the player can choose, and first
+    // person has none: there the camera stands inside the character's head and shoulders, whose inside would fill
+    // the screen, so the model is left out until the camera stands clear of it again.
+    HideTarget(glm::length(position - focus) < MinDistance - 0.001f ? Target : NodeHandle());
 }
 
 }  // namespace zq

@@ -45,11 +45,6 @@ public:
     static inline float FocusSmoothTime = 0.1f;
     static inline float FocusMaxLag = 24;
     static constexpr float FocusSnap = 60;
-    /// How far the camera rises over what stands behind its target, or sinks under what hangs over it, in steps,
-    /// when the boom is pulled in closer than the shortest: degrees of pitch per step, and the pitches it keeps to.
-    static constexpr float LiftStep = 10;
-    static constexpr float MostLiftedPitch = 80;
-    static constexpr float LeastLiftedPitch = -20;
     /// The input that mouse turning and zooming read; none reads no mouse.
     static inline const InputSystem* Input = nullptr;
     /// Hits that the boom goes through, such as the map's no-collision surfaces.
@@ -74,11 +69,8 @@ public:
     Vec3 FlatForward() const;
     Vec3 FlatRight() const;
     const ZqCameraCollision::State& Collision() const { return _col; }
-    /// Degrees by which the camera stands off its pitch (above it when positive), where an obstacle leaves no room
-    /// behind at the pitch itself.
-    float Lift() const { return _lift; }
-    /// The boom as placed this frame, along the lifted direction when the camera rises.
-    float PlacedDistance() const { return _placed; }
+    /// Whether the target's model is hidden because the camera stands inside it.
+    bool TargetHidden() const { return bool(_hidden); }
 
     void Turn(float degrees) { _tYaw += degrees; }
     void ZoomBy(float metres);
@@ -89,13 +81,14 @@ public:
     static Vec3 FocusOf(FocusState& state, Vec3 target, float height, float dt);
 
     void LateUpdate() override { Step(GetScene().Time.Delta); }
+    void OnDisable() override { HideTarget({}); }
     int Order() const override { return int(LateOrder::Camera); }
 
 private:
     void ReadMouse(float dt);
     void Place(float k, float dt);
-    /// The lift that gives the boom at least the shortest length behind `focus`, 0 when it needs none.
-    float LiftWanted(Vec3 focus, float want) const;
+    /// Hides `target`'s model, and shows again the one hidden before; none shows it alone.
+    void HideTarget(NodeHandle target);
 
     bool _rightOnGui = false;
     float _tYaw = 0, _tPitch = 40, _tDist = 6;
@@ -109,8 +102,8 @@ private:
     bool _skyAnchored = false;
     float _skyFovT = 0.6f, _skyFovC = 0.6f;
     FocusState _focus;
-    float _lift = 0;
-    float _placed = 0;
+    /// The target whose model the camera hides while it stands inside it.
+    NodeHandle _hidden;
     /// The target that the last frame placed the camera behind.
     uint64_t _placedFor = 0;
 };

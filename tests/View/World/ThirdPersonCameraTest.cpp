@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
+#include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
 #include "View/World/ThirdPersonCamera.h"
 
@@ -61,9 +62,12 @@ TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
     EXPECT_FALSE(_rig->Collision().Pulled);
 }
 
-// A counter right behind the target leaves no room for the boom: rather than sit in the back of the head, the camera
-// rises over it to the shortest boom at least, still looking at the focus, and comes down again once it is gone.
-TEST_F(ThirdPersonCameraTest, RisesOverWhatLeavesNoRoomBehindAndComesDownWhenItGoes) {
+// A counter right behind the target leaves the boom no room: the camera stands where the wall lets it, nearer than the
+// shortest boom, inside the character, whose model is left out meanwhile; once the counter is gone the boom grows
+// back and the model shows again.
+TEST_F(ThirdPersonCameraTest, InsideItsTargetTheCameraHidesTheModelUntilTheBoomGrowsBack) {
+    const NodeHandle body = _target->CreateChild("body");
+    const Handle<Renderer> renderer = body->Add<MeshRenderer>();
     const NodeHandle counter = _engine.GetScene().Create("counter");
     counter->SetPosition({0, 1.4f, -0.6f});
     counter->Add<BoxCollider>(Vec3(0), Vec3(20, 1, 0.5f));
@@ -72,18 +76,26 @@ TEST_F(ThirdPersonCameraTest, RisesOverWhatLeavesNoRoomBehindAndComesDownWhenItG
     Step(30);
     const Vec3 focus = _target->Position() + Axis::Up * _rig->HeightOffset();
     const Vec3 camera = _rig->GetNode().Position();
-    EXPECT_LT(_rig->CurrentDistance(), 0.5f) << "the boom behind is pulled in";
-    EXPECT_GT(_rig->Lift(), 0);
-    EXPECT_GE(glm::length(camera - focus), _rig->MinDistance - 1e-3f) << "never closer than the shortest boom";
-    EXPECT_GT(camera.y, 1.9f + ZqCameraCollision::Radius) << "above the counter";
-    EXPECT_GT(glm::dot(_rig->GetNode().Forward(), glm::normalize(focus - camera)), 0.999f);
+    EXPECT_LT(_rig->CurrentDistance(), 0.5f) << "the boom is pulled in";
+    EXPECT_NEAR(glm::length(camera - focus), _rig->CurrentDistance(), 1e-3f) << "along the boom, at its pitch";
+    EXPECT_LT(camera.z, -0.05f) << "behind the focus, short of the counter";
+    EXPECT_TRUE(_rig->TargetHidden());
+    EXPECT_TRUE(renderer->ForcedOff) << "the inside of the head would fill the screen";
 
     counter->Destroy();
     _engine.Frames(1);
     Step(400);
-    EXPECT_NEAR(_rig->Lift(), 0, 0.01f);
     EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
-    EXPECT_NEAR(glm::length(_rig->GetNode().Position() - focus), 6, 0.02f);
+    EXPECT_FALSE(_rig->TargetHidden());
+    EXPECT_FALSE(renderer->ForcedOff);
+
+    // A boom at the shortest, as camera mode 3 keeps it, stands clear of the character.
+    _rig->SetDistance(_rig->MinDistance);
+    Step(2);
+    EXPECT_FALSE(renderer->ForcedOff);
+    _rig->SetEnabled(false);
+    _rig->SetDistance(0.3f);
+    EXPECT_FALSE(renderer->ForcedOff);
 }
 
 TEST_F(ThirdPersonCameraTest, ModesForceTheirValuesAndDragTurns) {

@@ -1,5 +1,6 @@
-// The camera as the player meets it in the running client: beside the market stalls of the home town it keeps its
-// distance from the character instead of falling into the back of its head, the sky camera rises over the town, also
+// The camera as the player meets it in the running client: beside the market stalls of the home town, where the boom
+// behind is pulled in to the counter, the character that the camera then stands in is left out of the picture instead
+// of filling it with the inside of its head and shoulders, the sky camera rises over the town, also
 // from under a tree, and a portal trip does not bring the camera in close on the next map.
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Physics/Physics.h"
+#include "Engine/Render/Renderer.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "RoadWalks.h"
@@ -48,10 +50,18 @@ bool SkyCameraUp(ZqGameApp& app, const char* fault) {
     return true;
 }
 
+/// Whether the character's model is drawn (`drawn`), or none of it is; a weapon in its holster may be left out.
+bool AvatarDrawn(ZqGameApp& app, bool drawn) {
+    const auto parts = app.World()->Avatar()->GetNode().GetAllInChildren<Renderer>(Search::All);
+    const auto off = [](const Handle<Renderer>& part) { return part->ForcedOff; };
+    return !parts.empty() && (drawn ? !std::ranges::all_of(parts, off) : std::ranges::all_of(parts, off));
+}
+
 /// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
-/// camera looks: the boom behind is pulled in, and the camera finds a pitch with the shortest boom or more. Alt+S then
-/// lifts the sky camera high over the town and Alt+S again brings it back.
-TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises) {
+/// camera looks: the boom behind is pulled in nearer than the shortest, where the camera stands inside her, and her
+/// model is left out. Alt+S then lifts the sky camera high over the town, where she shows again, and Alt+S again
+/// brings it back.
+TEST(CameraSightRoad, BesideAStallTheCameraLeavesOutTheCharacterItStandsInAndTheSkyCameraRises) {
     for (const char* size : {"1280x720", "1024x640"}) {
         LocalServer server;
         PlayRoad road(server, "camstall", size);
@@ -62,8 +72,8 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
                   [&](ZqGameApp& app) {
                       const ThirdPersonCamera& rig = *app.World()->CamRig();
                       EXPECT_LT(rig.CurrentDistance(), rig.MinDistance) << "the stall stands right behind";
-                      EXPECT_GE(Boom(app), rig.MinDistance - 0.01f) << "no camera in the back of the head";
-                      EXPECT_NE(rig.Lift(), 0);
+                      EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << "the camera on its boom";
+                      EXPECT_TRUE(AvatarDrawn(app, false)) << "the inside of her head fills the screen";
                       PlayRoad::Shot(Format("camera-stall-{0}.png", size));
                       SkyKey(hand);
                       return true;
@@ -72,6 +82,7 @@ TEST(CameraSightRoad, BesideAStallTheCameraKeepsItsDistanceAndTheSkyCameraRises)
             .Then("the sky camera up over the town",
                   [&](ZqGameApp& app) {
                       if (!SkyCameraUp(app, "the open sky over the stall")) return false;
+                      EXPECT_TRUE(AvatarDrawn(app, true)) << "seen from the sky";
                       PlayRoad::Shot(Format("sky-camera-{0}.png", size));
                       SkyKey(hand);
                       return true;

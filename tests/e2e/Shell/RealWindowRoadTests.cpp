@@ -11,8 +11,10 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Text/ZqLang.h"
 #include "PlayRoad.h"
+#include "Pointing.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Options/ZqDisplayPage.h"
@@ -264,6 +266,51 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
             PlayRoad::Shot("real-display-uk-1280.png");
             return true;
         });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The player clicks the nearest NPC and his dialog opens on her arrival; a first Esc, pressed as soon as it shows,
+/// closes it, and a second drops his name frame at the top of the screen.
+TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
+    LocalServer server;
+    PlayRoad road(server, "realesc", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    EntityRef npc;
+    road.Then("the nearest NPC clicked",
+              [&](ZqGameApp& app) {
+                  for (const EntityRef& e : app.Login()->Model.Entities()) {
+                      if (e->Kind != ObjKind::Npc) continue;
+                      if (!npc || glm::distance(e->Pos, app.Local()->Pos) < glm::distance(npc->Pos, app.Local()->Pos))
+                          npc = e;
+                  }
+                  const std::optional<Vec2> at = npc ? OnScreen(app, npc) : std::nullopt;
+                  if (!at) return false;
+                  ClickOn(OnDesk(*at));
+                  return true;
+              })
+        .Then("his dialog, and Esc as soon as it shows",
+              [&](ZqGameApp& app) {
+                  if (!app.Hud->NpcDialog || !app.Hud->NpcDialog->DialogOpen()) return false;
+                  EXPECT_EQ(app.Login()->Combat.Target, npc);
+                  TapOverTheWorld("Escape");
+                  return true;
+              })
+        .Then("the dialog closed", Until([](ZqGameApp& app) { return !app.Hud->NpcDialog->DialogOpen(); }))
+        .Then("Esc again",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(app.Hud->NpcDialog->DialogOpen());
+                  EXPECT_EQ(app.Login()->Combat.Target, npc) << "the first Esc closes only the dialog";
+                  TapOverTheWorld("Escape");
+                  return true;
+              })
+        .Then("his frame dropped", Until([](ZqGameApp& app) { return !app.Login()->Combat.Target; }))
+        .Then("no target", [&](ZqGameApp& app) {
+            EXPECT_FALSE(app.Login()->Combat.Target) << "Esc leaves the NPC's frame at the top of the screen";
+            PlayRoad::Shot("real-esc-1280.png");
+            return true;
+        });
+    road.Patience = 90;
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
