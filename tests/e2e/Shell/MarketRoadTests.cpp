@@ -1,0 +1,239 @@
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/ShopWindowFeature.h"
+#include "App/Features/TradeWindowFeature.h"
+#include "Base/Format.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "PlayRoad.h"
+#include "PlayableKit.h"
+#include "Support/Engine/BareDisplay.h"
+#include "Support/e2e/RealDesk.h"
+#include "Support/server/PlayedClient.h"
+#include "UI/Common/ZqHeldKinds.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+/// Where a point of the client's picture (pixels from its bottom left) lies on the display, from its top left.
+Vec2i OnDesk(Vec2 pixel) {
+    const Window& window = Engine::Current().GetWindow();
+    const Vec2i at = window.Position().value_or(Vec2i(0));
+    return {at.x + int(pixel.x), at.y + window.Size().y - int(pixel.y)};
+}
+
+Vec2i OnDesk(const Element& element) {
+    return OnDesk(element.ScreenRect().Center());
+}
+
+/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive: the
+/// clicks go through the display server, so the frame that reads them is only known to come soon after `Send`.
+PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
+    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
+        if (!settled(app) && ++frames < 120) return false;
+        frames = 0;
+        return true;
+    };
+}
+
+/// Whether the system lines hold `text`.
+bool Told(ZqGameApp& app, std::string_view text) {
+    return std::ranges::any_of(app.Login()->Combat.System, [text](const std::string& line) { return line == text; });
+}
+
+/// The client in a real window, at a size of the test's parameter, against the local server with a second player
+/// beside it; the mouse and the keys come through the display server, as a player's do.
+class MarketRoad : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!_display.Up()) GTEST_SKIP() << "no Xvfb to give the client a display";
+        ASSERT_TRUE(_desk.Open()) << "the display has no XTest";
+    }
+
+    /// A click at the middle of an element, handed to the client at once.
+    void ClickOn(const Element& element) {
+        _desk.MoveTo(OnDesk(element));
+        _desk.Click();
+        _desk.Send();
+    }
+
+    std::string Size() const { return GetParam(); }
+
+    BareDisplay _display{"1280x720x24"};
+    RealDesk _desk{_display.Up() ? _display.Name() : std::string()};
+};
+
+/// A trade with money by the mouse: the partner asks, a click on the bag's money lines leaves the character where it
+/// stands, Confirm before the lock tells what comes first, a bet typed into the trade's money field, the lock button
+/// and Confirm move the money, and both purses agree with the server's.
+TEST_P(MarketRoad, MoneyGoesIntoATradeByItsFieldAndConfirmFirstAsksForTheLock) {
+    LocalServer server;
+    PlayedClient bob(server);
+    bob.EnterWorld("bobtrade", "pw", "Bob");
+    PlayRoad road(server, "mtrade" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto trade = [](ZqGameApp& app) -> Step4Trade& { return app.Login()->Step4.Trade; };
+    const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
+    const auto along = [&bob](PlayRoad::Step step) {
+        return [&bob, step = std::move(step)](ZqGameApp& app) mutable { return bob.Frame(), step(app); };
+    };
+    glm::vec3 stood{0};
+    road.Then("Bob in view and money in the purse", along([&](ZqGameApp& app) {
+                  if (!app.Login()->Model.TryGet(ObjKind::Player, bob.Session.AvatarSerial)) return false;
+                  if (app.Login()->Step3.Rizazi == 0) server.Command("/gm as Marta show me the rizazi 1000");
+                  return app.Login()->Step3.Rizazi == 1000;
+              }))
+        .Then("Bob asks for a trade, which is answered yes", along([&](ZqGameApp& app) {
+                  if (!trade(app).Asked) {
+                      if (!bob.Exchange.Trade.Asked && !bob.Exchange.Trade.Trading)
+                          bob.Exchange.Trade.AskTrade(app.Login()->Session.Base.ZoneIndex,
+                                                      app.Login()->Session.AvatarSerial, "Marta", false);
+                      return false;
+                  }
+                  return trade(app).AnswerTrade(true);
+              }))
+        .Then("the trade and the bag are open; the bag's money lines are clicked", along([&](ZqGameApp& app) {
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  if (!window(app) || !window(app)->TradeVisible() || !windows->InventoryVisible()) return false;
+                  stood = app.Local()->Pos;
+                  ClickOn(windows->InventoryWindow()->Rect("money_band"));
+                  return true;
+              }))
+        .Then("clicked", along(Until([](ZqGameApp&) { return false; })))
+        .Then("the character stands; Confirm is clicked before the lock", along([&](ZqGameApp& app) {
+                  EXPECT_FALSE(app.Local()->Moving()) << "a click on a window walked the character";
+                  EXPECT_LT(glm::distance(app.Local()->Pos, stood), 0.5f);
+                  ClickOn(*window(app)->ConfirmButton());
+                  return true;
+              }))
+        .Then("Confirm tells that the lock comes first",
+              along(Until([](ZqGameApp& app) { return Told(app, ZqStep3Data::Text(459)); })))
+        .Then("the money field is clicked and a bet typed", along([&](ZqGameApp& app) {
+                  EXPECT_TRUE(Told(app, ZqStep3Data::Text(459)));
+                  EXPECT_EQ(ZqStep3Data::Text(459).find("cancelled"), std::string::npos)
+                      << "an early Confirm cancels nothing: " << ZqStep3Data::Text(459);
+                  EXPECT_FALSE(trade(app).OkSent);
+                  ClickOn(window(app)->RizaziBet().GetElement());
+                  _desk.Type("150");
+                  _desk.Send();
+                  return true;
+              }))
+        .Then("typed", along(Until([&](ZqGameApp& app) {
+                  return window(app)->RizaziBet().Text().find("150") != std::string::npos;
+              })))
+        .Then("the lock button is clicked", along([&](ZqGameApp& app) {
+                  PlayRoad::Shot("market-trade-bet-" + Size() + ".png");
+                  ClickOn(*window(app)->LockButton());
+                  return true;
+              }))
+        .Then("locked with the bet; Bob locks too", along([&](ZqGameApp& app) {
+                  if (!trade(app).Locked) return false;
+                  EXPECT_EQ(trade(app).BetRizazi, 150u);
+                  return bob.Exchange.Trade.Lock(0, 0);
+              }))
+        .Then("both locked; Confirm is clicked", along([&](ZqGameApp& app) {
+                  if (!trade(app).LockConfirmed || !trade(app).PartnerLocked) return false;
+                  PlayRoad::Shot("market-trade-locked-" + Size() + ".png");
+                  ClickOn(*window(app)->ConfirmButton());
+                  return true;
+              }))
+        .Then("Bob confirms; the money moves", along([&](ZqGameApp& app) {
+                  if (trade(app).OkSent && bob.Exchange.Trade.Trading && !bob.Exchange.Trade.OkSent)
+                      bob.Exchange.Trade.Confirm();
+                  return !trade(app).Trading && app.Login()->Step3.Rizazi == 850 && bob.Character.Rizazi == 150;
+              }));
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The quantity box of a stacking good at the merchant's: a click into the box and the amount typed there give that
+/// amount, not the box's offer with the digits added to it, and OK puts that many on the cursor.
+TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTaken) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "mshop" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    Purchase potions{.Item = ItemCoded(server, "ipbhp01")};
+    const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
+    const auto box = [] {
+        return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open() ? ZqUiKit::LastQuantity : nullptr;
+    };
+    int k = -1;
+    road.Then("to the merchant", [&](ZqGameApp& app) { return potions.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return potions.Talking(app); })
+        .Then("the potions are clicked in the shop",
+              [&](ZqGameApp& app) {
+                  ZqShopWindow* window = shop(app);
+                  if (!window || !window->ShopVisible() || window->ShopStore() != potions.Npc->StoreIndex) return false;
+                  const auto& goods = window->Goods();
+                  const auto good =
+                      std::ranges::find(goods, static_cast<uint32_t>(potions.Number), &ZqShopWindow::Good::Serial);
+                  k = static_cast<int>(good - goods.begin());
+                  if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
+                  ClickOn(*window->SlotRect(k));
+                  return true;
+              })
+        .Then("the quantity box offers what the purse buys; a click into its field",
+              Until([&](ZqGameApp&) { return box() != nullptr; }))
+        .Then("clicked into the box's field and 10 typed",
+              [&](ZqGameApp&) {
+                  if (!box()) {
+                      PlayRoad::Shot("market-quantity-none-" + Size() + ".png");
+                      ADD_FAILURE() << "no quantity box";
+                      return true;
+                  }
+                  EXPECT_GT(box()->Value, 10) << "the purse buys more than ten";
+                  PlayRoad::Shot("market-quantity-offer-" + Size() + ".png");
+                  ClickOn(box()->Field->GetElement());
+                  _desk.Type("10");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed", Until([&](ZqGameApp&) { return !box() || box()->Field->Text() == "10"; }))
+        .Then("the box holds 10; OK",
+              [&](ZqGameApp&) {
+                  if (!box()) {
+                      ADD_FAILURE() << "the quantity box closed";
+                      return true;
+                  }
+                  EXPECT_EQ(box()->Field->Text(), "10");
+                  EXPECT_EQ(box()->Value, 10);
+                  PlayRoad::Shot("market-quantity-" + Size() + ".png");
+                  ClickOn(box()->Root->Child(5));
+                  return true;
+              })
+        .Then("potions on the cursor", Until([](ZqGameApp& app) {
+                  return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held() != nullptr;
+              }))
+        .Then("ten of them, as typed", [](ZqGameApp& app) {
+            const auto* good =
+                dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
+            EXPECT_TRUE(good && good->Amount == 10) << (good ? good->Amount : -1);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MarketRoad, testing::Values("1280x720", "1024x640"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('x'));
+                         });
+
+}  // namespace
+}  // namespace zq
