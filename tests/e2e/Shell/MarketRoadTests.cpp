@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
+#include "App/Features/AuctionFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
+#include "Game/Auction/ZqAuction.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
@@ -21,8 +27,10 @@
 #include "Support/e2e/RealDesk.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Common/ZqHeldKinds.h"
+#include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -225,6 +233,105 @@ TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTak
             const auto* good =
                 dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
             EXPECT_TRUE(good && good->Amount == 10) << (good ? good->Amount : -1);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The auction by the mouse: Cid lists an ingot; at the broker, Browse, Marta opens the division list, picks the ore
+/// division, whose class and sub-class lists name the ingots' shelf, searches and finds Cid's listing.
+TEST_P(MarketRoad, AnIngotListedByAnotherPlayerIsFoundByTheFiltersAtTheBroker) {
+    constexpr uint8_t Resources = 18;
+    LocalServer server;
+    HeadlessClient cid(server);
+    cid.EnterWorld("cidbrowse", "pw", "Cid");
+    ASSERT_EQ(server.Command(Format("/auction seed Cid 1 {0} 0 1 100", Resources)), "listed 1");
+    PlayRoad road(server, "mbrow" + Size().substr(0, 4), Size());
+    int browse = -1;
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto windows = [](ZqGameApp& app) { return FeatureOf<AuctionFeature>(*app.OfLogin()).Windows(); };
+    const auto auction = [](ZqGameApp& app) -> ZqAuction& {
+        return FeatureOf<AuctionFeature>(*app.OfLogin()).Auction();
+    };
+    const auto entry = [](ZqDropdown* combo, std::string_view text) -> Element* {
+        Element* list = combo ? combo->List() : nullptr;
+        Element* content = list ? list->Find("view/content") : nullptr;
+        for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+            const Element* label = content->Child(i).Find("label");
+            if (label && label->As<Label>() && label->As<Label>()->Text() == text) return &content->Child(i);
+        }
+        return nullptr;
+    };
+    // Opens drop-down `which` by a click on its head, and picks the entry that reads `text`.
+    const auto pick = [&](int which, std::string text) {
+        return std::vector<std::pair<std::string, PlayRoad::Step>>{
+            {"the head of list " + std::to_string(which) + " clicked",
+             [&, which](ZqGameApp& app) {
+                 ClickOn(*windows(app)->Combo(which)->Head.Get());
+                 return true;
+             }},
+            {"list " + std::to_string(which) + " opens",
+             Until([&, which](ZqGameApp& app) { return windows(app)->Combo(which)->IsOpen(); })},
+            {"\"" + text + "\" picked",
+             [&, which, text](ZqGameApp& app) {
+                 PlayRoad::Shot(Format("market-auction-list{0}-{1}.png", which, Size()));
+                 Element* list = windows(app)->Combo(which)->List();
+                 Element* content = list ? list->Find("view/content") : nullptr;
+                 EXPECT_NE(content, nullptr) << "list " << which << " is not open";
+                 for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+                     const Element* label = content->Child(i).Find("label");
+                     EXPECT_TRUE(label && !label->As<Label>()->Text().empty())
+                         << "list " << which << " has a blank row " << i;
+                 }
+                 Element* row = entry(windows(app)->Combo(which), text);
+                 EXPECT_NE(row, nullptr) << "list " << which << " has no \"" << text << "\"";
+                 if (row) ClickOn(*row);
+                 return true;
+             }},
+            {"picked", Until([&, which](ZqGameApp& app) { return !windows(app)->Combo(which)->IsOpen(); })},
+        };
+    };
+    road.Then("to the broker and its Browse", [&](ZqGameApp& app) {
+        cid.Pump();
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
+            if (!store) continue;
+            for (const int32_t code : store->menu)
+                if (ZqNpcMenu::ActionOf(code) == NpcAction::AuctionBuy)
+                    return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial)) &&
+                           (browse = code, true);
+        }
+        return false;
+    });
+    road.Then("Browse pressed", [&](ZqGameApp& app) {
+        cid.Pump();
+        return app.App.Commands.Run(Command::NpcMenu, browse);
+    });
+    road.Then("the buy window opens", [&](ZqGameApp& app) {
+        cid.Pump();
+        return windows(app) && windows(app)->BuyOpen() && auction(app).Options.has_value();
+    });
+    for (auto& [step, run] : pick(0, ZqStep3Data::Text(1652)))
+        road.Then(step, run);
+    for (auto& [step, run] : pick(1, ZqStep3Data::Text(1928)))
+        road.Then(step, run);
+    for (auto& [step, run] : pick(2, "Iron Ingot"))
+        road.Then(step, run);
+    road.Then("Search clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(windows(app)->SearchButtonEnabled());
+                  ClickOn(*windows(app)->SearchButton());
+                  return true;
+              })
+        .Then("Cid's ingot is on the page", Until([&](ZqGameApp& app) {
+                  const AuctionPage* page = auction(app).ShownPage();
+                  return page && !page->Items.empty();
+              }))
+        .Then("it reads Iron Ingot at 100", [&](ZqGameApp& app) {
+            PlayRoad::Shot("market-auction-found-" + Size() + ".png");
+            EXPECT_EQ(windows(app)->RowName(0).value_or(""), "Iron Ingot");
+            EXPECT_EQ(windows(app)->RowPrice(0).value_or(""), "100 " + windows(app)->Currency());
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
