@@ -6,6 +6,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/MailFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/ShopWindowFeature.h"
@@ -21,16 +22,22 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqChat.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
+#include "Pointing.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Common/ZqHeldKinds.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -332,6 +339,155 @@ TEST_P(MarketRoad, AnIngotListedByAnotherPlayerIsFoundByTheFiltersAtTheBroker) {
             PlayRoad::Shot("market-auction-found-" + Size() + ".png");
             EXPECT_EQ(windows(app)->RowName(0).value_or(""), "Iron Ingot");
             EXPECT_EQ(windows(app)->RowPrice(0).value_or(""), "100 " + windows(app)->Currency());
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// A whisper and the player menu by the mouse and keys: "/w NAME text" whispers to a player named w, so the system
+/// lines say that there is no such player rather than that he blocks whispers; "/NAME text" reaches Bob; a right click
+/// on Bob opens his character menu.
+TEST_P(MarketRoad, AWhisperToNoSuchPlayerIsToldAndARightClickOpensThePlayersMenu) {
+    LocalServer server;
+    HeadlessClient bob(server);
+    bob.EnterWorld("bobsocial", "pw", "Bob");
+    PlayRoad road(server, "msoc" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    EntityRef other;
+    const auto chatFocused = [](ZqGameApp& app) { return app.Hud->Chat->Input && app.Hud->Chat->Input->IsFocused(); };
+    // Enter over the world opens the chat line; the line is typed and sent by Enter.
+    const auto say = [&](std::string line) {
+        return std::vector<std::pair<std::string, PlayRoad::Step>>{
+            {"Enter opens the chat line for \"" + line + "\"",
+             [&](ZqGameApp& app) {
+                 bob.Pump();
+                 _desk.MoveTo(OnDesk(Vec2(app.Hud->Chat->Input->GetElement().ScreenRect().Center().x, 300)));
+                 _desk.Tap("Return");
+                 _desk.Send();
+                 return true;
+             }},
+            {"the chat line takes the keys", Until(chatFocused)},
+            {"\"" + line + "\" typed and sent",
+             [&, line](ZqGameApp& app) {
+                 EXPECT_TRUE(chatFocused(app));
+                 app.Hud->Chat->Input->SetText("", false);
+                 // The hands type letters, digits and spaces; the slash is a key of its own.
+                 _desk.Tap("slash");
+                 _desk.Type(line.substr(1));
+                 _desk.Tap("Return");
+                 _desk.Send();
+                 return true;
+             }},
+        };
+    };
+    road.Then("Bob in view", [&](ZqGameApp& app) {
+        bob.Pump();
+        for (const EntityRef& entity : app.Login()->Model.Entities())
+            if (entity->Kind == ObjKind::Player && entity->Name == "Bob") other = entity;
+        return other != nullptr;
+    });
+    for (auto& [step, run] : say("/w Bob hello"))
+        road.Then(step, run);
+    road.Then("the system lines tell that no such player is in the world",
+              Until([](ZqGameApp& app) { return Told(app, ZqLang::T(900054, "No such player.")); }));
+    road.Then("no word of blocking", [&](ZqGameApp& app) {
+        EXPECT_TRUE(Told(app, ZqLang::T(900054, "No such player.")));
+        EXPECT_FALSE(Told(app, ZqLang::T(900053, "The player blocks whispers.")));
+        PlayRoad::Shot("market-whisper-" + Size() + ".png");
+        return true;
+    });
+    for (auto& [step, run] : say("/Bob hello"))
+        road.Then(step, run);
+    road.Then("Bob hears the whisper", [&](ZqGameApp&) {
+        bob.Pump();
+        return std::ranges::any_of(bob.Packets, [](const auto& packet) {
+            const auto line = ZqChat::TryParse(packet.first, ByteView(packet.second.data(), packet.second.size()));
+            return line && line->Text == "hello";
+        });
+    });
+    road.Then("Bob is right-clicked", [&, frames = 0](ZqGameApp& app) mutable {
+        bob.Pump();
+        app.Hud->BlurChat();
+        const std::optional<Vec2> at = OnScreen(app, other);
+        if (!at && ++frames < 600) return false;
+        EXPECT_TRUE(at) << "Bob is not to be seen";
+        if (!at) return true;
+        _desk.MoveTo(OnDesk(*at));
+        _desk.Click(3);
+        _desk.Send();
+        return true;
+    });
+    road.Then("his menu opens", Until([](ZqGameApp& app) { return app.Hud->Menus->CharMenuOpen(); }));
+    road.Then("it is his", [&](ZqGameApp& app) {
+        EXPECT_TRUE(app.Hud->Menus->CharMenuOpen()) << "a right click on a player opens no menu";
+        EXPECT_EQ(app.Login()->Combat.Target, other);
+        PlayRoad::Shot("market-menu-" + Size() + ".png");
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character's first mail, by the mouse and keys: the mailbox by its key, Write, a receiver, a title and a text
+/// typed and Send; the fee refused for want of gold names the townsman who sells gold.
+TEST_P(MarketRoad, ANewCharactersMailForWantOfGoldSaysWhereGoldComesFrom) {
+    LocalServer server;
+    PlayRoad road(server, "mmail" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+    const auto typeInto = [&](const char* id, std::string text) {
+        return [&, id, text](ZqGameApp& app) {
+            ClickOn(mail(app)->WriteField(id)->GetElement());
+            _desk.Type(text);
+            _desk.Send();
+            return true;
+        };
+    };
+    const auto holds = [&](const char* id, std::string text) {
+        return Until([&, id, text](ZqGameApp& app) { return mail(app)->WriteField(id)->Text() == text; });
+    };
+    road.Then("the mailbox by its key",
+              [&](ZqGameApp& app) {
+                  if (!road.Log.Has("(58,3) mail list") || !app.Hud || !app.Hud->Visible()) return false;
+                  EXPECT_EQ(app.Login()->Step3.Gold, 0u) << "a new character has no gold";
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("k");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("its Write clicked",
+              [&](ZqGameApp& app) {
+                  if (!mail(app) || !mail(app)->ListOpen()) return false;
+                  ClickOn(*mail(app)->ListButton("write_button"));
+                  return true;
+              })
+        .Then("the receiver typed",
+              [&](ZqGameApp& app) { return mail(app)->WriteOpen() && typeInto("receiver", "Bob")(app); })
+        .Then("typed the receiver", holds("receiver", "Bob"))
+        .Then("the title typed", typeInto("mail_title", "Hello"))
+        .Then("typed the title", holds("mail_title", "Hello"))
+        .Then("the text typed", typeInto("content", "A first letter"))
+        .Then("typed the text", holds("content", "A first letter"))
+        .Then("Send clicked",
+              [&](ZqGameApp& app) {
+                  ClickOn(*mail(app)->WriteButton("send_button"));
+                  return true;
+              })
+        .Then("the fee is refused", Until([](ZqGameApp& app) {
+                  return std::ranges::any_of(app.Login()->Combat.System, [](const std::string& line) {
+                      return line.starts_with("Sending costs 5 gold");
+                  });
+              }))
+        .Then("and the refusal names the exchange that gives gold", [&](ZqGameApp& app) {
+            const auto line = std::ranges::find_if(app.Login()->Combat.System, [](const std::string& said) {
+                return said.starts_with("Sending costs 5 gold");
+            });
+            EXPECT_NE(line, app.Login()->Combat.System.end());
+            if (line != app.Login()->Combat.System.end())
+                EXPECT_NE(line->find("Armorsmith"), std::string::npos) << *line;
+            PlayRoad::Shot("market-mail-" + Size() + ".png");
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
