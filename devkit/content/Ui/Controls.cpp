@@ -49,6 +49,38 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     }
 }
 
+/// Sunken fields on a panel, where the client puts a line that the player types into: each [x, y, w, h] of `wells`,
+/// at the pack's own size.
+void Wells(Sketch& s, const Json& wells, float z) {
+    for (const Json& well : wells.Items()) {
+        const vec2 at(well[0].ToFloat() * z, well[1].ToFloat() * z),
+            half(well[2].ToFloat() * z / 2, well[3].ToFloat() * z / 2);
+        s.Fill(Box(at + half, half, 3 * z), {.Top = vec4(Night * 0.35f, 0.95f),
+                                             .Bottom = vec4(Night * 0.6f, 0.95f),
+                                             .Line = vec4(Brass * 0.8f, 1),
+                                             .LineWidth = 1.2f * z});
+    }
+}
+
+/// A padlock in the middle of a button, shut in its "on" state and open otherwise: the button that locks an offer.
+void Padlock(Sketch& s, vec2 size, bool shut, float z) {
+    const vec2 c = size / 2.0f;
+    const float h = size.y * 0.2f, w = h * 1.25f;
+    const Ink metal{.Top = vec4(Rgb(0xFFE9A8), 1),
+                    .Bottom = vec4(Rgb(0xD9A441), 1),
+                    .Line = vec4(Rgb(0x5A3A12), 1),
+                    .LineWidth = 1.0f * z};
+    // The shackle: an arch over the body, raised and set aside when open.
+    const vec2 arch = c + vec2(shut ? 0 : w * 0.5f, shut ? -h * 0.9f : -h * 1.5f);
+    const float r = w * 0.62f, top = c.y - h * 0.5f;
+    s.Fill(Cut(Ring(arch, r, 1.1f * z), Box(arch + vec2(0, w), vec2(w, w))), Solid(Rgb(0xFFE9A8)));
+    s.Fill(Capsule(arch + vec2(r, 0), vec2(arch.x + r, top + h * 0.2f), 1.1f * z), Solid(Rgb(0xFFE9A8)));
+    s.Fill(Capsule(arch - vec2(r, 0), vec2(arch.x - r, shut ? top + h * 0.2f : arch.y + h * 0.3f), 1.1f * z),
+           Solid(Rgb(0xFFE9A8)));
+    s.Fill(Box(c + vec2(0, h * 0.35f), vec2(w, h * 0.85f), 1.5f * z), metal);
+    s.Fill(Circle(c + vec2(0, h * 0.3f), 1.1f * z), Solid(Rgb(0x5A3A12)));
+}
+
 /// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments and, in a strip of
 /// 18, then the percent sign, the point, the slash, the colon, the letters A, P and M and the minus sign, in the order
 /// that the interface cuts them.
@@ -456,8 +488,10 @@ Image DrawControl(const Json& frame, std::string_view state) {
     }
     if (style == "panel") {
         Panel(s, size, ColourOf(frame["colour"], Night));
+        Wells(s, frame["wells"], z);
     } else if (style == "button" || style == "tab") {
         Button(s, size, ColourOf(frame["colour"], style == "tab" ? Dusk : Accent), state);
+        if (frame.Str("mark", "") == "padlock") Padlock(s, size, state == "on", z);
     } else if (style == "slot") {
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 0.95f),
                                                          .Bottom = vec4(Dusk, 0.95f),

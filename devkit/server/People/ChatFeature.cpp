@@ -140,9 +140,10 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
         case ChatChannel::Circle: _world.ToWatchers(speaker, line, true); break;
         case ChatChannel::Whisper: {
             ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
-            // A player who blocks whispers is, to the speaker, a player who is not there.
+            // A player who blocks whispers is, to the speaker, a player who is not there: the answer's code 0 says
+            // no such player, where any other would tell the speaker that he is blocked.
             if (!to || !to->InWorld() || (to->WhispersBlocked && to != &speaker)) {
-                peer.Send(_chat_far_failure_zocl{.byRetCode = 1});
+                peer.Send(_chat_far_failure_zocl{.byRetCode = 0});
                 return;
             }
             to->Link.Send(line);

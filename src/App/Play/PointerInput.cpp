@@ -273,6 +273,26 @@ void PointerInput::Mouse() {
         if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
     }
     if (!mouse.Held[0]) GroundHold = false;
+    RightClick(mouse);
+}
+
+void PointerInput::RightClick(const MouseState& mouse) {
+    // Farther than this and the press was a drag that turned the camera.
+    constexpr float Slack = 4;
+    constexpr int Right = 1;
+    if (mouse.Pressed[Right]) {
+        const bool overUi = OverGui(mouse.Position) || _app.Queries.Any(Query::PointerOverHud);
+        _rightFrom = overUi ? std::nullopt : std::optional(mouse.Position);
+    }
+    if (!mouse.Released[Right] || !_rightFrom) return;
+    const bool still = glm::distance(*_rightFrom, mouse.Position) <= Slack;
+    _rightFrom.reset();
+    if (!still || _scopes.Login()->Combat.Dead) return;
+    const EntityRef entity = PickObject(mouse.Position);
+    ZqHud* hud = _scopes.Hud();
+    if (!entity || entity->Kind != ObjKind::Player || !hud) return;
+    _scopes.Login()->Combat.Select(entity);
+    hud->Menus->OpenCharMenu(entity.get());
 }
 
 bool PointerInput::OverGui(Vec2 at) const {

@@ -18,6 +18,7 @@ class KeyLog;
 class ScopeHost;
 class ViewOptions;
 struct AppContext;
+struct MouseState;
 
 /// The in-world input step: the orbit camera's keys, walking by keys and by the mouse, world presses and the
 /// entry points for clicks on the ground and on entities. The controller owns one and runs `HandleInput` each
@@ -72,6 +73,9 @@ private:
     void Camera(float dt, bool keyboardScheme);
     void Movement(bool keyboardScheme);
     void Mouse();
+    /// A right click on another player, pressed and let go over the world without turning the camera, opens the
+    /// character menu as a click with Ctrl does.
+    void RightClick(const MouseState& mouse);
     void Touches();
     bool OverGui(Vec2 at) const;
     ZqCursor::State CursorFor(const EntityRef& entity) const;
@@ -92,6 +96,8 @@ private:
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
     int64_t _cursorFrame = 0;
+    /// Where the right button went down over the world, while it is down.
+    std::optional<Vec2> _rightFrom;
 };
 
 }  // namespace zq

@@ -35,6 +35,7 @@ InputField::InputField(Element& element, Element& text, Element* placeholder)
     ElementHandlers& on = element.On();
     on.Press = [this](PointerEvent& event) {
         if (!_focused) Activate();
+        if (SelectsWhole) return SelectAll();
         const InputSystem* input = CanvasSystem::Current().Input();
         SetCaret(IndexAt(event.Position), input && input->Shift());
     };
@@ -126,6 +127,7 @@ void InputField::Activate() {
     canvases.Events().Focus(&_element);
     if (InputSystem* input = canvases.Input()) input->SetTextInput(true);
     _caret = _anchor = _characters.size();
+    if (SelectsWhole) _anchor = 0;
     Refresh();
 }
 

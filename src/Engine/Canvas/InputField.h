@@ -40,6 +40,9 @@ public:
     bool ReadOnly = false;
     /// Shown for every character when not 0; such a text cannot be copied.
     char32_t Mask = 0;
+    /// A press into the field, and its taking the keyboard, select all of its text rather than place the caret, so
+    /// that what is typed replaces it: for a box that offers an amount to be changed.
+    bool SelectsWhole = false;
     InputFilter Filter = InputFilter::None;
     Color CaretTint = Color::White;
     Color SelectionTint{0.35f, 0.55f, 1, 0.45f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Canvas/CanvasImage.h"
 #include "UI/Kit/ZqUiMouse.h"
 
 namespace zq {
@@ -24,6 +25,10 @@ std::unique_ptr<ZqUiWindow> ZqWindowFrame::Make(ZqUi& ui, std::string_view windo
     auto window = std::make_unique<ZqUiWindow>(ui, std::string(windowClass), parent, size, true);
     ZqUiWindow& w = *window;
     w.Root.Attach<FrameMark>();
+    // The whole window catches the pointer, its lines of text and the gaps between its pictures too: a click there
+    // must not reach the world behind it and walk the character away.
+    w.Root.Show<CanvasImage>(nullptr, Color::Clear);
+    w.Root.HitTarget = true;
     if (options.Panel) {
         // Behind the layout's own pictures, and the window behind the others, as a plain board under the rest.
         CanvasImage& panel = ui.Box(w.Root, 0, 0, size.x, size.y, PanelFill, PanelEdge);

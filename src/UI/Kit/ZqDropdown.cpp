@@ -67,9 +67,13 @@ void ZqDropdown::Open() {
     Close();
     Element* head = Head.Get();
     const std::vector<std::string> names = Entries();
-    if (!head || names.empty()) return;
+    // An entry without a name, such as an item that the game's tables lack, gets no row; the others keep their index.
+    std::vector<int> listed;
+    for (int i = 0; i < int(names.size()); ++i)
+        if (!names[size_t(i)].empty()) listed.push_back(i);
+    if (!head || listed.empty()) return;
     head->UpdateLayout();
-    _count = int(names.size());
+    _count = int(listed.size());
     const float w = head->RectSize().x;
     _rowH = head->RectSize().y;
     Element& screen = _ui.Screen;
@@ -131,8 +135,11 @@ void ZqDropdown::Open() {
     };
 
     const int current = _current ? _current() : -1;
-    for (int i = 0; i < _count; ++i) {
-        Element& row = ZqUiKit::Button(_ui, content, ButtonUp, ButtonHover, ButtonDown, 0, _rowH * float(i), inner,
+    int currentRow = -1;
+    for (int r = 0; r < _count; ++r) {
+        const int i = listed[size_t(r)];
+        if (i == current) currentRow = r;
+        Element& row = ZqUiKit::Button(_ui, content, ButtonUp, ButtonHover, ButtonDown, 0, _rowH * float(r), inner,
                                        _rowH, names[size_t(i)], i == current ? ZqUiKit::Hex("#FFE38A") : _color,
                                        nullptr, ZqUiKit::ClickSound);
         // A row is chosen on the press.
@@ -169,7 +176,7 @@ void ZqDropdown::Open() {
         thumb.Name = "scroll thumb";
         _thumb = thumb;
     }
-    ScrollTo(current - _rows / 2);
+    ScrollTo(currentRow - _rows / 2);
     OnTop(block, 32000);
     OnTop(list, 32001);
     block.SetAsLastSibling();

@@ -31,6 +31,15 @@ void SetEnabled(Element* button, bool on) {
     if (ZqUiMouse* mouse = button->Get<ZqUiMouse>()) mouse->Off = !on;
 }
 
+void SetLit(Element* button, bool on) {
+    CanvasImage* image = button ? button->As<CanvasImage>() : nullptr;
+    if (!image) return;
+    // A dimmed alpha would read as switched off to the kit's buttons, which then take no click.
+    const float shade = on ? 1.0f : 0.55f;
+    image->SetTint({shade, shade, shade, 1});
+    if (ZqUiMouse* mouse = button->Get<ZqUiMouse>()) mouse->Off = false;
+}
+
 bool Enabled(const Element* image) {
     const CanvasImage* shown = image ? image->As<CanvasImage>() : nullptr;
     if (!shown || shown->Tint().A <= 0.6f) return false;

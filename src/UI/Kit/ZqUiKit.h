@@ -89,6 +89,9 @@ Vec2 QuantityPlace(Vec2 mouseTopLeft, float sw, float sh);
 /// Dims a button to alpha 0.5 when off. An off button stays off when its owner shows it at full alpha again with a
 /// disabled sprite.
 void SetEnabled(Element* button, bool on);
+/// Darkens a button's picture when off and leaves it clickable, at full alpha: for a button whose press says why it
+/// cannot act yet.
+void SetLit(Element* button, bool on);
 /// Above alpha 0.6 and not switched off.
 bool Enabled(const Element* image);
 /// Shows the skin sprite on the image when the skin has one.

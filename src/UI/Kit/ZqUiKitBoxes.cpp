@@ -166,6 +166,8 @@ std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Ve
     field.Accept = [](char32_t character, const std::u32string&, size_t) {
         return character == ',' || (character >= '0' && character <= '9');
     };
+    // The box offers an amount: what is typed, after a click into it too, replaces the offer.
+    field.SelectsWhole = true;
     box->Field = &field;
     // The box's own handlers and signals hold it, so that it keeps working after a newer box took `LastQuantity`.
     field.Changed

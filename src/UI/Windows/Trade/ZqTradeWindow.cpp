@@ -168,7 +168,8 @@ void ZqTradeWindow::UpdateTrade() {
     Look(_ui, _lockBtn, trade.Locked ? LockLit : LockOff);
     _rizazi->ReadOnly = trade.Locked;
     _gold->ReadOnly = trade.Locked;
-    ZqUiKit::SetEnabled(_confirmBtn, trade.LockConfirmed && trade.PartnerLocked && !trade.OkSent);
+    // Only dimmed: pressed early, it tells that both offers must be locked first.
+    ZqUiKit::SetLit(_confirmBtn, trade.LockConfirmed && trade.PartnerLocked && !trade.OkSent);
 }
 
 void ZqTradeWindow::ClickMySlot(int k) {

@@ -1,0 +1,502 @@
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/AuctionFeature.h"
+#include "App/Features/MailFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/ShopWindowFeature.h"
+#include "App/Features/TradeWindowFeature.h"
+#include "Base/Format.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Auction/ZqAuction.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "PlayRoad.h"
+#include "PlayableKit.h"
+#include "Pointing.h"
+#include "Support/Engine/BareDisplay.h"
+#include "Support/e2e/RealDesk.h"
+#include "Support/server/PlayedClient.h"
+#include "UI/Common/ZqHeldKinds.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+/// Where a point of the client's picture (pixels from its bottom left) lies on the display, from its top left.
+Vec2i OnDesk(Vec2 pixel) {
+    const Window& window = Engine::Current().GetWindow();
+    const Vec2i at = window.Position().value_or(Vec2i(0));
+    return {at.x + int(pixel.x), at.y + window.Size().y - int(pixel.y)};
+}
+
+Vec2i OnDesk(const Element& element) {
+    return OnDesk(element.ScreenRect().Center());
+}
+
+/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive: the
+/// clicks go through the display server, so the frame that reads them is only known to come soon after `Send`.
+PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
+    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
+        if (!settled(app) && ++frames < 120) return false;
+        frames = 0;
+        return true;
+    };
+}
+
+/// Whether the system lines hold `text`.
+bool Told(ZqGameApp& app, std::string_view text) {
+    return std::ranges::any_of(app.Login()->Combat.System, [text](const std::string& line) { return line == text; });
+}
+
+/// The client in a real window, at a size of the test's parameter, against the local server with a second player
+/// beside it; the mouse and the keys come through the display server, as a player's do.
+class MarketRoad : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!_display.Up()) GTEST_SKIP() << "no Xvfb to give the client a display";
+        ASSERT_TRUE(_desk.Open()) << "the display has no XTest";
+    }
+
+    /// A click at the middle of an element, handed to the client at once.
+    void ClickOn(const Element& element) {
+        _desk.MoveTo(OnDesk(element));
+        _desk.Click();
+        _desk.Send();
+    }
+
+    std::string Size() const { return GetParam(); }
+
+    BareDisplay _display{"1280x720x24"};
+    RealDesk _desk{_display.Up() ? _display.Name() : std::string()};
+};
+
+/// A trade with money by the mouse: the partner asks, a click on the bag's money lines leaves the character where it
+/// stands, Confirm before the lock tells what comes first, a bet typed into the trade's money field, the lock button
+/// and Confirm move the money, and both purses agree with the server's.
+TEST_P(MarketRoad, MoneyGoesIntoATradeByItsFieldAndConfirmFirstAsksForTheLock) {
+    LocalServer server;
+    PlayedClient bob(server);
+    bob.EnterWorld("bobtrade", "pw", "Bob");
+    PlayRoad road(server, "mtrade" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto trade = [](ZqGameApp& app) -> Step4Trade& { return app.Login()->Step4.Trade; };
+    const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
+    const auto along = [&bob](PlayRoad::Step step) {
+        return [&bob, step = std::move(step)](ZqGameApp& app) mutable { return bob.Frame(), step(app); };
+    };
+    glm::vec3 stood{0};
+    road.Then("Bob in view and money in the purse", along([&](ZqGameApp& app) {
+                  if (!app.Login()->Model.TryGet(ObjKind::Player, bob.Session.AvatarSerial)) return false;
+                  if (app.Login()->Step3.Rizazi == 0) server.Command("/gm as Marta show me the rizazi 1000");
+                  return app.Login()->Step3.Rizazi == 1000;
+              }))
+        .Then("Bob asks for a trade, which is answered yes", along([&](ZqGameApp& app) {
+                  if (!trade(app).Asked) {
+                      if (!bob.Exchange.Trade.Asked && !bob.Exchange.Trade.Trading)
+                          bob.Exchange.Trade.AskTrade(app.Login()->Session.Base.ZoneIndex,
+                                                      app.Login()->Session.AvatarSerial, "Marta", false);
+                      return false;
+                  }
+                  return trade(app).AnswerTrade(true);
+              }))
+        .Then("the trade and the bag are open; the bag's money lines are clicked", along([&](ZqGameApp& app) {
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  if (!window(app) || !window(app)->TradeVisible() || !windows->InventoryVisible()) return false;
+                  stood = app.Local()->Pos;
+                  ClickOn(windows->InventoryWindow()->Rect("money_band"));
+                  return true;
+              }))
+        .Then("clicked", along(Until([](ZqGameApp&) { return false; })))
+        .Then("the character stands; Confirm is clicked before the lock", along([&](ZqGameApp& app) {
+                  EXPECT_FALSE(app.Local()->Moving()) << "a click on a window walked the character";
+                  EXPECT_LT(glm::distance(app.Local()->Pos, stood), 0.5f);
+                  ClickOn(*window(app)->ConfirmButton());
+                  return true;
+              }))
+        .Then("Confirm tells that the lock comes first",
+              along(Until([](ZqGameApp& app) { return Told(app, ZqStep3Data::Text(459)); })))
+        .Then("the money field is clicked and a bet typed", along([&](ZqGameApp& app) {
+                  EXPECT_TRUE(Told(app, ZqStep3Data::Text(459)));
+                  EXPECT_EQ(ZqStep3Data::Text(459).find("cancelled"), std::string::npos)
+                      << "an early Confirm cancels nothing: " << ZqStep3Data::Text(459);
+                  EXPECT_FALSE(trade(app).OkSent);
+                  ClickOn(window(app)->RizaziBet().GetElement());
+                  _desk.Type("150");
+                  _desk.Send();
+                  return true;
+              }))
+        .Then("typed", along(Until([&](ZqGameApp& app) {
+                  return window(app)->RizaziBet().Text().find("150") != std::string::npos;
+              })))
+        .Then("the lock button is clicked", along([&](ZqGameApp& app) {
+                  PlayRoad::Shot("market-trade-bet-" + Size() + ".png");
+                  ClickOn(*window(app)->LockButton());
+                  return true;
+              }))
+        .Then("locked with the bet; Bob locks too", along([&](ZqGameApp& app) {
+                  if (!trade(app).Locked) return false;
+                  EXPECT_EQ(trade(app).BetRizazi, 150u);
+                  return bob.Exchange.Trade.Lock(0, 0);
+              }))
+        .Then("both locked; Confirm is clicked", along([&](ZqGameApp& app) {
+                  if (!trade(app).LockConfirmed || !trade(app).PartnerLocked) return false;
+                  PlayRoad::Shot("market-trade-locked-" + Size() + ".png");
+                  ClickOn(*window(app)->ConfirmButton());
+                  return true;
+              }))
+        .Then("Bob confirms; the money moves", along([&](ZqGameApp& app) {
+                  if (trade(app).OkSent && bob.Exchange.Trade.Trading && !bob.Exchange.Trade.OkSent)
+                      bob.Exchange.Trade.Confirm();
+                  return !trade(app).Trading && app.Login()->Step3.Rizazi == 850 && bob.Character.Rizazi == 150;
+              }));
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The quantity box of a stacking good at the merchant's: a click into the box and the amount typed there give that
+/// amount, not the box's offer with the digits added to it, and OK puts that many on the cursor.
+TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTaken) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "mshop" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    Purchase potions{.Item = ItemCoded(server, "ipbhp01")};
+    const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
+    const auto box = [] {
+        return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open() ? ZqUiKit::LastQuantity : nullptr;
+    };
+    int k = -1;
+    road.Then("to the merchant", [&](ZqGameApp& app) { return potions.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return potions.Talking(app); })
+        .Then("the potions are clicked in the shop",
+              [&](ZqGameApp& app) {
+                  ZqShopWindow* window = shop(app);
+                  if (!window || !window->ShopVisible() || window->ShopStore() != potions.Npc->StoreIndex) return false;
+                  const auto& goods = window->Goods();
+                  const auto good =
+                      std::ranges::find(goods, static_cast<uint32_t>(potions.Number), &ZqShopWindow::Good::Serial);
+                  k = static_cast<int>(good - goods.begin());
+                  if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
+                  ClickOn(*window->SlotRect(k));
+                  return true;
+              })
+        .Then("the quantity box offers what the purse buys; a click into its field",
+              Until([&](ZqGameApp&) { return box() != nullptr; }))
+        .Then("clicked into the box's field and 10 typed",
+              [&](ZqGameApp&) {
+                  if (!box()) {
+                      PlayRoad::Shot("market-quantity-none-" + Size() + ".png");
+                      ADD_FAILURE() << "no quantity box";
+                      return true;
+                  }
+                  EXPECT_GT(box()->Value, 10) << "the purse buys more than ten";
+                  PlayRoad::Shot("market-quantity-offer-" + Size() + ".png");
+                  ClickOn(box()->Field->GetElement());
+                  _desk.Type("10");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed", Until([&](ZqGameApp&) { return !box() || box()->Field->Text() == "10"; }))
+        .Then("the box holds 10; OK",
+              [&](ZqGameApp&) {
+                  if (!box()) {
+                      ADD_FAILURE() << "the quantity box closed";
+                      return true;
+                  }
+                  EXPECT_EQ(box()->Field->Text(), "10");
+                  EXPECT_EQ(box()->Value, 10);
+                  PlayRoad::Shot("market-quantity-" + Size() + ".png");
+                  ClickOn(box()->Root->Child(5));
+                  return true;
+              })
+        .Then("potions on the cursor", Until([](ZqGameApp& app) {
+                  return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held() != nullptr;
+              }))
+        .Then("ten of them, as typed", [](ZqGameApp& app) {
+            const auto* good =
+                dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
+            EXPECT_TRUE(good && good->Amount == 10) << (good ? good->Amount : -1);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The auction by the mouse: Cid lists an ingot; at the broker, Browse, Marta opens the division list, picks the ore
+/// division, whose class and sub-class lists name the ingots' shelf, searches and finds Cid's listing.
+TEST_P(MarketRoad, AnIngotListedByAnotherPlayerIsFoundByTheFiltersAtTheBroker) {
+    constexpr uint8_t Resources = 18;
+    LocalServer server;
+    HeadlessClient cid(server);
+    cid.EnterWorld("cidbrowse", "pw", "Cid");
+    ASSERT_EQ(server.Command(Format("/auction seed Cid 1 {0} 0 1 100", Resources)), "listed 1");
+    PlayRoad road(server, "mbrow" + Size().substr(0, 4), Size());
+    int browse = -1;
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto windows = [](ZqGameApp& app) { return FeatureOf<AuctionFeature>(*app.OfLogin()).Windows(); };
+    const auto auction = [](ZqGameApp& app) -> ZqAuction& {
+        return FeatureOf<AuctionFeature>(*app.OfLogin()).Auction();
+    };
+    const auto entry = [](ZqDropdown* combo, std::string_view text) -> Element* {
+        Element* list = combo ? combo->List() : nullptr;
+        Element* content = list ? list->Find("view/content") : nullptr;
+        for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+            const Element* label = content->Child(i).Find("label");
+            if (label && label->As<Label>() && label->As<Label>()->Text() == text) return &content->Child(i);
+        }
+        return nullptr;
+    };
+    // Opens drop-down `which` by a click on its head, and picks the entry that reads `text`.
+    const auto pick = [&](int which, std::string text) {
+        return std::vector<std::pair<std::string, PlayRoad::Step>>{
+            {"the head of list " + std::to_string(which) + " clicked",
+             [&, which](ZqGameApp& app) {
+                 ClickOn(*windows(app)->Combo(which)->Head.Get());
+                 return true;
+             }},
+            {"list " + std::to_string(which) + " opens",
+             Until([&, which](ZqGameApp& app) { return windows(app)->Combo(which)->IsOpen(); })},
+            {"\"" + text + "\" picked",
+             [&, which, text](ZqGameApp& app) {
+                 PlayRoad::Shot(Format("market-auction-list{0}-{1}.png", which, Size()));
+                 Element* list = windows(app)->Combo(which)->List();
+                 Element* content = list ? list->Find("view/content") : nullptr;
+                 EXPECT_NE(content, nullptr) << "list " << which << " is not open";
+                 for (size_t i = 0; content && i < content->ChildCount(); ++i) {
+                     const Element* label = content->Child(i).Find("label");
+                     EXPECT_TRUE(label && !label->As<Label>()->Text().empty())
+                         << "list " << which << " has a blank row " << i;
+                 }
+                 Element* row = entry(windows(app)->Combo(which), text);
+                 EXPECT_NE(row, nullptr) << "list " << which << " has no \"" << text << "\"";
+                 if (row) ClickOn(*row);
+                 return true;
+             }},
+            {"picked", Until([&, which](ZqGameApp& app) { return !windows(app)->Combo(which)->IsOpen(); })},
+        };
+    };
+    road.Then("to the broker and its Browse", [&](ZqGameApp& app) {
+        cid.Pump();
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
+            if (!store) continue;
+            for (const int32_t code : store->menu)
+                if (ZqNpcMenu::ActionOf(code) == NpcAction::AuctionBuy)
+                    return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial)) &&
+                           (browse = code, true);
+        }
+        return false;
+    });
+    road.Then("Browse pressed", [&](ZqGameApp& app) {
+        cid.Pump();
+        return app.App.Commands.Run(Command::NpcMenu, browse);
+    });
+    road.Then("the buy window opens", [&](ZqGameApp& app) {
+        cid.Pump();
+        return windows(app) && windows(app)->BuyOpen() && auction(app).Options.has_value();
+    });
+    for (auto& [step, run] : pick(0, ZqStep3Data::Text(1652)))
+        road.Then(step, run);
+    for (auto& [step, run] : pick(1, ZqStep3Data::Text(1928)))
+        road.Then(step, run);
+    for (auto& [step, run] : pick(2, "Iron Ingot"))
+        road.Then(step, run);
+    road.Then("Search clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(windows(app)->SearchButtonEnabled());
+                  ClickOn(*windows(app)->SearchButton());
+                  return true;
+              })
+        .Then("Cid's ingot is on the page", Until([&](ZqGameApp& app) {
+                  const AuctionPage* page = auction(app).ShownPage();
+                  return page && !page->Items.empty();
+              }))
+        .Then("it reads Iron Ingot at 100", [&](ZqGameApp& app) {
+            PlayRoad::Shot("market-auction-found-" + Size() + ".png");
+            EXPECT_EQ(windows(app)->RowName(0).value_or(""), "Iron Ingot");
+            EXPECT_EQ(windows(app)->RowPrice(0).value_or(""), "100 " + windows(app)->Currency());
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// A whisper and the player menu by the mouse and keys: "/w NAME text" whispers to a player named w, so the system
+/// lines say that there is no such player rather than that he blocks whispers; "/NAME text" reaches Bob; a right click
+/// on Bob opens his character menu.
+TEST_P(MarketRoad, AWhisperToNoSuchPlayerIsToldAndARightClickOpensThePlayersMenu) {
+    LocalServer server;
+    HeadlessClient bob(server);
+    bob.EnterWorld("bobsocial", "pw", "Bob");
+    PlayRoad road(server, "msoc" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    EntityRef other;
+    const auto chatFocused = [](ZqGameApp& app) { return app.Hud->Chat->Input && app.Hud->Chat->Input->IsFocused(); };
+    // Enter over the world opens the chat line; the line is typed and sent by Enter.
+    const auto say = [&](std::string line) {
+        return std::vector<std::pair<std::string, PlayRoad::Step>>{
+            {"Enter opens the chat line for \"" + line + "\"",
+             [&](ZqGameApp& app) {
+                 bob.Pump();
+                 _desk.MoveTo(OnDesk(Vec2(app.Hud->Chat->Input->GetElement().ScreenRect().Center().x, 300)));
+                 _desk.Tap("Return");
+                 _desk.Send();
+                 return true;
+             }},
+            {"the chat line takes the keys", Until(chatFocused)},
+            {"\"" + line + "\" typed and sent",
+             [&, line](ZqGameApp& app) {
+                 EXPECT_TRUE(chatFocused(app));
+                 app.Hud->Chat->Input->SetText("", false);
+                 // The hands type letters, digits and spaces; the slash is a key of its own.
+                 _desk.Tap("slash");
+                 _desk.Type(line.substr(1));
+                 _desk.Tap("Return");
+                 _desk.Send();
+                 return true;
+             }},
+        };
+    };
+    road.Then("Bob in view", [&](ZqGameApp& app) {
+        bob.Pump();
+        for (const EntityRef& entity : app.Login()->Model.Entities())
+            if (entity->Kind == ObjKind::Player && entity->Name == "Bob") other = entity;
+        return other != nullptr;
+    });
+    for (auto& [step, run] : say("/w Bob hello"))
+        road.Then(step, run);
+    road.Then("the system lines tell that no such player is in the world",
+              Until([](ZqGameApp& app) { return Told(app, ZqLang::T(900054, "No such player.")); }));
+    road.Then("no word of blocking", [&](ZqGameApp& app) {
+        EXPECT_TRUE(Told(app, ZqLang::T(900054, "No such player.")));
+        EXPECT_FALSE(Told(app, ZqLang::T(900053, "The player blocks whispers.")));
+        PlayRoad::Shot("market-whisper-" + Size() + ".png");
+        return true;
+    });
+    for (auto& [step, run] : say("/Bob hello"))
+        road.Then(step, run);
+    road.Then("Bob hears the whisper", [&](ZqGameApp&) {
+        bob.Pump();
+        return std::ranges::any_of(bob.Packets, [](const auto& packet) {
+            const auto line = ZqChat::TryParse(packet.first, ByteView(packet.second.data(), packet.second.size()));
+            return line && line->Text == "hello";
+        });
+    });
+    road.Then("Bob is right-clicked", [&, frames = 0](ZqGameApp& app) mutable {
+        bob.Pump();
+        app.Hud->BlurChat();
+        const std::optional<Vec2> at = OnScreen(app, other);
+        if (!at && ++frames < 600) return false;
+        EXPECT_TRUE(at) << "Bob is not to be seen";
+        if (!at) return true;
+        _desk.MoveTo(OnDesk(*at));
+        _desk.Click(3);
+        _desk.Send();
+        return true;
+    });
+    road.Then("his menu opens", Until([](ZqGameApp& app) { return app.Hud->Menus->CharMenuOpen(); }));
+    road.Then("it is his", [&](ZqGameApp& app) {
+        EXPECT_TRUE(app.Hud->Menus->CharMenuOpen()) << "a right click on a player opens no menu";
+        EXPECT_EQ(app.Login()->Combat.Target, other);
+        PlayRoad::Shot("market-menu-" + Size() + ".png");
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character's first mail, by the mouse and keys: the mailbox by its key, Write, a receiver, a title and a text
+/// typed and Send; the fee refused for want of gold names the townsman who sells gold.
+TEST_P(MarketRoad, ANewCharactersMailForWantOfGoldSaysWhereGoldComesFrom) {
+    LocalServer server;
+    PlayRoad road(server, "mmail" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+    const auto typeInto = [&](const char* id, std::string text) {
+        return [&, id, text](ZqGameApp& app) {
+            ClickOn(mail(app)->WriteField(id)->GetElement());
+            _desk.Type(text);
+            _desk.Send();
+            return true;
+        };
+    };
+    const auto holds = [&](const char* id, std::string text) {
+        return Until([&, id, text](ZqGameApp& app) { return mail(app)->WriteField(id)->Text() == text; });
+    };
+    road.Then("the mailbox by its key",
+              [&](ZqGameApp& app) {
+                  if (!road.Log.Has("(58,3) mail list") || !app.Hud || !app.Hud->Visible()) return false;
+                  EXPECT_EQ(app.Login()->Step3.Gold, 0u) << "a new character has no gold";
+                  _desk.MoveTo(OnDesk(Vec2(640, 360)));
+                  _desk.Tap("k");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("its Write clicked",
+              [&](ZqGameApp& app) {
+                  if (!mail(app) || !mail(app)->ListOpen()) return false;
+                  ClickOn(*mail(app)->ListButton("write_button"));
+                  return true;
+              })
+        .Then("the receiver typed",
+              [&](ZqGameApp& app) { return mail(app)->WriteOpen() && typeInto("receiver", "Bob")(app); })
+        .Then("typed the receiver", holds("receiver", "Bob"))
+        .Then("the title typed", typeInto("mail_title", "Hello"))
+        .Then("typed the title", holds("mail_title", "Hello"))
+        .Then("the text typed", typeInto("content", "A first letter"))
+        .Then("typed the text", holds("content", "A first letter"))
+        .Then("Send clicked",
+              [&](ZqGameApp& app) {
+                  ClickOn(*mail(app)->WriteButton("send_button"));
+                  return true;
+              })
+        .Then("the fee is refused", Until([](ZqGameApp& app) {
+                  return std::ranges::any_of(app.Login()->Combat.System, [](const std::string& line) {
+                      return line.starts_with("Sending costs 5 gold");
+                  });
+              }))
+        .Then("and the refusal names the exchange that gives gold", [&](ZqGameApp& app) {
+            const auto line = std::ranges::find_if(app.Login()->Combat.System, [](const std::string& said) {
+                return said.starts_with("Sending costs 5 gold");
+            });
+            EXPECT_NE(line, app.Login()->Combat.System.end());
+            if (line != app.Login()->Combat.System.end())
+                EXPECT_NE(line->find("Armorsmith"), std::string::npos) << *line;
+            PlayRoad::Shot("market-mail-" + Size() + ".png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MarketRoad, testing::Values("1280x720", "1024x640"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('x'));
+                         });
+
+}  // namespace
+}  // namespace zq
