@@ -82,7 +82,8 @@ void TouchFeature::MakeOverlay() {
         if (_menu) _menu->Close();
     };
     CanvasSystem& canvases = CanvasSystem::Current();
-    const bool phone = app.Settings.Phone;
+    // Measured as the phone it is, as the virtual mouse below is made for one.
+    const bool phone = app.Settings.Phone || Device::Current().IsPhone;
     _overlay =
         std::make_unique<ZqTouchControls>(canvases, app.Devices->Dpi(), phone, hud->Ui.Font(), std::move(sources));
     _targetRow = std::make_unique<ZqTouchTargetRow>(*_overlay);

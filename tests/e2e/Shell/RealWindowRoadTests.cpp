@@ -10,14 +10,21 @@
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Text/ZqLang.h"
+#include "Platform/Device.h"
+#include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
+#include "TouchFingers.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
+#include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchQuickMenu.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -264,6 +271,108 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
             PlayRoad::Shot("real-display-uk-1280.png");
             return true;
         });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The phone's road tried on a desktop, with the mouse of the display: the touch buttons stand at the desktop's
+/// density, apart from each other and off the avatar, and a press and a drag of the mouse act as one finger on
+/// them: a drag on the left half is the stick, a click on the ground taps it, the attack button attacks and the menu
+/// button opens the quick menu. The mouse itself reaches the windows only through the phone's virtual mouse.
+TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
+    using namespace TouchFingers;
+    LocalServer server;
+    PlayRoad road(server, "realphone", "1280x720", {"-zqTouch"});
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    // The platform says that the run is a phone's while the touch overlay is made, as --phone has it, and the game's
+    // files stay where the run found them; the player has finished the first-time tutorial.
+    Device& device = Device::Current();
+    road.EveryFrame = [&device](ZqGameApp& app) {
+        if (!app.OfLogin()) return;
+        device.IsPhone = !Touch(app).Overlay();
+        Settings::Current().SetInt(ZqTouchTutorial::Pref, 1);
+    };
+    int taps = 0, attacks = 0;
+    const Vec2 stickFrom(200, 300);
+    road.Then("the buttons at a desktop's density, apart and off the avatar",
+              [&](ZqGameApp& app) {
+                  const ZqTouchControls* view = Touch(app).Overlay();
+                  if (!view || !view->Shown() || !Touch(app).VirtualMouse() || !app.World()->Avatar()) return false;
+                  EXPECT_NEAR(view->Ppm(), InputSystem::DesktopDpi / 25.4f, 0.01f);
+                  const std::vector<ZqTouchControls::Btn>& buttons = view->Buttons();
+                  const Vec2 screen = Vec2(CanvasSystem::Current().ScreenSize()) / view->Ppm();
+                  for (size_t a = 0; a < buttons.size(); ++a) {
+                      const ZqTouchControls::Btn& one = buttons[a];
+                      if (!one.Shown) continue;
+                      EXPECT_TRUE(one.At.x - one.Size / 2 >= 0 && one.At.x + one.Size / 2 <= screen.x + 0.01f &&
+                                  one.At.y - one.Size / 2 >= 0 && one.At.y + one.Size / 2 <= screen.y + 0.01f)
+                          << one.Id << " off the screen";
+                      for (size_t b = a + 1; b < buttons.size(); ++b) {
+                          const ZqTouchControls::Btn& other = buttons[b];
+                          if (other.Shown)
+                              EXPECT_GE(glm::distance(one.At, other.At), (one.Size + other.Size) / 2 - 0.01f)
+                                  << one.Id << " over " << other.Id;
+                      }
+                      for (const Vec2& rim : {Vec2(0), Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+                          const Vec2 px = (one.At + rim * one.Size / 2.0f) * view->Ppm();
+                          EXPECT_FALSE(app.World()->Picker.Under(px.x, px.y, app.World()->Avatar().Get()))
+                              << one.Id << " over the avatar";
+                      }
+                  }
+                  PlayRoad::Shot("real-phone-1280.png");
+                  return true;
+              })
+        .Then("a press on the left half dragged upwards",
+              [&](ZqGameApp&) {
+                  _desk.MoveTo(OnDesk(stickFrom));
+                  _desk.Press(1);
+                  _desk.Send();
+                  _desk.MoveTo(OnDesk(stickFrom + Vec2(0, 80)));
+                  _desk.Send();
+                  return true;
+              })
+        .Then("is the stick, pushed forwards",
+              Until([](ZqGameApp& app) { return View(app).StickShown() && app.Login()->Context.StickTouch.y > 0.9f; }))
+        .Then("let go",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(View(app).StickShown()) << "the stick, while the button is down";
+                  EXPECT_GT(app.Login()->Context.StickTouch.y, 0.9f);
+                  _desk.Release(1);
+                  _desk.Send();
+                  return true;
+              })
+        .Then("the stick gone", Until([](ZqGameApp& app) {
+                  return !View(app).StickShown() && app.Login()->Context.StickTouch == glm::vec2(0);
+              }))
+        .Then("the ground clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(View(app).StickShown());
+                  taps = Notes(app, "Touch:tap");
+                  ClickOn(OnDesk(Vec2(900, 420)));
+                  return true;
+              })
+        .Then("is a tap on the world", Until([&](ZqGameApp& app) { return Notes(app, "Touch:tap") > taps; }))
+        .Then("the attack button clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_GT(Notes(app, "Touch:tap"), taps) << "a tap on the ground";
+                  attacks = Notes(app, "Touch:attack");
+                  ClickOn(OnDesk(ButtonPx(app, "attack")));
+                  return true;
+              })
+        .Then("attacks", Until([&](ZqGameApp& app) { return Notes(app, "Touch:attack") > attacks; }))
+        .Then("the menu button clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_GT(Notes(app, "Touch:attack"), attacks) << "the attack button's press";
+                  ClickOn(OnDesk(ButtonPx(app, "menu")));
+                  return true;
+              })
+        .Then("opens the quick menu", Until([](ZqGameApp& app) { return Touch(app).Menu()->Shown(); }))
+        .Then("shown", [](ZqGameApp& app) {
+            EXPECT_TRUE(Touch(app).Menu()->Shown()) << "the quick menu";
+            PlayRoad::Shot("real-phone-menu-1280.png");
+            return true;
+        });
+    road.Patience = 90;
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
