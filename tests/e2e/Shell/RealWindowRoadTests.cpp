@@ -6,6 +6,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/OptionsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
@@ -24,6 +25,7 @@
 #include "UI/Touch/ZqTouchQuickMenu.h"
 #include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -281,7 +283,7 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
 TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
     using namespace TouchFingers;
     LocalServer server;
-    PlayRoad road(server, "realphone", "1280x720", {"-zqTouch"});
+    PlayRoad road(server, "realphone", "1024x640", {"-zqTouch"});
     const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     const ScopedVariable name("DISPLAY", _display.Name());
     // The platform says that the run is a phone's while the touch overlay is made, as --phone has it, and the game's
@@ -319,7 +321,7 @@ TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
                               << one.Id << " over the avatar";
                       }
                   }
-                  PlayRoad::Shot("real-phone-1280.png");
+                  PlayRoad::Shot("real-phone-1024.png");
                   return true;
               })
         .Then("a press on the left half dragged upwards",
@@ -367,9 +369,35 @@ TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
                   return true;
               })
         .Then("opens the quick menu", Until([](ZqGameApp& app) { return Touch(app).Menu()->Shown(); }))
-        .Then("shown", [](ZqGameApp& app) {
-            EXPECT_TRUE(Touch(app).Menu()->Shown()) << "the quick menu";
-            PlayRoad::Shot("real-phone-menu-1280.png");
+        .Then("its inventory clicked",
+              [&](ZqGameApp& app) {
+                  ZqTouchQuickMenu& menu = *Touch(app).Menu();
+                  EXPECT_TRUE(menu.Shown()) << "the quick menu";
+                  PlayRoad::Shot("real-phone-menu-1024.png");
+                  const auto entry = std::ranges::find(menu.Labels, "Inventory");
+                  if (entry == menu.Labels.end()) return ADD_FAILURE() << "no inventory in the menu", true;
+                  const Rect cell = menu.Cells[size_t(entry - menu.Labels.begin())].Mm;
+                  ClickOn(OnDesk(cell.Center() * View(app).Ppm()));
+                  return true;
+              })
+        .Then("the inventory and its bag open", Until([](ZqGameApp& app) {
+                  const ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  return windows && windows->InventoryVisible() && windows->BagVisible(0);
+              }))
+        .Then("stand clear of the attack button", [](ZqGameApp& app) {
+            const ZqWindows& windows = *FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+            EXPECT_TRUE(windows.InventoryVisible() && windows.BagVisible(0));
+            const ZqTouchControls& view = View(app);
+            const ZqTouchControls::Btn& attack = view.Buttons()[size_t(view.IndexOf("attack"))];
+            const Rect button = Rect::FromMinMax((attack.At - attack.Size / 2) * view.Ppm(),
+                                                 (attack.At + attack.Size / 2) * view.Ppm());
+            for (const ZqUiWindow* window : {windows.InventoryWindow(), windows.Bag(0)}) {
+                const Rect at = window->Root.ScreenRect();
+                EXPECT_FALSE(at.Max().x > button.Min().x && at.Min().x < button.Max().x &&
+                             at.Max().y > button.Min().y && at.Min().y < button.Max().y)
+                    << window->Root.Name << " over the attack button";
+            }
+            PlayRoad::Shot("real-phone-bag-1024.png");
             return true;
         });
     road.Patience = 90;
