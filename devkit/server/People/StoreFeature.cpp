@@ -11,6 +11,7 @@
 #include "Protocol/Records/ShopRecords.h"
 #include "Protocol/Records/StorageRecords.h"
 #include "Protocol/Records/StoreRequests.h"
+#include "server/People/MakingFeature.h"
 
 namespace zq {
 namespace {}  // namespace
@@ -34,6 +35,9 @@ uint32_t StoreFeature::BoughtDur(const ItemDef& def, ServerItemTable table, uint
     if (def.Overlap()) return pieces;
     if (static_cast<uint8_t>(table) < 8) return 0;
     if (def.Stackable()) return static_cast<uint32_t>(std::max(def.Durability, 1));
+    // A making tool is sold whole, with all the uses that its table gives it.
+    if (static_cast<uint8_t>(table) == MakingFeature::ToolTable && def.Durability >= 1)
+        return static_cast<uint32_t>(def.Durability);
     return 1;
 }
 
@@ -158,11 +162,11 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     peer.Send(ZqWire::BuildCounted(out, &_buy_store_success_zocl::OfferList, out.byBuyNum));
     // The answer names only the serials, and the client counts one in an item that carries its own amount: the
-    // charge follows, so that a battery bought shows, and is used for, what it holds.
+    // charge follows, so that a battery bought shows, and is used for, what it holds, and a making tool its uses.
     for (size_t i = 0; i < lines.size(); ++i) {
         const ItemDef& def = *lines[i].What.Def;
-        if (def.Overlap() || !def.Stackable()) continue;
         const StoredItem& bought = character.Items[character.Items.size() - lines.size() + i];
+        if (def.Overlap() || static_cast<uint8_t>(lines[i].What.Table) < 8 || bought.Dur == 1) continue;
         peer.Send(_adjust_amount_inform_zocl{
             .byStorageCode = StorageCode::Bag, .wSerial = bought.Serial, .dwNewDur = bought.Dur});
     }

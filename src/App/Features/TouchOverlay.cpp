@@ -32,6 +32,7 @@
 #include "UI/Touch/ZqTouchTargetRow.h"
 #include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
 
@@ -82,7 +83,8 @@ void TouchFeature::MakeOverlay() {
         if (_menu) _menu->Close();
     };
     CanvasSystem& canvases = CanvasSystem::Current();
-    const bool phone = app.Settings.Phone;
+    // Measured as the phone it is, as the virtual mouse below is made for one.
+    const bool phone = app.Settings.Phone || Device::Current().IsPhone;
     _overlay =
         std::make_unique<ZqTouchControls>(canvases, app.Devices->Dpi(), phone, hud->Ui.Font(), std::move(sources));
     _targetRow = std::make_unique<ZqTouchTargetRow>(*_overlay);
@@ -141,6 +143,8 @@ void TouchFeature::MakeOverlay() {
         return buttons ? std::optional<float>(buttons->Y + buttons->Height) : std::nullopt;
     };
     ZqCashSaleNotice::TouchTop = [this](float h) { return _overlay ? _overlay->AboveBottomRightHud(h) : std::nullopt; };
+    // The inventory and its bags stand above the attack button, which stays in reach beside them.
+    ZqWindows::TouchFloor = [this] { return _overlay ? _overlay->AboveAttackHud() : std::nullopt; };
     _quest.TouchTopLeft = [this] { return _overlay ? _overlay->TopLeftHud : std::nullopt; };
     _quest.TouchHandleSide = [this] { return _overlay ? _overlay->TrackerHandleHud() : 0.0f; };
     // Windows keep their places while the buttons are on: a refused drag is counted and hinted at once.
@@ -154,6 +158,7 @@ void TouchFeature::MakeOverlay() {
         ZqUiDrag::Locked = false;
         ZqUiDrag::LockedDragTried = nullptr;
         ZqCashSaleNotice::TouchTop = nullptr;
+        ZqWindows::TouchFloor = nullptr;
         if (ZqHud* screen = context.Hud()) screen->EventWin->TouchTopRightBottom = nullptr;
     });
     hud->Relayout();

@@ -116,7 +116,13 @@ float InputSystem::Dpi() const {
         dpi > 0) {
         return dpi;
     }
-    // None reported: the caller knows which default fits the device.
+    // None reported. A window on a desktop's own screen, also one that tries the phone's road, is seen at a desktop's
+    // density, never at a phone's, which would make a large window a tiny phone that its buttons do not fit on.
+    // Without a screen (drawn off screen, or no window) the caller knows which default fits the device.
+    if (_engine && _engine->GetWindow().Native()) {
+        const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "x11" || driver == "wayland") return DesktopDpi;
+    }
     return 0;
 }
 
@@ -191,6 +197,7 @@ void InputSystem::Settle() {
         touch.Phase = TouchPhase::Stationary;
         touch.Delta = Vec2(0);
         touch.BeganNow = false;
+        touch.From.reset();
     }
     // The last frame's events go; this frame's stay readable until the next settle.
     _settling.clear();
@@ -244,7 +251,11 @@ void InputSystem::Apply(const InputEvent& event) {
                 held->Position = event.Position;
                 break;
             }
-            _touches.push_back({event.Index, event.Position, Vec2(0), TouchPhase::Began, true});
+            _touches.push_back({.Finger = event.Index,
+                                .Position = event.Position,
+                                .Phase = TouchPhase::Began,
+                                .BeganNow = true,
+                                .From = event.Position});
             break;
         case InputEvent::TouchMove:
             if (TouchState* held = touch(event.Index)) {
@@ -277,6 +288,32 @@ void InputSystem::Apply(const InputEvent& event) {
     }
 }
 
+bool InputSystem::OnMouseFinger(bool down, int button, Vec2 at) {
+    if (down && button == 0 && MouseAsTouch && !_mouseFingerDown) {
+        _mouseFingerDown = true;
+        TouchDown(MouseFinger, at);
+        return true;
+    }
+    if (!down && button == 0 && _mouseFingerDown) {
+        _mouseFingerDown = false;
+        TouchUp(MouseFinger, at);
+        return true;
+    }
+    // A finger has no other buttons: their presses are dropped, and so are the releases of those, while a press that
+    // began as the mouse's still ends as the mouse's.
+    if (button == 0) return false;
+    const uint8_t bit = uint8_t(1u << button);
+    if (down && MouseAsTouch) {
+        _droppedButtons |= bit;
+        return true;
+    }
+    if (!down && (_droppedButtons & bit)) {
+        _droppedButtons &= uint8_t(~bit);
+        return true;
+    }
+    return false;
+}
+
 void InputSystem::OnEvent(const SDL_Event& event) {
     const auto pixels = [&](float x, float y) { return _engine ? _engine->GetWindow().ToPixels({x, y}) : Vec2(x, y); };
     switch (event.type) {
@@ -302,11 +339,18 @@ void InputSystem::OnEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT: Queue({.Type = InputEvent::Text, .Typed = event.text.text}); break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            MoveMouse(pixels(float(event.motion.x), float(event.motion.y)));
+            if (_mouseFingerDown) {
+                TouchMove(MouseFinger, pixels(float(event.motion.x), float(event.motion.y)));
+            } else if (!MouseAsTouch) {
+                MoveMouse(pixels(float(event.motion.x), float(event.motion.y)));
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || MouseIndex(event.button.button) < 0) break;
+            if (OnMouseFinger(event.type == SDL_MOUSEBUTTONDOWN, MouseIndex(event.button.button),
+                              pixels(float(event.button.x), float(event.button.y))))
+                break;
             MoveMouse(pixels(float(event.button.x), float(event.button.y)));
             Queue({.Type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp,
                    .Index = MouseIndex(event.button.button)});

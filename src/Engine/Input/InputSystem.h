@@ -43,6 +43,9 @@ struct TouchState {
     TouchPhase Phase = TouchPhase::Began;
     /// Set when it began in this frame, also for one that ended in it too.
     bool BeganNow = false;
+    /// Where it went down, while `BeganNow`, as the input system saw it: a finger that went down and moved on within
+    /// one frame is at `Position` by then. None for a touch that tells no more than its position.
+    std::optional<Vec2> From;
 };
 
 enum class PadButton : uint8_t {
@@ -153,8 +156,10 @@ public:
     void ResetCursor();
     std::string Clipboard() const;
     void SetClipboard(const std::string& text);
-    /// Dots per inch of the window's display; 0 when the system reports none.
+    /// Dots per inch of the window's display; a desktop's `DesktopDpi` for a desktop screen that reports none, and 0
+    /// without a screen that says any.
     float Dpi() const;
+    static constexpr float DesktopDpi = 96;
     /// The part of the screen that nothing of the system covers, in pixels from the bottom left.
     Rect SafeArea() const;
 
@@ -162,6 +167,13 @@ public:
     /// virtual devices switches them off, so that a hand on the desk changes nothing.
     bool RealKeyboard = true;
     bool RealPointer = true;
+    /// The system's mouse acts as one finger: a press of its left button is a touch that follows the pointer until
+    /// the button goes up, and the mouse itself says nothing, so that what reads the mouse hears only virtual ones.
+    /// The phone's road tried on a desktop turns it on while the touch controls stand. A press keeps the meaning it
+    /// began with when this changes under it.
+    bool MouseAsTouch = false;
+    /// The finger that the mouse is while `MouseAsTouch` holds; the system numbers its own fingers from 0.
+    static constexpr int MouseFinger = -2;
 
     // Virtual devices: queued now, seen after the next settle.
 
@@ -192,6 +204,9 @@ public:
 private:
     static bool Valid(Key key) { return size_t(key) < KeyCount; }
     void Apply(const InputEvent& event);
+    /// A press or release of the system's mouse at a pixel, taken as the finger's or dropped; false leaves it to the
+    /// mouse.
+    bool OnMouseFinger(bool down, int button, Vec2 at);
 
     std::bitset<KeyCount> _held;
     std::bitset<KeyCount> _pressed;
@@ -209,6 +224,10 @@ private:
     void* _padHandle = nullptr;  // SDL_GameController
     bool _padSystem = false;
     bool _textInput = false;
+    /// The system's left button went down as `MouseFinger` and has not come up yet.
+    bool _mouseFingerDown = false;
+    /// The system's other buttons whose presses were dropped while the mouse was a finger, a bit each.
+    uint8_t _droppedButtons = 0;
     std::string _virtualClipboard;
     std::vector<Subscription> _subscriptions;
 };

@@ -324,6 +324,7 @@ void ZqTouchControls::PlaceButtons() {
     const float k = HudScale > 0 ? _ppm / HudScale : _ppm;
     const float h = float(_screen.y) / _ppm;
     std::optional<Rect> corners[4];
+    AttackHud.reset();
     for (Btn& b : _btns) {
         const int n = BarOf(b.Id);
         const ZqTouchLayout::Control* control = Layout.Get(n < 0 ? std::string_view(b.Id) : ZqTouchLayout::Bar);
@@ -341,6 +342,7 @@ void ZqTouchControls::PlaceButtons() {
         if (control->Corner < 0 || control->Corner > ZqTouchLayout::BottomRight) continue;
         if (n >= 0 && control->Corner != ZqTouchLayout::BottomRight) continue;
         const Rect hud{k * (centre.x - b.Size / 2), k * (h - centre.y - b.Size / 2), k * b.Size, k * b.Size};
+        if (b.Id == ZqTouchLayout::Attack) AttackHud = hud;
         std::optional<Rect>& box = corners[control->Corner];
         box = box ? Rect::FromMinMax(glm::min(box->Min(), hud.Min()), glm::max(box->Max(), hud.Max())) : hud;
     }
@@ -356,6 +358,11 @@ std::optional<float> ZqTouchControls::AboveBottomRightHud(float h) const {
     const float top = std::floor(BottomRightHud->Y) - Gap - h;
     const float floor = TopRightHud ? std::ceil(TopRightHud->Y + TopRightHud->Height) + Gap : 0;
     return top >= floor ? std::optional<float>(top) : std::nullopt;
+}
+
+std::optional<float> ZqTouchControls::AboveAttackHud() const {
+    constexpr float Gap = 6;
+    return AttackHud ? std::optional<float>(std::floor(AttackHud->Y) - Gap) : std::nullopt;
 }
 
 void ZqTouchControls::SetShown(bool shown) {

@@ -209,6 +209,10 @@ public:
     /// Where a HUD window of height `h` at the screen's right edge has its top so that it stands 6 units above the
     /// bottom-right buttons and 6 below the top-right ones; none without bottom-right buttons or without such room.
     std::optional<float> AboveBottomRightHud(float h) const;
+    /// The attack button's HUD-unit rectangle, none without it.
+    std::optional<Rect> AttackHud;
+    /// The lowest bottom of a HUD window that stands 6 units above the attack button; none without the button.
+    std::optional<float> AboveAttackHud() const;
     /// Placements, for tests and the bench: a steady frame must not place again.
     int Placements = 0;
     Rect SafeMm() const { return _safeMm; }

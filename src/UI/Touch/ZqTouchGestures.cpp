@@ -47,9 +47,14 @@ void ZqTouchGestures::Gather(std::span<const TouchState> touches, const MouseSta
         const bool over = touch.Phase == TouchPhase::Ended || touch.Phase == TouchPhase::Canceled;
         const bool cancelled = touch.Phase == TouchPhase::Canceled;
         if (touch.BeganNow) {
-            out.push_back({touch.Finger, touch.Position, ZqTouchPointer::Began});
-            // A touch that began and ended in one frame is both delivered.
-            if (over) out.push_back({touch.Finger, touch.Position, ZqTouchPointer::Ended, cancelled});
+            // It begins where it went down; one that moved on or ended within the same frame is delivered so too.
+            const Vec2 from = touch.From.value_or(touch.Position);
+            out.push_back({touch.Finger, from, ZqTouchPointer::Began});
+            if (over) {
+                out.push_back({touch.Finger, touch.Position, ZqTouchPointer::Ended, cancelled});
+            } else if (touch.Position != from) {
+                out.push_back({touch.Finger, touch.Position, ZqTouchPointer::Held});
+            }
             continue;
         }
         if (!Find(touch.Finger)) continue;

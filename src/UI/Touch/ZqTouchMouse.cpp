@@ -14,6 +14,8 @@ ZqTouchMouse::ZqTouchMouse(InputSystem& input, EventSystem* ui, std::function<do
 void ZqTouchMouse::Create() {
     if (_ready) return;
     _ready = true;
+    // The one mouse now: a system mouse, where there is one, is a finger like the others.
+    _input.MouseAsTouch = true;
     Send();
     RebindUi();
 }
@@ -25,6 +27,7 @@ void ZqTouchMouse::Destroy() {
     _pos = Parked;
     Send();
     _ready = false;
+    _input.MouseAsTouch = false;
     if (_ui) _ui->TouchPointers = true;
 }
 

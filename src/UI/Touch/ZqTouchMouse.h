@@ -13,7 +13,8 @@ class EventSystem;
 /// The virtual mouse through which touches on the HUD and the play windows reach them: a tap is a left click, a long
 /// press a right click, a moving finger a left-button drag. It becomes the one mouse for everything that polls the
 /// input, and the UI then hears only the mouse. When the fingers have been off a while, the pointer parks far off
-/// the screen so that nothing stays hovered. The touch overlay owns one on the phone.
+/// the screen so that nothing stays hovered. While it exists the system's mouse, as on a desktop that tries the phone's
+/// road, is one more finger (`InputSystem::MouseAsTouch`). The touch overlay owns one on the phone.
 class ZqTouchMouse {
 public:
     static constexpr Vec2 Parked{-4000, -4000};

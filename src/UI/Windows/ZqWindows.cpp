@@ -123,6 +123,12 @@ ZqUiWindow* ZqWindows::Of(Kind k) const {
     return index >= 0 && index < Kinds ? _frames[static_cast<size_t>(index)].get() : nullptr;
 }
 
+float ZqWindows::DockSH() const {
+    const float bar = _ui.SH() - ZqHudRules::BarH * ZqHudRules::BarScale(_ui.SW());
+    const std::optional<float> touch = TouchFloor ? TouchFloor() : std::nullopt;
+    return touch && *touch > 0 ? std::min(bar, *touch) : bar;
+}
+
 void ZqWindows::Layout() {
     const float sw = DockSW();
     _placedW = static_cast<int>(ZqUi::Round(sw));

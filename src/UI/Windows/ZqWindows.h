@@ -112,8 +112,12 @@ public:
     void ClampDock();
     std::array<bool, Bags> DockedMask() const;
     float DockSW() const { return _ui.SW(); }
-    /// The screen's height above the HUD's bottom bar, which the windows keep clear.
-    float DockSH() const { return _ui.SH() - ZqHudRules::BarH * ZqHudRules::BarScale(_ui.SW()); }
+    /// The screen's height above the HUD's bottom bar, which the windows keep clear, and above the attack button
+    /// where the touch controls stand.
+    float DockSH() const;
+    /// The highest bottom of a window that keeps clear of the touch controls' attack button, in HUD units. Optional:
+    /// only the touch scheme has the button, and sets it while the buttons are on.
+    static inline OptionalHook<std::optional<float>()> TouchFloor;
     static ZqDockWin BagDock();
 
     /// The per-frame step: links, then a rebuild of the shown windows when the change signature moved.

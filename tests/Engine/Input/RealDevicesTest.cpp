@@ -13,12 +13,20 @@ SDL_Event KeyPress(SDL_Scancode key) {
     return event;
 }
 
-SDL_Event MousePress(int x, int y) {
+SDL_Event MousePress(int x, int y, bool down = true, uint8_t button = SDL_BUTTON_LEFT) {
     SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
     event.button.x = x;
     event.button.y = y;
+    return event;
+}
+
+SDL_Event MouseMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
     return event;
 }
 
@@ -44,6 +52,55 @@ TEST(RealDevices, SwitchedOffTheyAreNotHeardAndTheVirtualOnesStillAre) {
     quiet.OnEvent(MousePress(10, 10));
     quiet.Settle();
     EXPECT_TRUE(quiet.Mouse().Held[0]);
+}
+
+/// The system's mouse as one finger: its left button's press, drag and release are a touch that begins where it went
+/// down, also when it moved on within the frame, and the mouse says nothing of them, nor of its other buttons or of
+/// moves without a press; a press keeps the meaning it began with when the switch changes under it.
+TEST(RealDevices, TheMouseAsAFingerTouchesFromWhereItWentDown) {
+    InputSystem input;
+    input.MouseAsTouch = true;
+    input.OnEvent(MouseMotion(5, 5));
+    input.OnEvent(MousePress(10, 20));
+    input.OnEvent(MouseMotion(30, 40));
+    input.OnEvent(MousePress(30, 40, true, SDL_BUTTON_RIGHT));
+    input.Settle();
+    ASSERT_EQ(input.Touches().size(), 1u);
+    const TouchState& finger = input.Touches()[0];
+    EXPECT_EQ(finger.Finger, InputSystem::MouseFinger);
+    EXPECT_TRUE(finger.BeganNow);
+    EXPECT_EQ(finger.From, Vec2(10, 20));
+    EXPECT_EQ(finger.Position, Vec2(30, 40));
+    EXPECT_FALSE(input.Mouse().Present) << "the mouse said nothing";
+    EXPECT_FALSE(input.Mouse().Held[0] || input.Mouse().Held[1]);
+
+    input.OnEvent(MouseMotion(50, 40));
+    input.OnEvent(MousePress(30, 40, false, SDL_BUTTON_RIGHT));
+    input.Settle();
+    EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Moved);
+    EXPECT_EQ(input.Touches()[0].Position, Vec2(50, 40));
+    EXPECT_FALSE(input.Touches()[0].From);
+    EXPECT_FALSE(input.Mouse().Released[1]) << "the release of a dropped press is dropped too";
+
+    // Switched off under the finger, which still lifts as a finger; the next press is the mouse's again.
+    input.MouseAsTouch = false;
+    input.OnEvent(MousePress(60, 40, false));
+    input.Settle();
+    EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Ended);
+    EXPECT_FALSE(input.Mouse().Released[0]);
+    input.OnEvent(MousePress(70, 40));
+    input.Settle();
+    EXPECT_TRUE(input.Touches().empty());
+    EXPECT_TRUE(input.Mouse().Held[0]);
+
+    // Switched on under the mouse's press, which still ends as the mouse's.
+    input.MouseAsTouch = true;
+    input.OnEvent(MouseMotion(80, 40));
+    input.OnEvent(MousePress(80, 40, false));
+    input.Settle();
+    EXPECT_TRUE(input.Touches().empty());
+    EXPECT_FALSE(input.Mouse().Held[0]);
+    EXPECT_TRUE(input.Mouse().Released[0]);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "Base/Text.h"
 #include "Game/Auction/ZqAuction.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Character/ZqCharInfo.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Mail/ZqMail.h"
+#include "Game/Make/ZqMake.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Navigation/ZqWidths.h"
@@ -280,6 +282,33 @@ TEST_F(SampleGameData, ItemsSkillsAndClassesReferToEachOther) {
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(focus->OnSelf());
     EXPECT_EQ(focus->DurationMs[0], 90000u);
+}
+
+// Each class that character creation offers is one of the class table, which the making tools and the character
+// window read: its name stands in both languages there, and a specialist, who builds, may use every making tool.
+TEST_F(SampleGameData, EachClassOfCreationIsNamedAndItsBuildersMayUseTheMakingTools) {
+    const Json creation = ReadJson(Data() / "creation.json");
+    ASSERT_FALSE(creation["classes"].Members().empty());
+    int specialists = 0;
+    for (const auto& [code, strengths] : creation["classes"].Members()) {
+        SCOPED_TRACE(code);
+        const ClassDef* found = ZqField::ClassByCode(code);
+        ASSERT_NE(found, nullptr) << "no class definition";
+        ZqLang::Set("en");
+        const std::optional<std::string> english = ZqCharInfo::ClassName(code);
+        ZqLang::Set("uk");
+        const std::optional<std::string> ukrainian = ZqCharInfo::ClassName(code);
+        ZqLang::Set("en");
+        ASSERT_TRUE(english && ukrainian) << "no name for the character window";
+        EXPECT_NE(*english, *ukrainian);
+        EXPECT_EQ(*english, found->name);
+        if (found->type != 3) continue;
+        ++specialists;
+        const std::vector<int32_t> classes{static_cast<int32_t>(found - ZqField::Classes().data())};
+        for (int kind = ZqMake::Weapon; kind <= ZqMake::Bullet; ++kind)
+            EXPECT_TRUE(ZqMake::ClassMayUse(kind, classes)) << "tool " << kind;
+    }
+    EXPECT_GT(specialists, 0);
 }
 
 TEST_F(SampleGameData, EachRaceMayUseItsStartingGearAndWhatItsClassesGive) {

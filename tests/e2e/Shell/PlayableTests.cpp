@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/CharInfoFeature.h"
 #include "App/Features/FieldMiner.h"
 #include "App/Features/MakeFeature.h"
 #include "App/Features/NoticeFeature.h"
@@ -24,6 +25,7 @@
 #include "Game/Make/MakeModel.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -37,6 +39,7 @@
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
+#include "UI/Windows/CharInfo/ZqCharInfoWindow.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
@@ -257,6 +260,61 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
                   // The starter's worn knife is no bag item; the new one is.
                   return std::ranges::any_of(bag, held) && ClientPurse(app) == ServerPurse(server, app);
               });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new Grove Specialist, who builds with devices, buys the smith's hammer from the weaponsmith with his starting
+/// money: its tooltip names the classes that can use it and reads its whole durability, which the server holds too;
+/// used from the bag it opens the crafting window, and the character window names his class, not its code.
+TEST(Playable, ASpecialistUsesTheHammerSoldToHimAndReadsHisClass) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "specialist", "1024x640", {"-zqRace", "2"}, {{"ZQ_CREATE_CLASS", "CSB0"}});
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    Purchase hammer{.Item = ItemCoded(server, "itmkw01")};
+    const auto maker = [](ZqGameApp& app) { return FeatureOf<MakeFeature>(*app.OfLogin()).Window(); };
+    road.Then("to the weaponsmith", [&](ZqGameApp& app) { return hammer.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return hammer.Talking(app); })
+        .Then("a hammer bought", [&](ZqGameApp& app) { return hammer.Buy(app); })
+        .Then("whole in the bag, as the server holds it, and its tooltip says who uses it",
+              [&](ZqGameApp& app) {
+                  const HeldItem held = InBag(app, hammer.Item);
+                  if (!held) return false;
+                  const ItemDef* def = held->Def();
+                  if (!def) return ADD_FAILURE() << "no definition", true;
+                  EXPECT_EQ(held->Dur, static_cast<uint32_t>(def->Durability));
+                  const uint32_t stored = server.With([&](ServerContext&, ServerFeatures& features) {
+                      const CharacterRecord& c = *features.Clients.ByName(app.Session()->Selected->Name)->Character;
+                      for (const StoredItem& item : c.Items)
+                          if (item.Storage == StorageCode::Bag && item.Serial == held->Serial) return item.Dur;
+                      return 0u;
+                  });
+                  EXPECT_EQ(stored, held->Dur) << "the server's hammer";
+                  const std::string tip = ZqTipText::ItemTip(def, held.get(), -1, &app.Login()->Step3);
+                  EXPECT_NE(tip.find(Format("{0} / {0}", def->Durability)), std::string::npos) << tip;
+                  EXPECT_NE(tip.find("specialists"), std::string::npos) << tip;
+                  if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("the bag open", played)
+        .Then("the hammer is used from the bag", UseFromBag(hand, hammer.Item))
+        .Then("used", played)
+        .Then("the crafting window opens; C pressed",
+              [&](ZqGameApp& app) {
+                  ZqMakeWindow* w = maker(app);
+                  if (!w || !w->Visible()) return false;
+                  hand.Tap(Key::C);
+                  return true;
+              })
+        .Then("C", played)
+        .Then("the character window names the class", [&](ZqGameApp& app) {
+            ZqCharInfoWindow* window = FeatureOf<CharInfoFeature>(*app.OfLogin()).Window();
+            if (!window || !window->InfoVisible()) return false;
+            EXPECT_EQ(window->ValueText(4), "Grove Specialist");
+            EXPECT_EQ(window->ValueText(5), "Grove Specialist");
+            return true;
+        });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -6,20 +6,29 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/OptionsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Text/ZqLang.h"
+#include "Platform/Device.h"
+#include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
+#include "TouchFingers.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
+#include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchQuickMenu.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
+#include "UI/Windows/ZqWindows.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -308,6 +317,134 @@ TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
         .Then("no target", [&](ZqGameApp& app) {
             EXPECT_FALSE(app.Login()->Combat.Target) << "Esc leaves the NPC's frame at the top of the screen";
             PlayRoad::Shot("real-esc-1280.png");
+            return true;
+        });
+    road.Patience = 90;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The phone's road tried on a desktop, with the mouse of the display: the touch buttons stand at the desktop's
+/// density, apart from each other and off the avatar, and a press and a drag of the mouse act as one finger on
+/// them: a drag on the left half is the stick, a click on the ground taps it, the attack button attacks and the menu
+/// button opens the quick menu. The mouse itself reaches the windows only through the phone's virtual mouse.
+TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
+    using namespace TouchFingers;
+    LocalServer server;
+    PlayRoad road(server, "realphone", "1024x640", {"-zqTouch"});
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    // The platform says that the run is a phone's while the touch overlay is made, as --phone has it, and the game's
+    // files stay where the run found them; the player has finished the first-time tutorial.
+    Device& device = Device::Current();
+    road.EveryFrame = [&device](ZqGameApp& app) {
+        if (!app.OfLogin()) return;
+        device.IsPhone = !Touch(app).Overlay();
+        Settings::Current().SetInt(ZqTouchTutorial::Pref, 1);
+    };
+    int taps = 0, attacks = 0;
+    const Vec2 stickFrom(200, 300);
+    road.Then("the buttons at a desktop's density, apart and off the avatar",
+              [&](ZqGameApp& app) {
+                  const ZqTouchControls* view = Touch(app).Overlay();
+                  if (!view || !view->Shown() || !Touch(app).VirtualMouse() || !app.World()->Avatar()) return false;
+                  EXPECT_NEAR(view->Ppm(), InputSystem::DesktopDpi / 25.4f, 0.01f);
+                  const std::vector<ZqTouchControls::Btn>& buttons = view->Buttons();
+                  const Vec2 screen = Vec2(CanvasSystem::Current().ScreenSize()) / view->Ppm();
+                  for (size_t a = 0; a < buttons.size(); ++a) {
+                      const ZqTouchControls::Btn& one = buttons[a];
+                      if (!one.Shown) continue;
+                      EXPECT_TRUE(one.At.x - one.Size / 2 >= 0 && one.At.x + one.Size / 2 <= screen.x + 0.01f &&
+                                  one.At.y - one.Size / 2 >= 0 && one.At.y + one.Size / 2 <= screen.y + 0.01f)
+                          << one.Id << " off the screen";
+                      for (size_t b = a + 1; b < buttons.size(); ++b) {
+                          const ZqTouchControls::Btn& other = buttons[b];
+                          if (other.Shown)
+                              EXPECT_GE(glm::distance(one.At, other.At), (one.Size + other.Size) / 2 - 0.01f)
+                                  << one.Id << " over " << other.Id;
+                      }
+                      for (const Vec2& rim : {Vec2(0), Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+                          const Vec2 px = (one.At + rim * one.Size / 2.0f) * view->Ppm();
+                          EXPECT_FALSE(app.World()->Picker.Under(px.x, px.y, app.World()->Avatar().Get()))
+                              << one.Id << " over the avatar";
+                      }
+                  }
+                  PlayRoad::Shot("real-phone-1024.png");
+                  return true;
+              })
+        .Then("a press on the left half dragged upwards",
+              [&](ZqGameApp&) {
+                  _desk.MoveTo(OnDesk(stickFrom));
+                  _desk.Press(1);
+                  _desk.Send();
+                  _desk.MoveTo(OnDesk(stickFrom + Vec2(0, 80)));
+                  _desk.Send();
+                  return true;
+              })
+        .Then("is the stick, pushed forwards",
+              Until([](ZqGameApp& app) { return View(app).StickShown() && app.Login()->Context.StickTouch.y > 0.9f; }))
+        .Then("let go",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(View(app).StickShown()) << "the stick, while the button is down";
+                  EXPECT_GT(app.Login()->Context.StickTouch.y, 0.9f);
+                  _desk.Release(1);
+                  _desk.Send();
+                  return true;
+              })
+        .Then("the stick gone", Until([](ZqGameApp& app) {
+                  return !View(app).StickShown() && app.Login()->Context.StickTouch == glm::vec2(0);
+              }))
+        .Then("the ground clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(View(app).StickShown());
+                  taps = Notes(app, "Touch:tap");
+                  ClickOn(OnDesk(Vec2(900, 420)));
+                  return true;
+              })
+        .Then("is a tap on the world", Until([&](ZqGameApp& app) { return Notes(app, "Touch:tap") > taps; }))
+        .Then("the attack button clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_GT(Notes(app, "Touch:tap"), taps) << "a tap on the ground";
+                  attacks = Notes(app, "Touch:attack");
+                  ClickOn(OnDesk(ButtonPx(app, "attack")));
+                  return true;
+              })
+        .Then("attacks", Until([&](ZqGameApp& app) { return Notes(app, "Touch:attack") > attacks; }))
+        .Then("the menu button clicked",
+              [&](ZqGameApp& app) {
+                  EXPECT_GT(Notes(app, "Touch:attack"), attacks) << "the attack button's press";
+                  ClickOn(OnDesk(ButtonPx(app, "menu")));
+                  return true;
+              })
+        .Then("opens the quick menu", Until([](ZqGameApp& app) { return Touch(app).Menu()->Shown(); }))
+        .Then("its inventory clicked",
+              [&](ZqGameApp& app) {
+                  ZqTouchQuickMenu& menu = *Touch(app).Menu();
+                  EXPECT_TRUE(menu.Shown()) << "the quick menu";
+                  PlayRoad::Shot("real-phone-menu-1024.png");
+                  const auto entry = std::ranges::find(menu.Labels, "Inventory");
+                  if (entry == menu.Labels.end()) return ADD_FAILURE() << "no inventory in the menu", true;
+                  const Rect cell = menu.Cells[size_t(entry - menu.Labels.begin())].Mm;
+                  ClickOn(OnDesk(cell.Center() * View(app).Ppm()));
+                  return true;
+              })
+        .Then("the inventory and its bag open", Until([](ZqGameApp& app) {
+                  const ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                  return windows && windows->InventoryVisible() && windows->BagVisible(0);
+              }))
+        .Then("stand clear of the attack button", [](ZqGameApp& app) {
+            const ZqWindows& windows = *FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+            EXPECT_TRUE(windows.InventoryVisible() && windows.BagVisible(0));
+            const ZqTouchControls& view = View(app);
+            const ZqTouchControls::Btn& attack = view.Buttons()[size_t(view.IndexOf("attack"))];
+            const Rect button = Rect::FromMinMax((attack.At - attack.Size / 2) * view.Ppm(),
+                                                 (attack.At + attack.Size / 2) * view.Ppm());
+            for (const ZqUiWindow* window : {windows.InventoryWindow(), windows.Bag(0)}) {
+                const Rect at = window->Root.ScreenRect();
+                EXPECT_FALSE(at.Max().x > button.Min().x && at.Min().x < button.Max().x &&
+                             at.Max().y > button.Min().y && at.Min().y < button.Max().y)
+                    << window->Root.Name << " over the attack button";
+            }
+            PlayRoad::Shot("real-phone-bag-1024.png");
             return true;
         });
     road.Patience = 90;
