@@ -132,6 +132,21 @@ void WebServer::Impl::Note(int Tally::* kind, const asio::ip::address& address) 
     });
 }
 
+bool WebServer::Impl::Speak(const asio::ip::address& address) {
+    const std::lock_guard lock(Lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (Spoken == 0 || now - SpokenSince >= std::chrono::milliseconds(Options.SummaryMs)) {
+        Spoken = 0;
+        SpokenSince = now;
+    }
+    if (Spoken < LinesPerSpan) {
+        ++Spoken;
+        return true;
+    }
+    Note(&Tally::LeftOut, address);
+    return false;
+}
+
 void WebServer::Impl::Summarise() {
     Tally seen;
     {
@@ -139,12 +154,14 @@ void WebServer::Impl::Summarise() {
         std::swap(seen, Events);
     }
     const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
-    Log.Info("web",
-             "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
-             "for a slow head, {4} relay channels refused for their share, {5} closed to make way; most from {6} ({7})",
-             Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut, seen.RelayFull, seen.RelayMadeWay,
-             most == seen.From.end() ? std::string("-") : most->first.to_string(),
-             most == seen.From.end() ? 0 : most->second);
+    Log.Info(
+        "web",
+        "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
+        "for a slow head, {4} relay channels refused for their share, {5} closed to make way; most from {6} ({7}){8}",
+        Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut, seen.RelayFull, seen.RelayMadeWay,
+        most == seen.From.end() ? std::string("-") : most->first.to_string(),
+        most == seen.From.end() ? 0 : most->second,
+        seen.LeftOut > 0 ? Format("; {0} lines about single connections left out", seen.LeftOut) : "");
 }
 
 size_t WebServer::Impl::RelayShare() const {
@@ -307,7 +324,7 @@ private:
                 // Heads that never come are what a crowd of idle peers costs; they are told in the summary.
                 const std::lock_guard lock(_server.Lock);
                 _server.Note(&Tally::TimedOut, _slot->Address);
-            } else {
+            } else if (_server.Speak(_slot->Address)) {
                 _server.Log.Info("web", "closed a connection from {0}: it took too long", _slot->Address.to_string());
             }
         }
@@ -429,7 +446,8 @@ private:
     /// A body above its path's limit is refused before more of it is read.
     void TooLarge() {
         ++_server.Owner.Stats.TooLarge;
-        _server.Log.Info("web", "refused a body above {0} bytes for {1}", _rule.Limit, _target);
+        if (_server.Speak(_slot->Address))
+            _server.Log.Info("web", "refused a body above {0} bytes for {1}", _rule.Limit, _target);
         _upload.reset();
         _report.reset();
         Reply({413, Format("{{\"code\":\"too_large\",\"limit\":{0}}}", _rule.Limit)}, false);
@@ -582,7 +600,8 @@ private:
         }
         if (refusal) {
             ++_server.Owner.Stats.RelayRefusals;
-            if (!summed) _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
+            if (!summed && _server.Speak(_slot->Address))
+                _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
             return Reply(*refusal, false);
         }
         Lowest().expires_never();

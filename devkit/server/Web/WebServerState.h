@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +58,7 @@ struct WebServer::Impl {
         int TimedOut = 0;
         int RelayFull = 0;     ///< relay channels refused for a full share
         int RelayMadeWay = 0;  ///< relay channels closed for a newer one
+        int LeftOut = 0;       ///< lines about single connections that were not written
         std::map<asio::ip::address, int> From;
         bool Armed = false;  ///< a summary is due
     };
@@ -129,6 +131,11 @@ struct WebServer::Impl {
     /// The relay channels that the site holds at most: below its whole cap, so that sign-ins, tickets and reports
     /// always find room.
     size_t RelayShare() const;
+    /// Whether a line about a single connection from `address` may be written: the first few of each summary's span
+    /// are, and the rest are counted into the summary, so that a stranger who repeats a refused request does not write
+    /// a line each time. Takes the lock.
+    bool Speak(const asio::ip::address& address);
+
     /// A relay channel of `account` from `address` takes a place in the relay's share, or is refused. When the share
     /// is full, the channel that has been quiet longest of the address or account that holds the most makes way,
     /// unless the newcomer's own would then hold as many.
@@ -169,6 +176,9 @@ struct WebServer::Impl {
     std::atomic<uint64_t> RelayMoves = 0;             // the order of relay messages
     uint64_t Sequence = 0;                            // the order of waits for a head
     Tally Events;
+    static constexpr int LinesPerSpan = 20;
+    int Spoken = 0;  // lines about single connections written in this span
+    std::chrono::steady_clock::time_point SpokenSince;
 
     /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
     asio::thread_pool Work{2};

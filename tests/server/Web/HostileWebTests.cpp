@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <ranges>
 #include <thread>
@@ -262,6 +263,37 @@ TEST_F(HostileWeb, AFullRelayTakesTheQuietestChannelOfWhoeverHoldsTheMost) {
     EXPECT_TRUE(Eventually([&] { return log.Has("3 relay channels refused for their share, 1 closed to make way"); }))
         << log.Text();
     EXPECT_FALSE(log.Has("refused: ")) << "not a line each";
+}
+
+/// A stranger without an account who asks again and again for what is refused at once, a relay channel on a made-up
+/// ticket or a body above its limit, writes the first few lines of a span and is summed up for the rest.
+TEST_F(HostileWeb, RefusalsAskedAgainAndAgainWriteAFewLinesAndASum) {
+    MemoryLog log;
+    WebServer small(WebOptions{.LoginPort = Server.Server->LoginPort(), .SummaryMs = 2'000}, log);
+    small.Start();
+    const auto began = std::chrono::steady_clock::now();
+    const std::string tooLarge = "POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
+    for (int i = 0; i < 60; ++i) {
+        StrangerSocket stranger(small.Port(), "127.0.0.2");
+        stranger.Write(AsBytes(i % 2 == 0 ? Upgrade("t1.made-up") : tooLarge));
+        ASSERT_TRUE(Eventually([&] { return stranger.Closed(); }));
+        EXPECT_TRUE(stranger.Text.starts_with(i % 2 == 0 ? "HTTP/1.1 401" : "HTTP/1.1 413")) << stranger.Text;
+    }
+    const double spans = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 2 + 1;
+    const auto written = [&] { return log.Count("relay login refused") + log.Count("refused a body above"); };
+    // Every refusal is either a line of its own or counted in a summary.
+    const auto leftOut = [&] {
+        int count = 0;
+        for (const std::string& line : log.Lines()) {
+            const size_t at = line.find(" lines about single connections left out");
+            if (at == std::string::npos) continue;
+            const size_t from = line.rfind("; ", at);
+            count += std::stoi(line.substr(from + 2, at - from - 2));
+        }
+        return count;
+    };
+    EXPECT_TRUE(Eventually([&] { return written() + leftOut() == 60; })) << log.Text();
+    EXPECT_LE(written(), 20 * spans) << log.Text();
 }
 
 /// Nine addresses that open all the connections that they may and never finish a head fill every place of the site;
