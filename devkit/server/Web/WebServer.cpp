@@ -132,6 +132,34 @@ void WebServer::Impl::Note(int Tally::* kind, const asio::ip::address& address) 
     });
 }
 
+void WebServer::Impl::QueueSignIn(const std::string& address, std::function<void()> work, std::function<void()> then,
+                                  std::function<void()> busy) {
+    const std::lock_guard lock(SignInLock);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::vector<uint32_t> lost = SignIns.Expire(now);
+    const uint32_t id = ++SignInIds;
+    SignInBusy[id] = std::move(busy);
+    const bool queued = SignIns.Push({.Id = id,
+                                      .Address = address,
+                                      .Work = std::move(work),
+                                      .Then =
+                                          [this, id, then = std::move(then)] {
+                                              SignInBusy.erase(id);
+                                              then();
+                                          }},
+                                     now, lost);
+    if (!queued) lost.push_back(id);
+    for (const uint32_t each : lost) {
+        const auto found = SignInBusy.find(each);
+        if (found == SignInBusy.end()) continue;
+        const std::function<void()> tell = std::move(found->second);
+        SignInBusy.erase(found);
+        tell();
+    }
+}
+
 bool WebServer::Impl::Speak(const asio::ip::address& address) {
     const std::lock_guard lock(Lock);
     const auto now = std::chrono::steady_clock::now();
@@ -280,6 +308,10 @@ void WebServer::Impl::Stop() {
     Io.stop();
     for (std::thread& thread : Threads)
         thread.join();
+    // Sign-ins that came meanwhile give their connections up while the context that those belong to still stands.
+    const std::lock_guard lock(SignInLock);
+    (void)SignIns.Expire(INT64_MAX);
+    SignInBusy.clear();
 }
 
 /// One HTTP connection: requests one after another, each head and body within its deadline, until one asks for the
@@ -466,9 +498,7 @@ private:
         const bool post = request.method() == http::verb::post;
         WebPortal& portal = _server.Portal;
         if (post && path == "/api/launcher/login") {
-            Aside([&portal, body = std::move(request.body()),
-                   from = _slot->Address.to_string()] { return portal.SignIn(body, from); },
-                  keepAlive);
+            SignIn(std::move(request.body()), keepAlive);
         } else if (post && path == "/play/v1/ticket") {
             Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
                   keepAlive);
@@ -481,6 +511,26 @@ private:
         } else {
             Reply({405, "{\"code\":\"method\"}"}, false);
         }
+    }
+
+    /// A sign-in waits for its turn among the others, and one that finds no place is told at once to try again later.
+    void SignIn(std::string body, bool keepAlive) {
+        auto answer = std::make_shared<WebAnswer>();
+        const auto reply = [self = this->shared_from_this(), keepAlive](WebAnswer sent) {
+            asio::post(self->Executor(), [self, sent = std::move(sent), keepAlive] { self->Reply(sent, keepAlive); });
+        };
+        _server.QueueSignIn(
+            _slot->Address.to_string(),
+            [&server = _server, answer, body = std::move(body), from = _slot->Address.to_string()] {
+                try {
+                    *answer = server.Portal.SignIn(body, from);
+                } catch (const std::exception& error) {
+                    server.Log.Error("web", "an answer failed: {0}", error.what());
+                    *answer = {500, "{\"code\":\"server_error\"}"};
+                }
+            },
+            [reply, answer] { reply(std::move(*answer)); },
+            [reply] { reply({429, "{\"code\":\"rate_limited\",\"reason\":\"busy\"}"}); });
     }
 
     /// Runs a slow answer away from the connection threads and sends it when it is ready.

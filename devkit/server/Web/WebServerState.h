@@ -22,6 +22,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "server/Login/PasswordChecks.h"
 #include "server/Web/WebServer.h"
 
 // The web server's own state, which its HTTP connections and its relay channels share. Only the server's own
@@ -179,6 +180,25 @@ struct WebServer::Impl {
     static constexpr int LinesPerSpan = 20;
     int Spoken = 0;  // lines about single connections written in this span
     std::chrono::steady_clock::time_point SpokenSince;
+
+    /// Queues a sign-in, whose password digest takes its turn by its address as the game's logins do, so that a crowd
+    /// of sign-ins from some addresses does not keep one from another waiting: `work` runs on `Work` and then `then`;
+    /// or, should the sign-in find no place or lose it to one that goes sooner, or wait too long, `busy` runs instead.
+    void QueueSignIn(const std::string& address, std::function<void()> work, std::function<void()> then,
+                     std::function<void()> busy);
+
+    std::mutex SignInLock;
+    /// The sign-ins' digests run on `Work`, and what follows them under `SignInLock`.
+    PasswordChecks::Aside SignInAside = [this](std::function<void()> work, std::function<void()> then) {
+        asio::post(Work, [this, work = std::move(work), then = std::move(then)] {
+            work();
+            const std::lock_guard lock(SignInLock);
+            then();
+        });
+    };
+    PasswordChecks SignIns{SignInAside};                   // guarded by SignInLock
+    std::map<uint32_t, std::function<void()>> SignInBusy;  // how each queued sign-in is told that it lost its place
+    uint32_t SignInIds = 0;
 
     /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
     asio::thread_pool Work{2};

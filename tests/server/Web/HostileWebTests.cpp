@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <ranges>
@@ -355,6 +356,80 @@ TEST(HostileWebCrowd, TheSiteHoldsItsShareOfTheFileHandles) {
     EXPECT_EQ(site.Stats.MadeWay, 10);
     EXPECT_TRUE(std::ranges::all_of(crowd | std::views::take(10), [](auto& each) { return each->Closed(); }));
     EXPECT_TRUE(std::ranges::none_of(crowd | std::views::drop(10), [](auto& each) { return each->Closed(); }));
+}
+
+/// 100 addresses sign in on the site again and again, two connections each, with wrong passwords for accounts that
+/// they made themselves, while the owner of another account signs in from elsewhere: the password digests take turns by
+/// address, so the owner's waits for the few that run and not for the crowd's, and a crowd beyond their places is told
+/// at once to try again later.
+TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccountsOwner) {
+    const int rounds = PasswordHash::AccountRounds;
+    PasswordHash::AccountRounds = 600'000;
+    WebServer web(WebOptions{}, INetLog::Null());
+    web.Start();
+    constexpr int Addresses = 100;
+    const auto from = [](int address) { return Format("127.0.0.{0}", 2 + address); };
+    const auto ask = [&](const std::string& address, std::string_view login, std::string_view password) {
+        auto peer = std::make_unique<StrangerSocket>(web.Port(), address);
+        const std::string body = Format(R"({{"login": "{0}", "password": "{1}"}})", login, password);
+        peer->Write(
+            AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                           "Content-Length: {0}\r\n\r\n{1}",
+                           body.size(), body)));
+        return peer;
+    };
+    const auto status = [](const StrangerSocket& peer) {
+        return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+    };
+    // The crowd makes its accounts, and the owner signs in once from the owner's address.
+    for (int first = 0; first < Addresses; first += 8) {
+        std::vector<std::unique_ptr<StrangerSocket>> made;
+        for (int i = first; i < std::min(first + 8, Addresses); ++i)
+            made.push_back(ask(from(i), Format("crowd{0}", i), "pw"));
+        for (auto& peer : made) {
+            ASSERT_TRUE(Eventually([&] { return peer->Closed(); }));
+            ASSERT_EQ(status(*peer), 200) << peer->Text;
+        }
+    }
+    {
+        const auto owner = ask("127.0.0.250", "ada", "pw");
+        ASSERT_TRUE(Eventually([&] { return owner->Closed(); }));
+        ASSERT_EQ(status(*owner), 200) << owner->Text;
+    }
+
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0, busy = 0;
+    std::thread crowd([&] {
+        std::vector<std::unique_ptr<StrangerSocket>> open(2 * Addresses);
+        while (!done) {
+            for (size_t i = 0; i < open.size() && !done; ++i) {
+                if (open[i] && !open[i]->Closed()) continue;
+                if (open[i]) (status(*open[i]) == 401 ? wrong : busy) += 1;
+                open[i] = ask(from(static_cast<int>(i) % Addresses), Format("crowd{0}", i % Addresses), "wrong");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string tries;
+    int late = 0, refused = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int seen = wrong;
+        ASSERT_TRUE(Eventually([&] { return wrong >= seen + 20; }));
+        const auto began = std::chrono::steady_clock::now();
+        const auto owner = ask("127.0.0.250", "ada", "pw");
+        EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        tries += Format("{0} in {1} s; ", status(*owner), seconds);
+        late += seconds > 5;
+        refused += status(*owner) != 200;
+    }
+    done = true;
+    crowd.join();
+    PasswordHash::AccountRounds = rounds;
+    const std::string figures = Format("owner: {0}crowd: {1} wrong, {2} else", tries, wrong.load(), busy.load());
+    EXPECT_EQ(late, 0) << figures;
+    EXPECT_EQ(refused, 0) << figures;
+    std::printf("%s\n", figures.c_str());
 }
 
 /// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs
