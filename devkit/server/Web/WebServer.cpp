@@ -498,7 +498,7 @@ private:
         const bool post = request.method() == http::verb::post;
         WebPortal& portal = _server.Portal;
         if (post && path == "/api/launcher/login") {
-            SignIn(std::move(request.body()), keepAlive);
+            SignIn(std::make_shared<const std::string>(std::move(request.body())), keepAlive);
         } else if (post && path == "/play/v1/ticket") {
             Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
                   keepAlive);
@@ -514,22 +514,33 @@ private:
     }
 
     /// A sign-in waits for its turn among the others, and one that finds no place is told at once to try again later.
-    void SignIn(std::string body, bool keepAlive) {
+    /// One that others' wrong passwords for its account hold back waits on this side for as long, once, and is asked
+    /// again, so that its sender is not turned away for a stranger's guesses.
+    void SignIn(std::shared_ptr<const std::string> body, bool keepAlive, bool again = false) {
         auto answer = std::make_shared<WebAnswer>();
         const auto reply = [self = this->shared_from_this(), keepAlive](WebAnswer sent) {
             asio::post(self->Executor(), [self, sent = std::move(sent), keepAlive] { self->Reply(sent, keepAlive); });
         };
         _server.QueueSignIn(
             _slot->Address.to_string(),
-            [&server = _server, answer, body = std::move(body), from = _slot->Address.to_string()] {
+            [&server = _server, answer, body, from = _slot->Address.to_string()] {
                 try {
-                    *answer = server.Portal.SignIn(body, from);
+                    *answer = server.Portal.SignIn(*body, from);
                 } catch (const std::exception& error) {
                     server.Log.Error("web", "an answer failed: {0}", error.what());
                     *answer = {500, "{\"code\":\"server_error\"}"};
                 }
             },
-            [reply, answer] { reply(std::move(*answer)); },
+            [self = this->shared_from_this(), reply, answer, body, keepAlive, again] {
+                if (again || answer->WaitMs <= 0) return reply(std::move(*answer));
+                asio::post(self->Executor(), [self, body, keepAlive, wait = answer->WaitMs] {
+                    auto timer =
+                        std::make_shared<asio::steady_timer>(self->Executor(), std::chrono::milliseconds(wait));
+                    timer->async_wait([self, timer, body, keepAlive](beast::error_code error) {
+                        if (!error) self->SignIn(body, keepAlive, true);
+                    });
+                });
+            },
             [reply] { reply({429, "{\"code\":\"rate_limited\",\"reason\":\"busy\"}"}); });
     }
 

@@ -432,6 +432,64 @@ TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccoun
     std::printf("%s\n", figures.c_str());
 }
 
+/// Strangers guess at an account's password from ten addresses without end, while its owner signs in on the site
+/// from addresses that the account has not signed in from: the owner's right password waits a few seconds at most
+/// on the site's side, every time, rather than being turned away for as long as the guesses go on.
+TEST(HostileWebCrowd, StrangersGuessingAtAnAccountLeaveItsOwnerInOnTheSiteFromANewAddress) {
+    const int rounds = PasswordHash::AccountRounds;
+    PasswordHash::AccountRounds = 1'000;
+    WebServer web(WebOptions{}, INetLog::Null());
+    web.Start();
+    const auto ask = [&](const std::string& address, std::string_view password) {
+        auto peer = std::make_unique<StrangerSocket>(web.Port(), address);
+        const std::string body = Format(R"({{"login": "ada", "password": "{0}"}})", password);
+        peer->Write(
+            AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                           "Content-Length: {0}\r\n\r\n{1}",
+                           body.size(), body)));
+        return peer;
+    };
+    const auto status = [](const StrangerSocket& peer) {
+        return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+    };
+    {
+        const auto made = ask("127.0.0.250", "pw");
+        ASSERT_TRUE(Eventually([&] { return made->Closed(); }));
+        ASSERT_EQ(status(*made), 200) << made->Text;
+    }
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    std::thread strangers([&] {
+        std::vector<std::unique_ptr<StrangerSocket>> open(10);
+        while (!done) {
+            for (size_t i = 0; i < open.size(); ++i) {
+                if (open[i] && !open[i]->Closed()) continue;
+                if (open[i] && status(*open[i]) == 401) ++wrong;
+                open[i] = ask(Format("127.0.0.{0}", 2 + i), "wrong");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string tries;
+    int turnedAway = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int seen = wrong;
+        ASSERT_TRUE(Eventually([&] { return wrong >= seen + 10; }));
+        const auto began = std::chrono::steady_clock::now();
+        // Each time from an address that the account does not know yet.
+        const auto owner = ask(Format("127.0.0.{0}", 60 + i), "pw");
+        EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        tries += Format("{0} in {1} s; ", status(*owner), seconds);
+        turnedAway += status(*owner) != 200 || seconds > 5;
+    }
+    done = true;
+    strangers.join();
+    PasswordHash::AccountRounds = rounds;
+    EXPECT_EQ(turnedAway, 0) << "owner: " << tries << wrong.load() << " wrong passwords";
+    std::printf("owner: %s%d wrong passwords\n", tries.c_str(), wrong.load());
+}
+
 /// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs
 /// the server no memory, and a name and password hold alike on the site and in the game.
 TEST(HostileWebAccounts, SignUpsAreKeptInTheServersStateAndNotInMemory) {
