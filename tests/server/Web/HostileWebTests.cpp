@@ -358,6 +358,23 @@ TEST(HostileWebCrowd, TheSiteHoldsItsShareOfTheFileHandles) {
     EXPECT_TRUE(std::ranges::none_of(crowd | std::views::drop(10), [](auto& each) { return each->Closed(); }));
 }
 
+/// A sign-in on the site from `address` that asks it to close after the answer.
+std::unique_ptr<StrangerSocket> SignInFrom(int port, const std::string& address, std::string_view login,
+                                           std::string_view password) {
+    auto peer = std::make_unique<StrangerSocket>(port, address);
+    const std::string body = Format(R"({{"login": "{0}", "password": "{1}"}})", login, password);
+    peer->Write(
+        AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                       "Content-Length: {0}\r\n\r\n{1}",
+                       body.size(), body)));
+    return peer;
+}
+
+/// The status of the answer that a peer has read, or 0 before it has one.
+int StatusOf(const StrangerSocket& peer) {
+    return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+}
+
 /// 100 addresses sign in on the site again and again, two connections each, with wrong passwords for accounts that
 /// they made themselves, while the owner of another account signs in from elsewhere: the password digests take turns by
 /// address, so the owner's waits for the few that run and not for the crowd's, and a crowd beyond their places is told
@@ -370,16 +387,7 @@ TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccoun
     constexpr int Addresses = 100;
     const auto from = [](int address) { return Format("127.0.0.{0}", 2 + address); };
     const auto ask = [&](const std::string& address, std::string_view login, std::string_view password) {
-        auto peer = std::make_unique<StrangerSocket>(web.Port(), address);
-        const std::string body = Format(R"({{"login": "{0}", "password": "{1}"}})", login, password);
-        peer->Write(
-            AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                           "Content-Length: {0}\r\n\r\n{1}",
-                           body.size(), body)));
-        return peer;
-    };
-    const auto status = [](const StrangerSocket& peer) {
-        return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+        return SignInFrom(web.Port(), address, login, password);
     };
     // The crowd makes its accounts, and the owner signs in once from the owner's address.
     for (int first = 0; first < Addresses; first += 8) {
@@ -388,13 +396,13 @@ TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccoun
             made.push_back(ask(from(i), Format("crowd{0}", i), "pw"));
         for (auto& peer : made) {
             ASSERT_TRUE(Eventually([&] { return peer->Closed(); }));
-            ASSERT_EQ(status(*peer), 200) << peer->Text;
+            ASSERT_EQ(StatusOf(*peer), 200) << peer->Text;
         }
     }
     {
         const auto owner = ask("127.0.0.250", "ada", "pw");
         ASSERT_TRUE(Eventually([&] { return owner->Closed(); }));
-        ASSERT_EQ(status(*owner), 200) << owner->Text;
+        ASSERT_EQ(StatusOf(*owner), 200) << owner->Text;
     }
 
     std::atomic<bool> done = false;
@@ -404,7 +412,7 @@ TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccoun
         while (!done) {
             for (size_t i = 0; i < open.size() && !done; ++i) {
                 if (open[i] && !open[i]->Closed()) continue;
-                if (open[i]) (status(*open[i]) == 401 ? wrong : busy) += 1;
+                if (open[i]) (StatusOf(*open[i]) == 401 ? wrong : busy) += 1;
                 open[i] = ask(from(static_cast<int>(i) % Addresses), Format("crowd{0}", i % Addresses), "wrong");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -419,9 +427,9 @@ TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccoun
         const auto owner = ask("127.0.0.250", "ada", "pw");
         EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        tries += Format("{0} in {1} s; ", status(*owner), seconds);
+        tries += Format("{0} in {1} s; ", StatusOf(*owner), seconds);
         late += seconds > 5;
-        refused += status(*owner) != 200;
+        refused += StatusOf(*owner) != 200;
     }
     done = true;
     crowd.join();
@@ -441,21 +449,12 @@ TEST(HostileWebCrowd, StrangersGuessingAtAnAccountLeaveItsOwnerInOnTheSiteFromAN
     WebServer web(WebOptions{}, INetLog::Null());
     web.Start();
     const auto ask = [&](const std::string& address, std::string_view password) {
-        auto peer = std::make_unique<StrangerSocket>(web.Port(), address);
-        const std::string body = Format(R"({{"login": "ada", "password": "{0}"}})", password);
-        peer->Write(
-            AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                           "Content-Length: {0}\r\n\r\n{1}",
-                           body.size(), body)));
-        return peer;
-    };
-    const auto status = [](const StrangerSocket& peer) {
-        return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+        return SignInFrom(web.Port(), address, "ada", password);
     };
     {
         const auto made = ask("127.0.0.250", "pw");
         ASSERT_TRUE(Eventually([&] { return made->Closed(); }));
-        ASSERT_EQ(status(*made), 200) << made->Text;
+        ASSERT_EQ(StatusOf(*made), 200) << made->Text;
     }
     std::atomic<bool> done = false;
     std::atomic<int> wrong = 0;
@@ -464,7 +463,7 @@ TEST(HostileWebCrowd, StrangersGuessingAtAnAccountLeaveItsOwnerInOnTheSiteFromAN
         while (!done) {
             for (size_t i = 0; i < open.size(); ++i) {
                 if (open[i] && !open[i]->Closed()) continue;
-                if (open[i] && status(*open[i]) == 401) ++wrong;
+                if (open[i] && StatusOf(*open[i]) == 401) ++wrong;
                 open[i] = ask(Format("127.0.0.{0}", 2 + i), "wrong");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -480,8 +479,8 @@ TEST(HostileWebCrowd, StrangersGuessingAtAnAccountLeaveItsOwnerInOnTheSiteFromAN
         const auto owner = ask(Format("127.0.0.{0}", 60 + i), "pw");
         EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        tries += Format("{0} in {1} s; ", status(*owner), seconds);
-        turnedAway += status(*owner) != 200 || seconds > 5;
+        tries += Format("{0} in {1} s; ", StatusOf(*owner), seconds);
+        turnedAway += StatusOf(*owner) != 200 || seconds > 5;
     }
     done = true;
     strangers.join();
