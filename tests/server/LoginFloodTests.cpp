@@ -123,14 +123,23 @@ void MakeAccounts(LocalServer& server, const std::vector<std::string>& names) {
     });
 }
 
-/// 300 connections at once from 199 addresses guess at accounts that the crowd made itself, while the owner of another
-/// account logs in from elsewhere.
+/// 300 connections at once from 199 addresses guess at accounts that the crowd made itself and has logged in to from
+/// there, while the owner of another account logs in from elsewhere.
 TEST(LoginFlood, ThreeHundredWrongPasswordsFromManyAddressesLeaveRoomForAnotherAccountsOwner) {
     LocalServer server;
     std::vector<std::string> names{"owner"};
     for (int i = 0; i < 199; ++i)
         names.push_back(Format("crowd{0}", i));
     MakeAccounts(server, names);
+    // Each address of the crowd is one that its own account knows; a few at a time, so that each finds its place.
+    for (int first = 0; first < 199; first += 8) {
+        std::vector<std::unique_ptr<RawLogin>> rightly;
+        for (int i = first; i < std::min(first + 8, 199); ++i)
+            rightly.push_back(std::make_unique<RawLogin>(server.Server->LoginPort(), Format("127.0.0.{0}", 2 + i),
+                                                         Format("crowd{0}", i), "pw"));
+        for (const auto& login : rightly)
+            ASSERT_EQ(login->Await(), 0);
+    }
     const auto began = Clock::now();
 
     LoginFlood flood(

@@ -68,6 +68,26 @@ TEST(PasswordChecks, TheBestStandingGoesFirstAddressesTakeTurnsAndAFullQueueMake
     EXPECT_EQ(checks.Answered, checks.Worked);
 }
 
+/// A crowd knows the addresses of the accounts that it made itself: its flood from there does not rank above a login
+/// from an address that has asked less.
+TEST(PasswordChecks, AFloodFromAddressesThatTheirAccountsKnowMakesWayForAnAddressThatAskedLess) {
+    Checks checks;
+    uint32_t id = 1;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* crowd : {"crowd-a", "crowd-b", "crowd-c"})
+            checks.Push(id++, crowd, -1);
+    }
+    EXPECT_EQ(checks.Queue.Queued(), 4u);
+    // The worst of the crowd's makes way for a newcomer from an address that the account does not know.
+    const std::vector<int> dropped = checks.Push(100, "player", 0);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NE(dropped[0], -1);
+    // The player's address asked as little as the crowd's that asked least, and goes before the rest of the crowd.
+    while (!checks.Running.empty())
+        checks.Finish();
+    EXPECT_EQ(checks.Worked, (std::vector<uint32_t>{1, 2, 3, 100, 4, 5}));
+}
+
 TEST(PasswordChecks, AConnectionThatGoesOrWaitsTooLongIsNeverWorkedOut) {
     Checks checks;
     for (uint32_t id = 1; id <= 4; ++id)

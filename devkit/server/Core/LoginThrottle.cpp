@@ -34,14 +34,20 @@ bool LoginThrottle::Knows(const std::string& account, const std::string& address
     return known != _known.end() && std::ranges::find(known->second, address) != known->second.end();
 }
 
-int64_t LoginThrottle::Ready(const Pair& pair, int64_t nowMs) {
-    Record& own = _pairs[pair];
-    int64_t ready = std::max(nowMs, own.ReadyAtMs);
+int64_t LoginThrottle::OwnReady(const Pair& pair, int64_t nowMs) const {
+    int64_t ready = nowMs;
+    if (const auto own = _pairs.find(pair); own != _pairs.end()) ready = std::max(ready, own->second.ReadyAtMs);
     if (const auto from = _addresses.find(pair.second); from != _addresses.end())
         ready = std::max(ready, from->second.ReadyAtMs);
+    return ready;
+}
+
+int64_t LoginThrottle::Ready(const Pair& pair, int64_t nowMs) {
+    Record& own = _pairs[pair];
+    const int64_t ready = OwnReady(pair, nowMs);
     if (Knows(pair.first, pair.second)) return ready;
     // Others' failures hold an attempt back for as long as they stood when it first came, and no longer, however
-    // many come meanwhile; the site's sign-in, which answers at once, is let through when its sender comes back then.
+    // many come meanwhile; the site asks a sign-in that is held back so again once that time has come.
     const auto account = _accounts.find(pair.first);
     const int64_t held = account == _accounts.end() ? 0 : account->second.ReadyAtMs;
     if (held <= nowMs) {
@@ -74,6 +80,11 @@ std::optional<int64_t> LoginThrottle::Take(const std::string& account, const std
 int64_t LoginThrottle::ReadyAt(const std::string& account, const std::string& address, int64_t nowMs) {
     const std::lock_guard guard(_lock);
     return Ready({account, address}, nowMs);
+}
+
+int64_t LoginThrottle::OwnReadyAt(const std::string& account, const std::string& address, int64_t nowMs) {
+    const std::lock_guard guard(_lock);
+    return OwnReady({account, address}, nowMs);
 }
 
 void LoginThrottle::Failed(const std::string& account, const std::string& address, int64_t nowMs) {

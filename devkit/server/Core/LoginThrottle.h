@@ -49,6 +49,9 @@ public:
     /// From when an attempt may be checked now: later failures from its own address may have moved it on, those from
     /// elsewhere do not.
     int64_t ReadyAt(const std::string& account, const std::string& address, int64_t nowMs);
+    /// From when an attempt may be checked by its own failures alone: those for the account from its address, and
+    /// those of the address; others' failures for the account aside.
+    int64_t OwnReadyAt(const std::string& account, const std::string& address, int64_t nowMs);
     void Failed(const std::string& account, const std::string& address, int64_t nowMs);
     /// A right password: the account's counts are cleared, and the address is one that the account knows.
     void Succeeded(const std::string& account, const std::string& address);
@@ -94,6 +97,8 @@ private:
     bool Knows(const std::string& account, const std::string& address) const;
     /// The time from which the attempts of `pair` may be checked; the lock is held.
     int64_t Ready(const Pair& pair, int64_t nowMs);
+    /// The same for its own failures alone; the lock is held.
+    int64_t OwnReady(const Pair& pair, int64_t nowMs) const;
     /// An attempt of `pair` is over: it no longer waits.
     void End(const Pair& pair);
 

@@ -15,7 +15,7 @@ int PasswordChecks::Asked(const std::string& address, int64_t nowMs) {
 }
 
 PasswordChecks::Key PasswordChecks::KeyFor(int standing, int asked) const {
-    return {.Rank = standing < 0 ? -1 : 0, .Asked = asked + std::max(0, standing), .Order = _order};
+    return {.Asked = asked + std::max(0, standing), .Rank = standing < 0 ? -1 : 0, .Order = _order};
 }
 
 int PasswordChecks::Waiting(const std::string& address) const {

@@ -10,11 +10,12 @@ namespace zq {
 
 /// The password digests of the game's logins, worked out beside the server's thread a few at a time. They wait in a
 /// bounded queue, so that a flood of logins is answered at once that the server is busy rather than left to time out.
-/// The attempt that stands best goes first: one from an address that its account knows, then one from the address that
-/// has asked least lately (its attempts, halved every 10 s, and its wrong passwords), so that a flood from some
-/// addresses does not keep a login from another waiting. Each address holds only a few places, and when the queue is
-/// full a newcomer that would go sooner takes the place of the one that would go last. A check that leaves the queue
-/// without its turn is never worked out. It lives on the server's thread.
+/// The attempt from the address that has asked least lately goes first (its attempts, halved every 10 s, and its wrong
+/// passwords), so that a flood from some addresses does not keep a login from another waiting; of two that asked as
+/// much, one from an address that its account knows goes first. That an account knows its address does not lift a
+/// flood's attempts above others, since a crowd knows the addresses of its own accounts. Each address holds only a few
+/// places, and when the queue is full a newcomer that would go sooner takes the place of the one that would go last. A
+/// check that leaves the queue without its turn is never worked out. It lives on the server's thread.
 class PasswordChecks {
 public:
     struct Rules {
@@ -57,8 +58,8 @@ public:
 private:
     /// The order of the queue: the lower, the sooner.
     struct Key {
-        int Rank = 0;  ///< -1 for an address that the account knows
         int Asked = 0;
+        int Rank = 0;  ///< -1 for an address that the account knows
         uint64_t Order = 0;
         auto operator<=>(const Key&) const = default;
     };

@@ -98,7 +98,8 @@ private:
             if (self->_madeWay) return self->EndFromServer();
             if (failed) return self->Refuse(failed);
             ++self->_server.Owner.Stats.RelayChannels;
-            self->_server.Log.Info("web", "relay {0} open to port {1}", self->_kind, self->_port);
+            if (self->_server.Speak(self->_slot->Address))
+                self->_server.Log.Info("web", "relay {0} open to port {1}", self->_kind, self->_port);
             self->ReadClient();
             self->ReadServer();
             self->WatchSilence();
@@ -113,13 +114,14 @@ private:
         if (!error) _datagrams.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(_port)}, error);
         if (error) return Refuse(error);
         ++_server.Owner.Stats.RelayChannels;
-        _server.Log.Info("web", "relay voice open to UDP port {0}", _port);
+        if (_server.Speak(_slot->Address)) _server.Log.Info("web", "relay voice open to UDP port {0}", _port);
         ReadClient();
         ReadDatagram();
     }
 
     void Refuse(const beast::error_code& error) {
-        _server.Log.Info("web", "relay {0} cannot reach port {1}: {2}", _kind, _port, error.message());
+        if (_server.Speak(_slot->Address))
+            _server.Log.Info("web", "relay {0} cannot reach port {1}: {2}", _kind, _port, error.message());
         _ended = true;
         _socket.async_close(websocket::close_code::try_again_later, [self = this->shared_from_this()](auto) {});
     }
@@ -142,7 +144,8 @@ private:
     void EndFromClient(const beast::error_code& error) {
         if (error == websocket::error::message_too_big) {
             ++_server.Owner.Stats.TooLarge;
-            _server.Log.Info("web", "relay {0} closed: a message above {1} bytes", _kind, RelayMessageLimit);
+            if (_server.Speak(_slot->Address))
+                _server.Log.Info("web", "relay {0} closed: a message above {1} bytes", _kind, RelayMessageLimit);
         }
         _ended = true;
         beast::error_code ignored;

@@ -98,10 +98,12 @@ WebAnswer WebPortal::SignIn(std::string_view body, const std::string& address) {
     if (login.empty() || password.empty() || (_store && !_store->Accepts(login))) return {400, Code("bad_login")};
     // The site answers at once rather than holding a thread: an attempt that comes before its time is turned away.
     LoginThrottle& throttle = Throttle();
-    const std::optional<int64_t> ready = throttle.Take(login, address, _now());
-    if (!ready || *ready > _now()) {
-        if (ready) throttle.Dropped(login, address);
-        return {429, Code("rate_limited")};
+    const int64_t now = _now();
+    const std::optional<int64_t> ready = throttle.Take(login, address, now);
+    if (!ready || *ready > now) {
+        if (!ready) return {429, Code("rate_limited")};
+        throttle.Dropped(login, address);
+        return {429, Code("rate_limited"), throttle.OwnReadyAt(login, address, now) > now ? 0 : *ready - now};
     }
     const std::optional<PasswordHash> account = Account(login, password, address);
     if (!account) {

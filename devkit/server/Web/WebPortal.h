@@ -24,6 +24,9 @@ namespace zq {
 struct WebAnswer {
     int Status = 200;
     std::string Json;
+    /// For a sign-in held back only by others' wrong passwords for its account: how long the site may wait before it
+    /// asks again, rather than turn the sign-in away.
+    int64_t WaitMs = 0;
 };
 
 /// One bug report as the feedback portal received it.
@@ -134,7 +137,8 @@ public:
 
     /// A sign-in from `address`. Wrong passwords slow the next ones down, by the rules of the game's login: one that
     /// comes too soon is answered 429 `rate_limited`, which the launcher reads as too many attempts, and a new
-    /// account beyond the address's share 429 `too_many`.
+    /// account beyond the address's share 429 `too_many`. One held back only by others' wrong passwords for its account
+    /// says in `WaitMs` how long until it would be let through.
     WebAnswer SignIn(std::string_view body, const std::string& address = {});
     WebAnswer Ticket(std::string_view authorization);
     /// Empty when the ticket is good, else the refusal code.

@@ -132,6 +132,49 @@ void WebServer::Impl::Note(int Tally::* kind, const asio::ip::address& address) 
     });
 }
 
+void WebServer::Impl::QueueSignIn(const std::string& address, std::function<void()> work, std::function<void()> then,
+                                  std::function<void()> busy) {
+    const std::lock_guard lock(SignInLock);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::vector<uint32_t> lost = SignIns.Expire(now);
+    const uint32_t id = ++SignInIds;
+    SignInBusy[id] = std::move(busy);
+    const bool queued = SignIns.Push({.Id = id,
+                                      .Address = address,
+                                      .Work = std::move(work),
+                                      .Then =
+                                          [this, id, then = std::move(then)] {
+                                              SignInBusy.erase(id);
+                                              then();
+                                          }},
+                                     now, lost);
+    if (!queued) lost.push_back(id);
+    for (const uint32_t each : lost) {
+        const auto found = SignInBusy.find(each);
+        if (found == SignInBusy.end()) continue;
+        const std::function<void()> tell = std::move(found->second);
+        SignInBusy.erase(found);
+        tell();
+    }
+}
+
+bool WebServer::Impl::Speak(const asio::ip::address& address) {
+    const std::lock_guard lock(Lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (Spoken == 0 || now - SpokenSince >= std::chrono::milliseconds(Options.SummaryMs)) {
+        Spoken = 0;
+        SpokenSince = now;
+    }
+    if (Spoken < LinesPerSpan) {
+        ++Spoken;
+        return true;
+    }
+    Note(&Tally::LeftOut, address);
+    return false;
+}
+
 void WebServer::Impl::Summarise() {
     Tally seen;
     {
@@ -139,12 +182,14 @@ void WebServer::Impl::Summarise() {
         std::swap(seen, Events);
     }
     const auto most = std::ranges::max_element(seen.From, {}, [](const auto& each) { return each.second; });
-    Log.Info("web",
-             "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
-             "for a slow head, {4} relay channels refused for their share, {5} closed to make way; most from {6} ({7})",
-             Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut, seen.RelayFull, seen.RelayMadeWay,
-             most == seen.From.end() ? std::string("-") : most->first.to_string(),
-             most == seen.From.end() ? 0 : most->second);
+    Log.Info(
+        "web",
+        "in the last {0} ms: {1} connections refused for the caps, {2} closed to make way, {3} closed "
+        "for a slow head, {4} relay channels refused for their share, {5} closed to make way; most from {6} ({7}){8}",
+        Options.SummaryMs, seen.Refused, seen.MadeWay, seen.TimedOut, seen.RelayFull, seen.RelayMadeWay,
+        most == seen.From.end() ? std::string("-") : most->first.to_string(),
+        most == seen.From.end() ? 0 : most->second,
+        seen.LeftOut > 0 ? Format("; {0} lines about single connections left out", seen.LeftOut) : "");
 }
 
 size_t WebServer::Impl::RelayShare() const {
@@ -263,6 +308,10 @@ void WebServer::Impl::Stop() {
     Io.stop();
     for (std::thread& thread : Threads)
         thread.join();
+    // Sign-ins that came meanwhile give their connections up while the context that those belong to still stands.
+    const std::lock_guard lock(SignInLock);
+    (void)SignIns.Expire(INT64_MAX);
+    SignInBusy.clear();
 }
 
 /// One HTTP connection: requests one after another, each head and body within its deadline, until one asks for the
@@ -307,7 +356,7 @@ private:
                 // Heads that never come are what a crowd of idle peers costs; they are told in the summary.
                 const std::lock_guard lock(_server.Lock);
                 _server.Note(&Tally::TimedOut, _slot->Address);
-            } else {
+            } else if (_server.Speak(_slot->Address)) {
                 _server.Log.Info("web", "closed a connection from {0}: it took too long", _slot->Address.to_string());
             }
         }
@@ -429,7 +478,8 @@ private:
     /// A body above its path's limit is refused before more of it is read.
     void TooLarge() {
         ++_server.Owner.Stats.TooLarge;
-        _server.Log.Info("web", "refused a body above {0} bytes for {1}", _rule.Limit, _target);
+        if (_server.Speak(_slot->Address))
+            _server.Log.Info("web", "refused a body above {0} bytes for {1}", _rule.Limit, _target);
         _upload.reset();
         _report.reset();
         Reply({413, Format("{{\"code\":\"too_large\",\"limit\":{0}}}", _rule.Limit)}, false);
@@ -448,9 +498,7 @@ private:
         const bool post = request.method() == http::verb::post;
         WebPortal& portal = _server.Portal;
         if (post && path == "/api/launcher/login") {
-            Aside([&portal, body = std::move(request.body()),
-                   from = _slot->Address.to_string()] { return portal.SignIn(body, from); },
-                  keepAlive);
+            SignIn(std::make_shared<const std::string>(std::move(request.body())), keepAlive);
         } else if (post && path == "/play/v1/ticket") {
             Aside([&portal, authorization = Header(request, "Authorization")] { return portal.Ticket(authorization); },
                   keepAlive);
@@ -463,6 +511,37 @@ private:
         } else {
             Reply({405, "{\"code\":\"method\"}"}, false);
         }
+    }
+
+    /// A sign-in waits for its turn among the others, and one that finds no place is told at once to try again later.
+    /// One that others' wrong passwords for its account hold back waits on this side for as long, once, and is asked
+    /// again, so that its sender is not turned away for a stranger's guesses.
+    void SignIn(std::shared_ptr<const std::string> body, bool keepAlive, bool again = false) {
+        auto answer = std::make_shared<WebAnswer>();
+        const auto reply = [self = this->shared_from_this(), keepAlive](WebAnswer sent) {
+            asio::post(self->Executor(), [self, sent = std::move(sent), keepAlive] { self->Reply(sent, keepAlive); });
+        };
+        _server.QueueSignIn(
+            _slot->Address.to_string(),
+            [&server = _server, answer, body, from = _slot->Address.to_string()] {
+                try {
+                    *answer = server.Portal.SignIn(*body, from);
+                } catch (const std::exception& error) {
+                    server.Log.Error("web", "an answer failed: {0}", error.what());
+                    *answer = {500, "{\"code\":\"server_error\"}"};
+                }
+            },
+            [self = this->shared_from_this(), reply, answer, body, keepAlive, again] {
+                if (again || answer->WaitMs <= 0) return reply(std::move(*answer));
+                asio::post(self->Executor(), [self, body, keepAlive, wait = answer->WaitMs] {
+                    auto timer =
+                        std::make_shared<asio::steady_timer>(self->Executor(), std::chrono::milliseconds(wait));
+                    timer->async_wait([self, timer, body, keepAlive](beast::error_code error) {
+                        if (!error) self->SignIn(body, keepAlive, true);
+                    });
+                });
+            },
+            [reply] { reply({429, "{\"code\":\"rate_limited\",\"reason\":\"busy\"}"}); });
     }
 
     /// Runs a slow answer away from the connection threads and sends it when it is ready.
@@ -582,7 +661,8 @@ private:
         }
         if (refusal) {
             ++_server.Owner.Stats.RelayRefusals;
-            if (!summed) _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
+            if (!summed && _server.Speak(_slot->Address))
+                _server.Log.Info("web", "relay {0} refused: {1}", kind, refusal->Json);
             return Reply(*refusal, false);
         }
         Lowest().expires_never();

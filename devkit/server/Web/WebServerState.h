@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "server/Login/PasswordChecks.h"
 #include "server/Web/WebServer.h"
 
 // The web server's own state, which its HTTP connections and its relay channels share. Only the server's own
@@ -57,6 +59,7 @@ struct WebServer::Impl {
         int TimedOut = 0;
         int RelayFull = 0;     ///< relay channels refused for a full share
         int RelayMadeWay = 0;  ///< relay channels closed for a newer one
+        int LeftOut = 0;       ///< lines about single connections that were not written
         std::map<asio::ip::address, int> From;
         bool Armed = false;  ///< a summary is due
     };
@@ -129,6 +132,11 @@ struct WebServer::Impl {
     /// The relay channels that the site holds at most: below its whole cap, so that sign-ins, tickets and reports
     /// always find room.
     size_t RelayShare() const;
+    /// Whether a line about a single connection from `address` may be written: the first few of each summary's span
+    /// are, and the rest are counted into the summary, so that a stranger who repeats a refused request does not write
+    /// a line each time. Takes the lock.
+    bool Speak(const asio::ip::address& address);
+
     /// A relay channel of `account` from `address` takes a place in the relay's share, or is refused. When the share
     /// is full, the channel that has been quiet longest of the address or account that holds the most makes way,
     /// unless the newcomer's own would then hold as many.
@@ -169,6 +177,28 @@ struct WebServer::Impl {
     std::atomic<uint64_t> RelayMoves = 0;             // the order of relay messages
     uint64_t Sequence = 0;                            // the order of waits for a head
     Tally Events;
+    static constexpr int LinesPerSpan = 20;
+    int Spoken = 0;  // lines about single connections written in this span
+    std::chrono::steady_clock::time_point SpokenSince;
+
+    /// Queues a sign-in, whose password digest takes its turn by its address as the game's logins do, so that a crowd
+    /// of sign-ins from some addresses does not keep one from another waiting: `work` runs on `Work` and then `then`;
+    /// or, should the sign-in find no place or lose it to one that goes sooner, or wait too long, `busy` runs instead.
+    void QueueSignIn(const std::string& address, std::function<void()> work, std::function<void()> then,
+                     std::function<void()> busy);
+
+    std::mutex SignInLock;
+    /// The sign-ins' digests run on `Work`, and what follows them under `SignInLock`.
+    PasswordChecks::Aside SignInAside = [this](std::function<void()> work, std::function<void()> then) {
+        asio::post(Work, [this, work = std::move(work), then = std::move(then)] {
+            work();
+            const std::lock_guard lock(SignInLock);
+            then();
+        });
+    };
+    PasswordChecks SignIns{SignInAside};                   // guarded by SignInLock
+    std::map<uint32_t, std::function<void()>> SignInBusy;  // how each queued sign-in is told that it lost its place
+    uint32_t SignInIds = 0;
 
     /// Slow answers, such as a sign-in's password digest, run here, away from the threads that serve connections.
     asio::thread_pool Work{2};

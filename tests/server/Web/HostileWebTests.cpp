@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <ranges>
 #include <thread>
@@ -264,6 +266,37 @@ TEST_F(HostileWeb, AFullRelayTakesTheQuietestChannelOfWhoeverHoldsTheMost) {
     EXPECT_FALSE(log.Has("refused: ")) << "not a line each";
 }
 
+/// A stranger without an account who asks again and again for what is refused at once, a relay channel on a made-up
+/// ticket or a body above its limit, writes the first few lines of a span and is summed up for the rest.
+TEST_F(HostileWeb, RefusalsAskedAgainAndAgainWriteAFewLinesAndASum) {
+    MemoryLog log;
+    WebServer small(WebOptions{.LoginPort = Server.Server->LoginPort(), .SummaryMs = 2'000}, log);
+    small.Start();
+    const auto began = std::chrono::steady_clock::now();
+    const std::string tooLarge = "POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
+    for (int i = 0; i < 60; ++i) {
+        StrangerSocket stranger(small.Port(), "127.0.0.2");
+        stranger.Write(AsBytes(i % 2 == 0 ? Upgrade("t1.made-up") : tooLarge));
+        ASSERT_TRUE(Eventually([&] { return stranger.Closed(); }));
+        EXPECT_TRUE(stranger.Text.starts_with(i % 2 == 0 ? "HTTP/1.1 401" : "HTTP/1.1 413")) << stranger.Text;
+    }
+    const double spans = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 2 + 1;
+    const auto written = [&] { return log.Count("relay login refused") + log.Count("refused a body above"); };
+    // Every refusal is either a line of its own or counted in a summary.
+    const auto leftOut = [&] {
+        int count = 0;
+        for (const std::string& line : log.Lines()) {
+            const size_t at = line.find(" lines about single connections left out");
+            if (at == std::string::npos) continue;
+            const size_t from = line.rfind("; ", at);
+            count += std::stoi(line.substr(from + 2, at - from - 2));
+        }
+        return count;
+    };
+    EXPECT_TRUE(Eventually([&] { return written() + leftOut() == 60; })) << log.Text();
+    EXPECT_LE(written(), 20 * spans) << log.Text();
+}
+
 /// Nine addresses that open all the connections that they may and never finish a head fill every place of the site;
 /// each new connection then takes the place of the one that has waited longest, so a player from another address
 /// signs in all the while, and the log sums the crowd up instead of writing a line for each.
@@ -323,6 +356,137 @@ TEST(HostileWebCrowd, TheSiteHoldsItsShareOfTheFileHandles) {
     EXPECT_EQ(site.Stats.MadeWay, 10);
     EXPECT_TRUE(std::ranges::all_of(crowd | std::views::take(10), [](auto& each) { return each->Closed(); }));
     EXPECT_TRUE(std::ranges::none_of(crowd | std::views::drop(10), [](auto& each) { return each->Closed(); }));
+}
+
+/// A sign-in on the site from `address` that asks it to close after the answer.
+std::unique_ptr<StrangerSocket> SignInFrom(int port, const std::string& address, std::string_view login,
+                                           std::string_view password) {
+    auto peer = std::make_unique<StrangerSocket>(port, address);
+    const std::string body = Format(R"({{"login": "{0}", "password": "{1}"}})", login, password);
+    peer->Write(
+        AsBytes(Format("POST /api/launcher/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                       "Content-Length: {0}\r\n\r\n{1}",
+                       body.size(), body)));
+    return peer;
+}
+
+/// The status of the answer that a peer has read, or 0 before it has one.
+int StatusOf(const StrangerSocket& peer) {
+    return peer.Text.size() >= 12 ? std::stoi(peer.Text.substr(9, 3)) : 0;
+}
+
+/// 100 addresses sign in on the site again and again, two connections each, with wrong passwords for accounts that
+/// they made themselves, while the owner of another account signs in from elsewhere: the password digests take turns by
+/// address, so the owner's waits for the few that run and not for the crowd's, and a crowd beyond their places is told
+/// at once to try again later.
+TEST(HostileWebCrowd, WrongPasswordsFromManyAddressesLeaveTheSiteToAnotherAccountsOwner) {
+    const int rounds = PasswordHash::AccountRounds;
+    PasswordHash::AccountRounds = 600'000;
+    WebServer web(WebOptions{}, INetLog::Null());
+    web.Start();
+    constexpr int Addresses = 100;
+    const auto from = [](int address) { return Format("127.0.0.{0}", 2 + address); };
+    const auto ask = [&](const std::string& address, std::string_view login, std::string_view password) {
+        return SignInFrom(web.Port(), address, login, password);
+    };
+    // The crowd makes its accounts, and the owner signs in once from the owner's address.
+    for (int first = 0; first < Addresses; first += 8) {
+        std::vector<std::unique_ptr<StrangerSocket>> made;
+        for (int i = first; i < std::min(first + 8, Addresses); ++i)
+            made.push_back(ask(from(i), Format("crowd{0}", i), "pw"));
+        for (auto& peer : made) {
+            ASSERT_TRUE(Eventually([&] { return peer->Closed(); }));
+            ASSERT_EQ(StatusOf(*peer), 200) << peer->Text;
+        }
+    }
+    {
+        const auto owner = ask("127.0.0.250", "ada", "pw");
+        ASSERT_TRUE(Eventually([&] { return owner->Closed(); }));
+        ASSERT_EQ(StatusOf(*owner), 200) << owner->Text;
+    }
+
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0, busy = 0;
+    std::thread crowd([&] {
+        std::vector<std::unique_ptr<StrangerSocket>> open(2 * Addresses);
+        while (!done) {
+            for (size_t i = 0; i < open.size() && !done; ++i) {
+                if (open[i] && !open[i]->Closed()) continue;
+                if (open[i]) (StatusOf(*open[i]) == 401 ? wrong : busy) += 1;
+                open[i] = ask(from(static_cast<int>(i) % Addresses), Format("crowd{0}", i % Addresses), "wrong");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string tries;
+    int late = 0, refused = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int seen = wrong;
+        ASSERT_TRUE(Eventually([&] { return wrong >= seen + 20; }));
+        const auto began = std::chrono::steady_clock::now();
+        const auto owner = ask("127.0.0.250", "ada", "pw");
+        EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        tries += Format("{0} in {1} s; ", StatusOf(*owner), seconds);
+        late += seconds > 5;
+        refused += StatusOf(*owner) != 200;
+    }
+    done = true;
+    crowd.join();
+    PasswordHash::AccountRounds = rounds;
+    const std::string figures = Format("owner: {0}crowd: {1} wrong, {2} else", tries, wrong.load(), busy.load());
+    EXPECT_EQ(late, 0) << figures;
+    EXPECT_EQ(refused, 0) << figures;
+    std::printf("%s\n", figures.c_str());
+}
+
+/// Strangers guess at an account's password from ten addresses without end, while its owner signs in on the site
+/// from addresses that the account has not signed in from: the owner's right password waits a few seconds at most
+/// on the site's side, every time, rather than being turned away for as long as the guesses go on.
+TEST(HostileWebCrowd, StrangersGuessingAtAnAccountLeaveItsOwnerInOnTheSiteFromANewAddress) {
+    const int rounds = PasswordHash::AccountRounds;
+    PasswordHash::AccountRounds = 1'000;
+    WebServer web(WebOptions{}, INetLog::Null());
+    web.Start();
+    const auto ask = [&](const std::string& address, std::string_view password) {
+        return SignInFrom(web.Port(), address, "ada", password);
+    };
+    {
+        const auto made = ask("127.0.0.250", "pw");
+        ASSERT_TRUE(Eventually([&] { return made->Closed(); }));
+        ASSERT_EQ(StatusOf(*made), 200) << made->Text;
+    }
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    std::thread strangers([&] {
+        std::vector<std::unique_ptr<StrangerSocket>> open(10);
+        while (!done) {
+            for (size_t i = 0; i < open.size(); ++i) {
+                if (open[i] && !open[i]->Closed()) continue;
+                if (open[i] && StatusOf(*open[i]) == 401) ++wrong;
+                open[i] = ask(Format("127.0.0.{0}", 2 + i), "wrong");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string tries;
+    int turnedAway = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int seen = wrong;
+        ASSERT_TRUE(Eventually([&] { return wrong >= seen + 10; }));
+        const auto began = std::chrono::steady_clock::now();
+        // Each time from an address that the account does not know yet.
+        const auto owner = ask(Format("127.0.0.{0}", 60 + i), "pw");
+        EXPECT_TRUE(Eventually([&] { return owner->Closed(); }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        tries += Format("{0} in {1} s; ", StatusOf(*owner), seconds);
+        turnedAway += StatusOf(*owner) != 200 || seconds > 5;
+    }
+    done = true;
+    strangers.join();
+    PasswordHash::AccountRounds = rounds;
+    EXPECT_EQ(turnedAway, 0) << "owner: " << tries << wrong.load() << " wrong passwords";
+    std::printf("owner: %s%d wrong passwords\n", tries.c_str(), wrong.load());
 }
 
 /// The site's sign-ups go to the server's state, beside the game's own accounts, so that a crowd of new names costs
