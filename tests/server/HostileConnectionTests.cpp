@@ -143,13 +143,15 @@ TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
     // another, until a hundred wrong passwords have been answered.
     std::vector<std::unique_ptr<RawLogin>> guessers(10);
     int answered = 0;
+    int busy = 0;
     int started = 0;
     const auto guess = [&] {
         for (auto& guesser : guessers) {
             if (guesser) {
                 if (const std::optional<uint8_t> code = guesser->Answer()) {
-                    EXPECT_EQ(*code, LoginFeature::WrongPasswordCode);
-                    ++answered;
+                    // One of more than may wait at once is told to come back later, and its connection closes.
+                    EXPECT_TRUE(*code == LoginFeature::WrongPasswordCode || *code == LoginFeature::BusyCode) << +*code;
+                    (*code == LoginFeature::BusyCode ? busy : answered) += 1;
                     guesser.reset();
                 } else if (guesser->Socket.Closed()) {
                     guesser.reset();
@@ -178,6 +180,7 @@ TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
     }
     guessers.clear();
     EXPECT_GE(Lines("more logins wait for owner from 127.0.0."), 1);
+    EXPECT_GE(busy, 1) << "a login past the waiting cap is answered before its connection closes";
 
     // The owner's right password, right after the last wrong one, waits a few seconds at most from another address
     // than those of the guesses, and goes through at once from the address where the account has logged in before.

@@ -74,6 +74,8 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         _context.Violations.Report(
             peer, Format("closed: more logins wait for {0} from {1}, or from there in all, than may wait at once", name,
                          peer.Address));
+        // Told to try again later before the door shuts, so that a client says why rather than that it lost the line.
+        peer.Send(_login_account_result_locl{.byRetCode = BusyCode});
         peer.Close("too many logins for one account at once");
         return;
     }
