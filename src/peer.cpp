@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/Shell/ClientMain.h"
@@ -10,11 +11,15 @@
 
 // The beta tour's second player: the client without drawing, logged in by itself with the account and character of
 // its command line, answering the tour's pings, party invitations and trades until it is stopped. A character it has
-// to make takes the race of `-zqRace`, so that it meets a tour of any race on that race's home map.
+// to make takes the race of `-zqRace`, so that it meets a tour of any race on that race's home map. Given a window's
+// size (`--size WxH`) it draws in a window of that size instead, as a player's client does, for a test that looks at
+// what the second player sees.
 int main(int argc, char** argv) {
     try {
         std::vector<std::string> words(argv, argv + argc);
+        const bool drawn = std::find(words.begin(), words.end(), "--size") != words.end();
         for (const char* own : {"--headless", "-zqAuto"}) {
+            if (drawn && std::string_view(own) == "--headless") continue;
             if (std::find(words.begin(), words.end(), own) == words.end()) words.emplace_back(own);
         }
         std::vector<char*> arguments;

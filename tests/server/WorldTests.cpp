@@ -516,6 +516,60 @@ TEST_F(TwoPlayers, PlayersSeeEachOthersEquipment) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A character made with looks of its own (a female of the first people: upper 2, lower 1, hair 3, face 4) shows them
+/// to the others as its own select screen does: the face and the hair as the codes of their tables, and each part of
+/// the body with nothing worn there as its own look, which the others have no other way to know. The appear messages
+/// carry the version of those looks, so that a changed one is asked for once, and not again at every mention.
+TEST(ServerWorld, APlayersLooksShowTheFaceHairAndClothesItWasMadeWith) {
+    constexpr uint8_t RaceSex = 1;
+    constexpr uint32_t Shape = 2 | 1 << 4 | 3 << 16 | 4 << 20;
+    LocalServer server;
+    const auto now = StandClock(server);
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada", RaceSex, Shape);
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto looks = [&] {
+        for (auto it = bob.Packets.rbegin(); it != bob.Packets.rend(); ++it) {
+            if (it->first == ZqOp{3, 31}) return it->second;
+        }
+        return Bytes();
+    };
+    bob.Session.Send(ZqGameFeed::BuildOtherShape(ada.Session.Base.ZoneIndex, 0));
+    bob.PumpUntil([&] { return !looks().empty(); }, "Ada's looks");
+    const Bytes seen = looks();
+    ByteReader in(seen);
+    in.Skip(8);
+    EXPECT_EQ(in.U8(), RaceSex);
+    EXPECT_EQ(in.U8(), RaceSex << 4 | 4) << "the face";
+    EXPECT_EQ(in.U8(), RaceSex << 4 | 3) << "the hair";
+    std::vector<uint16_t> parts;
+    for (size_t part = 0; part < LooksFeature::Parts; ++part) {
+        parts.push_back(in.U16());
+        in.Skip(1);
+    }
+    const uint16_t own = RaceSex << 4;
+    EXPECT_EQ(parts, (std::vector<uint16_t>{own | 2, own | 1, own, own, own | 3, LooksFeature::NoPiece,
+                                            StarterKit::WeaponIndex, LooksFeature::NoPiece}))
+        << "upper, lower, gloves, shoes, the hair under no helmet, shield, the starter's weapon, cloak";
+
+    // A piece taken off: the new version reaches Bob with the change, and every mention after it carries it.
+    ada.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
+    bob.PumpUntil([&] { return bob.Received({3, 34}) == 1; }, "the change");
+    const auto lastVersion = [&](ZqOp op) {
+        for (auto it = bob.Packets.rbegin(); it != bob.Packets.rend(); ++it) {
+            if (it->first == op) return ByteReader(it->second).U16At(6);
+        }
+        return uint16_t(0xFFFF);
+    };
+    const uint16_t changed = lastVersion({3, 34});
+    EXPECT_NE(changed, 0);
+    const auto mentions = Told(bob, FixPosition, ada.Session.AvatarSerial, 2);
+    *now += 2 * WorldPresence::MentionEveryMs;
+    bob.PumpUntil([&] { return Told(bob, FixPosition, ada.Session.AvatarSerial, 2) > mentions; }, "a mention");
+    EXPECT_EQ(lastVersion(FixPosition), changed);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq
 

@@ -17,9 +17,19 @@ const StoredItem* WornIn(const CharacterRecord& character, uint8_t part) {
     return nullptr;
 }
 
-_other_shape___part PieceOf(const StoredItem* item) {
-    return {.wItemIndex = item ? item->Index : LooksFeature::NoPiece,
-            .byLevel = static_cast<uint8_t>(item ? item->Upt & 0xFF : 0)};
+/// The base shape's four-bit field of the look that a body part shows with nothing worn there; the helmet's is the
+/// hair style, and the face's lies above the five parts'.
+uint16_t LookCode(const CharacterRecord& character, uint8_t field) {
+    return static_cast<uint16_t>(character.RaceSex << 4 | (character.BaseShape >> (4 * field) & 0xF));
+}
+
+/// A part as others see it: the piece worn there, or else the character's own look of that part of the body, which
+/// the other clients cannot know from anything else; the held items and the cloak show nothing.
+_other_shape___part PieceOf(const CharacterRecord& character, uint8_t part) {
+    if (const StoredItem* item = WornIn(character, part))
+        return {.wItemIndex = item->Index, .byLevel = static_cast<uint8_t>(item->Upt & 0xFF)};
+    return {.wItemIndex = part < LooksFeature::BodyParts ? LookCode(character, part) : LooksFeature::NoPiece,
+            .byLevel = 0};
 }
 
 }  // namespace
@@ -30,15 +40,16 @@ LooksFeature::LooksFeature(ServerContext& context, WorldPresence& world) : _clie
 
 Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
     const CharacterRecord& character = *player.Character;
-    // The base shape holds the face in its low byte and the hair in the next.
+    // The face and the hair go as the codes of their tables, as the part codes do: the race's sixteen, then the
+    // style of the base shape.
     _other_shape_all_zocl looks{.wIndex = player.Index,
                                 .dwSerial = player.AvatarSerial,
                                 .wEquipVer = player.EquipVersion,
                                 .byRaceSex = character.RaceSex,
-                                .byFace = static_cast<uint8_t>(character.BaseShape & 0xFF),
-                                .byHair = static_cast<uint8_t>(character.BaseShape >> 8 & 0xFF)};
+                                .byFace = static_cast<uint8_t>(LookCode(character, FaceField)),
+                                .byHair = static_cast<uint8_t>(LookCode(character, HairField))};
     for (uint8_t part = 0; part < Parts; ++part)
-        looks.Parts[part] = PieceOf(WornIn(character, part));
+        looks.Parts[part] = PieceOf(character, part);
     if (const auto [grade, guild] = GuildOf ? GuildOf(player) : std::pair<uint8_t, uint32_t>{0, 0}; guild != 0) {
         looks.byGuildGrade = grade;
         looks.dwGuildSerial = guild;
@@ -49,13 +60,14 @@ Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
 }
 
 void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
-    ++client.EquipVersion;
+    // The appear messages carry the version, and one of 0xFFFF would tell the others that the looks are unknown.
+    if (++client.EquipVersion == 0xFFFF) client.EquipVersion = 0;
     _world.ToWatchers(client,
                       ZqWire::Build(other_shape_change{.wIndex = client.Index,
                                                        .dwSerial = client.AvatarSerial,
                                                        .wEquipVer = client.EquipVersion,
                                                        .byPartIndex = part,
-                                                       .Part = PieceOf(WornIn(*client.Character, part))}),
+                                                       .Part = PieceOf(*client.Character, part)}),
                       false);
 }
 

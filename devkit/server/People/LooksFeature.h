@@ -13,6 +13,10 @@ class LooksFeature {
 public:
     static constexpr uint16_t NoPiece = 0xFFFF;
     static constexpr size_t Parts = 8;
+    /// The parts of the body, upper to helmet, that show the character's own looks while nothing is worn there.
+    static constexpr uint8_t BodyParts = 5;
+    /// The base shape's four-bit fields of the hair style and of the face.
+    static constexpr uint8_t HairField = 4, FaceField = 5;
 
     LooksFeature(ServerContext& context, WorldPresence& world);
 

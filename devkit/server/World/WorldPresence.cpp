@@ -15,6 +15,7 @@ constexpr uint8_t LeftWorldCode = 0;
 Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
     return ZqWire::Build(_player_fixpositon_zocl{.wIndex = player.Index,
                                                  .dwSerial = player.AvatarSerial,
+                                                 .wEquipVer = player.EquipVersion,
                                                  .byRaceCode = player.Character->RaceSex,
                                                  .zCur = WholePosition(player.Character->Pos),
                                                  .dwStateFlag = player.StateFlags});
@@ -23,6 +24,7 @@ Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
 Bytes PlayerMessages::NewView(const ZoneClient& player) {
     return ZqWire::Build(_other_new_view_zocl{.wIndex = player.Index,
                                               .dwSerial = player.AvatarSerial,
+                                              .wEquipVer = player.EquipVersion,
                                               .zPos = WholePosition(player.Character->Pos),
                                               .byRaceCode = player.Character->RaceSex,
                                               .dwStateFlag = player.StateFlags});

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "Base/Text.h"
@@ -64,6 +65,12 @@ void WorldModel::ApplyShape(const ShapeInfo& s) {
     const EntityRef entity = TryGet(ObjKind::Player, s.Serial);
     if (!entity) return;
     WorldEntity& e = *entity;
+    // What the body is built of: looks that leave all of it as it was are no new look, and must not throw away the
+    // build of the body under way, which a server that sends the same looks again and again would never let finish.
+    const auto built = [&e] {
+        return std::tuple(e.Parts, e.PartLevels, e.RaceSex, e.Face, e.Hair, e.RidingUnit, e.UnitParts, e.UnitFrame);
+    };
+    const auto before = built();
     if (!e.Parts) e.Parts.emplace().fill(WorldEntity::EmptyPart);
     if (!e.PartLevels) e.PartLevels.emplace().fill(0);
     for (size_t part = 0; part < ShapeInfo::PartCount; ++part) {
@@ -88,7 +95,7 @@ void WorldModel::ApplyShape(const ShapeInfo& s) {
         }
         e.SiegeKit = s.SpecialPart == 1 ? (s.UnitFrame == 255 ? -1 : s.UnitFrame) : -1;
     }
-    ++e.ShapeVersion;
+    if (built() != before) ++e.ShapeVersion;
 }
 
 void WorldModel::ApplyStateFlags(WorldEntity& e, uint64_t flags) const {

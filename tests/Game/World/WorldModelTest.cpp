@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,50 @@ TEST_F(World, PlayersLeaveAtOnceAndTheAvatarIsNeverStored) {
     EXPECT_TRUE(world.TryGet(ObjKind::Player, 10)->Dead);
     Feed(WorldWire::PlayerDestroyOp, WorldWire::Destroy(3, 10, 0));
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"removed 10"});
+}
+
+/// The looks of a player raise its shape version, which rebuilds its body, only when they change what the body is
+/// made of: the same looks again, or a new version number alone, leave the body that is being built to come.
+TEST_F(World, OnlyLooksThatChangeTheBodyRaiseTheShapeVersion) {
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(3, 10, 4, 0, 0));
+    const EntityRef kai = world.TryGet(ObjKind::Player, 10);
+    ASSERT_TRUE(kai);
+    ShapeInfo looks{.Index = 3, .Serial = 10, .EquipVer = 4, .RaceSex = 1, .Face = 17, .Hair = 19, .Name = "Kai"};
+    looks.Parts.fill({.Index = 0xFFFF, .Level = 0});
+    looks.Parts[0] = {.Index = 18, .Level = 0};
+    const auto applied = [&](const ShapeInfo& shape) {
+        const int before = kai->ShapeVersion;
+        world.ApplyShape(shape);
+        return kai->ShapeVersion - before;
+    };
+    EXPECT_EQ(applied(looks), 1) << "the first looks";
+    EXPECT_EQ(kai->Hair, 19);
+    EXPECT_EQ((*kai->Parts)[0], 18);
+    EXPECT_EQ(applied(looks), 0) << "the same looks again";
+    ShapeInfo renumbered = looks;
+    renumbered.EquipVer = 5;
+    EXPECT_EQ(applied(renumbered), 0) << "a new version of the same looks";
+    EXPECT_EQ(kai->EquipVer, 5);
+    struct Change {
+        const char* What;
+        std::function<void(ShapeInfo&)> Make;
+    };
+    const Change changes[] = {
+        {"another upper", [](ShapeInfo& s) { s.Parts[0].Index = 81; }},
+        {"a level of a part", [](ShapeInfo& s) { s.Parts[0].Level = 3; }},
+        {"another hair", [](ShapeInfo& s) { s.Hair = 20; }},
+        {"another face", [](ShapeInfo& s) { s.Face = 16; }},
+    };
+    for (const Change& change : changes) {
+        ShapeInfo changed = looks;
+        change.Make(changed);
+        EXPECT_EQ(applied(changed), 1) << change.What;
+        EXPECT_EQ(applied(looks), 1) << change.What << " and back";
+    }
+    ShapeInfo onePart{.Index = 3, .Serial = 10, .EquipVer = 6, .RaceSex = ShapeInfo::Absent, .PartIndex = 6};
+    onePart.Parts[6] = {.Index = 2, .Level = 0};
+    EXPECT_EQ(applied(onePart), 1) << "a weapon taken up";
+    EXPECT_EQ(kai->Hair, 19) << "a part's change keeps the hair";
 }
 
 TEST_F(World, ReportedMovesWalkOrSnapByDistance) {

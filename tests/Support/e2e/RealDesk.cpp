@@ -1,6 +1,7 @@
 #include "Support/e2e/RealDesk.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace zq {
@@ -65,6 +66,39 @@ void RealDesk::Type(std::string_view text) {
 
 void RealDesk::Tap(const std::string& key) {
     Key(XStringToKeysym(key.c_str()));
+}
+
+void RealDesk::Hold(const std::string& key) {
+    if (!_display) return;
+    if (const KeyCode code = XKeysymToKeycode(Of(_display), XStringToKeysym(key.c_str())))
+        XTestFakeKeyEvent(Of(_display), code, True, CurrentTime);
+}
+
+void RealDesk::Let(const std::string& key) {
+    if (!_display) return;
+    if (const KeyCode code = XKeysymToKeycode(Of(_display), XStringToKeysym(key.c_str())))
+        XTestFakeKeyEvent(Of(_display), code, False, CurrentTime);
+}
+
+Image RealDesk::Picture() const {
+    if (!_display) return {};
+    Display* display = Of(_display);
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, root, &attributes)) return {};
+    XImage* shot =
+        XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!shot) return {};
+    Image picture(attributes.width, attributes.height);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            picture.At(x, attributes.height - 1 - y) = {uint8_t(pixel >> 16 & 0xFF), uint8_t(pixel >> 8 & 0xFF),
+                                                        uint8_t(pixel & 0xFF), 255};
+        }
+    }
+    XDestroyImage(shot);
+    return picture;
 }
 
 void RealDesk::Send() {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/Image.h"
 
 namespace zq {
 
@@ -31,6 +32,12 @@ public:
     void Type(std::string_view text);
     /// A key by its X name, such as "Return" or "Escape".
     void Tap(const std::string& key);
+    /// A key held down, and let go, by its X name.
+    void Hold(const std::string& key);
+    void Let(const std::string& key);
+    /// What the display shows, as a player sees it: the whole screen, its bottom row first as in every picture of the
+    /// engine. Empty when the display is not open.
+    Image Picture() const;
     /// Waits until the display server has taken everything given so far.
     void Send();
 

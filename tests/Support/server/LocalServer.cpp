@@ -72,7 +72,7 @@ void HeadlessClient::LogIn(const std::string& account, const std::string& passwo
 }
 
 void HeadlessClient::EnterWorld(const std::string& account, const std::string& password, const std::string& character,
-                                uint8_t raceSex) {
+                                uint8_t raceSex, uint32_t baseShape) {
     if (!std::exchange(_wired, true)) {
         _subscriptions += Session.EnterMap.Connect([this](const BaseInfo&) { Session.MapLoaded(); });
         _subscriptions += Session.ZonePacket.Connect(
@@ -83,7 +83,7 @@ void HeadlessClient::EnterWorld(const std::string& account, const std::string& p
     Session.SelectWorld(0);
     PumpUntil(SessionState::CharSelect);
     if (!Session.Characters[0]) {
-        Session.CreateCharacter(0, character, raceSex, "BWB0", 0);
+        Session.CreateCharacter(0, character, raceSex, "BWB0", baseShape);
         PumpUntil([&] { return Session.Characters[0].has_value() || Session.HasEnded(); }, "the new character");
     }
     PumpUntil(SessionState::CharSelect);

@@ -67,9 +67,10 @@ class HeadlessClient {
 public:
     explicit HeadlessClient(ServerEnd& server) : _server(server) {}
 
-    /// Logs in, makes a character in slot 0 when the account has none, and enters the world with it.
+    /// Logs in, makes a character in slot 0 when the account has none, of the race and base shape given, and enters
+    /// the world with it.
     void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
-                    uint8_t raceSex = 0);
+                    uint8_t raceSex = 0, uint32_t baseShape = 0);
     /// Logs in up to the world list, or until the session stops.
     void LogIn(const std::string& account, const std::string& password);
     void Pump();

@@ -1,0 +1,417 @@
+// Two players in one world, each in a real window on a display of its own, against one stand-in: Marta is the client
+// of this process, which the road's steps play; Kai is the client program beside it, the second player that accepts
+// invitations and trades by itself. A new step between the two goes at the end of the road of the first test. What each
+// sees is read from its display as a player sees it.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "App/Integrity/ZqIntegrity.h"
+#include "App/Session/ZoneDispatch.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
+#include "Platform/Files.h"
+#include "PlayRoad.h"
+#include "Pointing.h"
+#include "Support/Engine/BareDisplay.h"
+#include "Support/Net/ChildProcess.h"
+#include "Support/e2e/RealDesk.h"
+#include "Support/server/LocalServer.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
+#include "server/Core/ServerFeatures.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+namespace {
+
+/// A base shape with an upper look and a hair style of its own; the other fields keep the first look.
+constexpr uint32_t ShapeOf(uint32_t upper, uint32_t hair) {
+    return upper | hair << 16;
+}
+
+/// The two characters, made in the lobby before the road, of one people whose town they share. Marta, a woman, wears
+/// the yellow upper (look 2), where a woman of the default looks wears red. Kai, a man, wears the green upper (look 2)
+/// with dark hair (style 2), where a man of the default looks wears blue; Marta's client has not loaded the body of a
+/// man when he comes.
+struct Made {
+    std::string Account, Name;
+    uint8_t RaceSex;
+    uint32_t Shape;
+};
+const Made Marta{"marta", "Marta", 1, ShapeOf(2, 2)};
+const Made Kai{"kaipair", "Kai", 0, ShapeOf(2, 2)};
+
+enum class Hue { Yellow, Green };
+
+/// Whether a pixel shows the hue, by its angle on the colour wheel and its strength, which hold by day and by night,
+/// when the light turns everything bluer and darker.
+bool Is(Hue hue, Color32 c) {
+    const float r = c.R / 255.0f, g = c.G / 255.0f, b = c.B / 255.0f;
+    const float top = std::max({r, g, b}), bottom = std::min({r, g, b}), span = top - bottom;
+    if (top < 0.18f || span < 0.25f * top || span < 0.08f) return false;
+    const float angle = top == r   ? 60 * std::fmod((g - b) / span + 6, 6.0f)
+                        : top == g ? 60 * ((b - r) / span + 2)
+                                   : 60 * ((r - g) / span + 4);
+    return hue == Hue::Yellow ? angle >= 33 && angle <= 70 : angle >= 85 && angle <= 185;
+}
+
+/// Pixels of the hue within the box (x, y, width, height from the picture's bottom left), cut to the picture.
+int Count(const Image& picture, Hue hue, Vec4 box) {
+    const int x0 = std::max(0, int(box.x)), y0 = std::max(0, int(box.y));
+    const int x1 = std::min(picture.Width, int(box.x + box.z)), y1 = std::min(picture.Height, int(box.y + box.w));
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            count += Is(hue, picture.At(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+/// The part of a 1280x720 screen where the world shows between the gauges, the map and the bottom bar, from its
+/// bottom left.
+constexpr Vec4 WorldPart{240, 120, 800, 580};
+
+/// The entries of a player's menu that the road chooses.
+constexpr int PartyEntry = 2;
+
+/// The part of the looks that holds the weapon in the hand.
+constexpr uint8_t HeldWeaponPart = 6;
+
+/// Enough pixels of a hue to say that a body wears it: within a figure's own box, where a body in another colour shows
+/// none, even a dim one seen at night; over the whole world part of a screen, where the townsfolk move a little.
+constexpr int WornInItsBox = 25, WornOnTheScreen = 80;
+
+void Keep(const Image& picture, const std::string& name) {
+    if (const char* folder = std::getenv("ZQ_SHOT_DIR"); folder && !picture.IsEmpty()) {
+        const std::vector<uint8_t> png = picture.EncodePng();
+        Files::Write(Path(folder) / name, ByteView(png));
+    }
+}
+
+/// Where a point of the client's picture (pixels from its bottom left) lies on its display, from the top left.
+Vec2i OnDesk(Vec2 pixel) {
+    const Window& window = Engine::Current().GetWindow();
+    const Vec2i at = window.Position().value_or(Vec2i(0));
+    return {at.x + int(pixel.x), at.y + window.Size().y - int(pixel.y)};
+}
+
+Vec2i OnDesk(const Element& element) {
+    return OnDesk(element.ScreenRect().Center());
+}
+
+/// Kai's client: the second player's program, drawing in a window of the other display, logged in by itself.
+class SecondClient {
+public:
+    SecondClient(LocalServer& server, const std::string& display) {
+        _game.WriteList(
+            ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+        ChooseThePlainestLook(_home);
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", display);
+        _program = std::make_unique<ChildProcess>(
+            std::vector<std::string>{(SampleGameFolder() / "zqpeer").string(), "--size", "1280x720", "--home",
+                                     _home.Root().string(), "--data", _game.Root().string(), "-zqHost", "127.0.0.1",
+                                     "-zqPort", std::to_string(server.LoginPort()), "-zqAccount", Kai.Account,
+                                     "-zqPassword", "pw", "-zqChar", Kai.Name},
+            (_home / "client.out").string());
+    }
+
+    std::string Log() const { return Files::ReadText(_home / "client.out"); }
+    bool Ended() const { return _program->Ended(); }
+
+private:
+    GameFolder _game;
+    TempDir _home;
+    std::unique_ptr<ChildProcess> _program;
+};
+
+/// The road of two players. Each step group adds its steps to the road; a new step of the two goes after the others.
+class TwoPlayerRoad : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!_mine.Up() || !_theirs.Up()) GTEST_SKIP() << "no Xvfb to give the clients their displays";
+        ASSERT_TRUE(_desk.Open() && _theirDesk.Open()) << "a display has no XTest";
+        for (const Made* made : {&Marta, &Kai}) {
+            HeadlessClient maker(server);
+            maker.EnterWorld(made->Account, "pw", made->Name, made->RaceSex, made->Shape);
+        }
+    }
+
+    /// Kai's avatar on the stand-in; null while he is not in the world.
+    uint32_t KaiOnServer() {
+        return server.With([](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName(Kai.Name);
+            return client && client->InWorld() ? client->AvatarSerial : 0u;
+        });
+    }
+
+    /// Kai as Marta's client has him; null while he is not in her world.
+    EntityRef KaiSeen(ZqGameApp& app) {
+        const uint32_t serial = KaiOnServer();
+        return serial ? app.Login()->Model.TryGet(ObjKind::Player, serial) : nullptr;
+    }
+
+    /// The box of Kai's body on Marta's screen, from its bottom left: from his feet to the top of his head, as wide as
+    /// a third of that; none while he is behind her camera.
+    std::optional<Vec4> KaiBox(ZqGameApp& app) {
+        const EntityRef kai = KaiSeen(app);
+        ZqWorldView* world = app.World();
+        CharacterView* view = kai ? world->Views.ViewOf(kai.get()) : nullptr;
+        Vec3 head, feet;
+        if (!view || !world->Picker.HeadScreen(view, head, 0) || !world->Picker.HeadScreen(view, feet, -view->Height))
+            return std::nullopt;
+        const float tall = head.y - feet.y;
+        return Vec4(head.x - tall / 6, feet.y, tall / 3, tall);
+    }
+
+    /// Where Marta's camera looks as she comes in, along the ground: where every client's camera looks on coming in.
+    void NoteTheCamera(PlayRoad& road) {
+        road.Then("Marta's camera as she came in", [this](ZqGameApp& app) {
+            ZqWorldView* world = app.World();
+            if (!world || !world->MainCamera()) return false;
+            const Vec3 forward = ZqCoords::DirToServer(world->MainCamera()->GetNode().Forward());
+            _forward = glm::normalize(Vec3(forward.x, 0, forward.z));
+            return true;
+        });
+    }
+
+    /// Marta walks to a spot ahead of Kai on his camera's line, a little aside, where he sees her in front of him,
+    /// and turns her camera to him.
+    void AheadOfKai(PlayRoad& road) {
+        road.Then("Marta walks ahead of Kai",
+                  [this](ZqGameApp& app) {
+                      const EntityRef kai = KaiSeen(app);
+                      if (!kai) return false;
+                      _spawn = kai->Pos;
+                      _ahead = _spawn + _forward * 30.0f + Vec3(_forward.z, 0, -_forward.x) * 8.0f;
+                      app.Local()->MoveTo(_ahead);
+                      return true;
+                  })
+            .Then("there", [this](ZqGameApp& app) {
+                return !app.Local()->Moving() && ZqCoords::DistXZ(app.Local()->Pos, _ahead) < 6;
+            });
+        TurnTo(road, "Kai", [this](ZqGameApp& app) -> std::optional<Vec3> {
+            const EntityRef kai = KaiSeen(app);
+            return kai ? std::optional(kai->Pos) : std::nullopt;
+        });
+    }
+
+    /// Marta's camera turned with the Left key until `seen` stands in the middle of her screen.
+    void TurnTo(PlayRoad& road, const std::string& what, std::function<std::optional<Vec3>(ZqGameApp&)> seen) {
+        road.Then("her camera turned to " + what + " with the Left key", [this, seen](ZqGameApp& app) {
+            const std::optional<Vec3> at = seen(app);
+            ZqWorldView* world = app.World();
+            if (!at) return false;
+            const Vec3 screen = world->MainCamera()->WorldToScreen(ZqCoords::ToVantor(*at) + Vec3(0, 1, 0));
+            const float middle = float(Engine::Current().GetWindow().Size().x) / 2;
+            const bool facing = screen.z > 0 && std::abs(screen.x - middle) < 120;
+            if (facing == _turning) {
+                _turning = !facing;
+                facing ? _desk.Let("Left") : _desk.Hold("Left");
+                _desk.Send();
+            }
+            return facing;
+        });
+    }
+
+    /// Marta walks up to Kai from where she stands, to a few steps from him, and turns her camera to him.
+    void BackToKai(PlayRoad& road) {
+        road.Then("Marta walks back to Kai",
+                  [this](ZqGameApp& app) {
+                      const EntityRef kai = KaiSeen(app);
+                      if (!kai) return false;
+                      const Vec3 from = app.Local()->Pos - kai->Pos;
+                      _ahead = kai->Pos + glm::normalize(Vec3(from.x, 0, from.z)) * 30.0f;
+                      app.Local()->MoveTo(_ahead);
+                      return true;
+                  })
+            .Then("near him", [this](ZqGameApp& app) {
+                return !app.Local()->Moving() && ZqCoords::DistXZ(app.Local()->Pos, _ahead) < 6;
+            });
+        TurnTo(road, "Kai", [this](ZqGameApp& app) -> std::optional<Vec3> {
+            const EntityRef kai = KaiSeen(app);
+            return kai ? std::optional(kai->Pos) : std::nullopt;
+        });
+    }
+
+    /// Marta's display shows Kai's body in his green within his box.
+    void MartaSeesKai(PlayRoad& road, const std::string& shot) {
+        road.Then("Kai in Marta's world",
+                  [this](ZqGameApp& app) {
+                      if (!KaiSeen(app)) return false;
+                      return true;
+                  })
+            .Then("Marta's screen shows Kai's body in his green upper",
+                  [this, shot](ZqGameApp& app) {
+                      if (++_frames % 10 != 0) return false;
+                      const std::optional<Vec4> box = KaiBox(app);
+                      if (!box) return false;
+                      const Image picture = _desk.Picture();
+                      _shown = Count(picture, Hue::Green, *box);
+                      if (_shown < WornInItsBox) return false;
+                      Keep(picture, shot);
+                      return true;
+                  })
+            .Then("Kai wears his pieces anew on the stand-in, which gives his looks a new version",
+                  [this](ZqGameApp& app) {
+                      const EntityRef kai = KaiSeen(app);
+                      _redressed = app.World()->Views.Redressed;
+                      _asked = app.Zone.ShapeRequests;
+                      _since = app.App.Clock.Real;
+                      server.With([](ServerContext&, ServerFeatures& features) {
+                          features.Looks.PartChanged(*features.Clients.ByName(Kai.Name), HeldWeaponPart);
+                      });
+                      return true;
+                  })
+            .Then("Marta's client keeps his body through three mentions of him, and asks for his looks no more",
+                  [this](ZqGameApp& app) {
+                      const bool waited = app.App.Clock.Real - _since > 3.5 * WorldPresence::MentionEveryMs / 1000.0;
+                      const int built = app.World()->Views.Redressed - _redressed;
+                      if (built != 0 || app.Zone.ShapeRequests != _asked) {
+                          ADD_FAILURE() << "his body was built again " << built << " times, or his looks asked for "
+                                        << app.Zone.ShapeRequests - _asked << " times";
+                          return true;
+                      }
+                      return waited;
+                  });
+    }
+
+    /// Kai's display shows Marta in her yellow ahead of him, and no longer once she has walked away behind him.
+    void KaiSeesMarta(PlayRoad& road, const std::string& shot) {
+        road.Then("Kai's screen shows Marta's body in her yellow upper",
+                  [this, shot](ZqGameApp&) {
+                      if (++_frames % 10 != 0) return false;
+                      const Image picture = _theirDesk.Picture();
+                      _shown = Count(picture, Hue::Yellow, WorldPart);
+                      if (_shown < WornOnTheScreen) return false;
+                      Keep(picture, shot);
+                      _before = _shown;
+                      return true;
+                  })
+            .Then("Marta walks away behind Kai",
+                  [this](ZqGameApp& app) {
+                      app.Local()->MoveTo(_spawn + (_spawn - _ahead) * 3.0f);
+                      return true;
+                  })
+            .Then("Kai's screen shows that yellow no more", [this](ZqGameApp& app) {
+                if (app.Local()->Moving() || ++_frames % 10 != 0) return false;
+                _shown = Count(_theirDesk.Picture(), Hue::Yellow, WorldPart);
+                return _before - _shown >= WornOnTheScreen;
+            });
+    }
+
+    /// A click at a point of Marta's display, handed to her client at once.
+    void ClickOn(Vec2i at) {
+        _desk.MoveTo(at);
+        _desk.Click();
+        _desk.Send();
+    }
+
+    /// Marta opens the menu of a player on Kai by Ctrl and a click on him, and chooses its entry `entry` (whisper,
+    /// trade, party, guild, buddy, follow) with a click.
+    void ChooseOnKai(PlayRoad& road, int entry, const std::string& what) {
+        road.Then("Ctrl and a click on Kai, for " + what,
+                  [this](ZqGameApp& app) {
+                      const EntityRef kai = KaiSeen(app);
+                      const std::optional<Vec2> at = kai ? OnScreen(app, kai) : std::nullopt;
+                      if (!at) return false;
+                      _desk.MoveTo(OnDesk(*at));
+                      _desk.Hold("Control_L");
+                      _desk.Click();
+                      _desk.Let("Control_L");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the menu's " + what + " clicked", [this, entry](ZqGameApp& app) {
+                Element* menu = app.Hud ? app.Hud->Menus->MenuRoot() : nullptr;
+                Element* row = menu ? menu->FindDeep("entry" + std::to_string(entry)) : nullptr;
+                if (!row) return false;
+                ClickOn(OnDesk(*row));
+                return true;
+            });
+    }
+
+    /// Marta asks Kai into a party through his menu, and he says yes.
+    void Party(PlayRoad& road) {
+        ChooseOnKai(road, PartyEntry, "party invitation");
+        road.Then("both in one party", [](ZqGameApp& app) {
+            const Step3Group& group = app.Login()->Step3.Group;
+            return std::ranges::any_of(group.Party, [](const PartyMate& mate) { return mate.Name == Kai.Name; });
+        });
+    }
+
+    /// Runs the road in Marta's real window; the name of the step that did not come, with what the screens showed.
+    void Play(PlayRoad& road) {
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", _mine.Name());
+        road.Patience = 300;
+        const std::string missed = road.Play();
+        _desk.Let("Left");
+        _desk.Send();
+        if (!missed.empty()) {
+            const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            Keep(_desk.Picture(), name + "-marta.png");
+            Keep(_theirDesk.Picture(), name + "-kai.png");
+        }
+        EXPECT_EQ(missed, "") << "pixels of the hue last counted: " << _shown << "\n"
+                              << road.Log.Text() << "\nKai:\n"
+                              << (_kai ? _kai->Log() : std::string());
+        EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    }
+
+    LocalServer server;
+    BareDisplay _mine{"1280x720x24"}, _theirs{"1280x720x24"};
+    RealDesk _desk{_mine.Up() ? _mine.Name() : std::string()};
+    RealDesk _theirDesk{_theirs.Up() ? _theirs.Name() : std::string()};
+    std::unique_ptr<SecondClient> _kai;
+    Vec3 _forward{0, 0, 1}, _spawn{0}, _ahead{0};
+    bool _turning = false;
+    int _frames = 0, _shown = 0, _before = 0, _asked = 0, _redressed = 0;
+    double _since = 0;
+};
+
+/// Marta is in the world first and Kai comes in later: her screen draws his body in the looks he was made with, at
+/// once and for good, and his draws her, who was there as he came; then she asks him into a party through his menu.
+TEST_F(TwoPlayerRoad, APlayerWhoComesInLaterIsDrawnAsMadeAndSeesTheOneWhoWasThere) {
+    PlayRoad road(server, Marta.Account, "1280x720");
+    NoteTheCamera(road);
+    road.Then("Kai comes in", [this](ZqGameApp&) {
+        _kai = std::make_unique<SecondClient>(server, _theirs.Name());
+        return true;
+    });
+    AheadOfKai(road);
+    MartaSeesKai(road, "two-later-marta-1280.png");
+    KaiSeesMarta(road, "two-later-kai-1280.png");
+    BackToKai(road);
+    Party(road);
+    Play(road);
+}
+
+/// Kai is in the world first and Marta comes in later: she sees him, who was there as she came, and he sees her
+/// come, both in the looks they were made with.
+TEST_F(TwoPlayerRoad, APlayerWhoComesInSeesTheOneWhoWasThereAndIsSeenAsMade) {
+    _kai = std::make_unique<SecondClient>(server, _theirs.Name());
+    ASSERT_TRUE(Eventually([this] { return KaiOnServer() != 0 || _kai->Ended(); }) && !_kai->Ended()) << _kai->Log();
+    PlayRoad road(server, Marta.Account, "1280x720");
+    NoteTheCamera(road);
+    AheadOfKai(road);
+    MartaSeesKai(road, "two-first-marta-1280.png");
+    KaiSeesMarta(road, "two-first-kai-1280.png");
+    Play(road);
+}
+
+}  // namespace
+}  // namespace zq
