@@ -276,5 +276,45 @@ TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) 
     }
 }
 
+/// The language switched while the lobby stands, and switched back, and again: each button reads its own text in
+/// each language, though others share its words in one language and not in the other ("Quit" and "Next" in English,
+/// "Вийти" in Ukrainian).
+TEST_F(SampleGameLobby, ALanguageSwitchKeepsEachButtonOnItsOwnText) {
+    const Path lang = SampleGameFolder() / "ZqData" / "lang";
+    const Json english = MiniJson::Parse(Files::ReadText(lang / "en.json"));
+    const Json ukrainian = MiniJson::Parse(Files::ReadText(lang / "uk.json"));
+    struct Button {
+        std::string_view Panel, Name;
+        const char* Id;
+    };
+    const Button buttons[] = {{"CGUILobbyMenu", "", "1199"},
+                              {"CGUILobbyMenu", "", "1200"},
+                              {"CGUISelectCharacter bottom", "Next", "1202"},
+                              {"CGUISelectCharacter bottom", "Quit", "1204"},
+                              {"CGUILoginWindow", "", "1200"}};
+    Open("en", 1);
+    // The label of a button: by the button's name, or the one of the panel that reads the text's English words.
+    std::vector<const Label*> labels;
+    for (const Button& b : buttons) {
+        const Label* found = nullptr;
+        const std::function<void(const Element&)> visit = [&](const Element& element) {
+            const Label* label = element.As<Label>();
+            if (!found && label && label->Text() == english.Str(b.Id)) found = label;
+            for (size_t at = 0; at < element.ChildCount(); ++at)
+                visit(element.Child(at));
+        };
+        visit(b.Name.empty() ? Panel(b.Panel) : *Panel(b.Panel).FindDeep(b.Name));
+        ASSERT_TRUE(found) << b.Id;
+        labels.push_back(found);
+    }
+    for (const char* code : {"uk", "en", "uk", "en"}) {
+        ZqLang::Set(code);
+        Frame();
+        const Json& words = std::string_view(code) == "uk" ? ukrainian : english;
+        for (size_t i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i]->Text(), words.Str(buttons[i].Id)) << code << " " << buttons[i].Id;
+    }
+}
+
 }  // namespace
 }  // namespace zq
