@@ -136,6 +136,25 @@ Image FrameOf(std::string_view pack, int group, int frame) {
     return Image(1, 1);
 }
 
+/// The inventory's equipment panel stands a person between the worn pieces' slots: in the middle of its picture, from
+/// the head to the feet, the paint is lighter than the panel's ground beside it.
+TEST(SampleGamePictures, TheEquipmentPanelShowsAFigure) {
+    const Image figure = FrameOf("inventory", 8, 0);
+    ASSERT_GT(figure.Height, 100);
+    const auto light = [&figure](int column, int row) {
+        const auto c = figure.At(column, row);
+        return (0.3f * c.R + 0.59f * c.G + 0.11f * c.B) / 255.0f;
+    };
+    int lit = 0;
+    for (int row = 0; row < figure.Height; ++row) {
+        bool any = false;
+        for (int column = figure.Width * 3 / 10; column < figure.Width * 7 / 10; ++column)
+            any = any || light(column, row) > light(8, row) + 0.08f;
+        lit += any ? 1 : 0;
+    }
+    EXPECT_GT(lit, figure.Height * 7 / 10) << "rows of the middle that the figure lights, of " << figure.Height;
+}
+
 /// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
 std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
     const Image cut = FrameOf(pack, group, frame);
