@@ -297,7 +297,7 @@ TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) 
 
 /// The language switched while the lobby stands, and switched back, and again: each button reads its own text in
 /// each language, though others share its words in one language and not in the other ("Quit" and "Next" in English,
-/// "Вийти" in Ukrainian).
+/// "Вийти з гри" in Ukrainian).
 TEST_F(SampleGameLobby, ALanguageSwitchKeepsEachButtonOnItsOwnText) {
     const Path lang = SampleGameFolder() / "ZqData" / "lang";
     const Json english = MiniJson::Parse(Files::ReadText(lang / "en.json"));
