@@ -19,6 +19,7 @@
 #include "Game/Services/ZqFeatures.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/ItemDef.h"
+#include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
@@ -445,6 +446,25 @@ TEST_F(UnitFeatureTest, RaceInformationFillsTheTrackersLinesAndARefusedBodyIsSti
     EXPECT_EQ(_login.Feature<QuestFeature>().RaceInfo.WinTotal, 3);
     EXPECT_FALSE(Zone({13, 102}, Bytes{1}));
     EXPECT_EQ(race.RaceInfoPackets, 2);
+}
+
+/// The win rates arrived in one language and the player chose another: the tracker's line, made of a text and the
+/// figures, reads in the new language without waiting for the next message.
+TEST_F(UnitFeatureTest, RaceInformationIsReadAgainInANewLanguage) {
+    _data.Write("lang/en.json", R"json({"3166": "This battle: %d of %d (%s)", "3167": "All: %d of %d (%s)"})json");
+    _data.Write("lang/uk.json", R"json({"3166": "Ця битва: %d з %d (%s)", "3167": "Усі: %d з %d (%s)"})json");
+    ZqLang::Rescan();
+    ZqLang::Set("en");
+    ByteWriter rates;
+    rates.U8(4).U8(1).U32(40).U32(10);
+    ASSERT_TRUE(Zone(Op::notify_race_boss_winrate_zocl, rates.Take()));
+    const ZqRaceInfo& info = _login.Feature<QuestFeature>().RaceInfo;
+    EXPECT_EQ(info.Lines[3].Label, "This battle: 1 of 4 (25)");
+    ZqLang::Set("uk");
+    EXPECT_EQ(info.Lines[3].Label, "Ця битва: 1 з 4 (25)");
+    EXPECT_EQ(info.Lines[4].Label, "Усі: 10 з 40 (25)");
+    ZqLang::Set("en");
+    EXPECT_EQ(info.Lines[3].Label, "This battle: 1 of 4 (25)");
 }
 
 }  // namespace

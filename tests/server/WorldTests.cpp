@@ -21,6 +21,7 @@
 #include "Protocol/Records/PartyRequests.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Waiting.h"
+#include "Support/server/HeldClock.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/PlayedClient.h"
 #include "server/World/MonsterHerds.h"
@@ -837,6 +838,48 @@ TEST(ServerWorld, ReturnItemsTakeThePlayerHome) {
                                     StarterKit::ReturnCount - 1)),
               std::string::npos)
         << inventory;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A town return asked for within ten seconds of a blow is refused with the battle code and the item kept; once the
+/// battle has passed, the same item carries the character home.
+TEST(ServerWorld, ATownReturnWaitsForTheBattleToPass) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    HeldClock clock(server);
+    const int zone = ada.Session.Base.ZoneIndex;
+    const int home = ada.Session.Base.MapIndex;
+    const std::string given = server.Server->Command(Format("/player give {0} iqbnn01 1", zone));
+    ASSERT_TRUE(given.starts_with("serial ")) << given;
+    const auto serial = static_cast<uint16_t>(std::stoi(given.substr(7)));
+    const Bytes request = ZqWire::Build({4, 26}, Bytes{uint8_t(serial & 0xFF), uint8_t(serial >> 8)});
+    // The code of the next answer; -1 when the return was let through.
+    const auto ask = [&] {
+        const int answers = ada.Received({4, 27});
+        ada.Session.Send(request);
+        ada.PumpUntil([&] { return ada.Received({4, 27}) > answers || ada.Session.MapInMode != 0; }, "the answer");
+        if (ada.Received({4, 27}) == answers) return -1;
+        const auto last =
+            std::ranges::find(ada.Packets | std::views::reverse, ZqOp{4, 27}, &std::pair<ZqOp, Bytes>::first);
+        return int(last->second.at(0));
+    };
+    server.Server->Command(Format("/player damage {0} 3", zone));
+    EXPECT_EQ(ask(), PortalFeature::InBattleCode) << "just after the blow";
+    clock.Add(PortalFeature::BattleAfterBlowMs - 1, ada);
+    EXPECT_EQ(ask(), PortalFeature::InBattleCode) << "a moment before the battle ends";
+    const std::string inventory = server.Server->Command(Format("/player inv {0} 0", zone));
+    EXPECT_NE(inventory.find(Format("serial {0} ", serial)), std::string::npos) << "the item kept: " << inventory;
+    EXPECT_EQ(ada.Session.Base.MapIndex, home);
+
+    clock.Add(1, ada);
+    EXPECT_EQ(ask(), -1) << "the battle over";
+    ada.PumpUntil(
+        [&] {
+            return ada.Session.MapInMode == PortalFeature::TownReturnMode && ada.Session.State == SessionState::InWorld;
+        },
+        "the return");
+    EXPECT_EQ(ada.Session.Base.MapIndex, 4);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

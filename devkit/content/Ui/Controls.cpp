@@ -497,6 +497,27 @@ Image DrawControl(const Json& frame, std::string_view state) {
                                                          .Bottom = vec4(Dusk, 0.95f),
                                                          .Line = vec4(Brass * 0.7f, 1),
                                                          .LineWidth = 1.5f});
+    } else if (style == "figure") {
+        // The equipment panel's middle: a slot with a standing person, where the worn pieces belong.
+        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 0.95f),
+                                                         .Bottom = vec4(Dusk, 0.95f),
+                                                         .Line = vec4(Brass * 0.7f, 1),
+                                                         .LineWidth = 1.5f});
+        const vec2 k = size / vec2(116, 222);
+        const auto at = [k](float x, float y) { return vec2(x, y) * k; };
+        const float r = std::min(k.x, k.y);
+        const Ink body = {.Top = vec4(glm::mix(Dusk, vec3(0.8f, 0.84f, 0.92f), 0.45f), 0.8f),
+                          .Bottom = vec4(glm::mix(Dusk, vec3(0.8f, 0.84f, 0.92f), 0.25f), 0.8f),
+                          .Line = vec4(Brass * 0.6f, 0.8f),
+                          .LineWidth = 1};
+        s.Fill(Circle(at(58, 34), 15 * r), body);
+        s.Fill(Capsule(at(58, 48), at(58, 56), 6 * r), body);
+        s.Fill(Capsule(at(40, 68), at(76, 68), 10 * r), body);
+        s.Fill(Box(at(58, 96), vec2(19, 30) * k, 8 * r), body);
+        for (const float side : {-1.0f, 1.0f}) {
+            s.Fill(Capsule(at(58 + side * 26, 70), at(58 + side * 34, 138), 7 * r), body);
+            s.Fill(Capsule(at(58 + side * 10, 124), at(58 + side * 13, 204), 9 * r), body);
+        }
     } else if (style == "gauge") {
         s.Fill(Box(size / 2.0f, size / 2.0f, std::min(size.y / 2, 3.0f)), Bevel(ColourOf(frame["colour"], Accent), 0));
     } else if (style == "title") {

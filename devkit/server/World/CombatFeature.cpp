@@ -306,6 +306,7 @@ int CombatFeature::Taken(const ZoneClient& target, int damage) const {
 void CombatFeature::Hurt(ZoneClient& client, int damage) {
     if (client.Matchless || client.Dead) return;
     if (TakeBlow && TakeBlow(client, damage)) return;
+    if (damage > 0) client.HurtMs = _context.NowMs();
     CharacterRecord& character = *client.Character;
     character.Hp = std::max(character.Hp - damage, 0);
     client.Link.Send(_alter_hp_inform_zocl{.wHP = static_cast<uint16_t>(character.Hp)});
@@ -314,6 +315,7 @@ void CombatFeature::Hurt(ZoneClient& client, int damage) {
 
 void CombatFeature::Die(ZoneClient& client) {
     client.Dead = true;
+    client.HurtMs = -1;  // death ends the battle
     client.Moving = false;
     CharacterRecord& character = *client.Character;
     const double lost = std::min(character.Exp, ExpToNext(character.Level) * DeathLoss);

@@ -45,6 +45,10 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
         return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == TownReturnTable;
     });
     const MapPlace* target = &_context.Content.HomeOf(character.RaceSex);
+    if (client.HurtMs >= 0 && _context.NowMs() - client.HurtMs < BattleAfterBlowMs) {
+        peer.Send(goto_base_portal_result{.byRetCode = InBattleCode});
+        return;
+    }
     if (item != character.Items.end()) {
         const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
         if (TownLevels && def && character.Level < def->Level) {

@@ -18,6 +18,9 @@ public:
     static constexpr uint8_t TownReturnMode = 3;
     /// The answer to a town-return item that the character's level is too low for.
     static constexpr uint8_t TownLevelLowCode = 2;
+    /// The answer to a town return while the character is in battle, and how long after a blow that lasts.
+    static constexpr uint8_t InBattleCode = 60;
+    static constexpr int64_t BattleAfterBlowMs = 10'000;
 
     PortalFeature(ServerContext& context, WorldPresence& world);
 

@@ -44,6 +44,8 @@ struct ZoneClient {
     std::set<uint32_t> SeenMonsters;
     bool BaseSent = false;
     bool Dead = false;
+    /// When a blow last took HP from the character, on the server's clock; -1 before the first.
+    int64_t HurtMs = -1;
     bool Matchless = false;
     bool CombatMode = false;  ///< The weapon is drawn, as the client last said.
     bool Sitting = false;     ///< The console has made the player proof against harm.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -21,8 +22,14 @@ public:
     int RaceInfoPackets = 0;
 
 private:
+    /// Reads a body into the race information; false when it is refused.
+    bool Read(ZqOp op, ByteView body);
+
     LoginContext& _context;
     QuestFeature& _quests;
+    /// The last accepted bodies, read again in a new language: their lines are made of texts and numbers.
+    Bytes _leaders, _winRate;
+    Subscription _language;
 };
 
 }  // namespace zq

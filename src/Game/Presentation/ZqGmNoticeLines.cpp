@@ -81,23 +81,44 @@ void ZqGmNoticeLines::Clear() {
 
 void ZqNoticeTicker::Add(const std::string& text, const std::function<float(std::string_view)>& width, float maxWidth) {
     if (text.empty() || _lines.size() >= MaxLines) return;
+    // A line that grows too wide ends at its last space, which goes with it, so that no word is cut in two and
+    // scrolled apart; only a word wider than the band alone is cut where it reaches the edge.
     std::string line;
     float lineWidth = 0;
+    size_t space = std::string::npos;
+    float widthToSpace = 0;
+    const auto start = [&](std::string rest, float restWidth) {
+        line = std::move(rest);
+        lineWidth = restWidth;
+        space = std::string::npos;
+    };
     for (const std::string_view character : Characters(text)) {
         if (character == "\n") {
             AddLine(line);
-            line.clear();
-            lineWidth = 0;
+            start({}, 0);
             continue;
         }
         const float w = width ? width(character) : 0;
         if (!line.empty() && lineWidth + w > maxWidth) {
-            AddLine(line);
-            line.clear();
-            lineWidth = 0;
+            if (character == " ") {
+                AddLine(line);
+                start({}, 0);
+                continue;
+            }
+            if (space != std::string::npos && space > 0) {
+                AddLine(line.substr(0, space));
+                start(line.substr(space + 1), lineWidth - widthToSpace);
+            } else {
+                AddLine(line);
+                start({}, 0);
+            }
         }
         line += character;
         lineWidth += w;
+        if (character == " ") {
+            space = line.size() - 1;
+            widthToSpace = lineWidth;
+        }
     }
     AddLine(line);
     Open = !_lines.empty();

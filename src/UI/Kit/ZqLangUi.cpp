@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Device.h"
 #include "Platform/Launch.h"
@@ -49,7 +50,13 @@ void OnLanguageChanged() {
         ui->ApplyLanguageFont();
         Walk(ui->Screen, [&](Element& element) {
             Label* label = element.As<Label>();
-            if (!label || label->Text().empty() || element.Get<ZqLangKeep>()) return;
+            if (!label || element.Get<ZqLangKeep>()) return;
+            if (const ZqLangText* numbered = element.Get<ZqLangText>()) {
+                std::string now = ZqStep3Data::Text(numbered->Id);
+                if (now != label->Text()) label->SetText(std::move(now));
+                return;
+            }
+            if (label->Text().empty()) return;
             const std::optional<std::string> again = ZqLang::Retranslate(label->Text(), previous);
             if (again && *again != label->Text()) label->SetText(*again);
         });
@@ -138,6 +145,19 @@ FontPtr NameFont(const FontPtr& font) {
 void Keep(Element& root) {
     Walk(root, [](Element& element) {
         if (element.As<Label>() && !element.Get<ZqLangKeep>()) element.Attach<ZqLangKeep>();
+    });
+}
+
+void Numbered(Element& root, int id) {
+    bool tied = false;
+    Walk(root, [&](Element& element) {
+        if (tied || !element.As<Label>()) return;
+        tied = true;
+        if (ZqLangText* numbered = element.Get<ZqLangText>()) {
+            numbered->Id = id;
+        } else {
+            element.Attach<ZqLangText>(id);
+        }
     });
 }
 

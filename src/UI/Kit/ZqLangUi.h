@@ -44,6 +44,9 @@ FontPtr FontFor(const FontPtr& font);
 FontPtr NameFont(const FontPtr& font);
 /// Marks every text below so that a language change leaves it alone.
 void Keep(Element& root);
+/// Ties the first text at or below `root` to the numbered game text `id` that it shows, so that a language change
+/// reads that text again in the new language.
+void Numbered(Element& root, int id);
 /// After a change has reached every UI.
 Signal<>& Changed();
 void ReportOverflow(const Element& text, float needed, float available);
@@ -59,6 +62,14 @@ void WriteReport();
 class ZqLangKeep final : public Behaviour {
 public:
     explicit ZqLangKeep(Element&) {}
+};
+
+/// A text that shows a numbered game text. A language change reads it again by its number: several numbers may
+/// share the words of one language and not those of another, so the words alone cannot tell which text it was.
+class ZqLangText final : public Behaviour {
+public:
+    ZqLangText(Element&, int id) : Id(id) {}
+    int Id;
 };
 
 /// Shrinks a label's size, one unit at a time down to 9, while a translation is wider than its rect. Runs when the

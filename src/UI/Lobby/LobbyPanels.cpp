@@ -11,6 +11,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/RaceCode.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqSpriteText.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -41,8 +42,10 @@ Element& ZqLobby::Btn(Element& parent, int group, int normal, int hover, int dow
                       int text, Color colour, std::function<void()> click, int sound, int pack) {
     const auto look = [&](int frame) { return frame < 0 ? ZqSpriteRef::Invalid() : ZqSpriteRef(pack, group, frame); };
     const std::string label = text >= 1 ? ZqStep3Data::Text(text) : std::string();
-    return ZqUiKit::Button(_ui, parent, look(normal), look(hover), look(down), x, y, w, h, label, colour,
-                           std::move(click), sound);
+    Element& button = ZqUiKit::Button(_ui, parent, look(normal), look(hover), look(down), x, y, w, h, label, colour,
+                                      std::move(click), sound);
+    if (text >= 1) ZqLangUi::Numbered(button, text);
+    return button;
 }
 
 Element& ZqLobby::Panel(std::string name, float x, float y, float w, float h) {
@@ -100,14 +103,17 @@ void ZqLobby::BuildLogin() {
     Btn(
         login, LoginGroup, 5, 7, 6, 121, 100, 80, 30, 0, Color::White, [this] { DoLogin(); }, PressSound)
         .Name = "Login";
-    const auto caption = [&](std::string_view text, float x, float y, float w, float h) {
-        ZqSpriteText::Label(_ui, login, text, x, y, w, h, TextAnchor::MiddleCenter, HintTint);
+    const auto caption = [&](std::string_view text, float x, float y, float w, float h) -> Element& {
+        return *ZqSpriteText::Label(_ui, login, text, x, y, w, h, TextAnchor::MiddleCenter, HintTint).Owner();
+    };
+    const auto numbered = [&](int text, float x, float y, float w, float h) {
+        ZqLangUi::Numbered(caption(ZqStep3Data::Text(text), x, y, w, h), text);
     };
     caption(ZqLang::T(900000, "Login"), 2, 7, 202, 15);
     caption(ZqLang::T(900001, "ID"), 13, 34, 80, 14);
-    caption(ZqStep3Data::Text(1863), 13, 68, 80, 14);
-    caption(ZqStep3Data::Text(1200), 25, 108, 54, 15);
-    caption(ZqStep3Data::Text(106), 126, 108, 55, 15);
+    numbered(1863, 13, 68, 80, 14);
+    numbered(1200, 25, 108, 54, 15);
+    numbered(106, 126, 108, 55, 15);
     BuildLanguage(login);
 }
 

@@ -24,9 +24,9 @@ using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr float SliderWidth = 182;
 constexpr float StepperW = 102, StepperH = 18;
 constexpr std::string_view DisabledKey = "optdisabled";
-// Check labels end before the next column's box, or 5 units before the page's edge, clear of its frame as the
-// title is; a word too long for that shrinks a little rather than touch the frame.
-constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 5;
+// Check labels end before the next column's box, or 8 units before the page's edge, clear of its frame and of the
+// glyphs that lean out past their box; a word too long for that shrinks a little rather than touch the frame.
+constexpr float LeftLabel = 120 - 25 - 3, RightLabel = 228 - 137 - 8;
 constexpr float CheckLabelMinSize = 10;
 constexpr float InfoH = 16;
 

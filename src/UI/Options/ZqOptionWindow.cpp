@@ -8,6 +8,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqSlider.h"
 #include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -140,10 +141,12 @@ void ZqOptionWindow::BuildMain() {
     ZqUiKit::Button(ui, root, {1, 0, 3}, {1, 0, 4}, {1, 0, 5}, 9, 10, 24, 14, {}, Color::White, [this] {
         ShowAdvanced(!AdvancedVisible());
     }).Name = "graphics_button";
-    ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 18, 38, 80, 21,
-                    ZqStep3Data::Text(LogoutText), Btn, [this] { LogoutPressed(); });
-    ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 127, 38, 80, 21,
-                    ZqStep3Data::Text(QuitText), Btn, [this] { QuitPressed(); });
+    ZqLangUi::Numbered(ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 18, 38,
+                                       80, 21, ZqStep3Data::Text(LogoutText), Btn, [this] { LogoutPressed(); }),
+                       LogoutText);
+    ZqLangUi::Numbered(ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 127, 38,
+                                       80, 21, ZqStep3Data::Text(QuitText), Btn, [this] { QuitPressed(); }),
+                       QuitText);
     Text(ui, root, ZqStep3Data::Text(1007), 11, 76, 200, 14, Head);
     for (const SliderRow& row : SliderRows) {
         if (row.Id == "gamma") Text(ui, root, ZqStep3Data::Text(1010), 11, 174, 200, 14, Head);

@@ -93,6 +93,20 @@ TEST(NoticeTicker, LinesBreakAtFeedsAndWidthAndStopAtFifty) {
     ASSERT_EQ(ticker.Lines().size(), 3u);
     EXPECT_EQ(ticker.Lines()[0].Text, "ab");
     ticker.Clear();
+    // A long notice breaks between its words, never inside one, and a space where the band ends begins no line.
+    const auto lines = [&ticker](std::string_view text, float band) {
+        ticker.Clear();
+        ticker.Add(std::string(text), [](std::string_view) { return 7.0f; }, band);
+        std::vector<std::string> texts;
+        for (const ZqNoticeTicker::Line& line : ticker.Lines())
+            texts.push_back(line.Text);
+        return texts;
+    };
+    EXPECT_EQ(lines("Cartel lab mutants will attack our HQ in 7:30! Defend the terminal.", 7 * 50),
+              (std::vector<std::string>{"Cartel lab mutants will attack our HQ in 7:30!", "Defend the terminal."}));
+    EXPECT_EQ(lines("ab cd", 7 * 2), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(lines("ab abcdef", 7 * 4), (std::vector<std::string>{"ab", "abcd", "ef"}));
+    ticker.Clear();
     for (int i = 0; i < 51; ++i)
         ticker.AddLine("x");
     EXPECT_EQ(ticker.Lines().size(), 50u);

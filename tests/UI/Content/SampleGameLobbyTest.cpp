@@ -136,6 +136,25 @@ Image FrameOf(std::string_view pack, int group, int frame) {
     return Image(1, 1);
 }
 
+/// The inventory's equipment panel stands a person between the worn pieces' slots: in the middle of its picture, from
+/// the head to the feet, the paint is lighter than the panel's ground beside it.
+TEST(SampleGamePictures, TheEquipmentPanelShowsAFigure) {
+    const Image figure = FrameOf("inventory", 8, 0);
+    ASSERT_GT(figure.Height, 100);
+    const auto light = [&figure](int column, int row) {
+        const auto c = figure.At(column, row);
+        return (0.3f * c.R + 0.59f * c.G + 0.11f * c.B) / 255.0f;
+    };
+    int lit = 0;
+    for (int row = 0; row < figure.Height; ++row) {
+        bool any = false;
+        for (int column = figure.Width * 3 / 10; column < figure.Width * 7 / 10; ++column)
+            any = any || light(column, row) > light(8, row) + 0.08f;
+        lit += any ? 1 : 0;
+    }
+    EXPECT_GT(lit, figure.Height * 7 / 10) << "rows of the middle that the figure lights, of " << figure.Height;
+}
+
 /// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
 std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
     const Image cut = FrameOf(pack, group, frame);
@@ -273,6 +292,46 @@ TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) 
         EXPECT_GE(panel.X, 0);
         EXPECT_GE(panel.Y, 0);
         EXPECT_LE(panel.Y + panel.Height, float(screen.y));
+    }
+}
+
+/// The language switched while the lobby stands, and switched back, and again: each button reads its own text in
+/// each language, though others share its words in one language and not in the other ("Quit" and "Next" in English,
+/// "Вийти з гри" in Ukrainian).
+TEST_F(SampleGameLobby, ALanguageSwitchKeepsEachButtonOnItsOwnText) {
+    const Path lang = SampleGameFolder() / "ZqData" / "lang";
+    const Json english = MiniJson::Parse(Files::ReadText(lang / "en.json"));
+    const Json ukrainian = MiniJson::Parse(Files::ReadText(lang / "uk.json"));
+    struct Button {
+        std::string_view Panel, Name;
+        const char* Id;
+    };
+    const Button buttons[] = {{"CGUILobbyMenu", "", "1199"},
+                              {"CGUILobbyMenu", "", "1200"},
+                              {"CGUISelectCharacter bottom", "Next", "1202"},
+                              {"CGUISelectCharacter bottom", "Quit", "1204"},
+                              {"CGUILoginWindow", "", "1200"}};
+    Open("en", 1);
+    // The label of a button: by the button's name, or the one of the panel that reads the text's English words.
+    std::vector<const Label*> labels;
+    for (const Button& b : buttons) {
+        const Label* found = nullptr;
+        const std::function<void(const Element&)> visit = [&](const Element& element) {
+            const Label* label = element.As<Label>();
+            if (!found && label && label->Text() == english.Str(b.Id)) found = label;
+            for (size_t at = 0; at < element.ChildCount(); ++at)
+                visit(element.Child(at));
+        };
+        visit(b.Name.empty() ? Panel(b.Panel) : *Panel(b.Panel).FindDeep(b.Name));
+        ASSERT_TRUE(found) << b.Id;
+        labels.push_back(found);
+    }
+    for (const char* code : {"uk", "en", "uk", "en"}) {
+        ZqLang::Set(code);
+        Frame();
+        const Json& words = std::string_view(code) == "uk" ? ukrainian : english;
+        for (size_t i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i]->Text(), words.Str(buttons[i].Id)) << code << " " << buttons[i].Id;
     }
 }
 

@@ -325,7 +325,8 @@ TEST_F(OptionWindowTest, TheEnvironmentButtonsStepThroughTheirStates) {
 }
 
 /// The graphics page's words, by what they say: those wider than their rect at the size they are shown in, and those
-/// whose rect leaves the page or comes within 5 units of its edge, where the page's frame lies.
+/// whose rect leaves the page or comes within 5 units of its edge, where the page's frame lies, and those whose words
+/// themselves come within 8 units of a side, where they would touch the frame.
 std::vector<std::string> Crowded(const Element& page) {
     std::vector<std::string> found;
     FontLibrary& fonts = CanvasSystem::Current().Fonts();
@@ -343,9 +344,20 @@ std::vector<std::string> Crowded(const Element& page) {
             const bool inside = rect.X >= bounds.X - 0.5f && rect.Y >= bounds.Y - 0.5f &&
                                 rect.X + rect.Width <= bounds.X + bounds.Width + 0.5f &&
                                 rect.Y + rect.Height <= bounds.Y + bounds.Height + 0.5f;
-            if (size.x > rect.Width + 0.5f || size.y > rect.Height + 0.5f || !inside)
+            // Where the words stand across the rect, by their alignment.
+            const int column = static_cast<int>(style.Alignment) % 3;
+            const float left = rect.X + (column == 0   ? 0
+                                         : column == 1 ? (rect.Width - size.x) / 2
+                                                       : rect.Width - size.x);
+            const float clear = 8 * outer.Width / ZqOptionWindow::Width;
+            const bool clearOfSides =
+                left >= outer.X + clear - 0.5f && left + size.x <= outer.X + outer.Width - clear + 0.5f;
+            if (size.x > rect.Width + 0.5f || size.y > rect.Height + 0.5f || !inside || !clearOfSides)
                 found.push_back(Format("{0} ({1:0} x {2:0} in {3:0} x {4:0}{5})", label->Text(), size.x, size.y,
-                                       rect.Width, rect.Height, inside ? "" : ", outside"));
+                                       rect.Width, rect.Height,
+                                       !inside         ? ", outside"
+                                       : !clearOfSides ? ", against the frame"
+                                                       : ""));
         }
         for (size_t at = 0; at < element.ChildCount(); ++at)
             visit(element.Child(at));

@@ -6,7 +6,9 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Quests/ZqQuestData.h"
 #include "Game/Quests/ZqQuestFlow.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/QuietQuest.h"
@@ -208,6 +210,37 @@ TEST_F(QuestWindowsTest, TheRewardWindowListsItsRowsAndSendsOnlyAChosenItem) {
     EXPECT_EQ(Windows.RewardRows[1].second, "25.00%");
     Windows.CloseAll();
     EXPECT_EQ(RewardClosed, 2) << "put away without telling";
+}
+
+/// The language changed while the tracker lists a hunt: its lines, made of a text and a monster's name, are in the new
+/// language at once, and in the old one again after a change back.
+TEST_F(QuestWindowsTest, TheTrackersLinesFollowALanguageChange) {
+    ZqEventQueue events;
+    ZqQuestFlow flow(&events);
+    Windows.Flow = &flow;
+    Windows.EnsureTracker();
+    flow.Book.Insert(0, 0, 1, 0);
+    Windows.SelectTrackerTab(0);
+    const auto lines = [this] {
+        std::vector<std::string> texts;
+        for (const auto& group : Windows.TrackerGroups) {
+            for (const ZqQuestWindows::TrackerLine& line : group)
+                texts.push_back(line.Text);
+        }
+        return texts;
+    };
+    ZqLang::Set("en");
+    const std::vector<std::string> english = lines();
+    ASSERT_EQ(english.size(), 2u);
+    ZqLang::Set("uk");
+    const std::vector<std::string> ukrainian = lines();
+    ASSERT_EQ(ukrainian.size(), 2u);
+    const std::vector<std::string> made{ZqQuestData::ActText(&*ZqQuestData::Get(1)->Acts[0], false),
+                                        ZqQuestData::ActText(&*ZqQuestData::Get(1)->Acts[1], false)};
+    EXPECT_EQ(ukrainian, made);
+    EXPECT_NE(ukrainian[1], english[1]);
+    ZqLang::Set("en");
+    EXPECT_EQ(lines(), english);
 }
 
 TEST_F(QuestWindowsTest, TheTrackerListsTheRunningQuestsOfItsTabAndMakesRoomForTheDungeon) {

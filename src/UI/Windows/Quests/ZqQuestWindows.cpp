@@ -10,6 +10,7 @@
 #include "Engine/Canvas/TextLayout.h"
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -28,7 +29,11 @@ constexpr Color LineColor = Color::FromBytes(0x5A, 0x58, 0x57, 255);
 }  // namespace
 
 ZqQuestWindows::ZqQuestWindows(ZqUi& ui, Element& root, Services services)
-    : _ui(ui), _root(root), _services(std::move(services)) {}
+    : _ui(ui), _root(root), _services(std::move(services)) {
+    _language = ZqLangUi::Changed().Connect([this] {
+        if (_tracker) RefreshTracker();
+    });
+}
 
 ZqQuestWindows::~ZqQuestWindows() {
     Destroy();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Base/Hook.h"
+#include "Base/Signal.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
@@ -296,6 +297,9 @@ private:
     int _tabBeforeDungeon = RaceTab;
     bool _collapsed = false;
     std::optional<Vec2> _touchAt;
+    /// The tracker's lines are made of several texts and numbers, which a language change cannot read back: they are
+    /// made again.
+    Subscription _language;
 
     void BuildJournal();
     void TickJournal();
