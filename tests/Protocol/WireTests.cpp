@@ -89,6 +89,9 @@ TEST(Catalogue, FindsTheFirstRowOfADirection) {
     EXPECT_EQ(ZqOpTable::TryGet({14, 48}, true)->Name, "");
     EXPECT_EQ(ZqOpTable::TryGet({2, 4}, true), nullptr);
     EXPECT_EQ(ZqOpTable::TryGet({101, 1}, false), nullptr);
+    // A row names its own record, the element of a list included, under the constant of that name.
+    EXPECT_EQ(ZqOpTable::TryGet(Op::tuning_data, true)->Name, "_tuning_data");
+    EXPECT_EQ(ZqOpTable::TryGet(Op::CHRID, true)->Name, "_CHRID");
 }
 
 }  // namespace

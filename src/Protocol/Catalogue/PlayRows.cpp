@@ -202,7 +202,7 @@ constexpr ZqOpInfo Rows[] = {
     FromServer({23, 2}, 22, "_unit_frame_buy_result_zocl"),
     ToServer({23, 3}, 1, "_unit_sell_request_clzo"),
     FromServer({23, 4}, 24, "_unit_sell_result_zocl"),
-    ToServer({23, 5}, 2, "_unit_part_tuning_request_clzo"),
+    ToServer({23, 5}, 2, "_tuning_data"),
     FromServer({23, 6}, 32, "_unit_part_tuning_result_zocl"),
     ToServer({23, 7}, 1, "_unit_frame_repair_request_clzo"),
     FromServer({23, 8}, 14, "_unit_frame_repair_result_zocl"),

@@ -82,8 +82,9 @@ std::vector<FxClip> Clips(const Json* list, Store& store, bool fallback = false)
         clip.Weapon = Text(entry, "weapon");
         clip.Tier = Int(entry, "tier", -1);
         clip.Kind = Int(entry, "kind", -1);
-        clip.Combat = IsTrue(entry, "combat");
         clip.Fallback = fallback;
+        // A fallback entry says its mode with a number of its own in place of the flag.
+        clip.Combat = fallback ? entry["mode_or_weapon"].ToNum(0) == 1 : IsTrue(entry, "combat");
         clip.Length = entry["length"].ToFloat(0);
         const Json* frames = entry.Arr("event_frames");
         if (frames && frames->Size() > 0) {
@@ -148,8 +149,6 @@ void ReadTable(const Json& root, std::string_view member, int table, Store& stor
                 auto& list = record.Clips[race.Key];
                 if (!list.empty() || !race.Value.IsArray()) continue;
                 list = Clips(&race.Value, store, true);
-                for (size_t i = 0; i < list.size(); ++i)
-                    list[i].Combat = race.Value[i]["mode_or_weapon"].ToNum(0) == 1;
             }
         }
         if (const Json* kinds = object.Arr("motion_kinds")) {

@@ -198,7 +198,7 @@ TEST_F(ZqFxDataTest, RecordsWithoutAVisibleEffectBorrowFromTheirDonor) {
 TEST_F(ZqFxDataTest, FallbackClipsFillOnlySkeletonsWithoutClips) {
     const auto store = ZqFxData::Parse(R"({"skills": [{"index": 1,
         "clips": {"A": [{"clip": "own"}], "B": []},
-        "clips_fallback": {"a": [{"clip": "spare"}], "B": [{"clip": "b1", "mode_or_weapon": 1}, {"clip": "b2"}],
+        "clips_fallback": {"a": [{"clip": "spare"}], "B": [7, {"clip": "b1", "mode_or_weapon": 1}, {"clip": "b2"}],
                            "C": [{"clip": "c1"}]}}]})");
     const SfFx& skill = store->Sf.at({0, 1});
     ASSERT_EQ(skill.Clips.at("A").size(), 1u);
