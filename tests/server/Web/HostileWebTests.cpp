@@ -561,8 +561,14 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
         signIns.emplace_back([&, i] {
             Stranger& stranger = strangers[i];
             stranger.From = Format("127.0.0.{0}", 2 + i);
-            const Json token = AskFrom(port, stranger.From, "/api/launcher/login",
-                                       Format(R"({{"login": "crowd{0}", "password": "pw"}})", i));
+            // All 34 sign in at once, more than the site's password checks let wait: one told the site is busy
+            // comes back a little later, as a launcher does.
+            Json token;
+            for (int attempt = 0; attempt < 100 && !token.Has("token"); ++attempt) {
+                if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                token = AskFrom(port, stranger.From, "/api/launcher/login",
+                                Format(R"({{"login": "crowd{0}", "password": "pw"}})", i));
+            }
             stranger.Ticket = AskFrom(port, stranger.From, "/play/v1/ticket", "", token.Str("token")).Str("ticket");
         });
     }
