@@ -2,6 +2,7 @@
 
 #include "Engine/Canvas/Element.h"
 #include "UI/Common/HudProjection.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 
 namespace zq {
@@ -31,15 +32,9 @@ std::optional<Vec2> HudGroundNames::GroundLabelPoint(const Camera* camera, Vec3 
 }
 
 Element& HudGroundNames::Layer() {
-    if (!_groundNameLayer) {
-        Element& layer = ZqUi::NewRect("GroundNames", *_root.Get(), 0, 0, 0, 0);
-        layer.HitTarget = false;
-        _groundNameLayer = layer;
-    }
-    Element& layer = *_groundNameLayer.Get();
-    // Behind every other HUD element.
-    if (layer.SiblingIndex() != 0) layer.SetAsFirstSibling();
-    return layer;
+    if (!_groundNameLayer)
+        _groundNameLayer = ZqStacking::WorldLayer(*_root.Get(), "GroundNames", ZqStacking::World::GroundNames);
+    return *_groundNameLayer.Get();
 }
 
 void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidates) {

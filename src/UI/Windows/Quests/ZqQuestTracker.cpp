@@ -9,6 +9,7 @@
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Platform/Settings.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -51,6 +52,7 @@ void ZqQuestWindows::EnsureTracker() {
     if (_tracker) return;
     _dungeonTab = DungeonTabShown();
     _tracker = &ZqUi::NewRect("CGUIQuestProgressWindow", _root, 0, 0, BarW(), TabSide);
+    ZqStacking::MarkWidget(*_tracker);
     _tabBar = &ZqUi::NewRect("tab_bar", *_tracker, 0, 0, BarW(), TabSide);
     for (int i = 0; i < TrackerTabs; ++i) {
         const ZqSpriteRef ref{TabFirst.Pack, TabFirst.Group, TabFirst.Frame + i};
