@@ -41,6 +41,7 @@ void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidat
     if (!_root) return;
     if (!candidates.empty()) {
         Element& layer = Layer();
+        const std::vector<Rect> covers = ZqStacking::Covers(*_root.Get());
         for (size_t i = 0; i < candidates.size(); ++i) {
             const GroundNameCand& c = candidates[i];
             if (_groundNames.size() <= i) {
@@ -49,12 +50,19 @@ void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidat
                 label.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, -1}}});
                 _groundNames.emplace_back(*label.Owner());
                 _texts.emplace_back();
+                _widths.emplace_back();
             }
             Element& rect = *_groundNames[i].Get();
             zq::Label& label = *rect.As<zq::Label>();
             if (_texts[i] != c.Name) {
                 _texts[i] = c.Name;
                 label.SetText(c.Name);
+                _widths[i] = label.Measure().x;
+            }
+            // Beneath a window or a widget the name is not drawn at all, rather than through its board.
+            if (ZqStacking::Covered(covers, {c.X - _widths[i] / 2, c.Y, _widths[i], 16})) {
+                if (rect.ActiveSelf()) rect.SetActive(false);
+                continue;
             }
             if (label.Style().Tint != c.Colour) label.SetTint(c.Colour);
             const Vec2 at{ZqUi::Round(c.X - 150), ZqUi::Round(c.Y)};
