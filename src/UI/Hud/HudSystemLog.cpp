@@ -18,6 +18,10 @@ HudSystemLog::HudSystemLog(ZqHud& hud) : _hud(hud) {
     // readable there, and barely shows on a bright one.
     text.SetEffects(
         {{GraphicEffect::Outline, HaloColour, {2, -2}}, {GraphicEffect::Outline, Color(0, 0, 0, 0.9f), {1, -1}}});
+    // Narrowed to a free stretch between windows, a long line breaks rather than running off the screen.
+    TextStyle style = text.Style();
+    style.Wrap = true;
+    text.SetStyle(style);
     text.Owner()->Name = "SystemLines";
     ZqStacking::MarkSeeThrough(*text.Owner());
     _text = *text.Owner();
