@@ -7,14 +7,17 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
 #include "Hand.h"
+#include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "ServerMenuRoad.h"
+#include "Support/Engine/BareDisplay.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
+#include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
 namespace {
@@ -39,14 +42,22 @@ std::vector<std::string> DrawnOver(const Element& root, const Element& window) {
     return over;
 }
 
+class DrawOrderRoad : public testing::TestWithParam<NpcScreen> {};
+
 /// A monster of the home herd is fought, and the server menu opened over the fight, the avatar standing in its
 /// middle. While it stands there, the numbers of the blows and the avatar's own plate beneath it are not drawn, and
 /// nothing of the world's layers is drawn after it; a line of the system log stands beside it rather than in it. The
 /// menu closed, the plate is there again.
-TEST(DrawOrderRoad, NamesAndNumbersBeneathAnOpenWindowAreNotDrawn) {
-    for (const char* size : {"1280x720", "1024x640"}) {
+TEST_P(DrawOrderRoad, NamesAndNumbersBeneathAnOpenWindowAreNotDrawn) {
+    {
+        const std::string size = GetParam().Size, tag = GetParam().Tag();
         LocalServer server(AsPlayed);
-        PlayRoad road(server, "drawnorder", size);
+        PlayRoad road(server, "order" + size.substr(0, 4), size, {"-zqLang", GetParam().Lang});
+        // In a window of its own display where the machine has one, set after the road, which asks for drawing off
+        // screen.
+        BareDisplay display(size + "x24");
+        std::optional<ScopedVariable> driver, name;
+        if (display.Up()) driver.emplace("SDL_VIDEODRIVER", "x11"), name.emplace("DISPLAY", display.Name());
         Hand hand;
         uint32_t prey = 0;
         double opened = 0;
@@ -120,7 +131,22 @@ TEST(DrawOrderRoad, NamesAndNumbersBeneathAnOpenWindowAreNotDrawn) {
                       EXPECT_TRUE(centre + words / 2 <= left || centre - words / 2 >= right)
                           << "the line's words from " << centre - words / 2 << " to " << centre + words / 2
                           << " cross the menu from " << left << " to " << right;
-                      PlayRoad::Shot(Format("world-beneath-menu-{0}.png", size));
+                      ZqDayNight::TimeOverride = 0.42f;
+                      return true;
+                  })
+            .Then("and so by day",
+                  [&, frames = 0](ZqGameApp&) mutable {
+                      // The picture of a frame drawn in the light just set.
+                      if (++frames < 3) return false;
+                      PlayRoad::Shot(Format("world-beneath-menu-day-{0}.png", tag));
+                      ZqDayNight::TimeOverride = 0.0f;
+                      return true;
+                  })
+            .Then("and by night",
+                  [&, frames = 0](ZqGameApp&) mutable {
+                      if (++frames < 3) return false;
+                      PlayRoad::Shot(Format("world-beneath-menu-night-{0}.png", tag));
+                      ZqDayNight::TimeOverride.reset();
                       hand.Tap(Key::Home);
                       return true;
                   })
@@ -133,6 +159,8 @@ TEST(DrawOrderRoad, NamesAndNumbersBeneathAnOpenWindowAreNotDrawn) {
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text() << server.LogText();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, DrawOrderRoad, NpcScreens, NpcScreenName);
 
 }  // namespace
 }  // namespace zq
