@@ -27,6 +27,7 @@
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -95,7 +96,7 @@ std::vector<std::string> ZqKeyCheck::OutsideScreen(const Element& root, Vec2 scr
     std::vector<std::string> outside;
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         const Element& child = root.Child(i);
-        if (!child.IsActive() || child.Name == "Dmg" || child.Name.starts_with("HeldCursor")) continue;
+        if (!child.IsActive() || ZqStacking::IsWorld(child) || child.Name.starts_with("HeldCursor")) continue;
         if (!OnScreen(&child, screen)) outside.push_back(child.Name);
     }
     return outside;

@@ -12,6 +12,7 @@
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDisplay.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
 
@@ -124,7 +125,7 @@ Task<> ZqKeyCheck::DisplayChecks() {
     Element* planted = nullptr;
     for (size_t i = 0; Plant == OutsidePlant && root && !planted && i < root->ChildCount(); ++i) {
         Element& window = root->Child(i);
-        if (!window.IsActive() || window.Name == "Dmg" || window.Name.starts_with("HeldCursor")) continue;
+        if (!window.IsActive() || ZqStacking::IsWorld(window) || window.Name.starts_with("HeldCursor")) continue;
         planted = &window;
         window.SetPosition(window.Layout().Position + Vec2(start.x, 0));
         Log(Format("planted: {0} moved {1} to the right", window.Name, start.x));

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Element.h"
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 
 namespace zq {
@@ -22,6 +23,7 @@ constexpr float IconTextX = 91;
 
 ZqTooltip::ZqTooltip(ZqUi& ui, Element& root) : _ui(ui) {
     Element& tip = ZqUi::NewRect("Tooltip", root, 0, 0, 200, 60);
+    ZqStacking::MarkWidget(tip);
     CanvasImage& back = tip.Show<CanvasImage>(nullptr, TipFill);
     back.SetEffects({{GraphicEffect::Outline, Outline, {2, -2}}});
     tip.HitTarget = false;

@@ -3,22 +3,10 @@
 #include <algorithm>
 
 #include "Engine/Canvas/CanvasImage.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiMouse.h"
 
 namespace zq {
-namespace {
-
-/// Carried by the root of every frame.
-class FrameMark final : public Behaviour {
-public:
-    explicit FrameMark(Element&) {}
-};
-
-}  // namespace
-
-bool ZqWindowFrame::IsFrame(const Element& element) {
-    return element.Get<FrameMark>() != nullptr;
-}
 
 std::unique_ptr<ZqUiWindow> ZqWindowFrame::Make(ZqUi& ui, std::string_view windowClass, Element& parent, Vec2 size,
                                                 std::string_view title, Options options) {
@@ -30,11 +18,12 @@ std::unique_ptr<ZqUiWindow> ZqWindowFrame::Make(ZqUi& ui, std::string_view windo
     w.Root.Show<CanvasImage>(nullptr, Color::Clear);
     w.Root.HitTarget = true;
     if (options.Panel) {
-        // Behind the layout's own pictures, and the window behind the others, as a plain board under the rest.
+        // Behind the layout's own pictures, and the window behind the other windows, as a plain board under the rest;
+        // what lies in the world stays beneath it.
         CanvasImage& panel = ui.Box(w.Root, 0, 0, size.x, size.y, PanelFill, PanelEdge);
         panel.Owner()->Name = "panel";
         panel.Owner()->SetAsFirstSibling();
-        w.Root.SetAsFirstSibling();
+        w.Root.SetSiblingIndex(ZqStacking::AboveWorld(parent));
     }
     Element& bar = TitleBar(w);
     Label& label = ui.Label(bar, title, 0, 0, bar.Layout().SizeDelta.x, bar.Layout().SizeDelta.y,

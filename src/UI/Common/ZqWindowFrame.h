@@ -33,8 +33,6 @@ public:
     static Element& TitleBar(ZqUiWindow& window);
     /// Moves a window back inside a screen of w x h units; true when it moved.
     static bool KeepInside(ZqUiWindow& window, Vec2 screen);
-    /// Whether the element is the root of a frame made here, so that the HUD can keep its own text clear of it.
-    static bool IsFrame(const Element& element);
 };
 
 }  // namespace zq

@@ -13,6 +13,7 @@
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "View/Characters/CharacterView.h"
 
@@ -63,14 +64,8 @@ std::string HudCharNames::HonorName(int rank) {
 }
 
 Element& HudCharNames::Layer() {
-    if (!_layer) {
-        Element& layer = ZqUi::NewRect("CharNames", *_hud.Root(), 0, 0, 0, 0);
-        layer.HitTarget = false;
-        _layer = layer;
-    }
-    Element& layer = *_layer.Get();
-    if (layer.SiblingIndex() != 0) layer.SetAsFirstSibling();
-    return layer;
+    if (!_layer) _layer = ZqStacking::WorldLayer(*_hud.Root(), "CharNames", ZqStacking::World::CharNames);
+    return *_layer.Get();
 }
 
 void HudCharNames::Forget() {
@@ -225,7 +220,6 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
     auto found = Plates.find(key);
     CharPlate& cp = found != Plates.end() && found->second.Root ? found->second : NewPlate(key);
     MoveTo(*cp.Root.Get(), x, y);
-    ZqUi::Show(cp.Root, true);
 
     const std::optional<std::string> title = ZqStreamers::PlateTitle(p.Streamer, !p.Guild.empty(), p.Honor);
     const std::string_view second = title ? std::string_view(*title) : std::string_view();
@@ -247,6 +241,12 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
         PlaceBars(cp, p, r, true);
         barsTop = r.Top;
     }
+    // Beneath a window or a widget the plate is not drawn at all, rather than through its board.
+    if (ZqStacking::Covered(_hud.WorldCovers, {x + l.NameX, y + l.NameY, cp.NameW, 16})) {
+        ZqUi::Show(cp.Root, false);
+        return;
+    }
+    ZqUi::Show(cp.Root, true);
     PlaceBadges(cp, p, l, barsTop);
     MoveTo(*cp.Name.Get(), l.NameX, l.NameY);
     if (line) {

@@ -17,6 +17,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
@@ -57,6 +58,7 @@ bool TrimEnd(std::string& text) {
 HudChat::HudChat(ZqHud& hud) : _hud(hud) {
     const float line = LineHeight(hud.Ui);
     Strip = hud.Win("CGUIChatInputWindow", 300, line + 12);
+    ZqStacking::MarkWidget(Strip->Root);
     zq::Label& lines = LogText(hud.Ui, Strip->Root, LinesX, LinesY, LinesW, LinesH);
     lines.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, 1}}});
     lines.Owner()->Name = "lines";
@@ -71,6 +73,7 @@ HudChat::HudChat(ZqHud& hud) : _hud(hud) {
     field.HitTarget = true;
 
     Window = hud.Win("CGUIChatWindow", WindowW, WindowH);
+    ZqStacking::MarkWidget(Window->Root);
     Window->Button("close_button", [this] { SetChatOpen(false); });
     zq::Label& log = LogText(hud.Ui, Window->Root, LogX, LogY, LogW, 200);
     log.Owner()->Name = "log";

@@ -11,6 +11,7 @@
 #include "Game/Services/ZqFs.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "View/Characters/CharacterView.h"
 
 namespace zq {
@@ -103,9 +104,14 @@ void HudDamage::Update(CombatModel& combat, double now) {
     DrawNumbers(now);
 }
 
+Element& HudDamage::Layer() {
+    if (!_layer) _layer = ZqStacking::WorldLayer(*_hud.Root(), "Damage", ZqStacking::World::Damage);
+    return *_layer.Get();
+}
+
 void HudDamage::AddNumber(const TexturePtr& font, const DamageText& text, int style, Vec3 world, bool self,
                           double now) {
-    Element& root = ZqUi::NewRect("Dmg", *_hud.Root(), 0, 0, 10, 10);
+    Element& root = ZqUi::NewRect("Dmg", Layer(), 0, 0, 10, 10);
     Num num{.Root = root, .Born = now, .World = world, .Self = self};
     std::vector<ZqDigitSheet::Uv> cells;
     if (text.Kind == DamageKind::Miss || text.Kind == DamageKind::Block) {
@@ -142,12 +148,15 @@ void HudDamage::DrawNumbers(double now) {
         }
         std::optional<HudPoint> at;
         if (camera) at = HudProjection(*camera, k, sh).ToHud(num.World + Vec3(0, 2 * age, 0));
-        const bool front = at && at->Depth > 0;
-        if (root->ActiveSelf() != front) root->SetActive(front);
-        if (!front) continue;
         const float pop =
             !num.Fixed && age < 0.45f ? 1 + 0.8f * std::sin(age / 0.45f * std::numbers::pi_v<float>) : 1.0f;
         const float w = u * (num.Fixed ? 90.0f : 20.0f) * pop, h = u * 32 * pop;
+        // Behind the camera, or beneath a window or a widget, the number is not drawn.
+        const bool front = at && at->Depth > 0 &&
+                           !ZqStacking::Covered(_hud.WorldCovers, {at->X - w * static_cast<float>(num.Len) / 2,
+                                                                   at->Y - h / 2, w * static_cast<float>(num.Len), h});
+        if (root->ActiveSelf() != front) root->SetActive(front);
+        if (!front) continue;
         ZqUi::Place(*root, at->X - w * static_cast<float>(num.Len) / 2, at->Y - h / 2);
         const float alpha = std::clamp((NumberLife - age) / 0.45f, 0.0f, 1.0f);
         for (size_t c = 0; c < num.Cells.size(); ++c) {
@@ -166,7 +175,7 @@ void HudDamage::PopupsText(CombatModel& combat, double now) {
     for (const DamagePopup& popup : _due) {
         const CharacterView* view = ViewOf(combat, popup);
         if (!view) continue;
-        zq::Label& text = _hud.Ui.Label(*_hud.Root(), popup.Text.Text, 0, 0, 200, 40, TextAnchor::MiddleCenter);
+        zq::Label& text = _hud.Ui.Label(Layer(), popup.Text.Text, 0, 0, 200, 40, TextAnchor::MiddleCenter);
         Element& rect = *text.Owner();
         rect.Name = "Dmg";
         TextStyle style = text.Style();
@@ -179,7 +188,8 @@ void HudDamage::PopupsText(CombatModel& combat, double now) {
                                                                : Color::White;
         text.SetStyle(style);
         text.SetEffects({{GraphicEffect::Outline, Color(0, 0, 0, 0.8f), {1, -1}}});
-        Texts.push_back({rect, now, PositionOf(*view) + Vec3(0, (view->Height + 2) * 0.1f, 0), popup.OnSelf});
+        Texts.push_back(
+            {rect, now, PositionOf(*view) + Vec3(0, (view->Height + 2) * 0.1f, 0), popup.OnSelf, text.Measure()});
     }
     const Camera* camera = _hud.Login().WorldCamera ? _hud.Login().WorldCamera() : nullptr;
     for (size_t i = Texts.size(); i-- > 0;) {
@@ -194,11 +204,14 @@ void HudDamage::PopupsText(CombatModel& combat, double now) {
         std::optional<HudPoint> at;
         if (camera)
             at = HudProjection(*camera, _hud.CanvasScale(), _hud.SH()).ToHud(pop.World + Vec3(0, 0.8f * age, 0));
-        const bool front = at && at->Depth > 0;
+        const float x = at ? at->X + (pop.Self ? -30.0f : 30.0f) : 0;
+        const bool front = at && at->Depth > 0 &&
+                           !ZqStacking::Covered(_hud.WorldCovers,
+                                                {x - pop.Size.x / 2, at->Y - pop.Size.y / 2, pop.Size.x, pop.Size.y});
         if (rect->ActiveSelf() != front) rect->SetActive(front);
         if (!front) continue;
         // The pivot is the centre, so the position is the point itself.
-        ZqUi::Place(*rect, at->X + (pop.Self ? -30.0f : 30.0f) - 100, at->Y - 20);
+        ZqUi::Place(*rect, x - 100, at->Y - 20);
         zq::Label& label = *rect->As<zq::Label>();
         Color tint = label.Style().Tint;
         tint.A = std::clamp(2 - 1.25f * age, 0.0f, 1.0f);

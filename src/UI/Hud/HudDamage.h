@@ -54,6 +54,8 @@ public:
         double Born = 0;
         Vec3 World{0};
         bool Self = false;
+        /// The words' size, measured when they are made.
+        Vec2 Size{0};
     };
     std::vector<Num> Nums;
     std::vector<TextPop> Texts;
@@ -63,8 +65,11 @@ private:
     void AddNumber(const TexturePtr& font, const DamageText& text, int style, Vec3 world, bool self, double now);
     void DrawNumbers(double now);
     void PopupsText(CombatModel& combat, double now);
+    /// The world layer that the numbers rise on, beneath every window and widget of the HUD.
+    Element& Layer();
 
     ZqHud& _hud;
+    ElementHandle _layer;
     std::set<int> _shown;
     std::vector<DamagePopup> _due;
     Random _random = Random::Unseeded();

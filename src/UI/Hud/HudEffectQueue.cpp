@@ -12,6 +12,7 @@
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiMouse.h"
 
 namespace zq {
@@ -47,6 +48,8 @@ void Shade(Effect& effect, int64_t now, int64_t elapsed, int64_t duration, int64
 
 HudEffectQueue::HudEffectQueue(ZqHud& hud) : _hud(hud) {
     Queue = hud.Win("CGUISkillForceQueue", W, H, false);
+    // Its column holds only the few icons that it shows.
+    ZqStacking::MarkSeeThrough(Queue->Root);
 }
 
 HudEffectQueue::QIcon HudEffectQueue::QueueIcon(Element& parent, std::string name) {

@@ -12,6 +12,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Sound/ZqSound.h"
@@ -34,6 +35,7 @@ std::string Filled(int32_t id, const std::string& name) {
 HudEvents::HudEvents(ZqHud& hud) : _hud(hud) {
     Event = hud.Win("CGUIEventWindow", EvSlot, 0);
     Element& root = Event->Root;
+    ZqStacking::MarkSeeThrough(root);
     for (int j = 0; j < 3; ++j) {
         Element& slot = ZqUi::NewRect("slot" + std::to_string(j), root, 0, EvScrollH + EvSlot * static_cast<float>(j),
                                       EvSlot, EvSlot);

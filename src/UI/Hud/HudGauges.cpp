@@ -8,6 +8,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
@@ -31,6 +32,7 @@ HudGauges::HudGauges(ZqHud& hud) : _hud(hud) {
 
 void HudGauges::BuildGauge() {
     Gauge = _hud.Win("CGUIGaugeExpWindow", 223, 69);
+    ZqStacking::MarkWidget(Gauge->Root);
     const ZqSpriteRef toggle = Gauge->SpriteOf("hfs_toggle");
     for (int k = 0; k < 3; ++k) {
         CanvasImage& image = Gauge->SetSprite("hfs_toggle", toggle.WithFrame(k + 4), k);
@@ -51,6 +53,7 @@ void HudGauges::BuildGauge() {
 
 void HudGauges::BuildBar() {
     Bar = _hud.Win("CGUIHotKeyBoard", BarW, BarH);
+    ZqStacking::MarkWidget(Bar->Root);
     for (const std::string_view hidden :
          {"side_left", "side_right", "cash_sale_notice", "passthrough_left", "passthrough_right"}) {
         if (Bar->El(hidden)) Bar->Show(hidden, false);

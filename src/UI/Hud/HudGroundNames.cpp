@@ -2,6 +2,7 @@
 
 #include "Engine/Canvas/Element.h"
 #include "UI/Common/HudProjection.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 
 namespace zq {
@@ -31,21 +32,16 @@ std::optional<Vec2> HudGroundNames::GroundLabelPoint(const Camera* camera, Vec3 
 }
 
 Element& HudGroundNames::Layer() {
-    if (!_groundNameLayer) {
-        Element& layer = ZqUi::NewRect("GroundNames", *_root.Get(), 0, 0, 0, 0);
-        layer.HitTarget = false;
-        _groundNameLayer = layer;
-    }
-    Element& layer = *_groundNameLayer.Get();
-    // Behind every other HUD element.
-    if (layer.SiblingIndex() != 0) layer.SetAsFirstSibling();
-    return layer;
+    if (!_groundNameLayer)
+        _groundNameLayer = ZqStacking::WorldLayer(*_root.Get(), "GroundNames", ZqStacking::World::GroundNames);
+    return *_groundNameLayer.Get();
 }
 
 void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidates) {
     if (!_root) return;
     if (!candidates.empty()) {
         Element& layer = Layer();
+        const std::vector<Rect> covers = ZqStacking::Covers(*_root.Get());
         for (size_t i = 0; i < candidates.size(); ++i) {
             const GroundNameCand& c = candidates[i];
             if (_groundNames.size() <= i) {
@@ -54,12 +50,19 @@ void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidat
                 label.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, -1}}});
                 _groundNames.emplace_back(*label.Owner());
                 _texts.emplace_back();
+                _widths.emplace_back();
             }
             Element& rect = *_groundNames[i].Get();
             zq::Label& label = *rect.As<zq::Label>();
             if (_texts[i] != c.Name) {
                 _texts[i] = c.Name;
                 label.SetText(c.Name);
+                _widths[i] = label.Measure().x;
+            }
+            // Beneath a window or a widget the name is not drawn at all, rather than through its board.
+            if (ZqStacking::Covered(covers, {c.X - _widths[i] / 2, c.Y, _widths[i], 16})) {
+                if (rect.ActiveSelf()) rect.SetActive(false);
+                continue;
             }
             if (label.Style().Tint != c.Colour) label.SetTint(c.Colour);
             const Vec2 at{ZqUi::Round(c.X - 150), ZqUi::Round(c.Y)};

@@ -48,6 +48,7 @@ private:
     ElementHandle _groundNameLayer;
     std::vector<ElementHandle> _groundNames;
     std::vector<std::string> _texts;
+    std::vector<float> _widths;  ///< The width of each text, measured when it is set.
 };
 
 }  // namespace zq

@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "View/Sound/ZqSound.h"
 
@@ -45,6 +46,7 @@ bool AltHeld() {
 
 HudLinkBar::HudLinkBar(ZqHud& hud) : _hud(hud) {
     Link = _hud.Win("CGUILinkWindow", W, H);
+    ZqStacking::MarkWidget(Link->Root);
     if (Link->Has("page[i].bg")) Link->Sprite("page[i].bg");
     if (Link->Has("page_next_button"))
         Link->Button("page_next_button", [this] {

@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 
@@ -46,6 +47,7 @@ HudNotices::HudNotices(ZqHud& hud) : _hud(hud) {
 
     _noticeH = line + 15;
     Element& win = ZqUi::NewRect("CGUINoticeWindow", root, 0, 5, NoticeW, _noticeH);
+    ZqStacking::MarkWidget(win);
     Element& box = ZqUi::NewRect("box", win, 0, 0, NoticeW, _noticeH);
     box.Show<CanvasImage>(nullptr, BoxLine);
     box.HitTarget = true;

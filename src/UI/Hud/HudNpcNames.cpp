@@ -6,6 +6,7 @@
 #include "Game/World/WorldModel.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "View/Characters/CharacterView.h"
 
 namespace zq {
@@ -49,11 +50,7 @@ void HudNpcNames::UpdateNpcNames() {
     const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
     const WorldModel* world = login.World;
     if (!camera || !world) return;
-    if (!_npcNameLayer) {
-        Element& layer = ZqUi::NewRect("NpcNames", *_hud.Root(), 0, 0, 0, 0);
-        layer.SetAsFirstSibling();
-        _npcNameLayer = layer;
-    }
+    if (!_npcNameLayer) _npcNameLayer = ZqStacking::WorldLayer(*_hud.Root(), "NpcNames", ZqStacking::World::NpcNames);
     Element& layer = *_npcNameLayer.Get();
     const std::string lang = ZqLang::Code();
     const HudProjection projection(*camera, _hud.CanvasScale(), _hud.SH());
@@ -82,9 +79,13 @@ void HudNpcNames::UpdateNpcNames() {
         }
         Element& rect = *plate.Text.Get();
         if (plate.Lang != lang) {
-            rect.As<zq::Label>()->SetText(NpcTitle(ZqTables::Store(e.StoreIndex)));
+            zq::Label& label = *rect.As<zq::Label>();
+            label.SetText(NpcTitle(ZqTables::Store(e.StoreIndex)));
+            plate.Width = label.Measure().x;
             plate.Lang = lang;
         }
+        // Beneath a window or a widget the title is not drawn at all, rather than through its board.
+        if (ZqStacking::Covered(_hud.WorldCovers, {x - plate.Width / 2, y, plate.Width, 16})) continue;
         ZqUi::Place(rect, ZqUi::Round(x - 150), ZqUi::Round(y));
         if (!rect.ActiveSelf()) rect.SetActive(true);
         plate.On = true;

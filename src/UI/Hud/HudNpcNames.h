@@ -39,6 +39,8 @@ private:
     struct NamePlate {
         ElementHandle Text;
         std::optional<std::string> Lang;
+        /// The title's width, measured when it is filled.
+        float Width = 0;
         bool On = false;
     };
 

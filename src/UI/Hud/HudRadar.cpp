@@ -19,6 +19,7 @@
 #include "Game/World/WorldModel.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
@@ -52,6 +53,7 @@ HudRadar::~HudRadar() {
 
 void HudRadar::BuildRadar() {
     Radar = _hud.Win("CGUIRadarWindow", W, H);
+    ZqStacking::MarkWidget(Radar->Root);
     Radar->Show(Collapsed, false);
 
     Element& area = Radar->Rect("radar_area");

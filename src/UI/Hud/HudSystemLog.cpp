@@ -6,8 +6,8 @@
 
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqChatRules.h"
-#include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 
 namespace zq {
 
@@ -18,7 +18,12 @@ HudSystemLog::HudSystemLog(ZqHud& hud) : _hud(hud) {
     // readable there, and barely shows on a bright one.
     text.SetEffects(
         {{GraphicEffect::Outline, HaloColour, {2, -2}}, {GraphicEffect::Outline, Color(0, 0, 0, 0.9f), {1, -1}}});
+    // Narrowed to a free stretch between windows, a long line breaks rather than running off the screen.
+    TextStyle style = text.Style();
+    style.Wrap = true;
+    text.SetStyle(style);
     text.Owner()->Name = "SystemLines";
+    ZqStacking::MarkSeeThrough(*text.Owner());
     _text = *text.Owner();
 }
 
@@ -79,11 +84,11 @@ void HudSystemLog::KeepClear() {
     Element* element = _text.Get();
     Element* root = _hud.Root();
     if (!element || !root) return;
-    // The framed windows that stand in the lines' row, wherever the player has put them.
+    // The windows that stand in the lines' row, wherever the player has put them.
     std::vector<std::pair<float, float>> blocked;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (!child.ActiveSelf() || !ZqWindowFrame::IsFrame(child)) continue;
+        if (!child.ActiveSelf() || !ZqStacking::IsWindow(child)) continue;
         const RectLayout& layout = child.Layout();
         const float x = layout.Position.x, top = -layout.Position.y;
         const float w = layout.SizeDelta.x * layout.Scale.x, h = layout.SizeDelta.y * layout.Scale.y;

@@ -3,6 +3,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "View/Characters/CharacterView.h"
 
 namespace zq {
@@ -14,6 +15,7 @@ constexpr Color PlateName = Color::FromBytes(253, 63, 130, 255);
 
 HudTargetFrame::HudTargetFrame(ZqHud& hud) : _hud(hud) {
     Mob = hud.Win("CGUISelectedMobInfoWin", W, H);
+    ZqStacking::MarkWidget(Mob->Root);
     Mob->Gauge("hp_gauge", 1);
     Mob->Text("name", "");
     Mob->Text("subtitle", "");
@@ -21,6 +23,7 @@ HudTargetFrame::HudTargetFrame(ZqHud& hud) : _hud(hud) {
     Mob->SetVisible(false);
 
     CharWin = hud.Win("CGUISelectedCharWin", 100, 8);
+    ZqStacking::MarkWidget(CharWin->Root);
     CharWin->Gauge("hp_gauge", 1);
     zq::Label& name = CharWin->Text("name", "", 0, std::nullopt, TextAnchor::MiddleCenter);
     Element& rect = *name.Owner();

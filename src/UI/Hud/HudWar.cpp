@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Sound/ZqSound.h"
@@ -52,6 +53,7 @@ void HudWar::BuildCrystal() {
     }
     const float l = std::ceil(longest);
     Element& win = ZqUi::NewRect("CGUICrystalHPWindow", *_hud.Root(), 18, 71, l + 139, 40);
+    ZqStacking::MarkWidget(win);
     const Vec2 whole = ui.Skin.Size(ZqUiSkin::Main, 0, 0);
     const SpritePtr trough = whole.x > 0 ? ui.Skin.Sub(ZqUiSkin::Main, 0, 0, whole.x * 0.372f, whole.y * 0.624f,
                                                        whole.x * 0.601f, whole.y * 0.159f)
@@ -101,6 +103,7 @@ void HudWar::HideCrystalHp() {
 void HudWar::BuildBattleTime() {
     if (_battleTime) return;
     _battleTime = _hud.Win("CGUIBattleTime", ClockW, ClockH);
+    ZqStacking::MarkWidget(_battleTime->Root);
     zq::Label& title =
         _battleTime->Text("title", ZqStep3Data::Text(ClockTitleText), 0, std::nullopt, TextAnchor::MiddleCenter);
     ZqUi::Place(*title.Owner(), 0, 6);
@@ -158,6 +161,7 @@ void HudWar::ShowBattleBanner(int n, int race) {
     const float s = std::min(1.0f, sw / 1024);
     Element& banner = ZqUi::NewRect("CGUIBattleScene banner " + std::to_string(n), *_hud.Root(), 0, 0, sw, sh);
     banner.HitTarget = false;
+    ZqStacking::MarkSeeThrough(banner);
     // It pops in about the screen's centre.
     banner.SetPivot({0.5f, 0.5f});
     ZqUi::Place(banner, sw / 2, sh / 2);

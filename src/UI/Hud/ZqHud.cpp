@@ -37,6 +37,7 @@
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqGameMenu.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchExpStrip.h"
 #include "UI/Windows/Tutorial/ZqTutorialWindow.h"
@@ -189,9 +190,12 @@ void ZqHud::Frame(float dt, double now) {
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
     Safe("pills", [&] { Pills->Tick(); });
     Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
+    WorldCovers = ZqStacking::Covers(*Root());
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
+    // Whatever put itself first or behind the others, the world's layers stay beneath it.
+    ZqStacking::KeepWorldBelow(*Root());
     Safe("npc", [&] { NpcDialog->Update(); });
     // Under the touch scheme the overlay offers its own revive button.
     Safe("fallen", [&] { Fallen->Update(_login.Fallen && !TouchActive ? _login.Fallen() : std::nullopt); });

@@ -6,11 +6,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Base/Hook.h"
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
+#include "Engine/Core/Geometry.h"
 #include "Game/Keys/ZqAction.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Hud/HudLogin.h"
@@ -187,6 +189,9 @@ public:
     std::unique_ptr<HudNotices> Notices;
     std::unique_ptr<HudPills> Pills;
     std::unique_ptr<HudNpcNames> NpcNames;
+    /// Where the shown windows and widgets stand this frame (HUD units, y down): the world's names and numbers are
+    /// not drawn there.
+    std::vector<Rect> WorldCovers;
     std::unique_ptr<HudWar> War;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;

@@ -12,6 +12,7 @@
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -86,6 +87,7 @@ void ZqVoiceHud::BuildHud(ZqHud& hud) {
     const float h = _lineH + 2;
 
     Element& widget = Panel("VoiceWidget", root, 0, 0, WidgetW, h);
+    ZqStacking::MarkWidget(widget);
     _widget = widget;
     const float iconY = ZqUi::Round((h - 14) / 2);
     _widgetMic = Icon(widget, 2, iconY, 14, MicSprite(), MicOff);
@@ -103,21 +105,20 @@ void ZqVoiceHud::BuildHud(ZqHud& hud) {
     // The list has no panel: its lines stand over the world with a shadow, and the pointer goes through them.
     Element& list = ZqUi::NewRect("VoiceTalking", root, 0, 0, TalkListW, TalkListH);
     list.HitTarget = false;
+    ZqStacking::MarkSeeThrough(list);
     _talkList = list;
 
     Element& bar = Panel("VoiceCallBar", root, 0, 0, CallBarW, CallBarH);
     _callBar = bar;
+    ZqStacking::MarkWidget(bar);
     _callBarText = ui.Label(bar, "", 22, 0, 130, CallBarH, TextAnchor::MiddleLeft, TextOn).Owner();
     Icon(bar, 4, 6, 14, MicSprite(), MicTalk);
     Button(ui, bar, "hangup", 156, 3, 70, 20, ZqLang::T(901029, "Hang up"), TextOn, [this] {
         if (_requests.Hangup) _requests.Hangup();
     });
 
-    // The marks over heads draw under every other part of the HUD.
-    Element& icons = ZqUi::NewRect("VoiceHeadIcons", root, 0, 0, 0, 0);
-    icons.HitTarget = false;
-    icons.SetAsFirstSibling();
-    _icons = icons;
+    // The marks over heads lie in the world, under every other part of the HUD.
+    _icons = ZqStacking::WorldLayer(root, "VoiceHeadIcons", ZqStacking::World::HeadMarks);
 
     for (Element* part : {&widget, &list, &bar})
         part->SetActive(false);

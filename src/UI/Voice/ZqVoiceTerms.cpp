@@ -4,6 +4,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoiceLook.h"
 #include "Voice/Client/VoiceClient.h"
@@ -21,6 +22,9 @@ void ZqVoiceHud::ConsentTick(ZqHud& hud) {
         ShowConsentBox(hud);
     } else if (!wanted && _consentBox) {
         CloseConsentBox();
+    } else if (Element* box = _consentBox.Get()) {
+        // A question waits in front of the windows, the voice page that asked it among them, until it is answered.
+        ZqStacking::KeepInFrontOfWindows(*box);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/ScopedPlatform.h"
 #include "Tours/Keys/ZqKeyCheck.h"
+#include "UI/Kit/ZqStacking.h"
 
 namespace zq {
 namespace {
@@ -88,7 +89,10 @@ TEST(KeyCheckScreen, OnlyActiveWindowsMoreThanAPixelOutAreListedByName) {
     hud.Window("Chat", {700, 502});
     hud.Window("Radar", {702, 0});
     hud.Window("Map", {701, 501});
-    hud.Window("Dmg", {-300, -300});
+    // The world's numbers rise wherever their characters stand.
+    Element& numbers = ZqStacking::WorldLayer(hud.Root, "Damage", ZqStacking::World::Damage);
+    numbers.SetSize({100, 100});
+    numbers.SetPosition({-300, 300});
     hud.Window("HeldCursorIcon", {900, 900});
     hud.Window("Party", {-50, 0}).SetActive(false);
     Element& tip = hud.Window("Tip", {-20, 0});

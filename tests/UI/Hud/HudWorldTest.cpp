@@ -82,11 +82,12 @@ protected:
         }
     }
 
-    /// The children of the root called "Dmg" that are shown.
+    /// The numbers that are shown, on the world's layer of the damage numbers.
     int Numbers() const {
+        const Element* layer = Hud->Root()->Find("Damage");
         int shown = 0;
-        for (size_t i = 0; i < Hud->Root()->ChildCount(); ++i) {
-            const Element& child = Hud->Root()->Child(i);
+        for (size_t i = 0; layer && i < layer->ChildCount(); ++i) {
+            const Element& child = layer->Child(i);
             shown += child.Name == "Dmg" && child.ActiveSelf();
         }
         return shown;

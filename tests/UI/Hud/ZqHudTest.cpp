@@ -20,12 +20,14 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/PlainPlates.h"
 #include "UI/CashShop/ZqCashSaleNotice.h"
+#include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudMobFrame.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
@@ -326,29 +328,44 @@ TEST(HudSystemLogPlace, TheLinesTakeTheNearestFreeStretchOfTheirRow) {
         EXPECT_FLOAT_EQ(HudSystemLog::ClearCentre(512, c.TextW, 1024, c.Blocked), c.Want) << c.Name;
 }
 
-TEST_F(HudTest, SystemLinesMoveClearOfAFramedWindowAndBack) {
-    // A shop-sized frame where the play windows put the shop, over the right half of the lines' place.
+/// The lines move clear of a window that stands over the right half of their place, whichever kind of window it is:
+/// a play window's frame, an NPC's service window or the NPC's own dialog; and back once it is shut.
+TEST_F(HudTest, SystemLinesMoveClearOfAWindowAndBack) {
     std::unique_ptr<ZqUiWindow> shop =
         ZqWindowFrame::Make(Hud->Ui, "CGUIShopWindow", *Hud->Root(), {228, 395}, "Shop", {});
-    ZqUi::Place(shop->Root, ZqUi::Round(Hud->SW() / 2 + 40), 0);
-    Combat.Message("Purchase complete: 1. Small Healing Draught x2");
-    Frames();
+    Element& reward =
+        ZqNpcWindowKit::Window(Hud->Ui, *Hud->Root(), {.Name = "CGUIPvPRewardWindow", .W = 228, .H = 395});
+    struct Case {
+        const char* Name;
+        Element* Window;
+    };
+    const Case cases[] = {{"a play window's frame", &shop->Root},
+                          {"an NPC's service window", &reward},
+                          {"the NPC's dialog", &Hud->NpcDialog->Window->Root}};
     const HudSystemLog& log = *Hud->System;
     const float home = ZqUi::Round((Hud->SW() - HudSystemLog::W) / 2);
-    EXPECT_EQ(log.ShownX, home) << "a hidden window is no obstacle";
-    EXPECT_EQ(log.ShownW, HudSystemLog::W);
-    shop->SetVisible(true);
-    Frames();
-    const float words = Hud->Root()->FindDeep("SystemLines")->As<zq::Label>()->Measure().x;
-    ASSERT_GT(home + HudSystemLog::W / 2 + words / 2, shop->Pos().x) << "centred, the words would reach the shop";
-    const float centre = log.ShownX + log.ShownW / 2;
-    EXPECT_LE(centre + words / 2, shop->Pos().x - HudSystemLog::ClearGap + 1) << "the words end before the shop";
-    EXPECT_GE(centre - words / 2, 0.0f);
-    EXPECT_GE(log.ShownX, 0.0f);
-    shop->SetVisible(false);
-    Frames();
-    EXPECT_EQ(log.ShownX, home) << "back in place once the window is shut";
-    EXPECT_EQ(log.ShownW, HudSystemLog::W);
+    for (const Case& c : cases) {
+        Element& window = *c.Window;
+        window.SetActive(false);
+        ZqUi::Place(window, ZqUi::Round(Hud->SW() / 2 + 40), 0);
+        Combat.Message("Purchase complete: 1. Small Healing Draught x2");
+        Frames();
+        EXPECT_EQ(log.ShownX, home) << c.Name << ": a hidden window is no obstacle";
+        EXPECT_EQ(log.ShownW, HudSystemLog::W) << c.Name;
+        window.SetActive(true);
+        Frames();
+        const float x = window.Layout().Position.x;
+        const float words = Hud->Root()->FindDeep("SystemLines")->As<zq::Label>()->Measure().x;
+        ASSERT_GT(home + HudSystemLog::W / 2 + words / 2, x) << c.Name << ": centred, the words would reach it";
+        const float centre = log.ShownX + log.ShownW / 2;
+        EXPECT_LE(centre + words / 2, x - HudSystemLog::ClearGap + 1) << c.Name << ": the words end before it";
+        EXPECT_GE(centre - words / 2, 0.0f) << c.Name;
+        EXPECT_GE(log.ShownX, 0.0f) << c.Name;
+        window.SetActive(false);
+        Frames();
+        EXPECT_EQ(log.ShownX, home) << c.Name << ": back in place once the window is shut";
+        EXPECT_EQ(log.ShownW, HudSystemLog::W) << c.Name;
+    }
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {

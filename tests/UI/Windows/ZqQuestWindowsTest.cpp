@@ -5,9 +5,11 @@
 
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/Label.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Quests/ZqQuestFlow.h"
+#include "Game/Race/ZqRaceInfo.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -241,6 +243,43 @@ TEST_F(QuestWindowsTest, TheTrackersLinesFollowALanguageChange) {
     EXPECT_NE(ukrainian[1], english[1]);
     ZqLang::Set("en");
     EXPECT_EQ(lines(), english);
+}
+
+/// The race panel's lines, a leader's with its title among them, keep their words inside their own rects and clear of
+/// the screen's right edge that the panel stands against, in both languages.
+TEST_F(QuestWindowsTest, TheRacePanelsLinesStayInsideTheScreen) {
+    ZqRaceInfo race;
+    ZqRaceInfo::Set(race.Lines, 1, " ", {}, ZqRaceInfo::Yellow, ZqRaceInfo::Yellow);
+    ZqRaceInfo::Set(race.Lines, 2, "Marta", "Leader", ZqRaceInfo::Yellow, ZqRaceInfo::Yellow);
+    ZqRaceInfo::Set(race.Lines, 3, "Win rate 3/7 (42%)", {}, ZqRaceInfo::CurRate, ZqRaceInfo::CurRate);
+    ZqRaceInfo::Set(race.Lines, 10, "Wolves(Marta)", "Holds the mine", ZqRaceInfo::Settle, ZqRaceInfo::White);
+    ++race.Version;
+    ZqQuestWindows::Services services = Services();
+    services.RaceInfo = [&race] { return &race; };
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        ZqQuestWindows windows{*Ui.Ui, Ui.Ui->Screen, services};
+        windows.EnsureTracker();
+        Ui.Frame();
+        const Element* list = windows.TrackerRoot()->Find("list");
+        ASSERT_NE(list, nullptr);
+        int labels = 0;
+        for (size_t i = 0; i < list->ChildCount(); ++i) {
+            const Element& child = list->Child(i);
+            const Label* label = child.As<Label>();
+            if (!label || label->Text().empty()) continue;
+            ++labels;
+            const Rect at = child.ScreenRect();
+            const float ink = label->Measure().x * at.Width / std::max(1.0f, child.RectSize().x);
+            EXPECT_LE(ink, at.Width) << language << " \"" << label->Text() << "\" is wider than its rect";
+            // The board's margin of 5 units stays between the words and the screen's edge.
+            const float margin = 5 * at.Width / std::max(1.0f, child.RectSize().x);
+            EXPECT_LE(at.X + ink, float(Ui.Canvases.ScreenSize().x) - margin + 0.5f)
+                << language << " \"" << label->Text() << "\" reaches the right edge";
+        }
+        EXPECT_GE(labels, 6) << language;
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(QuestWindowsTest, TheTrackerListsTheRunningQuestsOfItsTabAndMakesRoomForTheDungeon) {

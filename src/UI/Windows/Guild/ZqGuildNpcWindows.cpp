@@ -13,6 +13,7 @@
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiText.h"
 
 namespace zq {
 namespace {
@@ -241,6 +242,8 @@ void ZqGuildNpcWindows::BuildRank() {
         const Rect& r = RankHeads[c];
         Optional(_ui, w, HeadSprite(static_cast<int>(c)), r.X, r.Y, r.W, r.H);
         Label& head = _ui.Label(w, T(Heads[c]), r.X, r.Y, r.W, r.H, TextAnchor::MiddleCenter, Head, 12);
+        // The narrow rank column takes its word at a smaller size rather than past its edges.
+        ZqUiText::Fit(head, r.W, HeadLeastPx);
         if (c == 3) _rkLastHead = &head;
     }
     for (int k = 0; k < 10; ++k)

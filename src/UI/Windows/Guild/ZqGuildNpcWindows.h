@@ -50,6 +50,8 @@ public:
     struct Rect {
         float X, Y, W, H;
     };
+    /// The least size that a column's header takes to fit its cell.
+    static constexpr float HeadLeastPx = 9;
     static constexpr std::array<Rect, 4> RankHeads = {
         {{23, 107, 27, 24}, {51, 107, 111, 24}, {163, 107, 35, 24}, {199, 107, 99, 24}}};
     static constexpr std::array<float, 7> BattleCols = {5, 34, 68, 180, 198, 216, 250};

@@ -9,6 +9,7 @@
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Platform/Settings.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -51,6 +52,7 @@ void ZqQuestWindows::EnsureTracker() {
     if (_tracker) return;
     _dungeonTab = DungeonTabShown();
     _tracker = &ZqUi::NewRect("CGUIQuestProgressWindow", _root, 0, 0, BarW(), TabSide);
+    ZqStacking::MarkWidget(*_tracker);
     _tabBar = &ZqUi::NewRect("tab_bar", *_tracker, 0, 0, BarW(), TabSide);
     for (int i = 0; i < TrackerTabs; ++i) {
         const ZqSpriteRef ref{TabFirst.Pack, TabFirst.Group, TabFirst.Frame + i};
@@ -175,10 +177,16 @@ void ZqQuestWindows::RefreshTracker() {
     TrackerGroups = TrackerGroupsOf(TrackerTab);
     const float lineH = LineH();
     const bool touch = _services.Touch();
+    // A line's board holds its text and its count with a margin of 5 at either end and 5 between them, so that a
+    // count never touches the board's edge, nor the screen's edge that the panel stands against.
+    const auto lineW = [this](const TrackerLine& line) {
+        const float wc = Width(line.Count);
+        return 5 + Width(line.Text) + (wc > 0 ? 5 + wc : 0) + 5;
+    };
     float widest = 0, stacked = 0;
     for (const auto& group : TrackerGroups) {
         for (const TrackerLine& line : group)
-            widest = std::max(widest, Width(line.Text) + 5 + Width(line.Count) + 5);
+            widest = std::max(widest, lineW(line));
         stacked += (lineH + 2) * float(group.size()) + GroupGap;
     }
     const float listH = stacked >= GroupGap ? stacked - GroupGap : stacked;
@@ -192,9 +200,9 @@ void ZqQuestWindows::RefreshTracker() {
     float y = 0;
     for (const auto& group : TrackerGroups) {
         for (const TrackerLine& line : group) {
-            const float wt = Width(line.Text), wc = Width(line.Count);
-            const float x = touch ? 0 : widest - wc - 5 - wt - 5;
-            CanvasImage& box = _ui.Box(*_list, x, y, wt + wc + 10, lineH + 2, Color{0, 0, 0, 0.35f});
+            const float wt = Width(line.Text), wc = Width(line.Count), w = lineW(line);
+            const float x = touch ? 0 : widest - w;
+            CanvasImage& box = _ui.Box(*_list, x, y, w, lineH + 2, Color{0, 0, 0, 0.35f});
             box.Owner()->Name = "line";
             Label& count =
                 _ui.Label(*_list, line.Count, x + 5 + wt + 5, y, wc + 2, lineH, TextAnchor::UpperLeft, line.CountColor);

@@ -87,6 +87,30 @@ TEST_F(GuildNpcWindowsTest, TheRankingMarksTheOwnGuildOnlyInTheOwnRaceAndShowsTe
     EXPECT_FALSE(Windows->RankCell(0, 0)) << "nothing yet for the weekly ranking";
 }
 
+/// Each column's header of the ranking keeps its words inside its cell, in both languages.
+TEST_F(GuildNpcWindowsTest, TheRankingsHeadersStayInsideTheirCells) {
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        W windows(*Ui.Ui, Ui.Ui->Screen, Model);
+        windows.Me = Windows->Me;
+        windows.AskRank = [](bool, int) {};
+        windows.OpenRank();
+        Ui.Frame();
+        const std::array<int, 4> heads = {W::TextRank, W::TextName, W::TextGrade, W::TextLast};
+        for (size_t c = 0; c < heads.size(); ++c) {
+            const Element* root = windows.RankRoot();
+            const Label* head = nullptr;
+            for (size_t i = 0; root && i < root->ChildCount(); ++i) {
+                const Label* label = root->Child(i).As<Label>();
+                if (label && label->Text() == ZqUiKit::T(heads[c])) head = label;
+            }
+            ASSERT_NE(head, nullptr) << language << " column " << c;
+            EXPECT_LE(head->Measure().x, W::RankHeads[c].W) << language << " \"" << head->Text() << "\"";
+        }
+    }
+    ZqLang::Set("en");
+}
+
 TEST_F(GuildNpcWindowsTest, TheRankPageShowsOnlyItsRaceAndItsPageBoardGoesWithThePage) {
     Model.BattleRace = 1;
     Model.BattleMaxPage = 0;

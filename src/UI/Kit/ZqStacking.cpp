@@ -1,0 +1,113 @@
+#include "UI/Kit/ZqStacking.h"
+
+#include <algorithm>
+
+#include "UI/Kit/ZqUi.h"
+
+namespace zq::ZqStacking {
+namespace {
+
+class WorldMark final : public Behaviour {
+public:
+    explicit WorldMark(Element&) {}
+    World Rank = World::GroundNames;
+};
+
+class WidgetMark final : public Behaviour {
+public:
+    explicit WidgetMark(Element&) {}
+};
+
+class SeeThroughMark final : public Behaviour {
+public:
+    explicit SeeThroughMark(Element&) {}
+};
+
+/// The rect of a child made by `ZqUi::NewRect`, from its parent's top-left corner, y down.
+Rect Placed(const Element& element) {
+    const RectLayout& layout = element.Layout();
+    return {layout.Position.x, -layout.Position.y, layout.SizeDelta.x * layout.Scale.x,
+            layout.SizeDelta.y * layout.Scale.y};
+}
+
+bool Hides(const Element& element) {
+    return !IsWorld(element) && !element.Get<SeeThroughMark>() && !Placed(element).IsEmpty();
+}
+
+}  // namespace
+
+Element& WorldLayer(Element& root, std::string name, World rank) {
+    Element& layer = ZqUi::NewRect(std::move(name), root, 0, 0, 0, 0);
+    layer.HitTarget = false;
+    layer.Attach<WorldMark>().Rank = rank;
+    KeepWorldBelow(root);
+    return layer;
+}
+
+bool IsWorld(const Element& element) {
+    return element.Get<WorldMark>() != nullptr;
+}
+
+void KeepWorldBelow(Element& root) {
+    std::vector<Element*> layers;
+    bool inPlace = true;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        Element& child = root.Child(i);
+        const WorldMark* mark = child.Get<WorldMark>();
+        if (!mark) continue;
+        inPlace =
+            inPlace && i == layers.size() && (layers.empty() || layers.back()->Get<WorldMark>()->Rank < mark->Rank);
+        layers.push_back(&child);
+    }
+    if (inPlace) return;
+    std::ranges::sort(layers, {}, [](const Element* layer) { return layer->Get<WorldMark>()->Rank; });
+    for (size_t i = 0; i < layers.size(); ++i)
+        layers[i]->SetSiblingIndex(static_cast<int>(i));
+}
+
+int AboveWorld(const Element& root) {
+    int above = 0;
+    while (static_cast<size_t>(above) < root.ChildCount() && IsWorld(root.Child(static_cast<size_t>(above))))
+        ++above;
+    return above;
+}
+
+void MarkWidget(Element& widget) {
+    ZqUi::Ensure<WidgetMark>(widget);
+}
+
+void MarkSeeThrough(Element& element) {
+    ZqUi::Ensure<SeeThroughMark>(element);
+}
+
+bool IsWindow(const Element& element) {
+    return Hides(element) && !element.Get<WidgetMark>();
+}
+
+std::vector<Rect> Covers(const Element& root) {
+    std::vector<Rect> covers;
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        const Element& child = root.Child(i);
+        if (child.ActiveSelf() && Hides(child)) covers.push_back(Placed(child));
+    }
+    return covers;
+}
+
+bool Covered(const std::vector<Rect>& covers, const Rect& rect) {
+    return std::ranges::any_of(covers, [&rect](const Rect& cover) { return cover.Overlaps(rect); });
+}
+
+bool KeepInFrontOfWindows(Element& dialog) {
+    Element* parent = dialog.Parent();
+    if (!parent) return false;
+    for (size_t i = static_cast<size_t>(dialog.SiblingIndex()) + 1; i < parent->ChildCount(); ++i) {
+        const Element& above = parent->Child(i);
+        if (above.ActiveSelf() && IsWindow(above)) {
+            dialog.SetAsLastSibling();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace zq::ZqStacking
