@@ -12,7 +12,6 @@ std::unique_ptr<ZqUiWindow> ZqWindowFrame::Make(ZqUi& ui, std::string_view windo
                                                 std::string_view title, Options options) {
     auto window = std::make_unique<ZqUiWindow>(ui, std::string(windowClass), parent, size, true);
     ZqUiWindow& w = *window;
-    w.Root.Attach<FrameMark>();
     // The whole window catches the pointer, its lines of text and the gaps between its pictures too: a click there
     // must not reach the world behind it and walk the character away.
     w.Root.Show<CanvasImage>(nullptr, Color::Clear);
