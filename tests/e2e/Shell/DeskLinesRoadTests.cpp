@@ -1,11 +1,16 @@
 // Lines of text as the player meets them in a real window: a whisper typed into the chat line, and the red system
 // lines in the middle of the screen, whose every letter must be on the screen.
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Features/PlayWindows.h"
+#include "Base/Format.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
@@ -16,6 +21,7 @@
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -100,6 +106,61 @@ TEST_P(DeskLines, AWhisperTypedIntoTheChatLineEchoesWithTheReceiversName) {
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The left and right edges on the screen, in pixels, of the letters of the system lines as last drawn; none before.
+std::optional<std::pair<float, float>> SystemLetters(ZqGameApp& app) {
+    const Element* element = nullptr;
+    for (size_t i = 0; i < app.Hud->Root()->ChildCount(); ++i) {
+        if (app.Hud->Root()->Child(i).Name == "SystemLines") element = &app.Hud->Root()->Child(i);
+    }
+    const auto* label = element ? element->As<zq::Label>() : nullptr;
+    if (!label || label->LastLayout().Glyphs.empty()) return std::nullopt;
+    float left = 1e9f, right = -1e9f;
+    for (const PlacedGlyph& glyph : label->LastLayout().Glyphs) {
+        left = std::min(left, element->ToScreen().Apply(glyph.Min).x);
+        right = std::max(right, element->ToScreen().Apply(glyph.Max).x);
+    }
+    return std::pair(left, right);
+}
+
+/// With the windows that a player opens by their keys standing in the system lines' row, one after the other, the
+/// airship's line shows whole on the screen.
+TEST_P(DeskLines, ASystemLineStaysWholeOnTheScreenBesideTheWindowsInItsRow) {
+    using Kind = ZqWindows::Kind;
+    LocalServer server;
+    PlayRoad road(server, "sysl" + Short(), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    const std::string line = "The airship for Ether dock waits at Hearthvale dock.";
+    const auto windows = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows(); };
+    for (const auto& [key, kind] : {std::pair("i", Kind::Inventory), std::pair("s", Kind::Skill),
+                                    std::pair("f", Kind::Force), std::pair("g", Kind::Guild)}) {
+        road.Then(Format("the key {0} pressed", key),
+                  [&, key](ZqGameApp&) {
+                      _desk.Tap(key);
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("its window open", [&, kind](ZqGameApp& app) { return windows(app)->IsOpen(kind); })
+            .Then("the airship's line told",
+                  [&](ZqGameApp& app) {
+                      app.Login()->Combat.Message(line);
+                      return true;
+                  })
+            .Then("shown",
+                  [&](ZqGameApp& app) { return app.Hud->System->ShownText().find("Hearthvale") != std::string::npos; })
+            .Then("on the screen", [&, key](ZqGameApp& app) {
+                const auto letters = SystemLetters(app);
+                const float width = float(Engine::Current().GetWindow().Size().x);
+                PlayRoad::Shot(Format("desk-system-{0}-{1}.png", Size(), key));
+                if (!letters) return false;
+                EXPECT_GE(letters->first, 0) << key << ": " << letters->first << " to " << letters->second;
+                EXPECT_LE(letters->second, width) << key << ": " << letters->first << " to " << letters->second;
+                return true;
+            });
+    }
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeskLines, testing::Values("1280x720", "1024x640"),
