@@ -147,7 +147,11 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
                 return;
             }
             to->Link.Send(line);
-            if (to != &speaker) peer.Send(line);
+            // The speaker's own copy carries the speaker's serial under the receiver's name, which is how the
+            // client tells an own whisper and shows whom it went to.
+            if (to != &speaker)
+                peer.Send(Line(type, speaker.AvatarSerial, to->Character->Name, RaceOfCode(speaker.Character->RaceSex),
+                               ByteView(*text)));
             break;
         }
         case ChatChannel::Guild: {

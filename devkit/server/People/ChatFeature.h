@@ -7,8 +7,9 @@
 namespace zq {
 
 /// Chat: each channel's request checked for its layout, and its line handed to those who are to hear it, the
-/// speaker included. A whisper to nobody fails back to the speaker. A group whisper goes to each of its two to four
-/// names, with all of them, and fails back for each name that is not in the world.
+/// speaker included; the speaker's copy of a whisper names its receiver. A whisper to nobody fails back to the speaker.
+/// A group whisper goes to each of its two to four names, with all of them, and fails back for each name that is not in
+/// the world.
 class ChatFeature {
 public:
     static constexpr size_t MaxText = 254;

@@ -100,9 +100,12 @@ void HudSystemLog::KeepClear() {
     const float sw = _hud.SW();
     const float textW = _written.empty() ? 0 : element->As<zq::Label>()->Measure().x;
     const float centre = _homeX + W / 2;
-    const float c = textW > 0 ? ClearCentre(centre, textW, sw, std::move(blocked)) : centre;
-    // Kept inside the screen, so that the HUD's clamping of its children leaves the lines where they were put.
-    const float w = std::abs(c - centre) < 0.5f ? W : std::min(W, 2 * std::min(c, sw - c));
+    float c = textW > 0 ? ClearCentre(centre, textW, sw, std::move(blocked)) : centre;
+    // Kept inside the screen, so that the HUD's clamping of its children leaves the lines where they were put; the
+    // lines wrap within it when no free stretch holds them whole. A stretch too narrow to read them in leaves them
+    // at home, over the windows.
+    float w = std::abs(c - centre) < 0.5f ? W : std::min(W, 2 * std::min(c, sw - c));
+    if (w < textW && w < LeastRoom) c = centre, w = W;
     ShownX = ZqUi::Round(c - w / 2);
     ShownW = ZqUi::Round(w);
     element->SetSize({ShownW, H});

@@ -15,13 +15,16 @@ class ZqHud;
 
 /// The newest system messages of the combat model as red lines at the bottom centre of the screen, each fading out
 /// a few seconds after it arrived. While a framed window stands over their place, the lines move along their row to
-/// the nearest free stretch of the screen, so that a shop's confirmation is read with the shop open. Owned by the HUD.
+/// the nearest free stretch of the screen, so that a shop's confirmation is read with the shop open; where no stretch
+/// holds them whole they wrap within the widest, and never reach past the screen's edges. Owned by the HUD.
 class HudSystemLog {
 public:
     static constexpr float W = 800, H = 120;
     static constexpr int SystemLinePx = 16;
     /// The least room between the lines and a window that they move aside for.
     static constexpr float ClearGap = 8;
+    /// The narrowest stretch beside the windows that the lines wrap into when none holds them whole.
+    static constexpr float LeastRoom = 240;
     /// The halo around the lines, outside their black edge.
     static constexpr Color HaloColour{1, 0.93f, 0.84f, 0.8f};
 
