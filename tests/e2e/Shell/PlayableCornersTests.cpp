@@ -1,5 +1,6 @@
 // The corners of the sample game that a new character reaches by play alone: the gem trader's combination, the
-// airship's ride out and home, the dark hole behind the gatekeeper's gate, the server menu's autofarm and training.
+// airship's ride out and home, the dark hole behind the gatekeeper's gate, the server menu's autofarm and training,
+// and a mine worked by hand.
 // What they need is bought with the starting money; no console line is given.
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "App/Features/AutofarmFeature.h"
 #include "App/Features/CombineFeature.h"
 #include "App/Features/DungeonFeature.h"
+#include "App/Features/FieldMining.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/SfListsFeature.h"
@@ -22,8 +24,10 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Combine/CombineModel.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Field/ZqMining.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/SfDef.h"
+#include "Game/Tables/ZqField.h"
 #include "Game/Training/ZqTraining.h"
 #include "Hand.h"
 #include "NpcVisit.h"
@@ -37,6 +41,7 @@
 #include "UI/Windows/Combine/ZqCombineWindows.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Field/ZqMiningWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Skills/ZqSfList.h"
 #include "UI/Windows/ZqWindows.h"
@@ -249,15 +254,32 @@ TEST(Playable, TheAirshipTakesANewCharacterToEtherAndHomeOnPassesFromThePedlar) 
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The living monster nearest the avatar that she can take, other than a training dummy, which never falls; or null.
+EntityRef NearestTakeableBesidesDummies(ZqGameApp& app) {
+    const ZqTraining& training = FeatureOf<TrainingFeature>(*app.OfLogin()).Training();
+    EntityRef nearest;
+    const glm::vec3 at = app.Local()->Pos;
+    const int level = std::max(app.Login()->Combat.Level, 1);
+    for (const EntityRef& entity : app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Monster || entity->Dead || MonsterLevel(*entity) > level + TakenAbove) continue;
+        if (std::ranges::any_of(training.Dummies,
+                                [&](const ZqTraining::Dummy& d) { return d.MonSerial == entity->Serial; }))
+            continue;
+        if (!nearest || Flat(entity->Pos, at) < Flat(nearest->Pos, at)) nearest = entity;
+    }
+    return nearest;
+}
+
 /// The burrow key's dark hole: a new character buys the key from the gatekeeper with her starting money, opens his
 /// gate from his dialog, puts the key from her bag onto the gate's slot and presses Open; the hole opens and she
-/// walks into the dungeon door beside the gate. Inside, the mission's clock runs; five monsters felled there pass its
-/// hunt and complete it, as the server counts them. She leaves through the map's portal home, and the mission's
-/// banner of a completed mission shows while its clock is put away.
+/// walks into the dungeon door beside the gate. Inside, the mission's clock runs; five monsters of the herd there
+/// (not the training dummy by the spawn, which never falls), felled one by one, pass its hunt and complete it, as the
+/// server counts them. She leaves through the map's portal home: the mission's banner of a completed mission shows
+/// while its clock is put away, and the server has let her out of the hole and closed it behind her.
 TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEnd) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "burrower", "1280x720");
-    // A walk to the gate, five kills inside and the way out.
+    // A walk to the gate, a walk to the herd inside, five kills and the way out.
     road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
@@ -329,9 +351,10 @@ TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEn
                   if (!w || !w->TimerVisible() || gate(app).DarkHole.DungeonMap != app.Session()->Base.MapIndex)
                       return false;
                   EXPECT_EQ(mission(app), "kills 0");
-                  return NearestMonster(app) != nullptr;
+                  return GoToTheHerd(server, app);
               })
-        .Then("five monsters felled inside", Hunt(DarkHoleFeature::MissionKills))
+        .Then("near the burrow's herd", [](ZqGameApp& app) { return NearestTakeableBesidesDummies(app) != nullptr; })
+        .Then("five monsters felled inside", Hunt(DarkHoleFeature::MissionKills, NearestTakeableBesidesDummies))
         .Then("the hunt is passed and the mission complete, on both sides",
               [&](ZqGameApp& app) {
                   const ZqDarkHole& hole = gate(app).DarkHole;
@@ -352,6 +375,9 @@ TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEn
             if (w->Banner() != 1) return false;
             EXPECT_FALSE(w->TimerVisible());
             EXPECT_FALSE(w->ButtonVisible());
+            // The way out was the map's own: the server lets her go and closes the hole behind her.
+            EXPECT_EQ(mission(app), "outside");
+            EXPECT_EQ(gate(app).HoleIndex, DungeonFeature::NoHole) << "the hole closed";
             return ClientPurse(app) == ServerPurse(server, app);
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
@@ -574,6 +600,104 @@ TEST(Playable, ATrainingDummyAtTheOutpostIsFoundAndTrainedAt) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     ZqServerMenuKeys::Reset();
+}
+
+/// A new character buys a miner's pick and a battery with her starting money, walks into the mine of her home map,
+/// where the home herd grazes, wears the pick by dragging it onto the weapon slot and turns combat mode on; in the
+/// mining window that stands then she chooses an ore and presses the mode button. Each cycle, run in the mine's
+/// area, grows one stack of the ore in the bag as the server has it; the button switches the mode off again.
+TEST(Playable, AMinersPickAndABatteryFromTheForemanWorkTheMineOfTheHomeMap) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "handminer", "1024x640");
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto feature = [](ZqGameApp& app) -> FieldMining& { return FeatureOf<FieldMining>(*app.OfLogin()); };
+    constexpr int Ore = 2;
+    const auto ore = [](ZqGameApp& app) {
+        uint32_t sum = 0;
+        for (const HeldItem& item : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            sum += item->Table == ZqField::TblOre && item->Index == Ore ? item->Amount() : 0;
+        return sum;
+    };
+    Purchase pick{.Item = ItemCoded(server, "iwmin01")}, battery{.Item = ItemCoded(server, "ibbat01")};
+    int mine = -1;
+    uint32_t before = 0;
+    BuyFromTheMerchant(road, pick, hand);
+    BuyFromTheMerchant(road, battery, hand);
+    road.Then("both in the bag; into the mine of her map",
+              [&](ZqGameApp& app) {
+                  if (!InBag(app, pick.Item) || !InBag(app, battery.Item)) return false;
+                  const int map = app.Session()->Base.MapIndex;
+                  const MiningArea* area = ZqField::MineArea(map, 0);
+                  EXPECT_TRUE(area) << "the home map has a mine";
+                  if (!area) return true;
+                  const glm::vec3 middle((area->MinX + area->MaxX) / 2, app.Local()->Pos.y,
+                                         (area->MinZ + area->MaxZ) / 2);
+                  if (!WalkNear(app, middle, 20)) return false;
+                  mine = ZqField::MineIndexAt(map, app.Local()->Pos.x, app.Local()->Pos.z);
+                  return mine != ZqField::NoMineArea && !app.Local()->Moving();
+              })
+        .Then("in the mine; the bag opens",
+              [&](ZqGameApp& app) {
+                  CombatModel& combat = app.Login()->Combat;
+                  combat.AutoAttack = false;
+                  if (combat.Attacking) combat.StopAttack();
+                  before = ore(app);
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened", played)
+        .Then("the pick is dragged onto the weapon slot",
+              [&](ZqGameApp& app) {
+                  InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                  const HeldItem tool = InBag(app, pick.Item);
+                  if (!inventory || !tool || !inventory->BagSlotRect(tool->Slot)) return false;
+                  hand.Drag([inventory, slot = tool->Slot] { return inventory->BagSlotRect(slot); },
+                            [inventory] { return inventory->EquipSlotRect("slot_weapon"); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the pick is worn; the bag closes and combat mode goes on",
+              [&](ZqGameApp& app) {
+                  if (InBag(app, pick.Item)) return false;
+                  hand.Tap(Key::I);
+                  hand.Tap(Key::A);
+                  return true;
+              })
+        .Then("keys", played)
+        .Then("the mining window stands; an ore is chosen",
+              [&](ZqGameApp& app) {
+                  ZqMiningWindow* w = feature(app).Window();
+                  if (!app.Login()->Combat.CombatMode || !w || !w->MiningVisible()) return false;
+                  hand.Click([w] { return w->OreCell(Ore); });
+                  return true;
+              })
+        .Then("chosen", played)
+        .Then("the mode button starts mining",
+              [&](ZqGameApp& app) {
+                  ZqMiningWindow* w = feature(app).Window();
+                  if (w->OreSelected() != Ore) return false;
+                  hand.Click([w] { return w->ModeButton(); });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("two cycles in the mine's area grow the ore in the bag, as the server has it",
+              [&](ZqGameApp& app) {
+                  const ZqMining& m = feature(app).Mining;
+                  if (m.Completed < 2 || ore(app) < before + 2) return false;
+                  EXPECT_EQ(int(m.Area), mine) << "the run names the mine she stands in";
+                  if (BagOfClient(app.Login()->Step3) != BagOnServer(server, app.Session()->Base.ZoneIndex))
+                      return false;
+                  PlayRoad::Shot("playable-mine.png");
+                  hand.Click([w = feature(app).Window()] { return w->ModeButton(); });
+                  return true;
+              })
+        .Then("pressed again", played)
+        .Then("the mode is off and the purse agrees with the server's", [&](ZqGameApp& app) {
+            return !feature(app).Mining.Mode && !feature(app).Mining.Mining &&
+                   ClientPurse(app) == ServerPurse(server, app);
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace
