@@ -42,6 +42,7 @@ DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world, R
     context.ZoneRouter.Take(Op::darkhole_open_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
     context.ZoneRouter.Take(Op::darkhole_enter_request_clzo,
                             [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
 }
 
 void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
@@ -112,7 +113,7 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     }
     ++Entered;
     _context.Log.Info("darkhole", "{0} enters dark hole {1} on {2}", character.Name, index, dungeon->Code);
-    Inside[character.Serial] = {.HomeMap = character.Map};
+    Inside[character.Serial] = {.HomeMap = character.Map, .DungeonMap = dungeon->Index};
     _world.MoveAway(client, DungeonMapOut, dungeon->Index, dungeon->Spawn, DungeonMapIn);
     peer.Send(EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
     // The party's quest, then its first mission: one hunt against the clock.
@@ -162,10 +163,23 @@ bool DarkHoleFeature::Leave(ZoneClient& client) {
     _context.Log.Info("darkhole", "{0} leaves the dark hole{1}", client.Character->Name,
                       mission.Complete ? ", mission done" : "");
     // The hole closes behind its owner, who comes out at the map's spawn, away from the door.
-    std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == client.Character->Serial; });
-    client.Link.Send(darkhole_channel_close_inform{});
+    Close(client);
     _recalls.Move(client, home->Index, home->Spawn);
     return true;
+}
+
+void DarkHoleFeature::OnEntered(ZoneClient& client) {
+    const auto inside = Inside.find(client.Character->Serial);
+    if (inside == Inside.end() || inside->second.DungeonMap == client.Character->Map) return;
+    _context.Log.Info("darkhole", "{0} left the dark hole by the map's own ways{1}", client.Character->Name,
+                      inside->second.Complete ? ", mission done" : "");
+    Inside.erase(inside);
+    Close(client);
+}
+
+void DarkHoleFeature::Close(ZoneClient& client) {
+    std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == client.Character->Serial; });
+    client.Link.Send(darkhole_channel_close_inform{});
 }
 
 }  // namespace zq

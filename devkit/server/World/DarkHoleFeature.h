@@ -31,9 +31,11 @@ public:
         uint32_t Owner = 0;  ///< The opener's character serial.
     };
 
-    /// A character inside its hole: the map it came from, for the way out, and whether its mission is done.
+    /// A character inside its hole: the map it came from, for the way out, the dungeon's map, and whether its mission
+    /// is done.
     struct Mission {
         int HomeMap = 0;
+        int DungeonMap = -1;
         bool Complete = false;
         int16_t Kills = 0;  ///< Towards the hunt job.
     };
@@ -62,6 +64,10 @@ public:
 private:
     void OnOpen(Peer& peer, ByteView body);
     void OnEnter(Peer& peer, ByteView body);
+    /// A character that comes into the world on another map than its dungeon's (a portal, a town return, a
+    /// revival) has left its hole: the hole closes behind it as at `Leave`, without a move.
+    void OnEntered(ZoneClient& client);
+    void Close(ZoneClient& client);
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -158,7 +158,8 @@ TEST(Playable, TheAirshipSailsAtItsOwnTimeWithAPassFromThePedlar) {
 /// With the starting money alone: raw ironstone bought at the ore smelter, one of them cut by his ore processing and
 /// the first kind of what it gave taken into the bag; an iron ingot smelted from five more by his recipe; and a
 /// smith's hammer from the weaponsmith, used from the bag, makes a hunting knife of two ingots and the last
-/// ironstone. The purse agrees with the server's at the end.
+/// ironstone. The purse agrees with the server's then; out of the crafting window, the new knife is dragged from the
+/// bag onto the weapon slot and worn.
 TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "smith", "1024x640");
@@ -179,6 +180,7 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
     };
     size_t resources = 0;
     uint32_t ingots = 0;
+    uint16_t madeKnife = 0;
     road.Then("to the ore smelter", [&](ZqGameApp& app) { return ore.FindAndWalk(app); })
         .Then("his shop", [&](ZqGameApp& app) { return ore.Talking(app); })
         .Then("seven ironstones bought", [&](ZqGameApp& app) { return ore.Buy(app); })
@@ -258,8 +260,37 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
                   };
                   const auto bag = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag);
                   // The starter's worn knife is no bag item; the new one is.
-                  return std::ranges::any_of(bag, held) && ClientPurse(app) == ServerPurse(server, app);
-              });
+                  const auto made = std::ranges::find_if(bag, held);
+                  if (made == bag.end() || ClientPurse(app) != ServerPurse(server, app)) return false;
+                  madeKnife = (*made)->Serial;
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("Esc until the crafting window is shut; the bag stays open",
+              [&](ZqGameApp& app) {
+                  if (!played(app)) return false;
+                  if (maker(app)->Visible()) {
+                      hand.Tap(Key::Escape);
+                      return false;
+                  }
+                  return OpenTheBag(app, hand);
+              })
+        .Then("the bag shown", played)
+        .Then("the new knife is dragged onto the weapon slot",
+              [&](ZqGameApp& app) {
+                  InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                  const HeldItem made = app.Login()->Step3.Items.Find(madeKnife);
+                  if (!inventory || !made || !inventory->BagSlotRect(made->Slot)) return false;
+                  hand.Drag([inventory, slot = made->Slot] { return inventory->BagSlotRect(slot); },
+                            [inventory] { return inventory->EquipSlotRect("slot_weapon"); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the knife she made is worn, as the server has her things", [&](ZqGameApp& app) {
+            const HeldItem made = app.Login()->Step3.Items.Find(madeKnife);
+            if (!made || made->Storage != StorageCode::Worn) return false;
+            return BagOfClient(app.Login()->Step3) == BagOnServer(server, app.Session()->Base.ZoneIndex);
+        });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
