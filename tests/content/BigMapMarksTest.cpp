@@ -89,7 +89,8 @@ TEST_F(BigMapMarks, EveryWayOutTheQuayAndTheDungeonDoorStandWhereTheirPortalsAre
             EXPECT_EQ(ColourAt(map, centre), expected) << map.Str("code") << " " << portal.Str("code");
         }
     }
-    EXPECT_GE(doors, 1);
+    // Every home town's gatekeeper opens a hole, so each town has its door.
+    EXPECT_GE(doors, 3);
     EXPECT_GE(quays, 3);
 }
 
