@@ -17,6 +17,7 @@
 #include "Support/TempDir.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
 namespace {
@@ -81,37 +82,49 @@ TEST_P(BigMapRoad, ANewCharacterSeesTheDoorTheQuayAndTheGatekeeperOnTheBigMap) {
                   hand.Wait(3);
                   return true;
               })
-        .Then("opened; the screen taken where the places lie on it",
-              [&](ZqGameApp& app) {
-                  if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
-                  places = PlacesOf(app);
-                  EXPECT_EQ(places.size(), 3u) << "a door, a quay and a gatekeeper stand in every home town";
-                  const Rect area = app.Hud->Radar->OpenPictureArea()->ScreenRect();
-                  for (const Sought& place : places) {
-                      const std::optional<Vec2> at = app.Hud->Radar->ToBigMap(place.Ground.x, place.Ground.y);
-                      EXPECT_TRUE(at) << place.What << " lies on the big map's picture";
-                      if (!at) return true;
-                      // The picture's points run from its top left, the screen's from its bottom left.
-                      points.push_back({area.X + at->x * area.Width / HudRadar::BigArea,
-                                        area.Y + area.Height - at->y * area.Height / HudRadar::BigArea});
-                  }
-                  Engine::Current().GetGraphics().SaveScreenshot(shot);
-                  PlayRoad::Shot("bigmap-places-" + screen.Tag() + ".png");
-                  return true;
-              })
-        .Then("each place is marked in its colour", [&](ZqGameApp&) {
-            if (!Files::IsFile(shot)) return false;
-            const std::string bytes = Files::ReadText(shot);
-            const Image picture = Image::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            for (size_t i = 0; i < points.size(); ++i) {
-                const Color32 seen = picture.At(int(points[i].x), int(points[i].y));
-                EXPECT_TRUE(Near(seen, places[i].Mark))
-                    << places[i].What << " at " << points[i].x << ", " << points[i].y << " shows " << Named(seen)
-                    << ", not its mark " << Named(places[i].Mark);
+        .Then("opened; where the places lie on it", [&](ZqGameApp& app) {
+            if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
+            places = PlacesOf(app);
+            EXPECT_EQ(places.size(), 3u) << "a door, a quay and a gatekeeper stand in every home town";
+            const Rect area = app.Hud->Radar->OpenPictureArea()->ScreenRect();
+            for (const Sought& place : places) {
+                const std::optional<Vec2> at = app.Hud->Radar->ToBigMap(place.Ground.x, place.Ground.y);
+                EXPECT_TRUE(at) << place.What << " lies on the big map's picture";
+                if (!at) return true;
+                // The picture's points run from its top left, the screen's from its bottom left.
+                points.push_back({area.X + at->x * area.Width / HudRadar::BigArea,
+                                  area.Y + area.Height - at->y * area.Height / HudRadar::BigArea});
             }
             return true;
         });
-    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    // By day, then by night: the marks are the picture's own, whatever the light of the world around.
+    for (const float time : {0.42f, 0.0f}) {
+        const std::string when = time > 0 ? "day" : "night";
+        road.Then("the screen taken by " + when,
+                  [&, time, when, frames = 0](ZqGameApp&) mutable {
+                      ZqDayNight::TimeOverride = time;
+                      if (++frames < 5) return false;
+                      Files::Remove(shot);
+                      Engine::Current().GetGraphics().SaveScreenshot(shot);
+                      PlayRoad::Shot("bigmap-places-" + when + "-" + screen.Tag() + ".png");
+                      return true;
+                  })
+            .Then("each place is marked in its colour by " + when, [&, when](ZqGameApp&) {
+                if (!Files::IsFile(shot)) return false;
+                const std::string bytes = Files::ReadText(shot);
+                const Image picture = Image::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+                for (size_t i = 0; i < points.size(); ++i) {
+                    const Color32 seen = picture.At(int(points[i].x), int(points[i].y));
+                    EXPECT_TRUE(Near(seen, places[i].Mark))
+                        << places[i].What << " by " << when << " at " << points[i].x << ", " << points[i].y << " shows "
+                        << Named(seen) << ", not its mark " << Named(places[i].Mark);
+                }
+                return true;
+            });
+    }
+    const bool played = road.Play() == "";
+    ZqDayNight::TimeOverride.reset();
+    EXPECT_TRUE(played) << road.Log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BigMapRoad, NpcScreens, NpcScreenName);
