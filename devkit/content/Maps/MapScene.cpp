@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/Maps/Chunks.h"
+#include "content/Maps/Landmarks.h"
 #include "content/Maps/Places.h"
 #include "content/Maps/Scenery/Textures.h"
 #include "content/Toolkit/Glb.h"
@@ -94,13 +95,14 @@ Json WriteBigMap(Workshop& shop, const MapPlan& plan, const Terrain& terrain, co
     const vec2 extent = plan.Bounds.Size();
     const glm::ivec2 size(extent * LongerEdge / std::max(extent.x, extent.y));
     const Image objects = lighting.FromAbove().Halved();
-    const Image picture = Image::Painted(size.x, size.y, [&](vec2 uv) {
+    Image picture = Image::Painted(size.x, size.y, [&](vec2 uv) {
         const vec2 point = plan.Bounds.Min + vec2(uv.x, 1 - uv.y) * extent;
         const vec3 light = lighting.LightAt(terrain.Locate({point}), terrain.NormalAt(point));
         const glm::ivec2 pixel(uv * vec2(objects.Width(), objects.Height()));
         const vec4 object = objects.At(pixel.x, pixel.y);
         return vec4(SurfaceColour(plan, terrain, point) * glm::sqrt(light) * (1 - object.a) + vec3(object), 1);
     });
+    PaintLandmarks(picture, plan);
 
     const std::string pack = "bigmap/" + plan.Code;
     const std::string atlas = fmt::format("SpriteImage/{}.png", pack);

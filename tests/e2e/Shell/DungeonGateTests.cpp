@@ -44,17 +44,18 @@ HeldItem KeyOf(const Step3Model& model) {
 
 /// The road to a gate: a key bought from the gatekeeper with the starting money, a walk back to him and the gate's
 /// window.
-PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper, Hand& hand, Purchase& key) {
+PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper, Hand& hand, Purchase& key,
+                    uint16_t store = GateStore) {
     key.Item = ItemCoded(server, "idgky01");
     key.Count = 1;
     BuyFromTheMerchant(road, key, hand);
     return road
         .Then("walk to the gatekeeper",
-              [&](ZqGameApp& app) {
+              [&, store](ZqGameApp& app) {
                   EXPECT_TRUE(KeyOf(app.Login()->Step3)) << "the key bought is in the bag";
                   EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
                   for (const EntityRef& entity : app.Login()->Model.Entities()) {
-                      if (entity->Kind == ObjKind::Npc && entity->StoreIndex == GateStore) keeper = entity;
+                      if (entity->Kind == ObjKind::Npc && entity->StoreIndex == store) keeper = entity;
                   }
                   return keeper && app.App.Commands.Run(Command::ClickNpc, int(keeper->Serial));
               })
@@ -196,6 +197,36 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
 
 /// The gate the player's way: Open pressed before a key lies in the slot says what it waits for; the key picked in
 /// the bag and put down on the slot, Open opens the dark hole, and the screen says so.
+/// A town and its gatekeeper, for a character of its race.
+struct Town {
+    std::string Race;  ///< The race and sex that the character is made with.
+    uint16_t Keeper;
+    int Outpost;  ///< The map that the town's dungeon door leads into.
+};
+
+/// Every home town's gatekeeper opens a hole, and every home town has the door that leads into it.
+class DungeonDoors : public testing::TestWithParam<Town> {};
+
+TEST_P(DungeonDoors, TheTownsDoorLeadsIntoTheHoleItsGatekeeperOpened) {
+    const Town& town = GetParam();
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "delver" + town.Race, "1280x720", {"-zqRace", town.Race});
+    EntityRef keeper;
+    Hand hand;
+    Purchase key;
+    int home = -1;
+    ToTheGate(road, server, keeper, hand, key, town.Keeper);
+    IntoTheDungeon(road, home, "").Then("the town's dungeon", [&town](ZqGameApp& app) {
+        EXPECT_EQ(app.Session()->Base.MapIndex, town.Outpost);
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& features) { return features.DarkHole.Entered; }), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, DungeonDoors, testing::Values(Town{"2", 30, 6}, Town{"4", 46, 5}),
+                         [](const testing::TestParamInfo<Town>& info) { return "race" + info.param.Race; });
+
 TEST(DungeonGate, OpenSaysWhatItWaitsForAndTellsTheOpening) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "delver3", "1280x720");
