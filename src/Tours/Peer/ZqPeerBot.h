@@ -12,7 +12,8 @@ class ZqGameApp;
 
 /// The second player that the beta tour's social step needs: a character standing where it entered the world that
 /// answers "ping X" with "pong X" on the channel it was asked on, accepts party invitations and trade requests, and
-/// locks and confirms every trade that it is in. Driven once a frame by its own program; main thread.
+/// locks and confirms every trade that it is in, logging what each trade left in its purse and bag. Driven once a frame
+/// by its own program; main thread.
 class ZqPeerBot {
 public:
     /// A line to send: on this channel, to `To` for a whisper.
@@ -38,6 +39,7 @@ private:
     /// The combat model's count of lines already looked at, in the login of that generation.
     int _seen = 0;
     int _generation = -1;
+    bool _trading = false;
 };
 
 }  // namespace zq

@@ -14,8 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/TradeWindowFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Session/ZoneDispatch.h"
+#include "Base/Format.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
@@ -27,12 +33,17 @@
 #include "Support/Net/ChildProcess.h"
 #include "Support/e2e/RealDesk.h"
 #include "Support/server/LocalServer.h"
+#include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/World/WorldPresence.h"
+#include "server/Zone/LobbyFeature.h"
 
 namespace zq {
 namespace {
@@ -85,7 +96,16 @@ int Count(const Image& picture, Hue hue, Vec4 box) {
 constexpr Vec4 WorldPart{240, 120, 800, 580};
 
 /// The entries of a player's menu that the road chooses.
-constexpr int PartyEntry = 2;
+constexpr int TradeEntry = 1, PartyEntry = 2;
+
+/// What Marta gives Kai in the trade: charms of her starting stack, and money typed into the trade's field.
+constexpr uint32_t CharmsGiven = 2, RizaziGiven = 150;
+
+/// A character's purse and its pieces of the homeward charm, as a client or the stand-in holds them.
+struct Holding {
+    uint32_t Rizazi = 0, Charms = 0;
+    bool operator==(const Holding&) const = default;
+};
 
 /// The part of the looks that holds the weapon in the hand.
 constexpr uint8_t HeldWeaponPart = 6;
@@ -353,6 +373,166 @@ protected:
         });
     }
 
+    /// What the stand-in holds of a character in the world.
+    Holding OnServer(const std::string& name) {
+        return server.With([&name](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName(name);
+            Holding holding;
+            if (!client || !client->Character) return holding;
+            holding.Rizazi = client->Character->Rizazi;
+            for (const StoredItem& item : client->Character->Items)
+                if (item.Storage == uint8_t(StorageCode::Bag) && item.Table == StarterKit::ReturnTable &&
+                    item.Index == StarterKit::ReturnIndex)
+                    holding.Charms += item.Dur;
+            return holding;
+        });
+    }
+
+    /// What Marta's client holds.
+    static Holding OnClient(ZqGameApp& app) {
+        const Step3Model& character = app.Login()->Step3;
+        Holding holding{.Rizazi = character.Rizazi};
+        character.Items.ForEach([&holding](const HeldItem& item) {
+            if (item->Storage == StorageCode::Bag && item->Def() && item->Def()->Stackable())
+                holding.Charms += item->Amount();
+        });
+        return holding;
+    }
+
+    /// Marta whispers to Kai in the chat line, by Enter, "/Kai" and the text, and Enter; Kai's client, which answers a
+    /// "ping" with a "pong" to whoever whispered it, shows that it heard her with its answer to her.
+    void Whisper(PlayRoad& road) {
+        const auto chatFocused = [](ZqGameApp& app) {
+            return app.Hud->Chat->Input && app.Hud->Chat->Input->IsFocused();
+        };
+        road.Then("Enter over the world opens the chat line",
+                  [this](ZqGameApp& app) {
+                      app.Hud->Menus->CloseCharMenu();
+                      _lines = app.Login()->Combat.ChatLines;
+                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
+                      _desk.Tap("Return");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the chat line takes the keys; \"/Kai ping road\" typed and sent",
+                  [this, chatFocused](ZqGameApp& app) {
+                      if (!chatFocused(app)) return false;
+                      app.Hud->Chat->Input->SetText("", false);
+                      _desk.Tap("slash");
+                      _desk.Type(Kai.Name + " ping road");
+                      _desk.Tap("Return");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("Kai's client heard the whisper and whispers its answer back", [this](ZqGameApp& app) {
+                if (_kai->Log().find("answered Marta with 'pong road'") == std::string::npos) return false;
+                const CombatModel& combat = app.Login()->Combat;
+                const int fresh = std::min<int>(combat.ChatLines - _lines, int(combat.Chat.size()));
+                return std::any_of(combat.Chat.end() - std::max(fresh, 0), combat.Chat.end(), [](const ChatLine& line) {
+                    return line.Sender == Kai.Name && line.Text == "pong road";
+                });
+            });
+    }
+
+    /// Marta asks Kai for a trade through his menu; he says yes. In the bag beside the trade she picks up her charms
+    /// and drops them on a slot of her offer, leaves one of them in the quantity box, types a bet into the money field,
+    /// locks and confirms; Kai locks and confirms by himself. Both purses and bags move, on both clients and on the
+    /// stand-in.
+    void Trade(PlayRoad& road) {
+        const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
+        const auto trade = [](ZqGameApp& app) -> Step4Trade& { return app.Login()->Step4.Trade; };
+        road.Then("what the two hold before", [this](ZqGameApp& app) {
+            _martaBefore = OnServer(Marta.Name);
+            _kaiBefore = OnServer(Kai.Name);
+            return OnClient(app) == _martaBefore && _martaBefore.Charms > CharmsGiven &&
+                   _martaBefore.Rizazi >= RizaziGiven;
+        });
+        ChooseOnKai(road, TradeEntry, "trade request");
+        road.Then("Kai says yes: the trade opens with the bag beside it; the charms pressed in the bag",
+                  [this, window](ZqGameApp& app) {
+                      ZqTradeWindow* shown = window(app);
+                      ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
+                      if (!shown || !shown->TradeVisible() || !windows->InventoryVisible()) return false;
+                      const HeldItem charms = app.Login()->Step3.Items.FindIf([](const InvItem& item) {
+                          return item.Storage == StorageCode::Bag && item.Def() && item.Def()->Stackable();
+                      });
+                      const Element* slot =
+                          charms ? FeatureOf<PlayWindows>(*app.OfLogin()).Inventory()->BagSlotRect(charms->Slot)
+                                 : nullptr;
+                      if (!slot) return false;
+                      _desk.MoveTo(OnDesk(*slot));
+                      _desk.Press(1);
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("held on the cursor; carried to a slot of her offer",
+                  [this, window](ZqGameApp& app) {
+                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Holding()) return false;
+                      _desk.MoveTo(OnDesk(*window(app)->MySlot(3)));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("over the slot; let go there",
+                  [this, window](ZqGameApp& app) {
+                      const Vec2 mouse = CanvasSystem::Current().Input()->Mouse().Position;
+                      if (glm::distance(mouse, window(app)->MySlot(3)->ScreenRect().Center()) > 2) return false;
+                      _desk.Release(1);
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the quantity box asks how many; one less, and OK",
+                  [this, window](ZqGameApp& app) {
+                      const auto& box = window(app)->TradeQuantity();
+                      if (!box || !box->Open()) return false;
+                      EXPECT_EQ(box->Value, int64_t(_martaBefore.Charms)) << "the box offers the whole stack";
+                      ClickOn(OnDesk(box->Root.Get()->Child(4)));
+                      return true;
+                  })
+            .Then("one less in the box; OK",
+                  [this, window](ZqGameApp& app) {
+                      const auto& box = window(app)->TradeQuantity();
+                      if (!box || !box->Open() || box->Value != int64_t(CharmsGiven)) return false;
+                      ClickOn(OnDesk(box->Root.Get()->Child(5)));
+                      return true;
+                  })
+            .Then("the charms in her offer; the money field clicked and the bet typed",
+                  [this, window, trade](ZqGameApp& app) {
+                      if (!trade(app).Mine[0]) return false;
+                      ClickOn(OnDesk(window(app)->RizaziBet().GetElement()));
+                      _desk.Type(std::to_string(RizaziGiven));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the bet in the field; the lock button clicked",
+                  [this, window](ZqGameApp& app) {
+                      if (window(app)->RizaziBet().Text() != std::to_string(RizaziGiven)) return false;
+                      ClickOn(OnDesk(*window(app)->LockButton()));
+                      return true;
+                  })
+            .Then("both locked, with her bet; Confirm clicked",
+                  [this, window, trade](ZqGameApp& app) {
+                      if (!trade(app).LockConfirmed || !trade(app).PartnerLocked) return false;
+                      EXPECT_EQ(trade(app).BetRizazi, RizaziGiven);
+                      Keep(_desk.Picture(), "two-trade-locked-marta.png");
+                      ClickOn(OnDesk(*window(app)->ConfirmButton()));
+                      return true;
+                  })
+            .Then("Kai confirms; the trade is over and what it gave has moved on the stand-in",
+                  [this, window, trade](ZqGameApp& app) {
+                      const Holding martaAfter{_martaBefore.Rizazi - RizaziGiven, _martaBefore.Charms - CharmsGiven};
+                      const Holding kaiAfter{_kaiBefore.Rizazi + RizaziGiven, _kaiBefore.Charms + CharmsGiven};
+                      return !trade(app).Trading && !window(app)->TradeVisible() &&
+                             OnServer(Marta.Name) == martaAfter && OnServer(Kai.Name) == kaiAfter;
+                  })
+            .Then("and on both clients", [this](ZqGameApp& app) {
+                const Holding martaAfter{_martaBefore.Rizazi - RizaziGiven, _martaBefore.Charms - CharmsGiven};
+                const Holding kaiAfter{_kaiBefore.Rizazi + RizaziGiven, _kaiBefore.Charms + CharmsGiven};
+                const std::string told =
+                    Format("trade over: {0} rizazi, {1} pieces in the bag", kaiAfter.Rizazi, kaiAfter.Charms);
+                return OnClient(app) == martaAfter && _kai->Log().find(told) != std::string::npos;
+            });
+    }
+
     /// Runs the road in Marta's real window; the name of the step that did not come, with what the screens showed.
     void Play(PlayRoad& road) {
         const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
@@ -372,11 +552,14 @@ protected:
         EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     }
 
-    LocalServer server;
+    /// The stand-in with the purse that the game gives a new character.
+    LocalServer server{[](ServerOptions& options) { options.StartMoney = ServerOptions{}.StartMoney; }};
     BareDisplay _mine{"1280x720x24"}, _theirs{"1280x720x24"};
     RealDesk _desk{_mine.Up() ? _mine.Name() : std::string()};
     RealDesk _theirDesk{_theirs.Up() ? _theirs.Name() : std::string()};
     std::unique_ptr<SecondClient> _kai;
+    Holding _martaBefore, _kaiBefore;
+    int _lines = 0;
     Vec3 _forward{0, 0, 1}, _spawn{0}, _ahead{0};
     bool _turning = false;
     int _frames = 0, _shown = 0, _before = 0, _asked = 0, _redressed = 0;
@@ -397,6 +580,8 @@ TEST_F(TwoPlayerRoad, APlayerWhoComesInLaterIsDrawnAsMadeAndSeesTheOneWhoWasTher
     KaiSeesMarta(road, "two-later-kai-1280.png");
     BackToKai(road);
     Party(road);
+    Trade(road);
+    Whisper(road);
     Play(road);
 }
 
