@@ -108,6 +108,7 @@ TEST_F(VoiceFeatureTest, ReadsItsOptionsFromTheCommandLineAndTheEnvironment) {
     using O = VoiceRunOptions;
     EXPECT_EQ(O::Parse({"-zqVoiceTone"}, "").ToneHz, 440);
     EXPECT_EQ(O::Parse({"-zqVoiceTone", "1000"}, "").ToneHz, 1000);
+    EXPECT_EQ(O::Parse({"-zqVoiceTone", "0"}, "").ToneHz, 0) << "the microphone, not a tone";
     EXPECT_EQ(O::Parse({"-zqVoiceTone", "loud"}, "").ToneHz, 440);
     EXPECT_EQ(O::Parse({"-zqVoiceTone", "-zqVoiceOn"}, "").ToneHz, 440);
     EXPECT_TRUE(O::Parse({"-zqVoiceTone", "-zqVoiceOn"}, "").VoiceOn);

@@ -66,7 +66,8 @@ VoiceRunOptions VoiceRunOptions::Parse(const std::vector<std::string>& arguments
             options.DebugRelay = *value;
         } else if (name == "-zqVoiceTone") {
             const std::optional<int> hz = value ? ParseInt<int>(*value) : std::nullopt;
-            options.ToneHz = hz && *hz > 0 ? *hz : VoiceCapture::DefaultToneHz;
+            // 0 leaves the microphone on; a negative frequency is no tone to play, so it gives the default.
+            options.ToneHz = hz && *hz >= 0 ? *hz : VoiceCapture::DefaultToneHz;
         } else if (name == "-zqVoiceTest") {
             options.TestDir = value.value_or("Docs");
             options.ConsentRun = true;
