@@ -241,12 +241,9 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
         PlaceBars(cp, p, r, true);
         barsTop = r.Top;
     }
-    // Beneath a window or a widget the plate is not drawn at all, rather than through its board.
-    if (ZqStacking::Covered(_hud.WorldCovers, {x + l.NameX, y + l.NameY, cp.NameW, 16})) {
-        ZqUi::Show(cp.Root, false);
-        return;
-    }
-    ZqUi::Show(cp.Root, true);
+    // Beneath a window or a widget the plate is not drawn at all, rather than through its board; it is still laid
+    // out, so that what it shows is up to date when the window goes.
+    ZqUi::Show(cp.Root, !ZqStacking::Covered(_hud.WorldCovers, {x + l.NameX, y + l.NameY, cp.NameW, 16}));
     PlaceBadges(cp, p, l, barsTop);
     MoveTo(*cp.Name.Get(), l.NameX, l.NameY);
     if (line) {
