@@ -353,7 +353,11 @@ Task<> ZqNpcMenuQa::TalkTo(EntityRef npc, std::string tag, int n) {
     co_await Tour.Wait(1.2);
     const std::string title = HudNpcNames::NpcTitle(store);
     const std::vector<std::string> shown = Shown();
-    Tour.Check(tag + ": name over the head", std::ranges::find(shown, title) != shown.end(), title);
+    // The dialog may stand over the head, and a title beneath a window is laid out but not drawn.
+    const std::vector<std::string_view>& covered = _app.Hud->NpcNames->NpcNamesCoveredText;
+    const bool under = std::ranges::find(covered, title) != covered.end();
+    Tour.Check(tag + ": name over the head", std::ranges::find(shown, title) != shown.end() || under,
+               under ? title + " (beneath the dialog)" : title);
     co_await Tour.Shot(Format("{0:00}_{1}", n, tag));
     co_await Tour.Wait(0.5);
 }

@@ -41,10 +41,12 @@ void HudNpcNames::Forget() {
     _npcNames.clear();
     NpcNamesShown = 0;
     NpcNamesShownText.clear();
+    NpcNamesCoveredText.clear();
 }
 
 void HudNpcNames::UpdateNpcNames() {
     NpcNamesShownText.clear();
+    NpcNamesCoveredText.clear();
     NpcNamesShown = 0;
     const HudLogin& login = _hud.Login();
     const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
@@ -85,7 +87,10 @@ void HudNpcNames::UpdateNpcNames() {
             plate.Lang = lang;
         }
         // Beneath a window or a widget the title is not drawn at all, rather than through its board.
-        if (ZqStacking::Covered(_hud.WorldCovers, {x - plate.Width / 2, y, plate.Width, 16})) continue;
+        if (ZqStacking::Covered(_hud.WorldCovers, {x - plate.Width / 2, y, plate.Width, 16})) {
+            NpcNamesCoveredText.push_back(rect.As<zq::Label>()->Text());
+            continue;
+        }
         ZqUi::Place(rect, ZqUi::Round(x - 150), ZqUi::Round(y));
         if (!rect.ActiveSelf()) rect.SetActive(true);
         plate.On = true;

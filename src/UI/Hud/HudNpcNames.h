@@ -34,6 +34,8 @@ public:
     /// The texts of the labels placed by the last update, in placing order. They point into the labels, which keep
     /// their text until the next update, so that a steady frame copies nothing.
     std::vector<std::string_view> NpcNamesShownText;
+    /// The same of the titles laid out beneath a window or a widget, and so not drawn.
+    std::vector<std::string_view> NpcNamesCoveredText;
 
 private:
     struct NamePlate {
