@@ -182,6 +182,16 @@ TEST_F(Hostile, WrongPasswordsAreSlowedAndTheOwnerGetsInSoonAfterTheyStop) {
     EXPECT_GE(Lines("more logins wait for owner from 127.0.0."), 1);
     EXPECT_GE(busy, 1) << "a login past the waiting cap is answered before its connection closes";
 
+    // One more wrong password, from an address new to the account, is answered now: the owner comes right after it,
+    // whatever the machine's pace left of the last guesses' waits.
+    RawLogin last(Server.Server->LoginPort(), "127.0.0.5", "owner", "guess-last");
+    std::optional<uint8_t> lastCode;
+    ASSERT_TRUE(Eventually([&] {
+        if (!(lastCode = last.Answer())) Advance(100);
+        return lastCode.has_value();
+    }));
+    EXPECT_EQ(*lastCode, LoginFeature::WrongPasswordCode);
+
     // The owner's right password, right after the last wrong one, waits a few seconds at most from another address
     // than those of the guesses, and goes through at once from the address where the account has logged in before.
     RawLogin owner(Server.Server->LoginPort(), "127.0.0.9", "owner", "pw");
