@@ -321,7 +321,11 @@ class WebServer::Impl::Session : public std::enable_shared_from_this<Session<Str
 public:
     template <class... Context>
     Session(Impl& server, std::shared_ptr<Slot> slot, tcp::socket socket, Context&... context)
-        : _server(server), _slot(std::move(slot)), _stream(std::move(socket), context...), _timer(Executor()) {}
+        : _server(server),
+          _slot(std::move(slot)),
+          _stream(std::move(socket), context...),
+          _timer(Executor()),
+          _signInWait(Executor()) {}
 
     auto Executor() { return beast::get_lowest_layer(_stream).get_executor(); }
 
@@ -342,6 +346,7 @@ public:
     void Abort() {
         if (_handedOver) return;
         _timer.cancel();
+        _signInWait.cancel();
         beast::error_code ignored;
         Lowest().socket().close(ignored);
     }
@@ -533,10 +538,10 @@ private:
             },
             [self = this->shared_from_this(), reply, answer, body, keepAlive, again] {
                 if (again || answer->WaitMs <= 0) return reply(std::move(*answer));
+                // The wait's timer is the connection's own, so that it never outlives the connection's services.
                 asio::post(self->Executor(), [self, body, keepAlive, wait = answer->WaitMs] {
-                    auto timer =
-                        std::make_shared<asio::steady_timer>(self->Executor(), std::chrono::milliseconds(wait));
-                    timer->async_wait([self, timer, body, keepAlive](beast::error_code error) {
+                    self->_signInWait.expires_after(std::chrono::milliseconds(wait));
+                    self->_signInWait.async_wait([self, body, keepAlive](beast::error_code error) {
                         if (!error) self->SignIn(body, keepAlive, true);
                     });
                 });
@@ -674,6 +679,7 @@ private:
     std::shared_ptr<Slot> _slot;
     Stream _stream;
     asio::steady_timer _timer;
+    asio::steady_timer _signInWait;  ///< A sign-in held back by others' failures waits on it.
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::empty_body>> _head;
     std::optional<http::request_parser<http::string_body>> _parser;

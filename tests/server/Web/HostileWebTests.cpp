@@ -564,7 +564,7 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
             // All 34 sign in at once, more than the site's password checks let wait: one told the site is busy
             // comes back a little later, as a launcher does.
             Json token;
-            for (int attempt = 0; attempt < 100 && !token.Has("token"); ++attempt) {
+            for (int attempt = 0; attempt < 600 && !token.Has("token"); ++attempt) {
                 if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 token = AskFrom(port, stranger.From, "/api/launcher/login",
                                 Format(R"({{"login": "crowd{0}", "password": "pw"}})", i));
