@@ -41,7 +41,8 @@ void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidat
     if (!_root) return;
     if (!candidates.empty()) {
         Element& layer = Layer();
-        const std::vector<Rect> covers = ZqStacking::Covers(*_root.Get());
+        ZqStacking::Covers(*_root.Get(), _covers);
+        const std::vector<Rect>& covers = _covers;
         for (size_t i = 0; i < candidates.size(); ++i) {
             const GroundNameCand& c = candidates[i];
             if (_groundNames.size() <= i) {

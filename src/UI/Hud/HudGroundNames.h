@@ -8,6 +8,7 @@
 
 #include "Engine/Canvas/Events.h"
 #include "Engine/Core/Color.h"
+#include "Engine/Core/Geometry.h"
 #include "Engine/Core/Math.h"
 #include "View/Assets/Ground/ZqGroundNames.h"
 
@@ -49,6 +50,7 @@ private:
     std::vector<ElementHandle> _groundNames;
     std::vector<std::string> _texts;
     std::vector<float> _widths;  ///< The width of each text, measured when it is set.
+    std::vector<Rect> _covers;   ///< Where the windows stood when the names were last placed, kept for its room.
 };
 
 }  // namespace zq

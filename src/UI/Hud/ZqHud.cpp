@@ -190,7 +190,7 @@ void ZqHud::Frame(float dt, double now) {
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
     Safe("pills", [&] { Pills->Tick(); });
     Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
-    WorldCovers = ZqStacking::Covers(*Root());
+    ZqStacking::Covers(*Root(), WorldCovers);
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });

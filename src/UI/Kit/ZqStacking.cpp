@@ -49,17 +49,22 @@ bool IsWorld(const Element& element) {
 }
 
 void KeepWorldBelow(Element& root) {
-    std::vector<Element*> layers;
+    // Most frames find the layers in place; only then is it worth gathering them.
+    size_t count = 0;
     bool inPlace = true;
+    const WorldMark* last = nullptr;
     for (size_t i = 0; i < root.ChildCount(); ++i) {
-        Element& child = root.Child(i);
-        const WorldMark* mark = child.Get<WorldMark>();
+        const WorldMark* mark = root.Child(i).Get<WorldMark>();
         if (!mark) continue;
-        inPlace =
-            inPlace && i == layers.size() && (layers.empty() || layers.back()->Get<WorldMark>()->Rank < mark->Rank);
-        layers.push_back(&child);
+        inPlace = inPlace && i == count && (!last || last->Rank < mark->Rank);
+        last = mark;
+        ++count;
     }
     if (inPlace) return;
+    std::vector<Element*> layers;
+    layers.reserve(count);
+    for (size_t i = 0; i < root.ChildCount(); ++i)
+        if (root.Child(i).Get<WorldMark>()) layers.push_back(&root.Child(i));
     std::ranges::sort(layers, {}, [](const Element* layer) { return layer->Get<WorldMark>()->Rank; });
     for (size_t i = 0; i < layers.size(); ++i)
         layers[i]->SetSiblingIndex(static_cast<int>(i));
@@ -84,13 +89,12 @@ bool IsWindow(const Element& element) {
     return Hides(element) && !element.Get<WidgetMark>();
 }
 
-std::vector<Rect> Covers(const Element& root) {
-    std::vector<Rect> covers;
+void Covers(const Element& root, std::vector<Rect>& covers) {
+    covers.clear();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         const Element& child = root.Child(i);
         if (child.ActiveSelf() && Hides(child)) covers.push_back(Placed(child));
     }
-    return covers;
 }
 
 bool Covered(const std::vector<Rect>& covers, const Rect& rect) {
