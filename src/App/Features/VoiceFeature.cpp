@@ -506,6 +506,7 @@ void VoiceFeature::EnsurePage() {
     };
     requests.Rebinding = [this] { return Rebinding; };
     requests.BeginRebind = [this] { BeginRebind(); };
+    requests.MicRetry = [this] { _micFailed = false; };
     requests.MicChanged = [this] {
         _micFailed = false;
         // The host opens it again, with the new choice, when it next wants the microphone.

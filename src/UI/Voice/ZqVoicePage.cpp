@@ -123,7 +123,7 @@ void ZqVoicePage::Build() {
         page, 8, 38, ZqLang::T(901001, "Enable voice chat"),
         [this] {
             Edit([](VoiceSettings& s) { s.enabled = !s.enabled; });
-            if (_requests.MicChanged) _requests.MicChanged();
+            if (_requests.MicRetry) _requests.MicRetry();
         },
         190);
     _ui.Label(page, ZqLang::T(901002, "Microphone"), 11, 60, 200, 14, TextAnchor::UpperLeft, ZqVoice::OHead);

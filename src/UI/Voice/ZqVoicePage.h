@@ -39,7 +39,11 @@ public:
         Hook<std::optional<float>()> Level{"ZqVoicePage.Requests.Level"};
         Hook<bool()> Rebinding{"ZqVoicePage.Requests.Rebinding"};
         Hook<void()> BeginRebind{"ZqVoicePage.Requests.BeginRebind"};
-        /// Lets the host try the microphone again: after the switch or the device changed.
+        /// Lets the host try the microphone again after the switch was flipped; a running capture goes on, or stops
+        /// by the host's own update when voice is now off.
+        Hook<void()> MicRetry{"ZqVoicePage.Requests.MicRetry"};
+        /// The device changed: the host may try the microphone again, and a running capture stops so that the host
+        /// opens it again on the new device.
         Hook<void()> MicChanged{"ZqVoicePage.Requests.MicChanged"};
         /// The microphones that the platform offers, in its order.
         Hook<std::vector<std::string>()> Devices{"ZqVoicePage.Requests.Devices"};

@@ -33,6 +33,7 @@ protected:
         requests.Level = [this] { return Level; };
         requests.Rebinding = [this] { return Rebinding; };
         requests.BeginRebind = [this] { Rebinding = true; };
+        requests.MicRetry = [this] { ++MicRetries; };
         requests.MicChanged = [this] { ++MicChanges; };
         requests.Devices = [this] { return Devices; };
         requests.Now = [this] { return Now; };
@@ -73,6 +74,7 @@ protected:
     ZqOptionWindow Options{*Ui.Ui, Ui.Ui->Screen, {}};
     std::optional<float> Level;
     bool Rebinding = false, Dirty = false;
+    int MicRetries = 0;
     int MicChanges = 0;
     double Now = 10;
     std::vector<std::string> Devices{"Desk mic", "Headset"};
@@ -82,7 +84,8 @@ protected:
 TEST_F(VoicePageTest, ControlsWriteAndSaveTheSettings) {
     Click(Page->EnableBox());
     EXPECT_TRUE(Stored().enabled);
-    EXPECT_EQ(MicChanges, 1) << "the host may try the microphone again";
+    EXPECT_EQ(MicRetries, 1) << "the host may try the microphone again";
+    EXPECT_EQ(MicChanges, 0) << "the switch leaves a running capture to the host's own update";
     Click(Page->ModeButton(1));
     EXPECT_EQ(Stored().mode, 1);
     Click(Page->KeyButton());
@@ -119,6 +122,7 @@ TEST_F(VoicePageTest, ControlsWriteAndSaveTheSettings) {
 
     Page->PickDevice(2);
     EXPECT_EQ(Stored().device, "Headset");
+    EXPECT_EQ(MicChanges, 1) << "a new device has the capture opened again";
     EXPECT_EQ(Page->DeviceIndex(), 2);
     for (const int index : {0, 9}) {
         Page->PickDevice(index);
