@@ -38,7 +38,8 @@ bool VoiceCapture::Start(const std::string& device, bool tone) {
             Error = "the recording could not be started";
             return false;
         }
-        _clipPos = _mic->Position();
+        // The recording is read from its first sample: what it heard while it was being opened is sent too.
+        _clipPos = 0;
         if (_block.size() < size_t(Rate / 10)) _block.resize(size_t(Rate / 10));
         ToneHz = 0;
     }
