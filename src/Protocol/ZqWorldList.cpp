@@ -1,6 +1,7 @@
 #include "Protocol/ZqWorldList.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Protocol/ZqLogin.h"
 #include "Protocol/ZqWire.h"
@@ -15,6 +16,13 @@ void ApplyFlags(std::span<ZqWorld> worlds, bool ZqWorld::* flag, size_t count, c
     for (size_t i = 0; i < std::min({worlds.size(), count, values.size()}); ++i) {
         worlds[i].*flag = values[i] != 0;
     }
+}
+
+/// Every byte of the name but its terminating zero, as ASCII: a byte ASCII lacks reads as a question mark.
+std::string AsciiName(ByteView name) {
+    std::string text(name.begin(), name.end());
+    std::ranges::replace_if(text, [](char c) { return static_cast<uint8_t>(c) >= 0x80; }, '?');
+    return text;
 }
 
 }  // namespace
@@ -35,7 +43,7 @@ std::vector<ZqWorld> Parse(ByteView body) {
         worlds.push_back({
             .Index = static_cast<int>(worlds.size()),
             .Open = data[offset] != 0,
-            .Name = ZqLoginCrypt::ReadString(name),
+            .Name = AsciiName(name),
         });
         offset += EntryHead + nameLength;
     }

@@ -49,6 +49,9 @@ TEST(ZqWorldList, StopsAtWhatIsMalformed) {
     for (const auto& [body, worlds] : cases) {
         EXPECT_EQ(Describe(ZqWorldList::Parse(FromHex(body))), worlds) << body;
     }
+    // A name is all its bytes but the last, a zero within it too, and a byte beyond ASCII reads as '?'.
+    using namespace std::literals;
+    EXPECT_EQ(Describe(ZqWorldList::Parse(FromHex("00 0800 03 010541004280 00"))), "0:A\0B?+ "sv);
 }
 
 TEST(ZqWorldList, UpdatesOnlyTheWorldsThatAMessageCounts) {
