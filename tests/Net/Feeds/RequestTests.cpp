@@ -240,7 +240,12 @@ TEST(FeedRequests, AnEmptyTextMakesNoFrame) {
     EXPECT_FALSE(ZqChat::Build(ChatChannel::Whisper, "hi", ""));
     EXPECT_FALSE(ZqChat::BuildCheat(""));
     EXPECT_FALSE(ZqNoticeFeed::BuildOperator(""));
-    EXPECT_FALSE(ZqNoticeFeed::BuildMgrWhisper("Ann", ""));
+}
+
+TEST(FeedRequests, AManagerWhisperAlwaysCarriesItsSignature) {
+    const std::optional<Bytes> frame = ZqNoticeFeed::BuildMgrWhisper("Ann", "");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, ZqWire::Build({2, 9}, FromHex("0b 474d202d20416e6e203a20 00")));
 }
 
 TEST(FeedRequests, ACartThatMayNotBeBoughtMakesNoFrame) {
