@@ -36,9 +36,14 @@ TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
         {{7, 17}, Zeros(33), "(7,17) _upgrade_item_request_clzo: 33 B, the protocol takes 13 + 4 n (n <= 4)"},
         {{57, 3}, Zeros(46), ""},
         {{57, 3}, "0a" + Zeros(441), ""},
-        {{57, 3}, Zeros(2), "(57,3) buy: 2 B, the protocol takes 2 + 44 n (n 1..10)"},
-        {{57, 3}, Zeros(47), "(57,3) buy: 47 B, the protocol takes 2 + 44 n (n 1..10)"},
-        {{57, 3}, Zeros(486), "(57,3) buy: 486 B, the protocol takes 2 + 44 n (n 1..10)"},
+        {{57, 3}, Zeros(2), "(57,3) ~buy: 2 B, the protocol takes 2 + 44 n (n 1..10)"},
+        {{57, 3}, Zeros(47), "(57,3) ~buy: 47 B, the protocol takes 2 + 44 n (n 1..10)"},
+        {{57, 3}, Zeros(486), "(57,3) ~buy: 486 B, the protocol takes 2 + 44 n (n 1..10)"},
+        // A refusal names the request as the whitelist knows it, not by the record that several requests share.
+        {{7, 5}, Zeros(3), "(7,5) ~throw_storage: 3 B, the protocol takes 4"},
+        {{16, 3}, Zeros(5), "(16,3) _party_join_invitation_answer_clzo: 5 B, the protocol takes 6"},
+        {{2, 14}, "", "(2,14) _chat_race_boss_request_clzo: 0 B out of range"},
+        {{102, 2}, Zeros(15), "(102,2) : 15 B, the protocol takes 16"},
         // Every other variable request may have any body that fits a frame, whatever a count inside it says.
         {{12, 1}, "00 02" + Zeros(6), ""},
         {{12, 1}, "ff", ""},
