@@ -68,6 +68,45 @@ Entry Find(ZqOp op) {
     return table.Find(op);
 }
 
+/// Where a refusal's name is not its record's, because several messages share a record or the record is named for
+/// another use of its opcode.
+constexpr std::pair<ZqOp, std::string_view> OwnNames[] = {
+    {{1, 16}, "server_notify_inform_zone"},
+    {{2, 13}, "all_user_msg_inform"},
+    {{2, 14}, "all_user_gm_notice_inform"},
+    {{3, 24}, "monster_destroy"},
+    {{3, 55}, "automine_download"},
+    {{4, 10}, "object_real_fixposition"},
+    {{13, 33}, "holystone_hp_inform"},
+    {{13, 34}, "holystone_hp_close"},
+    {{13, 105}, "notify_raceboss_cry_msg"},
+    {{13, 109}, "release_group_target_object"},
+    {{17, 17}, "last_effect_change_inform"},
+    {{25, 2}, "holystone_inform_2"},
+    {{25, 11}, "holystone_inform_11"},
+    {{25, 25}, "holystone_inform_25"},
+    {{25, 26}, "holystone_inform_26"},
+    {{25, 27}, "holystone_inform_27"},
+    {{27, 59}, "guild_battle_reserved_schedule_unchanged"},
+    {{30, 25}, "unmannedtrader_regist_item_inform"},
+    {{31, 2}, "buddy_logoff_inform"},
+    {{31, 5}, "buddy_position_inform"},
+};
+
+/// The name that a refusal gives: the message's record without its mark and the suffix that says its direction.
+std::string_view NameOf(const ZqMessage& message) {
+    if (const auto* own = std::ranges::find(OwnNames, message.Op, &std::pair<ZqOp, std::string_view>::first);
+        own != std::end(OwnNames))
+        return own->second;
+    std::string_view name = message.Name;
+    if (!name.starts_with('_')) return name;
+    name.remove_prefix(1);
+    for (const std::string_view direction : {"_zocl", "_locl", "_zone", "_clzo", "_udp"}) {
+        if (name.ends_with(direction)) return name.substr(0, name.size() - direction.size());
+    }
+    return name;
+}
+
 bool HasConsistentLayout(const RecvRule& rule, ByteView body) {
     try {
         return rule.Check == nullptr || rule.Check(body);
@@ -87,11 +126,11 @@ RecvVerdict CheckRule(const Entry& entry, ByteView body, std::string& why) {
     const size_t shortest = lengths.Shortest();
     if (size >= shortest && size <= lengths.Max) {
         if (lengths.Fits(body) && HasConsistentLayout(*entry.Rule, body)) return RecvVerdict::Accept;
-        why = fmt::format("{}: {} B, inconsistent layout", message->Name, size);
+        why = fmt::format("{}: {} B, inconsistent layout", NameOf(*message), size);
     } else if (shortest == lengths.Max) {
-        why = fmt::format("{}: {} B, expected {}", message->Name, size, shortest);
+        why = fmt::format("{}: {} B, expected {}", NameOf(*message), size, shortest);
     } else {
-        why = fmt::format("{}: {} B, expected {}..{}", message->Name, size, shortest, lengths.Max);
+        why = fmt::format("{}: {} B, expected {}..{}", NameOf(*message), size, shortest, lengths.Max);
     }
     return RecvVerdict::Reject;
 }

@@ -27,7 +27,7 @@ std::string LengthProblem(ZqOp op, size_t length) {
     const SendRule* rule = Find(op);
     if (rule == nullptr) return fmt::format("{} is never sent by this client", op);
     const ZqMessage* message = ZqMessages::Find(op, true);
-    const std::string_view name = message ? message->Name : std::string_view();
+    const std::string_view name = rule->Name.value_or(message ? message->Name : std::string_view());
     if (rule->Length == SendRule::Lengths::Any) {
         if (length >= 1 && length <= ZqWire::MaxBodySize) return "";
         return fmt::format("{} {}: {} B out of range", op, name, length);

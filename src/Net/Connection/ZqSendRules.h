@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Base/Bytes.h"
 #include "Protocol/ZqOp.h"
@@ -20,6 +21,8 @@ struct SendRule {
 
     ZqOp Op;
     Lengths Length = Lengths::Entry;
+    /// The name that a refusal gives, where it is not the catalogue entry's; it may be empty.
+    std::optional<std::string_view> Name;
 };
 
 /// The whitelist that every outgoing frame has to pass. A refusal leaves its reason in `why`.

@@ -84,7 +84,7 @@ TEST_F(OpenConnection, LogsAFloodOfBadFramesSparingly) {
 
     EXPECT_EQ(Next(*Connection).Reason, "closed by the server");
     EXPECT_EQ(Connection->Rejected, 250);
-    EXPECT_EQ(Log.Count("rejected _set_hp_inform_zocl: 0 B, expected 2 (#"), 22);
+    EXPECT_EQ(Log.Count("rejected set_hp_inform: 0 B, expected 2 (#"), 22);
     EXPECT_EQ(Connection->Recent().size(), 32);
 }
 

@@ -240,7 +240,20 @@ TEST(FeedRequests, AnEmptyTextMakesNoFrame) {
     EXPECT_FALSE(ZqChat::Build(ChatChannel::Whisper, "hi", ""));
     EXPECT_FALSE(ZqChat::BuildCheat(""));
     EXPECT_FALSE(ZqNoticeFeed::BuildOperator(""));
-    EXPECT_FALSE(ZqNoticeFeed::BuildMgrWhisper("Ann", ""));
+}
+
+TEST(FeedRequests, AnUpgradeWritesEveryJewelAndTheSendRulesRefuseMoreThanFour) {
+    const Bytes frame = ZqStep4Feed::Upgrade({2, 3}, {4, 5}, {6, 7}, std::vector<ItemPosition>(5, {8, 9}));
+    EXPECT_EQ(ToHex(frame), ToHex(ZqWire::Build({7, 17}, Wire("b2 w3 b1  b4 w5 b1  b6 w7 b1  b5  b8 w9 b1  b8 w9 b1 "
+                                                              " b8 w9 b1  b8 w9 b1  b8 w9 b1"))));
+    std::string why;
+    EXPECT_FALSE(ZqSendRules::Allowed({7, 17}, ByteView(frame).subspan(ZqWire::HeaderSize), why));
+}
+
+TEST(FeedRequests, AManagerWhisperAlwaysCarriesItsSignature) {
+    const std::optional<Bytes> frame = ZqNoticeFeed::BuildMgrWhisper("Ann", "");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, ZqWire::Build({2, 9}, FromHex("0b 474d202d20416e6e203a20 00")));
 }
 
 TEST(FeedRequests, ACartThatMayNotBeBoughtMakesNoFrame) {

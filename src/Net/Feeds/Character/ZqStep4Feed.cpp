@@ -1,7 +1,6 @@
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
@@ -261,9 +260,17 @@ Bytes Upgrade(ItemPosition item, ItemPosition talic, ItemPosition tool, std::spa
                                        .m_posTalisman = OneOf(talic),
                                        .m_posToolItem = OneOf(tool),
                                        .byJewelNum = static_cast<uint8_t>(jewels.size())};
-    if (jewels.size() > request.m_posUpgJewel.size()) throw std::invalid_argument("more jewels than an upgrade takes");
-    std::ranges::transform(jewels, request.m_posUpgJewel.begin(), OneOf);
-    return ZqWire::BuildCounted(request, &_upgrade_item_request_clzo::m_posUpgJewel, jewels.size());
+    const auto held = jewels.first(std::min(jewels.size(), request.m_posUpgJewel.size()));
+    std::ranges::transform(held, request.m_posUpgJewel.begin(), OneOf);
+    const Bytes frame = ZqWire::BuildCounted(request, &_upgrade_item_request_clzo::m_posUpgJewel, held.size());
+    if (held.size() == jewels.size()) return frame;
+    // Every jewel asked for is written; the send rules then refuse a request with more than the server takes.
+    ByteWriter body;
+    body.Append(ByteView(frame).subspan(ZqWire::HeaderSize));
+    for (const ItemPosition& jewel : jewels.subspan(held.size())) {
+        body.U8(jewel.Storage).U16(jewel.Serial).U8(1);
+    }
+    return ZqWire::Build(Op::upgrade_item_request_clzo, body.Take());
 }
 
 Bytes Downgrade(ItemPosition item, ItemPosition talic, ItemPosition tool) {

@@ -145,8 +145,7 @@ std::optional<Bytes> BuildOperator(std::string_view text) {
 }
 
 std::optional<Bytes> BuildMgrWhisper(std::string_view selfName, std::string_view text) {
-    // The signature must not make a message out of nothing.
-    if (ZqChat::Encode(text, 1).empty()) return std::nullopt;
+    // The signature is part of the text, so even an empty message says who wrote it.
     return ZqChat::Said(Op::chat_mgr_whisper_request_clzo, _chat_text_request{},
                         fmt::format("GM - {} : {}", selfName, text));
 }
