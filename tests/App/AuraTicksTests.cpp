@@ -142,7 +142,7 @@ TEST_F(AuraTicksTest, BuffWantsCarryTheNewestOfEachListAndHideTheDeadTheStealthe
     const auto& self = by[_scene.Avatar.Get()];
     EXPECT_EQ(self.Id1, ZqContAura::AuraIdOfCode(3 << 12 | 3));
     EXPECT_EQ(self.Id0, 0u);
-    EXPECT_EQ(AuraTicks::AvatarAuraId({}, 1), 0u);
+    EXPECT_EQ(ZqContAura::AvatarAuraId({}, 1), 0u);
 
     const int started = ZqBuffAura::Started;
     ZqBuffAura::Update(wants);

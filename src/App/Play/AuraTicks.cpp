@@ -195,20 +195,10 @@ std::vector<ZqBuffAura::Want> AuraTicks::BuffWants(const Scene& scene) {
         wants.push_back({Handle<CharacterView>(view), entity->Cont->AuraId(0), entity->Cont->AuraId(1), hidden});
     }
     if (scene.Avatar && scene.SelfBuffs && !scene.SelfBuffs->empty()) {
-        wants.push_back({scene.Avatar, AvatarAuraId(*scene.SelfBuffs, 0), AvatarAuraId(*scene.SelfBuffs, 1),
-                         scene.AvatarDead || far(*scene.Avatar)});
+        wants.push_back({scene.Avatar, ZqContAura::AvatarAuraId(*scene.SelfBuffs, 0),
+                         ZqContAura::AvatarAuraId(*scene.SelfBuffs, 1), scene.AvatarDead || far(*scene.Avatar)});
     }
     return wants;
-}
-
-uint32_t AuraTicks::AvatarAuraId(const std::vector<Buff>& buffs, int list) {
-    const Buff* newest = nullptr;
-    for (const Buff& buff : buffs) {
-        if (buff.Code == ZqContAura::NoEffect || buff.AddedMs <= 0) continue;
-        if (ZqContAura::ListOf(buff.Code >> 12, buff.Code & 0xFFF) != list) continue;
-        if (!newest || buff.AddedMs > newest->AddedMs) newest = &buff;
-    }
-    return newest ? ZqContAura::AuraIdOfCode(newest->Code) : 0;
 }
 
 bool AuraTicks::StepRank(RankState& state, uint64_t flags) {

@@ -107,8 +107,6 @@ public:
     static std::vector<ZqCarrierAura::Carrier> Carriers(const Scene& scene);
     static std::vector<ZqBuffAura::Want> BuffWants(const Scene& scene);
 
-    /// The aura of the own character's newest effect of a list (0 helpful, 1 harmful), 0 for none.
-    static uint32_t AvatarAuraId(const std::vector<Buff>& buffs, int list);
     /// 0, 1 or 2 from a race-sex; the two further race-sexes count as the third race.
     static int RaceOf(uint8_t raceSex) { return RaceOfCode(raceSex); }
     /// The known grade of a guild: 0 for none, -1 while unknown.

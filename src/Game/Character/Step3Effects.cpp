@@ -123,17 +123,22 @@ float Step3Effects::RunSpeedBonus() const {
     return MoveSpeedBonus() + EffectPlus(PlusMoveSpeed);
 }
 
-uint32_t Step3Effects::AvatarAuraId(int list) const {
-    const Buff* newest = nullptr;
-    for (const Buff& buff : Buffs) {
-        if (buff.AddedMs <= 0 || ZqContAura::ListOf(buff.Code >> 12 & 0xF, buff.Code & 0xFFF) != list) continue;
-        if (newest == nullptr || buff.AddedMs > newest->AddedMs) newest = &buff;
-    }
-    return newest != nullptr ? ZqContAura::AuraIdOfCode(newest->Code) : 0;
-}
-
 float Step3Effects::RangePlus(int index) const {
     return EffectPlus(index) + (index == ForceRangeIndex ? ForceRangeItemBonus() : 0);
 }
+
+namespace ZqContAura {
+
+uint32_t AvatarAuraId(std::span<const Buff> effects, int list) {
+    const Buff* newest = nullptr;
+    for (const Buff& buff : effects) {
+        if (buff.Code == NoEffect || buff.AddedMs <= 0) continue;
+        if (ListOf(buff.Code >> 12 & 0xF, buff.Code & 0xFFF) != list) continue;
+        if (newest == nullptr || buff.AddedMs > newest->AddedMs) newest = &buff;
+    }
+    return newest != nullptr ? AuraIdOfCode(newest->Code) : 0;
+}
+
+}  // namespace ZqContAura
 
 }  // namespace zq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct Buff {
 
     int64_t RecordDurationMs() const;
 };
+
+namespace ZqContAura {
+
+/// The aura of the own character's newest effect of a continuous-effect list, 0 for none.
+uint32_t AvatarAuraId(std::span<const Buff> effects, int list);
+
+}  // namespace ZqContAura
 
 /// The effects on the own character, the states they put it in and the bonuses they give. Owned by `Step3Model`.
 class Step3Effects {
@@ -58,9 +66,6 @@ public:
     float ForceRangeItemBonus() const;
     /// The range bonus of an effect index; forces also reach farther with some worn items.
     float RangePlus(int index) const;
-
-    /// The aura of the newest own effect of a continuous-effect list, 0 for none.
-    uint32_t AvatarAuraId(int list) const;
 
     std::vector<Buff> Buffs;
     uint16_t RaceBuffCode = 0xFFFF;

@@ -112,9 +112,9 @@ public:
     void OnForceInven(uint8_t err) override { Inventory.OnForceInven(err); }
 
     void InitBase(const BaseInfo& base, uint32_t rizazi, uint32_t gold) {
-        Inventory.InitBase(base, rizazi, gold);
         ActiveSets.clear();
         ++SetChanges;
+        Inventory.InitBase(base, rizazi, gold);
     }
     /// The item-set message: which sets are in force and with how many effects.
     void OnSetResult(uint8_t result, uint32_t set, uint8_t effects);

@@ -16,7 +16,7 @@ constexpr float SamePlace = 0.5f;
 }  // namespace
 
 LocalPlayer::LocalPlayer(ZqMover& mover, MsClock nowMs, glm::vec3 start, uint8_t raceSex)
-    : Pos(start), RaceSex(raceSex), _mover(mover), _now(std::move(nowMs)), _target(start) {
+    : Pos(start), RaceSex(raceSex), Goal(start), _mover(mover), _now(std::move(nowMs)), _target(start) {
     Stepper._groundOk = start;
     if (mover.HasReport) Stepper._gateRep = {mover.ReportX, mover.ReportY, mover.ReportZ};
     _path.reserve(ZqPathFinder::MaxWaypoints + 1);

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "Protocol/RaceCode.h"
-
 namespace zq {
 namespace ZqCharNames {
 
@@ -25,7 +23,7 @@ int ChaosState(uint64_t flags) {
 
 uint32_t PlayerColor(uint64_t flags, uint8_t raceSex, uint64_t selfFlags, uint8_t selfRaceSex) {
     const bool marked = (flags >> FlagMarked & 1) != 0;
-    const bool sameRace = RaceOfCode(raceSex) == RaceOfCode(selfRaceSex);
+    const bool sameRace = (raceSex ^ selfRaceSex) <= 1;
     uint32_t colour = 0;
     if ((flags >> FlagChaos & 1) != 0) {
         colour = ChaosRgb;

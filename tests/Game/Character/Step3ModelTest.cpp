@@ -84,6 +84,18 @@ TEST_F(Character, CountsTheDownloadSerialsInListingOrder) {
     EXPECT_EQ(model.Inventory.FreeBagSlot(), 2);
 }
 
+/// A new base download forgets the sets in force before it tells its listeners, so a window that redraws on the
+/// change shows no set of the previous download.
+TEST_F(Character, ABaseDownloadForgetsTheSetsBeforeItSaysSo) {
+    model.OnSetResult(0, 12, 3);
+    std::vector<size_t> setsSeen;
+    const Subscription seen = model.Changed.Connect([&] { setsSeen.push_back(model.ActiveSets.size()); });
+    EnterWorld();
+    ASSERT_FALSE(setsSeen.empty());
+    EXPECT_EQ(setsSeen.front(), 0u);
+    EXPECT_TRUE(model.ActiveSets.empty());
+}
+
 TEST_F(Character, BuyEquipDrinkAndSellLeaveTheRightItemsAndMoney) {
     EnterWorld();
     // Buy 3 potions on slot 5: the server names the new serial.

@@ -54,6 +54,20 @@ protected:
     std::vector<int64_t> moveTimes;
 };
 
+/// A new avatar stands at its entry point facing the scene's 180 degrees, with its goal there too, so that what reads
+/// the goal before the first move (the approach rule, the tours) sees where the avatar is and not the map's origin.
+TEST(PlayerAtEntry, StandsAtItsEntryPointWithItsGoalThere) {
+    ManualClock session{1000};
+    ZqMover mover{7, [](Bytes) { return true; }};
+    const glm::vec3 start{120, 5, -40};
+    const LocalPlayer player(mover, session.AsClock(), start, 2);
+    EXPECT_EQ(player.Pos, start);
+    EXPECT_EQ(player.Goal, start);
+    EXPECT_EQ(player.Target(), start);
+    EXPECT_EQ(player.Yaw, 180);
+    EXPECT_FALSE(player.Moving());
+}
+
 TEST_F(Player, WalksRoundAUShapedWallReadFromAWallFile) {
     // The avatar stands inside a U open to the south; the goal lies north of it.
     const ZqWalls walls = ZqWalls::Parse(WallFileOf(Fence({{-60, -80}, {-60, 50}, {60, 50}, {60, -80}})));

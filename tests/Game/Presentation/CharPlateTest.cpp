@@ -14,6 +14,10 @@ TEST(CharNames, ColourByChaosRaceAndMark) {
     EXPECT_EQ(ZqCharNames::PlayerColor(0, 0, 0, 1), ZqCharNames::FriendRgb);
     EXPECT_EQ(ZqCharNames::PlayerColor(0, 2, Chaos2, 3), ZqCharNames::RivoRgb);
     EXPECT_EQ(ZqCharNames::PlayerColor(0, 4, 0, 0), ZqCharNames::DavadeziRgb);
+    // One race is the pair of codes that differ only in the lowest bit, past the known races too.
+    EXPECT_EQ(ZqCharNames::PlayerColor(0, 5, 0, 4), ZqCharNames::FriendRgb);
+    EXPECT_EQ(ZqCharNames::PlayerColor(0, 6, 0, 4), ZqCharNames::PlayerDefaultRgb);
+    EXPECT_EQ(ZqCharNames::PlayerColor(Marked, 6, 0, 4), ZqCharNames::PlayerDefaultRgb);
     EXPECT_FALSE(ZqCharNames::Shows(ObjKind::Unit, true, false, true, true));
     EXPECT_TRUE(ZqCharNames::Shows(ObjKind::Npc, true, true, false, false));
     EXPECT_FALSE(ZqCharNames::Shows(ObjKind::Monster, true, false, false, true));
