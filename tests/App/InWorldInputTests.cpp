@@ -625,6 +625,31 @@ TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAn
     EXPECT_EQ(yes, 1);
 }
 
+TEST_F(InWorldInputTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
+    _app.Session()->State = SessionState::InWorld;
+    ZqHud& hud = *_app.Hud;
+    hud.SetVisible(true);
+    double at = 1;
+    for (const Key enter : {Key::Return, Key::PadEnter}) {
+        SCOPED_TRACE(enter == Key::Return ? "Enter" : "the keypad's Enter");
+        hud.BlurChat();
+        Frame(at += 1);
+        ASSERT_FALSE(hud.ChatFocused());
+        _input.TapKey(enter);
+        Frame(at += 1);
+        EXPECT_TRUE(hud.ChatFocused());
+        EXPECT_EQ(_app.Keys.LastKeyAction(), "Enter");
+    }
+}
+
 }  // namespace
 }  // namespace zq
 

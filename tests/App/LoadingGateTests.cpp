@@ -3,6 +3,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/FrameSteadiness.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/SelectPreload.h"
 #include "App/Startup/WarmupLink.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Render/Graphics.h"
@@ -14,6 +15,21 @@
 
 namespace zq {
 namespace {
+
+TEST(SelectPreload, GoesOnThroughTheChoiceAndTheWorldLoadAndEndsInTheWorldOrBackAtTheWorldList) {
+    struct Case {
+        SessionState State;
+        bool GoesOn;
+    };
+    const Case cases[] = {
+        {SessionState::CharSelect, true}, {SessionState::CharBusy, true},      {SessionState::Downloading, true},
+        {SessionState::MapLoading, true}, {SessionState::InWorld, false},      {SessionState::WorldSelect, false},
+        {SessionState::Offline, false},   {SessionState::CharListWait, false},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(SelectPreload::StillWanted(one.State), one.GoesOn) << static_cast<int>(one.State);
+    }
+}
 
 TEST(FrameSteadiness, KeepsFiftyMillisecondsWhereTheDeviceReachesItAndTheMedianWhereItDoesNot) {
     struct Case {

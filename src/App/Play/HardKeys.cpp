@@ -3,6 +3,7 @@
 #include "App/Core/SessionScope.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "Engine/Input/InputSystem.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 
@@ -69,8 +70,9 @@ void KeyActions::HardKeys() {
             if (_app.Commands.Run(Command::RecallTarget, digit - 1)) _keys.KeyNote(Format("Target{0}", digit));
             return;
         }
-        // Enter belongs to the chat line of the interface.
-        if (ZqHud* hud = _scopes.Hud(); !chat && keys->VkDown(VkReturn) && hud) {
+        // Enter, the main one or the keypad's, belongs to the chat line of the interface.
+        const bool enter = keys->VkDown(VkReturn) || (_app.Devices && _app.Devices->WasPressed(Key::PadEnter));
+        if (ZqHud* hud = _scopes.Hud(); !chat && enter && hud) {
             hud->FocusChat();
             _keys.KeyNote("Enter");
             return;

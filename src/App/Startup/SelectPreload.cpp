@@ -71,30 +71,21 @@ void SelectPreload::PreloadForSelect() {
     if (!entry) return;
     const glm::vec3 position{Coordinate(parts[1]), Coordinate(parts[2]), Coordinate(parts[3])};
     ++Started;
-    _tasks.Spawn(Preload(*entry, position, character->Serial));
+    _tasks.Spawn(Preload(*entry, position));
 }
 
-bool SelectPreload::StillWanted(uint32_t serial) const {
-    const ZqSession* session = _app.Session();
-    if (!session) return false;
-    switch (session->State) {
+bool SelectPreload::StillWanted(SessionState state) {
+    // From the select page through the choice of a character and its world load; the world or the world list ends it.
+    switch (state) {
         case SessionState::CharSelect:
-        case SessionState::CharBusy: {
-            // On the select page any character may be chosen next. Once Enter is pressed the camera flies in to the
-            // highlighted one and selects it; a create or delete (also CharBusy) keeps the page.
-            const ZqLobby* lobby = _app.Lobby.Lobby();
-            const bool entering = lobby && lobby->Current == ZqLobby::Page::Entering;
-            if (session->State == SessionState::CharSelect && !entering) return true;
-            const std::optional<CharacterSlot> chosen = Highlighted();
-            return !chosen || chosen->Serial == serial;
-        }
+        case SessionState::CharBusy:
         case SessionState::Downloading:
-        case SessionState::MapLoading: return session->Selected && session->Selected->Serial == serial;
+        case SessionState::MapLoading: return true;
         default: return false;
     }
 }
 
-Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position, uint32_t serial) {
+Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position) {
     ZqWorldView* world = _app.World();
     if (!world) co_return;
     const std::optional<MapInfo> info = MapView::ReadInfo(_app.App.Config.AssetsRoot, &entry);
@@ -120,7 +111,8 @@ Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position, uint32_t seria
                       files.size(), position.x, position.z);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-        if (!StillWanted(serial) || _app.World() != world) break;
+        const ZqSession* session = _app.Session();
+        if (!session || !StillWanted(session->State) || _app.World() != world) break;
         co_await world->Cache.Load(file);
         ++CellsLoaded;
     }

@@ -24,8 +24,10 @@ public:
     /// Every frame on the select page. A stored value that does not parse throws, once.
     void PreloadForSelect();
     /// The load itself for a character's remembered place; nobody waits for it.
-    Task<> Preload(MapEntry entry, glm::vec3 position, uint32_t serial);
+    Task<> Preload(MapEntry entry, glm::vec3 position);
 
+    /// Whether a running pre-load goes on to its next file in this session state.
+    static bool StillWanted(SessionState state);
     /// The remembered value last pre-loaded; each value is pre-loaded once a run.
     const std::string& PreloadKey() const { return _preloadKey; }
     int Started = 0;
@@ -33,9 +35,6 @@ public:
 
 private:
     std::optional<CharacterSlot> Highlighted() const;
-    /// Whether a pre-load for the character still helps: on the select page any may be chosen next, but once one is
-    /// chosen only its own map is worth the time.
-    bool StillWanted(uint32_t serial) const;
 
     ZqGameApp& _app;
     std::string _preloadKey;

@@ -75,8 +75,8 @@ void ZqGameMenu::Open() {
     const Vec2 size = button.Layout().SizeDelta;
     const float scale = std::max(parent.Layout().Scale.x, 0.01f);
     const float w = static_cast<float>(std::min(n, PerRow)) * Cell;
-    // The last icon keeps a margin from the screen's edge.
-    const float x = std::min(at.x + 5, (_hud.SW() - EdgeMargin - parent.Layout().Position.x) / scale - w);
+    // A full row ends at the screen's right edge at the farthest.
+    const float x = std::min(at.x + 5, (_hud.SW() - parent.Layout().Position.x) / scale - PerRow * Cell);
     const float y = at.y + size.y - static_cast<float>(rows) * Cell;
     Element& popup = ZqUi::NewRect("GameSystemPopup", parent, x, y, w, static_cast<float>(rows) * Cell);
     popup.Show<CanvasImage>(nullptr, Backing);

@@ -25,8 +25,6 @@ class ZqGameMenu {
 public:
     static constexpr float Cell = 40;
     static constexpr int PerRow = 6;
-    /// Screen units between the popup and the screen's right edge.
-    static constexpr float EdgeMargin = 8;
     static constexpr int ClickSound = 273002;
     static constexpr int ShortcutText = 1146;
 

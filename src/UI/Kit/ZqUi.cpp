@@ -76,7 +76,7 @@ const Json* ZqUi::LoadDef(std::string_view windowClass) {
             if (json.IsObject()) definition = std::move(json);
         }
     } catch (const std::exception& error) {
-        Console::Warning("[zq] ui layout {0}.json: {1}", windowClass, error.what());
+        Console::Warning("[zq] ui layout {0}: {1}", windowClass, error.what());
     }
     const auto [entry, added] = Defs.emplace(std::string(windowClass), std::move(definition));
     return entry->second ? &*entry->second : nullptr;

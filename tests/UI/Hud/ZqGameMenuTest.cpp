@@ -98,7 +98,7 @@ TEST_F(GameMenuTest, EachRaceGetsItsEntriesInRowsOfSixFromTheBottom) {
                                         "BugReport", "ServerMenu"}));
 }
 
-TEST_F(GameMenuTest, TheMenuKeepsAMarginFromTheScreensRightEdge) {
+TEST_F(GameMenuTest, AFullRowOfTheMenuEndsAtTheScreensRightEdgeAtTheFarthest) {
     for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
         _canvases.SetScreenSize(size);
         Frames(2);
@@ -109,8 +109,9 @@ TEST_F(GameMenuTest, TheMenuKeepsAMarginFromTheScreensRightEdge) {
         ASSERT_NE(popup, nullptr);
         const Rect screen = popup->ScreenRect();
         const float right = screen.Max().x / Hud->CanvasScale();
-        EXPECT_LE(right, Hud->SW() - ZqGameMenu::EdgeMargin + 0.5f) << size.x;
-        if (size.x == 1024) EXPECT_GT(right, Hud->SW() - 2 * ZqGameMenu::EdgeMargin) << "held back from the edge";
+        EXPECT_LE(right, Hud->SW() + 0.5f) << size.x;
+        // On the narrower screen the button lies too far right for the popup: it is pushed back to the edge.
+        if (size.x == 1024) EXPECT_NEAR(right, Hud->SW(), 0.5f) << "pushed back to the edge";
         menu.Close();
     }
 }

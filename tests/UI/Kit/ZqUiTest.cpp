@@ -65,7 +65,7 @@ TEST(ZqUi, LayoutDefinitionsAreReadOnceAndFontFaceFromTheIni) {
     EXPECT_EQ(ZqUi::LoadDef("CGUIListWindow"), nullptr);
     EXPECT_EQ(ZqUi::LoadDef("CGUIBroken"), nullptr);
     EXPECT_EQ(ZqUi::LoadDef("CGUIBroken"), nullptr);
-    EXPECT_EQ(log.Count("[zq] ui layout CGUIBroken.json: "), 1);
+    EXPECT_EQ(log.Count("[zq] ui layout CGUIBroken: "), 1);
     ASSERT_NE(ZqUi::LoadDef("CGUIShop"), nullptr);
     ui.Data.Write("ui/CGUIShop.json", "{}");
     EXPECT_EQ((*ZqUi::LoadDef("CGUIShop"))["elements"].Size(), 1u);

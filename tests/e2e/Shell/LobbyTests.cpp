@@ -548,8 +548,8 @@ TEST_F(LobbyTest, TheSelectPagePreloadsWhereTheCharacterLastStood) {
     EXPECT_EQ(second.Log.CountAt(NetLogLevel::Error), 0) << second.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 
-    // With a second character, the pre-load follows the one that is entered: the first one's stops once the other
-    // is chosen, while the chosen one's goes on behind the loading screen.
+    // With a second character, highlighting her starts her pre-load beside the first one's; both go on through the
+    // choice of a character and its world load, and end once the world is reached.
     HeadlessClient maker(_server);
     maker.LogIn("erin", "secret1");
     maker.Session.SelectWorld(0);
@@ -598,8 +598,13 @@ TEST_F(LobbyTest, TheSelectPagePreloadsWhereTheCharacterLastStood) {
     ASSERT_NE(around, std::string::npos) << text;
     const int ilseCells = std::atoi(text.c_str() + text.rfind('(', around) + 1);
     ASSERT_GT(ilseCells, 0) << text;
-    // From the choice on only Ilse's cells are loaded, and of Erin's at most the one already under way.
-    EXPECT_LE(atWorld - chosenAt, ilseCells + 1) << text;
+    // The first pre-load of the run is Erin's.
+    const size_t erinAround = text.find(" cells around (");
+    const int erinCells = std::atoi(text.c_str() + text.rfind('(', erinAround) + 1);
+    ASSERT_GT(erinCells, 0) << text;
+    // From the choice on what is left of both pre-loads may still come, and nothing more.
+    EXPECT_LE(atWorld - chosenAt, ilseCells + erinCells) << text;
+    EXPECT_EQ(third.Log.Count("pre-load of "), 2) << "both pre-loads ended: " << text;
     EXPECT_EQ(third.Log.CountAt(NetLogLevel::Error), 0) << third.Log.Text();
 }
 
