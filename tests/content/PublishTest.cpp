@@ -90,22 +90,42 @@ TEST(Publish, TheSameTreeGivesTheSameBytesAndAnEmptyOneIsRefused) {
     PublishTree(small.Game.Root(), first.Root(), {}, {});
     PublishTree(small.Game.Root(), second.Root(), {}, {});
     EXPECT_EQ(Files::ReadBytes(first / "dist" / ManifestName), Files::ReadBytes(second / "dist" / ManifestName));
+    // Published again over its own blobs, which it keeps.
+    PublishTree(small.Game.Root(), second.Root(), {}, {});
+    EXPECT_EQ(Files::ReadBytes(first / "dist" / ManifestName), Files::ReadBytes(second / "dist" / ManifestName));
 
     const TempDir empty;
     EXPECT_THROW(PublishTree(empty.Root(), first.Root(), {}, {}), DataError);
 }
 
-TEST(Publish, ABlobCutShortByAnEarlierRunIsWrittenAgain) {
+TEST(Publish, ABlobThatDoesNotGiveItsFileBackIsWrittenAgain) {
     const SmallGame small;
-    const TempDir site;
     const Bytes picture = Files::ReadBytes(small.Game / "Assets/out/SpriteImage/common_0.png");
-    const std::string digest = Hex(picture);
-    const Path blob = site / "dist" / "blobs" / digest.substr(0, 2) / digest;
-    site.Write(blob.lexically_relative(site.Root()), ByteView(picture).first(1000));
-    PublishTree(small.Game.Root(), site.Root(), {}, {});
-    EXPECT_EQ(Files::ReadBytes(blob), picture);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(site.Root()))
-        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+    const Bytes table = Files::ReadBytes(small.Game / "ZqData/maps.json");
+    const Bytes packedTable = Gzip(table, 9);
+    Bytes damaged = packedTable;
+    damaged[damaged.size() / 2] ^= 0xff;
+    const struct {
+        const char* Name;
+        const Bytes& File;
+        Bytes Left;
+        Bytes Expected;
+    } cases[] = {
+        {"a picture cut short", picture, Bytes(picture.begin(), picture.begin() + 1000), picture},
+        {"a packed table of its packed size, damaged", table, damaged, packedTable},
+        {"a picture of its size, damaged", picture, Bytes(picture.rbegin(), picture.rend()), picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TempDir site;
+        const std::string digest = Hex(c.File);
+        const Path blob = site / "dist" / "blobs" / digest.substr(0, 2) / digest;
+        site.Write(blob.lexically_relative(site.Root()), c.Left);
+        PublishTree(small.Game.Root(), site.Root(), {}, {});
+        EXPECT_EQ(Files::ReadBytes(blob), c.Expected);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(site.Root()))
+            EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+    }
 }
 
 TEST(Integrity, ListsTheCoveredFoldersInTheClientsOwnLayout) {

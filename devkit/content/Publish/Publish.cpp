@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "Base/ThreadPool.h"
+#include "Platform/Digest.h"
 #include "Platform/Gzip.h"
-#include "content/Publish/Integrity.h"
 
 namespace zq::content {
 namespace {
@@ -39,19 +39,42 @@ std::vector<Entry> ListContent(const Path& game) {
     return entries;
 }
 
+/// What an earlier run left whole at `blob` for these bytes: 0 when it stored them as they are, else the size that
+/// they packed to. Nothing when there is no blob, or one that does not give the bytes back (cut short, or damaged).
+std::optional<std::uint64_t> StoredBefore(const Path& blob, ByteView bytes) {
+    const std::optional<Files::Info> there = Files::Stat(blob);
+    if (!there) return std::nullopt;
+    const bool packed = there->Size != bytes.size();
+    if (packed && !(static_cast<double>(there->Size) < WorthCompressing * static_cast<double>(bytes.size())))
+        return std::nullopt;
+    try {
+        const Bytes stored = Files::ReadBytes(blob);
+        const bool same =
+            packed ? std::ranges::equal(Gunzip(stored, bytes.size()), bytes) : std::ranges::equal(stored, bytes);
+        if (same) return packed ? stored.size() : 0;
+    } catch (const DataError&) {
+        // A damaged or cut-short blob is written again.
+    }
+    return std::nullopt;
+}
+
 void Store(const Path& site, Entry& entry) {
     const Bytes bytes = Files::ReadBytes(entry.File);
     entry.Size = bytes.size();
-    entry.Digest = FileDigest(entry.File);
+    entry.Digest = ToHex(Sha256(bytes));
     const Path blob = site / "dist" / "blobs" / entry.Digest.substr(0, 2) / entry.Digest;
+    // Blobs are named by their content, and packing always gives the same bytes: a blob that an earlier publish left
+    // whole is what this one would write, and checking it costs a small part of packing it again at the top level,
+    // which took most of the time of publishing an unchanged game anew at each start of the stand-in.
+    if (const std::optional<std::uint64_t> kept = StoredBefore(blob, bytes)) {
+        entry.Compressed = *kept;
+        return;
+    }
     const Bytes packed = Gzip(bytes, 9);
     const bool compress = static_cast<double>(packed.size()) < WorthCompressing * static_cast<double>(bytes.size());
     entry.Compressed = compress ? packed.size() : 0;
-    // Blobs are named by their content, so one that is there already with its size holds the same bytes; each is
-    // written whole or not at all, for the site may be serving while it is published.
-    const ByteView stored = compress ? ByteView(packed) : ByteView(bytes);
-    const std::optional<Files::Info> there = Files::Stat(blob);
-    if (!there || there->Size != stored.size()) Files::WriteAtomically(blob, stored);
+    // Each blob is written whole or not at all, for the site may be serving while it is published.
+    Files::WriteAtomically(blob, compress ? ByteView(packed) : ByteView(bytes));
 }
 
 }  // namespace

@@ -199,10 +199,11 @@ void LoadingGate::Gate() {
 void LoadingGate::RedrawMirror() {
     // The mirror's first picture was taken while the map was still arriving. Drawn again now, what it sees of the
     // complete scene has its programs built behind the loading screen, and not at its next refresh in play, when a
-    // software renderer stalls for seconds on them.
+    // software renderer stalls for seconds on them. Nobody sees the frame that draws it, so it draws it whole, and
+    // the gate waits for one frame of it rather than for six.
     ZqWorldView* world = _app.World();
     if (world && Engine::Exists() && Engine::Current().GetGraphics().HasDevice()) {
-        world->Map.Environment().EnvRefreshProbe();
+        world->Map.Environment().EnvRefreshProbe(true);
     }
 }
 

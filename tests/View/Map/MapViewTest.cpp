@@ -625,6 +625,15 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     EXPECT_TRUE(environment.EnvProbeRefreshing()) << "headless, no face is ever drawn";
     _map.UpdateSky(camera.Get());
     EXPECT_EQ(environment.ProbeRenders, 3) << "once";
+    const auto faces = [&] { return environment.Probe()->Get<ReflectionProbe>()->FacesPerFrame; };
+    EXPECT_EQ(faces(), 1) << "in play, a face a frame";
+    environment.EnvRefreshProbe(true);
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(faces(), 6) << "behind a loading screen, whole in one frame";
+    environment.EnvRefreshProbe();
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(faces(), 1) << "the next refresh in play is spread again";
+    EXPECT_EQ(environment.ProbeRenders, 5);
 
     EnvOptions dry = ZqEnvironment::Options().Clone();
     dry.waterReflections = false;

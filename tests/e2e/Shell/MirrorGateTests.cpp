@@ -37,6 +37,7 @@ TEST(MirrorGate, TheLoadingScreenLiftsOnlyOnceTheWatersMirrorHasDrawnTheSettledT
     client.Log = &log;
     int rendersAtPass = -1;
     bool refreshingAtPass = true;
+    int facesAtPass = 0;
     client.EachFrame = [&](ZqGameApp& app) {
         if (!app.Gate.WorldComplete) return;
         ZqWorldView* world = app.World();
@@ -44,6 +45,7 @@ TEST(MirrorGate, TheLoadingScreenLiftsOnlyOnceTheWatersMirrorHasDrawnTheSettledT
         MapEnvironment& environment = world->Map.Environment();
         rendersAtPass = environment.ProbeRenders;
         refreshingAtPass = environment.EnvProbeRefreshing();
+        if (environment.Probe()) facesAtPass = environment.Probe()->Get<ReflectionProbe>()->FacesPerFrame;
         app.App.Quit(0);
     };
     ASSERT_EQ(client.Run(), 0) << log.Text();
@@ -51,6 +53,7 @@ TEST(MirrorGate, TheLoadingScreenLiftsOnlyOnceTheWatersMirrorHasDrawnTheSettledT
     // The first picture was asked for while the town was still arriving; the second is of the settled scene.
     EXPECT_GE(rendersAtPass, 2);
     EXPECT_FALSE(refreshingAtPass) << "all six faces drawn behind the loading screen";
+    EXPECT_EQ(facesAtPass, 6) << "the settled town's picture drawn in one frame, which nobody sees";
 }
 
 }  // namespace

@@ -504,8 +504,6 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
         probe->Near = 0.3f;
         // Grass and pick boxes show nothing worth mirroring.
         probe->Layers = 0x9FFFFFFF;
-        // A whole refresh in one frame was the longest frame of a run; a face a frame spreads it over six.
-        probe->FacesPerFrame = 1;
         _probeTime = -100;
     }
     _probe->SetActive(true);
@@ -523,6 +521,8 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
     _probe->SetPosition(eye);
     _probeAt = eye;
     _probeTime = now;
+    // A whole refresh in one frame was the longest frame of a run; a face a frame spreads it over six.
+    probe->FacesPerFrame = std::exchange(_probeWhole, false) ? 6 : 1;
     probe->Refresh();
     ++ProbeRenders;
 }

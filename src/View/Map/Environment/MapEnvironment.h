@@ -111,10 +111,12 @@ public:
     void ApplyGrassLayers(EnvMode mode);
     /// Keeps the reflection of the surroundings that water mirrors up to date around the camera, a face a frame.
     void EnvProbe(const Camera* camera, Color fog);
-    /// Makes the mirror redraw at its next update, wherever the camera stands.
-    void EnvRefreshProbe() {
+    /// Makes the mirror redraw at its next update, wherever the camera stands: a face a frame, or `whole` in that
+    /// frame, as behind a loading screen, where no frame is seen and each one more of them only adds to the wait.
+    void EnvRefreshProbe(bool whole = false) {
         _probeAt = Vec3(1e6f);
         _probeTime = -100;
+        _probeWhole = whole;
     }
     /// A redraw of the mirror is asked for and not yet whole.
     bool EnvProbeRefreshing() const;
@@ -212,6 +214,8 @@ private:
     std::vector<std::pair<NodeHandle, int>> _grassNodes;
     Vec3 _probeAt{0};
     double _probeTime = -100;
+    /// The redraw asked for draws all its faces in one frame.
+    bool _probeWhole = false;
     ZqDayNight::State _state;
     float _time = 0.5f;
     bool _active = false;
