@@ -150,6 +150,33 @@ TEST_F(MapViewTest, MeasuresTheDepthOfTheWaterAndItsShore) {
     EXPECT_TRUE(water.Depth().Texture());
 }
 
+TEST_F(MapViewTest, APlacedObjectShowsTheHdPictureOfItsModel) {
+    // The model keeps a small picture of its own, and the HD tree a larger one for it: the loader hands the model a
+    // grey stand-in, which every copy would show unless the template takes the HD picture.
+    _content.Folder.Write(
+        "out/Map/Post/obj/post.glb",
+        ModelFileWriter::Box(4, 3, "wood", ModelPicture{"bark", Image(2, 2, {90, 60, 30}).EncodePng()}));
+    _content.Folder.Write("out_hd/Map/Post/obj/post/bark.png", Image(8, 8, Color32{120, 80, 40, 255}).EncodePng());
+    _content.Folder.Write("out/Map/Post/Post.json",
+                          R"({"name": "Post", "chunk_size": 512, "chunks": [],
+                              "entities": [{"entity": 1, "glb": "Map/Post/obj/post.glb", "pos": [10, 0, -10]}]})");
+    const MapEntry post{.index = 8, .code = "Post", .name = "Post", .folder = "Post", .json = "Map/Post/Post.json"};
+    ASSERT_TRUE(_engine.Finish(Copied(_map.Load(post, {10, 0, 10}))));
+    ASSERT_EQ(_map.EntitiesPlaced(), 1);
+
+    std::vector<TexturePtr> shown;
+    for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>()) {
+        // The placed copy may wear a material of the look made from the model's own, which takes its picture.
+        for (const MaterialPtr& material : renderer->Materials)
+            shown.push_back(material->MainTexture());
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0]);
+    EXPECT_EQ(shown[0]->Width(), 8) << shown[0]->Name;
+    EXPECT_EQ(shown[0]->Name, "bark (HD)");
+    EXPECT_EQ(_map.Environment().Hd().HdTexturesApplied, 1) << "swapped once, on the template";
+}
+
 TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     ASSERT_TRUE(Load({256, 0, 256}));
     WalkTo({256, 0, 256});
