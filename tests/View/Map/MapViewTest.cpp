@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -538,17 +539,25 @@ TEST(MapSky, TheSkyAndTheCloudsComeAfterTheOpaqueSceneAndTestItsDepth) {
 
 TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
     TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}}})");
+    folder.Write(
+        "map_env.json",
+        R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}, "skyless": {"season": {"snow": true}}}})");
     MapEnvironment::DataFile = folder / "map_env.json";
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     MapMaterials materials;
-    for (const auto& [code, seasonal] : {std::pair("Snowy", true), std::pair("Plain", false)}) {
+    // The clock and the clouds come with the sky of a map of the seasons.
+    const std::tuple<const char*, bool, bool> maps[] = {
+        {"Snowy", true, true}, {"Plain", false, true}, {"Skyless", false, false}};
+    for (const auto& [code, clocked, sky] : maps) {
         MapEnvironment environment(materials);
-        environment.BeginMap(MapEntry{.code = code, .folder = code}, engine.GetScene().Create("root"));
+        const NodeHandle root = engine.GetScene().Create("root");
+        // The map view keeps its sky around the camera.
+        if (sky) root->CreateChild("Sky")->SetPosition({5, 0, 5});
+        environment.BeginMap(MapEntry{.code = code, .folder = code}, root);
         environment.Update(camera.Get());
-        EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
-        if (seasonal) {
+        EXPECT_EQ(bool(environment.CloudDome()), clocked) << code;
+        if (clocked) {
             // The whole sphere until a camera at its centre draws, then its dome; any other eye gets the sphere.
             const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();
             ASSERT_TRUE(clouds);
@@ -558,8 +567,8 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
             environment.CloudsSeenFrom(environment.CloudDome()->Position() + Vec3(0, -4, 0));
             EXPECT_EQ(clouds->SharedMesh, Primitives::Sphere()) << "a mirror's eye below the player's";
         }
-        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, seasonal) << code;
-        if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
+        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, clocked) << code;
+        if (clocked) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
         environment.Unload();
     }
     MapEnvironment::DataFile.clear();
@@ -582,7 +591,9 @@ TEST(MapSky, TheCloudsWearTheSeasonInForce) {
     } cases[] = {{Season::Winter, 1}, {Season::Summer, 0}};
     for (const auto& c : cases) {
         ZqSeasons::SetServerSeason(c.Server);
-        environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+        const NodeHandle root = engine.GetScene().Create("root");
+        root->CreateChild("Sky");
+        environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, root);
         environment.Update(camera.Get());
         ASSERT_TRUE(environment.CloudDome());
         const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();

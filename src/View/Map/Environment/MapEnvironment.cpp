@@ -173,7 +173,9 @@ void MapEnvironment::Update(const Camera* camera) {
     if (!_active || !Engine::Exists()) return;
     // Only the Improved look of a map that takes part in the seasons follows the clock; the others keep noon.
     const bool improved = ZqEnvironment::Improved();
-    _cycleOn = improved && _settings.Snow && ZqEnvironment::Options().dayNight;
+    // The clock and the clouds belong to the map's sky: a seasonal map without one has neither.
+    const bool seasonalSky = _settings.Snow && _sky;
+    _cycleOn = improved && seasonalSky && ZqEnvironment::Options().dayNight;
     float time = _cycleOn ? ZqDayNight::TimeOfDay() : 0.5f;
     if (_cycleOn && !ZqDayNight::TimeOverride) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
@@ -226,7 +228,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSunColor", {_state.LightColor.R * strength, _state.LightColor.G * strength,
                                      _state.LightColor.B * strength, 1});
     globals.SetFloat("_ZqShadowStrength", ZqEnvironment::Improved() ? ImprovedShadowStrength : ZqShadows::Strength);
-    Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    Clouds(camera, ZqEnvironment::Improved() && seasonalSky);
     if (ZqEnvironment::Improved()) {
         _water.Depth().Update(camera, _water.StillWater > 0, true);
         EnvProbe(camera, graphics.Lighting.Fog.Tint);
