@@ -862,6 +862,23 @@ TEST_F(MapViewTest, TheSkyAndTheFogFollowTheLookOnTheLoadedMap) {
 }
 
 // A broken environment file is said once in the console, and every map then has the defaults.
+TEST(MapEnvironment, TheFileIsReadOnceForTheWholeRun) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 900}}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+    EXPECT_EQ(environment.Settings().FogEnd, 900);
+    environment.Unload();
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 400}}}})");
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+    EXPECT_EQ(environment.Settings().FogEnd, 900) << "the next map reads what the first one read";
+    environment.Unload();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapEnvironment, ABrokenFileIsSaidAndGivesEveryMapTheDefaults) {
     TempDir folder;
     folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}, "fog": {"end": 900}})");

@@ -88,13 +88,28 @@ MapEnvEntry MapEnvEntry::From(const Json& entry) {
     return settings;
 }
 
+/// The environment file, read once for the process; a missing or broken one reads as an empty object.
+static const Json& EnvironmentFile(const Path& file) {
+    static std::map<Path, Json> read;
+    auto [at, added] = read.try_emplace(file, Json::Object());
+    if (!added) return at->second;
+    try {
+        if (ZqFs::Exists(file)) {
+            Json root = MiniJson::Parse(ZqFs::ReadAllText(file));
+            if (root.IsObject()) at->second = std::move(root);
+        }
+    } catch (const std::exception& error) {
+        Console::Warning("[zq] map_env.json: {0}", error.what());
+    }
+    return at->second;
+}
+
 void MapEnvironment::ReadSettings(const MapEntry& entry) {
     _settings = {};
     _entityMats.clear();
     const Path file = DataFile.empty() ? ZqPlatformPaths::DataDir() / "map_env.json" : DataFile;
     try {
-        if (!ZqFs::Exists(file)) return;
-        const Json all = MiniJson::Parse(ZqFs::ReadAllText(file));
+        const Json& all = EnvironmentFile(file);
         // Maps are listed by their folder, as the content lays them out; an entry without one has the defaults.
         if (const Json* maps = all.Obj("maps"); maps && !entry.folder.empty()) {
             if (const Json* own = maps->Obj(ToLower(entry.folder))) _settings = MapEnvEntry::From(*own);
