@@ -178,6 +178,16 @@ TEST_F(MapViewTest, APlacedObjectShowsTheHdPictureOfItsModel) {
     EXPECT_EQ(_map.Environment().Hd().HdTexturesApplied, 1) << "swapped once, on the template";
 }
 
+TEST_F(MapViewTest, CountsTheMapMaterialsThatTakeALibraryMaterial) {
+    _content.Folder.Write("out_hd/lib/rock.png", Image(4, 4, Color32{90, 90, 80, 255}).EncodePng());
+    _content.Folder.Write("material_map.json", R"({"library": {"rock": {"albedo": "lib/rock.png"}},
+                                                  "textures": {"Map/Small/tex/ground.png": {"material": "rock"}}})");
+    ASSERT_TRUE(Load({256, 0, 256}));
+    EXPECT_EQ(_map.ModernMaterials(), 2) << "the ground of each of the two chunks, and nothing else";
+    _map.Unload();
+    EXPECT_EQ(_map.ModernMaterials(), 0);
+}
+
 TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     ASSERT_TRUE(Load({256, 0, 256}));
     WalkTo({256, 0, 256});
