@@ -52,8 +52,10 @@ void MapChunks::PrepareChunk(Node& chunk) {
             const MapMaterialInfo* record = material ? _materials.MaterialInfo(material->Name) : nullptr;
             material = _materials.Convert(material, true, vertexColors);
             // A converted material is shared by every chunk that uses it: it takes the library's look once.
-            if (record && material && _libraryDone.insert(material->Id()).second)
-                ZqMaterialLib::Apply(*material, LibraryKey(*record));
+            if (record && material && _libraryDone.insert(material->Id()).second &&
+                ZqMaterialLib::Apply(*material, LibraryKey(*record))) {
+                ++ModernMaterials;
+            }
         }
         // The ground casts no shadow of its own (its light is baked), but takes those of what moves over it.
         renderer->Shadows = ShadowCasting::Off;

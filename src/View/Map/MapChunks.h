@@ -37,8 +37,14 @@ public:
     /// Forgets the colliders of a chunk that goes.
     static void ForgetColliders(Node& chunk);
 
+    /// Map materials of this map that took the textures of a library material.
+    int ModernMaterials = 0;
+
     /// Forgets which materials took the library's look; with the map's materials.
-    void End() { _libraryDone.clear(); }
+    void End() {
+        _libraryDone.clear();
+        ModernMaterials = 0;
+    }
 
 private:
     /// The material library's key of a record's first layer texture.

@@ -13,6 +13,7 @@
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/ZqShadows.h"
 #include "View/Map/MapGround.h"
+#include "View/Map/MapHd.h"
 
 namespace zq {
 namespace {
@@ -46,9 +47,15 @@ void MapEntities::End() {
     EntitiesPlaced = EntityInstances = InstancedBatches = Missing = 0;
 }
 
-Task<MapEntities::TemplatePtr> MapEntities::BuildTemplate(Task<NodeHandle> made) {
+Task<MapEntities::TemplatePtr> MapEntities::BuildTemplate(Task<NodeHandle> made, std::string glb,
+                                                          std::function<void(Node&, std::string_view)> hdSwap) {
     const NodeHandle go = co_await made;
     if (!go) co_return nullptr;
+    // The model came with grey stand-ins for the embedded pictures that have HD versions: the template takes the HD
+    // pictures before anything is copied from it.
+    co_await MapHd::PrefetchEntityHd(go, glb);
+    if (!go) co_return nullptr;
+    if (hdSwap) hdSwap(*go, glb);
     auto result = std::make_shared<Template>();
     result->Go = go;
     if (go->GetInChildren<Animation>(Search::All) || go->GetInChildren<SkinnedMeshRenderer>(Search::All)) {
@@ -69,7 +76,7 @@ Task<MapEntities::TemplatePtr> MapEntities::BuildTemplate(Task<NodeHandle> made)
 
 Task<MapEntities::TemplatePtr> MapEntities::TemplateOf(const std::string& glb) {
     auto& task = _templateTasks[ToLower(glb)];
-    if (!task) task = BuildTemplate(_cache.Instantiate(glb, _templates));
+    if (!task) task = BuildTemplate(_cache.Instantiate(glb, _templates), glb, HdSwap);
     return task;
 }
 

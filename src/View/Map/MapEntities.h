@@ -55,6 +55,9 @@ public:
     int Missing = 0;
     /// Called for every placed copy, so that the environment can dress it.
     std::function<void(const MapEntityInfo&, Node&)> Prepared;
+    /// Puts the HD pictures of a model's embedded images into a template once they are loaded, so that every copy
+    /// shows them.
+    std::function<void(Node&, std::string_view glb)> HdSwap;
 
     explicit MapEntities(GltfCache& cache) : _cache(cache) {}
 
@@ -74,7 +77,8 @@ public:
     void ForgetCell(int64_t key) { _batches.erase(key); }
 
 private:
-    static Task<TemplatePtr> BuildTemplate(Task<NodeHandle> made);
+    static Task<TemplatePtr> BuildTemplate(Task<NodeHandle> made, std::string glb,
+                                           std::function<void(Node&, std::string_view)> hdSwap);
 
     GltfCache& _cache;
     NodeHandle _templates;

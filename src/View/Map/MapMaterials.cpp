@@ -232,6 +232,8 @@ void MapMaterials::ApplyLayer(Material& material, std::string_view name) {
 TexturePtr MapMaterials::LayerTexture(std::string_view relative) {
     if (relative.empty() || !_entry || _entry->folder.empty()) return nullptr;
     const std::string full = "Map/" + _entry->folder + "/" + std::string(relative);
+    // The HD picture, read ahead with the chunk, stands in for the layer's own; it belongs to the HD textures.
+    if (TexturePtr hd = ZqMapTextures::Get(full)) return hd;
     const std::string key = ToLower(full);
     if (const auto known = _layerTex.find(key); known != _layerTex.end()) return known->second;
     TexturePtr texture;

@@ -35,6 +35,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
     _chunks.Water = &_environment->Water();
     _chunks.Remaster = &_environment->Remaster();
     _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
+    _entities.HdSwap = [this](Node& model, std::string_view glb) { _environment->Hd().ApplyHdTextures(model, glb); };
 }
 
 MapView::~MapView() {

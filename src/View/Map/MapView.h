@@ -73,6 +73,7 @@ public:
     int ChunksLoaded() const;
     int EntitiesPlaced() const { return _entities.EntitiesPlaced; }
     int EntityInstances() const { return _entities.EntityInstances; }
+    int ModernMaterials() const { return _chunks.ModernMaterials; }
     MapMaterials& Materials() { return _materials; }
     MapEntities& Entities() { return _entities; }
     MapEnvironment& Environment() { return *_environment; }

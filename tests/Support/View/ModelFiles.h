@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,20 @@ struct GroundPiece {
     std::function<float(float, float)> Height;
 };
 
+/// A picture kept inside a model, under its own name.
+struct ModelPicture {
+    std::string Name;
+    Bytes Png;
+};
+
 /// Writes models in the converter's axes: glTF x is server x and glTF z is minus server z.
 class ModelFileWriter {
 public:
-    /// A model of one node whose mesh has one primitive per piece, each with its own material.
+    /// A model of one node whose mesh has one primitive per piece, each with its own material; with a picture, every
+    /// material shows it.
     static Bytes Ground(const std::vector<GroundPiece>& pieces,
-                        const std::string& extras = R"({"normals_fixed": true})") {
+                        const std::string& extras = R"({"normals_fixed": true})",
+                        const std::optional<ModelPicture>& picture = std::nullopt) {
         ModelFileWriter out;
         Json primitives = Json::Array();
         Json materials = Json::Array();
@@ -68,25 +77,38 @@ public:
                                                                       {"TEXCOORD_1", first + 3}})},
                                          {"indices", first + 4},
                                          {"material", materials.Size()}}));
-            materials.Add(Json::Object({{"name", piece.Material}}));
+            Json material = Json::Object({{"name", piece.Material}});
+            if (picture) {
+                material.Set("pbrMetallicRoughness",
+                             Json::Object({{"baseColorTexture", Json::Object({{"index", 0}})}}));
+            }
+            materials.Add(material);
         }
-        const std::string members =
-            R"("scenes": [{"nodes": [0]}], "scene": 0, "nodes": [{"name": "ground", "mesh": 0}],)"
-            R"("extras": )" +
-            extras + R"(, "meshes": [{"primitives": )" + MiniJson::Write(primitives) + R"(}], "materials": )" +
-            MiniJson::Write(materials);
+        std::string members = R"("scenes": [{"nodes": [0]}], "scene": 0, "nodes": [{"name": "ground", "mesh": 0}],)"
+                              R"("extras": )" +
+                              extras + R"(, "meshes": [{"primitives": )" + MiniJson::Write(primitives) +
+                              R"(}], "materials": )" + MiniJson::Write(materials);
+        if (picture) {
+            out.View(picture->Png);
+            members +=
+                R"(, "textures": [{"source": 0}], "images": [)" +
+                MiniJson::Write(Json::Object(
+                    {{"name", picture->Name}, {"bufferView", out._views.Size() - 1}, {"mimeType", "image/png"}})) +
+                "]";
+        }
         return out.Pack(members);
     }
 
-    /// A box of the given server size standing on its origin, of one material.
-    static Bytes Box(float width, float height, const std::string& material = "stone") {
+    /// A box of the given server size standing on its origin, of one material, which may show a picture.
+    static Bytes Box(float width, float height, const std::string& material = "stone",
+                     const std::optional<ModelPicture>& picture = std::nullopt) {
         return Ground({{.Material = material,
                         .MinX = -width / 2,
                         .MinZ = -width / 2,
                         .Size = width,
                         .Steps = 1,
                         .Height = [height](float, float) { return height; }}},
-                      "{}");
+                      "{}", picture);
     }
 
     /// A bare node that a clip of that name and length moves up and down.
@@ -116,6 +138,13 @@ public:
     }
 
 private:
+    void View(const Bytes& bytes) {
+        const size_t offset = _data.Size();
+        _data.Append(bytes);
+        _views.Add(Json::Object({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", _data.Size() - offset}}));
+        _data.Fill((4 - _data.Size() % 4) % 4);
+    }
+
     template <class T>
     void Accessor(const std::string& type, const std::vector<T>& values, int componentType, bool bounds = false) {
         const size_t width = type == "SCALAR" ? 1 : size_t(type.back() - '0');

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Base/ScopeExit.h"
 #include "Engine/Render/Shader.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Map/MapMaterials.h"
 
 namespace zq {
@@ -118,6 +121,19 @@ TEST_F(MapMaterialsTest, RemembersALayerTextureThatIsMissingAndStaysInsideTheRoo
     EXPECT_EQ(_materials.LayerTexture("tex/none.png"), nullptr) << "a miss holds until the map goes";
     _folder.Write("secret.png", std::string_view("x"));
     EXPECT_EQ(_materials.LayerTexture("../../../secret.png"), nullptr);
+}
+
+TEST_F(MapMaterialsTest, ALayerTakesItsHdPictureWhenTheHdTreeHasOne) {
+    HeadlessEngine engine;
+    _folder.Write("out/Map/T/tex/a.png", Image(2, 2, Color32{90, 60, 30, 255}).EncodePng());
+    _folder.Write("out_hd/Map/T/tex/a.png", Image(8, 8, Color32{120, 80, 40, 255}).EncodePng());
+    const ScopeExit released([] { ZqMapTextures::ReleaseAll(); });
+    ASSERT_TRUE(ZqMapTextures::Active());
+    const TexturePtr layer = _materials.LayerTexture("tex/a.png");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->Width(), 8);
+    const MaterialPtr two = _materials.Convert(Source("add"), true, false);
+    EXPECT_EQ(two->GetTexture("_Tex1"), layer) << "the second layer draws the HD picture too";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,43 @@ TEST_F(MapViewTest, MeasuresTheDepthOfTheWaterAndItsShore) {
     const Vec3 dry = ZqCoords::ToVantor(400, 0, 100);
     EXPECT_EQ(water.Depth().At({dry.x, dry.z}), Vec2(0));
     EXPECT_TRUE(water.Depth().Texture());
+}
+
+TEST_F(MapViewTest, APlacedObjectShowsTheHdPictureOfItsModel) {
+    // The model keeps a small picture of its own, and the HD tree a larger one for it: the loader hands the model a
+    // grey stand-in, which every copy would show unless the template takes the HD picture.
+    _content.Folder.Write(
+        "out/Map/Post/obj/post.glb",
+        ModelFileWriter::Box(4, 3, "wood", ModelPicture{"bark", Image(2, 2, {90, 60, 30}).EncodePng()}));
+    _content.Folder.Write("out_hd/Map/Post/obj/post/bark.png", Image(8, 8, Color32{120, 80, 40, 255}).EncodePng());
+    _content.Folder.Write("out/Map/Post/Post.json",
+                          R"({"name": "Post", "chunk_size": 512, "chunks": [],
+                              "entities": [{"entity": 1, "glb": "Map/Post/obj/post.glb", "pos": [10, 0, -10]}]})");
+    const MapEntry post{.index = 8, .code = "Post", .name = "Post", .folder = "Post", .json = "Map/Post/Post.json"};
+    ASSERT_TRUE(_engine.Finish(Copied(_map.Load(post, {10, 0, 10}))));
+    ASSERT_EQ(_map.EntitiesPlaced(), 1);
+
+    std::vector<TexturePtr> shown;
+    for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>()) {
+        // The placed copy may wear a material of the look made from the model's own, which takes its picture.
+        for (const MaterialPtr& material : renderer->Materials)
+            shown.push_back(material->MainTexture());
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0]);
+    EXPECT_EQ(shown[0]->Width(), 8) << shown[0]->Name;
+    EXPECT_EQ(shown[0]->Name, "bark (HD)");
+    EXPECT_EQ(_map.Environment().Hd().HdTexturesApplied, 1) << "swapped once, on the template";
+}
+
+TEST_F(MapViewTest, CountsTheMapMaterialsThatTakeALibraryMaterial) {
+    _content.Folder.Write("out_hd/lib/rock.png", Image(4, 4, Color32{90, 90, 80, 255}).EncodePng());
+    _content.Folder.Write("material_map.json", R"({"library": {"rock": {"albedo": "lib/rock.png"}},
+                                                  "textures": {"Map/Small/tex/ground.png": {"material": "rock"}}})");
+    ASSERT_TRUE(Load({256, 0, 256}));
+    EXPECT_EQ(_map.ModernMaterials(), 2) << "the ground of each of the two chunks, and nothing else";
+    _map.Unload();
+    EXPECT_EQ(_map.ModernMaterials(), 0);
 }
 
 TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
@@ -511,17 +549,25 @@ TEST(MapSky, TheSkyAndTheCloudsComeAfterTheOpaqueSceneAndTestItsDepth) {
 
 TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
     TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}}})");
+    folder.Write(
+        "map_env.json",
+        R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}, "skyless": {"season": {"snow": true}}}})");
     MapEnvironment::DataFile = folder / "map_env.json";
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     MapMaterials materials;
-    for (const auto& [code, seasonal] : {std::pair("Snowy", true), std::pair("Plain", false)}) {
+    // The clock and the clouds come with the sky of a map of the seasons.
+    const std::tuple<const char*, bool, bool> maps[] = {
+        {"Snowy", true, true}, {"Plain", false, true}, {"Skyless", false, false}};
+    for (const auto& [code, clocked, sky] : maps) {
         MapEnvironment environment(materials);
-        environment.BeginMap(MapEntry{.code = code, .folder = code}, engine.GetScene().Create("root"));
+        const NodeHandle root = engine.GetScene().Create("root");
+        // The map view keeps its sky around the camera.
+        if (sky) root->CreateChild("Sky")->SetPosition({5, 0, 5});
+        environment.BeginMap(MapEntry{.code = code, .folder = code}, root);
         environment.Update(camera.Get());
-        EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
-        if (seasonal) {
+        EXPECT_EQ(bool(environment.CloudDome()), clocked) << code;
+        if (clocked) {
             // The whole sphere until a camera at its centre draws, then its dome; any other eye gets the sphere.
             const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();
             ASSERT_TRUE(clouds);
@@ -531,8 +577,8 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
             environment.CloudsSeenFrom(environment.CloudDome()->Position() + Vec3(0, -4, 0));
             EXPECT_EQ(clouds->SharedMesh, Primitives::Sphere()) << "a mirror's eye below the player's";
         }
-        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, seasonal) << code;
-        if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
+        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, clocked) << code;
+        if (clocked) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
         environment.Unload();
     }
     MapEnvironment::DataFile.clear();
@@ -555,7 +601,9 @@ TEST(MapSky, TheCloudsWearTheSeasonInForce) {
     } cases[] = {{Season::Winter, 1}, {Season::Summer, 0}};
     for (const auto& c : cases) {
         ZqSeasons::SetServerSeason(c.Server);
-        environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+        const NodeHandle root = engine.GetScene().Create("root");
+        root->CreateChild("Sky");
+        environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, root);
         environment.Update(camera.Get());
         ASSERT_TRUE(environment.CloudDome());
         const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();
@@ -833,6 +881,23 @@ TEST_F(MapViewTest, TheSkyAndTheFogFollowTheLookOnTheLoadedMap) {
 }
 
 // A broken environment file is said once in the console, and every map then has the defaults.
+TEST(MapEnvironment, TheFileIsReadOnceForTheWholeRun) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 900}}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+    EXPECT_EQ(environment.Settings().FogEnd, 900);
+    environment.Unload();
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 400}}}})");
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
+    EXPECT_EQ(environment.Settings().FogEnd, 900) << "the next map reads what the first one read";
+    environment.Unload();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapEnvironment, ABrokenFileIsSaidAndGivesEveryMapTheDefaults) {
     TempDir folder;
     folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}, "fog": {"end": 900}})");

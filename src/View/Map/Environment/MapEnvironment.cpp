@@ -88,13 +88,28 @@ MapEnvEntry MapEnvEntry::From(const Json& entry) {
     return settings;
 }
 
+/// The environment file, read once for the process; a missing or broken one reads as an empty object.
+static const Json& EnvironmentFile(const Path& file) {
+    static std::map<Path, Json> read;
+    auto [at, added] = read.try_emplace(file, Json::Object());
+    if (!added) return at->second;
+    try {
+        if (ZqFs::Exists(file)) {
+            Json root = MiniJson::Parse(ZqFs::ReadAllText(file));
+            if (root.IsObject()) at->second = std::move(root);
+        }
+    } catch (const std::exception& error) {
+        Console::Warning("[zq] map_env.json: {0}", error.what());
+    }
+    return at->second;
+}
+
 void MapEnvironment::ReadSettings(const MapEntry& entry) {
     _settings = {};
     _entityMats.clear();
     const Path file = DataFile.empty() ? ZqPlatformPaths::DataDir() / "map_env.json" : DataFile;
     try {
-        if (!ZqFs::Exists(file)) return;
-        const Json all = MiniJson::Parse(ZqFs::ReadAllText(file));
+        const Json& all = EnvironmentFile(file);
         // Maps are listed by their folder, as the content lays them out; an entry without one has the defaults.
         if (const Json* maps = all.Obj("maps"); maps && !entry.folder.empty()) {
             if (const Json* own = maps->Obj(ToLower(entry.folder))) _settings = MapEnvEntry::From(*own);
@@ -173,7 +188,9 @@ void MapEnvironment::Update(const Camera* camera) {
     if (!_active || !Engine::Exists()) return;
     // Only the Improved look of a map that takes part in the seasons follows the clock; the others keep noon.
     const bool improved = ZqEnvironment::Improved();
-    _cycleOn = improved && _settings.Snow && ZqEnvironment::Options().dayNight;
+    // The clock and the clouds belong to the map's sky: a seasonal map without one has neither.
+    const bool seasonalSky = _settings.Snow && _sky;
+    _cycleOn = improved && seasonalSky && ZqEnvironment::Options().dayNight;
     float time = _cycleOn ? ZqDayNight::TimeOfDay() : 0.5f;
     if (_cycleOn && !ZqDayNight::TimeOverride) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
@@ -226,7 +243,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSunColor", {_state.LightColor.R * strength, _state.LightColor.G * strength,
                                      _state.LightColor.B * strength, 1});
     globals.SetFloat("_ZqShadowStrength", ZqEnvironment::Improved() ? ImprovedShadowStrength : ZqShadows::Strength);
-    Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    Clouds(camera, ZqEnvironment::Improved() && seasonalSky);
     if (ZqEnvironment::Improved()) {
         _water.Depth().Update(camera, _water.StillWater > 0, true);
         EnvProbe(camera, graphics.Lighting.Fog.Tint);
