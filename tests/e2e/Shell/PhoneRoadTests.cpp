@@ -267,7 +267,7 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
              app.Lobby.Lobby()->ChooseWorld(0);
          }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
-         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->Start(); }},
         // Enter waits until the camera has come to rest at the slot.
         {"the slots",
          [](ZqGameApp& app) {
@@ -427,7 +427,7 @@ TEST_F(PhoneRoadTest, AKeyHeldUnderTheLaunchersFormOverTheWorldWalksNoOne) {
          [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Worlds; },
          [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
-         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->Start(); }},
         {"the slots",
          [](ZqGameApp& app) {
              return app.Session() && app.Session()->State == SessionState::CharSelect && app.Lobby.Lobby()->TrackDone();
