@@ -298,16 +298,19 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
              EXPECT_EQ(app.App.Config.AssetsRoot, Content() / "Assets" / "out") << "the game reads what it downloaded";
          }},
     };
+    const ConsoleCapture console;
     first.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
     ASSERT_EQ(first.Failure, "") << first.Log.Text();
     EXPECT_EQ(first.ExitCode, 0);
     EXPECT_TRUE(first.Log.Has("in world: Erin serial")) << first.Log.Text();
-    EXPECT_TRUE(first.Log.Has("bug reports from the game: on (")) << "the launcher's sign-in brings the tester token";
+    EXPECT_TRUE(console.Has("[zq] bug reports from the game: on ("))
+        << "the launcher's sign-in brings the tester token";
     // Neither the typed password nor the sign-in token reaches a log or a file of the client's own, and the
     // settings are for their owner's eyes only.
     ASSERT_EQ(token.size(), 43u);
     EXPECT_FALSE(first.Log.Has("secret1"));
     EXPECT_FALSE(first.Log.Has(token));
+    EXPECT_FALSE(console.Has(token) || console.Has("secret1")) << "nor the console";
     int settingsFiles = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(_home.Root())) {
         if (!entry.is_regular_file() || Files::IsInside(Content(), entry.path())) continue;
