@@ -2,6 +2,7 @@
 // the driver's decisions in the zone: potions, the way back, targets, boxes and the saved choices per character.
 #include <cmath>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -12,6 +13,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Services/ZqMachineId.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Common/AttackResult.h"
 #include "Net/Session/ZqSession.h"
@@ -162,9 +164,13 @@ TEST_F(AutofarmFeatureTest, AStartIsRefusedWithItsReasonAndNothingGoesOut) {
     EXPECT_EQ(zone->Id, ZoneId);
     EXPECT_EQ(SentOf(Start), 0);
 
+    ZqMachineId::ResetForTests();
+    Settings::Current().DeleteKey("zq.install.id");
     ASSERT_TRUE(Farm().RequestAutofarmStart());
     EXPECT_EQ(SentOf(Start), 1);
     EXPECT_EQ(SentOf(Machine), 1) << "the machine identity goes before the first start";
+    EXPECT_THAT(Settings::Current().GetString("zq.install.id"), testing::MatchesRegex("[0-9a-f]{32}"))
+        << "a machine without identifiers of its own is known by its installation, kept with the settings";
     EXPECT_FALSE(Farm().RequestAutofarmStart());
     EXPECT_EQ(LastSaid(), "Starting");
     EXPECT_EQ(SentOf(Start), 1);

@@ -18,6 +18,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Settings.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
 
@@ -45,6 +46,8 @@ AutofarmFeature::AutofarmFeature(LoginContext& context, CastEntry& cast, ItemUse
       _af([&clock = context.App.Clock] { return double(clock.Real); }),
       _farmSfs([&clock = context.App.Clock] { return double(clock.Real); }) {
     AppContext& app = context.App;
+    // The machine's digest falls back on an identifier of this installation, kept with the player's settings.
+    ZqMachineId::KeepInstallIdIn(Settings::Current());
     context.Wiring += app.Router.Add(ZoneRank::Autofarm, this, &AutofarmFeature::OnAutofarmPacket);
     context.Wiring += app.Frame.Add(TickRank::Autofarm, "autofarm", [this] { TickAutofarm(); });
     context.Wiring += app.Life.MapEntry.Connect([this](const BaseInfo&) { AutofarmOnEnterMap(); });

@@ -10,8 +10,7 @@
 namespace zq {
 
 FrameClock::FrameClock(ZqGameApp& app) : _app(app) {
-    // Slow frames are reported into the game's log, the first at once.
-    ZqProf::ResetReports();
+    // Slow frames are reported into the game's log.
     ZqProf::Log = [&log = app.App.Log](const std::string& text) { log.Info("prof", "{0}", text); };
 }
 

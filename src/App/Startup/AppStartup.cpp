@@ -13,6 +13,7 @@
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/WarmupLink.h"
 #include "App/Startup/ZqHdTextures.h"
+#include "Base/Console.h"
 #include "Game/Feedback/ZqBugLink.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Services/ZqDirectStart.h"
@@ -29,7 +30,7 @@ void AppStartup::Start() {
     if (Instance && Instance != &_app) return;  // a second controller touches nothing of the first
     if (_app.Launcher.Offer([this] { Start(); })) return;
     Instance = &_app;
-    _app.App.Log.Info("app", "bug reports from the game: {0}", ZqBugLink::Current().Describe());
+    Console::Info("[zq] bug reports from the game: {0}", ZqBugLink::Current().Describe());
     _awakeMs = ZqProf::NowMs();
     ZqProf::SetMainThread();
     _app.App.Password = _app.App.Config.Password;

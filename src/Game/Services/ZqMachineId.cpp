@@ -17,6 +17,15 @@ constexpr size_t InstallIdBytes = 16;
 constexpr size_t ShortBytes = 3;
 
 std::optional<Sha256Digest> Cached;
+std::optional<std::string> KnownInstallId;
+
+std::optional<std::string> StoredInstallId() {
+    try {
+        return LoadInstallId ? LoadInstallId() : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -58,14 +67,34 @@ std::vector<std::string> ReadSources() {
 }
 
 std::string InstallId() {
-    Settings& settings = Settings::Current();
-    std::string id = settings.GetString(InstallIdKey);
+    if (KnownInstallId) return *KnownInstallId;
+    std::string id = StoredInstallId().value_or("");
     if (id.empty()) {
         id = ToHex(SecureRandomBytes(InstallIdBytes));
+        try {
+            if (SaveInstallId) SaveInstallId(id);
+        } catch (const std::exception&) {
+            // The identifier still holds for this run; the next one makes another.
+        }
+    }
+    KnownInstallId = id;
+    return id;
+}
+
+void KeepInstallIdIn(Settings& settings) {
+    LoadInstallId = [&settings]() -> std::optional<std::string> {
+        std::string id = settings.GetString(InstallIdKey);
+        return id.empty() ? std::nullopt : std::optional(std::move(id));
+    };
+    SaveInstallId = [&settings](const std::string& id) {
         settings.SetString(InstallIdKey, id);
         settings.Flush();
-    }
-    return id;
+    };
+}
+
+void ResetForTests() {
+    Cached.reset();
+    KnownInstallId.reset();
 }
 
 }  // namespace zq::ZqMachineId

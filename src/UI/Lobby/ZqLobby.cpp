@@ -281,7 +281,9 @@ void ZqLobby::Keys() {
             if (esc) Quit();
             break;
         case Page::Select:
-            if (enter && _tracks.TrackDone()) ClickEnter();
+            // The camera flies to the slots first; the buttons are there for a player who does not wait.
+            if (!_tracks.TrackDone()) break;
+            if (enter) ClickEnter();
             if (keys->WasPressed(Key::Left)) MoveSlot(-1);
             if (keys->WasPressed(Key::Right)) MoveSlot(1);
             if (esc) Quit();
@@ -289,10 +291,6 @@ void ZqLobby::Keys() {
             break;
         case Page::Create:
             if (enter && !_name->Text().empty()) CreateOk();
-            break;
-        case Page::Menu:
-            if (enter) Start();
-            if (esc) Quit();
             break;
         case Page::Credits:
             if (esc || keys->WasPressed(Key::Space)) Go(Page::Menu);

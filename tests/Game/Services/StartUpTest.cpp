@@ -88,13 +88,30 @@ Sha256Digest FreshDigest() {
     return ZqMachineId::Digest();
 }
 
-TEST(MachineId, FollowsTheStoredInstallId) {
+TEST(MachineId, KeepsOneInstallIdForTheRunAndStoresItOnce) {
     const ScopedPlatform platform;
+    ZqMachineId::ResetForTests();
+    ZqMachineId::KeepInstallIdIn(Settings::Current());
     const Sha256Digest first = FreshDigest();
-    EXPECT_THAT(Settings::Current().GetString("zq.install.id"), testing::MatchesRegex("[0-9a-f]{32}"));
-    EXPECT_EQ(FreshDigest(), first);
+    const std::string stored = Settings::Current().GetString("zq.install.id");
+    EXPECT_THAT(stored, testing::MatchesRegex("[0-9a-f]{32}"));
     Settings::Current().DeleteKey("zq.install.id");
-    EXPECT_NE(FreshDigest(), first);
+    EXPECT_EQ(FreshDigest(), first) << "the identifier holds for the whole run";
+    EXPECT_FALSE(Settings::Current().HasKey("zq.install.id")) << "and is written once, when it is made";
+
+    // The next run reads it back; a store that has none, or fails, gets a new one.
+    Settings::Current().SetString("zq.install.id", stored);
+    ZqMachineId::ResetForTests();
+    EXPECT_EQ(FreshDigest(), first);
+    ZqMachineId::LoadInstallId = []() -> std::optional<std::string> { throw std::runtime_error("unreadable"); };
+    ZqMachineId::SaveInstallId = [](const std::string&) { throw std::runtime_error("unwritable"); };
+    ZqMachineId::ResetForTests();
+    const Sha256Digest fresh = FreshDigest();
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(FreshDigest(), fresh) << "an identifier that could not be stored still holds for this run";
+    ZqMachineId::LoadInstallId = nullptr;
+    ZqMachineId::SaveInstallId = nullptr;
+    ZqMachineId::ResetForTests();
 }
 
 TEST(MachineId, PrefersWhatTheSystemTells) {

@@ -148,6 +148,50 @@ TEST_F(LobbyTest, ThePhonesBackKeyAsksToQuitAndThenCancelsTheQuestion) {
     _host.Input = nullptr;
 }
 
+TEST(LobbyKeys, TheMenuIsLeftByItsButtonsAndTheSelectPageTakesKeysOnceTheCameraRests) {
+    UiFixture ui;
+    TempDir data;
+    // Either idle track leads to a flight of its own towards the slots.
+    const std::vector<TrackKey> flight = {{0, {0, 0, 0}}, {60, {10, 0, 0}}};
+    data.Write("Map/lobby/lobby.cam",
+               TrackFile(2).Track("c_01_01", 1, 1).Node({}, flight).Track("c_05_01", 1, 1).Node({}, flight).Take());
+    FakeLobbyHost host;
+    host.DataRoot = data.Root();
+    InputSystem keys;
+    host.Input = &keys;
+    ZqLobby lobby{host, *ui.Ui};
+    const auto press = [&](Key key) {
+        keys.TapKey(key);
+        keys.Settle();
+        lobby.Update();
+        keys.Settle();
+    };
+    host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
+    host.Session->State = SessionState::CharSelect;
+    lobby.Update();
+    ASSERT_EQ(lobby.Current, ZqLobby::Page::Menu);
+    press(Key::Return);
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Menu) << "Enter has no meaning on the menu";
+    press(Key::Escape);
+    EXPECT_FALSE(lobby.BoxOpen()) << "nor has Esc";
+
+    lobby.Start();
+    ASSERT_EQ(lobby.Current, ZqLobby::Page::Select);
+    ASSERT_FALSE(lobby.TrackDone());
+    press(Key::Escape);
+    EXPECT_FALSE(lobby.BoxOpen()) << "no quit question while the camera flies";
+    press(Key::C);
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Select) << "no creation either";
+
+    for (int second = 0; second < 30 && !lobby.TrackDone(); ++second) {
+        host.Clock += 1;
+        lobby.Update();
+    }
+    ASSERT_TRUE(lobby.TrackDone());
+    press(Key::Escape);
+    EXPECT_TRUE(lobby.BoxOpen()) << "at rest, Esc asks whether to quit";
+}
+
 }  // namespace
 }  // namespace zq
 

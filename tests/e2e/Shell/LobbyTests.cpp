@@ -190,7 +190,7 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              keys.TapKey(Key::Space);
          }},
         {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
-         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
         // Enter waits until the camera has come to rest at the slot, where the character stands and breathes.
         {"the slots",
@@ -267,7 +267,7 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
         {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
-         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); }},
         {"the select page at rest, its character standing",
          [](ZqGameApp& app) {
              return On(app, Page::Select) && LobbyOf(app).TrackDone() && LobbyOf(app).LobbyModels() >= 1;
@@ -414,7 +414,7 @@ TEST_F(LobbyTest, ARefusedNameSaysWhyItWasRefused) {
                          keys.TapKey(Key::Escape);
                      }});
     steps.push_back({"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
-                     [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }});
+                     [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); }});
     steps.push_back({"the select page",
                      [](ZqGameApp& app) { return On(app, Page::Select) && LobbyOf(app).TrackDone(); },
                      [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::C); }});
@@ -786,7 +786,7 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
         {"the login page after the logout", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
         {"the world list again", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
         {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
-         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); }},
         {"the select page at rest",
          [](ZqGameApp& app) {
              // The loading screen of the lobby's scene may still be lifting on a busy machine: it takes the click.

@@ -267,7 +267,7 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
              app.Lobby.Lobby()->ChooseWorld(0);
          }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
-         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->Start(); }},
         // Enter waits until the camera has come to rest at the slot.
         {"the slots",
          [](ZqGameApp& app) {
@@ -298,16 +298,19 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
              EXPECT_EQ(app.App.Config.AssetsRoot, Content() / "Assets" / "out") << "the game reads what it downloaded";
          }},
     };
+    const ConsoleCapture console;
     first.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
     ASSERT_EQ(first.Failure, "") << first.Log.Text();
     EXPECT_EQ(first.ExitCode, 0);
     EXPECT_TRUE(first.Log.Has("in world: Erin serial")) << first.Log.Text();
-    EXPECT_TRUE(first.Log.Has("bug reports from the game: on (")) << "the launcher's sign-in brings the tester token";
+    EXPECT_TRUE(console.Has("[zq] bug reports from the game: on ("))
+        << "the launcher's sign-in brings the tester token";
     // Neither the typed password nor the sign-in token reaches a log or a file of the client's own, and the
     // settings are for their owner's eyes only.
     ASSERT_EQ(token.size(), 43u);
     EXPECT_FALSE(first.Log.Has("secret1"));
     EXPECT_FALSE(first.Log.Has(token));
+    EXPECT_FALSE(console.Has(token) || console.Has("secret1")) << "nor the console";
     int settingsFiles = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(_home.Root())) {
         if (!entry.is_regular_file() || Files::IsInside(Content(), entry.path())) continue;
@@ -427,7 +430,7 @@ TEST_F(PhoneRoadTest, AKeyHeldUnderTheLaunchersFormOverTheWorldWalksNoOne) {
          [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Worlds; },
          [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
-         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->Start(); }},
         {"the slots",
          [](ZqGameApp& app) {
              return app.Session() && app.Session()->State == SessionState::CharSelect && app.Lobby.Lobby()->TrackDone();
