@@ -10,7 +10,8 @@
 namespace zq {
 
 FrameClock::FrameClock(ZqGameApp& app) : _app(app) {
-    // Slow frames are reported into the game's log.
+    // Slow frames are reported into the game's log, the first at once.
+    ZqProf::ResetReports();
     ZqProf::Log = [&log = app.App.Log](const std::string& text) { log.Info("prof", "{0}", text); };
 }
 

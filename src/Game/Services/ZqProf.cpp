@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,16 @@ struct Sums {
 
 TextMap<Sums> Scopes;
 std::atomic<std::thread::id> MainThread;
+
+/// The slow frames since the last report, which the next one stands for.
+struct Unreported {
+    int Count = 0;
+    float WorstMs = 0;
+    std::string Report;
+};
+
+Unreported Waiting;
+double LastReportAt = -std::numeric_limits<double>::infinity();
 
 bool Recording() {
     const std::thread::id main = MainThread;
@@ -90,8 +101,27 @@ void Add(std::string_view name, double ms) {
 }
 
 void EndFrame(float frameMs, std::string_view context) {
-    // The text is built only for a slow frame.
-    if (frameMs >= SlowFrameMs && Log) Log(SlowFrameReport(frameMs, context));
+    EndFrame(frameMs, context, NowMs());
+}
+
+void EndFrame(float frameMs, std::string_view context, double nowMs) {
+    if (frameMs >= SlowFrameMs && Log) {
+        // The text is built only for a frame slower than the others waiting, since only the slowest is reported.
+        if (++Waiting.Count == 1 || frameMs > Waiting.WorstMs) {
+            Waiting.WorstMs = frameMs;
+            Waiting.Report = SlowFrameReport(frameMs, context);
+        }
+    }
+    if (Waiting.Count > 0 && Log && nowMs - LastReportAt >= ReportEveryMs) {
+        std::string report = std::move(Waiting.Report);
+        if (Waiting.Count > 1) {
+            report += Format("; {0} slow frames in {1:0.0} s, the slowest shown", Waiting.Count,
+                             (nowMs - LastReportAt) / 1000);
+        }
+        Waiting = {};
+        LastReportAt = nowMs;
+        Log(report);
+    }
     for (auto& [name, sums] : Scopes) {
         sums.Total.Add(std::exchange(sums.Frame, {}));
     }
@@ -103,6 +133,11 @@ std::string Totals(int top) {
         text += Format("{0} {1:0} ms/{2} (max {3:0}); ", name, acc.Ms, acc.N, acc.Max);
     }
     return text;
+}
+
+void ResetReports() {
+    Waiting = {};
+    LastReportAt = -std::numeric_limits<double>::infinity();
 }
 
 void ResetTotals() {

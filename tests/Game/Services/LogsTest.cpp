@@ -80,6 +80,7 @@ protected:
     Profiler() {
         ZqProf::EndFrame(0, "");
         ZqProf::ResetTotals();
+        ZqProf::ResetReports();
         ZqProf::Log = [this](const std::string& report) { _reports.push_back(report); };
     }
     ~Profiler() override { ZqProf::Log = nullptr; }
@@ -89,26 +90,36 @@ protected:
 
 TEST_F(Profiler, ReportsSlowFramesAndAddsUpAll) {
     ZqProf::Add("a", 10);
-    ZqProf::EndFrame(49.9f, "");
+    ZqProf::EndFrame(49.9f, "", 0);
     ZqProf::Add("b", 5);
     ZqProf::Add("a", 12);
     ZqProf::Add("a", 18);
-    ZqProf::EndFrame(50, "InWorld");
-    ZqProf::EndFrame(80, "");
+    ZqProf::EndFrame(50, "InWorld", 100);
+    ZqProf::EndFrame(80, "", 1100);
     EXPECT_THAT(_reports, testing::ElementsAre("slow frame 50 ms (InWorld): a 30.0/2 b 5.0/1",
                                                "slow frame 80 ms: (no scope: engine / GPU / shader compile)"));
     EXPECT_EQ(ZqProf::Totals(1), "a 40 ms/3 (max 18); ");
 }
 
-TEST_F(Profiler, ReportsEverySlowFrameOfARunWithItsOwnScopes) {
+TEST_F(Profiler, ReportsAtMostOnceASecondTheSlowestFrameWithTheirCount) {
     // A device whose every frame is slow, with one hitch among them.
     const float frames[] = {60, 70, 250, 65};
+    double now = 0;
     for (const float ms : frames) {
         ZqProf::Add(ms > 100 ? "probe" : "draw", ms - 5);
-        ZqProf::EndFrame(ms, "");
+        ZqProf::EndFrame(ms, "", now += 300);
     }
-    EXPECT_THAT(_reports, testing::ElementsAre("slow frame 60 ms: draw 55.0/1", "slow frame 70 ms: draw 65.0/1",
-                                               "slow frame 250 ms: probe 245.0/1", "slow frame 65 ms: draw 60.0/1"));
+    ASSERT_THAT(_reports, testing::ElementsAre("slow frame 60 ms: draw 55.0/1"))
+        << "the first at once, the rest wait for the second to end";
+    ZqProf::EndFrame(20, "", now += 300);
+    EXPECT_THAT(_reports, testing::ElementsAre("slow frame 60 ms: draw 55.0/1",
+                                               "slow frame 250 ms: probe 245.0/1; 3 slow frames in 1.2 s, "
+                                               "the slowest shown"))
+        << "the first frame of the next second sends what waited";
+    ZqProf::EndFrame(10, "", now += 5000);
+    ZqProf::EndFrame(55, "", now += 16);
+    EXPECT_EQ(_reports.size(), 3u) << "after a quiet second the next slow frame is reported at once";
+    EXPECT_EQ(_reports.back(), "slow frame 55 ms: (no scope: engine / GPU / shader compile)");
 }
 
 TEST_F(Profiler, RecordsOnlyTheMainThread) {
