@@ -1,8 +1,15 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "Tours/Peer/ZqPeerBot.h"
 
 namespace zq {
+
+void PrintTo(const ZqPeerBot::Errand& errand, std::ostream* out) {
+    *out << "{" << errand.Seller << ": " << errand.Item << " / " << errand.Division << "}";
+}
+
 namespace {
 
 using Answer = ZqPeerBot::Answer;
