@@ -30,6 +30,8 @@ constexpr uint8_t AroundType = 1, WhisperType = 2, PartyType = 3;
 /// How long a step of an errand may wait for its answer before it is begun again; a broker's dialog that did not
 /// open is asked for again after a shorter wait, as a click that met a passer-by leads nowhere.
 constexpr double StepPatience = 20, TalkPatience = 8;
+/// How long a search that did not find the listing waits before it asks again.
+constexpr double SearchAgainAfter = 2;
 /// The spacing of searches that the broker asks for, in milliseconds.
 constexpr int64_t SearchSpacingMs = 600;
 
@@ -181,6 +183,7 @@ void ZqPeerBot::Buy(ZqGameApp& app, SessionScope& login) {
         }
         case Step::Browsing: {
             if (!windows || !windows->BuyOpen() || !lots.Options || lots.Busy) return;
+            if (_searched && now - _stepSince < SearchAgainAfter) return;
             if (auction.NowMs() - lots.LastResultMs < SearchSpacingMs) return;
             const auto& texts = ZqAuction::DivisionTexts;
             const auto named = std::ranges::find_if(
@@ -213,7 +216,8 @@ void ZqPeerBot::Buy(ZqGameApp& app, SessionScope& login) {
                 GoTo(Step::Confirming, now);
                 return;
             }
-            // Not there yet: the listing may have come after this answer, so the broker is asked again.
+            // Not there yet: the listing may have come after this answer, so the broker is asked again soon.
+            _searched = true;
             GoTo(Step::Browsing, now);
             return;
         }
@@ -250,7 +254,7 @@ void ZqPeerBot::Frame(ZqGameApp& app) {
         if (std::optional<Errand> errand = ErrandOf(*line, self)) {
             Console::Info("[zq peer] asked by {0} to buy {1} in {2}", errand->Seller, errand->Item, errand->Division);
             _errand = std::move(errand);
-            _clicked = false;
+            _clicked = _searched = false;
             GoTo(Step::Walking, app.App.Clock.Real);
         }
         const std::optional<Answer> answer = AnswerTo(*line, self);

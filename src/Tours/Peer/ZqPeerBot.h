@@ -76,6 +76,8 @@ private:
     Step _step = Step::Walking;
     double _stepSince = 0;
     bool _clicked = false;
+    /// Whether a search of this errand found nothing yet.
+    bool _searched = false;
     uint32_t _boughtPieces = 0;
 };
 
