@@ -10,10 +10,10 @@
 #include "Tours/Peer/ZqPeerBot.h"
 
 // The beta tour's second player: the client without drawing, logged in by itself with the account and character of
-// its command line, answering the tour's pings, party invitations and trades until it is stopped. A character it has
-// to make takes the race of `-zqRace`, so that it meets a tour of any race on that race's home map. Given a window's
-// size (`--size WxH`) it draws in a window of that size instead, as a player's client does, for a test that looks at
-// what the second player sees.
+// its command line, answering the tour's pings, party invitations and trades, taking the items of its mail and buying
+// at the auction what it is whispered to, until it is stopped. A character it has to make takes the race of `-zqRace`,
+// so that it meets a tour of any race on that race's home map. Given a window's size (`--size WxH`) it draws in a
+// window of that size instead, as a player's client does, for a test that looks at what the second player sees.
 int main(int argc, char** argv) {
     try {
         std::vector<std::string> words(argv, argv + argc);

@@ -1,8 +1,15 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "Tours/Peer/ZqPeerBot.h"
 
 namespace zq {
+
+void PrintTo(const ZqPeerBot::Errand& errand, std::ostream* out) {
+    *out << "{" << errand.Seller << ": " << errand.Item << " / " << errand.Division << "}";
+}
+
 namespace {
 
 using Answer = ZqPeerBot::Answer;
@@ -31,6 +38,37 @@ TEST(PeerBot, AnswersAPingOnTheChannelItCameOn) {
     }
     const ChatLine announced{.Type = 1, .Sender = "QaBeta", .Text = "ping 1", .Announce = true};
     EXPECT_EQ(ZqPeerBot::AnswerTo(announced, "QaPeer"), std::nullopt);
+}
+
+/// Only another player's whisper that names an item and a division after "buy" sends the bot to the broker; the item's
+/// name may hold the word "in" itself, the division being the words after the last one.
+TEST(PeerBot, TakesAnErrandToTheBrokerOnlyFromAWhisperThatNamesTheItemAndItsDivision) {
+    using Errand = ZqPeerBot::Errand;
+    const struct {
+        uint8_t Type;
+        const char* Sender;
+        const char* Text;
+        std::optional<Errand> Expected;
+    } cases[] = {
+        {2, "Marta", "buy Small Healing Draught in Supplies", Errand{"Marta", "Small Healing Draught", "Supplies"}},
+        {2, "Marta", "buy Oil in a Flask in Supplies", Errand{"Marta", "Oil in a Flask", "Supplies"}},
+        {2, "Marta", "buy Зілля in Припаси", Errand{"Marta", "Зілля", "Припаси"}},
+        {1, "Marta", "buy Small Healing Draught in Supplies", std::nullopt},   // said around, not to it
+        {3, "Marta", "buy Small Healing Draught in Supplies", std::nullopt},   // said to the party
+        {2, "QaPeer", "buy Small Healing Draught in Supplies", std::nullopt},  // its own line, heard back
+        {2, "", "buy Small Healing Draught in Supplies", std::nullopt},        // a line of the server
+        {2, "Marta", "buy Small Healing Draught", std::nullopt},               // no division
+        {2, "Marta", "buy Small Healing Draught in ", std::nullopt},           // an empty division
+        {2, "Marta", "buy in Supplies", std::nullopt},                         // no item
+        {2, "Marta", "Buy Small Healing Draught in Supplies", std::nullopt},   // the word is lower case
+        {2, "Marta", "ping buy Oil in Supplies", std::nullopt},                // only at the start
+    };
+    for (const auto& c : cases) {
+        const ChatLine line{.Type = c.Type, .Sender = c.Sender, .Text = c.Text};
+        EXPECT_EQ(ZqPeerBot::ErrandOf(line, "QaPeer"), c.Expected) << c.Text;
+    }
+    const ChatLine announced{.Type = 2, .Sender = "Marta", .Text = "buy Oil in Supplies", .Announce = true};
+    EXPECT_EQ(ZqPeerBot::ErrandOf(announced, "QaPeer"), std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Two players in one world, each in a real window on a display of its own, against one stand-in: Marta is the client
 // of this process, which the road's steps play; Kai is the client program beside it, the second player that accepts
-// invitations and trades by itself. A new step between the two goes at the end of the road of the first test. What each
-// sees is read from its display as a player sees it.
+// invitations and trades, takes the items of his mail and buys at the broker what he is whispered to, by itself. A new
+// step between the two goes at the end of the road of the first test. What each sees is read from its display as a
+// player sees it.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
+#include "App/Features/AuctionFeature.h"
+#include "App/Features/ExchangeWindowFeature.h"
+#include "App/Features/MailFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Session/ZoneDispatch.h"
@@ -28,6 +34,7 @@
 #include "Game/World/WorldModel.h"
 #include "Platform/Files.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/Net/ChildProcess.h"
@@ -35,8 +42,16 @@
 #include "Support/server/LocalServer.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
+#include "UI/Windows/Exchange/ZqExchangeWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/Characters/CharacterView.h"
@@ -100,6 +115,12 @@ constexpr int TradeEntry = 1, PartyEntry = 2;
 
 /// What Marta gives Kai in the trade: charms of her starting stack, and money typed into the trade's field.
 constexpr uint32_t CharmsGiven = 2, RizaziGiven = 150;
+
+/// What Marta buys at the merchant's with the rest of her purse, what of it she mails to Kai, what she lists at the
+/// broker and for how much; the broker shelves the draughts among the supplies.
+constexpr uint8_t DraughtsBought = 5, DraughtsMailed = 2, DraughtsListed = DraughtsBought - DraughtsMailed;
+constexpr uint32_t ListedFor = 1000;
+constexpr int SuppliesDivision = 7;
 
 /// A character's purse and its pieces of the homeward charm, as a client or the stand-in holds them.
 struct Holding {
@@ -399,13 +420,10 @@ protected:
         return holding;
     }
 
-    /// Marta whispers to Kai in the chat line, by Enter, "/Kai" and the text, and Enter; Kai's client, which answers a
-    /// "ping" with a "pong" to whoever whispered it, shows that it heard her with its answer to her.
-    void Whisper(PlayRoad& road) {
-        const auto chatFocused = [](ZqGameApp& app) {
-            return app.Hud->Chat->Input && app.Hud->Chat->Input->IsFocused();
-        };
-        road.Then("Enter over the world opens the chat line",
+    /// Marta types a line into the chat line: Enter over the world opens it, the slash and the rest of the line that
+    /// `line` gives as the step comes are typed, and Enter sends it.
+    void Say(PlayRoad& road, const std::string& what, std::function<std::string()> line) {
+        road.Then("Enter over the world opens the chat line for " + what,
                   [this](ZqGameApp& app) {
                       app.Hud->Menus->CloseCharMenu();
                       _lines = app.Login()->Combat.ChatLines;
@@ -414,24 +432,30 @@ protected:
                       _desk.Send();
                       return true;
                   })
-            .Then("the chat line takes the keys; \"/Kai ping road\" typed and sent",
-                  [this, chatFocused](ZqGameApp& app) {
-                      if (!chatFocused(app)) return false;
-                      app.Hud->Chat->Input->SetText("", false);
-                      _desk.Tap("slash");
-                      _desk.Type(Kai.Name + " ping road");
-                      _desk.Tap("Return");
-                      _desk.Send();
-                      return true;
-                  })
-            .Then("Kai's client heard the whisper and whispers its answer back", [this](ZqGameApp& app) {
-                if (_kai->Log().find("answered Marta with 'pong road'") == std::string::npos) return false;
-                const CombatModel& combat = app.Login()->Combat;
-                const int fresh = std::min<int>(combat.ChatLines - _lines, int(combat.Chat.size()));
-                return std::any_of(combat.Chat.end() - std::max(fresh, 0), combat.Chat.end(), [](const ChatLine& line) {
-                    return line.Sender == Kai.Name && line.Text == "pong road";
-                });
+            .Then("the chat line takes the keys; " + what + " typed and sent", [this, line](ZqGameApp& app) {
+                if (!app.Hud->Chat->Input || !app.Hud->Chat->Input->IsFocused()) return false;
+                app.Hud->Chat->Input->SetText("", false);
+                // The hands type letters, digits and spaces; the slash is a key of its own.
+                _desk.Tap("slash");
+                _desk.Type(line().substr(1));
+                _desk.Tap("Return");
+                _desk.Send();
+                return true;
             });
+    }
+
+    /// Marta whispers to Kai in the chat line, by "/Kai" and the text; Kai's client, which answers a "ping" with a
+    /// "pong" to whoever whispered it, shows that it heard her with its answer to her.
+    void Whisper(PlayRoad& road) {
+        Say(road, "\"/Kai ping road\"", [] { return "/" + Kai.Name + " ping road"; });
+        road.Then("Kai's client heard the whisper and whispers its answer back", [this](ZqGameApp& app) {
+            if (_kai->Log().find("answered Marta with 'pong road'") == std::string::npos) return false;
+            const CombatModel& combat = app.Login()->Combat;
+            const int fresh = std::min<int>(combat.ChatLines - _lines, int(combat.Chat.size()));
+            return std::any_of(combat.Chat.end() - std::max(fresh, 0), combat.Chat.end(), [](const ChatLine& line) {
+                return line.Sender == Kai.Name && line.Text == "pong road";
+            });
+        });
     }
 
     /// Marta asks Kai for a trade through his menu; he says yes. In the bag beside the trade she picks up her charms
@@ -533,11 +557,413 @@ protected:
             });
     }
 
+    /// The pieces of the draught in a character's bag and all the pieces there, on the stand-in.
+    std::pair<uint32_t, uint32_t> DraughtsOnServer(const std::string& name) {
+        return server.With([this, &name](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName(name);
+            std::pair<uint32_t, uint32_t> pieces{0, 0};
+            for (const StoredItem& item :
+                 client && client->Character ? client->Character->Items : std::vector<StoredItem>{}) {
+                if (item.Storage != uint8_t(StorageCode::Bag)) continue;
+                const uint32_t amount = std::max<uint32_t>(item.Dur, 1);
+                pieces.second += amount;
+                if (item.Table == _draught.Table && item.Index == _draught.Index) pieces.first += amount;
+            }
+            return pieces;
+        });
+    }
+
+    /// A character's purse on the stand-in, as "rizazi N gold M".
+    std::string PurseOnServer(const std::string& name) {
+        return server.With([&name](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName(name);
+            return client && client->Character
+                       ? Format("rizazi {0} gold {1}", client->Character->Rizazi, client->Character->Gold)
+                       : std::string("gone");
+        });
+    }
+
+    /// What Kai's client logs of its purse and bag after `what`, from what the stand-in holds of him.
+    std::string KaiHolds(const std::string& what) {
+        const uint32_t pieces = DraughtsOnServer(Kai.Name).second;
+        return server.With([&what, pieces](ServerContext&, ServerFeatures& features) {
+            const ZoneClient* client = features.Clients.ByName(Kai.Name);
+            return client && client->Character ? Format("{0}: {1} rizazi, {2} gold, {3} pieces in the bag", what,
+                                                        client->Character->Rizazi, client->Character->Gold, pieces)
+                                               : std::string("gone");
+        });
+    }
+
+    /// Marta walks up to the NPC that `find` chooses and clicks his dialog's button of `action`.
+    void AtNpc(PlayRoad& road, const std::string& who, NpcAction action, std::function<EntityRef(ZqGameApp&)> find) {
+        road.Then("Marta walks up to " + who,
+                  [this, find](ZqGameApp& app) {
+                      _npc = find(app);
+                      return _npc && app.App.Commands.Run(Command::ClickNpc, int(_npc->Serial));
+                  })
+            .Then("his dialog opens; its button clicked", [this, action](ZqGameApp& app) {
+                HudNpcDialog* dialog = app.Hud->NpcDialog.get();
+                if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != _npc || !dialog || !dialog->DialogOpen())
+                    return false;
+                const auto button =
+                    std::ranges::find(dialog->DialogButtons, MenuCode(*ZqTables::Store(_npc->StoreIndex), action));
+                if (button == dialog->DialogButtons.end()) return false;
+                ClickOn(OnDesk(dialog->Window->Rect("menu_button", int(button - dialog->DialogButtons.begin()))));
+                return true;
+            });
+    }
+
+    /// A click with Shift held on the element that `find` gives, once the client sees Shift down; Shift is let go once
+    /// `done` holds. The key and the click go in turns, since the client reads the keys' state as the click comes.
+    void ShiftClick(PlayRoad& road, const std::string& what, std::function<const Element*(ZqGameApp&)> find,
+                    std::function<bool(ZqGameApp&)> done) {
+        road.Then("Shift held for " + what,
+                  [this](ZqGameApp&) {
+                      _desk.Hold("Shift_L");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("Shift down; " + what + " clicked",
+                  [this, find](ZqGameApp& app) {
+                      const Element* target = find(app);
+                      if (!CanvasSystem::Current().Input()->Shift() || !target) return false;
+                      ClickOn(OnDesk(*target));
+                      return true;
+                  })
+            .Then(what + " taken; Shift let go", [this, done](ZqGameApp& app) {
+                if (!done(app)) return false;
+                _desk.Let("Shift_L");
+                _desk.Send();
+                return true;
+            });
+    }
+
+    /// Clicks the OK of the newest message box once it is open, and goes on once that box has closed: the next one
+    /// may already stand in its place.
+    void CloseTheBox(PlayRoad& road, const std::string& what) {
+        road.Then(what + ": OK clicked",
+                  [this](ZqGameApp&) {
+                      _box = ZqUiKit::LastMessage;
+                      if (!_box || !_box->Open() || !BoxOk()) return false;
+                      ClickOn(OnDesk(*BoxOk()));
+                      return true;
+                  })
+            .Then(what + ": closed", [this](ZqGameApp&) { return !_box->Open(); });
+    }
+
+    /// Marta buys draughts at the merchant's with her purse, by Shift and a click on them, the amount typed into the
+    /// quantity box, and the shop's OK.
+    void BuyDraughts(PlayRoad& road) {
+        const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
+        AtNpc(road, "the merchant of draughts", NpcAction::Shop, [this](ZqGameApp& app) {
+            _draughts = Purchase{.Item = _draught};
+            return _draughts.Find(app) ? _draughts.Npc : nullptr;
+        });
+        ShiftClick(
+            road, "the draughts in the shop",
+            [this, shop](ZqGameApp& app) -> const Element* {
+                ZqShopWindow* window = shop(app);
+                if (!window || !window->ShopVisible() || window->ShopStore() != _draughts.Npc->StoreIndex)
+                    return nullptr;
+                const auto& goods = window->Goods();
+                const auto good = std::ranges::find(goods, uint32_t(_draughts.Number), &ZqShopWindow::Good::Serial);
+                const int k = int(good - goods.begin());
+                return good == goods.end() || k >= ZqShopWindow::Slots ? nullptr : window->SlotRect(k);
+            },
+            [](ZqGameApp&) { return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open(); });
+        road.Then("the quantity box asks how many; its offer rubbed out and the amount typed",
+                  [this](ZqGameApp&) {
+                      const auto& box = ZqUiKit::LastQuantity;
+                      if (!box || !box->Open()) return false;
+                      for (int i = 0; i < 6; ++i)
+                          _desk.Tap("BackSpace");
+                      _desk.Type(std::to_string(DraughtsBought));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the amount in the box; its OK clicked",
+                  [this](ZqGameApp&) {
+                      const auto& box = ZqUiKit::LastQuantity;
+                      if (!box || !box->Open() || box->Value != DraughtsBought) return false;
+                      ClickOn(OnDesk(box->Root.Get()->Child(5)));
+                      return true;
+                  })
+            .Then("the draughts in the cart; the shop's OK clicked",
+                  [this, shop](ZqGameApp& app) {
+                      if (ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open()) return false;
+                      ClickOn(OnDesk(shop(app)->Frame().Rect("ok_button")));
+                      return true;
+                  })
+            .Then("the draughts in her bag, as on the stand-in", [this](ZqGameApp& app) {
+                return AmountInBag(app, _draught) == DraughtsBought &&
+                       DraughtsOnServer(Marta.Name).first == DraughtsBought &&
+                       ClientPurse(app) == PurseOnServer(Marta.Name);
+            });
+    }
+
+    /// Marta buys the gold of the postage at the exchange of the Armorsmith, by a click on its slider, Exchange and OK.
+    void BuyGold(PlayRoad& road) {
+        const auto window = [](ZqGameApp& app) { return FeatureOf<ExchangeWindowFeature>(*app.OfLogin()).Window(); };
+        AtNpc(road, "the Armorsmith for gold", NpcAction::Exchange,
+              [](ZqGameApp& app) { return NearestNpcWith(app, NpcAction::Exchange); });
+        road.Then("the exchange opens; a click on its slider",
+                  [this, window](ZqGameApp& app) {
+                      ZqExchangeWindow* shown = window(app);
+                      if (!shown || !shown->Open() || shown->SliderMax() <= 0) return false;
+                      EXPECT_EQ(app.Login()->Step3.Gold, 0u) << "a new character has no gold";
+                      const Rect bar = shown->Slider()->ScreenRect();
+                      ClickOn(OnDesk(Vec2(bar.X + bar.Width * 0.85f, bar.Y + bar.Height / 2)));
+                      return true;
+                  })
+            .Then("enough gold for the postage planned; Exchange clicked",
+                  [this, window](ZqGameApp& app) {
+                      if (window(app)->Planned().first < int64_t(ZqMail::PostFee)) return false;
+                      ClickOn(OnDesk(*window(app)->ExchangeButton()));
+                      return true;
+                  })
+            .Then("asked to confirm; OK clicked",
+                  [this, window](ZqGameApp& app) {
+                      if (!window(app)->ConfirmOpen() || !BoxOk()) return false;
+                      ClickOn(OnDesk(*BoxOk()));
+                      return true;
+                  })
+            .Then("the gold in her purse, as on the stand-in", [this](ZqGameApp& app) {
+                return app.Login()->Step3.Gold >= ZqMail::PostFee && ClientPurse(app) == PurseOnServer(Marta.Name);
+            });
+    }
+
+    /// Marta writes Kai a letter by the mailbox's key, Write, the fields typed and some of her draughts put on its
+    /// slot, and sends it with the postage; Kai's client opens it by itself and takes the draughts. The draughts and
+    /// the postage move on the stand-in and on both clients, and the letter on the stand-in is read and empty.
+    void Mail(PlayRoad& road) {
+        BuyDraughts(road);
+        BuyGold(road);
+        const auto mail = [](ZqGameApp& app) { return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows(); };
+        const auto typeInto = [this, mail](const char* id, std::string text) {
+            return [this, mail, id, text](ZqGameApp& app) {
+                if (!mail(app) || !mail(app)->WriteOpen()) return false;
+                ClickOn(OnDesk(mail(app)->WriteField(id)->GetElement()));
+                _desk.Type(text);
+                _desk.Send();
+                return true;
+            };
+        };
+        const auto holds = [mail](const char* id, std::string text) {
+            return [mail, id, text](ZqGameApp& app) { return mail(app)->WriteField(id)->Text() == text; };
+        };
+        road.Then("the mailbox by its key",
+                  [this](ZqGameApp&) {
+                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
+                      _desk.Tap("k");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("its Write clicked",
+                  [this, mail](ZqGameApp& app) {
+                      if (!mail(app) || !mail(app)->ListOpen()) return false;
+                      ClickOn(OnDesk(*mail(app)->ListButton("write_button")));
+                      return true;
+                  })
+            .Then("the receiver typed", typeInto("receiver", Kai.Name))
+            .Then("typed the receiver", holds("receiver", Kai.Name))
+            .Then("the title typed", typeInto("mail_title", "Draughts"))
+            .Then("typed the title", holds("mail_title", "Draughts"))
+            .Then("the text typed", typeInto("content", "For the road"))
+            .Then("typed the text; the bag open",
+                  [this, holds](ZqGameApp& app) {
+                      if (!holds("content", "For the road")(app)) return false;
+                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) {
+                          _desk.Tap("i");
+                          _desk.Send();
+                      }
+                      return true;
+                  })
+            .Then("the draughts clicked in the bag",
+                  [this](ZqGameApp& app) {
+                      const HeldItem draughts = InBag(app, _draught);
+                      InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible() || !draughts || !bag ||
+                          !bag->BagSlotRect(draughts->Slot))
+                          return false;
+                      ClickOn(OnDesk(*bag->BagSlotRect(draughts->Slot)));
+                      return true;
+                  })
+            .Then("held on the cursor; the letter's slot clicked",
+                  [this, mail](ZqGameApp& app) {
+                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Holding()) return false;
+                      ClickOn(OnDesk(*mail(app)->WriteSlot()));
+                      return true;
+                  })
+            .Then("the quantity box asks how many; its offer rubbed out and the amount typed",
+                  [this, mail](ZqGameApp& app) {
+                      const auto& box = mail(app)->AttachBox();
+                      if (!box || !box->Open()) return false;
+                      for (int i = 0; i < 6; ++i)
+                          _desk.Tap("BackSpace");
+                      _desk.Type(std::to_string(DraughtsMailed));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the amount in the box; OK",
+                  [this, mail](ZqGameApp& app) {
+                      const auto& box = mail(app)->AttachBox();
+                      if (!box || !box->Open() || box->Value != DraughtsMailed) return false;
+                      ClickOn(OnDesk(box->Root.Get()->Child(5)));
+                      return true;
+                  })
+            .Then("the draughts on the letter; Send clicked", [this, mail](ZqGameApp& app) {
+                ZqMailWindows* windows = mail(app);
+                if (!windows->Attach || windows->AttachAmount != DraughtsMailed) return false;
+                _gold = app.Login()->Step3.Gold;
+                Keep(_desk.Picture(), "two-mail-written-marta.png");
+                ClickOn(OnDesk(*windows->WriteButton("send_button")));
+                return true;
+            });
+        CloseTheBox(road, "the postage asked");
+        road.Then("the letter gone: its draughts and the postage left her bag and purse, as on the stand-in",
+                  [this](ZqGameApp& app) {
+                      const uint32_t left = DraughtsBought - DraughtsMailed;
+                      return app.Login()->Step3.Gold == _gold - ZqMail::PostFee && AmountInBag(app, _draught) == left &&
+                             DraughtsOnServer(Marta.Name).first == left &&
+                             ClientPurse(app) == PurseOnServer(Marta.Name);
+                  });
+        CloseTheBox(road, "the letter sent");
+        road.Then("the mailbox closed by its key",
+                  [this](ZqGameApp&) {
+                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
+                      _desk.Tap("k");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("Kai's client opened the letter and took the draughts, which the stand-in gave him",
+                  [this](ZqGameApp&) {
+                      if (DraughtsOnServer(Kai.Name).first != DraughtsMailed) return false;
+                      return _kai->Log().find(KaiHolds("took the mail of Marta")) != std::string::npos;
+                  })
+            .Then("the letter on the stand-in is read and holds nothing more", [this](ZqGameApp& app) {
+                const std::vector<std::string> letters = server.With([](ServerContext& context, ServerFeatures&) {
+                    std::vector<std::string> found;
+                    SqlStatement& row =
+                        context.State.Read()
+                            .Prepare("SELECT item_index, dur, gold, read FROM mail WHERE sender_name = ?")
+                            .Bind(Marta.Name);
+                    while (row.Step())
+                        found.push_back(Format("item {0} x{1} gold {2} read {3}", row.Get<uint32_t>(0),
+                                               row.Get<uint32_t>(1), row.Get<uint32_t>(2), row.Get<uint32_t>(3)));
+                    return found;
+                });
+                EXPECT_EQ(letters, std::vector<std::string>{Format("item {0} x0 gold 0 read 1", MailFeature::NoItem)});
+                EXPECT_FALSE(FeatureOf<MailFeature>(*app.OfLogin()).MailWindows()->AnyOpen());
+                Keep(_theirDesk.Picture(), "two-mail-taken-kai.png");
+                return true;
+            });
+    }
+
+    /// Marta lists the rest of her draughts at the broker by Shift and a click on them in the bag, the amount and the
+    /// price typed, and OK; she whispers Kai to buy them. His client walks to the broker, picks the supplies in the
+    /// division list, searches, finds her listing and buys it. The draughts and the money move on the stand-in and on
+    /// both clients.
+    void Auction(PlayRoad& road) {
+        const auto windows = [](ZqGameApp& app) { return FeatureOf<AuctionFeature>(*app.OfLogin()).Windows(); };
+        const auto auction = [](ZqGameApp& app) -> ZqAuction& {
+            return FeatureOf<AuctionFeature>(*app.OfLogin()).Auction();
+        };
+        AtNpc(road, "the broker", NpcAction::AuctionRegister,
+              [](ZqGameApp& app) { return NearestNpcWith(app, NpcAction::AuctionRegister); });
+        road.Then("her listings open; the bag open", [this, windows, auction](ZqGameApp& app) {
+            if (!windows(app) || !windows(app)->RegisterOpen() || auction(app).Busy) return false;
+            if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) {
+                _desk.Tap("i");
+                _desk.Send();
+            }
+            return true;
+        });
+        ShiftClick(
+            road, "the draughts in the bag",
+            [this](ZqGameApp& app) -> const Element* {
+                const HeldItem draughts = InBag(app, _draught);
+                InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible() || !draughts || !bag)
+                    return nullptr;
+                return bag->BagSlotRect(draughts->Slot);
+            },
+            [windows](ZqGameApp& app) { return windows(app)->DialogId() == ZqAuctionWindows::DialogNew; });
+        road.Then("the price dialog asks; the amount and the price typed",
+                  [this, windows](ZqGameApp& app) {
+                      ZqAuctionWindows* shown = windows(app);
+                      if (shown->DialogId() != ZqAuctionWindows::DialogNew) return false;
+                      for (int i = 0; i < 3; ++i)
+                          _desk.Tap("BackSpace");
+                      _desk.Type(std::to_string(DraughtsListed));
+                      _desk.Send();
+                      ClickOn(OnDesk(shown->DialogPriceField()->GetElement()));
+                      _desk.Type(std::to_string(ListedFor));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("typed; OK clicked",
+                  [this, windows](ZqGameApp& app) {
+                      ZqAuctionWindows* shown = windows(app);
+                      if (shown->DialogPriceText() != ZqUi::Money(ListedFor)) return false;
+                      _purse = PurseOnServer(Marta.Name);
+                      ClickOn(OnDesk(*shown->DialogOkButton()));
+                      return true;
+                  })
+            .Then("the listing stands with its fee paid, as on the stand-in",
+                  [this, auction](ZqGameApp& app) {
+                      if (auction(app).Own.size() != 1 || auction(app).Busy) return false;
+                      EXPECT_EQ(auction(app).Own[0]->Price, ListedFor);
+                      EXPECT_EQ(server.Command("/auction show"),
+                                Format("lot {0} seller Marta item {1}.{2} x{3} price {4} state 0\n",
+                                       auction(app).Own[0]->Regist, _draught.Table, _draught.Index, DraughtsListed,
+                                       ListedFor));
+                      _kaiRizazi = OnServer(Kai.Name).Rizazi;
+                      _martaRizazi = OnServer(Marta.Name).Rizazi;
+                      return ClientPurse(app) == PurseOnServer(Marta.Name) && ClientPurse(app) != _purse;
+                  })
+            .Then("her listings closed by Esc",
+                  [this](ZqGameApp&) {
+                      _desk.Tap("Escape");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("closed", [windows](ZqGameApp& app) { return !windows(app)->RegisterOpen(); });
+        Say(road, "Kai's errand, the draughts and their division", [this] {
+            const ItemDef* draught = ZqStep3Data::ItemOf(ServerItemTable{_draught.Table}, _draught.Index);
+            return Format("/{0} buy {1} in {2}", Kai.Name, draught ? draught->Name() : "?",
+                          ZqStep3Data::Text(ZqAuction::DivisionTexts[SuppliesDivision]));
+        });
+        road.Then(
+                "Kai's client found her listing by the division and bought it: the draughts and the money moved on "
+                "the stand-in",
+                [this](ZqGameApp&) {
+                    if (DraughtsOnServer(Kai.Name).first != DraughtsMailed + DraughtsListed ||
+                        DraughtsOnServer(Marta.Name).first != 0 || server.Command("/auction show") != "none")
+                        return false;
+                    EXPECT_EQ(OnServer(Kai.Name).Rizazi, _kaiRizazi - ListedFor) << "Kai pays the price";
+                    EXPECT_GT(OnServer(Marta.Name).Rizazi, _martaRizazi) << "Marta is paid for the sale";
+                    return true;
+                })
+            .Then("the money too, and both clients show it", [this, auction](ZqGameApp& app) {
+                if (ClientPurse(app) != PurseOnServer(Marta.Name) || AmountInBag(app, _draught) != 0 ||
+                    !auction(app).Own.empty())
+                    return false;
+                const ItemDef* draught = ZqStep3Data::ItemOf(ServerItemTable{_draught.Table}, _draught.Index);
+                if (_kai->Log().find(KaiHolds("bought " + draught->Name() + " of Marta at the auction")) ==
+                    std::string::npos)
+                    return false;
+                EXPECT_EQ(_kai->Log().find("waited too long"), std::string::npos) << "Kai's client had to try again";
+                Keep(_desk.Picture(), "two-auction-sold-marta.png");
+                Keep(_theirDesk.Picture(), "two-auction-bought-kai.png");
+                return true;
+            });
+    }
+
     /// Runs the road in Marta's real window; the name of the step that did not come, with what the screens showed.
     void Play(PlayRoad& road) {
         const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
         const ScopedVariable name("DISPLAY", _mine.Name());
-        road.Patience = 300;
+        road.Patience = PlayRoad::LongestPatience;
         const std::string missed = road.Play();
         _desk.Let("Left");
         _desk.Send();
@@ -559,6 +985,12 @@ protected:
     RealDesk _theirDesk{_theirs.Up() ? _theirs.Name() : std::string()};
     std::unique_ptr<SecondClient> _kai;
     Holding _martaBefore, _kaiBefore;
+    ServerContent::ItemName _draught = ItemCoded(server, "ipbhp01");
+    Purchase _draughts;
+    EntityRef _npc;
+    std::shared_ptr<ZqUiKit::MessageBox> _box;
+    uint32_t _gold = 0, _kaiRizazi = 0, _martaRizazi = 0;
+    std::string _purse;
     int _lines = 0;
     Vec3 _forward{0, 0, 1}, _spawn{0}, _ahead{0};
     bool _turning = false;
@@ -582,6 +1014,8 @@ TEST_F(TwoPlayerRoad, APlayerWhoComesInLaterIsDrawnAsMadeAndSeesTheOneWhoWasTher
     Party(road);
     Trade(road);
     Whisper(road);
+    Mail(road);
+    Auction(road);
     Play(road);
 }
 
