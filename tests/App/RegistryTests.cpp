@@ -134,6 +134,16 @@ TEST(CloseRegistryTest, EscUndoesTheNewestFirstAndDropsWhatIsAlreadyGone) {
     EXPECT_TRUE(windows.Result);
     registry.CloseAll();
     EXPECT_FALSE(windows.Result);
+
+    // Close-all shuts the windows but leaves the selected target, which the next Esc still drops.
+    windows.Inventory = true;
+    targeted = true;
+    registry.Track(0, 0xD4);
+    registry.CloseAll();
+    EXPECT_FALSE(windows.Inventory);
+    registry.Track(0, 0xD4);
+    EXPECT_EQ(registry.EscapeOne(cancel, {}, {}), "target");
+    EXPECT_FALSE(targeted);
 }
 
 TEST(CommandRegistryTest, CommandsAndQueriesAnswerOnlyWhileSignedIn) {

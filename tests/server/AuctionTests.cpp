@@ -230,15 +230,23 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start + 50));
 }
 
-/// Potions are found in the supplies (division 7). A lapse asked of the console shortens the listings on sale only
-/// at the seller's next entry: they stand until then, and run out a few seconds after it.
-TEST_F(Auction, PotionsAreSuppliesAndALapseEndsListingsOnlyAfterTheSellersNextEntry) {
+/// Potions are found under the potions (division 2), in whichever of its classes the buyer looks, and not among the
+/// supplies. A lapse asked of the console shortens the listings on sale only at the seller's next entry: they stand
+/// until then, and run out a few seconds after it.
+TEST_F(Auction, PotionsAreFoundUnderPotionsAndALapseEndsListingsOnlyAfterTheSellersNextEntry) {
     const uint16_t stack = Give(*ada, "13.0", 10);
     const Registered listed = List(stack, 5, 150);
-    ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, 7, 0, 0, 0, 0, 0, false, AuctionCurrency::All));
-    const AuctionPage supplies = ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33})).value();
-    ASSERT_EQ(supplies.Items.size(), 1u);
-    EXPECT_EQ(supplies.Items[0].Regist, listed.regist);
+    int answers = 0;
+    const auto search = [&](uint8_t division, uint8_t cls) {
+        ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, division, cls, 0, 0, 0, 0, false, AuctionCurrency::All));
+        return ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33}, ++answers)).value();
+    };
+    for (const uint8_t cls : {0, 1, 2}) {
+        const AuctionPage potions = search(2, cls);
+        ASSERT_EQ(potions.Items.size(), 1u) << int(cls);
+        EXPECT_EQ(potions.Items[0].Regist, listed.regist);
+    }
+    EXPECT_TRUE(search(7, 0).Items.empty()) << "no potion among the supplies";
 
     EXPECT_NE(server.Command("/auction lapse Ada 1").find("1 s after the next entry"), std::string::npos);
     EXPECT_NE(server.Command("/auction show").find("state 0"), std::string::npos) << "nothing ends before the entry";

@@ -82,6 +82,10 @@ std::string CloseRegistry::EscapeOne(const std::function<bool()>& cancelTarget, 
 
 void CloseRegistry::CloseAll() {
     _stack.CloseAll([this](int32_t id) { CloseWindow(id, nullptr); });
+    // The stack lost its held and target entries with the windows; what is still held or selected goes back on it at
+    // the next tracking pass, so that Esc can still undo it.
+    _lastHeld = 0;
+    _lastTarget = 0;
     _chain.Walk([&](CloseRank, Closable& closable) {
         if (AnswersOpen(closable)) {
             closable.Close();

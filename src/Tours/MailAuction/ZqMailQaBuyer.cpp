@@ -128,10 +128,12 @@ Task<> ZqMailQa::BuyerAuction() {
     PressOk();
     co_await Tour.Wait(1.2);
 
-    AuctionWindows().PickDivision(7);
+    AuctionWindows().PickDivision(PotionDivision);
+    AuctionWindows().PickCombo(1, 0);
     co_await SearchGate();
     Auction().AuctionSearch(0);
-    co_await Tour.Until([this] { return Lots().ShownPage() != nullptr && Lots().Shown && (*Lots().Shown)[0] == 7; }, 8);
+    co_await Tour.Until(
+        [this] { return Lots().ShownPage() != nullptr && Lots().Shown && (*Lots().Shown)[0] == PotionDivision; }, 8);
     const int pi = FirstOnPage(Lots().ShownPage(), [](const AuctionListing& listing) {
         return static_cast<int>(listing.Table) == PotionTable && listing.Dur == 5;
     });

@@ -20,6 +20,7 @@
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqTga.h"
+#include "View/Characters/CharacterFactory.h"
 
 namespace zq {
 namespace {
@@ -116,6 +117,56 @@ TEST_F(SampleGameLobby, TheCreationPagesTextsKeepToTheirRectsInEachLanguageAndOn
             }
             _lobby->AttributeCancel();
         }
+    }
+}
+
+/// Each looks spinner names what it changes on the figure: the one that moves the hair nibble, which the preview and
+/// the other players' screens read as the hair, reads "Hair", and the one that moves the face nibble "Face".
+TEST_F(SampleGameLobby, EachLooksSpinnerNamesThePartOfTheFigureThatItChanges) {
+    struct Case {
+        std::string_view Language, Hair, Face;
+    };
+    const Case cases[] = {{"en", "Hair", "Face"}, {"uk", "Волосся", "Обличчя"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        _canvases.SetScreenSize({1280, 720});
+        Open(c.Language, 1);
+        _lobby->ChooseRace(0);
+        _lobby->RaceOk();
+        _lobby->AttributeOk();
+        Frame();
+        const Element& page = Panel("CGUICreateCharacter");
+        bool hairSeen = false, faceSeen = false;
+        for (int k = 0; k < 6; ++k) {
+            const uint8_t raceSex = _lobby->RaceSex();
+            const uint32_t before = _lobby->BaseShape();
+            // The label that this spinner writes is the one whose number follows the new choice.
+            std::vector<std::string> earlier;
+            const std::function<void(const Element&, std::vector<std::string>&)> texts =
+                [&](const Element& element, std::vector<std::string>& into) {
+                    if (const Label* label = element.As<Label>()) into.push_back(label->Text());
+                    for (size_t at = 0; at < element.ChildCount(); ++at)
+                        texts(element.Child(at), into);
+                };
+            texts(page, earlier);
+            _lobby->SetPart(k, 3);
+            Frame();
+            std::vector<std::string> later;
+            texts(page, later);
+            std::string written;
+            for (size_t i = 0; i < later.size() && i < earlier.size(); ++i)
+                if (later[i] != earlier[i]) written = later[i];
+            const uint32_t after = _lobby->BaseShape();
+            if (CharacterFactory::ShapeHair(raceSex, before) != CharacterFactory::ShapeHair(raceSex, after)) {
+                EXPECT_EQ(written, Format("{0} 4", c.Hair)) << k;
+                hairSeen = true;
+            }
+            if (CharacterFactory::ShapeFace(raceSex, before) != CharacterFactory::ShapeFace(raceSex, after)) {
+                EXPECT_EQ(written, Format("{0} 4", c.Face)) << k;
+                faceSeen = true;
+            }
+        }
+        EXPECT_TRUE(hairSeen && faceSeen);
     }
 }
 

@@ -27,7 +27,8 @@ protected:
         _character.Inventory.Insert(StorageCode::Bag, ServerItemTable::Ore, 0, 1, 20, 0);
     }
 
-    std::unique_ptr<ZqAuctionWindows> Make() {
+    /// On the HUD, or on the fixture's own UI, whose frames carry the keys and the pointer.
+    std::unique_ptr<ZqAuctionWindows> Make(bool onFixture = false) {
         ZqAuctionWindows::Services services = QuietAuctionServices();
         services.Say = [this](const std::string& text) { _said.push_back(text); };
         ZqAuctionWindows::Requests ask = QuietAuctionRequests();
@@ -35,8 +36,9 @@ protected:
             _registered.emplace_back(amount, price);
         };
         ask.Search = [this](int page) { _searched.push_back(page); };
-        return std::make_unique<ZqAuctionWindows>(_hud.Ui, *_hud.Root(), _auction, _character, std::move(services),
-                                                  std::move(ask));
+        ZqUi& ui = onFixture ? *_ui.Ui : _hud.Ui;
+        Element& root = onFixture ? _ui.Ui->Screen : *_hud.Root();
+        return std::make_unique<ZqAuctionWindows>(ui, root, _auction, _character, std::move(services), std::move(ask));
     }
     /// Types into the price field as the keyboard does: the whole text at once.
     void Type(ZqAuctionWindows& windows, std::string_view text) { windows.DialogPriceField()->SetText(text, true); }
@@ -83,6 +85,29 @@ TEST_F(AuctionWindowsTest, ThePriceFieldShowsSeparatorsAndKeepsWithinTheLimitOfI
     windows->DialogOk();
     ASSERT_EQ(_registered.size(), 1u);
     EXPECT_EQ(_registered[0], (std::pair<int, uint32_t>{20, 300})) << "the amount is cut to what the bag holds";
+}
+
+/// The listing dialog offers the whole stack: an amount typed at once, or after a click into the field, replaces the
+/// offer, and is what goes up for sale.
+TEST_F(AuctionWindowsTest, AnAmountTypedIntoTheListingDialogReplacesTheOfferedStack) {
+    const auto windows = Make(true);
+    windows->OpenRegister();
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "after a click into the field" : "as the dialog opens");
+        _registered.clear();
+        ASSERT_TRUE(windows->TryRegister(_character.Items.Find(1).get(), true));
+        _ui.Frame();
+        InputField& amount = *windows->DialogAmountField();
+        ASSERT_EQ(amount.Text(), "20");
+        if (click) _ui.Click(&amount.GetElement());
+        _ui.Input.Type("5");
+        _ui.Frame();
+        EXPECT_EQ(amount.Text(), "5");
+        Type(*windows, "300");
+        windows->DialogOk();
+        ASSERT_EQ(_registered.size(), 1u);
+        EXPECT_EQ(_registered[0], (std::pair<int, uint32_t>{5, 300}));
+    }
 }
 
 TEST_F(AuctionWindowsTest, ThePageListShowsTwelvePagesAroundTheCurrentOneAndAtMostAHundred) {

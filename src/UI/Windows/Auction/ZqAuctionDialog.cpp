@@ -50,6 +50,8 @@ void ZqAuctionWindows::OpenDialog(int kind, const InvItem* item, bool amountEdit
     _amount->Filter = InputFilter::Digits;
     _amount->SetText(std::to_string(amountEditable ? _dlgMax : (kind == DialogReprice ? amount : 1)), false);
     _amount->ReadOnly = !amountEditable;
+    // The field offers the whole stack: what is typed, at once or after a click into it, replaces the offer.
+    _amount->SelectsWhole = true;
     Fit(Text(dialog, T(1678), 25, 74, 44, 19, TextAnchor::MiddleLeft, Cur));
     _price = &ZqUiKit::Edit(_ui, dialog, 69, 74, 140, 19, 13, false, true, Cur);
     _price->GetElement().Name = "price";
