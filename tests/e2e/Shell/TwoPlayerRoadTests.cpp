@@ -117,10 +117,10 @@ constexpr int TradeEntry = 1, PartyEntry = 2;
 constexpr uint32_t CharmsGiven = 2, RizaziGiven = 150;
 
 /// What Marta buys at the merchant's with the rest of her purse, what of it she mails to Kai, what she lists at the
-/// broker and for how much; the broker shelves the draughts among the supplies.
+/// broker and for how much; the broker shelves the draughts among the potions.
 constexpr uint8_t DraughtsBought = 5, DraughtsMailed = 2, DraughtsListed = DraughtsBought - DraughtsMailed;
 constexpr uint32_t ListedFor = 1000;
-constexpr int SuppliesDivision = 7;
+constexpr int PotionsDivision = 2;
 
 /// A character's purse and its pieces of the homeward charm, as a client or the stand-in holds them.
 struct Holding {
@@ -931,7 +931,7 @@ protected:
         Say(road, "Kai's errand, the draughts and their division", [this] {
             const ItemDef* draught = ZqStep3Data::ItemOf(ServerItemTable{_draught.Table}, _draught.Index);
             return Format("/{0} buy {1} in {2}", Kai.Name, draught ? draught->Name() : "?",
-                          ZqStep3Data::Text(ZqAuction::DivisionTexts[SuppliesDivision]));
+                          ZqStep3Data::Text(ZqAuction::DivisionTexts[PotionsDivision]));
         });
         road.Then(
                 "Kai's client found her listing by the division and bought it: the draughts and the money moved on "
