@@ -189,6 +189,8 @@ TEST_F(ZqBlowsTest, ABlowWithoutAModelStillShowsItsHitsAndSaysWhy) {
     none.Targets[0].Damage = 0;
     _combat.Attacked.Emit(CombatKind::Monster, 5, none);
     EXPECT_EQ(_view.Blows.HitsShown, 1) << "damage 0 shows nothing";
+    _combat.Attacked.Emit(CombatKind::HolyKeeper, 77, Blow(6));
+    EXPECT_NE(log.Text().find("no view of attacker HolyKeeper 77"), std::string::npos) << log.Text();
 }
 
 TEST_F(ZqBlowsTest, TheAvatarsResultJoinsItsSwingEarlyLateOrNotAtAll) {
