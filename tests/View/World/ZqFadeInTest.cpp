@@ -39,6 +39,8 @@ TEST_F(ZqFadeInTest, FadesThroughASharedTranslucentCopyAndGivesTheMaterialsBack)
     _engine.Frames(1);
     EXPECT_FALSE(_body->ForcedOff);
     EXPECT_EQ(_body->FirstMaterial(), ZqFadeMaterials::Clear(_shared));
+    EXPECT_EQ(_body->FirstMaterial()->Name, _shared->Name + " (fade)");
+    EXPECT_GE(_body->FirstMaterial()->Queue, 3000);
     EXPECT_LT(_body->Properties.GetColor("_BaseColor").A, 0.8f);
     _engine.Frames(40);
     EXPECT_EQ(_body->FirstMaterial(), _shared);
