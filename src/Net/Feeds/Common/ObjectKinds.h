@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace zq {
 
@@ -32,37 +31,5 @@ enum class CombatKind : uint8_t {
     Miner = 11,
     None = 255,
 };
-
-/// The kind's name for diagnostic lines; a value without a name reads as its number.
-inline std::string KindName(ObjKind kind) {
-    switch (kind) {
-        case ObjKind::Player: return "Player";
-        case ObjKind::Monster: return "Monster";
-        case ObjKind::Npc: return "Npc";
-        case ObjKind::Animus: return "Animus";
-        case ObjKind::Unit: return "Unit";
-        case ObjKind::Tower: return "Tower";
-        case ObjKind::Trap: return "Trap";
-        case ObjKind::Miner: return "Miner";
-        case ObjKind::None: return "None";
-    }
-    return std::to_string(int(kind));
-}
-
-inline std::string KindName(CombatKind kind) {
-    switch (kind) {
-        case CombatKind::Player: return "Player";
-        case CombatKind::Monster: return "Monster";
-        case CombatKind::Npc: return "Npc";
-        case CombatKind::Animus: return "Animus";
-        case CombatKind::Tower: return "Tower";
-        case CombatKind::HolyStone: return "HolyStone";
-        case CombatKind::HolyKeeper: return "HolyKeeper";
-        case CombatKind::Trap: return "Trap";
-        case CombatKind::Miner: return "Miner";
-        case CombatKind::None: return "None";
-    }
-    return std::to_string(int(kind));
-}
 
 }  // namespace zq
