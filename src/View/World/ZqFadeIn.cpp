@@ -31,6 +31,10 @@ bool ZqFadeIn::Hurry(NodeHandle model) {
     return true;
 }
 
+int ZqFadeIn::ClearCopies() {
+    return int(ZqFadeMaterials::Copies());
+}
+
 void ZqFadeIn::StartFade() {
     _t = 0;
     for (Entry& entry : _e) {

@@ -41,6 +41,10 @@ TEST_F(ZqFadeInTest, FadesThroughASharedTranslucentCopyAndGivesTheMaterialsBack)
     EXPECT_EQ(_body->FirstMaterial(), ZqFadeMaterials::Clear(_shared));
     EXPECT_EQ(_body->FirstMaterial()->Name, _shared->Name + " (fade)");
     EXPECT_GE(_body->FirstMaterial()->Queue, 3000);
+    const int copies = ZqFadeIn::ClearCopies();
+    EXPECT_GT(copies, 0);
+    ZqFadeMaterials::Clear(_shared);
+    EXPECT_EQ(ZqFadeIn::ClearCopies(), copies) << "the copy is shared, not made again";
     EXPECT_LT(_body->Properties.GetColor("_BaseColor").A, 0.8f);
     _engine.Frames(40);
     EXPECT_EQ(_body->FirstMaterial(), _shared);
