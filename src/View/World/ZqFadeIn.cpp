@@ -59,7 +59,6 @@ bool ZqFadeIn::Waiting() const {
 }
 
 void ZqFadeIn::Step(float dt) {
-    if (_e.empty()) return;
     if (_t < 0) {
         // Fading the classic look in and then switching to the modern one would show the model twice.
         if (Waiting()) return;

@@ -52,6 +52,15 @@ TEST_F(ZqFadeInTest, FadesThroughASharedTranslucentCopyAndGivesTheMaterialsBack)
     EXPECT_FALSE(_body->ForcedOff);
 }
 
+TEST_F(ZqFadeInTest, AModelWithNothingToDrawFinishesItsFadeAndLetsGo) {
+    const NodeHandle empty = _engine.GetScene().Create("empty");
+    const int finished = ZqFadeIn::Finished;
+    ASSERT_TRUE(ZqFadeIn::Begin(empty));
+    _engine.Frames(40);
+    EXPECT_FALSE(empty->Get<ZqFadeIn>());
+    EXPECT_EQ(ZqFadeIn::Finished, finished + 1);
+}
+
 TEST_F(ZqFadeInTest, ItsEndDoesNotShowAModelThatIsHiddenForAnotherReason) {
     ZqHiddenReasons::Set(_model, HideReason::Stealth, true);
     ASSERT_TRUE(ZqFadeIn::Begin(_model));
