@@ -19,6 +19,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Tours/Harness/TourAdmin.h"
 #include "View/Effects/ZqFx.h"
+#include "View/World/ZqFadeIn.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -176,7 +177,7 @@ void ZqSoak::WireMonitor() {
         const ZqWorldView* world = _app ? _app->World() : nullptr;
         return Format(" chunks loaded {0} unloaded {1} fade copies {2}",
                       world ? std::to_string(world->Map.ChunkLoads) : std::string(),
-                      world ? std::to_string(world->Map.ChunkUnloads) : std::string(), 0);
+                      world ? std::to_string(world->Map.ChunkUnloads) : std::string(), ZqFadeIn::ClearCopies());
     };
 }
 

@@ -15,6 +15,8 @@
 #include "View/Characters/ZqHitFlinch.h"
 #include "View/Characters/ZqPhysicsFx.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqPeaceHolster.h"
+#include "View/World/ZqWeaponTrail.h"
 
 namespace zq {
 
@@ -99,13 +101,17 @@ void CharacterView::SetModel(NodeHandle model) {
     _pickNext = 0;
     _deadShown = _sitKnown = false;
     NameHeight = Height;
-    if (!_rig) return;
-    if (Read(Dead)) {
-        _rig->PlayDeath(true);
-        _deadShown = true;
-    } else {
-        _rig->Play(ZqMotion::Stand, 0);
+    if (_rig) {
+        if (Read(Dead)) {
+            _rig->PlayDeath(true);
+            _deadShown = true;
+        } else {
+            _rig->Play(ZqMotion::Stand, 0);
+        }
     }
+    // Whoever builds the view, a player's blade leaves its trail and its weapons go away at peace.
+    ZqWeaponTrail::Attach(this);
+    ZqPeaceHolster::Attach(this);
 }
 
 void CharacterView::PlaceNow() {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <span>
 
 #include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Render/Renderer.h"
+#include "Game/Services/ZqFs.h"
 #include "Platform/Files.h"
 #include "Platform/Pattern.h"
 #include "View/Assets/GltfCache.h"
@@ -40,20 +41,20 @@ std::vector<ItemLink> Read(const std::string& file) {
     std::vector<ItemLink> links;
     try {
         const Path path = GltfCache::Resolve(file);
-        if (path.empty() || !Files::IsFile(path)) return links;
-        std::ifstream in(path, std::ios::binary);
-        std::array<char, 20> head{};
-        if (!in.read(head.data(), head.size()) || head[0] != 'g' || head[1] != 'l') return links;
-        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(head[i])); };
+        if (path.empty() || !ZqFs::Exists(path)) return links;
+        File in = ZqFs::OpenRead(path);
+        std::array<uint8_t, 20> head{};
+        if (in.Read(head) != head.size() || head[0] != 'g' || head[1] != 'l') return links;
+        const auto byte = [&](size_t i) { return uint32_t(head[i]); };
         const uint32_t length = byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24;
         // The length comes from the file: never allocate more than the file holds or than a description needs.
-        const auto size = std::filesystem::file_size(path);
+        const uint64_t size = in.Size();
         if (length > MaxJsonChunk || length > size - head.size()) {
             Console::Warning("[zq] item links {0}: description of {1} bytes is out of bounds", file, length);
             return links;
         }
         std::string json(length, '\0');
-        if (!in.read(json.data(), length)) return links;
+        if (in.Read(std::span(reinterpret_cast<uint8_t*>(json.data()), json.size())) != length) return links;
         static const Pattern LinkPattern(
             R"re(\{"name":"(?<n>[^"]*)"[^{}]*?"extras":\{"zq_attach_bone":"(?<b>[^"]*)"(,"zq_attach_local":\[(?<l>[^\]]*)\])?)re");
         for (const Pattern::Match& match : LinkPattern.FindAll(json)) {

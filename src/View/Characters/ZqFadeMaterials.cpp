@@ -12,6 +12,7 @@ namespace {
 
 constexpr int TransparentQueue = 3000;
 const PropertyId FadeId("_ZqFade");
+const PropertyId SurfaceId("_Surface");
 // Compiles the dither into the shaders that have one, for the renderers that fade.
 const PropertyId DitherKeyword("_ZQ_DITHER");
 const PropertyId Colors[] = {PropertyId("baseColorFactor"), PropertyId("_BaseColor")};
@@ -44,7 +45,9 @@ MaterialPtr Clear(const MaterialPtr& material) {
         std::erase_if(copies, [](const auto& entry) { return entry.second.first.expired(); });
     }
     MaterialPtr copy = material->Clone();
+    copy->Name = material->Name + " (fade)";
     copy->MakeTransparent();
+    if (copy->Has(SurfaceId)) copy->SetFloat(SurfaceId, 1);
     copy->Queue = TransparentQueue;
     copies[material.get()] = {material, copy};
     return copy;

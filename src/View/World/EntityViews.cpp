@@ -130,9 +130,9 @@ void EntityViews::Build(const EntityRef& entity, CharacterView& view) {
         build = _factory.CreateMonster(entity->RecIndex, parent);
     } else if (entity->Kind == ObjKind::Animus) {
         build = _factory.CreateAnimus(entity->RecIndex, entity->AnimusLevel, parent);
-    } else if (entity->Kind == ObjKind::Unit && entity->UnitParts) {
-        // A unit standing without a pilot waits in its ready pose.
-        build = _factory.CreateUnit(unitParts(), parent, false, true);
+    } else if (entity->Kind == ObjKind::Unit) {
+        // A unit standing without a pilot waits in its ready pose; one whose parts are unknown has no model.
+        build = _factory.CreateUnit(entity->UnitParts ? unitParts() : std::vector<uint8_t>{}, parent, false, true);
     } else {
         build = _factory.CreateNpc(entity->StoreIndex, parent);
     }

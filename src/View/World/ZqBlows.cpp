@@ -125,8 +125,8 @@ void ZqBlows::LogSwing(const CharacterView& avatar, const CharacterView* targetV
         "[zq blow] avatar swing at {0}: logic distance {1:0.0}, drawn distance {2:0.0} (avatar drawn {3:0.0} from its "
         "logic position, target {4:0.0}), drawn facing off {5:0} deg, target {6} moving {7}",
         target.Name, ZqCoords::DistXZ(_local->Pos, target.Pos), ZqCoords::DistXZ(avatarDrawn, targetDrawn),
-        ZqCoords::DistXZ(avatarDrawn, _local->Pos), ZqCoords::DistXZ(targetDrawn, target.Pos), off, int(target.Kind),
-        target.Moving ? "true" : "false");
+        ZqCoords::DistXZ(avatarDrawn, _local->Pos), ZqCoords::DistXZ(targetDrawn, target.Pos), off, target.Kind,
+        target.Moving);
 }
 
 void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result) {
@@ -136,8 +136,7 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
         if (CharacterView* view = ViewOf(target.Kind, target.Serial)) Reveal(*view);
     if (result.Sf) return;
     if (!attacker) {
-        if (!result.Targets.empty())
-            BlowMissing(nullptr, "no view of attacker " + std::to_string(int(kind)) + " " + std::to_string(serial));
+        if (!result.Targets.empty()) BlowMissing(nullptr, Format("no view of attacker {0} {1}", kind, serial));
         Release(result);
         return;
     }

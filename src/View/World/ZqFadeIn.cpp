@@ -31,6 +31,10 @@ bool ZqFadeIn::Hurry(NodeHandle model) {
     return true;
 }
 
+int ZqFadeIn::ClearCopies() {
+    return int(ZqFadeMaterials::Copies());
+}
+
 void ZqFadeIn::StartFade() {
     _t = 0;
     for (Entry& entry : _e) {
@@ -55,7 +59,6 @@ bool ZqFadeIn::Waiting() const {
 }
 
 void ZqFadeIn::Step(float dt) {
-    if (_e.empty()) return;
     if (_t < 0) {
         // Fading the classic look in and then switching to the modern one would show the model twice.
         if (Waiting()) return;

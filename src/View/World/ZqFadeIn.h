@@ -30,6 +30,8 @@ public:
     static Handle<ZqFadeIn> Begin(NodeHandle model);
     /// Starts a waiting fade at once; false when there is none waiting.
     static bool Hurry(NodeHandle model);
+    /// How many translucent material copies the fades and looks share now.
+    static int ClearCopies();
 
     void Update() override { Step(GetScene().Time.Delta); }
     void Step(float dt);

@@ -195,8 +195,6 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 }
 
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
-    ZqWeaponTrail::Attach(&view);
-    ZqPeaceHolster::Attach(&view);
     ShowWornGlow(view, model);
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {

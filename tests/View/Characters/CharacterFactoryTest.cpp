@@ -110,6 +110,7 @@ TEST(ItemLinksTest, ReadsBoneLinksAndRefusesLengthsBeyondTheFile) {
     folder.Write("out/" + item + "sword.glb", ItemFile(json, uint32_t(json.size())));
     folder.Write("out/" + item + "liar.glb", ItemFile(json, 0xFFFFFF00u));
     folder.Write("out/" + item + "short.glb", ItemFile(json, uint32_t(json.size() + 1)));
+    folder.Write("out/" + item + "Axe.GLB", ItemFile(json, uint32_t(json.size())));
     GltfCache::SetRoots(folder / "out");
     const auto& links = ZqItemLinks::Of(item + "sword.glb");
     ASSERT_EQ(links.size(), 2u);
@@ -123,6 +124,8 @@ TEST(ItemLinksTest, ReadsBoneLinksAndRefusesLengthsBeyondTheFile) {
     EXPECT_NE(log.Text().find("out of bounds"), std::string::npos);
     EXPECT_TRUE(ZqItemLinks::Of(item + "short.glb").empty());
     EXPECT_TRUE(ZqItemLinks::Of(item + "none.glb").empty());
+    // The content names its files in any case; the file on disk is found whatever the spelling asked for.
+    EXPECT_EQ(ZqItemLinks::Of(item + "axe.glb").size(), 2u);
 }
 
 TEST(ItemLinksTest, LinkedNodesMoveOntoTheirBonesAndAreRemembered) {

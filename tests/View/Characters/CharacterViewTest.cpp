@@ -7,6 +7,8 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/View/RigModel.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqPeaceHolster.h"
+#include "View/World/ZqWeaponTrail.h"
 
 namespace zq {
 namespace {
@@ -105,6 +107,17 @@ TEST_F(CharacterViewTest, AnAttackPlantsTheCharacterUntilItMoves) {
     Frames(60);
     EXPECT_NEAR(Shown().x, _pos.x, 0.01f);
     EXPECT_FALSE(model.Rig->InOneShot()) << "moving cut the one-shot";
+}
+
+TEST_F(CharacterViewTest, APlayersModelBringsItsTrailAndHolsterWhoeverMadeTheView) {
+    RigModel monster(_scene, {{"STAND", 2}});
+    _view->SetModel(monster.Root);
+    EXPECT_FALSE(_view->GetNode().Get<ZqWeaponTrail>()) << "no race, no blade trail";
+    RigModel player(_scene, {{"STAND", 2}});
+    player.Rig->Race = "Zivoror_Male";
+    _view->SetModel(player.Root);
+    EXPECT_TRUE(_view->GetNode().Get<ZqWeaponTrail>());
+    EXPECT_TRUE(_view->GetNode().Get<ZqPeaceHolster>());
 }
 
 TEST_F(CharacterViewTest, TheDeadDoNotTurnAndCannotBePicked) {

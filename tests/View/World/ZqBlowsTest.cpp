@@ -189,6 +189,8 @@ TEST_F(ZqBlowsTest, ABlowWithoutAModelStillShowsItsHitsAndSaysWhy) {
     none.Targets[0].Damage = 0;
     _combat.Attacked.Emit(CombatKind::Monster, 5, none);
     EXPECT_EQ(_view.Blows.HitsShown, 1) << "damage 0 shows nothing";
+    _combat.Attacked.Emit(CombatKind::HolyKeeper, 77, Blow(6));
+    EXPECT_NE(log.Text().find("no view of attacker HolyKeeper 77"), std::string::npos) << log.Text();
 }
 
 TEST_F(ZqBlowsTest, TheAvatarsResultJoinsItsSwingEarlyLateOrNotAtAll) {
@@ -202,8 +204,12 @@ TEST_F(ZqBlowsTest, TheAvatarsResultJoinsItsSwingEarlyLateOrNotAtAll) {
     mine.AttackerSerial = 1;
 
     // Early: the result waits for the swing's hit event.
+    _view.Blows.BlowDiag = 1;
+    ConsoleCapture log;
     _combat.AttackSent.Emit(_monster, 1);
     ASSERT_TRUE(_view.Blows.AvatarSwing());
+    EXPECT_NE(log.Text().find("deg, target Monster moving False"), std::string::npos) << log.Text();
+    EXPECT_EQ(_view.Blows.BlowDiag, 0);
     Frames(2);
     _combat.Attacked.Emit(CombatKind::Player, 1, mine);
     EXPECT_EQ(_view.Blows.BlowsJoined, 1);

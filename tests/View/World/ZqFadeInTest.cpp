@@ -39,11 +39,26 @@ TEST_F(ZqFadeInTest, FadesThroughASharedTranslucentCopyAndGivesTheMaterialsBack)
     _engine.Frames(1);
     EXPECT_FALSE(_body->ForcedOff);
     EXPECT_EQ(_body->FirstMaterial(), ZqFadeMaterials::Clear(_shared));
+    EXPECT_EQ(_body->FirstMaterial()->Name, _shared->Name + " (fade)");
+    EXPECT_GE(_body->FirstMaterial()->Queue, 3000);
+    const int copies = ZqFadeIn::ClearCopies();
+    EXPECT_GT(copies, 0);
+    ZqFadeMaterials::Clear(_shared);
+    EXPECT_EQ(ZqFadeIn::ClearCopies(), copies) << "the copy is shared, not made again";
     EXPECT_LT(_body->Properties.GetColor("_BaseColor").A, 0.8f);
     _engine.Frames(40);
     EXPECT_EQ(_body->FirstMaterial(), _shared);
     EXPECT_FALSE(_model->Get<ZqFadeIn>());
     EXPECT_FALSE(_body->ForcedOff);
+}
+
+TEST_F(ZqFadeInTest, AModelWithNothingToDrawFinishesItsFadeAndLetsGo) {
+    const NodeHandle empty = _engine.GetScene().Create("empty");
+    const int finished = ZqFadeIn::Finished;
+    ASSERT_TRUE(ZqFadeIn::Begin(empty));
+    _engine.Frames(40);
+    EXPECT_FALSE(empty->Get<ZqFadeIn>());
+    EXPECT_EQ(ZqFadeIn::Finished, finished + 1);
 }
 
 TEST_F(ZqFadeInTest, ItsEndDoesNotShowAModelThatIsHiddenForAnotherReason) {

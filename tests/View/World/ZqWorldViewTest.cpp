@@ -115,6 +115,22 @@ TEST_F(ZqWorldViewTest, AMissingModelShowsTheCapsule) {
     EXPECT_EQ(total, 1);
 }
 
+TEST_F(ZqWorldViewTest, ABattleUnitWhosePartsAreUnknownShowsItsCapsuleAndNoOtherModel) {
+    _data.Write("stores.json", R"({"stores": [{"index": 0, "name": "Smith", "glb": "Character/Monster/slime.glb"}]})");
+    _view.Bind(&_world, nullptr);
+    auto unit = std::make_shared<WorldEntity>();
+    unit->Kind = ObjKind::Unit;
+    unit->Serial = 9;
+    _world.Added.Emit(unit);
+    CharacterView* view = _view.ViewOf(unit.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.Views.Settled(*view);
+    }));
+    EXPECT_FALSE(view->HasModel()) << "not the model of the store it does not have";
+    EXPECT_TRUE(view->GetNode().FindChild("Placeholder")->IsActive());
+}
+
 TEST_F(ZqWorldViewTest, AModelIsReadyOnlyOnceItsModernMaterialsAreThere) {
     ModernMaps::Write(_content, "Character/Monster/slime.glb", "skin");
     ZqCharacterPbr::Clear();
