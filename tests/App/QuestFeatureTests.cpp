@@ -103,7 +103,7 @@ TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTh
     EXPECT_FALSE(Offer(Op::quest_download_result_zocl,
                        QuestList(0, {Slot(2, 0, 5), Slot(3, 0, 7), Slot(4, 1, 6), Slot(9, 0, 99)})))
         << "the list is read and passed on";
-    EXPECT_TRUE(Log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
+    EXPECT_TRUE(Log.Has("(3,12) 4 quests, 2 briefings")) << Log.Text();
     Tick();
     EXPECT_FALSE(Windows().BriefingVisible()) << "the loading screen holds the input";
 
@@ -129,7 +129,7 @@ TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBri
     _loading = true;
     Offer(Op::quest_download_result_zocl, QuestList(0, {Slot(2, 0, 5)}));
     Offer(Op::quest_download_result_zocl, Bytes{1});
-    EXPECT_TRUE(Log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
+    EXPECT_TRUE(Log.Has("(3,12) 0 quests, 0 briefings")) << Log.Text();
     _loading = false;
     Tick();
     EXPECT_FALSE(Windows().BriefingVisible());

@@ -146,9 +146,7 @@ void QuestFeature::OnQuestList(ByteView body) {
     const std::vector<QuestSlotInfo> slots = ZqQuestFeed::Download(body);
     const std::vector<int32_t> briefings = Quests.OnDownload(&slots);
     _pending.assign(briefings.begin(), briefings.end());
-    const uint8_t ret = DecodeRecord<_quest_download_result_zocl>(body).byRetCode;
-    QuestLog(Format("{0} ret {1}: {2} quests ({3} in the journal), {4} briefings to open",
-                    Op::quest_download_result_zocl, ret, slots.size(), Quests.Book.Count(), _pending.size()));
+    QuestLog(Quests.Last);
 }
 
 bool QuestFeature::OnRewardItem(ByteView body) {

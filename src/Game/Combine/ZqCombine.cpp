@@ -132,9 +132,9 @@ void Load() {
     Data& data = TheData();
     data = {};
     data.Loaded = true;
-    // Read once, so a broken file is said once; the recipes read so far stay.
+    // Read once; a broken file keeps the recipes read so far, without a word.
     ReadDataText("combine.json", [](const std::string& text) { Parse(text); },
-                 {.Folder = DirOverride ? *DirOverride : Path{}});
+                 {.Folder = DirOverride ? *DirOverride : Path{}, .Quiet = true});
 }
 
 void Reset() {

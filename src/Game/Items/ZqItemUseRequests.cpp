@@ -141,7 +141,7 @@ Json Read() {
                  [&](const Json& file) {
                      if (file.IsObject()) root = file;
                  },
-                 {.Folder = path.parent_path(), .Label = "item_use.json"});
+                 {.Folder = path.parent_path(), .Label = "item_use.json", .Quiet = true});
     return root;
 }
 

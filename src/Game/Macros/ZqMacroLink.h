@@ -60,11 +60,11 @@ constexpr uint32_t BagLink(int32_t slot) {
     return static_cast<uint32_t>(slot / 20) << 8 | static_cast<uint32_t>(slot % 20) << 16;
 }
 
-/// A well-formed bag link: bag 0..4, slot 0..19 and a zero top byte. A slot of 20 or more would otherwise be read
-/// as a slot of the next bag.
+/// A well-formed bag link: bag 0..4, slot 0..19 and a top byte of 0 or 0xFF (the server writes either). A slot of
+/// 20 or more would otherwise be read as a slot of the next bag.
 constexpr bool IsBagLink(uint32_t link) {
-    const uint32_t bag = link >> 8 & 0xFF, slot = link >> 16 & 0xFF;
-    return (link & 0xFF) == BoardBag && bag < Bags && slot < BagSlots && (link >> 24) == 0;
+    const uint32_t bag = link >> 8 & 0xFF, slot = link >> 16 & 0xFF, top = link >> 24;
+    return (link & 0xFF) == BoardBag && bag < Bags && slot < BagSlots && (top == 0 || top == 0xFF);
 }
 
 /// The bag slot of a bag link, -1 for any other.

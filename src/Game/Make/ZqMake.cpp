@@ -54,13 +54,13 @@ void Load() {
     Table& table = TheTable();
     if (table.Loaded) return;
     table.Loaded = true;
-    DataFileOptions options;
+    DataFileOptions options{.Quiet = true};
     if (DirOverride) {
         options.Folder = *DirOverride;
     } else if (!ZqStep3Data::Dir().empty()) {
         options.Folder = ZqStep3Data::Dir();
     }
-    // A broken file leaves no recipes and is logged once, since the table is read once.
+    // A broken file leaves no recipes, without a word, for the rest of the run.
     const bool read = ReadDataFile(
         "make.json",
         [&](const Json& root) {

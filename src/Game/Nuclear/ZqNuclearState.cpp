@@ -18,7 +18,7 @@ std::string NukeAction::ToString() const {
             Frame.size() >= ZqWire::HeaderSize ? ZqWire::TryRead(Frame) : std::nullopt;
         return "Send " + (view ? view->Op : ZqOp{}).ToString();
     }
-    return Format("{0} {1}/{2}", static_cast<int32_t>(Kind), Race, Cls);
+    return Format("{0} {1}/{2}", EnumName(Kind), Race, Cls);
 }
 
 ZqNuclearState::ZqNuclearState() : RaceName([](int race) { return ZqStep3Data::Text(race); }) {}

@@ -82,9 +82,9 @@ QuestDef ReadQuest(const Json& q) {
 void Load(Store& store) {
     store = {};
     store.Loaded = true;
-    DataFileOptions options;
+    DataFileOptions options{.Quiet = true};
     if (ZqQuestData::Dir) options.Folder = *ZqQuestData::Dir;
-    // A broken file is logged once, since the store is read once; the texts and quest items read by then stay.
+    // A broken file leaves no quests, without a word; the texts and quest items read by then stay.
     ReadDataFile(
         "quests.json",
         [&](const Json& root) {

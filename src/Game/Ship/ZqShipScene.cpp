@@ -68,7 +68,7 @@ const ShipSceneFile* Data() {
     if (!cache.Read) {
         cache.Read = true;
         // Read once: a broken file is said once and shows no ship for the rest of the run.
-        ReadDataFile(FileName, [&](const Json& root) { cache.File = ReadFile(root); }, {.Label = FileName});
+        ReadDataFile(FileName, [&](const Json& root) { cache.File = ReadFile(root); }, {.Label = "ship scene"});
     }
     return cache.File ? &*cache.File : nullptr;
 }

@@ -24,6 +24,7 @@ bool ReadDataText(std::string_view name, const std::function<void(const std::str
         read(ZqFs::ReadAllText(file));
         return true;
     } catch (const std::exception& error) {
+        if (options.Quiet) return false;
         const std::string label = options.Label.empty() ? Format("table {0}", name) : std::string(options.Label);
         Console::Write(options.Level, Format("[zq] {0}: {1}", label, error.what()));
         return false;

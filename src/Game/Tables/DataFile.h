@@ -22,11 +22,13 @@ struct DataFileOptions {
     Severity Level = Severity::Warning;
     /// Reads the file by its exact name, without looking for it under another case.
     bool ExactCase = false;
+    /// Says nothing of a failure: the feature is left with what was read, as for a missing file.
+    bool Quiet = false;
 };
 
 /// Hands the whole text of a file of the game's data to `read`; true when all went well. A missing file is normal
-/// and silent. Any other failure, also one that `read` throws, is logged to the console as "[zq] label: message",
-/// and what `read` had taken by then stays.
+/// and silent. Any other failure, also one that `read` throws, is logged to the console as "[zq] label: message"
+/// (unless `Quiet`), and what `read` had taken by then stays.
 bool ReadDataText(std::string_view name, const std::function<void(const std::string&)>& read,
                   const DataFileOptions& options = {});
 

@@ -72,16 +72,26 @@ const UnitsFile& Units() {
     return *file;
 }
 
+const UnitsFile& UnitTuningRecords() {
+    static LazyTable<UnitsFile> file(
+        [] { return MapDataFile<UnitsFile>("units.json", {.Label = "units.json (tuning)"}); });
+    return *file;
+}
+
 const UnitSpeedFile& UnitSpeeds() {
     static LazyTable<UnitSpeedFile> file(
         [] { return MapDataFile<UnitSpeedFile>("unit_speed.json", {.Label = "unit_speed.json"}); });
     return *file;
 }
 
-const UnitPartTable& UnitPartsOf(int category) {
+const UnitPartTable& UnitPartsOf(const UnitsFile& file, int category) {
     static const UnitPartTable none;
-    const UnitPartTable* table = ElementAt(Units().parts, category);
+    const UnitPartTable* table = ElementAt(file.parts, category);
     return table ? *table : none;
+}
+
+const UnitPartTable& UnitPartsOf(int category) {
+    return UnitPartsOf(Units(), category);
 }
 
 }  // namespace zq

@@ -90,10 +90,13 @@ struct UnitSpeedFile {
     std::vector<Booster> back;
 };
 
-/// Each file is read on first use and is empty when missing or broken. Main thread only.
+/// Each file is read on first use and is empty when missing or broken. Main thread only. The workshop's records
+/// (`ZqUnitRecords`) read "units.json" on their own, so that a broken file is named once for each reader.
 const UnitsFile& Units();
+const UnitsFile& UnitTuningRecords();
 const UnitSpeedFile& UnitSpeeds();
 /// The lists of a category; all empty for an unknown one.
 const UnitPartTable& UnitPartsOf(int category);
+const UnitPartTable& UnitPartsOf(const UnitsFile& file, int category);
 
 }  // namespace zq

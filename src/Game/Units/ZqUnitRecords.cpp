@@ -17,12 +17,20 @@ constexpr int64_t TaxScale = 10000;
 constexpr int64_t LocalDeliveryFee = 10000;
 constexpr int64_t RemoteDeliveryFee = 11000;
 
+const UnitsFile& Records() {
+    return UnitTuningRecords();
+}
+
+const UnitPartTable& Parts(int category) {
+    return UnitPartsOf(Records(), category);
+}
+
 bool FitsFrame(int32_t mask, int frame) {
     return frame >= 0 && frame < FrameCount && (mask >> frame & 1) != 0;
 }
 
 const UnitFrameEntry* FrameEntry(int frame) {
-    return FirstWith(Units().frames, &UnitFrameEntry::i, frame);
+    return FirstWith(Records().frames, &UnitFrameEntry::i, frame);
 }
 
 /// The server rounds this step to single precision, and the levels must agree.
@@ -41,67 +49,67 @@ double UnroundedLevel(int code, double cum, int raceSex) {
 }  // namespace
 
 int Count(int category) {
-    return static_cast<int>(UnitPartsOf(category).name.size());
+    return static_cast<int>(Parts(category).name.size());
 }
 
 bool Allowed(int category, int index, int frame) {
-    return FitsFrame(ValueAt(UnitPartsOf(category).fr, index), frame);
+    return FitsFrame(ValueAt(Parts(category).fr, index), frame);
 }
 
 int32_t Level(int category, int index) {
-    return ValueAt(UnitPartsOf(category).lv, index);
+    return ValueAt(Parts(category).lv, index);
 }
 
 MasteryNeeds Masteries(int category, int index) {
-    return Unpack(ValueAt(UnitPartsOf(category).ms, index));
+    return Unpack(ValueAt(Parts(category).ms, index));
 }
 
 int32_t Defense(int category, int index) {
-    return ValueAt(UnitPartsOf(category).def, index);
+    return ValueAt(Parts(category).def, index);
 }
 
 int32_t AttackMin(int category, int index) {
-    return ValueAt(UnitPartsOf(category).atk0, index);
+    return ValueAt(Parts(category).atk0, index);
 }
 
 int32_t AttackMax(int category, int index) {
-    return ValueAt(UnitPartsOf(category).atk1, index);
+    return ValueAt(Parts(category).atk1, index);
 }
 
 int32_t BulletKind(int category, int index) {
-    return ValueAt(UnitPartsOf(category).wpt, index);
+    return ValueAt(Parts(category).wpt, index);
 }
 
 int32_t Magazines(int category, int index) {
-    return ValueAt(UnitPartsOf(category).mag, index);
+    return ValueAt(Parts(category).mag, index);
 }
 
 int32_t Spares(int backIndex) {
-    return ValueAt(UnitPartsOf(UnitPart::Back).spare, backIndex);
+    return ValueAt(Parts(UnitPart::Back).spare, backIndex);
 }
 
 int BulletCount() {
-    return static_cast<int>(Units().bullets.size());
+    return static_cast<int>(Records().bullets.size());
 }
 
 bool BulletAllowed(int index, int frame) {
-    return FitsFrame(ValueAt(Units().bul.fr, index), frame);
+    return FitsFrame(ValueAt(Records().bul.fr, index), frame);
 }
 
 int32_t BulletLevel(int index) {
-    return ValueAt(Units().bul.lv, index);
+    return ValueAt(Records().bul.lv, index);
 }
 
 MasteryNeeds BulletMasteries(int index) {
-    return Unpack(ValueAt(Units().bul.ms, index));
+    return Unpack(ValueAt(Records().bul.ms, index));
 }
 
 int32_t BulletType(int index) {
-    return ValueAt(Units().bul.wpt, index);
+    return ValueAt(Records().bul.wpt, index);
 }
 
 int32_t Rounds(int index) {
-    return ValueAt(Units().bul.dur, index);
+    return ValueAt(Records().bul.dur, index);
 }
 
 float Seed(int frame) {
@@ -134,7 +142,7 @@ int32_t PartPrice(int category, int index) {
 
 int32_t BulletPrice(int index) {
     const ItemDef* item = BulletItem(index);
-    return item ? item->Price : ValueAt(Units().bul.price, index);
+    return item ? item->Price : ValueAt(Records().bul.price, index);
 }
 
 MasteryNeeds Unpack(int32_t packed) {

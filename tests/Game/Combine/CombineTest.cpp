@@ -88,13 +88,13 @@ TEST_F(CombineFixture, ReadsRecipesAndMatchesThem) {
     EXPECT_FALSE(ZqCombine::ParseResult(Bytes(11)));
 }
 
-TEST_F(CombineFixture, ABrokenFileIsSaidOnceAndKeepsWhatWasRead) {
+TEST_F(CombineFixture, ABrokenFileSaysNothingAndKeepsWhatWasRead) {
     const ConsoleCapture console;
     ZqCombine::Reset();
     data.Write("combine.json", R"({"recipes": [[7, 1, "1", 1, 1, 0, 5, 3, -1], [8, "open)");
     EXPECT_NE(ZqCombine::Recipe(7), nullptr);
     EXPECT_EQ(ZqCombine::Recipe(8), nullptr);
-    EXPECT_EQ(console.Count("[zq] table combine.json: "), 1);
+    EXPECT_EQ(console.Count("combine.json"), 0);
 }
 
 // A combination from materials to accepted result, with its refusals and the bytes that go out.

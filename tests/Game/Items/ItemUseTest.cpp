@@ -12,6 +12,7 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
 
 namespace zq {
 namespace {
@@ -84,6 +85,13 @@ TEST_F(ItemUse, DataFileEntriesFallBackToDefaults) {
     EXPECT_EQ(ZqItemUse::Data::MapCode(21, 3), "M01");
     EXPECT_EQ(ZqItemUse::Data::MapCode(22, 3), std::nullopt);
     EXPECT_EQ(ZqItemUse::Data::NpcLinkService(1), "trunk");
+
+    // A broken file reads as an empty one, without a word.
+    const ConsoleCapture console;
+    WriteUseFile(R"({"trap": {"7": 1)");
+    EXPECT_EQ(ZqItemUse::Data::TrapType(7), 0);
+    EXPECT_EQ(ZqItemUse::Data::Potion(1), ZqItemUse::Data::PotionEntry{});
+    EXPECT_EQ(console.Count("item_use.json"), 0);
 }
 
 TEST_F(ItemUse, TheFirstRuleThatAppliesDecides) {

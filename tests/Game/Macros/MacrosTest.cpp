@@ -49,17 +49,20 @@ TEST(MacroLinks, SanitizeByWhereTheyStand) {
     EXPECT_EQ(ZqMacroLink::Sanitize(Skill7, true), ZqMacroLink::None);
     EXPECT_EQ(ZqMacroLink::Sanitize(Force5, true), Force5);
     EXPECT_EQ(ZqMacroLink::Sanitize(Force5 | 0x10000000, false), ZqMacroLink::None);
-    // Bag links: board 0, bag 0..4, slot 0..19 and a zero top byte, nothing else.
-    for (const auto& [link, kept] : std::vector<std::pair<uint32_t, bool>>{{ZqMacroLink::BagLink(0), true},
-                                                                           {ZqMacroLink::BagLink(99), true},
-                                                                           {0x00140000, false},
-                                                                           {0x00000500, false},
-                                                                           {0x01000000, false},
-                                                                           {0x20000000, false}}) {
+    // Bag links: board 0, bag 0..4, slot 0..19 and a top byte of 0 or 0xFF, nothing else.
+    for (const auto& [link, kept] :
+         std::vector<std::pair<uint32_t, bool>>{{ZqMacroLink::BagLink(0), true},
+                                                {ZqMacroLink::BagLink(99), true},
+                                                {0xFF000000 | ZqMacroLink::BagLink(21), true},
+                                                {0x00140000, false},
+                                                {0x00000500, false},
+                                                {0x01000000, false},
+                                                {0x20000000, false}}) {
         EXPECT_EQ(ZqMacroLink::Sanitize(link, false), kept ? link : ZqMacroLink::None) << std::hex << link;
         EXPECT_EQ(ZqMacroLink::BagSlotOf(link) >= 0, kept) << std::hex << link;
     }
     EXPECT_EQ(ZqMacroLink::BagSlotOf(ZqMacroLink::BagLink(47)), 47);
+    EXPECT_EQ(ZqMacroLink::BagSlotOf(0xFF000000 | ZqMacroLink::BagLink(47)), 47);
     EXPECT_EQ(ZqMacroLink::SfOf(Force5), (ZqMacroLink::SfCode{1, 5}));
     EXPECT_EQ(ZqMacroLink::OfSf(1, 5), Force5);
     EXPECT_EQ(ZqMacroLink::OfSf(3, 5), ZqMacroLink::None);

@@ -158,7 +158,7 @@ TEST_F(MakeFixture, EachAnswerSpendsItsOwnRequest) {
     }
 }
 
-TEST_F(MakeFixture, RefusesOtherClassesAndLogsABrokenFileOnce) {
+TEST_F(MakeFixture, RefusesOtherClassesAndTakesABrokenFileForNone) {
     model.Classes = [] { return std::vector<int32_t>{3}; };
     const InvItem bullets{.Index = 2, .Serial = 5};
     EXPECT_EQ(model.OpenWith(&bullets), ZqMake::TextNoClass);
@@ -169,7 +169,7 @@ TEST_F(MakeFixture, RefusesOtherClassesAndLogsABrokenFileOnce) {
     data.Write("make.json", "{\"recipes\": [");
     EXPECT_TRUE(ZqMake::Recipes().empty());
     EXPECT_TRUE(ZqMake::Recipes().empty());
-    EXPECT_EQ(console.Count("[zq] table make.json: "), 1);
+    EXPECT_EQ(console.Count("make.json"), 0);
 }
 
 }  // namespace

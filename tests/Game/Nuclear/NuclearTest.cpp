@@ -44,6 +44,10 @@ TEST(Nuclear, ReadsRanksAndMessages) {
     EXPECT_TRUE(ZqNuclear::CurrentState(EncodeCounted(two, &Current::nuclear, 3)).empty());
     const Bytes drop = ZqNuclear::BuildDropPosition({1, 2, 3});
     EXPECT_EQ(ByteReader(drop).F32At(8), 2.0f);
+    // The log names an action by its kind.
+    EXPECT_EQ((NukeAction{.Kind = NukeOut::Text, .Text = 364}).ToString(), "Text 364");
+    EXPECT_EQ((NukeAction{.Kind = NukeOut::Send, .Frame = drop}).ToString(), "Send (60,2)");
+    EXPECT_EQ((NukeAction{.Kind = NukeOut::Missile, .Race = 2, .Cls = 1}).ToString(), "Missile 2/1");
 }
 
 // A strike from the picker to the explosion, driven by the server's bytes.

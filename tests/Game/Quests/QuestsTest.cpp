@@ -83,14 +83,14 @@ TEST_F(QuestFixture, ReadsTheFileAsWritten) {
     EXPECT_EQ(ZqQuestData::LevelColour(16, 15), 0xFFFF4040);
 }
 
-TEST_F(QuestFixture, BrokenFileIsLoggedOnceAndKeepsItsTexts) {
+TEST_F(QuestFixture, BrokenFileSaysNothingAndKeepsItsTexts) {
     const ConsoleCapture console;
     ZqQuestData::Reset();
     data.Write("quests.json", R"({"texts": {"1": "kept"}, "quests": [{"i": 1}, 5]})");
     EXPECT_EQ(ZqQuestData::Get(1), nullptr);
     EXPECT_EQ(ZqQuestData::TextEn(1), "kept");
     EXPECT_EQ(ZqQuestData::Get(2), nullptr);
-    EXPECT_EQ(console.Count("[zq] table quests.json: json: "), 1);
+    EXPECT_EQ(console.Count("quests.json"), 0);
 }
 
 // A quest from its offer to the chosen reward, with the bytes that go out.

@@ -74,7 +74,7 @@ TEST(ShipScene, ReadsItsFileOnceAndSaysWhenItIsBroken) {
     ZqShipScene::ResetForTests();
     EXPECT_EQ(ZqShipScene::Data(), nullptr);
     EXPECT_EQ(ZqShipScene::Data(), nullptr);
-    EXPECT_EQ(console.Count("[zq] ship_scene.json: "), 1);
+    EXPECT_EQ(console.Count("[zq] ship scene: "), 1);
     ZqShipScene::ResetForTests();
 }
 

@@ -3,6 +3,7 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitRecords.h"
 #include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
 
 namespace zq {
 namespace {
@@ -45,6 +46,19 @@ TEST(UnitTables, TakeASpeedFromEitherFile) {
     EXPECT_EQ(ZqUnitData::FrameHp(1), 800);
     EXPECT_EQ(ZqUnitData::BoosterMax(4), 30);
     EXPECT_EQ(ZqUnitData::DefaultParts(1), (UnitPartBytes{1, 2, 3, 4, 5, 255}));
+}
+
+// The workshop's records and the play records read the file each on their own, and each names a broken one.
+TEST(UnitTables, SayOnceForEachReaderThatTheFileIsBroken) {
+    const GameData data;
+    data.Write("units.json", "{");
+    const ConsoleCapture console;
+    EXPECT_EQ(ZqUnitRecords::Count(0), 0);
+    EXPECT_EQ(ZqUnitRecords::BulletCount(), 0);
+    EXPECT_EQ(ZqUnitData::PartName(0, 0), "");
+    EXPECT_EQ(ZqUnitData::BulletName(0), "");
+    EXPECT_EQ(console.Count("[zq] units.json (tuning): "), 1);
+    EXPECT_EQ(console.Count("[zq] units.json: "), 1);
 }
 
 TEST(UnitFormulas, GradeMasteriesAndMobility) {
