@@ -13,6 +13,7 @@
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
 
@@ -139,12 +140,39 @@ void ZqMissionStateWin::EnsureButton() {
     PlaceButton();
 }
 
+void ZqMissionStateWin::EnsureLeave() {
+    if (_leave) return;
+    Element& leave = ZqUiKit::Button(_ui, _root, LeaveNormal, LeaveHover, LeaveDown, 0, 0, LeaveMinW, LeaveH,
+                                     ZqLang::T(TextGiveUp, GiveUpEnglish), Color::White, [this] {
+                                         if (LeavePressed) LeavePressed();
+                                     });
+    leave.Name = "CGUIMissionStateWin leave_button";
+    _leave = leave;
+}
+
+void ZqMissionStateWin::SetLeaveText(const std::string& text) {
+    Element* leave = _leave.Get();
+    Element* rect = leave ? leave->FindDeep("label") : nullptr;
+    zq::Label* label = rect ? rect->As<zq::Label>() : nullptr;
+    if (!label) return;
+    label->SetText(text);
+    // The button grows with its label, which is longer in some languages.
+    const float width = std::max(LeaveMinW, std::ceil(label->Measure().x) + LeavePad);
+    leave->SetSize({width, LeaveH});
+    rect->SetSize({width, LeaveH});
+}
+
 void ZqMissionStateWin::PlaceButton() {
     Element* btn = _btn.Get();
     if (!btn) return;
     const Vec2 size = btn->Layout().SizeDelta;
     const Vec2 at = ButtonAt(Avoid ? Avoid() : std::nullopt, SW(), SH(), size.x, size.y);
     ZqUi::Place(*btn, ZqUi::Round(at.x), ZqUi::Round(at.y));
+    // The way out stands left of the briefing button on its row, which keeps clear of the tracker as the button does.
+    if (Element* leave = _leave.Get()) {
+        const Vec2 own = leave->Layout().SizeDelta;
+        ZqUi::Place(*leave, ZqUi::Round(at.x - ButtonGap - own.x), ZqUi::Round(at.y + (size.y - own.y) / 2));
+    }
 }
 
 void ZqMissionStateWin::Refresh(const ZqDarkHole* hole) {
@@ -152,8 +180,13 @@ void ZqMissionStateWin::Refresh(const ZqDarkHole* hole) {
     if (inside) {
         EnsureButton();
         _btn->SetActive(true);
-    } else if (Element* btn = _btn.Get()) {
-        btn->SetActive(false);
+        EnsureLeave();
+        SetLeaveText(hole->State == ZqDarkHole::StateComplete ? ZqLang::T(TextClearOut, ClearOutEnglish)
+                                                              : ZqLang::T(TextGiveUp, GiveUpEnglish));
+        _leave->SetActive(true);
+    } else {
+        if (Element* btn = _btn.Get()) btn->SetActive(false);
+        if (Element* leave = _leave.Get()) leave->SetActive(false);
     }
     PlaceButton();
 
@@ -327,6 +360,7 @@ void ZqMissionStateWin::TickPop(double now) {
 void ZqMissionStateWin::Close() {
     if (_timer) _timer->SetVisible(false);
     if (Element* btn = _btn.Get()) btn->SetActive(false);
+    if (Element* leave = _leave.Get()) leave->SetActive(false);
     for (ElementHandle& line : _lines) {
         if (Element* alive = line.Get()) alive->SetActive(false);
     }
@@ -339,6 +373,7 @@ void ZqMissionStateWin::Destroy() {
         _timer.reset();
     }
     Kill(_btn);
+    Kill(_leave);
     for (ElementHandle& line : _lines)
         Kill(line);
     _lines.clear();
@@ -377,6 +412,24 @@ std::optional<Rect> ZqMissionStateWin::ButtonHud() const {
     const Element& btn = *_btn;
     const Vec2 at = TopLeft(btn), size = btn.Layout().SizeDelta;
     return Rect{at.x, at.y, size.x, size.y};
+}
+
+bool ZqMissionStateWin::LeaveVisible() const {
+    const Element* leave = _leave.Get();
+    return leave && leave->ActiveSelf();
+}
+
+std::optional<Rect> ZqMissionStateWin::LeaveHud() const {
+    if (!LeaveVisible()) return std::nullopt;
+    const Element& leave = *_leave;
+    const Vec2 at = TopLeft(leave), size = leave.Layout().SizeDelta;
+    return Rect{at.x, at.y, size.x, size.y};
+}
+
+std::string ZqMissionStateWin::LeaveText() const {
+    const Element* leave = _leave.Get();
+    const Element* rect = leave ? leave->FindDeep("label") : nullptr;
+    return rect ? std::string(rect->As<zq::Label>()->Text()) : std::string();
 }
 
 std::vector<const Element*> ZqMissionStateWin::Lines() const {
