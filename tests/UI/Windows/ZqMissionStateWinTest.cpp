@@ -9,6 +9,7 @@
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 
@@ -134,6 +135,8 @@ TEST_F(MissionStateWinTest, InsideTheClockRunsAndTheButtonOpensTheBriefingOutsid
 TEST_F(MissionStateWinTest, TheWayOutStandsBesideTheButtonAndReadsAsTheMissionStands) {
     Win.Refresh(nullptr);
     EXPECT_FALSE(Win.LeaveVisible());
+    // A window that stood open before the mission's display came still covers it.
+    Element& window = ZqUi::NewRect("window", Ui.Ui->Screen, 100, 100, 300, 300);
 
     Tracker = Rect{1100, 300, 180, 200};
     Enter(600);
@@ -143,6 +146,12 @@ TEST_F(MissionStateWinTest, TheWayOutStandsBesideTheButtonAndReadsAsTheMissionSt
     EXPECT_EQ(leave.X + leave.Width + 4, button.X) << "left of the briefing button";
     EXPECT_NEAR(leave.Y + leave.Height / 2, button.Y + button.Height / 2, 1) << "on its row";
     EXPECT_FALSE(leave.Overlaps(*Tracker)) << "clear of the tracker";
+    Win.Tick(&Hole, 0);
+    for (const Element* part : {Win.LeaveElement(), Win.ButtonElement(), Ui.Ui->Screen.Find("CGUIBattleTime")}) {
+        ASSERT_TRUE(part);
+        EXPECT_LT(part->SiblingIndex(), window.SiblingIndex()) << part->Name << " beneath the window";
+        EXPECT_FALSE(ZqStacking::IsWindow(*part)) << part->Name;
+    }
     Ui.ClickAt(leave.Center());
     EXPECT_EQ(Left, 1);
     EXPECT_EQ(Pressed, 0) << "the briefing button is another";
@@ -162,6 +171,16 @@ TEST_F(MissionStateWinTest, TheWayOutStandsBesideTheButtonAndReadsAsTheMissionSt
         }
     }
     ZqLang::Set("en");
+
+    // Without a tracker the added time rises past the button's row, and keeps left of it all the way.
+    Tracker = std::nullopt;
+    Win.Tick(&Hole, 0);
+    Win.ShowAddTime(90, 0);
+    for (const double t : {0.0, 0.5, 1.0, 1.5, 1.9}) {
+        Win.Tick(&Hole, t);
+        ASSERT_TRUE(Win.PopHud());
+        EXPECT_FALSE(Win.PopHud()->Overlaps(*Win.LeaveHud())) << t;
+    }
 
     Win.Close();
     EXPECT_FALSE(Win.LeaveVisible());

@@ -12,6 +12,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -34,6 +35,13 @@ constexpr float FontSize = 12;
 
 Vec2 TopLeft(const Element& rect) {
     return {rect.Layout().Position.x, -rect.Layout().Position.y};
+}
+
+/// A standing part of the mission's display is the HUD's own: it goes beneath the windows, which hide it when they
+/// stand over it, however late it was made.
+void Beneath(Element& root, Element& part) {
+    ZqStacking::MarkWidget(part);
+    part.SetSiblingIndex(ZqStacking::AboveWorld(root));
 }
 
 /// The pack that letters a banner's pieces in the player's language, when the content has one; else the skin's own.
@@ -100,8 +108,15 @@ Vec2 ZqMissionStateWin::ClockAt() const {
 Vec2 ZqMissionStateWin::PopAt(Vec2 size) const {
     const Vec2 clock = ClockAt();
     // Where the clock had to move up, the popup rises beside it over the world, not on it nor into the tracker above.
-    if (clock.y < SH() - ClockAbove) return {ZqUi::Round(clock.x - size.x - ButtonGap), clock.y};
-    return {SW() - size.x, SH() - size.y - PopAbove};
+    Vec2 at = clock.y < SH() - ClockAbove ? Vec2{ZqUi::Round(clock.x - size.x - ButtonGap), clock.y}
+                                          : Vec2{SW() - size.x, SH() - size.y - PopAbove};
+    // Nor does it rise over the way out: it keeps left of the button where its path would cross it.
+    if (const std::optional<Rect> leave = LeaveHud()) {
+        const bool across = at.x < leave->X + leave->Width && at.x + size.x + ButtonGap > leave->X;
+        const bool along = at.y - PopRise * PopLife < leave->Y + leave->Height && at.y + size.y > leave->Y;
+        if (across && along) at.x = ZqUi::Round(leave->X - size.x - ButtonGap);
+    }
+    return at;
 }
 
 void ZqMissionStateWin::EnsureClock() {
@@ -117,6 +132,7 @@ void ZqMissionStateWin::EnsureClock() {
     if (_timer->Has("frame")) _timer->DragBy(_timer->Rect("frame"));
     _timer->SetPos(ClockAt());
     _timer->SetVisible(false);
+    Beneath(_root, _timer->Root);
 }
 
 void ZqMissionStateWin::EnsureButton() {
@@ -136,6 +152,7 @@ void ZqMissionStateWin::EnsureButton() {
     mouse.Exit = [this](PointerEvent&) {
         if (_hud) _hud->HideTip(this, TipKey);
     };
+    Beneath(_root, btn);
     _btn = btn;
     PlaceButton();
 }
@@ -147,6 +164,7 @@ void ZqMissionStateWin::EnsureLeave() {
                                          if (LeavePressed) LeavePressed();
                                      });
     leave.Name = "CGUIMissionStateWin leave_button";
+    Beneath(_root, leave);
     _leave = leave;
 }
 
