@@ -10,11 +10,15 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/WorldRequestRecords.h"
+#include "Protocol/ZqWire.h"
 #include "Support/App/HudLoginTest.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 
 namespace zq {
@@ -292,6 +296,103 @@ TEST_F(DungeonGateWindowTest, AKeyThatLeftTheBagLeavesTheSlotAtTheNextTick) {
     EXPECT_TRUE(gate.GateOpen());
     EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);
     EXPECT_FALSE(gate.OpenGateRequest()) << "nothing to open with";
+}
+
+/// A login on the HUD, inside the dungeon of its map with a mission under way, whose requests are caught.
+class DungeonLeaveTest : public HudLoginTest {
+protected:
+    DungeonLeaveTest() {
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap();
+        // The HUD stands as it does in the world.
+        Hud.Root()->SetActive(true);
+        Dungeon().SendFrame = [this](const Bytes& frame) {
+            Sent.push_back(frame);
+            return true;
+        };
+        ZqDarkHole& hole = Dungeon().DarkHole;
+        hole.In = true;
+        hole.DungeonMap = Logins.Login().Session.Base.MapIndex;
+        hole.State = ZqDarkHole::StateInProgress;
+        EXPECT_TRUE(Dungeon().EnsureMissionWin());
+        if (Dungeon().MissionWin()) Dungeon().MissionWin()->Refresh(&hole);
+    }
+
+    DungeonFeature& Dungeon() { return Logins.Feature<DungeonFeature>(); }
+    const auto& Lines() { return Logins.Login().Combat.System; }
+    void Answer(ZqOp op, uint8_t code) { Logins.Zone(op, Bytes{code, 0, 0, 0, 0, 0, 0, 0, 0}); }
+    /// The way out pressed on the mission window, as the player's hand does.
+    void PressLeave() {
+        const std::optional<Rect> leave = Dungeon().MissionWin()->LeaveHud();
+        ASSERT_TRUE(leave) << "the way out is shown";
+        Ui.ClickAt(leave->Center());
+    }
+
+    std::vector<Bytes> Sent;
+};
+
+TEST_F(DungeonLeaveTest, AMissionUnderWayIsGivenUpOnlyOnceTheQuestionIsAnswered) {
+    DungeonFeature& dungeon = Dungeon();
+    PressLeave();
+    const ZqUiKit::MessageBox* question = dungeon.LeaveQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->Text, "Give up the mission and leave the dungeon?");
+    EXPECT_TRUE(Sent.empty()) << "nothing before the answer";
+    EXPECT_FALSE(dungeon.LeaveDungeon()) << "one question at a time";
+    ZqUiKit::LastMessage->PressCancel();
+    EXPECT_TRUE(Sent.empty()) << "cancelled";
+
+    PressLeave();
+    ZqUiKit::LastMessage->PressOk();
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Sent[0], ZqWire::Build(_darkhole_giveup_out_request_clzo{}));
+    EXPECT_TRUE(Log.Has("(35,205) dark hole give up"));
+    EXPECT_FALSE(dungeon.LeaveDungeon()) << "an answer awaited";
+    const size_t lines = Lines().size();
+    Answer(DungeonFeature::GiveUpResult, 0);
+    EXPECT_FALSE(dungeon.LeaveWaiting());
+    EXPECT_EQ(dungeon.LeaveAnswers, 1);
+    EXPECT_EQ(Lines().size(), lines) << "the way out itself says it";
+
+    // A question still open when she has left by another way sends nothing when answered.
+    PressLeave();
+    dungeon.DarkHole.DungeonMap = -1;
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(Sent.size(), 1u);
+}
+
+TEST_F(DungeonLeaveTest, ADoneMissionIsLeftAtOnceAndARefusalIsSaidOnce) {
+    DungeonFeature& dungeon = Dungeon();
+    dungeon.DarkHole.State = ZqDarkHole::StateComplete;
+    dungeon.MissionWin()->Refresh(&dungeon.DarkHole);
+    EXPECT_EQ(dungeon.MissionWin()->LeaveText(), "Leave the dungeon");
+    PressLeave();
+    EXPECT_FALSE(dungeon.LeaveQuestion()) << "nothing to lose";
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Sent[0], ZqWire::Build(_darkhole_clear_out_request_clzo{}));
+
+    // A refusal shows its text; the one in battle is the model's, and it is not said twice.
+    Answer(DungeonFeature::ClearOutResult, 13);
+    EXPECT_EQ(Lines().back(), DungeonFeature::HoleErrorText(13));
+    ASSERT_TRUE(dungeon.LeaveDungeon());
+    const size_t lines = Lines().size();
+    Answer(DungeonFeature::ClearOutResult, 60);
+    EXPECT_EQ(Lines().size(), lines + 1);
+    EXPECT_EQ(Lines().back(), "Unable to teleport during a battle.");
+
+    // An answer that nobody awaits says nothing; a wait without an answer ends after ten seconds.
+    Answer(DungeonFeature::ClearOutResult, 13);
+    EXPECT_EQ(Lines().size(), lines + 1);
+    Logins.App.Clock.Real = 100;
+    ASSERT_TRUE(dungeon.LeaveDungeon());
+    Logins.App.Clock.Real = 110.5f;
+    dungeon.TickDungeon();
+    EXPECT_FALSE(dungeon.LeaveWaiting());
+
+    // Outside the dungeon there is no way out to take.
+    dungeon.DarkHole.DungeonMap = -1;
+    EXPECT_FALSE(dungeon.LeaveDungeon());
+    EXPECT_EQ(Sent.size(), 3u);
 }
 
 TEST(DungeonErrors, EveryCodeHasItsText) {

@@ -42,6 +42,8 @@ DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world, R
     context.ZoneRouter.Take(Op::darkhole_open_request_clzo, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
     context.ZoneRouter.Take(Op::darkhole_enter_request_clzo,
                             [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
+    context.ZoneRouter.Take(Op::darkhole_giveup_out_request_clzo, [this](Peer& peer, ByteView) { OnGiveUp(peer); });
+    context.ZoneRouter.Take(Op::darkhole_clear_out_request_clzo, [this](Peer& peer, ByteView) { OnClearOut(peer); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
 }
 
@@ -122,6 +124,28 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
         .Desc = CodeText(MissionCode), .LimSec = MissionSeconds, .Order = 0, .JobCount = 1};
     mission.Jobs[0] = {.Type = KillJob, .Table = 0, .Index = AnyMonster, .Need = MissionKills};
     peer.Send(ZqWire::BuildCounted(mission, &darkhole_new_mission_inform::Jobs, mission.JobCount));
+}
+
+void DarkHoleFeature::OnGiveUp(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a dark hole given up outside the world");
+    const bool inside = Inside.contains(client.Character->Serial);
+    peer.Send(_darkhole_giveup_out_result_zocl{.byRetCode = inside ? Done : Closed});
+    if (!inside) return;
+    ++GivenUp;
+    _context.Log.Info("darkhole", "{0} gives the dark hole up", client.Character->Name);
+    Leave(client);
+}
+
+void DarkHoleFeature::OnClearOut(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a dark hole cleared out of outside the world");
+    const auto inside = Inside.find(client.Character->Serial);
+    const uint8_t code = inside == Inside.end() ? Closed : inside->second.Complete ? Done : Refused;
+    peer.Send(_darkhole_clear_out_result_zocl{.byRetCode = code});
+    if (code != Done) return;
+    ++ClearedOut;
+    Leave(client);
 }
 
 bool DarkHoleFeature::AddTime(ZoneClient& client, int32_t seconds) {

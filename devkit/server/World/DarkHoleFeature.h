@@ -10,7 +10,8 @@
 namespace zq {
 
 /// The dark hole: a key item given at a gatekeeper opens a hole for its owner, who enters it by walking into a
-/// dungeon door ("dp_bd..."), which takes the player to the door's dungeon map. Holes are kept in memory for the run.
+/// dungeon door ("dp_bd..."), which takes the player to the door's dungeon map. A player inside gives the mission up,
+/// or once it is done clears out, and is taken back to the map she came from. Holes are kept in memory for the run.
 class DarkHoleFeature {
 public:
     static constexpr uint8_t KeyTableA = 23;
@@ -22,7 +23,16 @@ public:
     static constexpr float DoorReach = 20;
     static constexpr uint8_t DungeonMapIn = 5;
     static constexpr uint8_t DungeonMapOut = 1;
-    enum Code : uint8_t { Done = 0, NoKey = 1, FarFromGate = 10, NotAtDoor = 8, NoHole = 14, DeadCode = 17 };
+    enum Code : uint8_t {
+        Done = 0,
+        NoKey = 1,
+        Closed = 7,
+        FarFromGate = 10,
+        NotAtDoor = 8,
+        Refused = 13,
+        NoHole = 14,
+        DeadCode = 17
+    };
 
     DarkHoleFeature(ServerContext& context, WorldPresence& world, RecallFeature& recalls);
 
@@ -60,10 +70,16 @@ public:
     std::map<uint32_t, Mission> Inside;
     int Opened = 0;
     int Entered = 0;
+    int GivenUp = 0;
+    int ClearedOut = 0;
 
 private:
     void OnOpen(Peer& peer, ByteView body);
     void OnEnter(Peer& peer, ByteView body);
+    /// The way out before the mission's end (35,205), and after it (35,207): the answer, then the move home. Asked
+    /// from outside a hole, or to clear out of a mission not yet done, it is refused and nothing moves.
+    void OnGiveUp(Peer& peer);
+    void OnClearOut(Peer& peer);
     /// A character that comes into the world on another map than its dungeon's (a portal, a town return, a
     /// revival) has left its hole: the hole closes behind it as at `Leave`, without a move.
     void OnEntered(ZoneClient& client);

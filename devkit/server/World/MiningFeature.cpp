@@ -41,9 +41,10 @@ void MiningFeature::OnStart(Peer& peer, ByteView body) {
     if (_cycles.contains(character.Serial)) return answer(Busy);
     if (!Tool(character)) return answer(NoTool);
     if (ore % OreCodeStep != 0 || ore / OreCodeStep >= OreKinds) return answer(NotHere);
-    // The client names its area; the player must stand in it, or on a map whose areas leave the choice to us.
+    // An area that the client names is one that the player must stand in; 255 leaves the choice to us, on a map
+    // that has areas at all.
     const uint8_t here = ZqField::MineIndexAt(character.Map, character.Pos[0], character.Pos[2]);
-    if (!ZqField::MineAllowedAt(character.Map, area) || (here != ZqField::NoMineArea && here != area))
+    if (!ZqField::MineAllowedAt(character.Map, area) || (area != ZqField::NoMineArea && here != area))
         return answer(NotHere);
     const StoredItem* cell = _items.Find(client, StorageCode::Bag, battery);
     if (!cell || cell->Table != BatteryTable || cell->Dur == 0) return answer(NoBattery);

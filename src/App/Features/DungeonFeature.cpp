@@ -22,6 +22,7 @@
 #include "Protocol/ZqWire.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int TextTeleportInBattle = 901980;
 constexpr int TextNoKey = 901985;
 constexpr std::string_view NoKeyEnglish = "Put a dungeon key into the gate's slot first.";
+constexpr int32_t ConfirmBox = 3;
 
 struct ErrorText {
     int Code;
@@ -66,7 +68,12 @@ DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFe
 }
 
 DungeonFeature::~DungeonFeature() {
+    if (_ask && _ask->Open()) _ask->Drop();
     if (_missionWin) _missionWin->Destroy();
+}
+
+const ZqUiKit::MessageBox* DungeonFeature::LeaveQuestion() const {
+    return _ask && _ask->Open() ? _ask.get() : nullptr;
 }
 
 double DungeonFeature::Now() const {
@@ -199,6 +206,48 @@ bool DungeonFeature::SendEnter() {
     return true;
 }
 
+bool DungeonFeature::InDungeon() const {
+    return DarkHole.In && DarkHole.DungeonMap >= 0 && DarkHole.DungeonMap == _context.Session.Base.MapIndex &&
+           _context.Session.State == SessionState::InWorld;
+}
+
+bool DungeonFeature::LeaveDungeon() {
+    if (!InDungeon() || LeaveWaiting() || LeaveQuestion()) return false;
+    if (DarkHole.State == ZqDarkHole::StateComplete) return SendLeave(true);
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return false;
+    // Giving up throws the mission away, so it is asked first; the answer counts only while she is still inside.
+    _ask = ZqUiKit::Message(_context.Owned, hud->Ui, *hud->Root(),
+                            ZqLang::T(ZqMissionStateWin::TextAskGiveUp, ZqMissionStateWin::AskGiveUpEnglish),
+                            ConfirmBox, [this] {
+                                if (InDungeon()) SendLeave(DarkHole.State == ZqDarkHole::StateComplete);
+                            });
+    return true;
+}
+
+bool DungeonFeature::SendLeave(bool done) {
+    if (LeaveWaiting()) return false;
+    const bool sent =
+        done ? Send(ZqWire::Build(_darkhole_clear_out_request_clzo{}),
+                    Format("{0} dark hole clear out", ClearOutRequest))
+             : Send(ZqWire::Build(_darkhole_giveup_out_request_clzo{}), Format("{0} dark hole give up", GiveUpRequest));
+    if (!sent) return false;
+    _leaveSentAt = Now();
+    ++LeaveRequests;
+    return true;
+}
+
+void DungeonFeature::OnLeaveAnswer(ByteView body) {
+    // Both answers share one layout; the model has already said its word on a refusal in battle.
+    const auto answer = ZqMessages::TryRead<_darkhole_giveup_out_result_zocl>(body);
+    if (!answer || !LeaveWaiting()) return;
+    _leaveSentAt = -1;
+    ++LeaveAnswers;
+    // On success the server moves the player out, and the map change ends the mission's display.
+    const uint8_t code = answer->byRetCode;
+    if (code != 0 && code != 60) _context.Combat.Message(HoleErrorText(code));
+}
+
 void DungeonFeature::ForgetHole() {
     HoleIndex = NoHole;
     HoleSerial = 0;
@@ -263,6 +312,10 @@ bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
         }
         return true;
     }
+    if (op == GiveUpResult || op == ClearOutResult) {
+        OnLeaveAnswer(body);
+        return true;
+    }
     return ZqDarkHole::Handles(op.Sub);
 }
 
@@ -305,6 +358,7 @@ bool DungeonFeature::EnsureMissionWin() {
     _missionWin = std::make_unique<ZqMissionStateWin>(hud->Ui, *hud->Root(), hud);
     _missionWin->StartBannerEnded = [this] { OpenDarkHoleBriefing(); };
     _missionWin->ButtonPressed = [this] { OpenDarkHoleBriefing(); };
+    _missionWin->LeavePressed = [this] { LeaveDungeon(); };
     _missionWin->Avoid = [this]() -> std::optional<Rect> {
         ZqQuestWindows* windows = QuestWindows ? QuestWindows(false) : nullptr;
         return windows ? windows->TrackerHud() : std::nullopt;
@@ -352,6 +406,8 @@ void DungeonFeature::MapChanged() {
         }
         ZqQuestWindows* windows = QuestWindows ? QuestWindows(false) : nullptr;
         if (windows && windows->BriefingIsPlain()) windows->CloseBriefing();
+        // Out by another way, the question of giving up has no mission left to ask about.
+        if (_ask && _ask->Open()) _ask->Drop();
     }
 }
 
@@ -362,6 +418,7 @@ void DungeonFeature::TickDungeon() {
         _gateWaiting = false;
         _gateSentAt = -1;
     }
+    if (LeaveWaiting() && now - _leaveSentAt > AnswerSeconds) _leaveSentAt = -1;
     if (!GateOpen()) return;
     const LocalPlayer* local = _context.Local();
     const EntityRef still = _gateNpc ? _context.Model.TryGet(ObjKind::Npc, _gateNpc->Serial) : nullptr;

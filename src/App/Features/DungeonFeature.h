@@ -23,11 +23,15 @@ class WindowsFeature;
 class ZqDungeonGateWindow;
 class ZqMissionStateWin;
 class ZqQuestWindows;
+namespace ZqUiKit {
+struct MessageBox;
+}
 struct InvItem;
 
 /// The dark hole of one login: the gate window that an NPC's menu opens, where a key item opens a hole; the request to
 /// enter it when the character walks into a dungeon portal; the map change into and out of the dungeon; and the
-/// relay of the dark hole model's messages to the system lines and the mission window, with the mission's briefing.
+/// relay of the dark hole model's messages to the system lines and the mission window, with the mission's briefing;
+/// and the way out that the mission window offers: giving the mission up, after a question, or leaving it once done.
 /// A feature of the login; each map entry's `DarkHoleDoors` watches its portals.
 class DungeonFeature {
 public:
@@ -50,7 +54,10 @@ public:
     static constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
     static constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
     static constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
-    /// The dark hole's channel closed: the hole is gone.
+    static constexpr ZqOp GiveUpRequest = Op::darkhole_giveup_out_request_clzo;
+    static constexpr ZqOp GiveUpResult = Op::darkhole_giveup_out_result_zocl;
+    static constexpr ZqOp ClearOutRequest = Op::darkhole_clear_out_request_clzo;
+    static constexpr ZqOp ClearOutResult = Op::darkhole_clear_out_result_zocl;
 
     DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows);
     DungeonFeature(const DungeonFeature&) = delete;
@@ -73,6 +80,12 @@ public:
     bool OpenGateRequest();
     /// The walk into a dungeon portal: asks to enter the known hole; false when nothing was sent.
     bool SendEnter();
+    /// The mission window's way out, inside the dungeon: a mission done is left at once, one under way is given up
+    /// once the player confirms it. False when nothing was sent or asked.
+    bool LeaveDungeon();
+    /// Sends the clear-out (a mission done) or the give-up; false when nothing was sent.
+    bool SendLeave(bool done);
+    bool LeaveWaiting() const { return _leaveSentAt >= 0; }
 
     bool OnDungeonPacket(ZqOp op, ByteView body);
     void ApplyDarkHole(const ZqDarkHoleOut& out);
@@ -95,11 +108,17 @@ public:
     uint32_t HoleSerial = 0;
     int GateRequests = 0;
     int GateAnswers = 0;
+    int LeaveRequests = 0;
+    int LeaveAnswers = 0;
+    /// The question before a give-up while it is open.
+    const ZqUiKit::MessageBox* LeaveQuestion() const;
 
 private:
     void OnDarkHolePacket(uint8_t sub, ByteView body);
     void TickDarkHole(double now);
     void MapChanged();
+    void OnLeaveAnswer(ByteView body);
+    bool InDungeon() const;
     void ForgetHole();
     void UseUpKey(uint16_t serial);
     bool Send(const Bytes& frame, const std::string& what);
@@ -122,6 +141,9 @@ private:
     int _bannerDue = -1;
     bool _dhEnterPending = false;
     bool _partyNames = false;
+    // A give-up or clear-out that awaits its answer, since this time; -1 for none.
+    double _leaveSentAt = -1;
+    std::shared_ptr<ZqUiKit::MessageBox> _ask;
 };
 
 }  // namespace zq

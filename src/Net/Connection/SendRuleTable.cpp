@@ -327,6 +327,8 @@ constexpr SendRule Rules[] = {
     // Dark hole
     Sends(Op::darkhole_open_request_clzo),
     Sends(Op::darkhole_enter_request_clzo),
+    Sends(Op::darkhole_giveup_out_request_clzo),
+    Sends(Op::darkhole_clear_out_request_clzo),
 
     // Race leader messages
     Varies(Op::boss_sms_msg_request_clzo),

@@ -588,6 +588,8 @@ constexpr RecordLink Records[] = {
     From<darkhole_fixpositon>(),
     From<_darkhole_giveup_out_result_zocl>(),
     From<_darkhole_clear_out_result_zocl>(),
+    To<_darkhole_giveup_out_request_clzo>(),
+    To<_darkhole_clear_out_request_clzo>(),
     From<_darkhole_answer_reenter_result_zocl>(),
     From<darkhole_reward_message_inform>(),
     From(&darkhole_new_mission_inform::JobCount),

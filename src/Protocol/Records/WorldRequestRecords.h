@@ -217,6 +217,24 @@ struct _darkhole_enter_request_clzo {
 };
 static_assert(WireSize<_darkhole_enter_request_clzo> == 6);
 
+/// The mission given up: the player asks to be taken out of the dark hole before its end. The byte says nothing.
+struct _darkhole_giveup_out_request_clzo {
+    static constexpr ZqOp Op{35, 205};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_darkhole_giveup_out_request_clzo> == 1);
+
+/// The way out of a dark hole whose quest is done. The byte says nothing.
+struct _darkhole_clear_out_request_clzo {
+    static constexpr ZqOp Op{35, 207};
+    uint8_t byReserved = 0;
+
+    static constexpr auto Fields(auto& r) { return std::tie(r.byReserved); }
+};
+static_assert(WireSize<_darkhole_clear_out_request_clzo> == 1);
+
 /// The answer of a player asked to be called to another: the call's id, and 1 to go.
 struct _decide_recall_request_clzo {
     static constexpr ZqOp Op{17, 34};

@@ -73,7 +73,7 @@ TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
         EXPECT_EQ(ZqSendRules::Allowed(op, FromHex(hexBody), why), reason.empty()) << op.ToString();
         EXPECT_EQ(why, reason);
     }
-    EXPECT_EQ(ZqSendRules::Table().size(), 292);
+    EXPECT_EQ(ZqSendRules::Table().size(), 294);
     int variable = 0;
     for (const SendRule& rule : ZqSendRules::Table()) {
         if (rule.Length != SendRule::Lengths::Entry) {

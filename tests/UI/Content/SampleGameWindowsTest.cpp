@@ -15,6 +15,7 @@
 #include "Support/SampleGame.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 
 namespace zq {
 namespace {
@@ -274,16 +275,25 @@ TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
     }
 }
 
-/// The gate's texts, its word for an Open pressed without a key among them, and the briefing button's two labels.
+/// The gate's texts, its word for an Open pressed without a key among them, the briefing button's two labels, and
+/// the mission's way out: its two labels and the question before a give-up.
 TEST_F(SampleGameWindows, TheGateAndTheBriefingButtonFindTheirTexts) {
     const std::pair<int, int> texts[] = {{2557, 0}, {2558, 0}, {2474, 0}, {2247, 0}, {106, 0}, {1059, 0}};
     ExpectTexts(texts);
+    const std::pair<int, std::string_view> own[] = {
+        {901985, "Put a dungeon key into the gate's slot first."},
+        {ZqMissionStateWin::TextGiveUp, ZqMissionStateWin::GiveUpEnglish},
+        {ZqMissionStateWin::TextClearOut, ZqMissionStateWin::ClearOutEnglish},
+        {ZqMissionStateWin::TextAskGiveUp, ZqMissionStateWin::AskGiveUpEnglish},
+    };
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        const std::optional<std::string> noKey = ZqLang::Text(901985);
-        ASSERT_TRUE(noKey);
-        if (language == "uk") EXPECT_NE(*noKey, "Put a dungeon key into the gate's slot first.");
+        for (const auto& [id, english] : own) {
+            const std::optional<std::string> text = ZqLang::Text(id);
+            ASSERT_TRUE(text) << id;
+            EXPECT_EQ(*text == english, language == "en") << id;
+        }
     }
 }
 

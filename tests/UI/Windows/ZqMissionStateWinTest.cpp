@@ -5,9 +5,11 @@
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 
@@ -19,6 +21,7 @@ protected:
     MissionStateWinTest() {
         Win.StartBannerEnded = [this] { ++StartEnded; };
         Win.ButtonPressed = [this] { ++Pressed; };
+        Win.LeavePressed = [this] { ++Left; };
         Win.Avoid = [this] { return Tracker; };
     }
     ~MissionStateWinTest() override { ZqMissionStateWin::JobsInTracker = true; }
@@ -42,6 +45,7 @@ protected:
     std::optional<Rect> Tracker;
     int StartEnded = 0;
     int Pressed = 0;
+    int Left = 0;
 };
 
 TEST(MissionStateTexts, TheClockBlinksItsColonAndThePopupSignsItsTime) {
@@ -126,6 +130,64 @@ TEST_F(MissionStateWinTest, InsideTheClockRunsAndTheButtonOpensTheBriefingOutsid
     EXPECT_FALSE(Win.ButtonVisible());
     EXPECT_FALSE(Win.TimerVisible());
     EXPECT_EQ(Win.PopText(), "+00:30") << "the popup runs on after the close";
+}
+
+TEST_F(MissionStateWinTest, TheWayOutStandsBesideTheButtonAndReadsAsTheMissionStands) {
+    Win.Refresh(nullptr);
+    EXPECT_FALSE(Win.LeaveVisible());
+    // A window that stood open before the mission's display came still covers it.
+    Element& window = ZqUi::NewRect("window", Ui.Ui->Screen, 100, 100, 300, 300);
+
+    Tracker = Rect{1100, 300, 180, 200};
+    Enter(600);
+    ASSERT_TRUE(Win.LeaveHud() && Win.ButtonHud());
+    EXPECT_EQ(Win.LeaveText(), "Give up the mission");
+    const Rect leave = *Win.LeaveHud(), button = *Win.ButtonHud();
+    EXPECT_EQ(leave.X + leave.Width + 4, button.X) << "left of the briefing button";
+    EXPECT_NEAR(leave.Y + leave.Height / 2, button.Y + button.Height / 2, 1) << "on its row";
+    EXPECT_FALSE(leave.Overlaps(*Tracker)) << "clear of the tracker";
+    Win.Tick(&Hole, 0);
+    for (const Element* part : {Win.LeaveElement(), Win.ButtonElement(), Ui.Ui->Screen.Find("CGUIBattleTime")}) {
+        ASSERT_TRUE(part);
+        EXPECT_LT(part->SiblingIndex(), window.SiblingIndex()) << part->Name << " beneath the window";
+        EXPECT_FALSE(ZqStacking::IsWindow(*part)) << part->Name;
+    }
+    Ui.ClickAt(leave.Center());
+    EXPECT_EQ(Left, 1);
+    EXPECT_EQ(Pressed, 0) << "the briefing button is another";
+
+    Hole.State = ZqDarkHole::StateComplete;
+    Win.Refresh(&Hole);
+    EXPECT_EQ(Win.LeaveText(), "Leave the dungeon");
+
+    // Each label fits its button, in either language.
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        for (const int state : {ZqDarkHole::StateInProgress, ZqDarkHole::StateComplete}) {
+            Hole.State = state;
+            Win.Refresh(&Hole);
+            const Element* label = Win.LeaveElement()->FindDeep("label");
+            EXPECT_LE(label->As<zq::Label>()->Measure().x, Win.LeaveHud()->Width) << language << " " << state;
+        }
+    }
+    ZqLang::Set("en");
+
+    // Without a tracker the added time rises past the button's row, and keeps left of it all the way.
+    Tracker = std::nullopt;
+    Win.Tick(&Hole, 0);
+    Win.ShowAddTime(90, 0);
+    for (const double t : {0.0, 0.5, 1.0, 1.5, 1.9}) {
+        Win.Tick(&Hole, t);
+        ASSERT_TRUE(Win.PopHud());
+        EXPECT_FALSE(Win.PopHud()->Overlaps(*Win.LeaveHud())) << t;
+    }
+
+    Win.Close();
+    EXPECT_FALSE(Win.LeaveVisible());
+    Enter(60);
+    Hole.In = false;
+    Win.Refresh(&Hole);
+    EXPECT_FALSE(Win.LeaveVisible()) << "outside the dungeon";
 }
 
 TEST_F(MissionStateWinTest, JobLinesAreDrawnHereOnlyWhenTheTrackerDoesNotShowThem) {

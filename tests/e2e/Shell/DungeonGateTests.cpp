@@ -384,8 +384,9 @@ std::string JobLine(ZqGameApp& app) {
 
 /// Inside the dark hole the mission shows on the HUD: its start banner, then its briefing; the clock runs, the button
 /// beside the quest tracker opens the briefing again by a click, the server's added time pops up and moves the clock,
-/// each kill moves the hunt's line in the tracker until the fifth completes the mission, and leaving after that shows
-/// the banner of a completed mission and puts the clock and button away.
+/// each kill moves the hunt's line in the tracker until the fifth completes the mission, and the way out beside the
+/// button, pressed after that, takes her home with the banner of a completed mission and puts the clock and buttons
+/// away.
 TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
     const Screen& screen = GetParam();
     const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
@@ -490,18 +491,27 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
                   EXPECT_TRUE(hole.Mission && !hole.Mission->Jobs.empty() && hole.Mission->Jobs[0].Pass);
                   return true;
               })
+        .Then("the way out beside the button now reads as leaving; pressed",
+              [&](ZqGameApp& app) {
+                  ZqMissionStateWin* mission = MissionOf(app);
+                  if (mission->LeaveText() != ZqLang::T(ZqMissionStateWin::TextClearOut, "")) return false;
+                  const std::optional<Rect> leave = mission->LeaveHud(), tracker = QuestWindowsOf(app)->TrackerHud();
+                  EXPECT_TRUE(leave && leave->X >= 0) << "on the screen";
+                  if (leave && tracker) EXPECT_FALSE(leave->Overlaps(*tracker)) << "clear of the tracker";
+                  PlayRoad::Shot("dungeon-mission-leave-" + tag + ".png");
+                  hand.Click([mission] { return mission->LeaveElement(); });
+                  return true;
+              })
+        .Then("pressed", [&](ZqGameApp&) { return hand.Frame(*input()); })
         .Then("out of the dungeon",
-              [&, sent = false](ZqGameApp& app) mutable {
-                  if (!sent) {
-                      EXPECT_EQ(server.Command(Format("/darkhole leave {0}", zone)).find("error"), std::string::npos);
-                      sent = true;
-                  }
+              [&](ZqGameApp& app) {
                   const ZqMissionStateWin* mission = MissionOf(app);
                   if (app.Session()->Base.MapIndex != home || !app.MapReady() || mission->Banner() != 1) return false;
                   // The pieces slide in from the screen's edges.
                   if (!BannerIn(*mission)) return false;
                   EXPECT_FALSE(mission->TimerVisible());
                   EXPECT_FALSE(mission->ButtonVisible());
+                  EXPECT_FALSE(mission->LeaveVisible());
                   PlayRoad::Shot("dungeon-mission-done-" + tag + ".png");
                   return true;
               })

@@ -1,6 +1,6 @@
 // The corners of the sample game that a new character reaches by play alone: the gem trader's combination, the
-// airship's ride out and home, the dark hole behind the gatekeeper's gate, the server menu's autofarm and training,
-// and a mine worked by hand.
+// airship's ride out and home, the dark hole behind the gatekeeper's gate, played to its end or given up, the server
+// menu's autofarm and training, and a mine worked by hand.
 // What they need is bought with the starting money; no console line is given.
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@
 #include "Game/Ship/ZqShip.h"
 #include "Game/Tables/SfDef.h"
 #include "Game/Tables/ZqField.h"
+#include "Game/Text/ZqLang.h"
 #include "Game/Training/ZqTraining.h"
 #include "Hand.h"
 #include "NpcVisit.h"
@@ -37,6 +38,7 @@
 #include "RoadWalks.h"
 #include "ServerMenuRoad.h"
 #include "UI/Input/ZqServerMenuKeys.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 #include "UI/Windows/Combine/ZqCombineWindows.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
@@ -270,70 +272,73 @@ EntityRef NearestTakeableBesidesDummies(ZqGameApp& app) {
     return nearest;
 }
 
-/// The burrow key's dark hole: a new character buys the key from the gatekeeper with her starting money, opens his
-/// gate from his dialog, puts the key from her bag onto the gate's slot and presses Open; the hole opens and she
-/// walks into the dungeon door beside the gate. Inside, the mission's clock runs; five monsters of the herd there
-/// (not the training dummy by the spawn, which never falls), felled one by one, pass its hunt and complete it, as the
-/// server counts them. She leaves through the map's portal home: the mission's banner of a completed mission shows
-/// while its clock is put away, and the server has let her out of the hole and closed it behind her.
-TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEnd) {
-    LocalServer server(AsPlayed);
-    PlayRoad road(server, "burrower", "1280x720");
-    // A walk to the gate, a walk to the herd inside, five kills and the way out.
-    road.Patience = PlayRoad::LongestPatience;
-    Hand hand;
-    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
-    const auto gate = [](ZqGameApp& app) -> DungeonFeature& { return FeatureOf<DungeonFeature>(*app.OfLogin()); };
+/// The dark hole of the player's character on the server: "outside", or the kills counted towards its hunt and
+/// whether its mission is complete.
+std::string MissionOnServer(LocalServer& server, ZqGameApp& app) {
+    const uint32_t avatar = app.Session()->AvatarSerial;
+    return server.With([avatar](ServerContext&, ServerFeatures& f) -> std::string {
+        const ZoneClient* client = f.Clients.ByAvatar(avatar);
+        const auto inside = client ? f.DarkHole.Inside.find(client->Character->Serial) : f.DarkHole.Inside.end();
+        if (inside == f.DarkHole.Inside.end()) return "outside";
+        return Format("kills {0}{1}", inside->second.Kills, inside->second.Complete ? " complete" : "");
+    });
+}
+
+DungeonFeature& DungeonOf(ZqGameApp& app) {
+    return FeatureOf<DungeonFeature>(*app.OfLogin());
+}
+
+/// Into the burrow's dark hole as a new character goes: the key bought from the gatekeeper with her starting money,
+/// his gate opened from his dialog, the key from her bag put onto the gate's slot and Open pressed; the hole opens and
+/// she walks into the dungeon door beside the gate, where the mission's clock runs. `home` is the map she came from.
+PlayRoad& IntoTheBurrow(PlayRoad& road, LocalServer& server, Hand& hand, int& home) {
+    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto key = [](ZqGameApp& app) {
         return app.Login()->Step3.Items.FindIf(
             [](const InvItem& item) { return int(item.Table) == DungeonFeature::KeyTableA; });
     };
-    const auto mission = [&server](ZqGameApp& app) {
-        const uint32_t avatar = app.Session()->AvatarSerial;
-        return server.With([avatar](ServerContext&, ServerFeatures& f) -> std::string {
-            const ZoneClient* client = f.Clients.ByAvatar(avatar);
-            const auto inside = client ? f.DarkHole.Inside.find(client->Character->Serial) : f.DarkHole.Inside.end();
-            if (inside == f.DarkHole.Inside.end()) return "outside";
-            return Format("kills {0}{1}", inside->second.Kills, inside->second.Complete ? " complete" : "");
-        });
-    };
-    Purchase burrowKey{.Item = ItemCoded(server, "idgky01"), .Also = NpcAction::DungeonGate, .Count = 1};
-    EntityRef keeper;
-    bool asked = false;
-    int home = -1;
-    BuyFromTheMerchant(road, burrowKey, hand);
-    road.Then("the key in the bag; the gatekeeper's gate from his dialog",
-              [&](ZqGameApp& app) {
+    auto burrowKey = std::make_shared<Purchase>(
+        Purchase{.Item = ItemCoded(server, "idgky01"), .Also = NpcAction::DungeonGate, .Count = 1});
+    BuyFromTheMerchant(road, *burrowKey, hand);
+    return road
+        .Then("the key in the bag; the gatekeeper's gate from his dialog",
+              [&home, key, burrowKey, asked = false](ZqGameApp& app) mutable {
                   if (!key(app)) return false;
-                  keeper = burrowKey.Npc;
                   home = app.Session()->Base.MapIndex;
-                  return ChooseAt(app, keeper, NpcAction::DungeonGate, asked) && gate(app).GateOpen();
+                  return ChooseAt(app, burrowKey->Npc, NpcAction::DungeonGate, asked) && DungeonOf(app).GateOpen();
               })
         .Then("the key picked in the bag and put down on the gate's slot",
-              [&](ZqGameApp& app) {
-                  if (!gate(app).Window()) return false;
+              [&hand, key](ZqGameApp& app) {
+                  if (!DungeonOf(app).Window()) return false;
                   OpenTheBag(app, hand);
                   hand.Click([&app, key] {
                       const HeldItem item = key(app);
                       InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
                       return item && bag ? bag->BagSlotRect(item->Slot) : nullptr;
                   });
-                  hand.Click([&app, gate] { return &gate(app).Window()->KeySlot(); });
+                  hand.Click([&app] { return &DungeonOf(app).Window()->KeySlot(); });
                   return true;
               })
         .Then("put down", played)
         .Then("the key shows in the slot; Open",
-              [&](ZqGameApp& app) {
+              [&hand, key](ZqGameApp& app) {
                   const HeldItem item = key(app);
-                  if (!item || gate(app).GateKey() != item->Serial) return false;
-                  hand.Click([&app, gate] { return &gate(app).Window()->OpenButton(); });
+                  if (!item || DungeonOf(app).GateKey() != item->Serial) return false;
+                  hand.Click([&app] { return &DungeonOf(app).Window()->OpenButton(); });
                   return true;
               })
         .Then("pressed", played)
-        .Then("the hole opens and takes the key; into the dungeon door",
-              [&](ZqGameApp& app) {
-                  if (gate(app).HoleIndex == DungeonFeature::NoHole) return false;
+        .Then("the hole opens and takes the key; the bag is put away by its key",
+              [&hand, key](ZqGameApp& app) {
+                  if (DungeonOf(app).HoleIndex == DungeonFeature::NoHole) return false;
                   EXPECT_FALSE(key(app)) << "the key was used up";
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("put away", played)
+        .Then("into the dungeon door",
+              [](ZqGameApp& app) {
+                  if (FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows()->InventoryVisible()) return false;
                   PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
                   for (const ZqPortal& portal : portals.Portals) {
                       const auto centre =
@@ -342,25 +347,52 @@ TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEn
                   }
                   return false;
               })
-        .Then("inside the dungeon with the mission's clock running",
-              [&](ZqGameApp& app) {
-                  if (app.Session()->Base.MapIndex == home || !app.MapReady() ||
-                      app.Session()->State != SessionState::InWorld)
-                      return false;
-                  const ZqMissionStateWin* w = gate(app).MissionWin();
-                  if (!w || !w->TimerVisible() || gate(app).DarkHole.DungeonMap != app.Session()->Base.MapIndex)
-                      return false;
-                  EXPECT_EQ(mission(app), "kills 0");
-                  return GoToTheHerd(server, app);
-              })
+        .Then("inside the dungeon with the mission's clock running", [&server, &home](ZqGameApp& app) {
+            if (app.Session()->Base.MapIndex == home || !app.MapReady() ||
+                app.Session()->State != SessionState::InWorld)
+                return false;
+            const ZqMissionStateWin* w = DungeonOf(app).MissionWin();
+            if (!w || !w->TimerVisible() || DungeonOf(app).DarkHole.DungeonMap != app.Session()->Base.MapIndex)
+                return false;
+            EXPECT_EQ(MissionOnServer(server, app), "kills 0");
+            return true;
+        });
+}
+
+/// Home again after the dark hole: the banner of how the mission ended shows while its clock and buttons are put
+/// away, and the server has let her out and closed the hole behind her.
+bool HomeFromTheHole(LocalServer& server, ZqGameApp& app, int home, int banner) {
+    if (app.Session()->Base.MapIndex != home || !app.MapReady()) return false;
+    const ZqMissionStateWin* w = DungeonOf(app).MissionWin();
+    if (w->Banner() != banner) return false;
+    EXPECT_FALSE(w->TimerVisible());
+    EXPECT_FALSE(w->ButtonVisible());
+    EXPECT_FALSE(w->LeaveVisible());
+    EXPECT_EQ(MissionOnServer(server, app), "outside");
+    EXPECT_EQ(DungeonOf(app).HoleIndex, DungeonFeature::NoHole) << "the hole closed";
+    return ClientPurse(app) == ServerPurse(server, app);
+}
+
+/// The burrow key's dark hole played to its end: inside, five monsters of the herd there (not the training dummy by
+/// the spawn, which never falls), felled one by one, pass its hunt and complete it, as the server counts them. She
+/// leaves through the map's portal home, with the banner of a completed mission.
+TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEnd) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "burrower", "1280x720");
+    // A walk to the gate, a walk to the herd inside, five kills and the way out.
+    road.Patience = PlayRoad::LongestPatience;
+    Hand hand;
+    int home = -1;
+    IntoTheBurrow(road, server, hand, home)
+        .Then("to the burrow's herd", [&](ZqGameApp& app) { return GoToTheHerd(server, app); })
         .Then("near the burrow's herd", [](ZqGameApp& app) { return NearestTakeableBesidesDummies(app) != nullptr; })
         .Then("five monsters felled inside", Hunt(DarkHoleFeature::MissionKills, NearestTakeableBesidesDummies))
         .Then("the hunt is passed and the mission complete, on both sides",
               [&](ZqGameApp& app) {
-                  const ZqDarkHole& hole = gate(app).DarkHole;
+                  const ZqDarkHole& hole = DungeonOf(app).DarkHole;
                   if (hole.State != ZqDarkHole::StateComplete) return false;
                   EXPECT_TRUE(hole.Mission && !hole.Mission->Jobs.empty() && hole.Mission->Jobs[0].Pass);
-                  EXPECT_EQ(mission(app), Format("kills {0} complete", DarkHoleFeature::MissionKills));
+                  EXPECT_EQ(MissionOnServer(server, app), Format("kills {0} complete", DarkHoleFeature::MissionKills));
                   PlayRoad::Shot("playable-dungeon-done.png");
                   CombatModel& combat = app.Login()->Combat;
                   combat.AutoAttack = false;
@@ -369,19 +401,49 @@ TEST(Playable, ABurrowKeyFromTheGatekeeperOpensADarkHoleWhoseHuntIsPlayedToItsEn
               })
         .Then("out through the portal home", [](ZqGameApp& app) { return WalkIntoPortal(app, "_hq") != nullptr; })
         .Then("the way home chosen", ChooseTheMove)
-        .Then("home, with the banner of a completed mission and no clock", [&](ZqGameApp& app) {
-            if (app.Session()->Base.MapIndex != home || !app.MapReady()) return false;
-            const ZqMissionStateWin* w = gate(app).MissionWin();
-            if (w->Banner() != 1) return false;
-            EXPECT_FALSE(w->TimerVisible());
-            EXPECT_FALSE(w->ButtonVisible());
-            // The way out was the map's own: the server lets her go and closes the hole behind her.
-            EXPECT_EQ(mission(app), "outside");
-            EXPECT_EQ(gate(app).HoleIndex, DungeonFeature::NoHole) << "the hole closed";
-            return ClientPurse(app) == ServerPurse(server, app);
-        });
+        .Then("home, with the banner of a completed mission and no clock",
+              [&](ZqGameApp& app) { return HomeFromTheHole(server, app, home, 1); });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.DarkHole.Entered; }), 1);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A new character who has had enough of the burrow gives its mission up: the way out beside the mission's button
+/// reads so, its question is answered yes, and the server takes her home, with the banner of a mission not done.
+TEST(Playable, ADarkHoleIsGivenUpByTheMissionsOwnButtonAndLeftForHome) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "quitter", "1024x640");
+    road.Patience = PlayRoad::LongestPatience;
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    int home = -1;
+    IntoTheBurrow(road, server, hand, home)
+        .Then("the start banner has come and gone; the way out reads as giving up and is pressed",
+              [&](ZqGameApp& app) {
+                  ZqMissionStateWin* w = DungeonOf(app).MissionWin();
+                  if (app.App.Queries.Any(Query::LoadingShown) || w->BannersShown < 1 || w->Banner() != -1 ||
+                      !w->LeaveVisible())
+                      return false;
+                  EXPECT_EQ(w->LeaveText(), ZqLang::T(ZqMissionStateWin::TextGiveUp, ""));
+                  PlayRoad::Shot("playable-dungeon-giveup.png");
+                  hand.Click([w] { return w->LeaveElement(); });
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("asked whether to give the mission up; yes",
+              [&](ZqGameApp& app) {
+                  const ZqUiKit::MessageBox* question = DungeonOf(app).LeaveQuestion();
+                  if (!question) return false;
+                  EXPECT_EQ(question->Text, ZqLang::T(ZqMissionStateWin::TextAskGiveUp, ""));
+                  PlayRoad::Shot("playable-dungeon-giveup-question.png");
+                  hand.Click([] { return BoxOk(); });
+                  return true;
+              })
+        .Then("answered", played)
+        .Then("home, with the banner of a mission given up and no clock",
+              [&](ZqGameApp& app) { return HomeFromTheHole(server, app, home, 2); });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.DarkHole.GivenUp; }), 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
@@ -433,6 +495,45 @@ void PressStop(ZqGameApp& app, Hand& hand) {
     });
 }
 
+/// Whether the server runs a farm, or with `training` a training, for any character.
+bool ServerRuns(LocalServer& server, bool training) {
+    return server.With([training](ServerContext& context, ServerFeatures& features) {
+        bool active = false;
+        context.Clients->ForEach([&](ZoneClient& client) {
+            if (!client.Character) return;
+            auto& of = features.Farm.Of(client);
+            active = active || (training ? of.Training.Active : of.Farm.Active);
+        });
+        return active;
+    });
+}
+
+/// From the server menu on `tab`, which the step before opened: an attack skill onto the tab's bar and Start. Once the
+/// run plays on both sides, `playing` is told and the menu goes by its key.
+PlayRoad& StartFromTheMenu(
+    PlayRoad& road, LocalServer& server, Hand& hand, ZqServerMenuWindow::Tab tab,
+    std::function<void()> playing = [] {}) {
+    const bool training = tab == ZqServerMenuWindow::Tab::Training;
+    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    return road.Then("opened", played)
+        .Then("a skill onto the attack bar; Start",
+              [&hand, tab](ZqGameApp& app) { return SkillOntoTheBarAndStart(app, hand, tab); })
+        .Then("Start pressed", played)
+        .Then(training ? "the training plays on both sides; the menu goes by its key"
+                       : "the farm plays on both sides; the menu goes by its key",
+              [&server, &hand, training, playing](ZqGameApp& app) {
+                  const bool client = training ? FeatureOf<TrainingFeature>(*app.OfLogin()).TrainingPlaying()
+                                               : FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmPlaying();
+                  if (!client || !ServerRuns(server, training)) return false;
+                  playing();
+                  ZqGameApp* at = &app;
+                  hand.Tap(Key::Home);
+                  hand.Do([at] { return !MenuOf(*at)->Open(); });
+                  return true;
+              })
+        .Then("the menu shut", played);
+}
+
 /// The monsters that have fallen on the server since the call.
 std::function<int()> KillsFrom(LocalServer& server) {
     auto killed = std::make_shared<int>(0);
@@ -453,15 +554,6 @@ TEST(Playable, AnAutofarmZoneFromTheServerMenuIsFoundAndFarmed) {
     Hand hand;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto farm = [](ZqGameApp& app) -> AutofarmFeature& { return FeatureOf<AutofarmFeature>(*app.OfLogin()); };
-    const auto serverFarming = [&server] {
-        return server.With([](ServerContext& context, ServerFeatures& features) {
-            bool active = false;
-            context.Clients->ForEach([&](ZoneClient& client) {
-                if (client.Character) active = active || features.Farm.Of(client).Farm.Active;
-            });
-            return active;
-        });
-    };
     const std::function<int()> kills = KillsFrom(server);
     Purchase draughts{.Item = ItemCoded(server, "ipbhp01"), .Count = 10};
     std::optional<ZqAutofarm::Zone> zone;
@@ -478,30 +570,16 @@ TEST(Playable, AnAutofarmZoneFromTheServerMenuIsFoundAndFarmed) {
                   if (!zone) return true;
                   return WalkNear(app, zone->Center(at.y), zone->Radius / 2);
               })
-        .Then("in the zone; the menu's Autofarm tab",
-              [&](ZqGameApp& app) {
-                  if (app.Local()->Moving() || !zone->Contains(app.Local()->Pos)) return false;
-                  // The herd may have come for her on the way: she stops fighting it by hand.
-                  CombatModel& combat = app.Login()->Combat;
-                  combat.AutoAttack = false;
-                  if (combat.Attacking) combat.StopAttack();
-                  OpenTheMenuOn(app, hand, ZqServerMenuWindow::Tab::Autofarm);
-                  return true;
-              })
-        .Then("opened", played)
-        .Then("a skill onto the attack bar; Start",
-              [&](ZqGameApp& app) { return SkillOntoTheBarAndStart(app, hand, ZqServerMenuWindow::Tab::Autofarm); })
-        .Then("Start pressed", played)
-        .Then("the farm plays on both sides; the menu goes by its key",
-              [&](ZqGameApp& app) {
-                  if (!farm(app).AutofarmPlaying() || !serverFarming()) return false;
-                  killsAtStart = kills();
-                  ZqGameApp* client = &app;
-                  hand.Tap(Key::Home);
-                  hand.Do([client] { return !MenuOf(*client)->Open(); });
-                  return true;
-              })
-        .Then("the menu shut", played)
+        .Then("in the zone; the menu's Autofarm tab", [&](ZqGameApp& app) {
+            if (app.Local()->Moving() || !zone->Contains(app.Local()->Pos)) return false;
+            // The herd may have come for her on the way: she stops fighting it by hand.
+            CombatModel& combat = app.Login()->Combat;
+            combat.AutoAttack = false;
+            if (combat.Attacking) combat.StopAttack();
+            OpenTheMenuOn(app, hand, ZqServerMenuWindow::Tab::Autofarm);
+            return true;
+        });
+    StartFromTheMenu(road, server, hand, ZqServerMenuWindow::Tab::Autofarm, [&] { killsAtStart = kills(); })
         .Then("a monster of the herd falls to the farm",
               [&](ZqGameApp& app) {
                   EXPECT_TRUE(farm(app).AutofarmPlaying()) << "the farm stopped by itself";
@@ -513,7 +591,8 @@ TEST(Playable, AnAutofarmZoneFromTheServerMenuIsFoundAndFarmed) {
               })
         .Then("Stop pressed", played)
         .Then("the farm has stopped on both sides", [&](ZqGameApp& app) {
-            return !farm(app).AutofarmPlaying() && !serverFarming() && ClientPurse(app) == ServerPurse(server, app);
+            return !farm(app).AutofarmPlaying() && !ServerRuns(server, false) &&
+                   ClientPurse(app) == ServerPurse(server, app);
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
@@ -531,15 +610,6 @@ TEST(Playable, ATrainingDummyAtTheOutpostIsFoundAndTrainedAt) {
     Hand hand;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto training = [](ZqGameApp& app) -> TrainingFeature& { return FeatureOf<TrainingFeature>(*app.OfLogin()); };
-    const auto serverTraining = [&server] {
-        return server.With([](ServerContext& context, ServerFeatures& features) {
-            bool active = false;
-            context.Clients->ForEach([&](ZoneClient& client) {
-                if (client.Character) active = active || features.Farm.Of(client).Training.Active;
-            });
-            return active;
-        });
-    };
     Purchase tea{.Item = ItemCoded(server, "ipsp01"), .Count = 20};
     std::optional<ZqTraining::Dummy> dummy;
     int home = -1;
@@ -561,26 +631,13 @@ TEST(Playable, ATrainingDummyAtTheOutpostIsFoundAndTrainedAt) {
                   if (!dummy) return true;
                   return WalkNear(app, glm::vec3(dummy->X, dummy->Y, dummy->Z), dummy->Radius / 2);
               })
-        .Then("beside the dummy; the menu's Training tab",
-              [&](ZqGameApp& app) {
-                  if (app.Local()->Moving() || !dummy->Near(app.Local()->Pos)) return false;
-                  if (app.App.Queries.Any(Query::LoadingShown)) return false;
-                  OpenTheMenuOn(app, hand, ZqServerMenuWindow::Tab::Training);
-                  return true;
-              })
-        .Then("opened", played)
-        .Then("a skill onto the attack bar; Start",
-              [&](ZqGameApp& app) { return SkillOntoTheBarAndStart(app, hand, ZqServerMenuWindow::Tab::Training); })
-        .Then("Start pressed", played)
-        .Then("the training plays on both sides; the menu goes by its key",
-              [&](ZqGameApp& app) {
-                  if (!training(app).TrainingPlaying() || !serverTraining()) return false;
-                  ZqGameApp* client = &app;
-                  hand.Tap(Key::Home);
-                  hand.Do([client] { return !MenuOf(*client)->Open(); });
-                  return true;
-              })
-        .Then("the menu shut", played)
+        .Then("beside the dummy; the menu's Training tab", [&](ZqGameApp& app) {
+            if (app.Local()->Moving() || !dummy->Near(app.Local()->Pos)) return false;
+            if (app.App.Queries.Any(Query::LoadingShown)) return false;
+            OpenTheMenuOn(app, hand, ZqServerMenuWindow::Tab::Training);
+            return true;
+        });
+    StartFromTheMenu(road, server, hand, ZqServerMenuWindow::Tab::Training)
         .Then("casts go out at the dummy",
               [&](ZqGameApp& app) {
                   EXPECT_TRUE(training(app).TrainingPlaying()) << "the training stopped by itself";
@@ -592,7 +649,7 @@ TEST(Playable, ATrainingDummyAtTheOutpostIsFoundAndTrainedAt) {
               })
         .Then("Stop pressed", played)
         .Then("the training has stopped on both sides and the dummy stands", [&](ZqGameApp& app) {
-            if (training(app).TrainingPlaying() || serverTraining()) return false;
+            if (training(app).TrainingPlaying() || ServerRuns(server, true)) return false;
             const EntityRef body = app.Login()->Model.TryGet(ObjKind::Monster, dummy->MonSerial);
             EXPECT_TRUE(body && !body->Dead) << "the dummy";
             return ClientPurse(app) == ServerPurse(server, app);

@@ -12,7 +12,9 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
 
@@ -33,6 +35,13 @@ constexpr float FontSize = 12;
 
 Vec2 TopLeft(const Element& rect) {
     return {rect.Layout().Position.x, -rect.Layout().Position.y};
+}
+
+/// A standing part of the mission's display is the HUD's own: it goes beneath the windows, which hide it when they
+/// stand over it, however late it was made.
+void Beneath(Element& root, Element& part) {
+    ZqStacking::MarkWidget(part);
+    part.SetSiblingIndex(ZqStacking::AboveWorld(root));
 }
 
 /// The pack that letters a banner's pieces in the player's language, when the content has one; else the skin's own.
@@ -99,8 +108,15 @@ Vec2 ZqMissionStateWin::ClockAt() const {
 Vec2 ZqMissionStateWin::PopAt(Vec2 size) const {
     const Vec2 clock = ClockAt();
     // Where the clock had to move up, the popup rises beside it over the world, not on it nor into the tracker above.
-    if (clock.y < SH() - ClockAbove) return {ZqUi::Round(clock.x - size.x - ButtonGap), clock.y};
-    return {SW() - size.x, SH() - size.y - PopAbove};
+    Vec2 at = clock.y < SH() - ClockAbove ? Vec2{ZqUi::Round(clock.x - size.x - ButtonGap), clock.y}
+                                          : Vec2{SW() - size.x, SH() - size.y - PopAbove};
+    // Nor does it rise over the way out: it keeps left of the button where its path would cross it.
+    if (const std::optional<Rect> leave = LeaveHud()) {
+        const bool across = at.x < leave->X + leave->Width && at.x + size.x + ButtonGap > leave->X;
+        const bool along = at.y - PopRise * PopLife < leave->Y + leave->Height && at.y + size.y > leave->Y;
+        if (across && along) at.x = ZqUi::Round(leave->X - size.x - ButtonGap);
+    }
+    return at;
 }
 
 void ZqMissionStateWin::EnsureClock() {
@@ -116,6 +132,7 @@ void ZqMissionStateWin::EnsureClock() {
     if (_timer->Has("frame")) _timer->DragBy(_timer->Rect("frame"));
     _timer->SetPos(ClockAt());
     _timer->SetVisible(false);
+    Beneath(_root, _timer->Root);
 }
 
 void ZqMissionStateWin::EnsureButton() {
@@ -135,8 +152,32 @@ void ZqMissionStateWin::EnsureButton() {
     mouse.Exit = [this](PointerEvent&) {
         if (_hud) _hud->HideTip(this, TipKey);
     };
+    Beneath(_root, btn);
     _btn = btn;
     PlaceButton();
+}
+
+void ZqMissionStateWin::EnsureLeave() {
+    if (_leave) return;
+    Element& leave = ZqUiKit::Button(_ui, _root, LeaveNormal, LeaveHover, LeaveDown, 0, 0, LeaveMinW, LeaveH,
+                                     ZqLang::T(TextGiveUp, GiveUpEnglish), Color::White, [this] {
+                                         if (LeavePressed) LeavePressed();
+                                     });
+    leave.Name = "CGUIMissionStateWin leave_button";
+    Beneath(_root, leave);
+    _leave = leave;
+}
+
+void ZqMissionStateWin::SetLeaveText(const std::string& text) {
+    Element* leave = _leave.Get();
+    Element* rect = leave ? leave->FindDeep("label") : nullptr;
+    zq::Label* label = rect ? rect->As<zq::Label>() : nullptr;
+    if (!label) return;
+    label->SetText(text);
+    // The button grows with its label, which is longer in some languages.
+    const float width = std::max(LeaveMinW, std::ceil(label->Measure().x) + LeavePad);
+    leave->SetSize({width, LeaveH});
+    rect->SetSize({width, LeaveH});
 }
 
 void ZqMissionStateWin::PlaceButton() {
@@ -145,6 +186,11 @@ void ZqMissionStateWin::PlaceButton() {
     const Vec2 size = btn->Layout().SizeDelta;
     const Vec2 at = ButtonAt(Avoid ? Avoid() : std::nullopt, SW(), SH(), size.x, size.y);
     ZqUi::Place(*btn, ZqUi::Round(at.x), ZqUi::Round(at.y));
+    // The way out stands left of the briefing button on its row, which keeps clear of the tracker as the button does.
+    if (Element* leave = _leave.Get()) {
+        const Vec2 own = leave->Layout().SizeDelta;
+        ZqUi::Place(*leave, ZqUi::Round(at.x - ButtonGap - own.x), ZqUi::Round(at.y + (size.y - own.y) / 2));
+    }
 }
 
 void ZqMissionStateWin::Refresh(const ZqDarkHole* hole) {
@@ -152,8 +198,13 @@ void ZqMissionStateWin::Refresh(const ZqDarkHole* hole) {
     if (inside) {
         EnsureButton();
         _btn->SetActive(true);
-    } else if (Element* btn = _btn.Get()) {
-        btn->SetActive(false);
+        EnsureLeave();
+        SetLeaveText(hole->State == ZqDarkHole::StateComplete ? ZqLang::T(TextClearOut, ClearOutEnglish)
+                                                              : ZqLang::T(TextGiveUp, GiveUpEnglish));
+        _leave->SetActive(true);
+    } else {
+        if (Element* btn = _btn.Get()) btn->SetActive(false);
+        if (Element* leave = _leave.Get()) leave->SetActive(false);
     }
     PlaceButton();
 
@@ -327,6 +378,7 @@ void ZqMissionStateWin::TickPop(double now) {
 void ZqMissionStateWin::Close() {
     if (_timer) _timer->SetVisible(false);
     if (Element* btn = _btn.Get()) btn->SetActive(false);
+    if (Element* leave = _leave.Get()) leave->SetActive(false);
     for (ElementHandle& line : _lines) {
         if (Element* alive = line.Get()) alive->SetActive(false);
     }
@@ -339,6 +391,7 @@ void ZqMissionStateWin::Destroy() {
         _timer.reset();
     }
     Kill(_btn);
+    Kill(_leave);
     for (ElementHandle& line : _lines)
         Kill(line);
     _lines.clear();
@@ -377,6 +430,24 @@ std::optional<Rect> ZqMissionStateWin::ButtonHud() const {
     const Element& btn = *_btn;
     const Vec2 at = TopLeft(btn), size = btn.Layout().SizeDelta;
     return Rect{at.x, at.y, size.x, size.y};
+}
+
+bool ZqMissionStateWin::LeaveVisible() const {
+    const Element* leave = _leave.Get();
+    return leave && leave->ActiveSelf();
+}
+
+std::optional<Rect> ZqMissionStateWin::LeaveHud() const {
+    if (!LeaveVisible()) return std::nullopt;
+    const Element& leave = *_leave;
+    const Vec2 at = TopLeft(leave), size = leave.Layout().SizeDelta;
+    return Rect{at.x, at.y, size.x, size.y};
+}
+
+std::string ZqMissionStateWin::LeaveText() const {
+    const Element* leave = _leave.Get();
+    const Element* rect = leave ? leave->FindDeep("label") : nullptr;
+    return rect ? std::string(rect->As<zq::Label>()->Text()) : std::string();
 }
 
 std::vector<const Element*> ZqMissionStateWin::Lines() const {
