@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
+#include "Base/Console.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Render/Camera.h"
 #include "Game/Badges/ZqBadges.h"
@@ -349,6 +351,16 @@ void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate:
     }
 }
 
+SpritePtr HudCharNames::BadgeSprite(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= ZqBadges::Images.size()) return nullptr;
+    const std::string_view name = ZqBadges::Images[static_cast<size_t>(index)];
+    SpritePtr sprite = _hud.Ui.Skin.Get(name, 0, 0);
+    if (!sprite && !std::exchange(_badgeMissingSaid[static_cast<size_t>(index)], true)) {
+        Console::Warning("[badge] image {0} missing", name);
+    }
+    return sprite;
+}
+
 void HudCharNames::PlaceBadges(CharPlate& cp, const PlateIn& p, const ZqCharPlate::Layout& l, float barsTop) {
     const int n = ZqBadges::CountOf(p.Badges);
     const float x = std::isfinite(l.IconX) ? l.IconX : l.NameX;
@@ -356,7 +368,7 @@ void HudCharNames::PlaceBadges(CharPlate& cp, const PlateIn& p, const ZqCharPlat
     const glm::vec2 origin = ZqBadges::Origin(p.Mode != ZqCharPlate::ModeNone, x, barsTop, y, n);
     for (int i = 0; i < 2; ++i) {
         const int b = i < n ? ZqBadges::Nth(p.Badges, i) : -1;
-        const SpritePtr sprite = b >= 0 ? _hud.Ui.Skin.Get(ZqBadges::Images[static_cast<size_t>(b)], 0, 0) : nullptr;
+        const SpritePtr sprite = BadgeSprite(b);
         ElementHandle& badge = cp.Badge[static_cast<size_t>(i)];
         if (!sprite) {
             ZqUi::Show(badge, false);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/Sprite.h"
+#include "Game/Badges/ZqBadges.h"
 #include "Game/Presentation/ZqCharPlate.h"
 
 namespace zq {
@@ -75,6 +77,8 @@ private:
     CharPlate& NewPlate(int64_t key);
     void PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate::BarRects& r, bool on);
     void PlaceBadges(CharPlate& cp, const PlateIn& p, const ZqCharPlate::Layout& l, float barsTop);
+    /// The icon of a badge by its index in `ZqBadges::Order`; a missing image is warned about once.
+    SpritePtr BadgeSprite(int index);
     void SetText(ElementHandle& handle, std::string_view text, Color colour, float& width);
     Element& Layer();
 
@@ -82,6 +86,7 @@ private:
     ElementHandle _layer;
     std::vector<int64_t> _gone;
     std::string _honorLine;
+    std::array<bool, ZqBadges::Images.size()> _badgeMissingSaid{};
 };
 
 }  // namespace zq

@@ -8,11 +8,14 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Badges/ZqBadges.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "Support/TempDir.h"
 #include "Support/UI/PlainPlates.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudDamage.h"
@@ -38,9 +41,9 @@ protected:
         HudDamage::ForgetForTests();
     }
 
-    void Make(const Path& clientRoot, std::function<void(HudLogin&)> more = {}) {
+    void Make(const Path& clientRoot, std::function<void(HudLogin&)> more = {}, ZqUiSkin* skin = nullptr) {
         Hud.reset();
-        Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
+        Hud = std::make_unique<ZqHud>(skin ? *skin : Skin, "DejaVu Sans");
         Hud->ClientRoot = clientRoot;
         HudLogin login;
         PlainPlates(login);
@@ -211,6 +214,33 @@ TEST_F(HudWorld, APlateGoesWithItsCharacterAndANonFiniteOneIsNeverPlaced) {
     Frames();
     EXPECT_FALSE(Plate(static_cast<int64_t>(ivo->Key())));
     EXPECT_EQ(Hud->CharNames->PlatesShown, 1);
+}
+
+TEST_F(HudWorld, ABadgeStandsOverItsCharacterAndAMissingImageIsWarnedAboutOnce) {
+    ZqBadges badges;
+    ASSERT_TRUE(badges.OnList(Bytes{1, 1, 0, 7, 0, 0, 0, ZqBadges::First}));
+    const auto withBadges = [&badges](HudLogin& login) { login.Badges = &badges; };
+    const EntityRef ivo = Add(ObjKind::Player, 7, "Ivo", {2, 0, 3});
+    const auto badge = [&] {
+        const HudCharNames::CharPlate* plate = Plate(static_cast<int64_t>(ivo->Key()));
+        const Element* icon = plate ? plate->Badge[0].Get() : nullptr;
+        return icon && icon->ActiveSelf();
+    };
+    {
+        const ConsoleCapture console;
+        Make(SampleGameFolder() / "Assets" / "client", withBadges);
+        Frames(2);
+        EXPECT_TRUE(badge());
+        EXPECT_EQ(console.Count("[badge]"), 0) << console.Text();
+    }
+    TempDir empty;
+    ZqUiSkin bare{empty.Root(), false};
+    const ConsoleCapture console;
+    Make(SampleGameFolder() / "Assets" / "client", withBadges, &bare);
+    Frames(3);
+    EXPECT_FALSE(badge());
+    EXPECT_EQ(console.Count("[badge] image ZqBadges/first missing"), 1) << console.Text();
+    Hud.reset();
 }
 
 TEST_F(HudWorld, DamageDigitsComeFromTheSheetAndAreGoneAfterNineTenths) {
