@@ -88,6 +88,22 @@ TEST_F(RaceManagerFeatureTest, TheCandidateListOpensRegistrationOnlyWhenAskedInT
     EXPECT_TRUE(Windows()->RegOpen());
 }
 
+TEST_F(RaceManagerFeatureTest, EachRequestThatWentOutIsCountedAmongTheServiceRequests) {
+    NpcStubsFeature& stubs = Logins.Feature<NpcStubsFeature>();
+    Menu(RaceLeaderCode);
+    Logins.Login().Step3.Rizazi = 10000000;
+    Race().ElectRegister();
+    EXPECT_EQ(_sent, (std::vector<ZqOp>{{56, 1}, {56, 3}}));
+    EXPECT_EQ(stubs.NpcStubRequests, 2);
+
+    // A frame that the zone connection does not take is neither counted nor logged.
+    stubs.SendFrame = [](const Bytes&) { return false; };
+    const size_t lines = Log.Lines().size();
+    Menu(RaceLeaderCode);
+    EXPECT_EQ(stubs.NpcStubRequests, 2);
+    EXPECT_EQ(Log.Lines().size(), lines);
+}
+
 TEST_F(RaceManagerFeatureTest, RegistrationNeedsMoreThanTheFeeInRaceCurrency) {
     for (const auto& [currency, sent] : {std::pair{9999999u, false}, {10000000u, true}}) {
         SCOPED_TRACE(currency);

@@ -77,6 +77,7 @@ bool NpcStubsFeature::Send(const Bytes& frame) {
 
 bool NpcStubsFeature::SendStub(const Bytes& frame, const std::string& what) {
     if (!Send(frame)) return false;
+    ++NpcStubRequests;
     _context.App.Log.Info("npc", "{0}", what);
     return true;
 }

@@ -86,7 +86,8 @@ public:
     int BindRequests = 0, BindResults = 0;
     int RecipeRequests = 0, RecipeResults = 0;
     uint8_t LastRecipeError = 0;
-    int NpcStubAnswers = 0;
+    /// The requests of these services that went out through `SendStub`, and the answers that came back to them.
+    int NpcStubRequests = 0, NpcStubAnswers = 0;
 
 private:
     double Now() const;
