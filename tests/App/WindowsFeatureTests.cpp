@@ -8,6 +8,7 @@
 #include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Support/App/HudLoginTest.h"
+#include "Support/SampleGame.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -125,6 +126,56 @@ TEST_F(WindowsFeatureTest, TheSkillAndForceListsKeepTheirTabScrollAndSectionsThr
 
 namespace zq {
 namespace {
+
+/// A login in the world of the sample game, whose layouts give the bag windows their slots.
+class WindowsFeatureGameTest : public HudLoginTest {
+protected:
+    WindowsFeatureGameTest() : HudLoginTest(SampleGameFolder()) {
+        Hud.SetVisible(true);
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Frame();
+    }
+    ZqWindows& Windows() { return *Logins.Feature<WindowsFeature>().Windows(); }
+    InventoryWindow& Inventory() { return *Logins.Feature<WindowsFeature>().Inventory(); }
+    void Frame() {
+        Ui.Frame();
+        Logins.App.Frame.Run(TickRank::Windows, TickRank::Windows);
+    }
+    Vec2 Middle(int clientSlot) {
+        const Element* slot = Inventory().BagSlotRect(clientSlot);
+        EXPECT_NE(slot, nullptr);
+        return slot ? slot->ScreenRect().Center() : Vec2(0);
+    }
+};
+
+TEST_F(WindowsFeatureGameTest, AnItemDraggedToAnotherBagSlotIsDrawnThereInTheFrameOfTheRelease) {
+    Step3Model& step3 = Logins.Login().Step3;
+    step3.BagNum = 1;
+    step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 10, 3, 0);
+    Windows().SetInventory(true);
+    Frame();
+    ASSERT_TRUE(Windows().BagVisible(0));
+    ASSERT_NE(Inventory().BagIconSprite(0), nullptr);
+    ASSERT_EQ(Inventory().BagIconSprite(5), nullptr);
+
+    const Vec2 from = Middle(0), to = Middle(5);
+    Ui.Input.MoveMouse(from);
+    Frame();
+    Ui.Input.PressMouse(0);
+    Frame();
+    ASSERT_TRUE(Windows().Holding());
+    for (int step = 1; step <= 6; ++step) {
+        Ui.Input.MoveMouse(glm::mix(from, to, float(step) / 6));
+        Frame();
+    }
+    const int rebuilds = Windows().RebuildsShown;
+    Ui.Input.ReleaseMouse(0);
+    Frame();
+    ASSERT_EQ(step3.Items.Find(10)->Slot, 5) << "the release dropped the item on slot 5";
+    EXPECT_GT(Windows().RebuildsShown, rebuilds) << "the drop's frame rebuilds the bag";
+    EXPECT_NE(Inventory().BagIconSprite(5), nullptr);
+    EXPECT_EQ(Inventory().BagIconSprite(0), nullptr);
+}
 
 TEST_F(WindowsFeatureTest, TheBagWindowShowsAndHoldsWhatTheModelLocksForAsLongAsTheRuleLives) {
     Step3Model& step3 = Logins.Login().Step3;

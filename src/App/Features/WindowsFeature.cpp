@@ -203,10 +203,13 @@ void WindowsFeature::TickWindows() {
         _screen = screen;
         windows->Layout();
     }
-    // The half-second clock of the rebuilds runs on the real time since the start, not on the frame's length.
-    windows->Update(_login.App.Clock.Real);
+    // Links first, then the held object and the move report, then the rebuild, which so draws a drop's result in
+    // the frame of the drop.
+    if (windows->S()) windows->TickWindowLinks();
     windows->TickDrag(DragFacts(), ++_frames);
     if (_inventory) _inventory->FlushMoves(false);
+    // The half-second clock of the rebuilds runs on the real time since the start, not on the frame's length.
+    windows->Rebuild(_login.App.Clock.Real);
     // Every frame, so that the next login finds the places however this one ends.
     windows->Remember();
 }

@@ -206,6 +206,11 @@ void ZqWindows::LinkClosed(Link* link) {
 void ZqWindows::Update(double unscaledSeconds) {
     if (!_model) return;
     TickWindowLinks();
+    Rebuild(unscaledSeconds);
+}
+
+void ZqWindows::Rebuild(double unscaledSeconds) {
+    if (!_model) return;
     const int32_t signature = Signature(*_model, unscaledSeconds);
     if (signature == _seen) return;
     _seen = signature;

@@ -122,6 +122,9 @@ public:
 
     /// The per-frame step: links, then a rebuild of the shown windows when the change signature moved.
     void Update(double unscaledSeconds);
+    /// The rebuild alone: of the shown windows, when the change signature moved. A login's frame runs it after the
+    /// held object's step, so that what a drop changed is drawn in the frame of the drop.
+    void Rebuild(double unscaledSeconds);
     /// The signature of the model's counters and the half-second clock; wraps around.
     static int32_t Signature(const Step3Model& model, double unscaledSeconds);
     void ForceRefresh() { _seen = -1; }
