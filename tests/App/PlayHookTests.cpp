@@ -9,8 +9,10 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Services/ZqMoneyLootFeed.h"
+#include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/View/SoundFixture.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Effects/ZqFx.h"
@@ -89,6 +91,16 @@ TEST_F(PlayHookTest, TheShipsGetTheirSoundPlayerAtStartUpAndLoseItWithTheControl
     EXPECT_EQ(_app->ShipSounds.ShipSceneSounds, 0);
     _app.reset();
     EXPECT_FALSE(MapShips::ShipSound);
+}
+
+TEST(ShipSoundPlayer, AShipIsHeardOnlyByTheCameraOfTheWorldView) {
+    SoundFixture sound;
+    LoginFixture::Scopes scopes;
+    ShipSoundPlayer player(scopes);
+    // No world view, so no camera to measure the distance from: a ship heard from its own place would be at full
+    // volume wherever it sails.
+    player.Play("Snd/1.wav", Vec3(4000, 0, 4000), 500);
+    EXPECT_EQ(player.ShipSceneSounds, 0);
 }
 
 TEST(ShipSoundPlayer, TheVolumeFadesLinearlyToTheHearingDistance) {

@@ -210,6 +210,19 @@ TEST_F(UnitFeatureTest, RidingSetsReachDelayAndAttackAndLeavingSendsAPositionKep
     EXPECT_EQ(loop.ReachOverride(monster), 0);
 }
 
+TEST_F(UnitFeatureTest, ANewLoginWhileRidingLogsTheResetAndStartsOnFoot) {
+    _login.NewLogin();
+    EXPECT_FALSE(_log.Has("state reset")) << "a login on foot has nothing to reset";
+    _login.NewMap({0, 0, 0});
+    Ride(10);
+    ASSERT_TRUE(Units().Units.Riding);
+    _login.NewLogin();
+    _login.NewLogin();  // the retired login's scope goes with the next one
+    EXPECT_EQ(_log.Count("state reset (riding True, slot 0)"), 1) << _log.Text();
+    EXPECT_FALSE(Units().Units.Riding);
+    EXPECT_EQ(Units().Units.DeliveredSlot, -1);
+}
+
 TEST_F(UnitFeatureTest, ClicksOnUnitsAreTakenAndBoardingWalksUpFirst) {
     WorldModel& model = _login.Login().Model;
     model.OnAppear({.Kind = ObjKind::Unit, .Serial = UnitSerial, .X = 15.2f, .Z = 0, .Arriving = true});

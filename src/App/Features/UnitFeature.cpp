@@ -84,6 +84,9 @@ UnitFeature::UnitFeature(LoginContext& context, ItemUseFeature& items, VehiclePo
 }
 
 UnitFeature::~UnitFeature() {
+    // The login's units end with it; a unit still ridden or out is worth a line, since the next login starts on foot.
+    if (Units.Riding || Units.DeliveredSlot >= 0)
+        _context.App.Log.Info("unit", "state reset (riding {0}, slot {1})", Units.Riding, Units.DeliveredSlot);
     _items.RidingUnitHook = nullptr;
     _items.UnitDeliveredHook = nullptr;
     _vehicle.SetRider(std::nullopt);

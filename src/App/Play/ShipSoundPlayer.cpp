@@ -38,7 +38,9 @@ void ShipSoundPlayer::Play(const std::string& file, Vec3 position, float distanc
     if (!ZqSound::Instance || !ZqSound::SfxOn || !Engine::Exists()) return;
     const ZqWorldView* world = _scopes.World();
     const Handle<Camera> camera = world ? world->MainCamera() : Handle<Camera>();
-    const Vec3 listener = camera ? camera->GetNode().Position() : position;
+    // The fall-off is measured from the camera; without one there is nobody to hear the ship.
+    if (!camera) return;
+    const Vec3 listener = camera->GetNode().Position();
     const float volume = Volume(glm::distance(position, listener), distance);
     if (volume <= 0) return;
     const ZqSound::ClipPtr clip = ZqSound::FileClip(file);
