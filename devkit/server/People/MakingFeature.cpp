@@ -71,7 +71,10 @@ void MakingFeature::OnMake(Peer& peer, ByteView body) {
             });
         }
     }
-    if (!_items.Give(client, table, static_cast<uint16_t>(recipe->Record), 1, table < WornTables ? NoUpgrade : 0)) {
+    // Worn gear carries no wear here, as the shop's and the starter's do not; a count of 1 would read as all but
+    // broken. Anything else is made one at a time.
+    const bool worn = table < WornTables;
+    if (!_items.Give(client, table, static_cast<uint16_t>(recipe->Record), worn ? 0 : 1, worn ? NoUpgrade : 0)) {
         client.Character->Items = before;
         return answer(BagFull);
     }

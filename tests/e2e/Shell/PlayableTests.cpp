@@ -286,11 +286,17 @@ TEST(Playable, OreIsBoughtProcessedAndSmeltedAndAHammerMakesAKnifeOfIt) {
                   return true;
               })
         .Then("dragged", played)
-        .Then("the knife she made is worn, as the server has her things", [&](ZqGameApp& app) {
-            const HeldItem made = app.Login()->Step3.Items.Find(madeKnife);
-            if (!made || made->Storage != StorageCode::Worn) return false;
-            return BagOfClient(app.Login()->Step3) == BagOnServer(server, app.Session()->Base.ZoneIndex);
-        });
+        .Then("the knife she made is worn, as the server has her things, and reads as sound as a bought one",
+              [&](ZqGameApp& app) {
+                  const HeldItem made = app.Login()->Step3.Items.Find(madeKnife);
+                  if (!made || made->Storage != StorageCode::Worn) return false;
+                  const ItemDef* def = made->Def();
+                  if (!def) return ADD_FAILURE() << "no definition", true;
+                  // Neither worn down to its last use nor a durability that the server does not keep.
+                  const std::string tip = ZqTipText::ItemTip(def, made.get(), -1, &app.Login()->Step3);
+                  EXPECT_NE(tip.find(ZqStep3Data::Text(888)), std::string::npos) << tip;
+                  return BagOfClient(app.Login()->Step3) == BagOnServer(server, app.Session()->Base.ZoneIndex);
+              });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
