@@ -453,9 +453,10 @@ void ZqOptionWindow::RefreshPhysics() {
 std::string ZqOptionWindow::PresetName(int preset) {
     if (preset == 4) return ZqLang::T(900156, "Custom");
     static constexpr std::string_view Names[] = {"Low", "Medium", "High", "Ultra"};
-    if (preset < 0 || preset > 4) return std::to_string(preset);
+    // A preset off the list reads as the nearest one; its number shows only where the language lacks that text.
     const int p = std::clamp(preset, 0, 3);
-    return ZqLang::T(900102 + p, Names[p]);
+    const std::string fallback = preset < 0 || preset > 4 ? std::to_string(preset) : std::string(Names[p]);
+    return ZqLang::T(900102 + p, fallback);
 }
 
 std::string ZqOptionWindow::SnowName(int level) {

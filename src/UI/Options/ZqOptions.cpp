@@ -113,8 +113,9 @@ void ZqOptions::Load() {
         }
     }
     if (V.viewRange < 0 || V.viewRange > 6) V.viewRange = 5;
-    // A brightness step below 0 would take the logarithm of nothing or less; the volumes stay as stored.
-    V.gamma = std::clamp(V.gamma, 0, 10);
+    // A brightness step far below 0 would take the logarithm of nothing or less, so a negative step is lifted to
+    // 0; a step above the slider's end is kept, since its offset is bounded anyway. The volumes stay as stored.
+    V.gamma = std::max(V.gamma, 0);
     ApplyAll();
 }
 

@@ -277,6 +277,21 @@ TEST_F(OptionWindowTest, TheGraphicsChoicesWorkOnACopyAndMarkWhatIsInForce) {
     EXPECT_TRUE(ZqOptionWindow::WhyDisabled("hdr").empty());
 }
 
+/// A preset's name is the language's text of the nearest preset; a number off the list is only the fallback of a
+/// language without that text.
+TEST(OptionWindowNames, APresetOffTheListTakesTheNearestPresetsText) {
+    ScopedPlatform platform;
+    UiFixture ui{{1000, 720}, SampleGameFolder()};
+    ZqLang::Set("en");
+    const std::pair<int, std::string_view> english[] = {{4, "Custom"}, {2, "High"}, {9, "Ultra"}, {-3, "Low"}};
+    for (const auto& [preset, name] : english)
+        EXPECT_EQ(ZqOptionWindow::PresetName(preset), name) << preset;
+    ZqLang::Set("uk");
+    EXPECT_EQ(ZqOptionWindow::PresetName(9), ZqLang::T(900105, "?"));
+    EXPECT_NE(ZqOptionWindow::PresetName(9), "Ultra") << "the sample game translates the presets";
+    ZqLang::Set("en");
+}
+
 TEST_F(OptionWindowTest, TheEnvironmentButtonsStepThroughTheirStates) {
     const auto env = [] { return ZqEnvironment::Options(); };
     const auto text = [](Element* button) { return button->Find("label")->As<Label>()->Text(); };

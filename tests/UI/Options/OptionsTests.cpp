@@ -71,10 +71,10 @@ TEST_F(OptionsTest, LoadingKeepsDefaultsForWhatIsMissingAndMendsOnlyTheViewRange
     EXPECT_FLOAT_EQ(ZqSound::SfxVolume, 1.25f);
 }
 
-TEST_F(OptionsTest, AStoredBrightnessOutsideItsStepsIsClampedSoThatThePictureStaysFinite) {
+TEST_F(OptionsTest, AStoredBrightnessBelowItsStepsIsLiftedSoThatThePictureStaysFinite) {
     HeadlessEngine engine;
     const std::pair<std::string_view, int> cases[] = {
-        {R"({"gamma":-8})", 0}, {R"({"gamma":-40})", 0}, {R"({"gamma":99})", 10}, {R"({"gamma":3})", 3}};
+        {R"({"gamma":-8})", 0}, {R"({"gamma":-40})", 0}, {R"({"gamma":99})", 99}, {R"({"gamma":3})", 3}};
     for (const auto& [stored, step] : cases) {
         SCOPED_TRACE(stored);
         Store(stored);
@@ -83,6 +83,7 @@ TEST_F(OptionsTest, AStoredBrightnessOutsideItsStepsIsClampedSoThatThePictureSta
         ASSERT_NE(ZqOptions::Volume(), nullptr);
         EXPECT_TRUE(std::isfinite(*ZqOptions::Volume()->GammaOffset));
         EXPECT_GE(*ZqOptions::Volume()->GammaOffset, -1);
+        EXPECT_LE(*ZqOptions::Volume()->GammaOffset, 1);
     }
 }
 
