@@ -16,9 +16,17 @@ TEST(ServerDarkHole, AHoleIsGivenUpOrClearedOutOfOnlyFromInside) {
     LocalServer server;
     PlayedClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
-    const int home = ada.Session.Base.MapIndex;
-    // Put inside a hole of her map's dungeon, as an entry leaves her, with its mission done or not.
-    const auto inside = [&](bool done) {
+    const int start = ada.Session.Base.MapIndex;
+    // The map she came from is another than the one she stands on, so that the way out is seen to take her there.
+    const int away = server.With([&](ServerContext& context, ServerFeatures&) {
+        for (const MapPlace& map : context.Content.Maps) {
+            if (map.Index != start) return map.Index;
+        }
+        return -1;
+    });
+    ASSERT_GE(away, 0);
+    // Put inside a hole of the dungeon she stands in, as an entry leaves her, with its mission done or not.
+    const auto inside = [&](bool done, int home) {
         server.With([&](ServerContext&, ServerFeatures& features) {
             const CharacterRecord& character = *features.Clients.ByName("Ada")->Character;
             features.DarkHole.Holes[1] = {.Serial = 9, .Owner = character.Serial};
@@ -43,23 +51,23 @@ TEST(ServerDarkHole, AHoleIsGivenUpOrClearedOutOfOnlyFromInside) {
     EXPECT_EQ(ask(giveUp, GaveUp), DarkHoleFeature::Closed) << "outside";
     EXPECT_EQ(ask(clearOut, ClearedOut), DarkHoleFeature::Closed) << "outside";
 
-    inside(false);
+    inside(false, away);
     EXPECT_EQ(ask(clearOut, ClearedOut), DarkHoleFeature::Refused) << "the mission is not done";
     EXPECT_TRUE(still());
-    const auto left = [&](const Bytes& request, ZqOp answer) {
+    const auto left = [&](const Bytes& request, ZqOp answer, int home) {
         const size_t closes = CountOf(ada, Op::darkhole_channel_close_inform);
         EXPECT_EQ(ask(request, answer), DarkHoleFeature::Done);
         AwaitLast(ada, Op::darkhole_channel_close_inform, closes);
-        ada.PumpUntil([&] { return ada.Session.State == SessionState::InWorld; }, "home again");
+        ada.PumpUntil([&] { return ada.Session.State == SessionState::InWorld && ada.Session.Base.MapIndex == home; },
+                      "home again");
         EXPECT_FALSE(still());
-        EXPECT_EQ(ada.Session.Base.MapIndex, home);
         EXPECT_TRUE(server.With([](ServerContext&, ServerFeatures& f) { return f.DarkHole.Holes.empty(); }))
             << "the hole closed behind her";
     };
-    left(giveUp, GaveUp);
+    left(giveUp, GaveUp, away);
 
-    inside(true);
-    left(clearOut, ClearedOut);
+    inside(true, start);
+    left(clearOut, ClearedOut, start);
     const auto [gaveUp, clearedOut] = server.With(
         [](ServerContext&, ServerFeatures& f) { return std::pair{f.DarkHole.GivenUp, f.DarkHole.ClearedOut}; });
     EXPECT_EQ(gaveUp, 1);
