@@ -47,4 +47,28 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
     return lines;
 }
 
+std::string TourAdmin::Once(const std::string& command) const {
+    if (Port < 1) throw std::runtime_error("no console port");
+    const std::optional<IpAddress> address = IpAddress::Parse(Address);
+    if (!address) throw std::runtime_error("not an address: " + Address);
+    TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
+    socket.SetReadTimeout(ReadTimeoutMs);
+    socket.SetWriteTimeout(ReadTimeoutMs);
+    socket.Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
+    std::string reply;
+    try {
+        std::array<uint8_t, OnceBytes> buffer{};
+        const size_t read = socket.Read(buffer);
+        reply.assign(reinterpret_cast<const char*>(buffer.data()), read);
+    } catch (const std::exception&) {
+        // A silent console or a broken read leaves the reply empty.
+    }
+    try {
+        socket.Close();
+    } catch (const std::exception&) {
+        // The reply is in; how the connection ends does not matter.
+    }
+    return reply;
+}
+
 }  // namespace zq

@@ -30,6 +30,10 @@ struct TourAdmin {
     /// The reply's lines ("." not among them). A console that is off answers "admin off"; a failure on the way ends
     /// the lines read so far with "admin error: " and its message.
     std::vector<std::string> Send(const std::string& command) const;
+    /// The first piece of the reply as it came, from one read of at most `OnceBytes`; empty when the console
+    /// stays silent or the read fails. A connect or send that fails throws.
+    std::string Once(const std::string& command) const;
+    static constexpr size_t OnceBytes = 4096;
 };
 
 }  // namespace zq

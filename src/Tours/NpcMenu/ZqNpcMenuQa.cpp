@@ -176,11 +176,16 @@ void ZqNpcMenuQa::LookAt(const EntityRef& npc) {
 
 void ZqNpcMenuQa::Admin(const std::string& command) {
     if (Tour.AdminPort < 1) return;
-    const TourAdmin console{.Port = Tour.AdminPort, .ReadTimeoutMs = Tour.Params.AdminReadMs};
-    const std::vector<std::string> reply = console.Send(command);
-    const bool failed = !reply.empty() && reply.back().starts_with("admin error: ");
-    Tour.Info("admin", failed ? Format("{0} failed: {1}", command, reply.back().substr(13))
-                              : Format("{0} -> {1}", command, Trim(Join(reply, " | "))));
+    Tour.Info("admin", AdminLine(TourAdmin{.Port = Tour.AdminPort, .ReadTimeoutMs = Tour.Params.AdminReadMs}, command));
+}
+
+std::string ZqNpcMenuQa::AdminLine(const TourAdmin& console, const std::string& command) {
+    try {
+        std::string reply(Trim(console.Once(command)));
+        return Format("{0} -> {1}", command, ReplaceAll(reply, "\n", " | "));
+    } catch (const std::exception& error) {
+        return Format("{0} failed: {1}", command, error.what());
+    }
 }
 
 Task<> ZqNpcMenuQa::Idle(double seconds) {

@@ -9,6 +9,7 @@
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/TempDir.h"
 #include "Tours/Harness/TourHarness.h"
+#include "Tours/NpcMenu/ZqNpcMenuQa.h"
 
 namespace zq {
 namespace {
@@ -271,6 +272,18 @@ TEST(TourAdmin, TheReplyEndsAtItsDotOrTheStreamAndAFailureIsItsLastLine) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(refused[0].starts_with("admin error: ")) << refused[0];
     EXPECT_EQ(TourAdmin{}.Send("/ship step"), std::vector<std::string>{"admin off"});
+}
+
+TEST(TourAdmin, TheNpcTourLogsOneReadOfTheReplyAsItCameAndOnlyASendThatFailedAsAFailure) {
+    FakeConsole console({"  done\nsecond line\n.\n", "silent"});
+    const TourAdmin admin{.Port = console.Port.Port(), .ReadTimeoutMs = 300};
+    EXPECT_EQ(ZqNpcMenuQa::AdminLine(admin, "/gm as Ada show me the rizazi 200000"),
+              "/gm as Ada show me the rizazi 200000 -> done | second line | .");
+    EXPECT_EQ(ZqNpcMenuQa::AdminLine(admin, "/move setpos 3 1.0 2.0 3.0"), "/move setpos 3 1.0 2.0 3.0 -> ")
+        << "a console that says nothing is an empty reply, not a failure";
+    const ClosedPort closed;
+    const std::string refused = ZqNpcMenuQa::AdminLine(TourAdmin{.Port = closed.Port()}, "/gm as Ada *irebl01 2");
+    EXPECT_TRUE(refused.starts_with("/gm as Ada *irebl01 2 failed: ")) << refused;
 }
 
 TEST(TourLog, AnExceptionRepeatedAHundredTimesIsWrittenOnceAndCountedEachTime) {
