@@ -176,16 +176,8 @@ void ZqNpcMenuQa::LookAt(const EntityRef& npc) {
 
 void ZqNpcMenuQa::Admin(const std::string& command) {
     if (Tour.AdminPort < 1) return;
-    Tour.Info("admin", AdminLine(TourAdmin{.Port = Tour.AdminPort, .ReadTimeoutMs = Tour.Params.AdminReadMs}, command));
-}
-
-std::string ZqNpcMenuQa::AdminLine(const TourAdmin& console, const std::string& command) {
-    try {
-        std::string reply(Trim(console.Once(command)));
-        return Format("{0} -> {1}", command, ReplaceAll(reply, "\n", " | "));
-    } catch (const std::exception& error) {
-        return Format("{0} failed: {1}", command, error.what());
-    }
+    const TourAdmin console{.Port = Tour.AdminPort, .ReadTimeoutMs = Tour.Params.AdminReadMs};
+    Tour.Info("admin", console.RawLine(command, TourAdmin::Raw::Once));
 }
 
 Task<> ZqNpcMenuQa::Idle(double seconds) {

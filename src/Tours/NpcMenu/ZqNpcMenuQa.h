@@ -51,10 +51,6 @@ public:
     static EntityRef Nearest(std::span<const EntityRef> entities, int race, glm::vec3 from,
                              const std::function<bool(const StoreEntry&)>& match, const StoreOf& store);
 
-    /// The console's answer as the tour logs it: the command, " -> " and the first piece of the reply, trimmed, its
-    /// line feeds shown as " | "; or the command, " failed: " and why when it could not be sent.
-    static std::string AdminLine(const TourAdmin& console, const std::string& command);
-
     ZqNpcMenuQa(ZqGameApp& app, std::span<const std::string> arguments);
     ~ZqNpcMenuQa();
     ZqNpcMenuQa(const ZqNpcMenuQa&) = delete;
