@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Base/Console.h"
+#include "Base/Format.h"
 #include "Base/Text.h"
 #include "Platform/Network/Socket.h"
 
@@ -45,6 +46,39 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
         lines.push_back(std::string("admin error: ") + error.what());
     }
     return lines;
+}
+
+std::string TourAdmin::RawReply(const std::string& command, Raw read) const {
+    if (Port < 1) throw std::runtime_error("no console port");
+    const std::optional<IpAddress> address = IpAddress::Parse(Address);
+    if (!address) throw std::runtime_error("not an address: " + Address);
+    TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
+    socket.SetReadTimeout(ReadTimeoutMs);
+    socket.SetWriteTimeout(ReadTimeoutMs);
+    socket.Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
+    std::string reply;
+    try {
+        std::array<uint8_t, 8192> buffer{};
+        const std::span<uint8_t> piece = std::span(buffer).first(read == Raw::Once ? 4096 : buffer.size());
+        for (size_t got = socket.Read(piece); got > 0; got = read == Raw::Once ? 0 : socket.Read(piece))
+            reply.append(reinterpret_cast<const char*>(buffer.data()), got);
+    } catch (const std::exception&) {
+        // A silent console or a broken read ends the reply with what came before.
+    }
+    try {
+        socket.Close();
+    } catch (const std::exception&) {
+        // The reply is in; how the connection ends does not matter.
+    }
+    return reply;
+}
+
+std::string TourAdmin::RawLine(const std::string& command, Raw read) const {
+    try {
+        return Format("{0} -> {1}", command, ReplaceAll(Trim(RawReply(command, read)), "\n", " | "));
+    } catch (const std::exception& error) {
+        return Format("{0} failed: {1}", command, error.what());
+    }
 }
 
 }  // namespace zq

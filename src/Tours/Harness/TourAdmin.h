@@ -30,6 +30,15 @@ struct TourAdmin {
     /// The reply's lines ("." not among them). A console that is off answers "admin off"; a failure on the way ends
     /// the lines read so far with "admin error: " and its message.
     std::vector<std::string> Send(const std::string& command) const;
+    /// How a reply is read when it is taken as it came: from one read of at most 4096 bytes, or from reads of at
+    /// most 8192 bytes until the console closes the connection or a read fails.
+    enum class Raw { Once, ToTheEnd };
+    /// The reply as it came ("." and all); what was read before a read failed or timed out. A connect or send
+    /// that fails throws.
+    std::string RawReply(const std::string& command, Raw read) const;
+    /// The line that tells of a raw exchange: the command, " -> " and the reply trimmed with its line feeds shown
+    /// as " | ", or the command, " failed: " and why when it could not be sent.
+    std::string RawLine(const std::string& command, Raw read) const;
 };
 
 }  // namespace zq

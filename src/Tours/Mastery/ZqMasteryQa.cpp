@@ -124,8 +124,10 @@ Task<> ZqMasteryQa::Steps() {
             {.Account = _app.App.Config.Account, .Password = _app.App.Password, .Name = _name, .RaceSex = 0});
         if (!entered) co_return;
         const MapEntry* map = ZqTables::Map(Tour.Session().Base.MapIndex);
-        Tour.Write(Format("in world: map {0} ({1}), level {2}", map ? map->code : std::string(),
-                          Coordinate(Tour.Local().Pos), Tour.Login().Combat.Level));
+        // Where the server placed the character, as its base download told.
+        const BaseInfo& base = Tour.Session().Base;
+        Tour.Write(Format("in world: map {0} ({1:0} {2:0} {3:0}), level {4}", map ? map->code : std::string(), base.X,
+                          base.Y, base.Z, LevelText()));
         Tour.CloseWindows();
         co_await Tour.Wait(2);
     });

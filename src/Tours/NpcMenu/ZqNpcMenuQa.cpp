@@ -177,10 +177,7 @@ void ZqNpcMenuQa::LookAt(const EntityRef& npc) {
 void ZqNpcMenuQa::Admin(const std::string& command) {
     if (Tour.AdminPort < 1) return;
     const TourAdmin console{.Port = Tour.AdminPort, .ReadTimeoutMs = Tour.Params.AdminReadMs};
-    const std::vector<std::string> reply = console.Send(command);
-    const bool failed = !reply.empty() && reply.back().starts_with("admin error: ");
-    Tour.Info("admin", failed ? Format("{0} failed: {1}", command, reply.back().substr(13))
-                              : Format("{0} -> {1}", command, Trim(Join(reply, " | "))));
+    Tour.Info("admin", console.RawLine(command, TourAdmin::Raw::Once));
 }
 
 Task<> ZqNpcMenuQa::Idle(double seconds) {

@@ -36,9 +36,7 @@ TourParams MorningParams(const std::string& role) {
             .ShotPrefix = role,
             .ShotFramesBefore = 0,
             .ShotFramesAfter = 3,
-            // Exactly the loopback address, read as numbers: a text that merely begins like a private address is
-            // no local stack.
-            .IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); },
+            .IsLocalHost = [](std::string_view host) { return ZqMorningQa::Local(host); },
             .NotLocalExit = ZqMorningQa::NotLocalExit,
             .StepPause = 0.5};
 }

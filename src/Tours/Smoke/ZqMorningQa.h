@@ -45,6 +45,10 @@ public:
 
     using NpcLine = TourRoads::NpcLine;
     /// The gold that the sale of `pieces` may bring after the store's tax: from 400 to 500 each, both included.
+    /// Whether the login host is a test server this run may drive: this machine, or one on the private network of
+    /// 172.16.0.0/12 (its console is still asked on this machine). Addresses are read as numbers, so that a host
+    /// name that merely begins like a private address does not pass.
+    static bool Local(std::string_view host) { return TourHarness::LoopbackOrPrivate172(host); }
     static bool GoldGainRight(int64_t gain, int64_t pieces) { return gain >= 400 * pieces && gain <= 500 * pieces; }
     /// The pixels inside `area` (screen pixels from the bottom left, as the picture's rows run) that differ
     /// between two pictures of one frame, with and without the element drawn there.

@@ -1,4 +1,5 @@
 #include <array>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,39 @@ TEST(TourAdmin, TheReplyEndsAtItsDotOrTheStreamAndAFailureIsItsLastLine) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(refused[0].starts_with("admin error: ")) << refused[0];
     EXPECT_EQ(TourAdmin{}.Send("/ship step"), std::vector<std::string>{"admin off"});
+}
+
+TEST(TourAdmin, ARawReplyIsLoggedAsItCameAndOnlyASendThatFailedIsAFailure) {
+    // The console writes its reply in two pieces: the second after a pause, or once the client has gone.
+    Listener port;
+    std::thread console([&port] {
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<ScriptedPeer> peer = port.Accept();
+            uint8_t byte = 0;
+            while (peer->ReadSome({&byte, 1}) == 1 && byte != '\n') {
+            }
+            peer->Write(AsBytes("  done\nsecond line\n"));
+            if (i == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                peer->Write(AsBytes(".\n"));
+            } else {
+                peer->ReadSome({&byte, 1});  // the rest only after the client has gone
+            }
+        }
+    });
+    const TourAdmin admin{.Port = port.Port(), .ReadTimeoutMs = 2000};
+    EXPECT_EQ(admin.RawLine("/ship step", TourAdmin::Raw::ToTheEnd), "/ship step -> done | second line | .");
+    EXPECT_EQ(admin.RawLine("/gm as Ada lv 35", TourAdmin::Raw::Once), "/gm as Ada lv 35 -> done | second line")
+        << "one read takes the first piece only";
+    console.join();
+
+    FakeConsole silent({"silent"});
+    const TourAdmin quiet{.Port = silent.Port.Port(), .ReadTimeoutMs = 300};
+    EXPECT_EQ(quiet.RawLine("/move setpos 3 1.0 2.0 3.0", TourAdmin::Raw::ToTheEnd), "/move setpos 3 1.0 2.0 3.0 -> ")
+        << "a console that says nothing is an empty reply, not a failure";
+    const ClosedPort closed;
+    const std::string refused = TourAdmin{.Port = closed.Port()}.RawLine("/gm as Ada *irebl01 2", TourAdmin::Raw::Once);
+    EXPECT_TRUE(refused.starts_with("/gm as Ada *irebl01 2 failed: ")) << refused;
 }
 
 TEST(TourLog, AnExceptionRepeatedAHundredTimesIsWrittenOnceAndCountedEachTime) {

@@ -66,6 +66,13 @@ TEST(MorningTour, TheSaleAndTheWindowAreJudgedAtTheirBounds) {
     EXPECT_FALSE(TourRoads::MerchantStore(store, [](const StoreEntry&) { return false; }));
 }
 
+TEST(MorningTour, ATestServerOnThePrivate172NetworkIsLocalToo) {
+    for (const std::string_view host : {"127.0.0.1", "172.16.0.1", "172.20.0.5", "172.31.255.255"})
+        EXPECT_TRUE(ZqMorningQa::Local(host)) << host;
+    for (const std::string_view host : {"172.example.net", "172.32.0.1", "10.0.0.1", "localhost", ""})
+        EXPECT_FALSE(ZqMorningQa::Local(host)) << host;
+}
+
 TEST(MorningTour, AMeetingFileIsWrittenWholeAndOneFromAnEarlierRunDoesNotCount) {
     const TempDir folder;
     const Path ready = folder / "ready_main.txt";
