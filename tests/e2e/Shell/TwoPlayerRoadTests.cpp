@@ -860,7 +860,7 @@ protected:
     }
 
     /// Marta lists the rest of her draughts at the broker by Shift and a click on them in the bag, the amount and the
-    /// price typed, and OK; she whispers Kai to buy them. His client walks to the broker, picks the supplies in the
+    /// price typed, and OK; she whispers Kai to buy them. His client walks to the broker, picks the potions in the
     /// division list, searches, finds her listing and buys it. The draughts and the money move on the stand-in and on
     /// both clients.
     void Auction(PlayRoad& road) {
