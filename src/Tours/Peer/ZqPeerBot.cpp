@@ -275,13 +275,8 @@ void ZqPeerBot::Frame(ZqGameApp& app) {
     Step4Trade& trade = login->Step4.Trade;
     if (trade.Asked && trade.AnswerTrade(true)) ++TradesAccepted;
     // What a trade left in the purse and the bag, for whoever watches this client from outside.
-    if (_trading && !trade.Trading) {
-        uint32_t pieces = 0;
-        login->Step3.Items.ForEach([&pieces](const HeldItem& item) {
-            if (item->Storage == StorageCode::Bag) pieces += item->Amount();
-        });
-        Console::Info("[zq peer] trade over: {0} rizazi, {1} pieces in the bag", login->Step3.Rizazi, pieces);
-    }
+    if (_trading && !trade.Trading)
+        Console::Info("[zq peer] trade over: {0} rizazi, {1} pieces in the bag", login->Step3.Rizazi, Pieces(*login));
     _trading = trade.Trading;
     if (!trade.Trading || trade.InFlight()) return;
     if (trade.PartnerLocked && !trade.Locked) {

@@ -671,24 +671,8 @@ protected:
                 return good == goods.end() || k >= ZqShopWindow::Slots ? nullptr : window->SlotRect(k);
             },
             [](ZqGameApp&) { return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open(); });
-        road.Then("the quantity box asks how many; its offer rubbed out and the amount typed",
-                  [this](ZqGameApp&) {
-                      const auto& box = ZqUiKit::LastQuantity;
-                      if (!box || !box->Open()) return false;
-                      for (int i = 0; i < 6; ++i)
-                          _desk.Tap("BackSpace");
-                      _desk.Type(std::to_string(DraughtsBought));
-                      _desk.Send();
-                      return true;
-                  })
-            .Then("the amount in the box; its OK clicked",
-                  [this](ZqGameApp&) {
-                      const auto& box = ZqUiKit::LastQuantity;
-                      if (!box || !box->Open() || box->Value != DraughtsBought) return false;
-                      ClickOn(OnDesk(box->Root.Get()->Child(5)));
-                      return true;
-                  })
-            .Then("the draughts in the cart; the shop's OK clicked",
+        HowMany(road, [](ZqGameApp&) { return ZqUiKit::LastQuantity; }, DraughtsBought);
+        road.Then("the draughts in the cart; the shop's OK clicked",
                   [this, shop](ZqGameApp& app) {
                       if (ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open()) return false;
                       ClickOn(OnDesk(shop(app)->Frame().Rect("ok_button")));
@@ -729,6 +713,26 @@ protected:
                   })
             .Then("the gold in her purse, as on the stand-in", [this](ZqGameApp& app) {
                 return app.Login()->Step3.Gold >= ZqMail::PostFee && ClientPurse(app) == PurseOnServer(Marta.Name);
+            });
+    }
+
+    /// The quantity box that `boxOf` finds asks how many: its offer rubbed out, `amount` typed, and its OK clicked.
+    void HowMany(PlayRoad& road, std::function<std::shared_ptr<ZqUiKit::NumInput>(ZqGameApp&)> boxOf, int amount) {
+        road.Then("the quantity box asks how many; its offer rubbed out and the amount typed",
+                  [this, boxOf, amount](ZqGameApp& app) {
+                      const std::shared_ptr<ZqUiKit::NumInput> box = boxOf(app);
+                      if (!box || !box->Open()) return false;
+                      for (int i = 0; i < 6; ++i)
+                          _desk.Tap("BackSpace");
+                      _desk.Type(std::to_string(amount));
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the amount in the box; its OK clicked", [this, boxOf, amount](ZqGameApp& app) {
+                const std::shared_ptr<ZqUiKit::NumInput> box = boxOf(app);
+                if (!box || !box->Open() || box->Value != amount) return false;
+                ClickOn(OnDesk(box->Root.Get()->Child(5)));
+                return true;
             });
     }
 
@@ -788,37 +792,20 @@ protected:
                       ClickOn(OnDesk(*bag->BagSlotRect(draughts->Slot)));
                       return true;
                   })
-            .Then("held on the cursor; the letter's slot clicked",
-                  [this, mail](ZqGameApp& app) {
-                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Holding()) return false;
-                      ClickOn(OnDesk(*mail(app)->WriteSlot()));
-                      return true;
-                  })
-            .Then("the quantity box asks how many; its offer rubbed out and the amount typed",
-                  [this, mail](ZqGameApp& app) {
-                      const auto& box = mail(app)->AttachBox();
-                      if (!box || !box->Open()) return false;
-                      for (int i = 0; i < 6; ++i)
-                          _desk.Tap("BackSpace");
-                      _desk.Type(std::to_string(DraughtsMailed));
-                      _desk.Send();
-                      return true;
-                  })
-            .Then("the amount in the box; OK",
-                  [this, mail](ZqGameApp& app) {
-                      const auto& box = mail(app)->AttachBox();
-                      if (!box || !box->Open() || box->Value != DraughtsMailed) return false;
-                      ClickOn(OnDesk(box->Root.Get()->Child(5)));
-                      return true;
-                  })
-            .Then("the draughts on the letter; Send clicked", [this, mail](ZqGameApp& app) {
-                ZqMailWindows* windows = mail(app);
-                if (!windows->Attach || windows->AttachAmount != DraughtsMailed) return false;
-                _gold = app.Login()->Step3.Gold;
-                Keep(_desk.Picture(), "two-mail-written-marta.png");
-                ClickOn(OnDesk(*windows->WriteButton("send_button")));
+            .Then("held on the cursor; the letter's slot clicked", [this, mail](ZqGameApp& app) {
+                if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Holding()) return false;
+                ClickOn(OnDesk(*mail(app)->WriteSlot()));
                 return true;
             });
+        HowMany(road, [mail](ZqGameApp& app) { return mail(app)->AttachBox(); }, DraughtsMailed);
+        road.Then("the draughts on the letter; Send clicked", [this, mail](ZqGameApp& app) {
+            ZqMailWindows* windows = mail(app);
+            if (!windows->Attach || windows->AttachAmount != DraughtsMailed) return false;
+            _gold = app.Login()->Step3.Gold;
+            Keep(_desk.Picture(), "two-mail-written-marta.png");
+            ClickOn(OnDesk(*windows->WriteButton("send_button")));
+            return true;
+        });
         CloseTheBox(road, "the postage asked");
         road.Then("the letter gone: its draughts and the postage left her bag and purse, as on the stand-in",
                   [this](ZqGameApp& app) {
@@ -860,7 +847,7 @@ protected:
     }
 
     /// Marta lists the rest of her draughts at the broker by Shift and a click on them in the bag, the amount and the
-    /// price typed, and OK; she whispers Kai to buy them. His client walks to the broker, picks the supplies in the
+    /// price typed, and OK; she whispers Kai to buy them. His client walks to the broker, picks the potions in the
     /// division list, searches, finds her listing and buys it. The draughts and the money move on the stand-in and on
     /// both clients.
     void Auction(PlayRoad& road) {
