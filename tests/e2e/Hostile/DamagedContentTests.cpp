@@ -151,12 +151,16 @@ Trial PlayDamaged(LocalServer& server, const std::vector<Path>& files, uint32_t 
 
     trial.Run = Play(server, game.Root(), seed);
     trial.Entered = trial.Run.Log.find("world ready") != std::string::npos;
-    // An error, or a warning that names the damaged file.
+    // An error, or a warning that names the damaged file; a window's layout is named by its window's class, the
+    // name of its file.
     const std::string name = file.filename().string();
+    const std::string layout = "ui layout " + file.stem().string() + ":";
+    const bool isLayout = file.parent_path().filename() == "ui";
     std::istringstream lines(trial.Run.Log);
     for (std::string line; std::getline(lines, line);) {
         const bool named =
-            (line.starts_with("Warning") || line.starts_with("Error")) && line.find(name) != std::string::npos;
+            (line.starts_with("Warning") || line.starts_with("Error")) &&
+            (line.find(name) != std::string::npos || (isLayout && line.find(layout) != std::string::npos));
         trial.Named += named;
         if (!named && !line.starts_with("Error") && !line.starts_with("zqclient:")) continue;
         if (trial.FirstError.empty()) trial.FirstError = line;
