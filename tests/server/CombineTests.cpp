@@ -48,15 +48,16 @@ TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
         int32_t Recipe;
         Mats Given;
         uint8_t Err;
+        int32_t Text;  // what the client shows for the code, always in a box
     };
     const std::vector<Refusal> refusals = {
-        {"no such recipe", 9, {{iron, 5}, {glow, 5}}, CombiningFeature::BadMaterial},
-        {"a stack that is not there", 0, {{iron, 5}, {999, 5}}, CombiningFeature::BadMaterial},
-        {"one stack twice", 0, {{iron, 5}, {iron, 2}}, CombiningFeature::BadMaterial},
-        {"more than the stack holds", 0, {{iron, 5}, {glow, 6}}, CombiningFeature::BadMaterial},
-        {"amounts the recipe does not take", 0, {{iron, 6}, {glow, 5}}, CombiningFeature::NoFit},
-        {"materials of another recipe", 0, {{iron, 5}, {jewel, 1}}, CombiningFeature::NoFit},
-        {"no money for the fee", 0, {{iron, 5}, {glow, 5}}, CombiningFeature::NoMoney},
+        {"no such recipe", 9, {{iron, 5}, {glow, 5}}, CombiningFeature::BadMaterial, 2291},
+        {"a stack that is not there", 0, {{iron, 5}, {999, 5}}, CombiningFeature::BadMaterial, 2291},
+        {"one stack twice", 0, {{iron, 5}, {iron, 2}}, CombiningFeature::BadMaterial, 2291},
+        {"more than the stack holds", 0, {{iron, 5}, {glow, 6}}, CombiningFeature::BadMaterial, 2291},
+        {"amounts the recipe does not take", 0, {{iron, 6}, {glow, 5}}, CombiningFeature::NoFit, 2291},
+        {"materials of another recipe", 0, {{iron, 5}, {jewel, 1}}, CombiningFeature::NoFit, 2291},
+        {"no money for the fee", 0, {{iron, 5}, {glow, 5}}, CombiningFeature::NoMoney, 2290},
     };
     const std::set<std::string> held = ada.Held();
     for (const Refusal& test : refusals) {
@@ -64,6 +65,9 @@ TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
         const auto answer = ask(test.Recipe, test.Given);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->Err, test.Err);
+        const ZqCombine::ErrorInfo said = ZqCombine::ErrorText(answer->Err);
+        EXPECT_EQ(said.Text, test.Text);
+        EXPECT_TRUE(said.Box);
         EXPECT_TRUE(answer->Items.empty());
     }
     EXPECT_EQ(ada.HeldOnServer(), held);

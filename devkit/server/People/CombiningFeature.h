@@ -19,11 +19,13 @@ class CombiningFeature {
 public:
     static constexpr int CombinerCode = 22;
     static constexpr float Reach = 150;
+    /// The refusal codes, chosen by what the client says for each: 1 and 2 read that no recipe takes those
+    /// materials, 3 that the purse cannot pay the fee, 19 that no combiner is at hand.
     enum Error : uint8_t {
         Ok = 0,
         BadMaterial = 1,
-        NoFit = 3,
-        NoMoney = 10,
+        NoFit = 2,
+        NoMoney = 3,
         BagFull = 18,
         NotHere = 19,
     };

@@ -10,6 +10,7 @@
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqMover.h"
 #include "Support/Game/GameData.h"
@@ -223,6 +224,31 @@ TEST_F(HudNpcDialogTest, ATutorialStepShowsNextAndSkipWhereTheyAre) {
     EXPECT_EQ(next, 2) << "without Skip the close button goes on";
     Hud->HideTutorial();
     EXPECT_FALSE(Hud->TutorialVisible());
+}
+
+/// A shop's greeting tells, in both languages of the sample game, how a good is bought: a click takes it to a bag
+/// slot, a Shift-click puts it in the cart. The shop window itself says nothing of it.
+TEST_F(HudNpcDialogTest, AShopsGreetingSaysHowAGoodIsBought) {
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    int shops = 0;
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        for (const StoreEntry& store : ZqTables::Stores()) {
+            if (store.goods.empty() || std::ranges::find(store.menu, 1) == store.menu.end()) continue;
+            auto npc = std::make_shared<WorldEntity>();
+            npc->Kind = ObjKind::Npc;
+            npc->StoreIndex = static_cast<uint16_t>(store.index);
+            dialog.OpenDialog(npc);
+            Frames(2);
+            const zq::Label& text = *dialog.Window->Rect("greeting").Find("label")->As<zq::Label>();
+            SCOPED_TRACE(std::string(language) + " " + text.Text());
+            EXPECT_NE(text.Text().find("Shift"), std::string::npos);
+            dialog.CloseDialog();
+            ++shops;
+        }
+    }
+    ZqLang::Set("en");
+    EXPECT_GT(shops, 10);
 }
 
 }  // namespace

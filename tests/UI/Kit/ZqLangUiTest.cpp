@@ -6,6 +6,7 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -78,6 +79,40 @@ TEST(ZqLangUi, TheSampleGamesGameTextsFollowASwitch) {
         SCOPED_TRACE(ids[i] + " " + english.Str(ids[i]));
         EXPECT_EQ(labels[i]->Text(), ukrainian.Str(ids[i]));
     }
+    ZqLang::Set("en");
+}
+
+/// The quantity box's two buttons are the narrowest of the kit: in Ukrainian their words must fit at the size they
+/// were drawn for, not squeezed to the least one.
+TEST(ZqLangUi, TheQuantityBoxsButtonsHoldTheirWordsInUkrainian) {
+    UiFixture ui;
+    const Path game = SampleGameFolder() / "ZqData";
+    for (const char* file : {"en.json", "uk.json", "data.en.json", "data.uk.json", "languages.json"})
+        ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+    ui.Data.Write("texts.json", Files::ReadText(game / "texts.json"));
+    ZqLang::Rescan();
+    ZqLang::Set("uk");
+    ZqLangUi::Overflows.clear();
+    ZqLangUi::Shrunk.clear();
+    Closers owner;
+    auto box = ZqUiKit::Quantity(owner, *ui.Ui, ui.Ui->Screen, {400, 300}, 10, 1, nullptr);
+    ui.Frame();
+    ui.Frame();
+    std::vector<std::string> words;
+    const std::function<void(Element&)> walk = [&](Element& element) {
+        if (const Label* label = element.As<Label>(); label && !label->Text().empty()) words.push_back(label->Text());
+        for (size_t i = 0; i < element.ChildCount(); ++i)
+            walk(element.Child(i));
+    };
+    walk(*box->Root.Get());
+    const Json ukrainian = MiniJson::Parse(Files::ReadText(game / "lang" / "uk.json"));
+    EXPECT_TRUE(std::ranges::find(words, ukrainian.Str("861")) != words.end());
+    EXPECT_TRUE(std::ranges::find(words, ukrainian.Str("862")) != words.end());
+    // Shrunk to the least size, a word is as good as cut off in a box this small.
+    for (const auto& [key, line] : ZqLangUi::Shrunk)
+        ADD_FAILURE() << key << " " << line;
+    for (const auto& [key, line] : ZqLangUi::Overflows)
+        ADD_FAILURE() << key << " " << line;
     ZqLang::Set("en");
 }
 
