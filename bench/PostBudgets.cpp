@@ -4,8 +4,7 @@
 // upscaler enlarges and sharpens in one pass, which reads twelve texels a pixel, and may cost two more than a plain
 // enlargement. The map's own ground and buildings cast no sun shadows, and its placed objects cast theirs in the
 // Improved look, kept between frames: the shadows are measured twice, as the map stands, where the frame reads what
-// the placed objects cast, and with a crowd of figures casting theirs onto the ground as well, as characters do in
-// play.
+// the placed objects cast, and with a crowd of figures casting theirs as well, as characters do in play.
 
 #include <algorithm>
 #include <limits>

@@ -32,6 +32,8 @@ struct GltfSource {
 
 /// A PNG or JPEG picture of a model.
 struct GltfImage {
+    /// Its place in the model's list of pictures.
+    size_t Index = 0;
     /// As the model gives it; may be empty.
     std::string Name;
     /// Empty unless the picture is a file of its own.

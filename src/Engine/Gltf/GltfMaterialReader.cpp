@@ -99,6 +99,7 @@ GltfMaterial ReadMaterial(const Json& root, const Json& material, std::span<Gltf
 void ReadMaterials(ModelFile& file, GltfDocument& document) {
     for (const Json& image : List(file.Root(), "images")) {
         document.Images.push_back(ReadImage(file, image));
+        document.Images.back().Index = document.Images.size() - 1;
     }
     for (const Json& material : List(file.Root(), "materials")) {
         document.Materials.push_back(ReadMaterial(file.Root(), material, document.Images));

@@ -42,7 +42,7 @@ bool ZqAstcImages::IsAbleToLoad(const GltfImage& image) {
         astc = AstcOf(image);
         if (image.Encoded.empty() || image.Encoded.size() > ZqTexCache::MaxFileBytes) astc.reset();
     } catch (const std::exception& error) {
-        Console::Warning("[zq] astc image {0} {1}: {2}", _glb.filename().string(), image.Name, error.what());
+        Console::Warning("[zq] astc image {0} #{1}: {2}", _glb.filename().string(), image.Index, error.what());
         astc.reset();
     }
     _image[&image] = astc;

@@ -63,14 +63,11 @@ void Say(const Log& log, const std::string& text) {
     if (log) log(text);
 }
 
-/// Only behind a loading screen, where a long frame shows as a slower bar and not as a hitch.
+/// Many behind a loading screen, where a longer frame only shows as a slower bar; a couple on the screens that the
+/// player acts on, where building one costs a few milliseconds.
 int PerFrame() {
-    return ZqLoading::Holding ? 16 : 0;
+    return ZqLoading::Holding ? 16 : 2;
 }
-
-/// A variant that the driver has not seen can cost a few hundred milliseconds, and the loading screen should still
-/// move, so a frame stops warming once it has spent this long.
-constexpr double FrameBudgetSeconds = 0.03;
 
 void AddLine(State& state, const std::string& line) {
     if (state.Lines.insert(line).second) state.Ordered.push_back(line);
@@ -239,8 +236,7 @@ void Tick() {
     Graphics* graphics = GraphicsOrNone();
     if (state.SvcWarming && graphics) {
         const auto profile = ZqProf::S("warmup.variants");
-        const double began = Now();
-        for (int i = 0; i < PerFrame() && state.SvcNext < state.Svc.size() && Now() - began < FrameBudgetSeconds; ++i) {
+        for (int i = 0; i < PerFrame() && state.SvcNext < state.Svc.size(); ++i) {
             const Variant& variant = state.Svc[state.SvcNext++];
             if (graphics->WarmUpBuilt(*variant.Of, variant.Keywords, variant.ShadowPass)) ++VariantsWarmed;
         }
@@ -251,8 +247,7 @@ void Tick() {
     } else if (state.Warming && graphics && state.Gsc) {
         // The states of the collection, a few each frame, once the variants are warm.
         const auto all = state.Gsc->All();
-        const double began = Now();
-        for (int i = 0; i < PerFrame() && state.StatesWarmed < all.size() && Now() - began < FrameBudgetSeconds; ++i) {
+        for (int i = 0; i < PerFrame() && state.StatesWarmed < all.size(); ++i) {
             graphics->WarmUp(all[state.StatesWarmed++]);
         }
     }
@@ -310,11 +305,9 @@ int Record() {
                 if (local && std::ranges::find(keywords, name) == keywords.end()) keywords.push_back(name);
             }
             std::ranges::sort(keywords);
-            // A renderer that casts no shadow, or a material that the shadow map leaves out, is never drawn in its
-            // pass.
-            const bool casts = renderer->Shadows != ShadowCasting::Off && material->DrawsShadows();
+            // A shader without a shadow pass has no variant to build for it.
             for (const int pass : {ForwardPass, ShadowPass}) {
-                if (pass == ShadowPass && !casts) continue;
+                if (pass == ShadowPass && !shader.CastsShadows()) continue;
                 AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
             const auto withColourLine = [&](std::vector<std::string> more, std::string_view keyword) {

@@ -29,7 +29,7 @@ void SetTraceOn(bool on);
 
 /// Below which folder the user's files go; the user's data folder when empty. For tests.
 inline Path Folder;
-/// Replaces the clock that limits the warm-up of a frame, in seconds; for tests.
+/// Replaces the clock that times the warm-up, in seconds; for tests.
 inline std::function<double()> Clock;
 
 bool Enabled();

@@ -57,9 +57,9 @@ void MapChunks::PrepareChunk(Node& chunk) {
                 ++ModernMaterials;
             }
         }
-        // The ground casts no shadow of its own (its light is baked), but takes those of what moves over it.
+        // The ground's light and its shadows are baked: it neither casts the sun's shadow nor takes it.
         renderer->Shadows = ShadowCasting::Off;
-        renderer->ReceivesShadows = true;
+        renderer->ReceivesShadows = false;
         if (!renderer->SharedMesh) continue;
         if (Remaster) Remaster->RemasterPrepareRenderer(*renderer);
         const Handle<MeshCollider> collider = renderer->GetNode().Add<MeshCollider>(renderer->SharedMesh);

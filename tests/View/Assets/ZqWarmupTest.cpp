@@ -44,29 +44,28 @@ protected:
 TEST_F(ZqWarmupTest, WarmsTheRecordedVariantsAFewAFrame) {
     std::string list;
     for (int i = 0; i < 20; ++i) {
-        list += Format("Engine/Lit|13|{0}\n", i % 2 ? "_ALPHATEST_ON" : "");
+        list += Format("Engine/Lit|13|K{0}\n", i);
     }
     list += "Engine/Lit|8|\nEngine/Lit|8|\nNo/Such|13|\nEngine/Lit|x|\ntwo|fields\n";
     Files::Write(ZqWarmup::VariantFile(), AsBytes(list));
     ZqLoading::Holding = false;
     ZqWarmup::Begin(Logger());
     ASSERT_FALSE(_log.empty());
-    EXPECT_NE(_log[0].find("3 shader variants from"), std::string::npos) << _log[0];
+    EXPECT_NE(_log[0].find("21 shader variants from"), std::string::npos) << _log[0];
     EXPECT_NE(_log[0].find("(2 not valid in this build)"), std::string::npos) << _log[0];
-    EXPECT_EQ(ZqWarmup::Variants(), 3);
+    EXPECT_EQ(ZqWarmup::Variants(), 21);
     EXPECT_FALSE(ZqWarmup::Done());
     EXPECT_EQ(ZqWarmup::Progress(), 0);
+    // Two a frame while the scene shows, sixteen behind a loading screen.
     ZqWarmup::Tick();
-    EXPECT_EQ(ZqWarmup::Progress(), 0) << "nothing while the scene shows";
-    // Behind a loading screen, as many as fit in the frame's time: here each look at the clock costs 12 ms.
+    EXPECT_NEAR(ZqWarmup::Progress(), 2.0f / 21, 1e-5f);
     ZqLoading::Holding = true;
-    double now = 0;
-    ZqWarmup::Clock = [&now] { return now += 0.012; };
     ZqWarmup::Tick();
-    EXPECT_NEAR(ZqWarmup::Progress(), 2.0f / 3, 1e-5f);
+    EXPECT_NEAR(ZqWarmup::Progress(), 18.0f / 21, 1e-5f);
+    EXPECT_FALSE(ZqWarmup::Done());
     ZqWarmup::Tick();
     EXPECT_TRUE(ZqWarmup::Done());
-    EXPECT_EQ(ZqWarmup::VariantsWarmed, 3);
+    EXPECT_EQ(ZqWarmup::VariantsWarmed, 21);
     EXPECT_EQ(ZqWarmup::Progress(), 1);
 }
 
@@ -80,8 +79,6 @@ TEST_F(ZqWarmupTest, WarmsTheUsersGraphicsStatesAndTracesWhenThereAreNone) {
     EXPECT_EQ(ZqWarmup::Source, "user");
     EXPECT_FALSE(ZqWarmup::Done());
     EXPECT_EQ(ZqWarmup::Progress(), 0);
-    // A clock that stands still: both fit in the frame's time however slowly this machine builds them.
-    ZqWarmup::Clock = [] { return 0.0; };
     ZqWarmup::Tick();
     EXPECT_TRUE(ZqWarmup::Done());
     ZqWarmup::Begin(Logger());
@@ -166,9 +163,12 @@ TEST_F(ZqWarmupTest, RecordsTheProbesMarkOfWhatAProbeLightsWhileOneRuns) {
     }
 }
 
-TEST_F(ZqWarmupTest, RecordsTheShadowPassOnlyOfWhatCastsIntoTheSunsShadowMap) {
-    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Lit"));
-    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"))->Shadows = ShadowCasting::Off;
+// The shadow pass of every material whose shader has one, whether or not the renderer casts now: the options and the
+// look switch casting on and off during play.
+TEST_F(ZqWarmupTest, RecordsTheShadowPassOfEveryMaterialWhoseShaderHasOne) {
+    ASSERT_FALSE(Shader::Find("Engine/Flat")->CastsShadows());
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Lit"))->Shadows = ShadowCasting::Off;
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Flat"));
     const MaterialPtr glass = Material::Create("Engine/Lit");
     glass->MakeTransparent();
     _engine.AddMesh(Primitives::Cube(), glass);
@@ -176,18 +176,15 @@ TEST_F(ZqWarmupTest, RecordsTheShadowPassOnlyOfWhatCastsIntoTheSunsShadowMap) {
     kept->MakeCutout();
     kept->CastsShadows = false;
     _engine.AddMesh(Primitives::Cube(), kept);
-    EXPECT_GE(ZqWarmup::Record(), 4);
+    EXPECT_GE(ZqWarmup::Record(), 7);
     ZqWarmup::SaveVariants();
     const std::string text = ZqFs::ReadAllText(ZqWarmup::VariantFile());
-    EXPECT_NE(text.find("Engine/Lit|8|\n"), std::string::npos) << text;
-    for (const char* line :
-         {"Engine/Unlit|13|\n", "Engine/Lit|13|_SURFACE_TYPE_TRANSPARENT\n", "Engine/Lit|13|_ALPHATEST_ON\n"}) {
-        EXPECT_NE(text.find(line), std::string::npos) << "drawn all the same: " << line << text;
+    for (const char* line : {"Engine/Lit|13|\n", "Engine/Lit|8|\n", "Engine/Flat|13|\n",
+                             "Engine/Lit|13|_SURFACE_TYPE_TRANSPARENT\n", "Engine/Lit|8|_SURFACE_TYPE_TRANSPARENT\n",
+                             "Engine/Lit|13|_ALPHATEST_ON\n", "Engine/Lit|8|_ALPHATEST_ON\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
     }
-    for (const char* line :
-         {"Engine/Unlit|8|", "Engine/Lit|8|_SURFACE_TYPE_TRANSPARENT", "Engine/Lit|8|_ALPHATEST_ON"}) {
-        EXPECT_EQ(text.find(line), std::string::npos) << "never drawn in the shadow pass: " << line << "\n" << text;
-    }
+    EXPECT_EQ(text.find("Engine/Flat|8|"), std::string::npos) << "its shader has no shadow pass\n" << text;
 }
 
 // A list recorded without a software renderer's marks (here without any device) warms, on such a renderer, what it

@@ -442,6 +442,48 @@ TEST(MapSky, ASunOfTheMapsOwnShinesWhiteAtNoon) {
     MapEnvironment::DataFile.clear();
 }
 
+// The clock fades the sun's own shadow strength as the light sinks, and the looks without the clock give it back.
+TEST(MapSky, TheSunsShadowFadesFromItsOwnStrength) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    const Handle<Light> sun = engine.AddSun({0.3f, -1, 0.2f});
+    sun->ShadowStrength = 0.6f;
+    engine.GetGraphics().Lighting.Sun = sun;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    const NodeHandle root = engine.GetScene().Create("root");
+    root->CreateChild("Sky");
+    ZqEnvironment::ApplyModeString("Improved:Summer:Noon");
+    environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, root);
+    int faded = 0;
+    for (const float time : {0.5f, 0.42f, 0.3f, 0.27f, 0.25f, 0.0f}) {
+        ZqDayNight::TimeOverride = time;
+        environment.Update(nullptr);
+        const float x = std::clamp((environment.Current().LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
+        EXPECT_NEAR(sun->ShadowStrength, 0.6f * x * x * (3 - 2 * x), 1e-5f) << time;
+        if (x > 0 && x < 1) ++faded;
+    }
+    EXPECT_GT(faded, 0) << "some of the times fall where the shadow fades";
+    ZqDayNight::TimeOverride = 0.5f;
+    environment.Update(nullptr);
+    EXPECT_FLOAT_EQ(sun->ShadowStrength, 0.6f) << "full at noon";
+    for (const EnvMode mode : {EnvMode::Low, EnvMode::Original}) {
+        ZqDayNight::TimeOverride = 0.0f;
+        ZqEnvironment::SetMode(EnvMode::Improved, false);
+        environment.Update(nullptr);
+        ZqEnvironment::SetMode(mode, false);
+        environment.Update(nullptr);
+        EXPECT_FLOAT_EQ(sun->ShadowStrength, 0.6f) << int(mode);
+    }
+    environment.Unload();
+    EXPECT_FLOAT_EQ(sun->ShadowStrength, 0.6f);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    ZqDayNight::TimeOverride.reset();
+    MapEnvironment::DataFile.clear();
+}
+
 TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
     const MaterialPtr base = Material::Create(BuiltinShader::Gltf, "dome");
     const MaterialPtr veil = Material::Create(BuiltinShader::Gltf, "veil");

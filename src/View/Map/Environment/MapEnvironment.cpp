@@ -149,7 +149,6 @@ void MapEnvironment::TakeSun(NodeHandle root) {
     }
     if (!_sun) return;
     _sun->CastsShadows = true;
-    _sun->ShadowStrength = 0.85f;
     Engine::Current().GetGraphics().Lighting.Sun = _sun;
 }
 
@@ -227,10 +226,15 @@ void MapEnvironment::Update(const Camera* camera) {
             LookRotation(-_state.LightDir, std::abs(_state.LightDir.y) > 0.99f ? Axis::Forward : Axis::Up));
         _sun->Tint = _state.LightColor;
         _sun->Intensity = _state.LightIntensity;
-        if (!_shadowOrig) _shadowOrig = improved ? 0.85f : ZqShadows::Strength;
-        // Shadows fade as the light sinks, and are gone when it stands low.
-        const float x = std::clamp((_state.LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
-        _sun->ShadowStrength = *_shadowOrig * (_cycleOn ? x * x * (3 - 2 * x) : 1.0f);
+        if (_cycleOn) {
+            // The sun's own strength, as it was before the clock first changed it; shadows fade as the light sinks,
+            // and are gone when it stands low.
+            if (!_shadowOrig) _shadowOrig = _sun->ShadowStrength;
+            const float x = std::clamp((_state.LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
+            _sun->ShadowStrength = *_shadowOrig * x * x * (3 - 2 * x);
+        } else if (_shadowOrig) {
+            _sun->ShadowStrength = *_shadowOrig;
+        }
     }
     ZqEnvironment::Tick();
     Graphics& graphics = Engine::Current().GetGraphics();

@@ -41,8 +41,8 @@ uniform vec4 _ZqSnowOcclRect;
 #ifdef FRAGMENT
 
 // The light that the baked lightmap stands for, under the time of day, with what the sun's shadow leaves of it
-// kept apart: the light is `open` times `shadowed`. Baked light already holds the static shadows; the sun's shadow
-// map adds those of what moves (characters, ships), so they stand on the ground.
+// kept apart: the light is `open` times `shadowed`. Baked light already holds the static shadows; on the placed
+// objects that take the sun's shadow, its map adds those of what moves (characters, ships) and of one another.
 vec3 BakedLightOpen(vec3 lightmap, float scale, vec3 position, vec3 normal, out vec3 shadowed) {
     vec3 light = lightmap * scale;
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
