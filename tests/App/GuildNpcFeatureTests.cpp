@@ -5,6 +5,7 @@
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/GuildNpcFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubSender.h"
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "App/Play/AuraTicks.h"
@@ -58,6 +59,9 @@ protected:
         };
         Step3Model& step3 = Logins.Login().Step3;
         step3.SelfSerial = Self;
+        // The first frame in the world asks for the buddy list through the same sender; these tests look past it.
+        Logins.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
+        _sent.clear();
         step3.RaceSex = 2;
         step3.Group.GuildSerial = 0xFFFFFFFF;
         Logins.Login().Model.OnAppear(
@@ -255,7 +259,7 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
 /// The guild window's deposit goes out as one locked request at a time, and its answer gives the player's own money.
 TEST_F(GuildNpcFeatureTest, TheGuildWindowsDepositIsSentLockedAndItsAnswerSetsThePurse) {
     std::vector<Bytes> sent;
-    Logins.Login().Step3.Send = [&sent](const Bytes& frame) {
+    Logins.Feature<NpcStubSender>().SendFrame = [&sent](const Bytes& frame) {
         sent.push_back(frame);
         return true;
     };
@@ -265,9 +269,11 @@ TEST_F(GuildNpcFeatureTest, TheGuildWindowsDepositIsSentLockedAndItsAnswerSetsTh
     ASSERT_NE(window, nullptr);
     At(1);
     sent.clear();
+    const int requests = Logins.Feature<NpcStubsFeature>().NpcStubRequests;
     window->PushMoney(300, 5);
     window->PushMoney(300, 5);
     ASSERT_EQ(sent.size(), 1u) << "the second waits for the first's answer";
+    EXPECT_EQ(Logins.Feature<NpcStubsFeature>().NpcStubRequests, requests + 1) << "an NPC service request";
     EXPECT_EQ(ZqWire::TryRead(sent[0])->Op, ZqOp(27, 35));
     EXPECT_EQ(BodyOf(sent[0]), (Bytes{5, 0, 0, 0, 44, 1, 0, 0})) << "gold, then the race currency";
     EXPECT_NE(Log.Text().find("(27,35) guild push 300 / 5"), std::string::npos) << Log.Text();

@@ -8,6 +8,7 @@
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/GuildNpcFeature.h"
 #include "App/Features/HudFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Format.h"
@@ -197,7 +198,8 @@ TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUp
     ASSERT_EQ(applied.size(), 1u) << "the waiting join runs once";
     EXPECT_EQ(applied[0], (std::pair<ZqOp, Bytes>{{27, 6}, Name17("Oaks")}));
     EXPECT_EQ(Social().JoinApplies, 1);
-    EXPECT_EQ(Social().StubRequests, 2) << "the query and the application";
+    EXPECT_EQ(_login.Feature<NpcStubsFeature>().NpcStubRequests, 2)
+        << "the query and the application, as NPC service requests";
 
     _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
     EXPECT_TRUE(Sent().empty()) << "one application at a time";

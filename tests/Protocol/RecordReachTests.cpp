@@ -9,7 +9,7 @@ TEST(RecordReach, AMemberEndsWhereItsBytesOnTheWireEnd) {
     using Looks = _other_shape_all_zocl;
     // Fields of every shape: the first number, a list of nested records, a number behind them, a text and the last.
     EXPECT_EQ(WireEnd(&Looks::wIndex), 2u);
-    EXPECT_EQ(WireEnd(&Looks::Parts), 35u);
+    EXPECT_EQ(WireEnd(&Looks::ModelPerPart), 35u);
     EXPECT_EQ(WireEnd(&Looks::dwGuildSerial), 40u);
     EXPECT_EQ(WireEnd(&Looks::wszName), 57u);
     EXPECT_EQ(WireEnd(&Looks::byHonorGuildRank), 59u);

@@ -110,8 +110,8 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     std::vector<std::pair<uint16_t, uint8_t>> used;
     std::set<uint16_t> seen;
     for (uint8_t k = 0; k < count; ++k) {
-        const uint16_t serial = request.Material[k].wItemSerial;
-        const uint8_t amount = request.Material[k].byNum;
+        const uint16_t serial = request.iCombineSlot[k].wItemSerial;
+        const uint8_t amount = request.iCombineSlot[k].byNum;
         const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
         const ItemDef* def = item ? ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index) : nullptr;
         const uint32_t has = def && def->Stackable() ? item->Dur : 1;

@@ -260,7 +260,7 @@ void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) 
     _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
                       _credits.Balance(client));
     client.Link.Send(
-        ZqWire::BuildCounted(_result_csi_buy_zocl{.nCredits = _credits.Told(client)}, &_result_csi_buy_zocl::List, 0));
+        ZqWire::BuildCounted(_result_csi_buy_zocl{.nCredits = _credits.Told(client)}, &_result_csi_buy_zocl::item, 0));
     SendPremium(client);
 }
 
@@ -377,7 +377,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
                                    .Upt = upt,
                                    .Slot = slot,
                                    .Serial = client.NextSerial++});
-        out.List[&entry - entries.data()] = {.Table = static_cast<uint8_t>(good.Table),
+        out.item[&entry - entries.data()] = {.Table = static_cast<uint8_t>(good.Table),
                                              .Index = good.Index,
                                              .Dur = entry.Dur,
                                              .Up = upt,
@@ -390,7 +390,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, entries.size(), price,
                       _credits.Balance(client));
-    peer.Send(ZqWire::BuildCounted(out, &_result_csi_buy_zocl::List, out.byNum));
+    peer.Send(ZqWire::BuildCounted(out, &_result_csi_buy_zocl::item, out.byNum));
 }
 
 }  // namespace zq

@@ -134,11 +134,11 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
         const size_t count = std::min(guild.Members.size(), grades.MaxEntries);
         grades.byCount = static_cast<uint8_t>(count);
         for (size_t rank = 0; rank < count; ++rank)
-            grades.List[rank] = {.dwMemberSerial = guild.Members[rank].Character,
-                                 .byRank = static_cast<uint8_t>(rank),
-                                 .byClass = guild.Members[rank].Class};
+            grades.MemberList[rank] = {.dwMemberSerial = guild.Members[rank].Character,
+                                       .byRank = static_cast<uint8_t>(rank),
+                                       .byClass = guild.Members[rank].Class};
         return ToMembers(guild, grades.Op,
-                         EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::List, grades.byCount));
+                         EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::MemberList, grades.byCount));
     }
     if (vote.Kind == EmblemCase) {
         guild.EmblemBack = vote.Value1;

@@ -37,7 +37,7 @@ void HotBarFeature::OnLinks(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     character.Links.resize(Links, EmptyLink);
     character.LinkLock = lock;
-    for (const auto& change : std::span(request.List).first(request.byNum)) {
+    for (const auto& change : std::span(request.list).first(request.byNum)) {
         const uint8_t slot = change.bySlotIndex;
         const uint8_t code = change.byLinkCode;
         const uint16_t index = change.wLinkIndex;
@@ -53,7 +53,7 @@ void HotBarFeature::OnItemSlots(Peer& peer, ByteView body) {
     if (!client.InWorld()) throw std::runtime_error("item places outside the world");
     const auto request = ZqWire::Read<_alter_item_slot_request_clzo>(body);
     CharacterRecord& character = *client.Character;
-    for (const auto& place : std::span(request.List).first(request.byNum)) {
+    for (const auto& place : std::span(request.list).first(request.byNum)) {
         const uint8_t storage = place.byStorageCode;
         const auto serial = static_cast<uint16_t>(place.dwItemSerial);
         const uint8_t slot = place.byClientSlotIndex;

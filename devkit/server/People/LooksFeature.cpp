@@ -49,7 +49,7 @@ Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
                                 .byFace = static_cast<uint8_t>(LookCode(character, FaceField)),
                                 .byHair = static_cast<uint8_t>(LookCode(character, HairField))};
     for (uint8_t part = 0; part < Parts; ++part)
-        looks.Parts[part] = PieceOf(character, part);
+        looks.ModelPerPart[part] = PieceOf(character, part);
     if (const auto [grade, guild] = GuildOf ? GuildOf(player) : std::pair<uint8_t, uint32_t>{0, 0}; guild != 0) {
         looks.byGuildGrade = grade;
         looks.dwGuildSerial = guild;

@@ -34,7 +34,7 @@ void MakingFeature::OnMake(Peer& peer, ByteView body) {
     const uint16_t recipeIndex = request.wManualIndex;
     // What each bag stack gives, summed per stack so that a stack named twice cannot pay twice.
     std::map<uint16_t, uint32_t> given;
-    for (const _STORAGE_POS_INDIV& material : std::span(request.Material).first(request.byMaterialNum))
+    for (const _STORAGE_POS_INDIV& material : std::span(request.ipMaterials).first(request.byMaterialNum))
         given[material.wItemSerial] += material.byNum;
     const auto answer = [&](Result result) { peer.Send(_make_item_result_zocl{.byRetCode = result}); };
 

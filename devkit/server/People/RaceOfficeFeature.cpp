@@ -47,9 +47,9 @@ TextField<17> Field(std::string_view name) {
 }
 
 /// The bytes of an election's list that go on the wire: its head and its candidates' entries.
-template <class List>
-Bytes Counted(const List& list) {
-    return EncodeCounted(list, &List::List, list.byCount);
+template <class List, class Entries>
+Bytes Counted(const List& list, Entries List::* entries) {
+    return EncodeCounted(list, entries, list.byCount);
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
                          .wszName = Field(c.Name),
                          .wszGuild = Field(c.Guild)};
     }
-    client.Link.Send(Op::pt_result_fcandidacy_list, Counted(shown));
+    client.Link.Send(Op::pt_result_fcandidacy_list, Counted(shown, &pt_result_fcandidacy_list::List));
 }
 
 void RaceOfficeFeature::OnCandidates(Peer& peer) {
@@ -287,10 +287,10 @@ void RaceOfficeFeature::SendScores(int race) {
     const size_t count = std::min(list.size(), score.MaxEntries);
     score.byCount = static_cast<uint8_t>(count);
     for (size_t i = 0; i < count; ++i)
-        score.List[i] = {.byNumber = static_cast<uint8_t>(i + 1),
+        score.body[i] = {.byNumber = static_cast<uint8_t>(i + 1),
                          .wszName = Field(list[i].Name),
                          .byPercent = percent(list[i].Votes, votes)};
-    ToRace(race, Op::pt_notify_vote_score_zocl, Counted(score));
+    ToRace(race, Op::pt_notify_vote_score_zocl, Counted(score, &_pt_notify_vote_score_zocl::body));
 }
 
 void RaceOfficeFeature::OpenElection() {
@@ -309,11 +309,11 @@ void RaceOfficeFeature::TurnToVote() {
         const size_t count = std::min(list.size(), ballot.MaxEntries);
         ballot.byCount = static_cast<uint8_t>(count);
         for (size_t i = 0; i < count; ++i)
-            ballot.List[i] = {.byNumber = static_cast<uint8_t>(i + 1),
+            ballot.body[i] = {.byNumber = static_cast<uint8_t>(i + 1),
                               .wszName = Field(list[i].Name),
                               .wszGuild = Field(list[i].Guild),
                               .dwWins = list[i].Wins};
-        ToRace(race, Op::pt_trans_votepaper_zocl, Counted(ballot));
+        ToRace(race, Op::pt_trans_votepaper_zocl, Counted(ballot, &_pt_trans_votepaper_zocl::body));
     }
 }
 

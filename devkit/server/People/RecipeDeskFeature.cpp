@@ -65,7 +65,7 @@ void RecipeDeskFeature::OnRequest(Peer& peer, ByteView body) {
         uint8_t Amount = 0;
     };
     std::vector<Named> named;
-    for (const _STORAGE_POS_INDIV& material : std::span(request.Material).first(count))
+    for (const _STORAGE_POS_INDIV& material : std::span(request.ipMaterials).first(count))
         named.push_back({material.wItemSerial, material.byNum});
     const NpcRecipe* recipe = ZqTables::Recipe(index);
     if (!recipe || recipe->mats.size() % 3 != 0) return Refuse(client, NoRecipe);

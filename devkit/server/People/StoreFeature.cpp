@@ -121,7 +121,7 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t price = 0, goldPrice = 0;
-    for (const auto& line : std::span(purchase.List).first(purchase.byBuyNum)) {
+    for (const auto& line : std::span(purchase.OfferList).first(purchase.byBuyNum)) {
         const Good good = GoodOf(*store, line.dwGoodSerial);
         const uint8_t amount = line.byAmount;
         if (!good.Def || amount == 0) return RefuseBuy(client, NoGood);
@@ -195,7 +195,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     };
     std::vector<Line> lines;
     uint64_t earned = 0, goldEarned = 0;
-    for (const auto& line : std::span(sale.List).first(sale.bySellNum)) {
+    for (const auto& line : std::span(sale.Item).first(sale.bySellNum)) {
         const uint8_t storage = line.byStorageCode;
         const uint16_t serial = line.wSerial;
         const uint8_t amount = line.byAmount;

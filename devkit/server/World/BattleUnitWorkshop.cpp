@@ -72,7 +72,7 @@ void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
     UnitPartBytes parts = unit->Parts;
     int64_t fee = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t category = request.List[i].byPartCode, index = request.List[i].byPartIndex;
+        const uint8_t category = request.TuningList[i].byPartCode, index = request.TuningList[i].byPartIndex;
         if (category >= UnitPart::Parts || !ZqUnitRecords::PartItem(category, index) ||
             !ZqUnitRecords::Allowed(category, index, unit->Frame)) {
             return answer(NoUnit);

@@ -100,7 +100,7 @@ Bytes MinerFeature::Download(ZoneClient& client) {
         for (auto& [slot, stored] : found->second.Storage) {
             // The client numbers the entries in the order they come, as it numbers any item that arrives.
             stored.Serial = client.NextSerial++;
-            storage.Ore.at(storage.byOreNum++) = {
+            storage.list.at(storage.byOreNum++) = {
                 .bySlot = static_cast<uint8_t>(slot),
                 .byTableCode = OreTable,
                 .wOreIndex = stored.Ore,
@@ -108,7 +108,7 @@ Bytes MinerFeature::Download(ZoneClient& client) {
             };
         }
     }
-    return EncodeCounted(storage, &Storage::Ore, storage.byOreNum);
+    return EncodeCounted(storage, &Storage::list, storage.byOreNum);
 }
 
 void MinerFeature::TakeBack(ZoneClient& client, Player& player) {
@@ -380,8 +380,8 @@ void MinerFeature::MineOnce(ZoneClient& client, Player& player) {
     stored.Count += 1;
     Changed(client.Character->Serial);
     _personal_amine_mineore_zocl mined{.dwObjSerial = miner.Obj, .byChangeNum = 1};
-    mined.Change[0] = {.wOreIndex = stored.Ore, .dwCount = stored.Count, .wItemSerial = stored.Serial};
-    client.Link.Send(ZqWire::BuildCounted(mined, &_personal_amine_mineore_zocl::Change, mined.byChangeNum));
+    mined.change[0] = {.wOreIndex = stored.Ore, .dwCount = stored.Count, .wItemSerial = stored.Serial};
+    client.Link.Send(ZqWire::BuildCounted(mined, &_personal_amine_mineore_zocl::change, mined.byChangeNum));
 }
 
 }  // namespace zq

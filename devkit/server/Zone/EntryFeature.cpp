@@ -63,7 +63,7 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Take(Op::amp_download, [this](Peer& peer, ByteView) {
         ZoneClient& client = Downloading(peer);
         peer.Send(Op::personal_automine_download_zocl,
-                  AutomineDownload ? AutomineDownload(client) : Nothing(&_personal_automine_download_zocl::Ore));
+                  AutomineDownload ? AutomineDownload(client) : Nothing(&_personal_automine_download_zocl::list));
     });
     router.Take(Op::linkboard_download_request_clzo, [this](Peer& peer, ByteView) {
         peer.Send(Op::linkboard_download_result, HotBarFeature::Board(*Downloading(peer).Character));

@@ -41,6 +41,7 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubSender.h"
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
@@ -169,7 +170,8 @@ struct LoginFeatures {
     Listed<TargetMemory> Targets{Index, Login};
     Listed<PremiumFeature> Premium{Index, Login};
     Listed<MutantFeature> Mutant{Index, Login};
-    Listed<SocialFeature> Social{Index, Login, Run.Zone};
+    Listed<NpcStubSender> StubSender{Index, Login};
+    Listed<SocialFeature> Social{Index, Login, Run.Zone, StubSender};
     Listed<RankAuraGuilds> RankGuilds{Index, Login, Auras, Social};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login, Run.Menus};
@@ -188,7 +190,7 @@ struct LoginFeatures {
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<UnitWorkshopFeature> Workshop{Index, Login, Units, Npc, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
-    Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
+    Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc, StubSender};
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
     Listed<RaceManagerFeature> RaceManager{Index, Login, Npc, NpcStubs};

@@ -21,6 +21,8 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Field/ZqClassWindows.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -52,7 +54,8 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
         CloseWindows();
         if (Change.Changes > 0) _login.App.Events.RemoveKind(EventKind::ClassChange);
         ++Effects;
-        FieldShared::Log(_login, "class change action on the avatar");
+        ZqWorldView* world = _login.World();
+        PlayClassEffect(world ? world->Avatar().Get() : nullptr);
     };
     Change.Reset = [this](const std::string& code) {
         if (auto& selected = _login.Session.Selected; selected && !code.empty()) selected->ClassCode = code;
@@ -155,6 +158,11 @@ void FieldClass::ConfirmReward(const ClassDef& chosen, int reward) {
         [this, &chosen, reward] { Change.Select(chosen, static_cast<uint8_t>(reward)); });
 }
 
+void FieldClass::PlayClassEffect(const CharacterView* view) {
+    // The line names the scene object that shows the change; without a view there is nothing to show it on.
+    if (view) FieldShared::Log(_login, "class change action on " + view->GetNode().Name);
+}
+
 bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
     if (_character.Changed(_login, op)) {
         Change.Waiting.Lower();
@@ -179,7 +187,8 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
         const auto other = ZqMessages::TryRead<class_change_other>(body);
         if (const EntityRef player = other ? _login.Model.TryGet(ObjKind::Player, other->dwPlayerSerial) : nullptr) {
             ++Effects;
-            FieldShared::Log(_login, "class change action on " + player->Name);
+            ZqWorldView* world = _login.World();
+            PlayClassEffect(world ? world->ViewOf(player.get()) : nullptr);
         }
         return true;
     }

@@ -12,6 +12,7 @@
 
 namespace zq {
 
+class CharacterView;
 class ItemUseFeature;
 class ZqClassWindows;
 class ZqHud;
@@ -47,6 +48,7 @@ public:
     int Effects = 0;
 
 private:
+    void PlayClassEffect(const CharacterView* view);
     void Ask(int text, std::function<void()> ok);
     void Sync();
     ZqClassWindows* EnsureWindows();

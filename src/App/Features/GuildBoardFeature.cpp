@@ -202,10 +202,7 @@ void GuildBoardFeature::GuildDownload(std::string_view reason) {
 }
 
 bool GuildBoardFeature::GuildSend(const Bytes& frame, const std::string& what) {
-    if (frame.empty() || !_login.Step3.SendFrame(frame)) return false;
-    ++Requests;
-    _login.App.Log.Info("npc", "{0}", what);
-    return true;
+    return _social.SendStub(frame, what);
 }
 
 bool GuildBoardFeature::GuildLocked(const Bytes& frame, const std::string& what) {

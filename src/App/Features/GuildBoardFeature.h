@@ -41,6 +41,7 @@ public:
     void GuildDownload(std::string_view reason);
     /// Sends a request that waits for its answer; false when one is out already or nothing went.
     bool GuildLocked(const Bytes& frame, const std::string& what);
+    /// Sends a guild request through the login's NPC service sender, which counts and logs it.
     bool GuildSend(const Bytes& frame, const std::string& what);
     /// The guild window's join application; none while one is in flight from either the window or the character
     /// menu, whose wait the social feature keeps.
@@ -54,7 +55,6 @@ public:
     /// Emitted with the board's state whenever the guild's identity is copied to the character.
     Signal<uint8_t> IdentityCopied;
     // Read by the tours.
-    int Requests = 0;
     int Downloads = 0;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubSender.h"
 #include "App/Session/TextTemplates.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -26,8 +27,12 @@ constexpr int BagPage = 20;
 
 }  // namespace
 
-NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc)
-    : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }), _context(context), _npc(npc) {
+NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc, NpcStubSender& sender)
+    : SendFrame(sender.SendFrame),
+      NpcStubRequests(sender.NpcStubRequests),
+      _context(context),
+      _sender(sender),
+      _npc(npc) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::NpcStub, this, &NpcStubsFeature::OnNpcStubPacket);
     context.Wiring += app.Router.Add(ZoneRank::Npc, this, &NpcStubsFeature::OnNpcPacket);
@@ -76,10 +81,7 @@ bool NpcStubsFeature::Send(const Bytes& frame) {
 }
 
 bool NpcStubsFeature::SendStub(const Bytes& frame, const std::string& what) {
-    if (!Send(frame)) return false;
-    ++NpcStubRequests;
-    _context.App.Log.Info("npc", "{0}", what);
-    return true;
+    return _sender.SendStub(frame, what);
 }
 
 const NpcStubsFeature::ServiceWindow* NpcStubsFeature::Window(Service service) const {

@@ -20,6 +20,7 @@ namespace zq {
 
 class LoginContext;
 class NpcFeature;
+class NpcStubSender;
 struct _combine_item_result_zocl;
 struct _exchange_money_result_zocl;
 
@@ -50,7 +51,7 @@ public:
     };
     enum class Service : int { Exchange, Ore };
 
-    NpcStubsFeature(LoginContext& context, NpcFeature& npc);
+    NpcStubsFeature(LoginContext& context, NpcFeature& npc, NpcStubSender& sender);
     NpcStubsFeature(const NpcStubsFeature&) = delete;
     NpcStubsFeature& operator=(const NpcStubsFeature&) = delete;
 
@@ -74,10 +75,11 @@ public:
     /// The race manager's, while it waits for a reward: takes a money answer's outcome and answers true.
     Subscription AddRewardTaker(std::function<bool(bool ok)> taker) { return _rewardTakers.Add(0, std::move(taker)); }
 
-    /// Sends a request of these services and, when it went out, logs `what` under "npc".
+    /// Sends a request of these services through the login's NPC service sender, which counts it and, when it went
+    /// out, logs `what` under "npc".
     bool SendStub(const Bytes& frame, const std::string& what);
-    /// Where the requests go: the login's zone server unless a test catches them.
-    Seam<bool(const Bytes&)> SendFrame;
+    /// Where the requests go, the sender's: the login's zone server unless a test catches them.
+    Seam<bool(const Bytes&)>& SendFrame;
 
     ZqExchange Exchange;
     ZqOreProc OreProc;
@@ -86,8 +88,10 @@ public:
     int BindRequests = 0, BindResults = 0;
     int RecipeRequests = 0, RecipeResults = 0;
     uint8_t LastRecipeError = 0;
-    /// The requests of these services that went out through `SendStub`, and the answers that came back to them.
-    int NpcStubRequests = 0, NpcStubAnswers = 0;
+    /// The NPC service requests that went out through the login's sender (these services', the character menu's
+    /// and the guild board's), and the answers that came back to those of these services.
+    int& NpcStubRequests;
+    int NpcStubAnswers = 0;
 
 private:
     double Now() const;
@@ -101,6 +105,7 @@ private:
     bool Open(Service service, const EntityRef& npc, std::string_view name);
 
     LoginContext& _context;
+    NpcStubSender& _sender;
     NpcFeature& _npc;
     double _bindBusyUntil = -1;
     double _recipeBusyUntil = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/NpcStubSender.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Text.h"
 #include "Game/Character/Step3Model.h"
@@ -57,7 +58,8 @@ std::string FieldName(const TextField<Width>& field) {
 
 }  // namespace
 
-SocialFeature::SocialFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
+SocialFeature::SocialFeature(LoginContext& context, ZoneDispatch& zone, NpcStubSender& stubs)
+    : _context(context), _zone(zone), _stubs(stubs) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Social, this, &SocialFeature::OnCharMenuPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "charmenu", [this] { TickCharMenu(Now()); });
@@ -87,10 +89,7 @@ std::string SocialFeature::OwnName() const {
 }
 
 bool SocialFeature::SendStub(const Bytes& frame, const std::string& what) {
-    if (frame.empty() || !_context.Step3.SendFrame(frame)) return false;
-    ++StubRequests;
-    _context.App.Log.Info("npc", "{0}", what);
-    return true;
+    return _stubs.SendStub(frame, what);
 }
 
 std::function<void()> SocialFeature::Guarded(std::function<void()> action) {

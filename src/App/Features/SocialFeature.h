@@ -18,6 +18,7 @@
 namespace zq {
 
 class LoginContext;
+class NpcStubSender;
 class ZoneDispatch;
 
 /// What the player does with other players outside a party, for one login: the character menu's join of a clicked
@@ -32,7 +33,7 @@ public:
     static constexpr double AnswerSeconds = 10;
     static constexpr size_t MaxGroup = 4;
 
-    SocialFeature(LoginContext& context, ZoneDispatch& zone);
+    SocialFeature(LoginContext& context, ZoneDispatch& zone, NpcStubSender& stubs);
     SocialFeature(const SocialFeature&) = delete;
     SocialFeature& operator=(const SocialFeature&) = delete;
 
@@ -74,8 +75,7 @@ public:
     void TickCharMenu(double now);
 
     uint8_t OwnHonorRank = NoRank;
-    // Requests sent, for the tours: every one of this topic, and by kind.
-    int StubRequests = 0;
+    // Requests sent, for the tours, by kind; the sender counts them all.
     int JoinApplies = 0;
     int GroupWhispers = 0;
     int AwayInvites = 0;
@@ -83,7 +83,8 @@ public:
     /// The other participants of the current group conversation.
     std::vector<std::string> Group;
 
-    /// Sends a request of the character menu's topics, counted and logged under "npc"; false when nothing went.
+    /// Sends a request of the character menu's topics through the login's NPC service sender, which counts it and
+    /// logs it under "npc"; false when nothing went.
     bool SendStub(const Bytes& frame, const std::string& what);
     /// Wraps an answer that the HUD may give after this login has gone: then it does nothing.
     std::function<void()> Guarded(std::function<void()> action);
@@ -99,6 +100,7 @@ private:
     void OnAwayQuestion(ByteView body);
     LoginContext& _context;
     ZoneDispatch& _zone;
+    NpcStubSender& _stubs;
     std::map<uint32_t, uint32_t> _playerGuild;
     std::map<uint32_t, std::string> _guildNames;
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> _guildEmblems;

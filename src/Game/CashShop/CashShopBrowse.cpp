@@ -258,7 +258,7 @@ ZqCashShop::BuyCheck ZqCashShop::BuySet(Bytes& frame) {
 bool ZqCashShop::OnBuy(ByteView body, std::vector<CashBought>& items) {
     const auto purchase = ZqCashShopFeed::ParseBuy(body);
     if (!purchase) return false;
-    const auto bought = EntriesOf(purchase->List, purchase->byNum);
+    const auto bought = EntriesOf(purchase->item, purchase->byNum);
     items.assign(bought.begin(), bought.end());
     BusyUntil = -1;
     Credits = purchase->nCredits;

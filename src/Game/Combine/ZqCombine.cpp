@@ -202,10 +202,10 @@ int32_t Find(std::span<const CombineMat> slots, int raceSex) {
 
 Bytes BuildRequest(int32_t recipe, std::span<const std::pair<uint16_t, uint8_t>> mats) {
     _combine_ex_item_request_clzo request{.nCombineIndex = recipe};
-    const size_t n = std::min({mats.size(), size_t{Slots}, request.Material.size()});
+    const size_t n = std::min({mats.size(), size_t{Slots}, request.iCombineSlot.size()});
     request.byMaterialNum = static_cast<uint8_t>(n);
     for (size_t k = 0; k < n; ++k)
-        request.Material[k] = {.wItemSerial = mats[k].first, .byNum = mats[k].second};
+        request.iCombineSlot[k] = {.wItemSerial = mats[k].first, .byNum = mats[k].second};
     return ZqWire::Build(request);
 }
 

@@ -293,7 +293,7 @@ bool ZqDarkHole::OnPacket(uint8_t sub, ByteView body, double now, ZqDarkHoleOut&
                 party.wCount,
                 WholeEntries<Party, uint16_t, _darkhole_member_info_inform_zocl___member>(body, &Party::wCount));
             Members.clear();
-            for (const auto& member : EntriesOf(party.Members, count))
+            for (const auto& member : EntriesOf(party.List, count))
                 Members.emplace_back(member.dwSerial, ZqText::CStr(ByteView(member.wszName)));
             if (Leader == 0 && NameOf(party.dwLeaderSerial)) Leader = party.dwLeaderSerial;
             break;

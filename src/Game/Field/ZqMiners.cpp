@@ -208,7 +208,7 @@ uint32_t ZqMiners::OnUninstalled(ByteView body) {
 
 void ZqMiners::OnStorageChanges(ByteView body) {
     const auto mined = ZqWire::Read<_personal_amine_mineore_zocl>(body);
-    const auto changes = EntriesOf(mined.Change, mined.byChangeNum);
+    const auto changes = EntriesOf(mined.change, mined.byChangeNum);
     for (const _personal_amine_mineore_zocl___change& change : changes) {
         const auto count = static_cast<uint8_t>(change.dwCount);
         int slot = -1;

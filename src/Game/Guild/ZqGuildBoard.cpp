@@ -376,7 +376,7 @@ void ZqGuildBoard::OnAlterGrade(ByteView b) {
     using Inform = _guild_alter_member_grade_inform_zocl;
     const auto changed = ZqMessages::TryRead<Inform>(b);
     if (!changed) return;
-    for (const Inform::Entry& e : EntriesOf(changed->List, changed->byCount)) {
+    for (const Inform::Entry& e : EntriesOf(changed->MemberList, changed->byCount)) {
         Member* m = FindMutable(e.dwMemberSerial);
         if (m == nullptr) continue;
         m->Rank = static_cast<uint8_t>(e.byRank + 1);

@@ -205,8 +205,8 @@ Bytes BuildRequest(uint16_t tool, int32_t recipe, std::span<const std::pair<uint
     const size_t n = std::min(materials.size(), Request::Most);
     Request request{.wToolSerial = tool, .wManualIndex = static_cast<uint16_t>(recipe), .byMaterialNum = uint8_t(n)};
     for (size_t k = 0; k < n; ++k)
-        request.Material[k] = {.wItemSerial = materials[k].first, .byNum = materials[k].second};
-    return ZqWire::BuildCounted(request, &Request::Material, n);
+        request.ipMaterials[k] = {.wItemSerial = materials[k].first, .byNum = materials[k].second};
+    return ZqWire::BuildCounted(request, &Request::ipMaterials, n);
 }
 
 int ParseResult(ByteView body) {

@@ -139,10 +139,10 @@ RecipeCheck Prepare(const NpcRecipe* recipe, const Step3Model* step3, Mats* mats
 
 Bytes BuildCombine(int32_t recipe, uint16_t overlap, const Mats& mats) {
     _combine_item_request_clzo request{.wRecipeIndex = static_cast<uint16_t>(recipe), .wStackCount = overlap};
-    const size_t n = std::min(mats.size(), request.Material.size());
+    const size_t n = std::min(mats.size(), request.ipMaterials.size());
     request.byMaterialNum = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i)
-        request.Material[i] = {.wItemSerial = mats[i].first, .byNum = mats[i].second};
+        request.ipMaterials[i] = {.wItemSerial = mats[i].first, .byNum = mats[i].second};
     return ZqWire::Build(request);
 }
 

@@ -164,7 +164,7 @@ bool ZqRaceManager::OnPaper(ByteView body) {
     const auto list = ZqMessages::TryRead<_pt_trans_votepaper_zocl>(body);
     if (!list) return false;
     Papers.clear();
-    for (const auto& entry : EntriesOf(list->List, list->byCount))
+    for (const auto& entry : EntriesOf(list->body, list->byCount))
         Papers.push_back({entry.byNumber, Name17(entry.wszName), Name17(entry.wszGuild), entry.dwWins});
     Changed.Emit();
     return true;
@@ -177,7 +177,7 @@ bool ZqRaceManager::OnScore(ByteView body) {
     VoteRate = score->byVoted;
     NonVoteRate = score->byNotVoted;
     Scores.clear();
-    for (const auto& entry : EntriesOf(score->List, score->byCount))
+    for (const auto& entry : EntriesOf(score->body, score->byCount))
         Scores.push_back({entry.byNumber, entry.byPercent, Name17(entry.wszName)});
     Changed.Emit();
     return true;

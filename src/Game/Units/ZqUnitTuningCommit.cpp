@@ -38,10 +38,10 @@ std::optional<Bytes> ZqUnitTuning::BuildTuning() const {
     _unit_part_tuning_request_clzo request{.bySlotIndex = static_cast<uint8_t>(Slot)};
     for (int code = 0; code < MagCode; ++code) {
         if (!Pending(code) || Parts[code] == UnitPart::NoPart) continue;
-        request.List[request.byNum++] = {.byPartCode = static_cast<uint8_t>(code), .byPartIndex = Parts[code]};
+        request.TuningList[request.byNum++] = {.byPartCode = static_cast<uint8_t>(code), .byPartIndex = Parts[code]};
     }
     if (request.byNum == 0) return std::nullopt;
-    return ZqWire::BuildCounted(request, &_unit_part_tuning_request_clzo::List, request.byNum);
+    return ZqWire::BuildCounted(request, &_unit_part_tuning_request_clzo::TuningList, request.byNum);
 }
 
 std::optional<Bytes> ZqUnitTuning::BuildBulletFill() const {

@@ -51,9 +51,9 @@ struct _result_csi_buy_zocl {
     int32_t nCredits = 0;
     uint8_t byNum = 0;
     uint8_t byReserved = 0;
-    std::array<_result_csi_buy_zocl___item, MaxItems> List{};
+    std::array<_result_csi_buy_zocl___item, MaxItems> item{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.nCredits, r.byNum, r.byReserved, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.nCredits, r.byNum, r.byReserved, r.item); }
 };
 static_assert(WireSize<_result_csi_buy_zocl> == 206);
 

@@ -68,9 +68,9 @@ struct _darkhole_member_info_inform_zocl {
     static constexpr size_t MaxMembers = 32;
     uint32_t dwLeaderSerial = 0;
     uint16_t wCount = 0;
-    std::array<_darkhole_member_info_inform_zocl___member, MaxMembers> Members{};
+    std::array<_darkhole_member_info_inform_zocl___member, MaxMembers> List{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.dwLeaderSerial, r.wCount, r.Members); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.dwLeaderSerial, r.wCount, r.List); }
 };
 static_assert(WireSize<_darkhole_member_info_inform_zocl> == 6 + 21 * 32);
 

@@ -275,10 +275,10 @@ struct _personal_amine_mineore_zocl {
     uint32_t dwUnread = 0;
     uint8_t byUnread = 0;
     uint8_t byChangeNum = 0;
-    std::array<_personal_amine_mineore_zocl___change, 40> Change{};
+    std::array<_personal_amine_mineore_zocl___change, 40> change{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.dwObjSerial, r.dwUnread, r.byUnread, r.byChangeNum, r.Change);
+        return std::tie(r.dwObjSerial, r.dwUnread, r.byUnread, r.byChangeNum, r.change);
     }
 };
 static_assert(WireSize<_personal_amine_mineore_zocl> == 330);
@@ -331,9 +331,9 @@ struct _personal_automine_download_zocl {
     static constexpr ZqOp Op{3, 55};
     uint8_t byHasStorage = 0;
     uint8_t byOreNum = 0;
-    std::array<_personal_automine_download_zocl___ore, 40> Ore{};
+    std::array<_personal_automine_download_zocl___ore, 40> list{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byHasStorage, r.byOreNum, r.Ore); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byHasStorage, r.byOreNum, r.list); }
 };
 static_assert(WireSize<_personal_automine_download_zocl> == 202);
 

@@ -248,9 +248,9 @@ struct _guild_alter_member_grade_inform_zocl {
     };
     static constexpr size_t MaxEntries = 50;
     uint8_t byCount = 0;
-    std::array<Entry, MaxEntries> List{};
+    std::array<Entry, MaxEntries> MemberList{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.MemberList); }
 };
 static_assert(WireSize<_guild_alter_member_grade_inform_zocl> == 1 + 50 * 6);
 

@@ -177,9 +177,9 @@ struct _pt_trans_votepaper_zocl {
     static constexpr size_t MaxEntries = 8;  ///< The most that the stand-in lists.
     static constexpr size_t Room = 255;      ///< The most that a count can name.
     uint8_t byCount = 0;
-    std::array<Entry, Room> List{};
+    std::array<Entry, Room> body{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byCount, r.body); }
 };
 static_assert(WireSize<_pt_trans_votepaper_zocl::Entry> == 39);
 
@@ -200,9 +200,9 @@ struct _pt_notify_vote_score_zocl {
     uint8_t byVoted = 0;
     uint8_t byNotVoted = 0;
     uint8_t byCount = 0;
-    std::array<Entry, Room> List{};
+    std::array<Entry, Room> body{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byVoted, r.byNotVoted, r.byCount, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byRace, r.byVoted, r.byNotVoted, r.byCount, r.body); }
 };
 static_assert(WireSize<_pt_notify_vote_score_zocl::Entry> == 19);
 

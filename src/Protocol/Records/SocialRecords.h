@@ -22,7 +22,7 @@ struct _other_shape_all_zocl {
     uint8_t byRaceSex = 0;
     uint8_t byFace = 0;
     uint8_t byHair = 0;
-    std::array<_other_shape___part, 8> Parts{};
+    std::array<_other_shape___part, 8> ModelPerPart{};
     uint8_t byGuildGrade = 0;
     uint32_t dwGuildSerial = 0;
     TextField<17> wszName{};
@@ -33,9 +33,9 @@ struct _other_shape_all_zocl {
     std::array<uint8_t, 6> byUnitParts{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.byRaceSex, r.byFace, r.byHair, r.Parts, r.byGuildGrade,
-                        r.dwGuildSerial, r.wszName, r.byReserved, r.byHonorGuildRank, r.bySpecialPart, r.byUnitFrame,
-                        r.byUnitParts);
+        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.byRaceSex, r.byFace, r.byHair, r.ModelPerPart,
+                        r.byGuildGrade, r.dwGuildSerial, r.wszName, r.byReserved, r.byHonorGuildRank, r.bySpecialPart,
+                        r.byUnitFrame, r.byUnitParts);
     }
 };
 static_assert(WireSize<_other_shape_all_zocl> == 67);
@@ -69,15 +69,15 @@ struct _other_shape_part_zocl {
     uint16_t wIndex = 0;
     uint32_t dwSerial = 0;
     uint16_t wEquipVer = 0;
-    std::array<_other_shape___part, 8> Parts{};
+    std::array<_other_shape___part, 8> ModelPerPart{};
     uint8_t byHonorGuildRank = 0;
     uint8_t bySpecialPart = 0;
     uint8_t byUnitFrame = 0;
     std::array<uint8_t, 6> byUnitParts{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.Parts, r.byHonorGuildRank, r.bySpecialPart, r.byUnitFrame,
-                        r.byUnitParts);
+        return std::tie(r.wIndex, r.dwSerial, r.wEquipVer, r.ModelPerPart, r.byHonorGuildRank, r.bySpecialPart,
+                        r.byUnitFrame, r.byUnitParts);
     }
 };
 static_assert(WireSize<_other_shape_part_zocl> == 41);

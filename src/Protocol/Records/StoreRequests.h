@@ -21,9 +21,9 @@ struct _buy_store_request_clzo {
     uint8_t byStoreIndex = 0;
     uint8_t byBuyNum = 0;
     static constexpr size_t MaxLines = 100;
-    std::array<_buy_store_request_clzo___list, MaxLines> List{};
+    std::array<_buy_store_request_clzo___list, MaxLines> OfferList{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byStoreIndex, r.byBuyNum, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byStoreIndex, r.byBuyNum, r.OfferList); }
 };
 static_assert(WireSize<_buy_store_request_clzo> == 602);
 
@@ -42,9 +42,9 @@ struct _sell_store_request_clzo {
     uint16_t wStoreIndex = 0;
     uint8_t bySellNum = 0;
     static constexpr size_t MaxLines = 100;
-    std::array<_sell_store_request_clzo___list, MaxLines> List{};
+    std::array<_sell_store_request_clzo___list, MaxLines> Item{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.wStoreIndex, r.bySellNum, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.wStoreIndex, r.bySellNum, r.Item); }
 };
 static_assert(WireSize<_sell_store_request_clzo> == 403);
 

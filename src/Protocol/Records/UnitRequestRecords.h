@@ -36,9 +36,9 @@ struct _unit_part_tuning_request_clzo {
     static constexpr ZqOp Op{23, 5};
     uint8_t bySlotIndex = 0;
     uint8_t byNum = 0;
-    std::array<_tuning_data, 6> List{};
+    std::array<_tuning_data, 6> TuningList{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.byNum, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.bySlotIndex, r.byNum, r.TuningList); }
 };
 static_assert(WireSize<_unit_part_tuning_request_clzo> == 14);
 

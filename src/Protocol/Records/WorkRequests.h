@@ -23,9 +23,9 @@ struct _alter_link_slot_request_clzo {
     uint8_t byLock = 0;
     uint8_t byNum = 0;
     static constexpr size_t Most = 50;
-    std::array<_alter_link_slot_request_clzo___slot, Most> List{};
+    std::array<_alter_link_slot_request_clzo___slot, Most> list{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byLock, r.byNum, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byLock, r.byNum, r.list); }
 };
 static_assert(WireSize<_alter_link_slot_request_clzo> == 202);
 
@@ -43,9 +43,9 @@ struct _alter_item_slot_request_clzo {
     static constexpr ZqOp Op{13, 16};
     uint8_t byNum = 0;
     static constexpr size_t Most = 100;
-    std::array<_alter_item_slot_request_clzo___slot, Most> List{};
+    std::array<_alter_item_slot_request_clzo___slot, Most> list{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byNum, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byNum, r.list); }
 };
 static_assert(WireSize<_alter_item_slot_request_clzo> == 601);
 
@@ -55,9 +55,9 @@ struct _combine_ex_item_request_clzo {
     int32_t nCombineIndex = 0;
     uint8_t byMaterialNum = 0;
     static constexpr size_t Most = 5;
-    std::array<_STORAGE_POS_INDIV, Most> Material{};
+    std::array<_STORAGE_POS_INDIV, Most> iCombineSlot{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.nCombineIndex, r.byMaterialNum, r.Material); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.nCombineIndex, r.byMaterialNum, r.iCombineSlot); }
 };
 static_assert(WireSize<_combine_ex_item_request_clzo> == 25);
 
@@ -81,10 +81,10 @@ struct _combine_item_request_clzo {
     uint16_t wStackCount = 0;
     uint8_t byMaterialNum = 0;
     static constexpr size_t Most = 100;
-    std::array<_STORAGE_POS_INDIV, Most> Material{};
+    std::array<_STORAGE_POS_INDIV, Most> ipMaterials{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.wRecipeIndex, r.wStackCount, r.byMaterialNum, r.Material);
+        return std::tie(r.wRecipeIndex, r.wStackCount, r.byMaterialNum, r.ipMaterials);
     }
 };
 static_assert(WireSize<_combine_item_request_clzo> == 405);
@@ -98,10 +98,11 @@ struct _make_item_request_clzo {
     uint16_t wManualIndex = 0;
     uint8_t byMaterialNum = 0;
     static constexpr size_t Most = 100;
-    std::array<_STORAGE_POS_INDIV, Most> Material{};
+    std::array<_STORAGE_POS_INDIV, Most> ipMaterials{};
 
     static constexpr auto Fields(auto& r) {
-        return std::tie(r.byToolStorageCode, r.wToolSerial, r.byReserved, r.wManualIndex, r.byMaterialNum, r.Material);
+        return std::tie(r.byToolStorageCode, r.wToolSerial, r.byReserved, r.wManualIndex, r.byMaterialNum,
+                        r.ipMaterials);
     }
 };
 static_assert(WireSize<_make_item_request_clzo> == 407);

@@ -124,8 +124,8 @@ TEST_F(MinersFixture, ABatteryGoesBackToItsOwnOldPlaceWhenTheRequestNamedIt) {
 TEST_F(MinersFixture, StoresOreBySerialAndDropsWhatAFullStorageCannotTake) {
     auto change = [](uint16_t ore, uint8_t count, uint16_t serial) {
         using Mined = _personal_amine_mineore_zocl;
-        const Mined mined{.byChangeNum = 1, .Change = {{{.wOreIndex = ore, .dwCount = count, .wItemSerial = serial}}}};
-        return EncodeCounted(mined, &Mined::Change, 1);
+        const Mined mined{.byChangeNum = 1, .change = {{{.wOreIndex = ore, .dwCount = count, .wItemSerial = serial}}}};
+        return EncodeCounted(mined, &Mined::change, 1);
     };
     miners.OnPacket(Op::personal_amine_mineore_zocl, change(2, 10, 500));
     miners.OnPacket(Op::personal_amine_mineore_zocl, change(2, 11, 500));

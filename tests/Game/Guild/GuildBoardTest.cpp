@@ -96,9 +96,9 @@ TEST(GuildBoard, FollowsMembersThroughTheirChanges) {
     EXPECT_EQ(board.Find(2)->Level, 20);
 
     _guild_alter_member_grade_inform_zocl grades{.byCount = 1};
-    grades.List[0] = {.dwMemberSerial = 1, .byRank = 4, .byClass = 3};
+    grades.MemberList[0] = {.dwMemberSerial = 1, .byRank = 4, .byClass = 3};
     board.IdentityChanged = false;
-    board.OnAlterGrade(EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::List, 1));
+    board.OnAlterGrade(EncodeCounted(grades, &_guild_alter_member_grade_inform_zocl::MemberList, 1));
     EXPECT_EQ(std::tuple(board.Find(1)->Rank, board.Find(1)->Code, board.State), std::tuple(5, 5, 5));
     EXPECT_TRUE(board.IdentityChanged);
 

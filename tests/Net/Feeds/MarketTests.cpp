@@ -145,7 +145,7 @@ TEST(CashShopFeed, ReadsCreditsPurchasesAndEvents) {
               "500 1 0 2 [5 6 7 8]");
 
     const auto purchase = Got(ParseBuy(Wire("d400 b1 x1 b6 w1 d2 d3 d4 b5 d7")));
-    const CashBought& item = purchase.List[0];
+    const CashBought& item = purchase.item[0];
     EXPECT_EQ(Fields(purchase.nCredits, purchase.byNum), "400 1");
     EXPECT_EQ(Fields(item.Table, item.Index, item.Dur, item.Up, item.Serial, item.CsMethod, item.T), "6 1 2 3 4 5 7");
     EXPECT_FALSE(ZqMessages::TryRead<_result_csi_buy_zocl>(Wire("d400 b2 z21")));

@@ -26,6 +26,8 @@
 #include "UI/Windows/Field/ZqClassWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -143,6 +145,12 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   bool held = false;
                   app.Login()->Step3.Items.ForEach([&](const auto& item) { held = held || item->Def() == reward; });
                   EXPECT_TRUE(held) << "the reward lies in the bag";
+                  const CharacterView* avatar = app.World() ? app.World()->Avatar().Get() : nullptr;
+                  EXPECT_NE(avatar, nullptr);
+                  if (avatar)
+                      EXPECT_NE(road.Log.Text().find("class change action on " + avatar->GetNode().Name),
+                                std::string::npos)
+                          << "the line names the avatar's scene object";
                   EXPECT_FALSE(windows(app)->ClassVisible());
                   EXPECT_FALSE(windows(app)->RewardVisible());
                   hand.Tap(Key::C);

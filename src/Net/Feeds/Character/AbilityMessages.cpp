@@ -328,11 +328,11 @@ Bytes BuildAttackForce(uint32_t count, CombatKind kind, int16_t ax, int16_t az, 
 Bytes BuildLinkSlots(uint8_t lockByte, std::span<const LinkChange> changes) {
     changes = Leading(MaxLinkChanges, changes);
     _alter_link_slot_request_clzo request{.byLock = lockByte, .byNum = static_cast<uint8_t>(changes.size())};
-    std::ranges::transform(changes, request.List.begin(), [](const LinkChange& change) {
+    std::ranges::transform(changes, request.list.begin(), [](const LinkChange& change) {
         return _alter_link_slot_request_clzo___slot{
             .bySlotIndex = change.Slot, .byLinkCode = change.Code, .wLinkIndex = change.Index};
     });
-    return ZqWire::BuildCounted(request, &_alter_link_slot_request_clzo::List, changes.size());
+    return ZqWire::BuildCounted(request, &_alter_link_slot_request_clzo::list, changes.size());
 }
 
 }  // namespace zq::ZqStep3Feed

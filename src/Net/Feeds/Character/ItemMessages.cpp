@@ -212,11 +212,11 @@ Bytes BuildThrow(uint8_t storage, uint16_t itemSerial, uint8_t num) {
 Bytes BuildItemSlots(std::span<const ItemSlot> list) {
     list = Leading(MaxItemLines, list);
     _alter_item_slot_request_clzo request{.byNum = static_cast<uint8_t>(list.size())};
-    std::ranges::transform(list, request.List.begin(), [](const ItemSlot& item) {
+    std::ranges::transform(list, request.list.begin(), [](const ItemSlot& item) {
         return _alter_item_slot_request_clzo___slot{
             .byStorageCode = item.Storage, .dwItemSerial = item.Serial, .byClientSlotIndex = item.Slot};
     });
-    return ZqWire::BuildCounted(request, &_alter_item_slot_request_clzo::List, list.size());
+    return ZqWire::BuildCounted(request, &_alter_item_slot_request_clzo::list, list.size());
 }
 
 Bytes BuildNpcTalk(uint16_t store) {
@@ -231,21 +231,21 @@ Bytes BuildBuy(uint16_t store, std::span<const BuyLine> list) {
     list = Leading(MaxItemLines, list);
     _buy_store_request_clzo request{.byStoreIndex = static_cast<uint8_t>(store),
                                     .byBuyNum = static_cast<uint8_t>(list.size())};
-    std::ranges::transform(list, request.List.begin(), [](const BuyLine& line) {
+    std::ranges::transform(list, request.OfferList.begin(), [](const BuyLine& line) {
         return _buy_store_request_clzo___list{
             .byStorageCode = line.Storage, .dwGoodSerial = line.GoodSerial, .byAmount = line.Amount};
     });
-    return ZqWire::BuildCounted(request, &_buy_store_request_clzo::List, list.size());
+    return ZqWire::BuildCounted(request, &_buy_store_request_clzo::OfferList, list.size());
 }
 
 Bytes BuildSell(uint16_t store, std::span<const SellLine> list) {
     list = Leading(MaxItemLines, list);
     _sell_store_request_clzo request{.wStoreIndex = store, .bySellNum = static_cast<uint8_t>(list.size())};
-    std::ranges::transform(list, request.List.begin(), [](const SellLine& line) {
+    std::ranges::transform(list, request.Item.begin(), [](const SellLine& line) {
         return _sell_store_request_clzo___list{
             .byStorageCode = line.Storage, .wSerial = line.Serial, .byAmount = line.Amount};
     });
-    return ZqWire::BuildCounted(request, &_sell_store_request_clzo::List, list.size());
+    return ZqWire::BuildCounted(request, &_sell_store_request_clzo::Item, list.size());
 }
 
 Bytes BuildPortal(uint8_t portal) {

@@ -188,7 +188,7 @@ bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std
     if (!Holds(body, &Storage::byOreNum)) return false;
 
     const auto storage = ReadThrough(body, &Storage::byOreNum);
-    for (const Ore& entry : EntriesOf(storage.Ore, EntriesHeld(body, &Storage::Ore, storage.byOreNum))) {
+    for (const Ore& entry : EntriesOf(storage.list, EntriesHeld(body, &Storage::list, storage.byOreNum))) {
         const StoredOre ore{.Index = entry.wOreIndex, .Dur = entry.byCount, .Serial = nextSerial()};
         if (const auto slot = ChooseSlot(entry.bySlot, into)) into[*slot] = ore;
     }

@@ -54,7 +54,7 @@ ShapeInfo WholeShape(ByteView body) {
     shape.RaceSex = looks.byRaceSex;
     shape.Face = looks.byFace;
     shape.Hair = looks.byHair;
-    TakeParts(looks.Parts, shape);
+    TakeParts(looks.ModelPerPart, shape);
     shape.Name = ZqText::CStr(ByteView(looks.wszName));
     TakeSpecial(body, looks, shape);
     return shape;
@@ -63,7 +63,7 @@ ShapeInfo WholeShape(ByteView body) {
 ShapeInfo WornShape(ByteView body) {
     const auto looks = WholeRecord<_other_shape_part_zocl>(body);
     ShapeInfo shape = ShapeHead(looks);
-    TakeParts(looks.Parts, shape);
+    TakeParts(looks.ModelPerPart, shape);
     TakeSpecial(body, looks, shape);
     return shape;
 }
