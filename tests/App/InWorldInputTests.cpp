@@ -63,6 +63,16 @@ protected:
         _app.Input->SetMap(ZqKeyMap::Parse("CANCEL_TARGET=ESC\nKEYBOARD_MOVE_METHOD=H\nMOVE_UP=W\n", 0));
     }
 
+    /// The login's HUD and its feature, made as the running client makes them.
+    std::unique_ptr<HudFeature> Hud() {
+        _app.CreateHud();
+        LoginFeatures& login = *_app.OfLogin();
+        return std::make_unique<HudFeature>(
+            _app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(login), FeatureOf<MutantFeature>(login),
+            FeatureOf<SocialFeature>(login), FeatureOf<ServerEventsFeature>(login), FeatureOf<StreamersFeature>(login),
+            FeatureOf<ScenarioFeature>(login), FeatureOf<AutofarmFeature>(login), FeatureOf<TrainingFeature>(login));
+    }
+
     /// One frame of input at `seconds` of real time.
     void Frame(double seconds) {
         _input.Settle();
@@ -394,14 +404,9 @@ TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) 
 
 TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
-    ASSERT_TRUE(_app.Hud);
     // The login's features were made before the HUD; this binding stands for the next login's.
-    HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
+    const std::unique_ptr<HudFeature> binding = Hud();
+    ASSERT_TRUE(_app.Hud);
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -428,14 +433,9 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
 
 TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocusedChat) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
+    const std::unique_ptr<HudFeature> feature = Hud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
-    const HudLogin binding = feature.Binding();
+    const HudLogin binding = feature->Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
         _input.PressKey(Key::LeftAlt);
@@ -467,13 +467,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
 
 TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacterMenu) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
+    const std::unique_ptr<HudFeature> feature = Hud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;
@@ -527,13 +522,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
 
 TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
+    const std::unique_ptr<HudFeature> feature = Hud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     _app.Input->SetMap(
@@ -575,13 +565,8 @@ TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNa
 
 TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
+    const std::unique_ptr<HudFeature> feature = Hud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     hud.SetVisible(true);
@@ -627,13 +612,8 @@ TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAn
 
 TEST_F(InWorldInputTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
     CanvasSystem canvases{&_input};
-    _app.CreateHud();
+    const std::unique_ptr<HudFeature> feature = Hud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
-                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     hud.SetVisible(true);
