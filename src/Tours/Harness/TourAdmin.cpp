@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "Base/Console.h"
@@ -11,22 +12,27 @@
 
 namespace zq {
 
+std::unique_ptr<TcpSocket> TourAdmin::Open(const std::string& command) const {
+    const std::optional<IpAddress> address = IpAddress::Parse(Address);
+    if (!address) throw std::runtime_error("not an address: " + Address);
+    auto socket = std::make_unique<TcpSocket>(*address, Port, ConnectTimeoutMs, Interrupter());
+    socket->SetReadTimeout(ReadTimeoutMs);
+    socket->SetWriteTimeout(ReadTimeoutMs);
+    // The server asks its secret first; a console without one, such as a test's, takes the command alone.
+    socket->Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
+    return socket;
+}
+
 std::vector<std::string> TourAdmin::Send(const std::string& command) const {
     if (Port < 1) return {std::string(Off)};
     std::vector<std::string> lines;
     try {
-        const std::optional<IpAddress> address = IpAddress::Parse(Address);
-        if (!address) throw std::runtime_error("not an address: " + Address);
-        TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
-        socket.SetReadTimeout(ReadTimeoutMs);
-        socket.SetWriteTimeout(ReadTimeoutMs);
-        // The server asks its secret first; a console without one, such as a test's, takes the command alone.
-        socket.Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
+        const std::unique_ptr<TcpSocket> socket = Open(command);
         std::string pending;
         std::array<uint8_t, 4096> buffer{};
         bool ended = false;
         while (!ended) {
-            const size_t read = socket.Read(buffer);
+            const size_t read = socket->Read(buffer);
             if (read == 0) break;
             pending.append(reinterpret_cast<const char*>(buffer.data()), read);
             for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
@@ -41,7 +47,7 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
             }
         }
         if (!ended && !pending.empty()) lines.push_back(pending);
-        socket.Close();
+        socket->Close();
     } catch (const std::exception& error) {
         lines.push_back(std::string("admin error: ") + error.what());
     }
@@ -50,23 +56,18 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
 
 std::string TourAdmin::RawReply(const std::string& command, Raw read) const {
     if (Port < 1) throw std::runtime_error("no console port");
-    const std::optional<IpAddress> address = IpAddress::Parse(Address);
-    if (!address) throw std::runtime_error("not an address: " + Address);
-    TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
-    socket.SetReadTimeout(ReadTimeoutMs);
-    socket.SetWriteTimeout(ReadTimeoutMs);
-    socket.Write(AsBytes((Secret.empty() ? "" : Secret + "\n") + command + "\n"));
+    const std::unique_ptr<TcpSocket> socket = Open(command);
     std::string reply;
     try {
         std::array<uint8_t, 8192> buffer{};
         const std::span<uint8_t> piece = std::span(buffer).first(read == Raw::Once ? 4096 : buffer.size());
-        for (size_t got = socket.Read(piece); got > 0; got = read == Raw::Once ? 0 : socket.Read(piece))
+        for (size_t got = socket->Read(piece); got > 0; got = read == Raw::Once ? 0 : socket->Read(piece))
             reply.append(reinterpret_cast<const char*>(buffer.data()), got);
     } catch (const std::exception&) {
         // A silent console or a broken read ends the reply with what came before.
     }
     try {
-        socket.Close();
+        socket->Close();
     } catch (const std::exception&) {
         // The reply is in; how the connection ends does not matter.
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "Platform/ServerSecret.h"
 
 namespace zq {
+
+class TcpSocket;
 
 /// The client of a test server's console: one command line per connection to its address (the loopback address unless
 /// told another), the reply read as lines until the end-of-reply line "." or the end of the stream. Blocks its thread;
@@ -39,6 +42,10 @@ struct TourAdmin {
     /// The line that tells of a raw exchange: the command, " -> " and the reply trimmed with its line feeds shown
     /// as " | ", or the command, " failed: " and why when it could not be sent.
     std::string RawLine(const std::string& command, Raw read) const;
+
+private:
+    /// A connection to the console that has been given the secret and the command.
+    std::unique_ptr<TcpSocket> Open(const std::string& command) const;
 };
 
 }  // namespace zq
