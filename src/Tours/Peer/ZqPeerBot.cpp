@@ -245,6 +245,11 @@ void ZqPeerBot::Frame(ZqGameApp& app) {
     if (_generation != login->Generation) {
         _generation = login->Generation;
         _seen = login->Combat.ChatLines;
+        // An errand of the last login is not carried into this one's windows.
+        _mail = 0;
+        _errand.reset();
+        _clicked = _searched = false;
+        GoTo(Step::Walking, app.App.Clock.Real);
     }
     CombatModel& combat = login->Combat;
     const int fresh = std::min<int>(combat.ChatLines - _seen, static_cast<int>(combat.Chat.size()));
