@@ -121,6 +121,8 @@ constexpr uint32_t CharmsGiven = 2, RizaziGiven = 150;
 constexpr uint8_t DraughtsBought = 5, DraughtsMailed = 2, DraughtsListed = DraughtsBought - DraughtsMailed;
 constexpr uint32_t ListedFor = 1000;
 constexpr int PotionsDivision = 2;
+/// Seconds after a click on Kai that did not open his menu before it is given again.
+constexpr double ClickAgainAfter = 3;
 
 /// A character's purse and its pieces of the homeward charm, as a client or the stand-in holds them.
 struct Holding {
@@ -364,8 +366,15 @@ protected:
     /// Marta opens the menu of a player on Kai by Ctrl and a click on him, and chooses its entry `entry` (whisper,
     /// trade, party, guild, buddy, follow) with a click.
     void ChooseOnKai(PlayRoad& road, int entry, const std::string& what) {
-        road.Then("Ctrl and a click on Kai, for " + what,
-                  [this](ZqGameApp& app) {
+        const auto row = [entry](ZqGameApp& app) -> Element* {
+            Element* menu = app.Hud ? app.Hud->Menus->MenuRoot() : nullptr;
+            return menu ? menu->FindDeep("entry" + std::to_string(entry)) : nullptr;
+        };
+        // A click that a slow frame let land beside him, as he turned or stepped, is given again, as a player would.
+        road.Then("Ctrl and a click on Kai open his menu, for " + what,
+                  [this, row](ZqGameApp& app) {
+                      if (row(app)) return true;
+                      if (app.App.Clock.Real - _clicked < ClickAgainAfter) return false;
                       const EntityRef kai = KaiSeen(app);
                       const std::optional<Vec2> at = kai ? OnScreen(app, kai) : std::nullopt;
                       if (!at) return false;
@@ -374,13 +383,13 @@ protected:
                       _desk.Click();
                       _desk.Let("Control_L");
                       _desk.Send();
-                      return true;
+                      _clicked = app.App.Clock.Real;
+                      return false;
                   })
-            .Then("the menu's " + what + " clicked", [this, entry](ZqGameApp& app) {
-                Element* menu = app.Hud ? app.Hud->Menus->MenuRoot() : nullptr;
-                Element* row = menu ? menu->FindDeep("entry" + std::to_string(entry)) : nullptr;
-                if (!row) return false;
-                ClickOn(OnDesk(*row));
+            .Then("the menu's " + what + " clicked", [this, row](ZqGameApp& app) {
+                Element* found = row(app);
+                if (!found) return false;
+                ClickOn(OnDesk(*found));
                 return true;
             });
     }
@@ -983,6 +992,7 @@ protected:
     bool _turning = false;
     int _frames = 0, _shown = 0, _before = 0, _asked = 0, _redressed = 0;
     double _since = 0;
+    double _clicked = -1e9;
 };
 
 /// Marta is in the world first and Kai comes in later: her screen draws his body in the looks he was made with, at
