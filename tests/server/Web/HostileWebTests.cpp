@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ranges>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -615,7 +616,18 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
         return open;
     };
     ASSERT_TRUE(fill());
-    const int first = held();
+    // A channel that the site closed to make way is counted until its close reaches this side; the count is read
+    // once two looks a moment apart agree.
+    const auto settled = [&] {
+        int last = held();
+        (void)Eventually([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int now = held();
+            return std::exchange(last, now) == now;
+        });
+        return last;
+    };
+    const int first = settled();
 
     ZqPortalClient portal(std::make_shared<ZqHttpClient>(30),
                           *WebAddress::Parse(Format("http://127.0.0.1:{0}/", port)));
@@ -631,7 +643,7 @@ TEST(HostileWebProcess, RelayChannelsFromManyAddressesLeaveRoomForSignInsAndAPla
         first, held(), full, madeWay, reset);
     EXPECT_EQ(signedIn, rounds) << figures;
     EXPECT_EQ(first, 192) << "the relay's share of the site's 256 places; " << figures;
-    EXPECT_EQ(held(), 192) << figures;
+    EXPECT_EQ(settled(), 192) << figures;
     EXPECT_GT(full, 0) << figures;
     const int before = madeWay;
 
