@@ -103,8 +103,8 @@ void ZqTouchGestures::Begin(const ZqTouchPointer& p, double now, bool world) {
         // Only the tutorial's panel and the windows take touches while it is shown.
         o.K = Kind::Tutorial;
         if (OverGui(p.Pos)) StartHud(p.Id, o, p.Pos);
-    } else if (_view.Editing && !_view.Editor().OverBar(p.Pos) && BeginTracker(o, p.Pos)) {
-        // In the editor the tracker's handle moves the tracker.
+    } else if (_view.Editing && !_view.Editor().OverBar(p.Pos) && world && !OverGui(p.Pos) && BeginTracker(o, p.Pos)) {
+        // In the editor the tracker's handle moves the tracker, unless a window lies over it.
     } else if (_view.Editing && (_view.Editor().OverBar(p.Pos) || !OverGui(p.Pos))) {
         EditBegin(o);
     } else if (_view.Editing) {

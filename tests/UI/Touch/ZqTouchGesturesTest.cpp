@@ -313,6 +313,12 @@ TEST_F(TouchGesturesTest, TheTrackerHandleFoldsOnATapAndADragOutsideTheEditorOnl
     Move(3, at + Vec2(10, -20) * View->HudMm() * Ppm());
     Up(3, at + Vec2(10, -20) * View->HudMm() * Ppm());
     EXPECT_EQ(Asked, (std::vector<std::string>{"tracker 78 93", "tracker 78 93 saved"}));
+    // A window over the handle takes the touch, in the editor too.
+    OverGui = true;
+    Down(4, at);
+    EXPECT_NE(KindOf(4), Kind::Tracker);
+    Up(4, at);
+    OverGui = false;
 
     // A hidden tracker takes its handle away.
     View->PlaceTrackerHandle(std::nullopt, false);
