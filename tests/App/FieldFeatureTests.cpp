@@ -140,6 +140,23 @@ TEST_F(FieldFeatureTest, AMinerIsTheCharactersUntilAnotherCharacterEntersTheWorl
     EXPECT_EQ(Sent().back(), (ZqOp{14, 42}));
 }
 
+TEST_F(FieldFeatureTest, ATakenDownMinerTellsTheServerItsControlWindowIsClosedEvenWhenItWasNotOpen) {
+    const Bytes install =
+        ByteWriter().U32(MinerObj).U16(3).U32(Avatar).U16(0).U16(77).F32(1).F32(0).F32(1).U8(0).Take();
+    _login.Zone({14, 45}, install);
+    ASSERT_FALSE(_login.Feature<FieldMiner>().Miners.ControlOpen);
+    // Taken back from afar, before the control window ever opened.
+    _login.Zone({14, 47}, ByteWriter().U32(MinerObj).U8(0).U32(0).U16(77).U8(0).Take());
+    EXPECT_FALSE(_login.Feature<FieldMiner>().Miners.Own());
+    ASSERT_EQ(std::ranges::count(Sent(), ZqOp{14, 63}), 1);
+    const Bytes last = _zone.Last();
+    const auto frame = ZqWire::TryRead(last);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Op, (ZqOp{14, 63}));
+    ASSERT_EQ(frame->Body.size(), 1u);
+    EXPECT_EQ(frame->Body[0], 0);
+}
+
 TEST_F(FieldFeatureTest, ClassMessagesWorkWithTheOtherFieldWorksOff) {
     ZqFieldFeed::SetEnabled(false);
     EXPECT_FALSE(_login.App.Router.Route({14, 27}, ByteWriter().U8(24).U8(0).View()));

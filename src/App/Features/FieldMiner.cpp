@@ -155,7 +155,7 @@ bool FieldMiner::OnFieldPacket(ZqOp op, ByteView body) {
         const uint32_t serial = Miners.OnUninstalled(body);
         const uint8_t how = DecodeRecord<_personal_automine_uninstall_zocl>(body).byDelType;
         _structures.Remove(ObjKind::Miner, serial, how == 1 ? 1 : 0);
-        if (Miners.ControlOpen) Miners.ControlWindow(false);
+        Miners.ControlWindow(false);
         return true;
     }
     if (op == Op::personal_automine_uninstall_circle) {
