@@ -290,6 +290,7 @@ void ZqGameApp::CreateHud() {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
         return App.Devices->Mouse().Position;
     };
+    Hud->Focused = [] { return !Engine::Exists() || Engine::Current().GetWindow().HasFocus(); };
     // A press on a window of the in-world screen is the window's, not a step on the ground under it, and stays so
     // until its release, even when the window hides or closes on the press.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {

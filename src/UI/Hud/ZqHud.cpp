@@ -201,7 +201,9 @@ void ZqHud::Frame(float dt, double now) {
     Safe("fallen", [&] { Fallen->Update(_login.Fallen && !TouchActive ? _login.Fallen() : std::nullopt); });
     const std::optional<Vec2> pointer = PointerAt ? PointerAt() : std::nullopt;
     Safe("gamemenu", [&] { GameMenu->Tick(pointer); });
-    Safe("tip", [&] { Tooltip->Frame(now, pointer); });
+    // A window that is not in focus keeps its tooltip however the mouse passes over it.
+    const bool focused = !Focused || Focused();
+    Safe("tip", [&] { Tooltip->Frame(now, focused ? pointer : std::nullopt); });
 }
 
 void ZqHud::ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,

@@ -215,6 +215,8 @@ public:
     Hook<const WorldEntity*()> Hovered{"ZqHud.Hovered"};
     /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
     Hook<std::optional<Vec2>()> PointerAt{"ZqHud.PointerAt"};
+    /// Whether the program's window has the input focus; without it the tooltip's guard does not follow the mouse.
+    Hook<bool()> Focused{"ZqHud.Focused"};
 
 private:
     void Build();

@@ -60,6 +60,7 @@ protected:
     ZqUiSkin _skin{SampleGameFolder() / "Assets" / "out", false};
     double _now = 0;
     std::optional<Vec2> Pointer;
+    bool Focused = true;
     GameClock Clock;
     WorldModel World{Clock};
     CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
@@ -170,7 +171,14 @@ TEST_F(HudTooltip, TheGuardHidesItWhenItsElementGoesThePointerLeavesOrSomethingI
     Pointer = area.Center();
     Frames();
     EXPECT_TRUE(Tip().Shown());
+    // While the program's window is not in focus the mouse passing over it leaves the tooltip alone.
+    Hud->Focused = [this] { return Focused; };
+    Focused = false;
     Pointer = area.Center() + Vec2(0, area.Height);
+    Frames();
+    EXPECT_TRUE(Tip().Shown());
+    EXPECT_EQ(Tip().TipGuardHits, 0);
+    Focused = true;
     Frames();
     EXPECT_FALSE(Tip().Shown());
     EXPECT_EQ(Tip().TipGuardHits, 1);
