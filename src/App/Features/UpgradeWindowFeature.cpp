@@ -59,6 +59,11 @@ ZqUpgradeWindow* UpgradeWindowFeature::EnsureWindow() {
             [this] {
                 if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
             },
+        .Holding =
+            [this] {
+                const ZqWindows* windows = _windows.Windows();
+                return windows && windows->Holding();
+            },
         .Opened =
             [this] {
                 ZqWindows* windows = _windows.EnsureWindows();

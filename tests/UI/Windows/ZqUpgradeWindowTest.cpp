@@ -42,6 +42,7 @@ protected:
                                       .Close = [&upgrade] { upgrade.CloseUpgrade(); },
                                       .Held = [this] { return Held; },
                                       .DropHeld = [this] { Held = nullptr; },
+                                      .Holding = [this] { return Held || HoldingOther; },
                                       .Opened = [this] { ++Opened; },
                                       .ShowTip = Quiet{},
                                       .HideTip = Quiet{}});
@@ -73,6 +74,8 @@ protected:
     Step4Model Model{Character, [] { return int64_t(0); }};
     std::unique_ptr<ZqUpgradeWindow> Window;
     HeldItem Tool, Held;
+    /// A skill or a link on the cursor rather than an item.
+    bool HoldingOther = false;
     std::vector<ZqOp> Sent;
     std::vector<std::string> Said;
     int Opened = 0;
@@ -123,7 +126,13 @@ TEST_F(UpgradeWindowTest, ItemsGoWhereTheModelSaysWhicheverSlotTakesThem) {
     EXPECT_EQ(Window->SlotSerialsShown, (std::array<uint16_t, 6>{2, 3, 4, 5, InvItem::NoSerial, InvItem::NoSerial}));
     EXPECT_EQ(Window->NameShown, "Sword");
 
-    // An empty hand on a filled jewel slot empties that slot alone.
+    // A skill on the cursor leaves a filled slot as it is; an empty hand on a filled jewel slot empties that slot
+    // alone.
+    HoldingOther = true;
+    Press(*Window->SlotRect(ZqUpgradeWindow::FirstJewelSlot + 1));
+    Frame();
+    EXPECT_EQ(Model.Upgrade.UpgJewels[1], river);
+    HoldingOther = false;
     Press(*Window->SlotRect(ZqUpgradeWindow::FirstJewelSlot + 1));
     Frame();
     EXPECT_EQ(Model.Upgrade.UpgJewels[1], nullptr);

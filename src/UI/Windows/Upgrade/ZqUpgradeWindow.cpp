@@ -165,7 +165,7 @@ void ZqUpgradeWindow::DropUpg(int slot) {
         if (_requests.Put) _requests.Put(held);
         return;
     }
-    if (slot >= 0) ClearUpg(slot);
+    if (slot >= 0 && !(_requests.Holding && _requests.Holding())) ClearUpg(slot);
 }
 
 void ZqUpgradeWindow::ClearUpg(int slot) {

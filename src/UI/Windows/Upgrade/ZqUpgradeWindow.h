@@ -41,6 +41,8 @@ public:
         /// The own item on the cursor, none without one, and dropping it back.
         Hook<HeldItem()> Held;
         Hook<void()> DropHeld;
+        /// Whether anything at all is on the cursor: a held skill or link leaves the slots as they are.
+        Hook<bool()> Holding;
         /// Runs when the window shows, so that the inventory opens beside it.
         Hook<void()> Opened;
         Hook<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
