@@ -125,7 +125,6 @@ Task<> ZqStackQa::Body() {
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("stackqa_{0}.log", _name), false);
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
     Tour.Write(HeaderLine(_name, Role, AppVersion(), screen.x, screen.y));
-    Tour.DisableRealInput();
     const bool old = Role == "old";
     const bool entered = co_await _roads.Enter(
         {.Account = config.Account, .Password = _app.App.Password, .Name = _name, .Selected = [this, old](int) {
