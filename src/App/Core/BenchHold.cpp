@@ -1,6 +1,7 @@
 #include "App/Core/BenchHold.h"
 
 #include "Base/Json.h"
+#include "Game/Services/ZqFs.h"
 
 namespace zq {
 
@@ -33,6 +34,10 @@ BenchSpec BenchSpec::Read(std::string_view text) {
     BenchSpec spec;
     ReadJson(MiniJson::Parse(text), spec);
     return spec;
+}
+
+BenchSpec BenchSpec::ReadFile(const Path& path) {
+    return Read(ZqFs::ReadAllText(path));
 }
 
 }  // namespace zq

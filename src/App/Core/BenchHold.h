@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Hook.h"
+#include "Platform/Files.h"
 
 namespace zq {
 
@@ -45,6 +46,8 @@ struct BenchSpec {
 
     /// The text of a bench file; keys the records lack are ignored. Throws for text that is not JSON.
     static BenchSpec Read(std::string_view text);
+    /// A bench file, read through the client's file access as its other files are.
+    static BenchSpec ReadFile(const Path& path);
 };
 
 void ReadJson(const Json& json, BenchSpot& spot);

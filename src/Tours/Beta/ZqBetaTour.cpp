@@ -52,6 +52,7 @@ TourParams BetaParams(const ZqBetaTour::Options& options) {
         .ShotPrefix = "beta_" + options.Tag,
         .ShotFramesBefore = 0,
         .ShotFramesAfter = 1,
+        .ShotLine = ShotNote::Path,
         .AppWaitSeconds = 120,
         .CaptureConsole = true};
 }

@@ -145,8 +145,8 @@ Task<> ZqCashShopQa::Main() {
                 return step3.CumLoaded && step3.HotBar.LinkLoaded && ZqStep3Data::ItemsReady();
             },
             30);
-        Tour.Write(Format("in world: map {0}, bags {1}, bag items {2}", Tour.Session().Base.MapIndex,
-                          Tour.Login().Step3.BagNum, Bag().size()));
+        Tour.Write(Format("in world: map {0}, bags {1}, bag items {2}",
+                          TourRoads::MapCode(Tour.Session().Base.MapIndex), Tour.Login().Step3.BagNum, Bag().size()));
         Tour.CloseWindows();
         co_await Tour.Wait(2);
         // An exception of the run ends it as a failed check, so the tour still reaches its end and exit code.
@@ -158,15 +158,16 @@ Task<> ZqCashShopQa::Main() {
             Tour.Check("tour", false, TourHarness::Describe(std::current_exception()));
         }
     }
-    if (!Tour.Folder.empty()) {
+    // The done file follows the totals line, so that whoever waits for it finds the log whole.
+    co_await Tour.LeaveAndQuit(2, [this] {
+        if (Tour.Folder.empty()) return;
         try {
             Files::WriteAtomically(Tour.Folder / Format("cashqa_done_{0}.txt", _name),
                                    Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
         } catch (const std::exception&) {
             // The done file is a courtesy; the log and the exit code say the same.
         }
-    }
-    co_await Tour.LeaveAndQuit();
+    });
 }
 
 Task<> ZqCashShopQa::BuyAndWait(std::function<void()> send) {

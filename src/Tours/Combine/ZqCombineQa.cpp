@@ -338,15 +338,19 @@ Task<> ZqCombineQa::Main() {
     } catch (const std::exception&) {
         // The census line is a record of the end; the totals follow without it.
     }
-    if (!Tour.Folder.empty()) {
-        try {
-            Files::WriteAtomically(Tour.Folder / Format("done_{0}.txt", _tag),
-                                   Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
-        } catch (const std::exception&) {
-            // The log and the exit code say the same.
-        }
-    }
-    co_await Tour.LeaveAndQuit(2, {}, "=== totals " + _tag + ": {0} passed, {1} failed");
+    // The done file follows the totals line, so that whoever waits for it finds the log whole.
+    co_await Tour.LeaveAndQuit(
+        2,
+        [this] {
+            if (Tour.Folder.empty()) return;
+            try {
+                Files::WriteAtomically(Tour.Folder / Format("done_{0}.txt", _tag),
+                                       Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
+            } catch (const std::exception&) {
+                // The log and the exit code say the same.
+            }
+        },
+        "=== totals " + _tag + ": {0} passed, {1} failed");
 }
 
 Task<> ZqCombineQa::Run() {

@@ -216,7 +216,7 @@ std::string ZqEnvBench::MeasureLine(std::string_view spot, std::string_view mode
 }
 
 Task<> ZqEnvBench::Run(std::string specPath) {
-    const BenchSpec spec = BenchSpec::Read(Files::ReadText(specPath));
+    const BenchSpec spec = BenchSpec::ReadFile(specPath);
     const Path logPath =
         EnvShared::Arg("-zqBenchOut").value_or((Launch::Current().PersistentFolder() / "env_bench.log").string());
     const std::optional<std::string> folder = EnvShared::Arg("-zqBenchShots");

@@ -345,7 +345,8 @@ Task<> TourHarness::Shot(std::string name) {
     try {
         if (!App || !App->App.Screenshot) throw std::runtime_error("no screen to take");
         App->App.Screenshot(file);
-        Write(Format("SHOT {0}", file.string()));
+        if (Params.ShotLine == ShotNote::Path) Write(Format("SHOT {0}", file.string()));
+        if (Params.ShotLine == ShotNote::Name) Write(Format("SHOT {0}", name));
     } catch (const std::exception& error) {
         Write(Format("shot {0}: {1}", name, error.what()));
     }
@@ -575,6 +576,7 @@ TourParams PlainTourParams(std::string_view option, std::string_view adminOption
             .ShotPrefix = Format("{0}_{1}", shots, tag),
             .ShotFramesBefore = 0,
             .ShotFramesAfter = 1,
+            .ShotLine = ShotNote::Path,
             .AppWaitSeconds = 60,
             .AdminReadMs = 2000};
 }

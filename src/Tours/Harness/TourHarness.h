@@ -31,6 +31,10 @@ struct SessionScope;
 enum class TourSteps : uint8_t { Beta, Feature };
 
 /// What one tour's harness is: its options, files, lines, rules and numbers. Each tour fills one.
+/// What a screenshot that was taken writes into the log: nothing, "SHOT " and the file's path, or "SHOT " and the
+/// shot's name.
+enum class ShotNote { None, Path, Name };
+
 struct TourParams {
     /// The option whose value is the output folder; without it there is no tour.
     std::string MainOption;
@@ -48,6 +52,7 @@ struct TourParams {
     /// Frames that pass before a screenshot is taken and after.
     int ShotFramesBefore = 0;
     int ShotFramesAfter = 3;
+    ShotNote ShotLine = ShotNote::None;
     /// Whether a click or a drag ends by moving the pointer 200 pixels down, off what it reached; else the pointer
     /// stays where the button went up.
     bool PointerLeaves = true;

@@ -165,14 +165,15 @@ Task<bool> TourRoads::Enter(Who who) {
     if (who.Selected) {
         co_await who.Selected(*slot);
     } else {
-        co_await tour.Wait(1);
+        co_await tour.Wait(1.5);
     }
     tour.Lobby().ClickEnter();
     const auto inWorld = [&tour] {
-        return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() &&
-               tour.Game().Gate.WorldComplete;
+        return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() && !tour.Game().Gate.Visible();
     };
-    const bool entered = co_await tour.Until(inWorld, 180);
+    co_await tour.Until(inWorld, 300);
+    const bool entered =
+        co_await tour.Until([&tour, inWorld] { return inWorld() && tour.Game().Gate.WorldComplete; }, 60);
     std::string detail;
     if (!entered)
         detail = tour.SafeBool([&tour] { return tour.Session().HasEnded(); }) ? "the session ended" : "time-out";

@@ -30,7 +30,8 @@ public:
         /// Empty: the start class of the race-sex.
         std::string Class;
         uint32_t Shape = 0;
-        /// Runs once the character's slot is selected, before the entry; without it the entry waits a second.
+        /// Runs once the character's slot is selected, before the entry; without it the entry waits a second and a
+        /// half.
         std::function<Task<>(int slot)> Selected;
     };
 

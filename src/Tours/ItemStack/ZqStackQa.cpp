@@ -81,6 +81,15 @@ std::string ZqStackQa::MeetText(glm::vec3 avatar) {
     return Format("{0:0.0} {1:0.0} {2:0.0}", avatar.x + 15, avatar.y, avatar.z);
 }
 
+std::string ZqStackQa::HeaderLine(std::string_view name, std::string_view role, std::string_view build, int width,
+                                  int height) {
+    return Format("=== stack QA {0} role {1}, build {2}, screen {3}x{4}", name, role, build, width, height);
+}
+
+std::string ZqStackQa::InWorldLine(std::string_view map, int socket, int bags) {
+    return Format("in world: map {0}, socket {1}, bags {2}", map, socket, bags);
+}
+
 bool ZqStackQa::HasMenu(const StoreEntry& store, std::initializer_list<int> codes) {
     return std::ranges::any_of(store.menu,
                                [&codes](int32_t code) { return std::ranges::find(codes, code) != codes.end(); });
@@ -115,9 +124,7 @@ Task<> ZqStackQa::Body() {
     _name = config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("stackqa_{0}.log", _name), false);
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(
-        Format("=== stack QA {0}, role {1}, build {2}, screen {3}x{4}", _name, Role, AppVersion(), screen.x, screen.y));
-    Tour.DisableRealInput();
+    Tour.Write(HeaderLine(_name, Role, AppVersion(), screen.x, screen.y));
     const bool old = Role == "old";
     const bool entered = co_await _roads.Enter(
         {.Account = config.Account, .Password = _app.App.Password, .Name = _name, .Selected = [this, old](int) {
@@ -127,11 +134,10 @@ Task<> ZqStackQa::Body() {
          }});
     if (!entered) co_return;
     co_await _roads.CharacterLoaded();
-    Tour.Write(
-        Format("in world: map {0}, socket {1}", TourRoads::MapCode(Tour.Session().Base.MapIndex), _roads.Zone()));
+    Tour.Write(InWorldLine(TourRoads::MapCode(Tour.Session().Base.MapIndex), _roads.Zone(), St().BagNum));
     Tour.Admin(Format("/gm as {0} matchless", _name));
     // The purchase and the gem trader's fee are paid from this.
-    if (Role == "main") Tour.Admin(Format("/gm as {0} show me the rizazi 100000", _name));
+    Tour.Admin(Format("/gm as {0} show me the rizazi 1000000", _name));
     Tour.CloseWindows();
     Tour.CloseDialogs();
     co_await Tour.Wait(1);

@@ -73,6 +73,11 @@ public:
                                      const std::function<bool(uint32_t serial)>& held);
     /// The meeting point as "meet.txt" holds it: x + 15, y and z with one decimal and a point.
     static std::string MeetText(glm::vec3 avatar);
+    /// The log's first line: the character, its role, the build and the screen's size.
+    static std::string HeaderLine(std::string_view name, std::string_view role, std::string_view build, int width,
+                                  int height);
+    /// The line once in the world: the map's code, the player's number on the zone and the number of bags.
+    static std::string InWorldLine(std::string_view map, int socket, int bags);
     /// A model's counts of answers and of refusals at one moment.
     struct Counts {
         int Done = 0;

@@ -57,11 +57,8 @@ Task<> ZqItemQa::Run() {
     Tour.Write(Format("=== item QA {0}, build {1}, screen {2}x{3}", name, AppVersion(), screen->x, screen->y));
     Tour.DisableRealInput();
 
-    const bool entered = co_await _roads.Enter({.Account = config.Account,
-                                                .Password = _app.App.Password,
-                                                .Name = name,
-                                                .RaceSex = RaceSex,
-                                                .Selected = [this](int) { return Tour.Wait(1.5); }});
+    const bool entered = co_await _roads.Enter(
+        {.Account = config.Account, .Password = _app.App.Password, .Name = name, .RaceSex = RaceSex});
     if (entered) {
         co_await _roads.CharacterLoaded();
         Tour.Write(Format("in world: map {0}, socket {1}, bags {2}", TourRoads::MapCode(Tour.Session().Base.MapIndex),

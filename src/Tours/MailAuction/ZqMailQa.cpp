@@ -36,6 +36,7 @@ TourParams MailParams(std::span<const std::string> arguments) {
     TourParams params = FeatureTourParams(ZqMailQa::Option, ZqMailQa::AdminOption, "ZQ mail QA", "[zq mailqa] ");
     params.ShotPrefix = TourHarness::Arg(arguments, ZqMailQa::RoleOption).value_or("seller");
     params.ShotFramesBefore = 4;
+    params.ShotLine = ShotNote::Name;
     // A test server on this machine or on a private network of 172.16.0.0/12; the console is asked there too.
     params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackOrPrivate172(host); };
     params.AdminAtLoginHost = true;

@@ -9,6 +9,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Scheduler.h"
@@ -16,6 +17,7 @@
 #include "Game/Navigation/ZqPortals.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/RaceCode.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/Map/MapView.h"
 
@@ -133,6 +135,12 @@ void ZqShipQa::CloseWindows() {
     } catch (const std::exception&) {
         // Nothing to close before the windows exist.
     }
+    try {
+        if (LoginFeatures* features = _app.OfLogin()) {
+            if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 Task<> ZqShipQa::Run() {
@@ -216,7 +224,7 @@ Task<> ZqShipQa::Trip() {
     co_await Tour.Wait(1.5);
     const int32_t arrivalText = FeatureOf<ShipNotices>(*Tour.Game().OfLogin()).LastShipText;
     Tour.Check("arrival message at the HQ (text 1812)", Lines() > lines && arrivalText == HqArrivalText,
-               Format("line {0}: {1}", arrivalText, LastLine()));
+               "line: " + LastLine());
     co_await Tour.Shot("02_hq_dock");
 
     moved = co_await UsePortal(dock, "hq_board");

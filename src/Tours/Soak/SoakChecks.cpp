@@ -258,10 +258,10 @@ Task<> ZqSoak::CastRounds(const SfDef* force, int link, int rounds, std::string 
           (shown && cuts == 0 ? "PASS" : "FAIL"));
 }
 
-float ZqSoak::SignedAngle(glm::vec3 a, glm::vec3 b) {
+float ZqSoak::SignedAngle(glm::vec3 a, glm::vec3 b, bool undefinedWhenShort) {
     a.y = b.y = 0;
     const float aa = a.x * a.x + a.z * a.z, bb = b.x * b.x + b.z * b.z;
-    if (aa <= 1e-6f || bb <= 1e-6f) return std::numeric_limits<float>::quiet_NaN();
+    if (undefinedWhenShort && (aa <= 1e-6f || bb <= 1e-6f)) return std::numeric_limits<float>::quiet_NaN();
     const float lengths = std::sqrt(aa) * std::sqrt(bb);
     if (lengths < 1e-15f) return 0;
     const float angle = glm::degrees(std::acos(std::clamp((a.x * b.x + a.z * b.z) / lengths, -1.0f, 1.0f)));
@@ -299,7 +299,8 @@ Task<> ZqSoak::CastPose(std::string name, EntityRef target, std::function<bool()
     double bestTime = 0, clipTime = -1;
     std::optional<std::string> clip = rigClip(avatar);
     const std::optional<std::string> firstClip = clip;
-    const float facing = SignedAngle(flat(avatar->GetNode().Forward()), towardTarget);
+    // The facing at the send is a plain angle: a target on the avatar's own spot reads 0, not undefined.
+    const float facing = SignedAngle(flat(avatar->GetNode().Forward()), towardTarget, false);
     const double began = Now();
     while (Now() - began < 1.7 && (avatar = avatarView()) != nullptr && bone) {
         const std::optional<std::string> current = rigClip(avatar);

@@ -71,8 +71,8 @@ public:
     /// A point at `distance` from `centre` in the direction `yawDeg`, horizontally.
     static glm::vec3 Around(glm::vec3 centre, float yawDeg, float distance);
     /// Degrees from `a` to `b` in the horizontal plane, negative clockwise seen from above; NaN when either is
-    /// (nearly) zero.
-    static float SignedAngle(glm::vec3 a, glm::vec3 b);
+    /// (nearly) zero, or else, without `undefinedWhenShort`, 0 when their lengths multiply to (nearly) nothing.
+    static float SignedAngle(glm::vec3 a, glm::vec3 b, bool undefinedWhenShort = true);
     /// Whether a slope walk from `start` towards `goal` that stopped at `stopped` went most of the way
     /// (`SlopeWalkShare` of it, horizontally): a walk refused nothing only when it moved at all.
     static bool SlopeWalked(glm::vec3 start, glm::vec3 goal, glm::vec3 stopped);

@@ -92,6 +92,17 @@ TEST(BenchSpec, ReadsEveryFieldAndIgnoresKeysTheRecordsLack) {
     EXPECT_THROW(BenchSpec::Read("{\"shots\": ["), JsonError);
 }
 
+/// The file goes through the client's file access: a spelling that differs from the file's only in case finds it.
+TEST(BenchSpec, AFileIsReadThroughTheClientsFileAccess) {
+    const TempDir folder;
+    Files::CreateFolders(folder.Root() / "Bench");
+    Files::WriteAtomically(folder.Root() / "Bench" / "Spots.json", R"({"shots": [{"name": "gate", "map": 3}]})");
+    const BenchSpec spec = BenchSpec::ReadFile(folder.Root() / "bench" / "spots.json");
+    ASSERT_EQ(spec.shots.size(), 1u);
+    EXPECT_EQ(spec.shots[0].name, "gate");
+    EXPECT_ANY_THROW(BenchSpec::ReadFile(folder.Root() / "Bench" / "missing.json"));
+}
+
 TEST(BenchLog, AFlushWritesEveryLineAgainAndAMissingFolderOnlyWarns) {
     const TempDir dir;
     std::vector<std::string> warnings;

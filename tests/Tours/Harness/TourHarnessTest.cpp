@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/ZqGameApp.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasFixture.h"
+#include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"
+#include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Tours/Harness/TourHarness.h"
 
@@ -153,6 +156,46 @@ Task<> TwoSteps(TourHarness& tour, int* after) {
     ++*after;
     co_await tour.Step("2 ground", [&tour] { return tour.Frames(1); });
     ++*after;
+}
+
+/// A screenshot that was taken is written as its tour says: not at all, by its file or by its name; one that could
+/// not be taken always says why.
+TEST(TourShots, ATakenShotIsWrittenAsTheTourSaysAndAFailedOneAlwaysSaysWhy) {
+    const ScopedPlatform platform;
+    const struct {
+        ShotNote Note;
+        bool Fails;
+        std::string Line;  ///< "" for none; "PATH" stands for the file's path.
+    } cases[] = {
+        {ShotNote::None, false, ""},
+        {ShotNote::Path, false, "SHOT PATH"},
+        {ShotNote::Name, false, "SHOT 01_list"},
+        {ShotNote::None, true, "shot 01_list: no disk"},
+        {ShotNote::Name, true, "shot 01_list: no disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Note) << (c.Fails ? " failing" : ""));
+        TourParams params = Harnessed::Feature();
+        params.ShotLine = c.Note;
+        Harnessed tour(params);
+        MemoryLog log;
+        ZqGameApp app(log, ZqGameConfig{.Host = "127.0.0.1"}, ZqGameApp::Options{.Deferred = false});
+        std::vector<Path> taken;
+        app.App.Screenshot = [&](const Path& file) {
+            if (c.Fails) throw std::runtime_error("no disk");
+            taken.push_back(file);
+        };
+        tour.Tour->App = &app;
+        Task<> shot = tour.Tour->Shot("01_list");
+        for (int i = 0; i < 20 && shot.IsPending(); ++i)
+            tour.Frame();
+        tour.Tour->App = nullptr;
+        ASSERT_TRUE(shot.Succeeded());
+        const Path file = tour.Folder.Root() / "item_01_list.png";
+        EXPECT_EQ(taken, c.Fails ? std::vector<Path>{} : std::vector<Path>{file});
+        const std::string expected = c.Line == "SHOT PATH" ? "SHOT " + file.string() : c.Line;
+        EXPECT_EQ(tour.Lines(), expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+    }
 }
 
 TEST(TourSteps, AnExceptionFailsItsStepAndTheTourGoesOn) {

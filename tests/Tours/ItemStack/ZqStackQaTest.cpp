@@ -61,6 +61,12 @@ TEST(StackTour, TheMeetingPointIsFifteenAlongXWithOneDecimalAndMenusAreFoundByCo
     EXPECT_FALSE(ZqStackQa::HasMenu(StoreEntry{}, {ZqStackQa::ShopMenu}));
 }
 
+TEST(StackTour, TheHeaderAndTheInWorldLineNameTheRoleAndTheBags) {
+    EXPECT_EQ(ZqStackQa::HeaderLine("StackA", "main", "0.1.0", 1280, 720),
+              "=== stack QA StackA role main, build 0.1.0, screen 1280x720");
+    EXPECT_EQ(ZqStackQa::InWorldLine("NeutralB", 3, 2), "in world: map NeutralB, socket 3, bags 2");
+}
+
 TEST(StackTour, AWaitEndsOnAnAnswerOrARefusalCountedSinceItBeganNotOnOneFromBefore) {
     using Counts = ZqStackQa::Counts;
     const struct {

@@ -114,6 +114,9 @@ TEST(ZqSoak, SignedAnglesTurnNegativeClockwiseAndAreUndefinedForNothing) {
     EXPECT_NEAR(std::abs(ZqSoak::SignedAngle({0, 0, 1}, {0, 0, -1})), 180, 1e-3);
     EXPECT_TRUE(std::isnan(ZqSoak::SignedAngle({0.0005f, 0, 0}, {1, 0, 0})));
     EXPECT_TRUE(std::isnan(ZqSoak::SignedAngle({1, 0, 0}, {0, 9, 0})));
+    // The plain form, as the facing at the send has it: nothing to turn to is no turn.
+    EXPECT_EQ(ZqSoak::SignedAngle({1, 0, 0}, {0, 9, 0}, false), 0);
+    EXPECT_NEAR(ZqSoak::SignedAngle({0.0005f, 0, 0}, {0, 0, 1}, false), -90, 1e-3);
 }
 
 }  // namespace
