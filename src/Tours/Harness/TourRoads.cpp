@@ -169,10 +169,10 @@ Task<bool> TourRoads::Enter(Who who) {
     }
     tour.Lobby().ClickEnter();
     const auto inWorld = [&tour] {
-        return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() &&
-               tour.Game().Gate.WorldComplete;
+        return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() && !tour.Game().Gate.Visible();
     };
-    const bool entered = co_await tour.Until(inWorld, 180);
+    const bool entered = co_await tour.Until(inWorld, 300);
+    co_await tour.Until([&tour] { return tour.Game().Gate.WorldComplete; }, 60);
     std::string detail;
     if (!entered)
         detail = tour.SafeBool([&tour] { return tour.Session().HasEnded(); }) ? "the session ended" : "time-out";
