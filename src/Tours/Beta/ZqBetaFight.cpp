@@ -279,9 +279,9 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     co_await Tour.Wait(0.5);
     std::optional<Vec2> s;
     const EntityRef picked = co_await Pick(mob, s);
-    Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
-               s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing")
-                 : "not on screen");
+    Tour.Check(
+        t + "click-pick monster " + mob->Name, Same(picked, mob),
+        s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing") : "not on screen");
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);
     co_await Tour.Until([&combat] { return combat.TargetConfirmed; }, 5);
@@ -536,15 +536,14 @@ Task<> ZqBetaTour::Skills() {
                 }
                 co_await Tour.Until([&] { return step3.Casting.CastResults > forceResults0; }, 10);
                 if (force->BuffClass >= 0) co_await Tour.Until([&] { return step3.Effects.Buffs.size() > buffs0; }, 5);
-                Tour.Check(
-                    "4 force cast from the hot-key bar",
-                    step3.Casting.CastResults > forceResults0 && step3.Casting.CastErrors == errors0 &&
-                        (force->BuffClass < 0 || step3.Effects.Buffs.size() > buffs0),
-                    Format("'{0}' results {1}, errors {2} (last {3}), refusal {4}, buffs {5}, target cursor "
-                           "first {6}, FP {7}/{8} (needs {9}), dead {10}",
-                           force->Name(), step3.Casting.CastResults - forceResults0, step3.Casting.CastErrors,
-                           step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(),
-                           TrueFalse(second), combat.Fp, combat.MaxFp, force->Fp, TrueFalse(combat.Dead)));
+                Tour.Check("4 force cast from the hot-key bar",
+                           step3.Casting.CastResults > forceResults0 && step3.Casting.CastErrors == errors0 &&
+                               (force->BuffClass < 0 || step3.Effects.Buffs.size() > buffs0),
+                           Format("'{0}' results {1}, errors {2} (last {3}), refusal {4}, buffs {5}, target cursor "
+                                  "first {6}, FP {7}/{8} (needs {9}), dead {10}",
+                                  force->Name(), step3.Casting.CastResults - forceResults0, step3.Casting.CastErrors,
+                                  step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(),
+                                  TrueFalse(second), combat.Fp, combat.MaxFp, force->Fp, TrueFalse(combat.Dead)));
             }
         }
     }

@@ -52,7 +52,7 @@ TEST_F(OptionsTest, LoadingKeepsDefaultsForWhatIsMissingAndMendsOnlyTheViewRange
         {R"({"viewRange":-1})", 32, 64, 5},
         {R"({"viewRange":2,"unknown":1})", 32, 64, 2},
         {R"({"glowRays":true,"ground3D":false,"sfx":9})", 9, 64, 5},  // a key that earlier builds stored
-        {R"({"sfx":)", 32, 64, 5},  // broken: the defaults
+        {R"({"sfx":)", 32, 64, 5},                                    // broken: the defaults
         {"", 32, 64, 5},
     };
     for (const Case& c : cases) {

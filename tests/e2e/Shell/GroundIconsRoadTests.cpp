@@ -67,9 +67,10 @@ Handle<SpriteRenderer> IconOf(ZqGameApp& app, uint16_t box) {
 /// Each screen size is a test of its own, so that each has the whole of a test's time at a frame a second.
 class GroundIconsRoad : public testing::TestWithParam<std::string> {};
 
-/// With the ground models switched off for the run, the player throws a potion and finds it lying as its flat icon: the pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back,
-/// with the bag in step with the server's. A second stack thrown and left alone leaves the client after a minute,
-/// while the server still keeps it.
+/// With the ground models switched off for the run, the player throws a potion and finds it lying as its flat icon: the
+/// pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back, with the bag
+/// in step with the server's. A second stack thrown and left alone leaves the client after a minute, while the server
+/// still keeps it.
 TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     const std::string size = GetParam();
     ZqOptions::V = {};
@@ -215,7 +216,7 @@ TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     const std::string played = road.Play();
     GroundItems::Ground3D = true;
     EXPECT_EQ(played, "") << hand.Steps.size() << " steps of the hand left, " << letGo << " boxes let go\n"
-                               << road.Log.Text();
+                          << road.Log.Text();
     EXPECT_TRUE(tinted) << "the pointer's tint";
     EXPECT_TRUE(named) << "the label with Alt";
     EXPECT_TRUE(kept) << "the server keeps a box that the client let go";
