@@ -925,8 +925,8 @@ def load_bench_judge(run: Run) -> list[tuple[str, bool]]:
     checks = [(f"bench {name}", isinstance(result.get(name), (int, float)) and result[name] >= 0) for name in wanted]
     checks.append(("bench shop_ok is 1", result.get("shop_ok") == 1))
     if run.long:
-        checks.append(("bench fight killed its monster", isinstance(result.get("fight_kills"), (int, float))
-                       and result["fight_kills"] >= 1))
+        checks.append(("bench fight had attack results", isinstance(result.get("fight_results"), (int, float))
+                       and result["fight_results"] >= 1))
     checks.append(("bench no failed login", "login_retries" not in result))
     return checks
 

@@ -38,6 +38,7 @@ protected:
         _app.Start();
     }
     ~GroundItemsTest() override {
+        GroundItems::Ground3D = true;
         ZqOptions::V = {};
         ZqOptions::ApplyAll();
     }
@@ -69,8 +70,7 @@ protected:
 /// With the models off, every item lies as its icon five units wide on a pick box of its own, with a darker
 /// shadow; a sealed box as the bag's empty slot; only a worn part with a model file lays that model down flat.
 TEST_F(GroundItemsTest, WithTheModelsOffItemsLieAsFlatIconsAndOnlyPartsWithAModelShowIt) {
-    ZqOptions::SetFlag("ground3D", false);
-    ASSERT_FALSE(GroundItems::Ground3D);
+    GroundItems::Ground3D = false;
     ZqUiSkin& skin = _app.Hud->Ui.Skin;
     struct Case {
         GroundBox Box;
@@ -135,8 +135,9 @@ TEST_F(GroundItemsTest, WithTheModelsOffItemsLieAsFlatIconsAndOnlyPartsWithAMode
     EXPECT_EQ(Ground().GroundProcedural + Ground().GroundEquip, 0) << "nothing took the model dressing";
 }
 
-/// Flipping the option makes every view again in the other dressing; a potion's made model takes its icon's colour.
-TEST_F(GroundItemsTest, TheOptionRebuildsEveryViewAndTheMadeModelTakesTheIconsColour) {
+/// A potion's made model takes its icon's colour; the switch dresses each box by what it says when the box comes, and
+/// no option of the player's reaches it.
+TEST_F(GroundItemsTest, TheMadeModelTakesTheIconsColourAndTheSwitchDressesTheBoxesThatCome) {
     Step3().Loot.OnBox(Potion, false);
     Dressed({Potion.BoxIndex});
     EXPECT_EQ(Tag(Potion.BoxIndex)->Model, "flask");
@@ -149,20 +150,19 @@ TEST_F(GroundItemsTest, TheOptionRebuildsEveryViewAndTheMadeModelTakesTheIconsCo
     EXPECT_EQ(flask->Get<MeshRenderer>()->Materials[1], ZqLootMeshes::Materials(tint, {0, 0, 0, 0})[1])
         << "the flask is tinted with its icon's colour";
 
-    ZqOptions::SetFlag("ground3D", false);
-    EXPECT_FALSE(modelled) << "the old view is gone";
-    Dressed({Potion.BoxIndex});
-    EXPECT_EQ(Tag(Potion.BoxIndex)->Model, "icon");
-    EXPECT_EQ(Ground().GroundIcons, 1);
-
-    const NodeHandle flat = Ground().BoxView(Potion.BoxIndex);
-    ZqOptions::SetFlag("ground3D", true);
-    EXPECT_FALSE(flat);
-    Dressed({Potion.BoxIndex});
-    EXPECT_EQ(Tag(Potion.BoxIndex)->Model, "flask");
-    EXPECT_EQ(Ground().GroundProcedural, 2);
+    GroundItems::Ground3D = false;
+    ZqOptions::SetFlag("glowRays", false);
     ZqOptions::SetFlag("sfx", 10);
-    EXPECT_TRUE(Ground().BoxView(Potion.BoxIndex)) << "another option leaves the views alone";
+    EXPECT_TRUE(modelled) << "the options leave the views alone";
+    EXPECT_EQ(Tag(Potion.BoxIndex)->Model, "flask");
+
+    Step3().Loot.OnBoxDestroy(Potion.BoxIndex);
+    EXPECT_FALSE(modelled) << "the box is gone";
+    Step3().Loot.OnBox(Potion, false);
+    Dressed({Potion.BoxIndex});
+    EXPECT_EQ(Tag(Potion.BoxIndex)->Model, "icon") << "a box that comes with the switch off lies flat";
+    EXPECT_EQ(Ground().GroundIcons, 1);
+    EXPECT_EQ(Ground().GroundProcedural, 1);
 }
 
 /// A box whose look changes under the same index is another object with its own dressing.

@@ -15,7 +15,6 @@
 #include "Protocol/RaceCode.h"
 #include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/ZqHud.h"
-#include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/Ground/ZqGroundVisual.h"
 #include "View/Assets/ZqObj.h"
@@ -33,12 +32,6 @@ GroundItems::GroundItems(LoginContext& context) : _context(context), _model(&con
     context.Wiring += app.Gate.Add(GateRank::GroundItems, [this] { return GateCheck(); });
     context.Wiring +=
         _model->Loot.BoxChanged.Connect([this](uint16_t box, bool removed) { OnBoxChanged(box, removed); });
-    Ground3D = ZqOptions::V.ground3D;
-    context.Wiring += ZqOptions::Changed().Connect([this](std::string_view id) {
-        if (id != "ground3D" || Ground3D == ZqOptions::V.ground3D) return;
-        Ground3D = ZqOptions::V.ground3D;
-        RebuildGroundViews();
-    });
 }
 
 GroundItems::~GroundItems() {
@@ -125,19 +118,6 @@ void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
     }
     const auto place = ZqProf::S("box.place");
     PlaceBox(node, *item);
-}
-
-void GroundItems::RebuildGroundViews() {
-    for (auto& [box, node] : _views)
-        ZqObj::Kill(node);
-    _views.clear();
-    if (!_model) return;
-    std::vector<uint16_t> boxes;
-    boxes.reserve(_model->Loot.Ground.size());
-    for (const auto& [box, item] : _model->Loot.Ground)
-        boxes.push_back(box);
-    for (const uint16_t box : boxes)
-        OnBoxChanged(box, false);
 }
 
 void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {

@@ -38,8 +38,8 @@ public:
     static constexpr Color TakeTint{100 / 255.0f, 1, 100 / 255.0f, 1};
     static constexpr Color RefuseTint{1, 100 / 255.0f, 100 / 255.0f, 1};
 
-    /// Items on the ground show their models; off, each lies as the flat icon of its item. Follows the player's
-    /// option "ground3D", and every view is made again when it changes.
+    /// Items on the ground show their models; off, each lies as the flat icon of its item. On for every run; a box
+    /// is dressed by what it says when the box comes.
     static inline bool Ground3D = true;
     static constexpr float IconHalf = 2.5f;
     static constexpr float IconPickHalfHeight = 0.3f;
@@ -54,8 +54,6 @@ public:
     /// The money pouches on boxes and the results of taking them.
     bool OnMoneyPacket(ZqOp op, ByteView body);
     void OnBoxChanged(uint16_t box, bool removed);
-    /// Drops every view and makes one again for each box that the character model holds.
-    void RebuildGroundViews();
     /// The tick "ground": range, re-seating, expiry and the pointer's tint.
     void TickGround();
     /// The name labels of the boxes near the avatar while Alt is held: the nearest, stacked, handed to the HUD.

@@ -22,7 +22,7 @@ void KeyCheckRun::StartKeyCheck(std::span<const std::string> arguments) {
     Started = true;
     if (!Check) {
         _app.Log.Error("app", "key check: this client has no key check");
-        if (_app.Quit) _app.Quit(NoWorldExit);
+        if (_app.Quit) _app.Quit(NoCheckExit);
         return;
     }
     _tasks.Spawn(KeyCheckRunTask(*folder));
@@ -33,15 +33,8 @@ Task<> KeyCheckRun::KeyCheckRunTask(std::string folder) {
         const ZqSession* session = _scopes.Session();
         return session && session->State == SessionState::InWorld && _scopes.MapReady();
     };
-    const double began = _app.Clock.Real;
-    while (!inWorld()) {
-        if (_app.Clock.Real - began > WorldWaitSeconds) {
-            _app.Log.Error("app", "key check: no character in the world after {0:0} s", WorldWaitSeconds);
-            if (_app.Quit) _app.Quit(NoWorldExit);
-            co_return;
-        }
+    while (!inWorld())
         co_await NextFrame();
-    }
     const double arrived = _app.Clock.Real;
     while (_app.Clock.Real - arrived < SettleSeconds)
         co_await NextFrame();

@@ -20,7 +20,8 @@ struct KeyCheckTotals {
 };
 
 /// The controller's side of the keyboard-shortcut check: the option that asks for it, the wait for a character in
-/// the world, and the logout and quit after the check. The check itself comes from the QA tools, which set `Check`
+/// the world (as long as it takes: a run that never gets there is ended by whoever started it), and the logout and
+/// quit after the check. The check itself comes from the QA tools, which set `Check`
 /// before start-up ends; the controller knows nothing of it. Lives as long as the controller.
 class KeyCheckRun {
 public:
@@ -28,8 +29,8 @@ public:
     /// Real seconds between reaching the world and the first key, so that the world around the avatar settles.
     static constexpr double SettleSeconds = 8;
     static constexpr double LogoutWaitSeconds = 10;
-    /// The exit code when the world was never reached; the check itself always ends with 0.
-    static constexpr int NoWorldExit = 1;
+    /// The exit code of a client that was asked for the check but has none; the check itself always ends with 0.
+    static constexpr int NoCheckExit = 1;
 
     using Body = std::function<Task<KeyCheckTotals>(std::string folder)>;
 
@@ -41,8 +42,6 @@ public:
     void StartKeyCheck(std::span<const std::string> arguments);
 
     Body Check;
-    /// A client that never reaches the world gives up after this long instead of waiting for ever.
-    double WorldWaitSeconds = 300;
     bool Started = false;
 
 private:

@@ -199,10 +199,8 @@ Task<> ZqLoadBench::FightStep() {
         co_await Wait(1.5);
         if (!InWorld()) co_return;
     }
-    // The fight ends with a kill: a monster that takes blows and never falls (the field's training dummy) is left for
-    // the next one in view.
-    int kills = 0;
-    for (int fought = 0; fought < 4 && kills == 0; ++fought) {
+    // Up to three monsters, until one of them has answered a blow; one that answers none is left for the next.
+    for (int fought = 0; fought < 3 && combat.AttackResults == results0; ++fought) {
         const EntityRef monster =
             Nearest(*_app.Login(), _app.Local()->Pos, ObjKind::Monster,
                     [&tried](const WorldEntity& entity) { return !tried.contains(entity.Serial); });
@@ -229,7 +227,6 @@ Task<> ZqLoadBench::FightStep() {
         }
         combat.AutoAttack = false;
         combat.StopAttack();
-        kills += monster->Dead;
         Note(Format("fight: monster '{0}' {1} rec {2}: {3} attacks sent, {4} results, ", monster->Name, monster->Serial,
                     monster->RecIndex, _attacksSent - sent0, combat.AttackResults - got0) +
              Format("{0} errors (last {1}), killed {2}, {3:0.0} s", combat.AttackErrors - failed0,
@@ -241,7 +238,6 @@ Task<> ZqLoadBench::FightStep() {
     R.Set("fight_results", combat.AttackResults - results0);
     R.Set("fight_hits", combat.Hits - hits0);
     R.Set("fight_errors", combat.AttackErrors - errors0);
-    R.Set("fight_kills", kills);
     co_await Wait(2);
 }
 

@@ -279,10 +279,9 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     co_await Tour.Wait(0.5);
     std::optional<Vec2> s;
     const EntityRef picked = co_await Pick(mob, s);
-    Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
-               s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y,
-                          picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
-                 : "not on screen: " + Offscreen(*mob));
+    Tour.Check(
+        t + "click-pick monster " + mob->Name, Same(picked, mob),
+        s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing") : "not on screen");
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);
     co_await Tour.Until([&combat] { return combat.TargetConfirmed; }, 5);
@@ -397,18 +396,13 @@ Task<> ZqBetaTour::Loot() {
     const Step3Model& step3 = Tour.Login().Step3;
     const int takes0 = loot.Takes + step3.MoneyPouches;
     const auto takes = [&] { return loot.Takes + step3.MoneyPouches; };
-    // Grown since the click: an error of an earlier pick-up must not end this wait.
-    const int errors0 = loot.TakeErrors;
     const float distance = ZqCoords::DistXZ(nearest->Pos, Tour.Local().Pos);
     _app.App.Commands.Run(Command::ClickBox, nearest->Box.BoxIndex);
-    co_await Tour.Until([&] { return takes() > takes0 || loot.TakeErrors > errors0; }, 25);
+    co_await Tour.Until([&] { return takes() > takes0 || loot.TakeErrors > 0; }, 25);
     const ItemDef* def = nearest->Def();
     Tour.Check("4 loot picked up", takes() > takes0,
-               Format("box '{0}' x{1} at {2:0} units, take errors {3}",
-                      nearest->Money ? std::string("money pouch")
-                      : def          ? def->Name()
-                                     : "",
-                      nearest->Box.Amount, distance, loot.TakeErrors - errors0));
+               Format("box '{0}' x{1} at {2:0} units, take errors {3}", def ? def->Name() : "", nearest->Box.Amount,
+                      distance, loot.TakeErrors));
 }
 
 Task<> ZqBetaTour::ExpLevel() {
@@ -542,15 +536,14 @@ Task<> ZqBetaTour::Skills() {
                 }
                 co_await Tour.Until([&] { return step3.Casting.CastResults > forceResults0; }, 10);
                 if (force->BuffClass >= 0) co_await Tour.Until([&] { return step3.Effects.Buffs.size() > buffs0; }, 5);
-                Tour.Check(
-                    "4 force cast from the hot-key bar",
-                    step3.Casting.CastResults > forceResults0 && step3.Casting.CastErrors == errors0 &&
-                        (force->BuffClass < 0 || step3.Effects.Buffs.size() > buffs0),
-                    Format("'{0}' results {1}, errors {2} (last {3}), refusal {4}, buffs {5}, target cursor "
-                           "first {6}, FP {7}/{8} (needs {9}), dead {10}",
-                           force->Name(), step3.Casting.CastResults - forceResults0, step3.Casting.CastErrors - errors0,
-                           step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(),
-                           TrueFalse(second), combat.Fp, combat.MaxFp, force->Fp, TrueFalse(combat.Dead)));
+                Tour.Check("4 force cast from the hot-key bar",
+                           step3.Casting.CastResults > forceResults0 && step3.Casting.CastErrors == errors0 &&
+                               (force->BuffClass < 0 || step3.Effects.Buffs.size() > buffs0),
+                           Format("'{0}' results {1}, errors {2} (last {3}), refusal {4}, buffs {5}, target cursor "
+                                  "first {6}, FP {7}/{8} (needs {9}), dead {10}",
+                                  force->Name(), step3.Casting.CastResults - forceResults0, step3.Casting.CastErrors,
+                                  step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(),
+                                  TrueFalse(second), combat.Fp, combat.MaxFp, force->Fp, TrueFalse(combat.Dead)));
             }
         }
     }
@@ -592,9 +585,8 @@ Task<> ZqBetaTour::Hover() {
     std::optional<Vec2> s;
     const EntityRef picked = co_await Pick(mob, s);
     Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),
-               s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y,
-                          picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
-                 : "not on screen: " + Offscreen(*mob));
+               s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing")
+                 : "not on screen");
     co_await Tour.Shot("23_wing");
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);

@@ -256,13 +256,11 @@ Task<> ZqBetaTour::Social() {
     Tour.Check("6 trade both locked",
                co_await Tour.Until([&trade] { return trade.PartnerLocked && trade.LockConfirmed; }, 10));
     const int done0 = trade.TradesDone;
-    const int closes0 = trade.TradeCloses;
     trade.Confirm();
-    // A close since the confirmation ends the wait, not one of an earlier trade.
-    co_await Tour.Until([&] { return trade.TradesDone > done0 || trade.TradeCloses > closes0; }, 15);
+    co_await Tour.Until([&] { return trade.TradesDone > done0 || trade.TradeCloses > 0; }, 15);
     co_await Tour.Wait(0.5);
     Tour.Check("6 trade accomplished", trade.TradesDone > done0 && potions0 == Potions() + 1,
-               Format("potions {0} -> {1}, closes {2}", potions0, Potions(), trade.TradeCloses - closes0));
+               Format("potions {0} -> {1}, closes {2}", potions0, Potions(), trade.TradeCloses));
 }
 
 Task<bool> ZqBetaTour::ChatRound(std::string sent, std::string answer, int type) {

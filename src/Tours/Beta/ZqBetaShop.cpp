@@ -165,9 +165,8 @@ Task<> ZqBetaTour::Trunk() {
     const EntityRef banker = NearestNpc([](const StoreEntry& store) { return Lists(store, TrunkOpenMenu); });
     if (!Tour.Check("3 banker in view", banker != nullptr)) co_return;
     co_await WalkTo(banker->Pos, 120, 24, "to banker " + banker->Name);
-    // Every wait below ends early on a trunk error of this step, not on one left over from before it.
-    const int errors0 = trunk.TrunkErrors;
-    const auto failed = [&trunk, errors0] { return trunk.TrunkErrors > errors0; };
+    // Any trunk error of the login ends every wait below at once: after one, nothing further is coming.
+    const auto failed = [&trunk] { return trunk.TrunkErrors > 0; };
     _app.Pointer.ClickObject(banker, false);
     Tour.Check("3 banker menu + (34,25)",
                co_await Tour.Until([&] { return DialogOpen() && trunk.CreateCostState != 255; }, 10),

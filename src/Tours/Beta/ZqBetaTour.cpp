@@ -209,9 +209,9 @@ Task<> ZqBetaTour::Run() {
                       Opt.RaceSex, Opt.Name, Opt.Phase, AppVersion(), BuildTime(), screen.x, screen.y));
     Tour.App = &_app;
     if (!co_await Tour.AwaitApp()) {
-        // Without a controller nothing can be played; the run ends rather than waiting for ever.
+        // Without a controller nothing can be played: the tour says so and stops, and the client stays open for
+        // whoever runs it to look at (a runner's own deadline ends an unattended run).
         Tour.Check("start: app", false, "no ZqGameApp");
-        if (_app.App.Quit) _app.App.Quit(1);
         co_return;
     }
     if (!Tour.HostIsLocal()) {

@@ -347,7 +347,7 @@ Task<> ZqBetaTour::ItemUse() {
     std::set<uint16_t> before;
     for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag))
         before.insert(item->Serial);
-    Tour.Admin(Format("/player give {0} iwkna01 1", Idx()));
+    Tour.Admin(Format("/player give {0} iwknd21 1", Idx()));
     Tour.Admin(Format("/player give {0} ipbhp01 5", Idx()));
     Tour.Check("3 GM items arrive ((17,15))",
                co_await Tour.Until([&step3, items0] { return step3.Items.Size() >= items0 + 2; }, 8));

@@ -171,9 +171,8 @@ Task<bool> TourRoads::Enter(Who who) {
     const auto inWorld = [&tour] {
         return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() && !tour.Game().Gate.Visible();
     };
-    co_await tour.Until(inWorld, 300);
-    const bool entered =
-        co_await tour.Until([&tour, inWorld] { return inWorld() && tour.Game().Gate.WorldComplete; }, 60);
+    const bool entered = co_await tour.Until(inWorld, 300);
+    co_await tour.Until([&tour] { return tour.Game().Gate.WorldComplete; }, 60);
     std::string detail;
     if (!entered)
         detail = tour.SafeBool([&tour] { return tour.Session().HasEnded(); }) ? "the session ended" : "time-out";

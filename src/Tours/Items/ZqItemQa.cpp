@@ -45,8 +45,8 @@ ZqItemQa::~ZqItemQa() {
     Tour.App = nullptr;
 }
 
-bool ZqItemQa::BuyAnswered(int buys0, int errors0, int buys, int errors) {
-    return buys > buys0 || errors > errors0;
+bool ZqItemQa::BuyAnswered(int buys0, int buys, int errors) {
+    return buys > buys0 || errors > 0;
 }
 
 Task<> ZqItemQa::Run() {

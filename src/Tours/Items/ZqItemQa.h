@@ -39,9 +39,9 @@ public:
     static uint8_t RaceOf(std::span<const std::string> arguments);
     /// The ammunition that the tour gives.
     static constexpr std::string_view Bullet = "ibbow01";
-    /// Whether a purchase was answered since the counts were noted: a purchase more, or a store error more (an error
-    /// from before does not end the wait).
-    static bool BuyAnswered(int buys0, int errors0, int buys, int errors);
+    /// Whether the purchase's wait is over: a purchase more since the count was noted, or any store error of the
+    /// login (one from before the purchase too; the check then judges what has arrived).
+    static bool BuyAnswered(int buys0, int buys, int errors);
 
     const uint8_t RaceSex;
     TourHarness Tour;

@@ -519,8 +519,7 @@ Task<> ZqItemQa::ShopBuy() {
     Tour.Write(Format("buy at store {0} good {1} '{2}', rizazi {3}", step3.Store.ShopStore, good,
                       goodDef ? goodDef->NameEn : "", step3.Rizazi));
     step3.Store.Buy(step3.Store.ShopStore, good, t, ix, 2);
-    co_await Tour.Until(
-        [&step3, buys0, errors0] { return BuyAnswered(buys0, errors0, step3.Store.Buys, step3.Store.StoreErrors); }, 8);
+    co_await Tour.Until([&step3, buys0] { return BuyAnswered(buys0, step3.Store.Buys, step3.Store.StoreErrors); }, 8);
     co_await Tour.Wait(0.5);
     Tour.Check("buy: a new slot (buying never merges, the client sends no merge)",
                step3.Store.Buys > buys0 && Count(t, ix) == count0 + 1 && oldAmount() == amount0,

@@ -39,8 +39,12 @@ Task<> ZqKeyCheck::CharInfoCheck() {
     }
     if (!info.InfoVisible()) co_await Press(Key::C);
     co_await Frames(5);
+    // The window is made when it is first shown; only its absence is a check line.
     ZqCharInfoWindow* window = info.Window();
-    if (!Check("character info window exists", window != nullptr)) co_return;
+    if (!window) {
+        Check("character info window exists", false);
+        co_return;
+    }
     window->SetInfoSection(0, false);
     window->SetInfoSection(1, false);
     window->SetInfoSection(2, true);

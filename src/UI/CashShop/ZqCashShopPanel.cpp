@@ -268,7 +268,6 @@ void ZqCashShopPanel::BuildCentre(Element& win) {
         _sorts[i] = MakeButton(
             _ui, win, Kind::Chip, x, TopY, w, 30, text,
             [this, order] {
-                ZqSound::Play(ClickSound);
                 Shop.SetOrder(order);
                 SavePrefs();
             },

@@ -122,7 +122,6 @@ void ZqCashShopWindow::Close() {
     if (!Open()) return;
     _win->SetVisible(false);
     if (_set) _set->SetVisible(false);
-    if (_message) _message->Close();
     if (_requests.HideAnyTip) _requests.HideAnyTip();
     ZqSound::Play(CloseSound);
 }

@@ -105,7 +105,6 @@ void ZqOptionWindow::BuildGraphics() {
     SliderF("renderScale", ZqLang::T(900107, "Render scale"), 106, 0.5f, 1);
     Choice("upscaler", ZqLang::T(900108, "Upscaler"),
            {"STP", "FSR1", ZqLang::T(900109, "Bilin"), ZqLang::T(900110, "Auto")}, 146);
-    Check("ground3D", ZqLang::T(907924, "3D ground items"), 120, 147, true, RightLabel);
     Choice("textures", ZqLang::T(900111, "Texture quality"), {ZqLang::T(900112, "Full"), "1/2", "1/4", "1/8"}, 190);
     SliderF("shadowDist", ZqLang::T(900113, "Shadow distance"), 234, 0, 300);
     SliderF("viewDist", ZqLang::T(900114, "View distance"), 274, 200, 3000);
@@ -308,10 +307,8 @@ void ZqOptionWindow::SetChoice(std::string_view id, int k) {
 
 void ZqOptionWindow::SetGfxFlag(std::string_view id) {
     if (SetEnvFlag(id)) return;
-    for (const auto& [name, field] :
-         {std::pair{"glowRays", &ZqOptionValues::glowRays}, {"ground3D", &ZqOptionValues::ground3D}}) {
-        if (id != name) continue;
-        ZqOptions::SetFlag(id, !(ZqOptions::V.*field));
+    if (id == "glowRays") {
+        ZqOptions::SetFlag(id, !ZqOptions::V.glowRays);
         return;
     }
     GraphicsOptions options = _requests.Graphics ? _requests.Graphics() : GraphicsOptions{};

@@ -70,7 +70,7 @@ constexpr FlagField StoreFlags[] = {
     {"tellBlock", &ZqOptionValues::tellBlock},   {"partyBlock", &ZqOptionValues::partyBlock},
     {"tradeBlock", &ZqOptionValues::tradeBlock}, {"helpOn", &ZqOptionValues::helpOn},
     {"autoCam", &ZqOptionValues::autoCam},       {"particleOff", &ZqOptionValues::particleOff},
-    {"glowRays", &ZqOptionValues::glowRays},     {"ground3D", &ZqOptionValues::ground3D},
+    {"glowRays", &ZqOptionValues::glowRays},
 };
 
 struct GfxFlag {

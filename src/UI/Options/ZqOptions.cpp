@@ -50,7 +50,6 @@ constexpr Option Options[] = {
     {"effects", &ZqOptionValues::effects, 2},
     {"twGlow", &ZqOptionValues::twGlow},
     {"glowRays", &ZqOptionValues::glowRays},
-    {"ground3D", &ZqOptionValues::ground3D},
 };
 
 constexpr int LightsByLevel[] = {0, 3, 6, 10};

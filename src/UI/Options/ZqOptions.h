@@ -32,8 +32,6 @@ struct ZqOptionValues {
     int32_t effects = 1;
     bool twGlow = false;  ///< Stored, but the item-glow overlay stays off whatever it says.
     bool glowRays = true;
-    /// Items on the ground show their models; off, they lie as flat icons.
-    bool ground3D = true;
 
     bool operator==(const ZqOptionValues&) const = default;
 };

@@ -24,20 +24,21 @@ TEST(ItemTour, TheRaceOptionPicksThePotionAndAnOutOfRangeOneFallsBackToTheFirstR
     }
 }
 
-TEST(ItemTour, APurchaseWaitEndsOnANewBuyOrANewStoreErrorOnly) {
+TEST(ItemTour, APurchaseWaitEndsOnANewBuyOrAnyStoreError) {
     const struct {
-        int Buys0, Errors0, Buys, Errors;
+        int Buys0, Buys, Errors;
         bool Answered;
     } cases[] = {
-        {0, 0, 0, 0, false},
-        {3, 0, 4, 0, true},
-        {3, 2, 3, 3, true},
-        // A store error from before the purchase does not end its wait.
-        {3, 2, 3, 2, false},
+        {0, 0, 0, false},
+        {3, 4, 0, true},
+        {3, 3, 1, true},
+        // A store error from before the purchase ends the wait too.
+        {3, 3, 2, true},
+        {3, 3, 0, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Buys0 << " " << c.Errors0 << " " << c.Buys << " " << c.Errors);
-        EXPECT_EQ(ZqItemQa::BuyAnswered(c.Buys0, c.Errors0, c.Buys, c.Errors), c.Answered);
+        SCOPED_TRACE(testing::Message() << c.Buys0 << " " << c.Buys << " " << c.Errors);
+        EXPECT_EQ(ZqItemQa::BuyAnswered(c.Buys0, c.Buys, c.Errors), c.Answered);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Settings.h"
 #include "Support/UI/UiFixture.h"
+#include "Support/View/SoundFixture.h"
 #include "UI/CashShop/ZqCashShopPanel.h"
 #include "UI/Kit/ZqBrandWidgets.h"
 
@@ -187,6 +188,22 @@ TEST_F(CashShopPanelTest, TheConfirmationClosesWhenWhatItShowsNoLongerHolds) {
     Sent.clear();
     Panel->ConfirmYes();
     EXPECT_EQ(Sent.size(), 0u) << "the model refuses what the balance does not cover";
+}
+
+/// A sort chip is a button: its press clicks once, as every button does, and its click only sorts and saves.
+TEST_F(CashShopPanelTest, ASortChipClicksOnceAndSortsAndSaves) {
+    SoundFixture sound;
+    sound.Client.Write("Snd/click.wav", Wav(16384, 2205));
+    sound.Data.Write("sounds.json", R"({"files": {"273002": "Snd/click.wav"}})");
+    ZqSound::Instance = nullptr;
+    ZqSound::Create(sound.Client.Root());
+    Goods(4);
+    Panel->Show();
+    const int played = ZqSound::Played;
+    Ui.Click(Panel->Root()->FindDeep("sort2"));
+    EXPECT_EQ(ZqSound::Played - played, 1);
+    EXPECT_EQ(Shop.CurrentOrder(), ZqCashShop::Order::PriceHigh);
+    EXPECT_EQ(Settings::Current().GetInt(ZqCashShopPanel::PrefOrder, -1), 2);
 }
 
 TEST_F(CashShopPanelTest, TheCategoryAndOrderAreSavedAndReadByTheNextPanel) {

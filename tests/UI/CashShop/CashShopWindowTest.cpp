@@ -256,6 +256,8 @@ TEST_F(CashShopWindowTest, TheBoardBuysTheChosenGoodOnceAndAsksTheCountOfAStack)
     ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
     EXPECT_EQ(ZqUiKit::LastMessage->Text, Texted(2712));
     EXPECT_EQ(Sent.size(), 2u);
+    Window->Close();
+    EXPECT_TRUE(ZqUiKit::LastMessage->Open()) << "closing the window leaves its answer standing";
 }
 
 TEST_F(CashShopWindowTest, TheSetWindowPicksModesAndBuysWhatTheBalanceCovers) {

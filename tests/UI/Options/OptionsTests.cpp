@@ -31,13 +31,11 @@ TEST_F(OptionsTest, ADefaultRecordStoresEveryKeyInOrder) {
     EXPECT_EQ(ZqOptions::ToJson({}),
               R"({"sfx":32,"bgm":64,"gamma":4,"lighting":3,"shadow":0,"viewRange":5,"sharpness":0,)"
               R"("tellBlock":false,"partyBlock":false,"tradeBlock":false,"helpOn":true,"autoCam":false,)"
-              R"("particleOff":false,"cameraMode":1,"effects":1,"twGlow":false,"glowRays":true,)"
-              R"("ground3D":true})");
+              R"("particleOff":false,"cameraMode":1,"effects":1,"twGlow":false,"glowRays":true})");
     ZqOptionValues changed;
     changed.sfx = 7;
     changed.tradeBlock = true;
     changed.glowRays = false;
-    changed.ground3D = false;
     EXPECT_EQ(ZqOptions::FromJson(ZqOptions::ToJson(changed)), changed);
 }
 
@@ -53,7 +51,8 @@ TEST_F(OptionsTest, LoadingKeepsDefaultsForWhatIsMissingAndMendsOnlyTheViewRange
         {R"({"viewRange":9,"bgm":3})", 32, 3, 5},
         {R"({"viewRange":-1})", 32, 64, 5},
         {R"({"viewRange":2,"unknown":1})", 32, 64, 2},
-        {R"({"sfx":)", 32, 64, 5},  // broken: the defaults
+        {R"({"glowRays":true,"ground3D":false,"sfx":9})", 9, 64, 5},  // a key that earlier builds stored
+        {R"({"sfx":)", 32, 64, 5},                                    // broken: the defaults
         {"", 32, 64, 5},
     };
     for (const Case& c : cases) {

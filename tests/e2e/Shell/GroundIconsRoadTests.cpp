@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/LootFeature.h"
-#include "App/Features/OptionsFeature.h"
 #include "App/Play/GroundItems.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -18,7 +17,6 @@
 #include "PlayableKit.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
-#include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Characters/ZqDropTumble.h"
@@ -69,13 +67,14 @@ Handle<SpriteRenderer> IconOf(ZqGameApp& app, uint16_t box) {
 /// Each screen size is a test of its own, so that each has the whole of a test's time at a frame a second.
 class GroundIconsRoad : public testing::TestWithParam<std::string> {};
 
-/// The player turns the 3D ground items off on the graphics page, throws a potion, and finds it lying as its flat
-/// icon: the pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back,
-/// with the bag in step with the server's. A second stack thrown and left alone leaves the client after a minute,
-/// while the server still keeps it.
+/// With the ground models switched off for the run, the player throws a potion and finds it lying as its flat icon: the
+/// pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back, with the bag
+/// in step with the server's. A second stack thrown and left alone leaves the client after a minute, while the server
+/// still keeps it.
 TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     const std::string size = GetParam();
     ZqOptions::V = {};
+    GroundItems::Ground3D = false;
     LocalServer server(AsPlayed);
     PlayRoad road(server, "flatlooter", size);
     Hand hand;
@@ -118,19 +117,8 @@ TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
             tag->Created = app.App.Clock.Real;
         if (prepared) return hand.Frame(*CanvasSystem::Current().Input());
         ZqHud* hud = app.Hud.get();
-        ZqOptionWindow* window = app.OptionWindow.Window();
-        if (!hud || !hud->Visible() || !window) return false;
+        if (!hud || !hud->Visible()) return false;
         prepared = true;
-        hand.Click([hud] { return hud->Root()->FindDeep("btn_options"); });
-        hand.Do([window] { return window->Visible(); });
-        hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
-        hand.Do([window] { return window->AdvancedVisible(); });
-        hand.Click([window] { return window->CheckOf("ground3D"); });
-        hand.Do([] { return !GroundItems::Ground3D && !ZqOptions::V.ground3D; });
-        hand.Wait(3);
-        hand.Do([size] { return PlayRoad::Shot(Format("options-ground-{0}.png", size)), true; });
-        hand.Tap(Key::O);
-        hand.Do([window] { return !window->Visible(); });
         hand.Do([&] {
             const HeldItem potion = PotionOf(app.Login()->Step3);
             if (!potion || serverPotions() < 10 || PotionsIn(app.Login()->Step3) < 10) return false;
@@ -225,8 +213,10 @@ TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
         });
         return false;
     });
-    EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left, " << letGo << " boxes let go\n"
-                               << road.Log.Text();
+    const std::string played = road.Play();
+    GroundItems::Ground3D = true;
+    EXPECT_EQ(played, "") << hand.Steps.size() << " steps of the hand left, " << letGo << " boxes let go\n"
+                          << road.Log.Text();
     EXPECT_TRUE(tinted) << "the pointer's tint";
     EXPECT_TRUE(named) << "the label with Alt";
     EXPECT_TRUE(kept) << "the server keeps a box that the client let go";

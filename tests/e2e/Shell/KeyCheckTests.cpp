@@ -17,9 +17,9 @@
 namespace zq {
 namespace {
 
-/// A client whose login never comes through gives the keyboard-shortcut check up after its deadline and ends with 1,
-/// instead of waiting for the world for ever; the check itself never runs.
-TEST(KeyCheck, AClientThatNeverReachesTheWorldEndsWithOne) {
+/// A client whose login never comes through goes on waiting for the world: the check never runs, nothing of it is
+/// logged and the client does not quit by itself (here the test ends it once ten seconds have passed).
+TEST(KeyCheck, AClientThatNeverReachesTheWorldWaitsForItAndRunsNothing) {
     GameFolder game;
     TempDir home;
     TempDir out;
@@ -33,18 +33,17 @@ TEST(KeyCheck, AClientThatNeverReachesTheWorldEndsWithOne) {
     ClientHooks hooks{.ExtraLog = &log};
     hooks.Attached = [&ran](ZqGameApp* app) {
         if (!app) return;
-        app->KeyCheck.WorldWaitSeconds = 5;
         app->KeyCheck.Check = [&ran](std::string) -> Task<KeyCheckTotals> {
             ++ran;
             co_return KeyCheckTotals{};
         };
     };
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 10) app.App.Quit(7);
     };
-    EXPECT_EQ(RunClient(hooks), KeyCheckRun::NoWorldExit) << log.Text();
+    EXPECT_EQ(RunClient(hooks), 7) << log.Text();
     EXPECT_EQ(ran, 0);
-    EXPECT_NE(log.Text().find("key check: no character in the world"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("key check"), std::string::npos) << log.Text();
 }
 
 /// The whole check against the local server, by the client's real keys and pointer: it waits for the character in

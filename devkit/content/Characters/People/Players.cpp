@@ -111,6 +111,10 @@ std::vector<std::string> FilesOf(Part part) {
         files.push_back(WeaponPath(*staff));
         // Item 11 is the pair of swords, a blade for each hand.
         files.push_back(DualSwordsPath());
+        // Item 12, the upgrade bench's blade, has no model of its own; item 13, the duelling knife, is carved like
+        // the hunting knife.
+        files.emplace_back();
+        files.push_back(WeaponPath(*std::ranges::find(Weapons(), std::string_view("RKNIFE"), &Weapon::Kind)));
         return files;
     }
     for (const Body& body : Bodies) {
