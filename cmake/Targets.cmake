@@ -44,6 +44,21 @@ function(zq_embed_shaders library folder)
     target_link_libraries(${library} INTERFACE ${library}_shaders $<TARGET_OBJECTS:${library}_shaders>)
 endfunction()
 
+# Likewise the files below each `Resources` folder of a layer, as built-in resources (`Platform/BuiltIn.h`).
+function(zq_embed_resources library folder)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${folder}/*/Resources/*)
+    if(NOT resources)
+        return()
+    endif()
+    set(script ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake)
+    set(output ${CMAKE_BINARY_DIR}/${library}_resources.cpp)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} "-DFILES=${resources}" -DOUTPUT=${output} -P ${script}
+                       DEPENDS ${resources} ${script} COMMENT "Embedding the resources of ${folder}" VERBATIM)
+    add_library(${library}_resources OBJECT EXCLUDE_FROM_ALL ${output})
+    target_link_libraries(${library} INTERFACE ${library}_resources $<TARGET_OBJECTS:${library}_resources>)
+endfunction()
+
 # src/Game becomes the library zq_game, built `ON` lower layers, and tests/Game becomes the program game_tests.
 function(zq_layer folder)
     cmake_parse_arguments(arg "" "" "ON;USES" ${ARGN})
@@ -53,6 +68,7 @@ function(zq_layer folder)
     zq_sources(sources ${folder})
     zq_library(zq_${name} "${ZQ_PRECOMPILED}" SOURCES ${sources} LINKS ${below} ${arg_USES})
     zq_embed_shaders(zq_${name} ${folder})
+    zq_embed_resources(zq_${name} ${folder})
     zq_tests(${layer} ON ${arg_ON})
 endfunction()
 

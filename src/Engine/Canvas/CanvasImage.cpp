@@ -194,11 +194,31 @@ std::string_view RawImage::SpriteName() const {
     return _picture ? std::string_view(_picture->Name) : "";
 }
 
+void RawImage::SetEnvelops(bool cover) {
+    if (_envelops == cover) return;
+    _envelops = cover;
+    Changed();
+}
+
 void RawImage::Build(ElementMesh& mesh, const GraphicPlace& place) {
     mesh.Picture = _picture ? _picture : Texture::White();
     mesh.CustomMaterial = _material;
-    MeshBuilder(mesh, place)
-        .Quad(place.Local.Min(), place.Local.Max(), _uv.Min(), _uv.Max(), _tint, OverlaySource::Picture);
+    Rect uv = _uv;
+    const Rect rect = place.Local;
+    if (_envelops && _picture && _picture->Width() > 0 && _picture->Height() > 0 && _uv.Width > 0 && _uv.Height > 0 &&
+        rect.Width > 0 && rect.Height > 0) {
+        // The share of the picture's width or height that the rect shows, the rest cut evenly from both sides.
+        const float picture = float(_picture->Width()) * _uv.Width / (float(_picture->Height()) * _uv.Height);
+        const float shown = rect.Width / rect.Height;
+        if (shown > picture) {
+            const float height = uv.Height * picture / shown;
+            uv = {uv.X, uv.Y + (uv.Height - height) / 2, uv.Width, height};
+        } else {
+            const float width = uv.Width * shown / picture;
+            uv = {uv.X + (uv.Width - width) / 2, uv.Y, width, uv.Height};
+        }
+    }
+    MeshBuilder(mesh, place).Quad(rect.Min(), rect.Max(), uv.Min(), uv.Max(), _tint, OverlaySource::Picture);
 }
 
 }  // namespace zq

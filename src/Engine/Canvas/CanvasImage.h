@@ -69,6 +69,10 @@ public:
     void SetTint(Color tint);
     const MaterialPtr& CustomMaterial() const { return _material; }
     void SetMaterial(MaterialPtr material);
+    /// Covers the whole rect with the picture at its own width to height, centred, leaving out what overflows: as
+    /// a picture that envelops the rect and is clipped to it.
+    bool Envelops() const { return _envelops; }
+    void SetEnvelops(bool cover);
 
     void Build(ElementMesh& mesh, const GraphicPlace& place) override;
     std::string_view SpriteName() const override;
@@ -78,6 +82,7 @@ private:
     Rect _uv{0, 0, 1, 1};
     Color _tint;
     MaterialPtr _material;
+    bool _envelops = false;
 };
 
 }  // namespace zq

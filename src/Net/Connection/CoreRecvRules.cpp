@@ -249,19 +249,6 @@ constexpr RecvRule Rules[] = {
     Handles(Op::mutant_state),
     Handles(Op::mutant_debuff),
 
-    // Read by the controller's features, which judge the length themselves: any body the server could send
-    Handles(Op::animus_create),
-    Handles(Op::animus_destroy),
-    Handles(Op::animus_move),
-    Handles(Op::merchant_position),
-    Handles(Op::animus_fix_position),
-    Handles(Op::animus_real_move),
-    Handles(Op::recall_result),
-    Handles(Op::animus_level_up),
-    Handles(Op::animus_free_recall),
-    Handles(Op::animus_unread_notice),
-    Handles(Op::player_guild),
-
     // Connection layer
     Handles(Op::keep_alive),
 

@@ -14,10 +14,21 @@ namespace zq {
 
 std::vector<RecvRuleList> AllRecvRuleLists() {
     return {
-        CoreRecvRules(),         ZqWarFeed::Rules(),           ZqItemUseRules::Rules(),  ZqNuclearRules::Rules(),
-        ZqSiegeRules::Rules(),   ZqUnitRules::Rules(),         ZqQuestFeed::Rules(),     ZqFieldFeed::Rules(),
-        ZqCashShopFeed::Rules(), ZqMailFeed::Rules(),          ZqMoneyLootFeed::Rules(), ZqAuctionFeed::Rules(),
-        ZqNpcStubRules::Rules(), ZqPartyDungeonRules::Rules(), ZqNoticeFeed::Rules(),    ZqGuildRules::Rules(),
+        CoreRecvRules(),
+        ZqWarFeed::Rules(),
+        ZqItemUseRules::Rules(),
+        ZqNuclearRules::Rules(),
+        ZqSiegeRules::Rules(),
+        ZqQuestFeed::Rules(),
+        ZqFieldFeed::Rules(),
+        ZqCashShopFeed::Rules(),
+        ZqMailFeed::Rules(),
+        ZqMoneyLootFeed::Rules(),
+        ZqAuctionFeed::Rules(),
+        ZqNpcStubRules::Rules(),
+        ZqPartyDungeonRules::Rules(),
+        ZqNoticeFeed::Rules(),
+        ZqGuildRules::Rules(),
     };
 }
 

@@ -27,8 +27,8 @@ RecvVerdict Check(ZqOp op, ByteView body, std::string& why);
 /// The rule of a message, or null when it has none.
 const RecvRule* TryGetRule(ZqOp op);
 
-/// The catalogue's entry of a message that the client handles, which gives the lengths that the guard holds it
-/// to; null for a message that it does not handle.
+/// The catalogue's entry of a message with a rule, which gives the lengths that the guard holds it to; null for a
+/// message without one, which only its ceiling bounds.
 const ZqMessage* HandledMessage(ZqOp op);
 
 inline bool IsHandled(ZqOp op) {

@@ -13,6 +13,7 @@
 #include "Engine/Render/Texture.h"
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Launcher/ZqBootstrapTexts.h"
+#include "Platform/BuiltIn.h"
 #include "Platform/Settings.h"
 
 namespace zq {
@@ -57,6 +58,18 @@ std::vector<uint8_t> ZqBootstrapScreen::RoundPixels() {
             pixel[0] = pixel[1] = pixel[2] = 255;
             pixel[3] = uint8_t(coverage * 255);
         }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> ZqBootstrapScreen::RampPixels() {
+    std::vector<uint8_t> pixels(256 * 4);
+    for (int i = 0; i < 256; ++i) {
+        const float t = std::clamp(float(i) / 150, 0.f, 1.f);
+        const float s = t * t * (3 - 2 * t);
+        uint8_t* pixel = &pixels[size_t(i) * 4];
+        pixel[0] = pixel[1] = pixel[2] = 255;
+        pixel[3] = uint8_t(s * 205);
     }
     return pixels;
 }
@@ -149,6 +162,20 @@ ZqBootstrapScreen::ZqBootstrapScreen(CanvasSystem& canvases, Settings& store, st
     Element& backdrop = root.Add("Backdrop");
     backdrop.Stretch();
     backdrop.Show<CanvasImage>(nullptr, Of(CBg));
+    if (const std::optional<ByteView> picture = BuiltIn::Find(BackdropPicture)) {
+        _backdropTexture = Texture::Decode(std::string(BackdropPicture), *picture);
+        _backdropTexture->Sampling = TextureSampling::Clamped(TextureFilter::Bilinear);
+        Element& art = backdrop.Add("Art");
+        art.Stretch();
+        art.Show<RawImage>(_backdropTexture).SetEnvelops(true);
+        // The picture fades into the background colour towards the panel.
+        TextureData ramp{.Width = 256, .Height = 1, .Srgb = false, .Levels = RampPixels()};
+        _rampTexture = Texture::Create("ZqBoot/ramp", std::move(ramp));
+        _rampTexture->Sampling = TextureSampling::Clamped(TextureFilter::Bilinear);
+        Element& shade = backdrop.Add("Shade");
+        shade.SetLayout({.AnchorMin = {0.25f, 0}, .AnchorMax = {1, 1}, .SizeDelta = {0, 0}});
+        shade.Show<RawImage>(_rampTexture, Of(CBg));
+    }
 
     const auto leftMiddle = [&](std::string name, Vec2 position, Vec2 size) -> Element& {
         Element& element = root.Add(std::move(name));

@@ -57,6 +57,11 @@ public:
 
     /// The rounded rectangle of corner radius 10 with a soft edge, as 32 by 32 RGBA bytes from the bottom row.
     static std::vector<uint8_t> RoundPixels();
+    /// The shade over the backdrop's picture, as 256 by 1 RGBA bytes: clear on the left, and ever less so towards
+    /// the right, where it hides the picture behind the panel.
+    static std::vector<uint8_t> RampPixels();
+    /// The name of the built-in picture behind the title; the backdrop is plain where the build has none.
+    static constexpr std::string_view BackdropPicture = "ZqBoot/backdrop";
 
 private:
     Element& Place(std::string name, Element& parent, float x, float y, float w, float h, bool centre);
@@ -73,6 +78,8 @@ private:
     std::string _lang;
     Canvas& _canvas;
     TexturePtr _roundTexture;
+    TexturePtr _rampTexture;
+    TexturePtr _backdropTexture;
     std::shared_ptr<const struct Sprite> _round;
 
     ElementHandle _panel, _serverRow, _signInRow, _barRow, _register, _wifi, _primary, _secondary, _barFill;

@@ -158,6 +158,27 @@ TEST(CanvasDraw, RawImagesShowTheirUvRectAndEffectsDrawBehind) {
         EXPECT_PRED3(IsNear, shot.At(at.x, at.y), Blue, 2) << at.x << "," << at.y;
 }
 
+TEST(CanvasDraw, AnEnvelopingRawImageCoversItsRectWithTheMiddleOfThePicture) {
+    DrawnCanvas ui;
+    // Red at one end, blue at the other and green in the middle, lying and standing.
+    const auto strip = [](int width, int height) {
+        Image picture(width, height);
+        for (int i = 0; i < 4; ++i)
+            picture.At(width > 1 ? i : 0, width > 1 ? 0 : i) = i == 0 ? Red : i == 3 ? Blue : Green;
+        TexturePtr texture = Texture::FromImage("strip", picture, true, false);
+        texture->Sampling = TextureSampling::Clamped(TextureFilter::Point);
+        return texture;
+    };
+    ui.Box("Square", {8, 8}, {40, 40}).Show<RawImage>(strip(4, 1)).SetEnvelops(true);
+    ui.Box("Wide", {60, 8}, {60, 20}).Show<RawImage>(strip(1, 4)).SetEnvelops(true);
+    ui.Box("Stretched", {8, 80}, {40, 40}).Show<RawImage>(strip(4, 1));
+    const Image shot = ui.Engine.Shot("canvas-raw-envelops");
+    for (const Vec2i& at : {Vec2i(9, 9), Vec2i(46, 46), Vec2i(61, 9), Vec2i(118, 26), Vec2i(90, 17)})
+        EXPECT_PRED3(IsNear, shot.At(at.x, at.y), Green, 2) << at.x << "," << at.y;
+    EXPECT_PRED3(IsNear, shot.At(9, 81), Red, 2);
+    EXPECT_PRED3(IsNear, shot.At(46, 118), Blue, 2);
+}
+
 TEST(CanvasDraw, LatinAndCyrillicTextIsDrawnInsideItsRect) {
     DrawnCanvas ui;
     TextStyle style;

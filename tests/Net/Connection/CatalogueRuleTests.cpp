@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -15,9 +16,20 @@
 namespace zq {
 namespace {
 
+/// The messages from the server that the client reads with no rule of the guard's: the guard holds them to their
+/// ceiling alone, and their handlers judge the length (animus companions, battle units and the unit workshop's
+/// answers, the recall result, the merchant's position, a player's guild and the mail error).
+constexpr ZqOp ReadWithoutARule[] = {
+    {3, 18},  {3, 21},  {3, 26},  {3, 29},  {3, 35},  {4, 7},    {4, 12},   {4, 13},  {4, 16},
+    {4, 24},  {4, 29},  {5, 10},  {5, 22},  {5, 23},  {17, 103}, {17, 104}, {22, 12}, {22, 13},
+    {22, 14}, {23, 2},  {23, 4},  {23, 6},  {23, 8},  {23, 10},  {23, 12},  {23, 16}, {23, 18},
+    {23, 20}, {23, 21}, {23, 24}, {23, 25}, {23, 26}, {23, 27},  {27, 39},  {58, 8},
+};
+
 /// Every way in which the receive rules and the catalogue's messages from the server disagree, one line each. The
 /// rules take their lengths from the entries, so what is left to disagree on is which messages the client handles.
-std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, std::span<const ZqMessage> messages) {
+std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, std::span<const ZqMessage> messages,
+                                       std::span<const ZqOp> unruled = ReadWithoutARule) {
     std::map<ZqOp, const RecvRule*> rules;
     for (const RecvRuleList list : lists) {
         for (const RecvRule& rule : list)
@@ -26,8 +38,11 @@ std::vector<std::string> Disagreements(const std::vector<RecvRuleList>& lists, s
     std::vector<std::string> found;
     for (const ZqMessage& message : messages) {
         if (message.ToServer || !message.Client()) continue;
-        if (rules.erase(message.Op) == 0)
-            found.push_back(Format("{0} {1}: handled by the client without a rule", message.Op, message.Name));
+        const bool wanted = std::ranges::find(unruled, message.Op) == unruled.end();
+        if (rules.erase(message.Op) == (wanted ? 0 : 1))
+            found.push_back(Format(wanted ? "{0} {1}: handled by the client without a rule"
+                                          : "{0} {1}: read by its handler, yet given a rule",
+                                   message.Op, message.Name));
     }
     for (const auto& [op, rule] : rules)
         found.push_back(Format("{0}: a rule without a message from the server", op));
@@ -66,8 +81,12 @@ TEST(MessageCatalogue, NamesEachKindOfDisagreementWithTheRules) {
         {{plain, theirs}, {"(9,2): a rule without a message from the server"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Disagreements({Listed}, c.Messages), c.Found) << c.Messages.size();
+        EXPECT_EQ(Disagreements({Listed}, c.Messages, {}), c.Found) << c.Messages.size();
     }
+    const ZqOp unruledOps[] = {{9, 2}, {9, 3}};
+    const std::vector<ZqMessage> three = {plain, listed, unruled};
+    EXPECT_EQ(Disagreements({Listed}, three, unruledOps),
+              std::vector<std::string>{"(9,2) listed: read by its handler, yet given a rule"});
 }
 
 TEST(MessageCatalogue, HasOneEntryPerMessageAndDirectionWithAName) {

@@ -119,7 +119,6 @@ TEST(ZqRecvRules, JudgesSizesLayoutsAndStrangers) {
         {{90, 41}, "01 00 01" + Zeros(4), "accept"},
         {{90, 41}, "02 00 01" + Zeros(4), "streamer_list: 7 B, inconsistent layout"},
         {{90, 42}, "01 0101" + Zeros(5), "badge_list: 8 B, inconsistent layout"},  // 257 badges
-        {{17, 103}, Zeros(250), "accept"},  // a special shell's result with all 30 targets
         {{5, 122}, Zeros(12) + "01" + Zeros(10), "accept"},
         {{5, 122}, Zeros(12) + "21" + Zeros(330), "attack_siege_result: 343 B, expected 13..333"},
         {{90, 31}, "02" + Zeros(84), "accept"},
@@ -130,8 +129,14 @@ TEST(ZqRecvRules, JudgesSizesLayoutsAndStrangers) {
         {{3, 24}, Zeros(8), "monster_destroy: 8 B, inconsistent layout"},
         {{25, 2}, Zeros(2), "holystone_inform_2: 2 B, expected 1"},
         {{2, 14}, "0100 41", "all_user_gm_notice_inform: 3 B, inconsistent layout"},
-        {{58, 8}, "03 0102", "accept"},
-        {{58, 8}, "", "post_error: 0 B, expected 1..8192"},
+        // Messages that their handlers read without a rule pass by the ceiling alone, whatever the handlers make of
+        // them.
+        {{58, 8}, "", "ignore"},
+        {{4, 29}, Zeros(14), "ignore"},
+        {{23, 18}, "", "ignore"},
+        {{5, 10}, Zeros(10) + "21" + Zeros(320), "ignore"},
+        {{17, 103}, Zeros(250), "ignore"},
+        {{17, 103}, Zeros(251), "(17,103): 251 B > server size 250"},
         {{35, 5}, Zeros(4) + "0101" + Zeros(21), "darkhole_member_info_inform: 27 B, inconsistent layout"},
         {{1, 23}, Zeros(74), "ignore"},
         {{1, 23}, Zeros(75), "(1,23): 75 B > server size 74"},

@@ -18,7 +18,7 @@ TEST(FeedRules, OnlyTwoMessagesAreInTwoLists) {
         }
     }
     EXPECT_EQ(twice, "(3,12)(11,9)");
-    EXPECT_EQ(seen.size(), 501u);
+    EXPECT_EQ(seen.size(), 466u);
 }
 
 TEST(FeedRules, ACountMustAgreeWithTheLength) {

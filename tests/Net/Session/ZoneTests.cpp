@@ -132,6 +132,17 @@ TEST(MapMoves, TheControllerMayOrderOneInTheWorldOnly) {
     EXPECT_EQ(script.Session.Base.MapIndex, 4);
 }
 
+TEST(MapMoves, AShortRecallResultReachesTheControllerAndMovesNothing) {
+    ScriptedLogin script;
+    script.ToWorld();
+    script.Packets.clear();
+    script.Zone->Send({4, 29}, "00 03" + Floats);
+    script.Settle();
+    EXPECT_EQ(script.Session.State, InWorld);
+    EXPECT_THAT(script.Packets, ElementsAre(ZqOp{4, 29}));
+    EXPECT_EQ(script.Session.MapChanges, 0);
+}
+
 TEST(MapMoves, NeverLeadToAnImpossiblePosition) {
     for (const auto& [op, tail] : {std::pair(ZqOp{8, 2}, "0000"), std::pair(ZqOp{4, 29}, "00")}) {
         ScriptedLogin script;

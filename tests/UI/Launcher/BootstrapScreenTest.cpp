@@ -3,11 +3,14 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/Button.h"
 #include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Texture.h"
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Launcher/ZqBootstrapTexts.h"
+#include "Platform/BuiltIn.h"
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
 #include "UI/Launcher/ZqBootstrapScreen.h"
@@ -169,6 +172,38 @@ TEST_F(NarrowScreen, TheTitleStopsShortOfThePanel) {
             ASSERT_TRUE(IsNear(shot.At(x, y), fill, 12))
                 << x << ", " << y << ": " << testing::PrintToString(shot.At(x, y));
     }
+}
+
+TEST_F(ScreenFixture, ThePictureBehindTheTitleFadesIntoTheBackgroundTowardsThePanel) {
+    ASSERT_TRUE(BuiltIn::Find(ZqBootstrapScreen::BackdropPicture)) << "the build carries the picture";
+    EXPECT_FALSE(BuiltIn::Find("ZqBoot/none"));
+    Make();
+    Screen->Show({.Step = ZqBootstrapStep::SignIn, .Title = "Sign in", .Primary = "Sign in", .SignInRow = true});
+    const Image shot = Engine.Shot("launcher-backdrop");
+    const Element* art = Screen->GetCanvas().Root().Find("Backdrop/Art");
+    const Element* shade = Screen->GetCanvas().Root().Find("Backdrop/Shade");
+    ASSERT_TRUE(art && shade);
+    const auto* picture = art->As<RawImage>();
+    ASSERT_TRUE(picture && picture->Picture());
+    EXPECT_EQ(picture->Picture()->Name, ZqBootstrapScreen::BackdropPicture);
+    EXPECT_TRUE(picture->Envelops());
+    EXPECT_FALSE(art->HitTarget || shade->HitTarget);
+    EXPECT_EQ(art->ScreenRect(), (Rect{0, 0, 1280, 720}));
+    EXPECT_EQ(shade->ScreenRect(), (Rect{320, 0, 960, 720}));
+    // The moon stands above the title, left of the shade's darker part.
+    EXPECT_GT(Brightness(shot.At(435, 547)), 150);
+    EXPECT_LT(Brightness(shot.At(1250, 547)), 40);
+}
+
+TEST(BootstrapScreenLook, TheShadeRisesSmoothlyToFourFifths) {
+    const std::vector<uint8_t> pixels = ZqBootstrapScreen::RampPixels();
+    ASSERT_EQ(pixels.size(), 256u * 4);
+    const auto alpha = [&](int i) { return pixels[size_t(i) * 4 + 3]; };
+    EXPECT_EQ(alpha(0), 0);
+    EXPECT_EQ(alpha(75), 102);
+    EXPECT_EQ(alpha(150), 205);
+    EXPECT_EQ(alpha(255), 205);
+    EXPECT_EQ(pixels[0], 255);
 }
 
 TEST(BootstrapScreenLook, TheRoundSpriteHasSoftCornersAndASolidMiddle) {

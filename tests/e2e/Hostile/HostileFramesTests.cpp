@@ -5,7 +5,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Startup/LoadingGate.h"
-#include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Protocol/Catalogue/Messages.h"
 #include "Protocol/Catalogue/Op.h"
@@ -20,12 +19,12 @@ namespace {
 /// outside their rules, and messages that it does not know, with bodies of random, zero or all-ones bytes.
 class HostileFrames {
 public:
+    // Every message from the server that the client handles, with a rule of the guard's or without one: those
+    // without reach their handlers at any length up to their ceiling.
     explicit HostileFrames(uint32_t seed) : _random(seed) {
-        for (const RecvRuleList list : AllRecvRuleLists()) {
-            for (const RecvRule& rule : list) {
-                const ZqMessage* message = ZqRecvRules::HandledMessage(rule.Op);
-                if (message && !ZqWire::IsInternal(rule.Op) && !LeavesTheWorld(rule.Op)) _messages.push_back(message);
-            }
+        for (const ZqMessage& message : ZqMessages::All()) {
+            if (message.ToServer || !message.Client()) continue;
+            if (!ZqWire::IsInternal(message.Op) && !LeavesTheWorld(message.Op)) _messages.push_back(&message);
         }
     }
 

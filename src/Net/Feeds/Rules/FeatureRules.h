@@ -33,11 +33,6 @@ namespace ZqPartyDungeonRules {
 RecvRuleList Rules();
 }
 
-/// Battle units: parked units and riders, their attacks, and the workshop's answers.
-namespace ZqUnitRules {
-RecvRuleList Rules();
-}
-
 /// Siege kits.
 namespace ZqSiegeRules {
 RecvRuleList Rules();

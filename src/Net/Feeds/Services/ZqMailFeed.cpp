@@ -10,11 +10,11 @@
 namespace zq::ZqMailFeed {
 namespace {
 
+// The mail error (58,8) has no rule: it comes in any length, and the mail handler reads its first byte itself.
 constexpr RecvRule Table[] = {
-    Handles(Op::post_result_zocl),         Handles(Op::post_delivery),
-    Handles(Op::post_content_result_zocl), Handles(Op::post_error),
-    Handles(Op::post_itemgold_reply),      Handles(Op::post_delete_reply),
-    Handles(Op::post_return_zocl),         Handles(Op::post_return_confirm_result),
+    Handles(Op::post_result_zocl),           Handles(Op::post_delivery),     Handles(Op::post_content_result_zocl),
+    Handles(Op::post_itemgold_reply),        Handles(Op::post_delete_reply), Handles(Op::post_return_zocl),
+    Handles(Op::post_return_confirm_result),
 };
 
 std::string TextOf(ByteView field) {
