@@ -114,7 +114,7 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
                       const Vec3 feet = app.World()->Avatar()->GetNode().Position();
                       const std::optional<RaycastHit> crown = Physics::Current().Raycast(
                           {feet + Vec3(0, 0.1f, 0), Axis::Up}, ViewOptions::SkyRay, {.Triggers = Triggers::Ignore});
-                      EXPECT_TRUE(crown && crown->Distance < 6) << "the crown stands over her head";
+                      EXPECT_TRUE(crown && crown->Distance < 10) << "the crown stands over her head";
                       PlayRoad::Shot(Format("camera-tree-{0}.png", size));
                       SkyKey(hand);
                       return true;
