@@ -160,6 +160,42 @@ Vec3 ThirdPersonCamera::FocusOf(FocusState& state, Vec3 target, float height, fl
     return focus;
 }
 
+float ThirdPersonCamera::WantedBoom(float pitch) const {
+    return Rules::PitchShortened(_tDist / SceneScale, pitch) * SceneScale;
+}
+
+bool ThirdPersonCamera::InsideTarget(float free, float want) const {
+    return free < std::min(want, MinDistance) - 0.001f;
+}
+
+void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
+    if (want < ZqCameraCollision::NoCollisionBelow) {
+        _lift = 0;
+        return;
+    }
+    const bool inside = InsideTarget(_col.Free, want);
+    if (!inside && _lift == 0) return;
+    // Inside the character the boom tries one tilt further each frame, the way the last tilt helped, and turns the
+    // other way once it stops helping; out of it, it tries one tilt back towards the player's own pitch and takes it
+    // as soon as the camera stays out of the character there.
+    const float low = std::min(_cPitch, LowestTilt);
+    const float high = std::max(_cPitch, HighestTilt);
+    const float step = inside ? TiltStep * float(_tiltWay) : -std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
+    const float tried = std::clamp(pitch + step, low, high);
+    if (tried == pitch) {
+        _tiltWay = -_tiltWay;
+        return;
+    }
+    const float triedWant = WantedBoom(tried);
+    const Vec3 back = Euler(tried, _cYaw, 0) * Vec3(0, 0, -1);
+    const float free = ZqCameraCollision::Reach(focus, back, triedWant, _col.Swept, ZqCameraCollision::Mask, SkipHit);
+    if (inside ? std::min(free, MinDistance) > _col.Free + 0.01f : !InsideTarget(free, triedWant)) {
+        _lift = tried - _cPitch;
+    } else if (inside) {
+        _tiltWay = -_tiltWay;
+    }
+}
+
 void ThirdPersonCamera::HideTarget(NodeHandle target) {
     if (target == _hidden) return;
     if (_hidden) ZqHiddenReasons::Set(_hidden, HideReason::CameraInside, false);
@@ -194,12 +230,15 @@ void ThirdPersonCamera::Place(float k, float dt) {
         Target.Id() != _placedFor || LengthSquared(Target->Position() - _focus.Last) > snapDistance * snapDistance;
     _placedFor = Target.Id();
     const Vec3 focus = FocusOf(_focus, Target->Position(), _height, dt);
-    Quat rotation = Euler(_cPitch, _cYaw, 0);
+    if (jumped) _lift = 0;
+    const float pitch = _cPitch + _lift;
+    Quat rotation = Euler(pitch, _cYaw, 0);
     const Vec3 back = rotation * Vec3(0, 0, -1);
-    const float want = Rules::PitchShortened(_tDist / SceneScale, _cPitch) * SceneScale;
+    const float want = WantedBoom(pitch);
     _col.Cur = _cDist;
     ZqCameraCollision::Step(_col, SkipHit, focus, back, want, jumped ? 1 : k, dt);
     _cDist = _col.Cur;
+    Tilt(focus, pitch, want);
     Vec3 position = focus + back * std::max(_cDist, 0.0001f);
     if (Sky01 > 0) {
         const float s = std::clamp(Sky01, 0.0f, 1.0f);

@@ -45,6 +45,10 @@ public:
     static inline float FocusSmoothTime = 0.1f;
     static inline float FocusMaxLag = 24;
     static constexpr float FocusSnap = 60;
+    /// The tilt that is tried in a frame, and the lowest and highest pitch that a tilt goes to.
+    static constexpr float TiltStep = 10;
+    static constexpr float LowestTilt = -10;
+    static constexpr float HighestTilt = 80;
     /// The input that mouse turning and zooming read; none reads no mouse.
     static inline const InputSystem* Input = nullptr;
     /// Hits that the boom goes through, such as the map's no-collision surfaces.
@@ -58,6 +62,8 @@ public:
     void SetDistance(float distance) { _tDist = _cDist = distance; }
     float CurrentYaw() const { return _cYaw; }
     float CurrentPitch() const { return _cPitch; }
+    /// The pitch at which the boom stands: the current one, unless what stands behind tilts it.
+    float BoomPitch() const { return _cPitch + _lift; }
     float CurrentDistance() const { return _cDist; }
     float HeightOffset() const { return _height; }
     void SetHeightOffset(float height) {
@@ -87,6 +93,13 @@ public:
 private:
     void ReadMouse(float dt);
     void Place(float k, float dt);
+    float WantedBoom(float pitch) const;
+    /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character.
+    bool InsideTarget(float free, float want) const;
+    /// Where what stands behind leaves the boom no room out of the character, as under an awning or against a wall,
+    /// looks for a pitch at which it has room, one sphere cast a frame; and brings the pitch back to the player's own
+    /// once that leaves room again.
+    void Tilt(Vec3 focus, float pitch, float want);
     /// Hides `target`'s model, and shows again the one hidden before; none shows it alone.
     void HideTarget(NodeHandle target);
 
@@ -104,6 +117,10 @@ private:
     FocusState _focus;
     /// The target whose model the camera hides while it stands inside it.
     NodeHandle _hidden;
+    /// Degrees that the boom stands tilted from the player's pitch to keep the camera out of the character, and the
+    /// way the next tilt is tried (1 up, -1 down).
+    float _lift = 0;
+    int _tiltWay = -1;
     /// The target that the last frame placed the camera behind.
     uint64_t _placedFor = 0;
 };

@@ -17,7 +17,18 @@ bool Touches(Vec3 centre, float radius) {
 
 }  // namespace
 
-float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip) {
+float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip) {
+    float free = max;
+    for (const RaycastHit& hit :
+         Physics::Current().SphereCastAll({from, dir}, radius, max, HitBuffer, {.Layers = mask})) {
+        if (hit.Distance <= 0 && LengthSquared(hit.Point) < 1e-10f) continue;
+        if (skip && skip(hit)) continue;
+        free = std::min(free, hit.Distance);
+    }
+    return free;
+}
+
+float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip, float* swept) {
     Physics& physics = Physics::Current();
     const QueryFilter filter{.Layers = mask};
     float r = radius;
@@ -29,14 +40,8 @@ float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, co
         }
         r = lo;
     }
-    float free = max;
-    if (r > radius * 0.01f) {
-        for (const RaycastHit& hit : physics.SphereCastAll({from, dir}, r, max, HitBuffer, filter)) {
-            if (hit.Distance <= 0 && LengthSquared(hit.Point) < 1e-10f) continue;
-            if (skip && skip(hit)) continue;
-            free = std::min(free, hit.Distance);
-        }
-    }
+    if (swept) *swept = r;
+    float free = r > radius * 0.01f ? Reach(from, dir, max, r, mask, skip) : max;
     for (const RaycastHit& hit : physics.RaycastAll({from, dir}, r + max, HitBuffer, filter)) {
         if (skip && skip(hit)) continue;
         free = std::min(free, hit.Distance - r);
@@ -55,6 +60,7 @@ bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
 
 void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt) {
     if (want < NoCollisionBelow) {
+        state.Free = want;
         state.Pulled = false;
         state.Hold = 0;
         state.Cur += (want - state.Cur) * k;
@@ -67,7 +73,8 @@ void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, flo
         state.Pulled = true;
         state.Hold = hold;
     }
-    const float free = Clearance(focus, back, want, Radius, Mask, skip);
+    const float free = Clearance(focus, back, want, Radius, Mask, skip, &state.Swept);
+    state.Free = free;
     if (want > free && free <= state.Cur + 0.0001f) {
         if (free < state.Cur) {
             float rate = snap ? 1 : std::min(InRate * dt, 1.0f);

@@ -28,9 +28,15 @@ struct State {
     float Cur = 0;
     float Hold = 0;
     bool Pulled = false;
+    /// How far the last step found the boom free, and the sphere it swept to find it (smaller than `Radius` where
+    /// the focus itself stands that close to something).
+    float Free = 0;
+    float Swept = Radius;
 };
 
-float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip);
+float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip, float* swept = nullptr);
+/// How far a sphere of `radius` moves from `from` along `dir`, at most `max`, before it meets something on the mask.
+float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
 void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
 

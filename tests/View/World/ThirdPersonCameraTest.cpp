@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
@@ -62,30 +64,98 @@ TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
     EXPECT_FALSE(_rig->Collision().Pulled);
 }
 
-// A counter right behind the target leaves the boom no room: the camera stands where the wall lets it, nearer than the
-// shortest boom, inside the character, whose model is left out meanwhile; once the counter is gone the boom grows
-// back and the model shows again.
-TEST_F(ThirdPersonCameraTest, InsideItsTargetTheCameraHidesTheModelUntilTheBoomGrowsBack) {
+/// Boxes standing around the target: centre and size.
+struct Block {
+    Vec3 At, Size;
+};
+
+// What stands right behind leaves the boom at the player's pitch no room out of the character: under an awning with a
+// counter behind, the boom tilts down and passes under the awning; backed against a wall, it tilts up along it. Either
+// way the camera stands out of the character, whose model stays drawn, and once the obstacles are gone the boom comes
+// back to the player's pitch and length.
+TEST_F(ThirdPersonCameraTest, WhereNothingLeavesTheBoomRoomItTiltsOutOfTheCharacterAndBackOnceItHasRoom) {
+    struct Case {
+        const char* Name;
+        std::vector<Block> Blocks;
+        int Way;  // which way the boom tilts from the player's pitch
+    };
+    const Case cases[] = {
+        {"an awning over her, a counter behind",
+         {{{0, 2.0f, 0}, {20, 0.3f, 3}}, {{0, 0.5f, -0.8f}, {20, 1, 0.5f}}},
+         -1},
+        {"a wall behind her", {{{0, 1, -0.85f}, {20, 6, 0.5f}}}, 1},
+    };
     const NodeHandle body = _target->CreateChild("body");
     const Handle<Renderer> renderer = body->Add<MeshRenderer>();
-    const NodeHandle counter = _engine.GetScene().Create("counter");
-    counter->SetPosition({0, 1.4f, -0.6f});
-    counter->Add<BoxCollider>(Vec3(0), Vec3(20, 1, 0.5f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        _rig->SetPitch(40);
+        _rig->SetDistance(6);
+        Step(1, 0);
+        std::vector<NodeHandle> blocks;
+        for (const Block& block : c.Blocks) {
+            blocks.push_back(_engine.GetScene().Create("block"));
+            blocks.back()->SetPosition(block.At);
+            blocks.back()->Add<BoxCollider>(Vec3(0), block.Size);
+        }
+        _engine.Frames(1);
+        const ZqCameraCollision::State& col = _rig->Collision();
+        EXPECT_LT(
+            ZqCameraCollision::Clearance(_target->Position() + Axis::Up * _rig->HeightOffset(),
+                                         Euler(40, 0, 0) * Vec3(0, 0, -1), 6, 0.2f, ZqCameraCollision::Mask, nullptr),
+            0.6f)
+            << "at the player's pitch the boom has no room";
+        Step(240);
+        const Vec3 focus = _target->Position() + Axis::Up * _rig->HeightOffset();
+        const Vec3 camera = _rig->GetNode().Position();
+        EXPECT_FLOAT_EQ(_rig->CurrentPitch(), 40) << "the player's pitch is kept";
+        EXPECT_GT(float(c.Way) * (_rig->BoomPitch() - 40), 5) << "tilted to " << _rig->BoomPitch();
+        EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance) << "the camera out of the character";
+        EXPECT_LE(_rig->CurrentDistance(), col.Free + 1e-3f) << "and short of what stands behind";
+        EXPECT_NEAR(glm::length(camera - focus), _rig->CurrentDistance(), 1e-3f);
+        EXPECT_GT(glm::dot(_rig->GetNode().Forward(), glm::normalize(focus - camera)), 0.999f) << "looking at her";
+        EXPECT_FALSE(renderer->ForcedOff);
+
+        for (const NodeHandle& block : blocks)
+            block->Destroy();
+        _engine.Frames(1);
+        Step(400);
+        EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40);
+        EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+    }
+}
+
+// Shut in on every side, no tilt leaves the boom room: the camera stands where the walls let it, nearer than the
+// shortest boom, inside the character, whose model is left out meanwhile; once the walls are gone the boom grows back
+// and the model shows again.
+TEST_F(ThirdPersonCameraTest, ShutInTheCameraHidesTheModelUntilTheBoomGrowsBack) {
+    const NodeHandle body = _target->CreateChild("body");
+    const Handle<Renderer> renderer = body->Add<MeshRenderer>();
+    std::vector<NodeHandle> walls;
+    for (const Block& wall : {Block{{0, 1.4f, -0.75f}, {3, 3, 0.5f}}, Block{{0, 1.4f, 0.75f}, {3, 3, 0.5f}},
+                              Block{{-0.75f, 1.4f, 0}, {0.5f, 3, 3}}, Block{{0.75f, 1.4f, 0}, {0.5f, 3, 3}},
+                              Block{{0, 2.15f, 0}, {3, 0.5f, 3}}}) {
+        walls.push_back(_engine.GetScene().Create("wall"));
+        walls.back()->SetPosition(wall.At);
+        walls.back()->Add<BoxCollider>(Vec3(0), wall.Size);
+    }
     _engine.Frames(1);
     Step(1, 0);
-    Step(30);
+    Step(60);
     const Vec3 focus = _target->Position() + Axis::Up * _rig->HeightOffset();
     const Vec3 camera = _rig->GetNode().Position();
-    EXPECT_LT(_rig->CurrentDistance(), 0.5f) << "the boom is pulled in";
-    EXPECT_NEAR(glm::length(camera - focus), _rig->CurrentDistance(), 1e-3f) << "along the boom, at its pitch";
-    EXPECT_LT(camera.z, -0.05f) << "behind the focus, short of the counter";
+    EXPECT_LT(_rig->CurrentDistance(), 0.6f) << "the boom is pulled in";
+    EXPECT_NEAR(glm::length(camera - focus), _rig->CurrentDistance(), 1e-3f) << "along the boom";
+    EXPECT_LT(camera.z, -0.05f) << "behind the focus, short of the wall";
     EXPECT_TRUE(_rig->TargetHidden());
     EXPECT_TRUE(renderer->ForcedOff) << "the inside of the head would fill the screen";
 
-    counter->Destroy();
+    for (const NodeHandle& wall : walls)
+        wall->Destroy();
     _engine.Frames(1);
     Step(400);
     EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+    EXPECT_FLOAT_EQ(_rig->BoomPitch(), _rig->CurrentPitch());
     EXPECT_FALSE(_rig->TargetHidden());
     EXPECT_FALSE(renderer->ForcedOff);
 

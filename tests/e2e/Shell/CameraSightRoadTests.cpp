@@ -1,7 +1,7 @@
-// The camera as the player meets it in the running client: beside the market stalls of the home town, where the boom
-// behind is pulled in to the counter, the character that the camera then stands in is left out of the picture instead
-// of filling it with the inside of its head and shoulders, the sky camera rises over the town, also
-// from under a tree, and a portal trip does not bring the camera in close on the next map.
+// The camera as the player meets it in the running client: beside the market stalls of the home town, where the
+// awning and the counter leave the boom no room at the player's pitch, the boom tilts to where it has room and the
+// character stays in the picture, whole, instead of the camera standing inside her; the sky camera rises over the
+// town, also from under a tree, and a portal trip does not bring the camera in close on the next map.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -58,10 +58,10 @@ bool AvatarDrawn(ZqGameApp& app, bool drawn) {
 }
 
 /// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
-/// camera looks: the boom behind is pulled in nearer than the shortest, where the camera stands inside her, and her
-/// model is left out. Alt+S then lifts the sky camera high over the town, where she shows again, and Alt+S again
-/// brings it back.
-TEST(CameraSightRoad, BesideAStallTheCameraLeavesOutTheCharacterItStandsInAndTheSkyCameraRises) {
+/// camera looks: at the player's pitch the awning leaves the boom a few centimetres, so the boom tilts down under it,
+/// where the camera stands out of her and her model is drawn. Alt+S then lifts the sky camera high over the town, and
+/// Alt+S again brings it back.
+TEST(CameraSightRoad, BesideAStallTheCameraStaysOutOfTheCharacterAndTheSkyCameraRises) {
     for (const char* size : {"1280x720", "1024x640"}) {
         LocalServer server;
         PlayRoad road(server, "camstall", size);
@@ -71,9 +71,10 @@ TEST(CameraSightRoad, BesideAStallTheCameraLeavesOutTheCharacterItStandsInAndThe
             .Then("at the stall, the camera above the counter",
                   [&](ZqGameApp& app) {
                       const ThirdPersonCamera& rig = *app.World()->CamRig();
-                      EXPECT_LT(rig.CurrentDistance(), rig.MinDistance) << "the stall stands right behind";
+                      EXPECT_LT(rig.BoomPitch(), rig.CurrentPitch()) << "the boom tilted under the awning";
+                      EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
                       EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << "the camera on its boom";
-                      EXPECT_TRUE(AvatarDrawn(app, false)) << "the inside of her head fills the screen";
+                      EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
                       PlayRoad::Shot(Format("camera-stall-{0}.png", size));
                       SkyKey(hand);
                       return true;
@@ -113,7 +114,7 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
                       const Vec3 feet = app.World()->Avatar()->GetNode().Position();
                       const std::optional<RaycastHit> crown = Physics::Current().Raycast(
                           {feet + Vec3(0, 0.1f, 0), Axis::Up}, ViewOptions::SkyRay, {.Triggers = Triggers::Ignore});
-                      EXPECT_TRUE(crown && crown->Distance < 6) << "the crown stands over her head";
+                      EXPECT_TRUE(crown && crown->Distance < 10) << "the crown stands over her head";
                       PlayRoad::Shot(Format("camera-tree-{0}.png", size));
                       SkyKey(hand);
                       return true;

@@ -12,9 +12,11 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Device.h"
+#include "Platform/Files.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "RoadWalks.h"
 #include "Support/Engine/BareDisplay.h"
 #include "Support/e2e/RealDesk.h"
 #include "TouchFingers.h"
@@ -28,6 +30,7 @@
 #include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
 #include "UI/Windows/ZqWindows.h"
+#include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -321,6 +324,31 @@ TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
         });
     road.Patience = 90;
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// At the alchemist's stall in a real window of either size, where the awning and the counter leave the boom no room
+/// at the player's pitch: the camera stands out of the character, and what the display shows is her, not the inside
+/// of her head nor the ground with her left out.
+TEST_F(RealWindowRoad, AtAStallTheWindowShowsTheCharacterFromOutside) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "realstall", size);
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", _display.Name());
+        WalkAndRest(road, "to the alchemist's stall", {-4094, 0, 5068})
+            .Then("the camera at the stall", [&](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera inside her";
+                EXPECT_FALSE(rig.TargetHidden()) << "she is left out of the picture";
+                if (const char* folder = std::getenv("ZQ_SHOT_DIR")) {
+                    const std::vector<uint8_t> png = _desk.Picture().EncodePng();
+                    Files::Write(Path(folder) / Format("real-stall-{0}.png", size), ByteView(png));
+                }
+                return true;
+            });
+        road.Patience = 90;
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
 }
 
 /// The phone's road tried on a desktop, with the mouse of the display: the touch buttons stand at the desktop's

@@ -10,14 +10,19 @@
 namespace zq::content {
 namespace {
 
+// The default camera stands about 5.4 m over the ground a few metres behind the player, and passes through foliage:
+// a crown lower than that, near a way, would stand between the camera and the player and hide her. So a tree carries
+// its crown on a bare bole that lifts its lowest leaves over 6 m even at the smallest scale that a map gives it (0.8).
+constexpr float Bole = 52;
+
 void SculptBroadTree(Sculptor& wood, Sculptor& leaves, Paint bark, Paint crown) {
-    wood.With(bark).Faceted(5).Lathe({}, {{6, -4}, {3.4f, 4}, {2.6f, 16}, {3.2f, 32}});
-    wood.Faceted(4).Rod(Above(17), {12, 31, 3}, 1.8f, 1.2f);
-    leaves.With(crown).Faceted(7).Lump({-1, 45, 0}, {19, 16, 19}, 1);
+    wood.With(bark).Faceted(5).Lathe({}, {{6, -4}, {3.4f, 4}, {2.6f, 16 + Bole}, {3.2f, 32 + Bole}});
+    wood.Faceted(4).Rod(Above(17 + Bole), {12, 31 + Bole, 3}, 1.8f, 1.2f);
+    leaves.With(crown).Faceted(7).Lump({-1, 45 + Bole, 0}, {19, 16, 19}, 1);
     leaves.Faceted(6)
-        .Lump({14, 34, 4}, {13, 10, 13}, 2)
-        .Lump({-12, 33, 8}, {12, 10, 12}, 3)
-        .Lump({-2, 35, -13}, {13, 10, 12}, 4);
+        .Lump({14, 34 + Bole, 4}, {13, 10, 13}, 2)
+        .Lump({-12, 33 + Bole, 8}, {12, 10, 12}, 3)
+        .Lump({-2, 35 + Bole, -13}, {13, 10, 12}, 4);
 }
 
 void SculptOak(Sculptor& wood, Sculptor& leaves, const Theme& theme) {
@@ -29,18 +34,21 @@ void SculptBlossomTree(Sculptor& wood, Sculptor& leaves, const Theme& theme) {
 }
 
 void SculptFir(Sculptor& wood, Sculptor& leaves, const Theme& theme) {
-    wood.With(theme.Bark).Faceted(5).Lathe({}, {{4, -4}, {2.4f, 4}, {2, 16}});
+    constexpr float LowestTier = 23 + Bole;
+    wood.With(theme.Bark).Faceted(5).Lathe({}, {{4, -4}, {2.4f, 4}, {2, LowestTier + 4}});
     for (int tier = 0; tier < 4; ++tier) {
         const float rise = Fraction(tier, 3);
-        const auto twist = leaves.Place(Up * (12 + 37 * rise), {0, 80 * rise, 0});
+        const auto twist = leaves.Place(Up * (LowestTier + 37 * rise), {0, 80 * rise, 0});
         leaves.With({0x35895F}).Faceted(7).Lathe({}, {{0, 2}, {18 - 10.5f * rise, 0}, {0, 25 - 6 * rise}});
     }
 }
 
 void SculptPalm(Sculptor& wood, Sculptor& leaves, const Theme& theme) {
     constexpr int Fronds = 7;
-    constexpr vec3 Crown{7, 44, 0};
-    wood.With(theme.Bark).Faceted(5).Tube({{-Above(2.0f), 3}, {{1, 16, 0}, 2}, {{4, 33, 0}, 1.7f}, {Crown, 1.8f}});
+    constexpr vec3 Crown{7, 44 + Bole, 0};
+    wood.With(theme.Bark)
+        .Faceted(5)
+        .Tube({{-Above(2.0f), 3}, {{1, 16 + Bole / 2, 0}, 2}, {{4, 33 + Bole, 0}, 1.7f}, {Crown, 1.8f}});
     for (int frond = 0; frond < Fronds; ++frond) {
         const auto spread = leaves.Place(Crown, {0, 360 * Fraction(frond, Fronds), 12 * (frond % 2)});
         const auto broad = leaves.Place({}, {}, {1, 1, 4});
