@@ -10,9 +10,9 @@
 #include "Platform/Files.h"
 #include "Platform/Launch.h"
 #include "Support/SampleGame.h"
+#include "UI/Kit/ZqUiSkin.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/Pictures.h"
-#include "UI/Kit/ZqUiSkin.h"
 
 namespace zq::content {
 namespace {

@@ -495,10 +495,9 @@ Image DrawControl(const Json& frame, std::string_view state) {
         if (frame.Str("mark", "") == "padlock") Padlock(s, size, state == "on", z);
     } else if (style == "slot") {
         // A slot may be the board of a strip on the world, such as the chat line's.
-        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 1),
-                                                         .Bottom = vec4(Dusk, 1),
-                                                         .Line = vec4(Brass * 0.7f, 1),
-                                                         .LineWidth = 1.5f});
+        s.Fill(
+            Box(size / 2.0f, size / 2.0f - 1.0f, 4),
+            {.Top = vec4(Night * 0.6f, 1), .Bottom = vec4(Dusk, 1), .Line = vec4(Brass * 0.7f, 1), .LineWidth = 1.5f});
     } else if (style == "figure") {
         // The equipment panel's middle: a slot with a standing person, where the worn pieces belong.
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 0.95f),
