@@ -4,11 +4,13 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include "Base/Bytes.h"
 #include "Platform/Files.h"
 #include "Platform/Launch.h"
 #include "Support/SampleGame.h"
+#include "UI/Kit/ZqUiSkin.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/Pictures.h"
 
@@ -187,6 +189,61 @@ TEST(Interface, TheCreationPageTurnsBothWaysOnPlatesOfOneColourApartFromCancel) 
     ASSERT_EQ(right.Int("at"), 9);
     EXPECT_EQ(right.Str("colour"), left.Str("colour")) << "turning right is no warning";
     EXPECT_NE(right.Str("colour"), login["2"][5].Str("colour")) << "nor does it look like Cancel";
+}
+
+/// The least opacity of a frame's inside, `inset` pixels in from its edges, as the game reads it from its pack.
+int LeastOpacityInside(std::string_view pack, int group, int frame, int inset) {
+    const Json sprites = ReadJson(Out() / "SpriteImage" / (std::string(pack) + ".json"));
+    for (const Json& entry : sprites["groups"].Items()) {
+        if (entry.Int("index") != group) continue;
+        const Json& cell = entry["frames"][static_cast<std::size_t>(frame)];
+        const Path atlas = Out() / sprites["atlases"][static_cast<std::size_t>(cell.Int("atlas"))].Str("file");
+        const std::string bytes = Files::ReadText(atlas);
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        if (!pixels) return -1;
+        int least = 255;
+        for (int y = cell.Int("y") + inset; y < cell.Int("y") + cell.Int("h") - inset; ++y) {
+            for (int x = cell.Int("x") + inset; x < cell.Int("x") + cell.Int("w") - inset; ++x)
+                least = std::min(least, static_cast<int>(pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3]));
+        }
+        stbi_image_free(pixels);
+        return least;
+    }
+    return -1;
+}
+
+// A window's or a widget's board hides what lies behind it: the world, its names and its figures never show through,
+// however faintly, and the digits and words on it read on its own colour whatever the ground behind.
+TEST(Interface, EveryBoardThatAWindowStandsOnIsOpaque) {
+    const Path layouts = SampleGameFolder() / "ZqData" / "ui";
+    ASSERT_TRUE(std::filesystem::exists(layouts / "CGUIDungeonGateWindow.json")) << "build sample_game first";
+    int boards = 0;
+    for (const auto& file : std::filesystem::directory_iterator(layouts)) {
+        if (file.path().extension() != ".json") continue;
+        const Json layout = ReadJson(file.path());
+        for (const Json& element : layout["elements"].Items()) {
+            // The lowest sprite at the window's corner is its board.
+            const Json& rect = element["rect"];
+            if (element.Str("type", "") != "sprite" || rect[std::size_t{0}].ToFloat() != 0 ||
+                rect[std::size_t{1}].ToFloat() != 0)
+                continue;
+            const std::string id = element.Str("id", "");
+            if (id != "background" && id != "frame" && id != "back") break;
+            const Json& sprite = element["sprite"];
+            const int pack = sprite.Int("pack");
+            // The radar's ring frames its round map, which fills the middle.
+            if (file.path().stem() == "CGUIRadarWindow") continue;
+            SCOPED_TRACE(file.path().filename().string());
+            ++boards;
+            EXPECT_EQ(LeastOpacityInside(ZqUiSkin::PackNames.at(static_cast<std::size_t>(pack)), sprite.Int("group"),
+                                         sprite.Int("frame"), 10),
+                      255);
+            break;
+        }
+    }
+    EXPECT_GT(boards, 15);
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ vec3 StateTint(vec3 colour, std::string_view state) {
     return colour;
 }
 
+// A board is opaque: whatever lies behind a window, the world's names and figures included, must not show through it.
 void Panel(Sketch& s, vec2 size, vec3 colour) {
-    s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 8), {.Top = vec4(glm::mix(colour, Dusk, 0.3f), 0.96f),
-                                                     .Bottom = vec4(colour * 0.8f, 0.96f),
+    s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 8), {.Top = vec4(glm::mix(colour, Dusk, 0.3f), 1),
+                                                     .Bottom = vec4(colour * 0.8f, 1),
                                                      .Line = vec4(Brass, 1),
                                                      .LineWidth = 2});
     s.Fill(Box(size / 2.0f, size / 2.0f - 5.0f, 5),
@@ -191,8 +192,8 @@ void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
     const vec2 c = size / 2.0f;
     if (frame.Has("fill")) {
         const vec3 fill = ColourOf(frame["fill"], Night);
-        s.Fill(Box(c, c - 1.0f, 8 * z), {.Top = vec4(glm::mix(fill, Dusk, 0.35f), 0.95f),
-                                         .Bottom = vec4(fill * 0.75f, 0.95f),
+        s.Fill(Box(c, c - 1.0f, 8 * z), {.Top = vec4(glm::mix(fill, Dusk, 0.35f), 1),
+                                         .Bottom = vec4(fill * 0.75f, 1),
                                          .Line = vec4(0, 0, 0, 0.6f),
                                          .LineWidth = 1});
     }
@@ -493,10 +494,10 @@ Image DrawControl(const Json& frame, std::string_view state) {
         Button(s, size, ColourOf(frame["colour"], style == "tab" ? Dusk : Accent), state);
         if (frame.Str("mark", "") == "padlock") Padlock(s, size, state == "on", z);
     } else if (style == "slot") {
-        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 0.95f),
-                                                         .Bottom = vec4(Dusk, 0.95f),
-                                                         .Line = vec4(Brass * 0.7f, 1),
-                                                         .LineWidth = 1.5f});
+        // A slot may be the board of a strip on the world, such as the chat line's.
+        s.Fill(
+            Box(size / 2.0f, size / 2.0f - 1.0f, 4),
+            {.Top = vec4(Night * 0.6f, 1), .Bottom = vec4(Dusk, 1), .Line = vec4(Brass * 0.7f, 1), .LineWidth = 1.5f});
     } else if (style == "figure") {
         // The equipment panel's middle: a slot with a standing person, where the worn pieces belong.
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 4), {.Top = vec4(Night * 0.6f, 0.95f),
@@ -692,7 +693,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "band") {
         // The bar's wide-screen filling: a dark band with a brass line at its top, and an end cap when asked.
         s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(size.x / 2, size.y / 2 - 4)),
-               {.Top = vec4(Dusk, 0.96f), .Bottom = vec4(Night * 0.8f, 0.96f)});
+               {.Top = vec4(Dusk, 1), .Bottom = vec4(Night * 0.8f, 1)});
         s.Fill(Box(vec2(size.x / 2, 9), vec2(size.x / 2, 1)), Solid(Brass));
         if (frame.Int("edge", 0) != 0)
             s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(1, size.y / 2 - 4)), Solid(Brass));

@@ -24,11 +24,13 @@ void CloseRegistry::TrackWindows() {
 }
 
 void CloseRegistry::Track(uintptr_t held, uintptr_t target) {
+    // A target chosen in the same frame as a window opened goes beneath it: a click on a near NPC selects him and
+    // then opens his dialog, which is the newer of the two and the one that Esc closes first.
+    if (target != 0 && target != _lastTarget) _stack.Push(ZqEscStack::Kind::Target, 0);
+    _lastTarget = target;
     TrackWindows();
     if (held != 0 && held != _lastHeld) _stack.Push(ZqEscStack::Kind::Held, 0);
     _lastHeld = held;
-    if (target != 0 && target != _lastTarget) _stack.Push(ZqEscStack::Kind::Target, 0);
-    _lastTarget = target;
 }
 
 Closable* CloseRegistry::Find(int32_t id) {

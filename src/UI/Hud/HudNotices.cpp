@@ -87,6 +87,12 @@ bool HudNotices::NoticeWindowShown() const {
     return win && win->ActiveSelf();
 }
 
+std::optional<Rect> HudNotices::NoticeWindowRect() const {
+    if (!NoticeWindowShown()) return std::nullopt;
+    const RectLayout& layout = _noticeWin.Get()->Layout();
+    return Rect{layout.Position.x, -layout.Position.y, layout.SizeDelta.x, layout.SizeDelta.y};
+}
+
 void HudNotices::ShowNotice(const std::string& text) {
     Element* win = _noticeWin.Get();
     Element* area = _noticeArea.Get();

@@ -39,6 +39,8 @@ public:
     /// Ends what belongs to the login that goes: the scan with its blips and reuse delay, and the strike marks.
     void Forget();
     bool NoticeWindowShown() const;
+    /// Where the notice window stands while it is shown, in units from the top-left corner, y down.
+    std::optional<Rect> NoticeWindowRect() const;
     /// How far the GM notice lines are moved down (negative: up) so that they stand clear of an open big map.
     float GmShift = 0;
     /// The move that keeps the lines clear of a window at (x, y, w, h), 0 without one or when they miss it.

@@ -58,6 +58,11 @@ float HudPill::Width() const {
     return pill ? pill->Layout().SizeDelta.x : 0;
 }
 
+float HudPill::Left() const {
+    const Element* pill = _pill.Get();
+    return pill ? pill->Layout().Position.x : 0;
+}
+
 void HudPill::ShowTip() {
     if (!Visible() || !_tip) return;
     const std::string tip = _tip();

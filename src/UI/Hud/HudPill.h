@@ -49,6 +49,8 @@ public:
     bool Visible() const;
     std::string ShownText() const;
     float Width() const;
+    /// The left edge of the pill as last placed, in units from the screen's left.
+    float Left() const;
     Element* Pill() const { return _pill.Get(); }
     void ShowTip();
 

@@ -1,10 +1,15 @@
 #include "UI/Hud/HudPills.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Mutant/ZqMutant.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/Training/ZqTraining.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqBrand.h"
@@ -118,10 +123,23 @@ bool HudPills::Training() const {
 }
 
 void HudPills::Tick() {
-    Premium->Tick(Top);
+    Place(Top);
+    // A long pill reaches under the notice window at the top centre, which stands in front of it and would hide the
+    // start of its words: while the window shows there, the pills stand below it.
+    const std::optional<Rect> notice = _hud.Notices ? _hud.Notices->NoticeWindowRect() : std::nullopt;
+    if (!notice) return;
+    const bool meets = std::ranges::any_of(std::array{Premium.get(), Autofarm.get(), Mutant.get()}, [&](HudPill* pill) {
+        return pill->Visible() && pill->Left() < notice->X + notice->Width + HudPill::Gap &&
+               pill->Left() + pill->Width() > notice->X;
+    });
+    if (meets) Place(std::max(Top, notice->Y + notice->Height + HudPill::Gap / 2));
+}
+
+void HudPills::Place(float top) {
+    Premium->Tick(top);
     const bool premium = Premium->Visible();
-    Autofarm->Tick(Top + (premium ? Step : 0));
-    Mutant->Tick(Top + (premium ? Step : 0) + (Autofarm->Visible() ? Step : 0));
+    Autofarm->Tick(top + (premium ? Step : 0));
+    Mutant->Tick(top + (premium ? Step : 0) + (Autofarm->Visible() ? Step : 0));
 }
 
 void HudPills::Hide() {

@@ -26,6 +26,9 @@ public:
     std::unique_ptr<HudPill> Premium, Autofarm, Mutant;
 
 private:
+    /// Stacks the pills from `top` down.
+    void Place(float top);
+
     ZqHud& _hud;
 };
 

@@ -1,7 +1,13 @@
 #include "UI/Kit/ZqStacking.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include <glm/common.hpp>
+
+#include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/Label.h"
 #include "UI/Kit/ZqUi.h"
 
 namespace zq::ZqStacking {
@@ -32,6 +38,67 @@ Rect Placed(const Element& element) {
 
 bool Hides(const Element& element) {
     return !IsWorld(element) && !element.Get<SeeThroughMark>() && !Placed(element).IsEmpty();
+}
+
+/// Turns screen pixels into the units of `root` from its top-left corner, y down.
+class RootUnits {
+public:
+    explicit RootUnits(const Element& root) : _root(root), _box(root.LocalRect()) {}
+
+    Rect Of(Vec2 a, Vec2 b) const {
+        const Vec2 p = At(a), q = At(b);
+        return Rect::FromMinMax(glm::min(p, q), glm::max(p, q));
+    }
+
+private:
+    Vec2 At(Vec2 pixels) const {
+        const Vec2 local = _root.ScreenToLocal(pixels);
+        return {local.x - _box.X, _box.Y + _box.Height - local.y};
+    }
+
+    const Element& _root;
+    Rect _box;
+};
+
+/// What the element draws itself, in screen pixels: the extent of a label's set glyphs, or the rect of an image that
+/// shows something; none for what draws nothing.
+std::optional<std::pair<Vec2, Vec2>> DrawnPixels(const Element& element) {
+    const Graphic* graphic = element.GetGraphic();
+    if (!graphic || !graphic->Enabled()) return std::nullopt;
+    if (const auto* label = dynamic_cast<const Label*>(graphic)) {
+        const std::vector<PlacedGlyph>& glyphs = label->LastLayout().Glyphs;
+        if (label->Text().empty() || glyphs.empty()) return std::nullopt;
+        Vec2 low = glyphs.front().Min, high = glyphs.front().Max;
+        for (const PlacedGlyph& glyph : glyphs) {
+            low = glm::min(low, glm::min(glyph.Min, glyph.Max));
+            high = glm::max(high, glm::max(glyph.Min, glyph.Max));
+        }
+        return std::pair{element.ToScreen().Apply(low), element.ToScreen().Apply(high)};
+    }
+    if (const auto* image = dynamic_cast<const CanvasImage*>(graphic); image && image->Tint().A > 0) {
+        const Rect rect = element.ScreenRect();
+        if (rect.IsEmpty()) return std::nullopt;
+        return std::pair{rect.Min(), rect.Max()};
+    }
+    return std::nullopt;
+}
+
+bool Inside(const Rect& outer, const Rect& inner) {
+    return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
+           inner.Y + inner.Height <= outer.Y + outer.Height;
+}
+
+/// Puts into `covers` what the shown parts of `element` draw beyond `own` (the element's own board, or nothing for
+/// what the world shows through): the lines of a chat strip above its field, the icons of a see-through column.
+void AddDrawnParts(const Element& element, const RootUnits& units, const Rect& own, std::vector<Rect>& covers) {
+    if (const auto pixels = DrawnPixels(element)) {
+        const Rect part = units.Of(pixels->first, pixels->second);
+        if (!part.IsEmpty() && (own.IsEmpty() || !Inside(own, part))) covers.push_back(part);
+    }
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        const Element& child = element.Child(i);
+        if (child.ActiveSelf()) AddDrawnParts(child, units, own, covers);
+    }
 }
 
 }  // namespace
@@ -91,9 +158,16 @@ bool IsWindow(const Element& element) {
 
 void Covers(const Element& root, std::vector<Rect>& covers) {
     covers.clear();
+    const RootUnits units(root);
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         const Element& child = root.Child(i);
-        if (child.ActiveSelf() && Hides(child)) covers.push_back(Placed(child));
+        if (!child.ActiveSelf() || IsWorld(child)) continue;
+        const bool hides = Hides(child);
+        const Rect own = hides ? Placed(child) : Rect{};
+        if (hides) covers.push_back(own);
+        // A window's contents lie on its board; a widget may draw past its own rect, and what is see-through covers
+        // the world where it draws something, such as its words or icons.
+        if (!hides || child.Get<WidgetMark>()) AddDrawnParts(child, units, own, covers);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,30 @@ TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
     notices.ShowNotice("Again");
     Frames(1);
     EXPECT_TRUE(notices.NoticeWindowShown());
+}
+
+// The mutants' pill, whose line is longest while the terminal is attacked, never reaches under the notice window at
+// the top centre, which stands in front of it and would hide the start of its words; once the window goes it goes
+// back up to its place.
+TEST_P(Radar, TheMutantsPillStandsClearOfTheNoticeWindow) {
+    HudNotices& notices = *Hud->Notices;
+    Mutant.Front = {.Phase = static_cast<uint8_t>(ZqMutant::Phase::Running), .Wave = 1, .Waves = 3, .Pct = 100};
+    Mutant.Front.Seconds = 51;
+    notices.ShowNotice("The mutants are attacking our HQ! Defend the terminal.");
+    Frames(3);
+    const HudPill& pill = *Hud->Pills->Mutant;
+    ASSERT_TRUE(pill.Visible());
+    const std::optional<Rect> window = notices.NoticeWindowRect();
+    ASSERT_TRUE(window);
+    const auto placed = [&pill] {
+        const Vec2 at = pill.Pill()->Layout().Position;
+        return Rect{at.x, -at.y, pill.Width(), HudPill::H};
+    };
+    EXPECT_FALSE(placed().Overlaps(*window))
+        << pill.ShownText() << " from " << placed().X << " under the window to " << window->X + window->Width;
+    notices.Ticker.Close();
+    Frames(2);
+    EXPECT_EQ(placed().Y, HudPills::Top);
 }
 
 TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {

@@ -282,7 +282,8 @@ TEST_F(RealWindowRoad, TheDisplayPageSpeaksTheLanguageChosenBesideIt) {
 }
 
 /// The player clicks the nearest NPC and his dialog opens on her arrival; a first Esc, pressed as soon as it shows,
-/// closes it, and a second drops his name frame at the top of the screen.
+/// closes it, and a second drops his name frame at the top of the screen. Clicked again from beside him, he is
+/// selected and talks in one frame, and Esc again closes his dialog first and then his frame.
 TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
     LocalServer server;
     PlayRoad road(server, "realesc", "1280x720");
@@ -317,9 +318,35 @@ TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
                   return true;
               })
         .Then("his frame dropped", Until([](ZqGameApp& app) { return !app.Login()->Combat.Target; }))
-        .Then("no target", [&](ZqGameApp& app) {
-            EXPECT_FALSE(app.Login()->Combat.Target) << "Esc leaves the NPC's frame at the top of the screen";
-            PlayRoad::Shot("real-esc-1280.png");
+        .Then("no target, and he is clicked again from beside him",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(app.Login()->Combat.Target) << "Esc leaves the NPC's frame at the top of the screen";
+                  PlayRoad::Shot("real-esc-1280.png");
+                  const std::optional<Vec2> at = OnScreen(app, npc);
+                  if (!at) return false;
+                  ClickOn(OnDesk(*at));
+                  return true;
+              })
+        // Beside him the click selects him and opens his dialog in one frame.
+        .Then("his dialog at once",
+              Until([&](ZqGameApp& app) { return app.Hud->NpcDialog->DialogOpen() && app.Login()->Combat.Target; }))
+        .Then("Esc",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(app.Hud->NpcDialog->DialogOpen());
+                  TapOverTheWorld("Escape");
+                  return true;
+              })
+        .Then("the dialog closed again", Until([](ZqGameApp& app) { return !app.Hud->NpcDialog->DialogOpen(); }))
+        .Then("his frame still up, and Esc",
+              [&](ZqGameApp& app) {
+                  EXPECT_FALSE(app.Hud->NpcDialog->DialogOpen()) << "Esc leaves a near NPC's dialog open";
+                  EXPECT_EQ(app.Login()->Combat.Target, npc) << "the first Esc drops his frame under his dialog";
+                  TapOverTheWorld("Escape");
+                  return true;
+              })
+        .Then("his frame dropped again", Until([](ZqGameApp& app) { return !app.Login()->Combat.Target; }))
+        .Then("no target at last", [&](ZqGameApp& app) {
+            EXPECT_FALSE(app.Login()->Combat.Target);
             return true;
         });
     road.Patience = 90;
