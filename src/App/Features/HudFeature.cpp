@@ -95,6 +95,11 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumF
                                                               .Name = "charmenu",
                                                               .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
                                                               .Close = [hud] { hud->Menus->CloseCharMenu(); }});
+    // "Where to?" may be put away unanswered: the portal's step then leaves it shut while the player stays there.
+    context.Wiring += close.Add(CloseRank::MapMove, Closable{.Id = MapMoveId,
+                                                             .Name = "mapmove",
+                                                             .IsOpen = [hud] { return hud->Menus->MapMoveOpen(); },
+                                                             .Close = [hud] { hud->Menus->CloseMapMove(); }});
     context.Wiring += close.Add(CloseRank::Npc, Closable{.Id = NpcId,
                                                          .Name = "npc",
                                                          .IsOpen = [hud] { return hud->NpcDialog->DialogOpen(); },

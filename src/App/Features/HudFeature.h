@@ -34,7 +34,7 @@ public:
     HudLogin Binding() const;
 
     /// What Esc closes of the HUD, by the ids the Esc stack knows them by.
-    static constexpr int32_t MapId = 25, NpcId = 14, CharMenuId = 20;
+    static constexpr int32_t MapId = 25, NpcId = 14, CharMenuId = 20, MapMoveId = 29;
 
 private:
     LoginContext& _context;

@@ -27,6 +27,7 @@ enum class CloseRank : int {
     Map,
     Npc,
     CharMenu,
+    MapMove,
     CharInfo,
     Macro,
     Trunk,

@@ -203,6 +203,68 @@ TEST(NpcPortal, ThePromptOfAPortalWalkedThroughStaysUntilThePlayerHasLeft) {
     EXPECT_EQ(road.Log.Count("map move window"), 1) << road.Log.Text();
 }
 
+/// "Where to?" is put away with Esc by a player who does not mean to go: it stays shut while she stands in the portal,
+/// however long, and asks again only once she has walked out and in again.
+TEST(NpcPortal, APromptPutAwayWithEscStaysShutWhileThePlayerStandsInThePortal) {
+    LocalServer server;
+    PlayRoad road(server, "portalstay", "1024x640");
+    Hand hand;
+    int portal = -1;
+    glm::vec3 start{}, centre{};
+    double since = -1;
+    road.Then("walk into a portal",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  start = app.Local()->Pos;
+                  for (const ZqPortal& candidate : portals.Portals) {
+                      const auto middle = portals.PortalCentre(candidate.Index);
+                      if (!candidate.Usable(app.Local()->RaceSex) || !middle || !candidate.Contains(*middle)) continue;
+                      if (candidate.Near(start, PortalPrompts::LeaveReach)) continue;
+                      portal = candidate.Index;
+                      centre = *middle;
+                      app.Local()->MoveTo(centre);
+                      return true;
+                  }
+                  return false;
+              })
+        .Then("asked where to; Esc pressed",
+              [&](ZqGameApp& app) {
+                  if (!app.Hud->Menus->MapMoveOpen()) return false;
+                  hand.Tap(Key::Escape);
+                  return true;
+              })
+        .Then("pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+        .Then("the question is gone and stays gone while she stands in the portal",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  if (since < 0) since = app.App.Clock.Real;
+                  if (app.Hud->Menus->MapMoveOpen() || !portals.Prompt.empty()) {
+                      ADD_FAILURE() << "Esc left the question open, or it was asked again at once";
+                      return true;
+                  }
+                  if (app.App.Clock.Real - since < 3 || app.Local()->Moving()) return false;
+                  EXPECT_EQ(ZqPortals::At(portals.Portals, app.Local()->Pos, app.Local()->RaceSex), portal)
+                      << "still in the portal";
+                  EXPECT_EQ(portals.Prompts, 1);
+                  PlayRoad::Shot("portal-prompt-put-away-1024.png");
+                  app.Local()->MoveTo(start);
+                  return true;
+              })
+        .Then("walked out of it",
+              [&](ZqGameApp& app) {
+                  const ZqPortal& way = FeatureOf<PortalPrompts>(*app.OfMap()).Portals[static_cast<size_t>(portal)];
+                  if (way.Near(app.Local()->Pos, PortalPrompts::LeaveReach)) return false;
+                  app.Local()->MoveTo(centre);
+                  return true;
+              })
+        .Then("and in again, she is asked again", [](ZqGameApp& app) {
+            if (!app.Hud->Menus->MapMoveOpen()) return false;
+            EXPECT_EQ(FeatureOf<PortalPrompts>(*app.OfMap()).Prompts, 2);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
 /// The race manager stands by a portal: his dialog, opened by a click, goes when the player walks into the portal,
 /// so that its map-move list is the one question on the screen.
 TEST(NpcPortal, APortalWalkedIntoFromTheRaceManagersDialogPutsTheDialogAway) {

@@ -178,10 +178,11 @@ TEST(Playable, OresBoughtWithTheStartingMoneyAreCombinedAtTheGemTrader) {
 }
 
 /// The airship's ride out and home on its own timetable, which the test runs faster. A new character buys a pass each
-/// way from the pedlar with her starting money, walks through the quay's portal onto the deck while the ship lies at
-/// the home town, and the ship sails at its hour, taking the outward pass; at the far port she goes down the deck's
-/// portal onto Ether, walks back up through Ether's airship dock while the ship still lies there, and it sails home
-/// at its hour, taking the return pass; at the home quay the deck's portal leads her into her home town again.
+/// way from the pedlar with her starting money, by his dialog's shop button and clicks in his shop window, walks
+/// through the quay's portal onto the deck while the ship lies at the home town, and the ship sails at its hour, taking
+/// the outward pass; at the far port she goes down the deck's portal onto Ether, walks back up through Ether's airship
+/// dock while the ship still lies there, and it sails home at its hour, taking the return pass; at the home quay the
+/// deck's portal leads her into her home town again.
 TEST(Playable, TheAirshipTakesANewCharacterToEtherAndHomeOnPassesFromThePedlar) {
     LocalServer server([](ServerOptions& options) {
         AsPlayed(options);
@@ -191,8 +192,10 @@ TEST(Playable, TheAirshipTakesANewCharacterToEtherAndHomeOnPassesFromThePedlar) 
         options.ShipPace = 8;
     });
     PlayRoad road(server, "voyager", "1024x640");
-    Purchase out{.Item = ItemCoded(server, ShipFeature::OutTickets[0])},
-        back{.Item = ItemCoded(server, ShipFeature::BackTickets[0])};
+    Hand hand;
+    const auto played = [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    Purchase out{.Item = ItemCoded(server, ShipFeature::OutTickets[0]), .Count = 1},
+        back{.Item = ItemCoded(server, ShipFeature::BackTickets[0]), .Count = 1};
     const auto ship = [](ZqGameApp& app) -> const ZqShip& { return FeatureOf<ShipNotices>(*app.OfLogin()).Ship; };
     const auto on = [](ZqGameApp& app, int map) {
         return app.Session()->Base.MapIndex == map && app.MapReady() && app.Session()->State == SessionState::InWorld;
@@ -206,14 +209,28 @@ TEST(Playable, TheAirshipTakesANewCharacterToEtherAndHomeOnPassesFromThePedlar) 
                   home = app.Session()->Base.MapIndex;
                   return out.FindAndWalk(app);
               })
-        .Then("his shop", [&](ZqGameApp& app) { return out.Talking(app); })
-        .Then("the outward pass bought", [&](ZqGameApp& app) { return out.Buy(app); })
-        .Then("in the bag; the return pass from the same shop",
-              [&](ZqGameApp& app) { return out.Bought(app) && back.Find(app) && back.Buy(app); })
-        .Then("both passes in the bag; to the quay's portal",
+        .Then("his dialog's shop button pressed",
               [&](ZqGameApp& app) {
-                  return back.Bought(app) && AmountInBag(app, out.Item) + AmountInBag(app, back.Item) >= 2 &&
-                         WalkIntoPortal(app, "transport01");
+                  return PressDialogButton(app, hand, out.Npc,
+                                           MenuCode(*ZqTables::Store(out.Npc->StoreIndex), NpcAction::Shop));
+              })
+        .Then("pressed", played)
+        .Then("the outward pass put in the cart and OK pressed",
+              [&](ZqGameApp& app) { return out.BuyByHand(app, hand); })
+        .Then("pressed", played)
+        .Then("in the bag; the return pass from the same shop",
+              [&](ZqGameApp& app) { return out.Bought(app) && back.Find(app) && back.BuyByHand(app, hand); })
+        .Then("pressed", played)
+        .Then("both passes in the bag; Esc until the shop is shut, then to the quay's portal",
+              [&](ZqGameApp& app) {
+                  if (!back.Bought(app) || !hand.Frame(*CanvasSystem::Current().Input())) return false;
+                  EXPECT_EQ(AmountInBag(app, out.Item), 1);
+                  EXPECT_EQ(AmountInBag(app, back.Item), 1);
+                  if (FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window()->ShopVisible()) {
+                      hand.Tap(Key::Escape);
+                      return false;
+                  }
+                  return WalkIntoPortal(app, "transport01") != nullptr;
               })
         .Then("aboard", ChooseTheMove)
         .Then("on the deck at the home quay",

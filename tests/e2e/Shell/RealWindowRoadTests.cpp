@@ -15,6 +15,7 @@
 #include "Platform/Files.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
+#include "PlayableKit.h"
 #include "Pointing.h"
 #include "RoadWalks.h"
 #include "Support/Engine/BareDisplay.h"
@@ -504,6 +505,95 @@ TEST_F(RealWindowRoad, ThePhonesRoadIsPlayedWithTheMouseAsOneFinger) {
         });
     road.Patience = 90;
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The phone's road with the mouse as one finger, in a fight: at the herd the target button picks a monster and the
+/// attack button, clicked again and again as a player taps it, lands blow after blow until the monster falls; the
+/// monster's bar goes on moving after the first blow.
+TEST_F(RealWindowRoad, OnThePhonesRoadTheAttackButtonFightsAMonsterToItsEnd) {
+    using namespace TouchFingers;
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "phonefight", "1280x720", {"-zqTouch"});
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    Device& device = Device::Current();
+    road.EveryFrame = [&device](ZqGameApp& app) {
+        if (!app.OfLogin()) return;
+        device.IsPhone = !Touch(app).Overlay();
+        Settings::Current().SetInt(ZqTouchTutorial::Pref, 1);
+    };
+    EntityRef prey;
+    uint16_t lastRate = 0;
+    double lastChange = -1, lastClick = -1;
+    int blows = 0, tries = 0;
+    ToTheHerd(road, server);
+    road.Then("standing by the herd with the touch buttons up",
+              [](ZqGameApp& app) {
+                  const ZqTouchControls* view = Touch(app).Overlay();
+                  return view && view->Shown() && Touch(app).VirtualMouse() && !app.Local()->Moving() &&
+                         NearestMonster(app);
+              })
+        .Then("a press on the left half dragged upwards walks her by the stick",
+              [&](ZqGameApp& app) {
+                  _desk.MoveTo(OnDesk(Vec2(200, 300)));
+                  _desk.Press(1);
+                  _desk.Send();
+                  _desk.MoveTo(OnDesk(Vec2(200, 380)));
+                  _desk.Send();
+                  lastClick = app.App.Clock.Real;
+                  return true;
+              })
+        .Then("walked a while, let go",
+              [&](ZqGameApp& app) {
+                  if (app.App.Clock.Real - lastClick < 0.8) return false;
+                  EXPECT_TRUE(app.Local()->Moving()) << "walking by the stick";
+                  _desk.Release(1);
+                  _desk.Send();
+                  return true;
+              })
+        .Then("standing again", [](ZqGameApp& app) { return !app.Local()->Moving() && !View(app).StickShown(); })
+        .Then("the target button clicked until a monster is picked",
+              [&](ZqGameApp& app) {
+                  const EntityRef target = app.Login()->Combat.Target;
+                  if (target && target->Kind == ObjKind::Monster && !target->Dead) {
+                      prey = target;
+                      lastRate = prey->HpRate;
+                      return true;
+                  }
+                  // A walk that led away from the herd leaves no monster for the button to pick: back to it.
+                  if (tries == 10 && !app.Local()->Moving()) {
+                      if (const EntityRef near = NearestMonster(app)) app.Local()->MoveTo(near->Pos);
+                  }
+                  if (app.App.Clock.Real - lastClick > 1) {
+                      ++tries;
+                      ClickOn(OnDesk(ButtonPx(app, "target")));
+                      lastClick = app.App.Clock.Real;
+                  }
+                  return false;
+              })
+        .Then("the attack button clicked until it falls", [&](ZqGameApp& app) {
+            const double now = app.App.Clock.Real;
+            if (prey->HpRate != lastRate) ++blows, lastRate = prey->HpRate, lastChange = now;
+            if (prey->Dead) return true;
+            if (lastChange >= 0 && now - lastChange > 12) {
+                ADD_FAILURE() << "the monster's bar stood still for 12 s after " << blows << " blows, at " << lastRate
+                              << "; attacks sent " << app.Login()->Combat.Loop.AttacksSent << "; the server's log:\n"
+                              << server.LogText();
+                return true;
+            }
+            if (app.Login()->Combat.Dead) {
+                ADD_FAILURE() << "fell after " << blows << " blows, the monster at " << lastRate;
+                return true;
+            }
+            if (now - lastClick > 0.6) {
+                ClickOn(OnDesk(ButtonPx(app, "attack")));
+                lastClick = now;
+            }
+            return false;
+        });
+    road.Patience = 120;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_GE(blows, 2) << "blow after blow";
 }
 
 }  // namespace

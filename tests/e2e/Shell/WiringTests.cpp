@@ -35,6 +35,7 @@
 #include "NpcVisit.h"
 #include "Platform/Files.h"
 #include "PlayRoad.h"
+#include "RoadWalks.h"
 #include "SecondPlayer.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudEvents.h"
@@ -955,6 +956,10 @@ Opening TheClassReward() {
 /// a promotion, the auction's tax rate, the mining machine, the miners' ore storage and the guild room's boxes.
 std::vector<Opening> FirstRaceOpenings() {
     return {
+        // "Where to?" of a portal walked into; first, so that the walks to the NPCs after it lead her out again.
+        {.Rank = CloseRank::MapMove,
+         .Open = [](ZqGameApp& app, Player&) { return WalkIntoPortal(app) != nullptr; },
+         .HasCloseButton = false},
         OutsideAtNpc(
             "the class window", NpcAction::ClassChange, Named("CGUIClassChangeWindow"),
             [](ZqGameApp& app) {
