@@ -89,11 +89,25 @@ bool IsWindow(const Element& element) {
     return Hides(element) && !element.Get<WidgetMark>();
 }
 
+void Parts(const Element& element, std::vector<Rect>& parts) {
+    const Rect own = Placed(element);
+    parts.push_back(own);
+    const Vec2 scale(element.Layout().Scale.x, element.Layout().Scale.y);
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        const Element& child = element.Child(i);
+        if (!child.ActiveSelf() || IsWorld(child) || child.Get<SeeThroughMark>()) continue;
+        const Rect placed = Placed(child);
+        const Rect part{own.X + placed.X * scale.x, own.Y + placed.Y * scale.y, placed.Width * scale.x,
+                        placed.Height * scale.y};
+        if (!part.IsEmpty() && part.Intersection(own) != part) parts.push_back(part);
+    }
+}
+
 void Covers(const Element& root, std::vector<Rect>& covers) {
     covers.clear();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         const Element& child = root.Child(i);
-        if (child.ActiveSelf() && Hides(child)) covers.push_back(Placed(child));
+        if (child.ActiveSelf() && Hides(child)) Parts(child, covers);
     }
 }
 

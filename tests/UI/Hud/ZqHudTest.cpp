@@ -33,6 +33,7 @@
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -366,6 +367,32 @@ TEST_F(HudTest, SystemLinesMoveClearOfAWindowAndBack) {
         EXPECT_EQ(log.ShownX, home) << c.Name << ": back in place once the window is shut";
         EXPECT_EQ(log.ShownW, HudSystemLog::W) << c.Name;
     }
+}
+
+/// A window at the right edge that holds two pages out to its left over the middle of the screen, as the options
+/// hold the graphics and the display pages: the system lines keep clear of the pages too, and the world's names and
+/// numbers are not drawn beneath them.
+TEST_F(HudTest, WhatKeepsClearOfAWindowKeepsClearOfThePagesItHoldsOutBesideIt) {
+    constexpr float W = 228, H = 395;
+    std::unique_ptr<ZqUiWindow> options =
+        ZqWindowFrame::Make(Hud->Ui, "CGUIOptionWindow", *Hud->Root(), {W, H}, "Options", {});
+    const float x = Hud->SW() - W;
+    ZqUi::Place(options->Root, x, 0);
+    options->Root.SetActive(true);
+    ZqUi::NewRect("graphics", options->Root, -W, 0, W, H);
+    ZqUi::NewRect("display", options->Root, -2 * W, 0, W, H / 2);
+    Combat.Message("Battle pass: level 7 reached! Take the reward in the server menu");
+    Frames();
+    const HudSystemLog& log = *Hud->System;
+    const float words = Hud->Root()->FindDeep("SystemLines")->As<zq::Label>()->Measure().x;
+    const float centre = log.ShownX + log.ShownW / 2;
+    EXPECT_LE(centre + std::min(words, log.ShownW) / 2, x - 2 * W - HudSystemLog::ClearGap + 1)
+        << "the lines end before the outer page";
+    EXPECT_GE(log.ShownX, 0.0f);
+    for (const float at : {x - 2 * W + 10, x - W + 10, x + 10})
+        EXPECT_TRUE(ZqStacking::Covered(Hud->WorldCovers, {at, 100, 4, 4})) << at;
+    EXPECT_FALSE(ZqStacking::Covered(Hud->WorldCovers, {x - 2 * W + 10, H / 2 + 20, 4, 4}))
+        << "below the shorter page the world shows";
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {
