@@ -23,6 +23,7 @@
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudFallen.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
@@ -393,6 +394,26 @@ TEST_F(HudTest, WhatKeepsClearOfAWindowKeepsClearOfThePagesItHoldsOutBesideIt) {
         EXPECT_TRUE(ZqStacking::Covered(Hud->WorldCovers, {at, 100, 4, 4})) << at;
     EXPECT_FALSE(ZqStacking::Covered(Hud->WorldCovers, {x - 2 * W + 10, H / 2 + 20, 4, 4}))
         << "below the shorter page the world shows";
+}
+
+/// A window opened over the notice of a fall, as the quest journal in the middle of the screen, goes behind it: the
+/// player still reads that the character fell and finds the way back.
+TEST_F(HudTest, TheNoticeOfAFallStaysInFrontOfAWindowOpenedAfterIt) {
+    Hud->SetFallen([] { return FallenNotice{.Text = "You have fallen.", .Offer = true}; }, [] {});
+    Frames(2);
+    const Element* button = Hud->Fallen->ReturnButton();
+    ASSERT_NE(button, nullptr);
+    const Element* notice = button;
+    while (notice->Parent() && notice->Parent() != Hud->Root())
+        notice = notice->Parent();
+    std::unique_ptr<ZqUiWindow> journal =
+        ZqWindowFrame::Make(Hud->Ui, "CGUIQuestWindow", *Hud->Root(), {400, 460}, "Quest journal", {});
+    ZqUi::Place(journal->Root, ZqUi::Round((Hud->SW() - 400) / 2), 130);
+    journal->Root.SetActive(true);
+    journal->Root.SetAsLastSibling();
+    Frames(2);
+    EXPECT_GT(notice->SiblingIndex(), journal->Root.SiblingIndex()) << "the notice stands in front of the journal";
+    EXPECT_TRUE(Hud->Fallen->Visible());
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {
