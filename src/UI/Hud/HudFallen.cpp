@@ -3,6 +3,7 @@
 #include "Engine/Canvas/Element.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
@@ -15,7 +16,11 @@ HudFallen::~HudFallen() = default;
 void HudFallen::Update(const std::optional<FallenNotice>& notice) {
     if (!notice) return Hide();
     // The panel is laid out again only when what it says changes, so that a press on its button stays whole.
-    if (_shown && _shown->Text == notice->Text && _shown->Offer == notice->Offer && Visible()) return;
+    if (_shown && _shown->Text == notice->Text && _shown->Offer == notice->Offer && Visible()) {
+        // A window opened after the fall must not hide the notice and its way back.
+        ZqStacking::KeepInFrontOfWindows(_window->Root);
+        return;
+    }
     if (!_window) _window = ZqTutorialWindow::Create(_hud.Ui, *_hud.Root());
     const std::string title = ZqLang::T(907960, "You have fallen");
     const std::string back = ZqLang::T(907961, "Return to headquarters");

@@ -84,16 +84,16 @@ void HudSystemLog::KeepClear() {
     Element* element = _text.Get();
     Element* root = _hud.Root();
     if (!element || !root) return;
-    // The windows that stand in the lines' row, wherever the player has put them.
+    // The windows that stand in the lines' row, wherever the player has put them, with the pages they hold out.
     std::vector<std::pair<float, float>> blocked;
+    _parts.clear();
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (!child.ActiveSelf() || !ZqStacking::IsWindow(child)) continue;
-        const RectLayout& layout = child.Layout();
-        const float x = layout.Position.x, top = -layout.Position.y;
-        const float w = layout.SizeDelta.x * layout.Scale.x, h = layout.SizeDelta.y * layout.Scale.y;
-        if (w > 0 && h > 0 && top < _homeY + H && _homeY < top + h) blocked.emplace_back(x, x + w);
+        if (child.ActiveSelf() && ZqStacking::IsWindow(child)) ZqStacking::Parts(child, _parts);
     }
+    for (const Rect& part : _parts)
+        if (!part.IsEmpty() && part.Y < _homeY + H && _homeY < part.Y + part.Height)
+            blocked.emplace_back(part.X, part.X + part.Width);
     if (blocked == _blockedFor && _written == _placedFor) return;
     _blockedFor = blocked;
     _placedFor = _written;

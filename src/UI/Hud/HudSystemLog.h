@@ -7,6 +7,7 @@
 
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Color.h"
+#include "Engine/Core/Geometry.h"
 
 namespace zq {
 
@@ -57,6 +58,8 @@ private:
     /// What the last placement was made for: the text and the windows that met the row.
     std::string _placedFor;
     std::vector<std::pair<float, float>> _blockedFor;
+    /// Where the shown windows stood at the last look, kept so that the look allocates nothing once grown.
+    std::vector<Rect> _parts;
 };
 
 }  // namespace zq

@@ -156,6 +156,20 @@ bool IsWindow(const Element& element) {
     return Hides(element) && !element.Get<WidgetMark>();
 }
 
+void Parts(const Element& element, std::vector<Rect>& parts) {
+    const Rect own = Placed(element);
+    parts.push_back(own);
+    const Vec2 scale(element.Layout().Scale.x, element.Layout().Scale.y);
+    for (size_t i = 0; i < element.ChildCount(); ++i) {
+        const Element& child = element.Child(i);
+        if (!child.ActiveSelf() || IsWorld(child) || child.Get<SeeThroughMark>()) continue;
+        const Rect placed = Placed(child);
+        const Rect part{own.X + placed.X * scale.x, own.Y + placed.Y * scale.y, placed.Width * scale.x,
+                        placed.Height * scale.y};
+        if (!part.IsEmpty() && part.Intersection(own) != part) parts.push_back(part);
+    }
+}
+
 void Covers(const Element& root, std::vector<Rect>& covers) {
     covers.clear();
     const RootUnits units(root);
@@ -164,9 +178,9 @@ void Covers(const Element& root, std::vector<Rect>& covers) {
         if (!child.ActiveSelf() || IsWorld(child)) continue;
         const bool hides = Hides(child);
         const Rect own = hides ? Placed(child) : Rect{};
-        if (hides) covers.push_back(own);
-        // A window's contents lie on its board; a widget may draw past its own rect, and what is see-through covers
-        // the world where it draws something, such as its words or icons.
+        // A window covers its board and the pages it holds out beside it; a widget may draw past its own rect, and
+        // what is see-through covers the world where it draws something, such as its words or icons.
+        if (hides) Parts(child, covers);
         if (!hides || child.Get<WidgetMark>()) AddDrawnParts(child, units, own, covers);
     }
 }

@@ -37,9 +37,14 @@ void MarkWidget(Element& widget);
 void MarkSeeThrough(Element& element);
 /// Whether a child of the HUD root is a window: of some size, and neither of the world, a widget nor see-through.
 bool IsWindow(const Element& element);
-/// Where the shown windows and widgets directly under `root` stand, and where a widget or a see-through child draws
-/// words or pictures beyond that (a chat strip's lines, a column's icons), in units from its top-left corner, y down:
-/// put into `covers` in place of what it held, so that a list kept from frame to frame allocates nothing once grown.
+/// Where a child of the HUD root stands, in units from the root's top-left corner, y down, added to `parts`: its own
+/// rect, and that of each of its shown children that stands out of it, as the pages that a window holds out beside
+/// itself.
+void Parts(const Element& element, std::vector<Rect>& parts);
+/// Where the shown windows (with the pages they hold out) and widgets directly under `root` stand, and where a widget
+/// or a see-through child draws words or pictures beyond that (a chat strip's lines, a column's icons), in units from
+/// its top-left corner, y down: put into `covers` in place of what it held, so that a list kept from frame to frame
+/// allocates nothing once grown.
 void Covers(const Element& root, std::vector<Rect>& covers);
 /// Whether a rect in the same units meets one of `covers`.
 bool Covered(const std::vector<Rect>& covers, const Rect& rect);

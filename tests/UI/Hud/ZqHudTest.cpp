@@ -23,6 +23,7 @@
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudFallen.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
@@ -33,6 +34,7 @@
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -366,6 +368,52 @@ TEST_F(HudTest, SystemLinesMoveClearOfAWindowAndBack) {
         EXPECT_EQ(log.ShownX, home) << c.Name << ": back in place once the window is shut";
         EXPECT_EQ(log.ShownW, HudSystemLog::W) << c.Name;
     }
+}
+
+/// A window at the right edge that holds two pages out to its left over the middle of the screen, as the options
+/// hold the graphics and the display pages: the system lines keep clear of the pages too, and the world's names and
+/// numbers are not drawn beneath them.
+TEST_F(HudTest, WhatKeepsClearOfAWindowKeepsClearOfThePagesItHoldsOutBesideIt) {
+    constexpr float W = 228, H = 395;
+    std::unique_ptr<ZqUiWindow> options =
+        ZqWindowFrame::Make(Hud->Ui, "CGUIOptionWindow", *Hud->Root(), {W, H}, "Options", {});
+    const float x = Hud->SW() - W;
+    ZqUi::Place(options->Root, x, 0);
+    options->Root.SetActive(true);
+    ZqUi::NewRect("graphics", options->Root, -W, 0, W, H);
+    ZqUi::NewRect("display", options->Root, -2 * W, 0, W, H / 2);
+    Combat.Message("Battle pass: level 7 reached! Take the reward in the server menu");
+    Frames();
+    const HudSystemLog& log = *Hud->System;
+    const float words = Hud->Root()->FindDeep("SystemLines")->As<zq::Label>()->Measure().x;
+    const float centre = log.ShownX + log.ShownW / 2;
+    EXPECT_LE(centre + std::min(words, log.ShownW) / 2, x - 2 * W - HudSystemLog::ClearGap + 1)
+        << "the lines end before the outer page";
+    EXPECT_GE(log.ShownX, 0.0f);
+    for (const float at : {x - 2 * W + 10, x - W + 10, x + 10})
+        EXPECT_TRUE(ZqStacking::Covered(Hud->WorldCovers, {at, 100, 4, 4})) << at;
+    EXPECT_FALSE(ZqStacking::Covered(Hud->WorldCovers, {x - 2 * W + 10, H / 2 + 20, 4, 4}))
+        << "below the shorter page the world shows";
+}
+
+/// A window opened over the notice of a fall, as the quest journal in the middle of the screen, goes behind it: the
+/// player still reads that the character fell and finds the way back.
+TEST_F(HudTest, TheNoticeOfAFallStaysInFrontOfAWindowOpenedAfterIt) {
+    Hud->SetFallen([] { return FallenNotice{.Text = "You have fallen.", .Offer = true}; }, [] {});
+    Frames(2);
+    const Element* button = Hud->Fallen->ReturnButton();
+    ASSERT_NE(button, nullptr);
+    const Element* notice = button;
+    while (notice->Parent() && notice->Parent() != Hud->Root())
+        notice = notice->Parent();
+    std::unique_ptr<ZqUiWindow> journal =
+        ZqWindowFrame::Make(Hud->Ui, "CGUIQuestWindow", *Hud->Root(), {400, 460}, "Quest journal", {});
+    ZqUi::Place(journal->Root, ZqUi::Round((Hud->SW() - 400) / 2), 130);
+    journal->Root.SetActive(true);
+    journal->Root.SetAsLastSibling();
+    Frames(2);
+    EXPECT_GT(notice->SiblingIndex(), journal->Root.SiblingIndex()) << "the notice stands in front of the journal";
+    EXPECT_TRUE(Hud->Fallen->Visible());
 }
 
 TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {

@@ -7,6 +7,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/UseDecision.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
@@ -147,6 +148,39 @@ TEST_F(InventoryTest, ItemsShowWithTheirCountsAndTheBagButtonsFollowTheBags) {
     Model.Touch();
     Frame();
     EXPECT_EQ(Windows.InventoryWindow()->Text("rizazi_value", "1,234,567").Text(), "1,234,567");
+}
+
+/// Each amount of the purse ends a little before its money's word, in English and after a change to Ukrainian, whose
+/// words are longer, while the amounts stay as they were.
+TEST_F(InventoryTest, ThePurseAmountsEndBeforeTheirWordsAlsoAfterALanguageChange) {
+    ZqUiWindow& inventory = *Windows.InventoryWindow();
+    const auto label = [&inventory](std::string_view id) {
+        Element& rect = inventory.Rect(id);
+        Element* inner = rect.As<zq::Label>() ? &rect : rect.Find("label");
+        return inner ? inner->As<zq::Label>() : nullptr;
+    };
+    const auto check = [&](std::string_view words, std::string_view amount, const std::string& language) {
+        const zq::Label* text = label(words);
+        ASSERT_NE(text, nullptr) << words;
+        // Where each stands now, from the window's left.
+        const auto right = [&inventory](std::string_view id) {
+            const RectLayout& layout = inventory.Rect(id).Layout();
+            return layout.Position.x + layout.SizeDelta.x;
+        };
+        EXPECT_LE(right(amount), right(words) - text->Measure().x - 5)
+            << language << ": the amount of " << words << " runs into \"" << text->Text() << "\"";
+    };
+    Model.Rizazi = 1000;
+    Model.Gold = 7;
+    Model.Touch();
+    Frame();
+    for (const std::string language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        Frame();
+        check("currency_label", "rizazi_value", language);
+        check("gold_label", "gold_value", language);
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(InventoryTest, DragsAndClicksMoveAndSwapItemsAndOneReportCarriesTheFinalSlots) {

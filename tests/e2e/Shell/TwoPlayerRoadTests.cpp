@@ -123,6 +123,9 @@ constexpr uint32_t ListedFor = 1000;
 constexpr int PotionsDivision = 2;
 /// Seconds after a click on Kai that did not open his menu before it is given again.
 constexpr double ClickAgainAfter = 3;
+/// Pixels from the middle of Marta's screen within which a player stands in front of her camera, and the degrees that
+/// her camera may turn between two frames and still be at rest.
+constexpr float FacingWithin = 120, StillWithin = 0.05f;
 
 /// A character's purse and its pieces of the homeward charm, as a client or the stand-in holds them.
 struct Holding {
@@ -252,21 +255,34 @@ protected:
         });
     }
 
-    /// Marta's camera turned with the Left key until `seen` stands in the middle of her screen.
+    /// Marta's camera turned with the Left key until `seen` stands in the middle of her screen, and stays there once
+    /// the camera has come to rest. The key is held only until the camera starts to turn: a frame of a loaded machine
+    /// turns it by up to a sixth of a circle, and the key's release reaches the client a frame or two after it is
+    /// given, so a turn held until he showed in the middle would carry him on past the screen's edge. Each short turn
+    /// is judged where the camera stops, and another follows until one stops on him.
     void TurnTo(PlayRoad& road, const std::string& what, std::function<std::optional<Vec3>(ZqGameApp&)> seen) {
         road.Then("her camera turned to " + what + " with the Left key", [this, seen](ZqGameApp& app) {
             const std::optional<Vec3> at = seen(app);
             ZqWorldView* world = app.World();
             if (!at) return false;
+            const Vec3 forward = world->MainCamera()->GetNode().Forward();
+            const bool still = glm::length(forward - _looked) < glm::radians(StillWithin);
+            _looked = forward;
+            if (_turning) {
+                if (still) return false;
+                _turning = false;
+                _desk.Let("Left");
+                _desk.Send();
+                return false;
+            }
+            if (!still) return false;
             const Vec3 screen = world->MainCamera()->WorldToScreen(ZqCoords::ToVantor(*at) + Vec3(0, 1, 0));
             const float middle = float(Engine::Current().GetWindow().Size().x) / 2;
-            const bool facing = screen.z > 0 && std::abs(screen.x - middle) < 120;
-            if (facing == _turning) {
-                _turning = !facing;
-                facing ? _desk.Let("Left") : _desk.Hold("Left");
-                _desk.Send();
-            }
-            return facing;
+            if (screen.z > 0 && std::abs(screen.x - middle) < FacingWithin) return true;
+            _turning = true;
+            _desk.Hold("Left");
+            _desk.Send();
+            return false;
         });
     }
 
@@ -302,6 +318,12 @@ protected:
                       if (++_frames % 10 != 0) return false;
                       const std::optional<Vec4> box = KaiBox(app);
                       if (!box) return false;
+                      // Her camera came to rest on him: were he elsewhere now, no picture of it would show him.
+                      const float aside = box->x + box->z / 2 - float(Engine::Current().GetWindow().Size().x) / 2;
+                      if (std::abs(aside) > 2 * FacingWithin) {
+                          ADD_FAILURE() << "Kai stands " << aside << " pixels aside of the middle of Marta's screen";
+                          return true;
+                      }
                       const Image picture = _desk.Picture();
                       _shown = Count(picture, Hue::Green, *box);
                       if (_shown < WornInItsBox) return false;
@@ -988,7 +1010,7 @@ protected:
     uint32_t _gold = 0, _kaiRizazi = 0, _martaRizazi = 0;
     std::string _purse;
     int _lines = 0;
-    Vec3 _forward{0, 0, 1}, _spawn{0}, _ahead{0};
+    Vec3 _forward{0, 0, 1}, _spawn{0}, _ahead{0}, _looked{0};
     bool _turning = false;
     int _frames = 0, _shown = 0, _before = 0, _asked = 0, _redressed = 0;
     double _since = 0;

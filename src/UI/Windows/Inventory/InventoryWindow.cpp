@@ -12,6 +12,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/RaceCode.h"
 #include "UI/Common/HudIcons.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -38,6 +39,9 @@ std::string Replace(std::string text, std::string_view what, std::string_view wi
 InventoryWindow::InventoryWindow(ZqWindows& windows, Step3Model& model, Requests ask)
     : _windows(windows), _model(model), _ask(std::move(ask)) {
     Build();
+    _language = ZqLangUi::Changed().Connect([this] {
+        if (_windows.InventoryWindow()) RefreshMoney();
+    });
 }
 
 InventoryWindow::~InventoryWindow() {
@@ -212,16 +216,22 @@ void InventoryWindow::RefreshMoney() {
     ZqUiWindow& inventory = *_windows.InventoryWindow();
     if (!inventory.Has("rizazi_value") || !inventory.Has("gold_value")) return;
     const int race = RaceOfCode(_model.RaceSex);
-    if (_model.Rizazi != _rizaziShown || race != _raceShown) {
+    // The words of the money are read again each time: a change of language rewords them in place, and their
+    // amounts must make room for the new words although the amounts stay as they were.
+    std::string currency = ZqStep3Data::CurrencyName(_model.RaceSex);
+    if (_model.Rizazi != _rizaziShown || race != _raceShown || currency != _currencyWords) {
         inventory.Text("rizazi_value", ZqUi::Money(_model.Rizazi), 0, MoneyColor, TextAnchor::MiddleRight);
-        PlaceMoney("currency_label", "rizazi_value", 318, ZqStep3Data::CurrencyName(_model.RaceSex));
+        PlaceMoney("currency_label", "rizazi_value", 318, currency);
         _rizaziShown = _model.Rizazi;
         _raceShown = race;
+        _currencyWords = std::move(currency);
     }
-    if (_model.Gold != _goldShown) {
+    std::string gold = ZqStep3Data::Text(GoldText);
+    if (_model.Gold != _goldShown || gold != _goldWords) {
         inventory.Text("gold_value", ZqUi::Money(_model.Gold), 0, MoneyColor, TextAnchor::MiddleRight);
-        PlaceMoney("gold_label", "gold_value", 335, ZqStep3Data::Text(GoldText));
+        PlaceMoney("gold_label", "gold_value", 335, gold);
         _goldShown = _model.Gold;
+        _goldWords = std::move(gold);
     }
 }
 

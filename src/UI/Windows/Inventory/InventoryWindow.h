@@ -146,7 +146,11 @@ private:
     int32_t _equipVersion = -1;
     int64_t _rizaziShown = -1, _goldShown = -1;
     int _raceShown = -1;
+    /// The words of the race's money and of gold that the purse was laid out for.
+    std::string _currencyWords, _goldWords;
     Subscription _bagShown;
+    /// Lays the purse out again for the words of a new language.
+    Subscription _language;
 };
 
 }  // namespace zq
