@@ -217,5 +217,18 @@ TEST_F(WindowsFeatureTest, APressOnTheWorldDropsTheHeldObjectAndABarSlotLeavesIt
     EXPECT_EQ(settings.Bars.Get(ZqFarmBars::Attack, 2), ZqFarmBars::Empty);
 }
 
+TEST_F(WindowsFeatureTest, TheHoldThatOtherFeaturesAskAfterIsTheWindowsOwn) {
+    PlayWindows& play = Logins.Feature<WindowsFeature>();
+    ASSERT_NE(Windows(), nullptr);
+    EXPECT_FALSE(play.Holding());
+    play.DropHeld();
+    Windows()->PickUp(
+        std::make_shared<ZqHeldValue>(HeldFarmSlot{.Bar = 0, .Slot = 2, .Code = 0x0007}, DragSource::FarmBar, nullptr));
+    EXPECT_TRUE(play.Holding());
+    play.DropHeld();
+    EXPECT_FALSE(Windows()->Holding()) << "the features that put the held object down empty the windows' cursor";
+    EXPECT_FALSE(play.Holding());
+}
+
 }  // namespace
 }  // namespace zq

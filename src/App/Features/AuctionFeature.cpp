@@ -138,11 +138,8 @@ bool AuctionFeature::EnsureAuctionWindows() {
             HeldItem item = held ? held->Item() : nullptr;
             return item && item->Storage == StorageCode::Bag ? item : nullptr;
         },
-        .Holding = [this] { return _playWindows.Windows() && _playWindows.Windows()->Holding(); },
-        .DropHeld =
-            [this] {
-                if (ZqWindows* windows = _playWindows.Windows()) windows->DropHeld();
-            },
+        .Holding = [this] { return _playWindows.Holding(); },
+        .DropHeld = [this] { _playWindows.DropHeld(); },
         .Say = [this](const std::string& text) { Say(text); },
         .SelfSerial = [this] { return _login.Step3.SelfSerial; },
         // The cart checks a listing priced in credits against the cash shop's balance, once it is known.

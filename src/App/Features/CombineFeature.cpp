@@ -76,15 +76,8 @@ void CombineFeature::EnsureCombine() {
             .Press = [this] { CombinePress(); },
             .Accept = [this](bool again) { CombineAccept(again); },
             .Held = [this] { return _play.HeldBagItem(); },
-            .HoldingOther =
-                [this] {
-                    const ZqWindows* windows = _play.Windows();
-                    return windows && windows->Holding() && !_play.HeldBagItem();
-                },
-            .DropHeld =
-                [this] {
-                    if (ZqWindows* windows = _play.Windows()) windows->DropHeld();
-                },
+            .HoldingOther = [this] { return _play.Holding() && !_play.HeldBagItem(); },
+            .DropHeld = [this] { _play.DropHeld(); },
             .Say = [this](const std::string& text) { _login.Combat.Message(text); },
             .Tips = {.Show =
                          [this](std::string_view key, std::string_view text, const Element& near, SpritePtr icon) {

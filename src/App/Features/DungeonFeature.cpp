@@ -115,11 +115,7 @@ bool DungeonFeature::OpenGate(const EntityRef& npc) {
         _gateWin = std::make_unique<ZqDungeonGateWindow>(
             hud->Ui, *hud->Root(),
             ZqDungeonGateWindow::Requests{.DropHeld = [this] { GateDropHeld(); },
-                                          .Holding =
-                                              [this] {
-                                                  const ZqWindows* windows = _windows.Windows();
-                                                  return windows && windows->Holding();
-                                              },
+                                          .Holding = [this] { return _windows.Holding(); },
                                           .ClearKey =
                                               [this] {
                                                   _gateKey = NoKey;

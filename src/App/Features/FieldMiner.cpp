@@ -24,7 +24,6 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Field/ZqMinerWindows.h"
-#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -117,7 +116,7 @@ void FieldMiner::CloseStorage() {
 void FieldMiner::SlotClick(int slot) {
     if (const HeldItem held = _windows.HeldBagItem()) {
         if (!Miners.InsertBattery(slot, held)) return;
-        if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
+        _windows.DropHeld();
         return;
     }
     Miners.ExtractBattery(slot);

@@ -179,11 +179,7 @@ ZqMacroWindow* MacroFeature::EnsureWindow() {
             if (row == 1) return {combat.Fp, combat.MaxFp};
             return {combat.Sp, combat.MaxSp};
         },
-        .Holding =
-            [this] {
-                const ZqWindows* windows = _windows.Windows();
-                return windows && windows->Holding();
-            },
+        .Holding = [this] { return _windows.Holding(); },
         .EndDrag =
             [this] {
                 if (ZqWindows* windows = _windows.Windows()) windows->EndDrag("right click");

@@ -19,7 +19,6 @@
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
-#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -98,15 +97,8 @@ bool MailFeature::EnsureMailWindows() {
         .MaxPerOp = [&step3] { return step3.Inventory.MaxPerOp(); },
         .TouchBag = [&step3] { step3.Touch(); },
         .HeldItem = [this] { return _playWindows.HeldBagItem(); },
-        .Holding =
-            [this] {
-                const ZqWindows* windows = _playWindows.Windows();
-                return windows && windows->Holding();
-            },
-        .DropHeld =
-            [this] {
-                if (ZqWindows* windows = _playWindows.Windows()) windows->DropHeld();
-            },
+        .Holding = [this] { return _playWindows.Holding(); },
+        .DropHeld = [this] { _playWindows.DropHeld(); },
         .Say = [this](const std::string& text) { Say(text); },
         .RemoveMailEvents = [this] { _context.App.Events.RemoveKind(EventKind::Mail); },
         .BarsTop = [hud] { return hud->BarsTop(); },

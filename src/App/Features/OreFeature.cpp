@@ -23,7 +23,6 @@
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
-#include "UI/Windows/ZqWindows.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -73,10 +72,7 @@ bool OreFeature::OpenOreProc(const EntityRef& npc) {
             .Close = [this] { CloseOreProc(); },
             .ResultClicked = [this](int index) { OreTake(index); },
             .Held = [this] { return _windows.HeldBagItem(); },
-            .DropHeld =
-                [this] {
-                    if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
-                },
+            .DropHeld = [this] { _windows.DropHeld(); },
             .Tips = {.Show =
                          [this](std::string_view key, std::string_view text, const Element& near, SpritePtr icon) {
                              if (ZqHud* shown = _login.Hud()) shown->ShowTip(_window.get(), key, text, near, icon);

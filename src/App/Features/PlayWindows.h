@@ -24,6 +24,11 @@ public:
     /// The own item on the cursor as it is now, or null without one.
     virtual std::shared_ptr<InvItem> HeldBagItem() const = 0;
 
+    /// Whether anything is on the cursor; false before the windows are made.
+    bool Holding() const;
+    /// Puts down what the cursor holds, where the windows are made.
+    void DropHeld() const;
+
     /// Raised once the windows of this login are made, for the features that fill them.
     Signal<ZqWindows&> Made;
 };

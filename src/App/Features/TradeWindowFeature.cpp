@@ -52,10 +52,7 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
                 return Logged(trade.CancelTrade(), Format("{0} trade cancel", Op::d_trade_cancle_request_clzo));
             },
         .Held = [this] { return _windows.HeldBagItem(); },
-        .DropHeld =
-            [this] {
-                if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
-            },
+        .DropHeld = [this] { _windows.DropHeld(); },
         .NameOf = [this, &trade](uint32_t serial) -> std::optional<std::string> {
             const EntityRef partner = _login.Model.TryGet(ObjKind::Player, serial);
             if (!partner) return std::nullopt;

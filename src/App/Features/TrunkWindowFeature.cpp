@@ -128,10 +128,7 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             },
         .Held = [this] { return _windows.HeldBagItem(); },
         .PickUp = [this](const HeldItem& item) { PickUp(item); },
-        .DropHeld =
-            [this] {
-                if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
-            },
+        .DropHeld = [this] { _windows.DropHeld(); },
         .Shift =
             [] {
                 const InputSystem* input = CanvasSystem::Current().Input();

@@ -27,7 +27,6 @@
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
-#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -104,15 +103,8 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
         hud->Ui, *hud->Root(), Model,
         ZqUnitTuningWindow::Requests{
             .HeldItem = [this]() -> std::shared_ptr<const InvItem> { return _windows.HeldBagItem(); },
-            .Holding =
-                [this] {
-                    const ZqWindows* windows = _windows.Windows();
-                    return windows && windows->Holding();
-                },
-            .ReleaseHeld =
-                [this] {
-                    if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
-                },
+            .Holding = [this] { return _windows.Holding(); },
+            .ReleaseHeld = [this] { _windows.DropHeld(); },
             .Send =
                 [this](const Bytes& frame) {
                     if (!_context.Step3.Send || !_context.Step3.Send(frame)) return;

@@ -55,15 +55,8 @@ ZqUpgradeWindow* UpgradeWindowFeature::EnsureWindow() {
             },
         .Close = [&upgrade] { upgrade.CloseUpgrade(); },
         .Held = [this] { return _windows.HeldBagItem(); },
-        .DropHeld =
-            [this] {
-                if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
-            },
-        .Holding =
-            [this] {
-                const ZqWindows* windows = _windows.Windows();
-                return windows && windows->Holding();
-            },
+        .DropHeld = [this] { _windows.DropHeld(); },
+        .Holding = [this] { return _windows.Holding(); },
         .Opened =
             [this] {
                 ZqWindows* windows = _windows.EnsureWindows();

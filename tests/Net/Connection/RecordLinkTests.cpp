@@ -103,7 +103,7 @@ TEST(RecordLinks, EveryRecordThatNamesItsMessageIsLinkedToItsEntry) {
     for (const std::string& header : headers)
         records += RecordsWithAnOp(header).size();
     EXPECT_GT(records, 600u);
-    const std::string links = ReadAll(SourceRoot / "src/Protocol/Catalogue/Messages.cpp");
+    const std::string links = ReadAll(SourceRoot / "src/Protocol/Catalogue/MessageRecords.cpp");
     EXPECT_EQ(Unlinked(headers, links), std::vector<std::string>{});
 }
 

@@ -11,6 +11,12 @@
 namespace zq {
 namespace {
 
+/// Puts the sample game's language tables into the fixture's data folder, from its `ZqData` folder `game`.
+void WriteSampleLanguages(UiFixture& ui, const Path& game) {
+    for (const char* file : {"en.json", "uk.json", "data.en.json", "data.uk.json", "languages.json"})
+        ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+}
+
 TEST(ZqLangUi, ASwitchRetranslatesAndRefitsLiveText) {
     UiFixture ui;
     ui.Data.Write("lang/en.json", R"({"900001": "Inventory", "900002": "Close"})");
@@ -60,8 +66,7 @@ TEST(ZqLangUi, ASwitchRetranslatesAndRefitsLiveText) {
 TEST(ZqLangUi, TheSampleGamesGameTextsFollowASwitch) {
     UiFixture ui;
     const Path game = SampleGameFolder() / "ZqData";
-    for (const char* file : {"en.json", "uk.json", "data.en.json", "data.uk.json", "languages.json"})
-        ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+    WriteSampleLanguages(ui, game);
     ZqLang::Rescan();
     ZqLang::Set("en");
     const Json english = MiniJson::Parse(Files::ReadText(game / "texts.json"));
@@ -87,8 +92,7 @@ TEST(ZqLangUi, TheSampleGamesGameTextsFollowASwitch) {
 TEST(ZqLangUi, TheQuantityBoxsButtonsHoldTheirWordsInUkrainian) {
     UiFixture ui;
     const Path game = SampleGameFolder() / "ZqData";
-    for (const char* file : {"en.json", "uk.json", "data.en.json", "data.uk.json", "languages.json"})
-        ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+    WriteSampleLanguages(ui, game);
     ui.Data.Write("texts.json", Files::ReadText(game / "texts.json"));
     ZqLang::Rescan();
     ZqLang::Set("uk");
