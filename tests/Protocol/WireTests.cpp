@@ -6,6 +6,7 @@
 #include "Protocol/Catalogue/ZqOpTable.h"
 #include "Protocol/Position.h"
 #include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/Records/ServiceRequests.h"
@@ -90,6 +91,31 @@ TEST(Records, ThePurchaseRequestKeepsItsLinesOf44BytesAfterItsTwoByteHead) {
     EXPECT_EQ(request.item[1].wStoreIndex, 1);
     EXPECT_EQ(request.item[2].nPrice, 0) << "lines past the body read as zero";
     EXPECT_EQ(ZqWire::BuildCounted(request, &_request_csi_buy_clzo::item, request.byNum), ZqWire::Build({57, 3}, body));
+}
+
+TEST(Records, TheMachineRecordHoldsItsStorageFromByteSeventeen) {
+    // Collision, race, guild, master, working, ore, battery, two filled places of 12 bytes.
+    const Bytes body = FromHex(
+        "01 02 03000000 04000000 01 05 10270000 02"
+        "00000000 03 04 0800 09000000"
+        "01000000 27 0d ffff 2a000000");
+    ASSERT_EQ(body.size(), 17u + 2 * 12);
+    const auto machine = ZqWire::Read<_DB_LOAD_AUTOMINE_MACHINE>(body);
+    EXPECT_EQ(machine.dwGuildSerial, 3u);
+    EXPECT_EQ(machine.dwGMasterSerial, 4u);
+    EXPECT_EQ(machine.bWorking, 1);
+    EXPECT_EQ(machine.bySelectedOre, 5);
+    EXPECT_EQ(machine.dwBatteryGage, 10000u);
+    EXPECT_EQ(machine.bySlotCnt, 2);
+    const _AUTOMINE_SLOT& second = machine.slot[1];
+    EXPECT_EQ(second.nLumpIndex, 1);
+    EXPECT_EQ(second.bySlotIndex, 39);
+    EXPECT_EQ(second.byTableCode, 13);
+    EXPECT_EQ(second.wItemIndex, 0xFFFF);
+    EXPECT_EQ(second.nOverlapNum, 42);
+    EXPECT_EQ(machine.slot[0].wItemIndex, 8);
+    EXPECT_EQ(ZqWire::BuildCounted(machine, &_DB_LOAD_AUTOMINE_MACHINE::slot, machine.bySlotCnt),
+              ZqWire::Build({14, 16}, body));
 }
 
 TEST(Records, BitFieldsLeaveEachOtherAlone) {
