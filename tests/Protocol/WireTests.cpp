@@ -5,8 +5,11 @@
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Catalogue/ZqOpTable.h"
 #include "Protocol/Position.h"
+#include "Protocol/Records/CountedRecord.h"
+#include "Protocol/Records/FieldWorkRecords.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
+#include "Protocol/Records/ServiceRequests.h"
 #include "Protocol/ZqWire.h"
 
 namespace zq {
@@ -62,6 +65,57 @@ TEST(Records, ReadShortAndLongBodies) {
     EXPECT_EQ(ZqWire::Read<_sel_char_result_zone>(FromHex("000177")).dwWorldSerial, 0x77);
     EXPECT_EQ(ZqWire::Read<_sel_char_result_zone>({}).bySlotIndex, 0);
     EXPECT_EQ(ZqWire::Read<_del_char_result_zone>(FromHex("0102030405")).bySlotIndex, 2);
+}
+
+TEST(Records, ThePurchaseRequestKeepsItsLinesOf44BytesAfterItsTwoByteHead) {
+    // Two lines, for a set (kind 3): price, discount, table, item, store, count, eight events, event kind.
+    const Bytes body = FromHex(
+        "02 03"
+        "e8030000 0a 05 0700 0900 01 01000000 00000000 00000000 00000000 00000000 00000000 00000000 02000000 04"
+        "10270000 00 0d ffff 0100 02 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00");
+    ASSERT_EQ(body.size(), 2u + 2 * 44);
+    const auto request = ZqWire::Read<_request_csi_buy_clzo>(body);
+    EXPECT_EQ(request.byNum, 2);
+    EXPECT_EQ(request.bySetKind, 3);
+    const _request_csi_buy_clzo____item& first = request.item[0];
+    EXPECT_EQ(first.nPrice, 1000);
+    EXPECT_EQ(first.byDiscount, 10);
+    EXPECT_EQ(first.byTableCode, 5);
+    EXPECT_EQ(first.wItemIndex, 7);
+    EXPECT_EQ(first.wStoreIndex, 9);
+    EXPECT_EQ(first.byCount, 1);
+    EXPECT_EQ(first.nEvent, (std::array<int32_t, 8>{1, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(first.byEventType, 4);
+    EXPECT_EQ(request.item[1].nPrice, 10000);
+    EXPECT_EQ(request.item[1].wItemIndex, 0xFFFF);
+    EXPECT_EQ(request.item[1].wStoreIndex, 1);
+    EXPECT_EQ(request.item[2].nPrice, 0) << "lines past the body read as zero";
+    EXPECT_EQ(ZqWire::BuildCounted(request, &_request_csi_buy_clzo::item, request.byNum), ZqWire::Build({57, 3}, body));
+}
+
+TEST(Records, TheMachineRecordHoldsItsStorageFromByteSeventeen) {
+    // Collision, race, guild, master, working, ore, battery, two filled places of 12 bytes.
+    const Bytes body = FromHex(
+        "01 02 03000000 04000000 01 05 10270000 02"
+        "00000000 03 04 0800 09000000"
+        "01000000 27 0d ffff 2a000000");
+    ASSERT_EQ(body.size(), 17u + 2 * 12);
+    const auto machine = ZqWire::Read<_DB_LOAD_AUTOMINE_MACHINE>(body);
+    EXPECT_EQ(machine.dwGuildSerial, 3u);
+    EXPECT_EQ(machine.dwGMasterSerial, 4u);
+    EXPECT_EQ(machine.bWorking, 1);
+    EXPECT_EQ(machine.bySelectedOre, 5);
+    EXPECT_EQ(machine.dwBatteryGage, 10000u);
+    EXPECT_EQ(machine.bySlotCnt, 2);
+    const _AUTOMINE_SLOT& second = machine.slot[1];
+    EXPECT_EQ(second.nLumpIndex, 1);
+    EXPECT_EQ(second.bySlotIndex, 39);
+    EXPECT_EQ(second.byTableCode, 13);
+    EXPECT_EQ(second.wItemIndex, 0xFFFF);
+    EXPECT_EQ(second.nOverlapNum, 42);
+    EXPECT_EQ(machine.slot[0].wItemIndex, 8);
+    EXPECT_EQ(ZqWire::BuildCounted(machine, &_DB_LOAD_AUTOMINE_MACHINE::slot, machine.bySlotCnt),
+              ZqWire::Build({14, 16}, body));
 }
 
 TEST(Records, BitFieldsLeaveEachOtherAlone) {

@@ -490,6 +490,14 @@ Image DrawControl(const Json& frame, std::string_view state) {
     if (style == "panel") {
         Panel(s, size, ColourOf(frame["colour"], Night));
         Wells(s, frame["wells"], z);
+        // A window's panel may carry its title and captions, each a word lettered in the middle of its own rect.
+        for (const Json& words : frame["words"].Items()) {
+            const std::string word = words[0].ToStr();
+            if (!CanLetter(word)) throw DataError("ui/skin.json: no lettering for \"" + word + "\"");
+            const auto number = [&words, z](std::size_t at) { return static_cast<float>(words[at].ToInt<int>()) * z; };
+            const vec2 room(number(3), number(4));
+            Letter(s, word, vec2(number(1), number(2)) + room / 2.0f, room, Rgb(0xFFE7A8));
+        }
     } else if (style == "button" || style == "tab") {
         Button(s, size, ColourOf(frame["colour"], style == "tab" ? Dusk : Accent), state);
         if (frame.Str("mark", "") == "padlock") Padlock(s, size, state == "on", z);

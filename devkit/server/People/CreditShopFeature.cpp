@@ -272,7 +272,7 @@ void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
 void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a cash purchase outside the world");
-    const auto purchase = ZqWire::Read<buy>(body);
+    const auto purchase = ZqWire::Read<_request_csi_buy_clzo>(body);
     const uint8_t setKind = purchase.bySetKind;
 
     struct Line {
@@ -283,7 +283,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     std::vector<Line> lines;
     int64_t price = 0;
     std::vector<int32_t> rows;
-    for (const buy___line& line : std::span(purchase.List).first(purchase.byNum)) {
+    for (const _request_csi_buy_clzo____item& line : std::span(purchase.item).first(purchase.byNum)) {
         const int32_t linePrice = line.nPrice;
         const uint8_t discount = line.byDiscount;
         const auto table = static_cast<ServerItemTable>(line.byTableCode);

@@ -102,13 +102,13 @@ void MachineFeature::OnOpen(Peer& peer) {
     for (int k = 0; k < Places; ++k) {
         const Place& place = machine.Places[k];
         if (place.Amount == 0) continue;
-        info.Slot.at(info.bySlotCnt++) = {.nLumpIndex = k / PageSlots,
+        info.slot.at(info.bySlotCnt++) = {.nLumpIndex = k / PageSlots,
                                           .bySlotIndex = static_cast<uint8_t>(k % PageSlots),
                                           .byTableCode = place.Table,
                                           .wItemIndex = place.Index,
                                           .nOverlapNum = static_cast<int32_t>(place.Amount)};
     }
-    peer.Send(ZqWire::BuildCounted(info, &Info::Slot, info.bySlotCnt));
+    peer.Send(ZqWire::BuildCounted(info, &Info::slot, info.bySlotCnt));
 }
 
 void MachineFeature::OnStart(Peer& peer) {

@@ -706,7 +706,7 @@ constexpr RecordLink Records[] = {
     To<_other_shape_request_clzo>(),
     // The services' requests.
     To<goods_list>(),
-    To(&buy::byNum),
+    To(&_request_csi_buy_clzo::byNum),
     To<auto_loot_set>(),
     To<daily_query>(),
     To<daily_claim>(),

@@ -362,14 +362,16 @@ struct _pt_automine_info_zocl {
     uint8_t bySelectedOre = 0;
     uint32_t dwBatteryGage = 0;
     uint8_t bySlotCnt = 0;
-    std::array<_AUTOMINE_SLOT, 80> Slot{};
+    std::array<_AUTOMINE_SLOT, 80> slot{};
 
     static constexpr auto Fields(auto& r) {
         return std::tie(r.byCollisionType, r.byRace, r.dwGuildSerial, r.dwGMasterSerial, r.bWorking, r.bySelectedOre,
-                        r.dwBatteryGage, r.bySlotCnt, r.Slot);
+                        r.dwBatteryGage, r.bySlotCnt, r.slot);
     }
 };
 static_assert(WireSize<_pt_automine_info_zocl> == 977);
+/// The machine's record as the server keeps it, which is the whole body of the message above.
+using _DB_LOAD_AUTOMINE_MACHINE = _pt_automine_info_zocl;
 
 /// The machine mined one more ore into a place of its storage.
 struct _pt_automine_state_zocl {

@@ -8,7 +8,7 @@
 namespace zq {
 
 /// One good bought, as the client's catalogue shows it: its price, discount, item, store number, count and events.
-struct buy___line {
+struct _request_csi_buy_clzo____item {
     int32_t nPrice = 0;
     uint8_t byDiscount = 0;
     uint8_t byTableCode = 0;
@@ -25,16 +25,16 @@ struct buy___line {
 };
 
 /// A purchase of up to ten goods, or of a set; only as many lines come as `byNum` says.
-struct buy {
+struct _request_csi_buy_clzo {
     static constexpr ZqOp Op{57, 3};
     uint8_t byNum = 0;
     uint8_t bySetKind = 0;
     static constexpr size_t MaxLines = 10;
-    std::array<buy___line, MaxLines> List{};
+    std::array<_request_csi_buy_clzo____item, MaxLines> item{};
 
-    static constexpr auto Fields(auto& r) { return std::tie(r.byNum, r.bySetKind, r.List); }
+    static constexpr auto Fields(auto& r) { return std::tie(r.byNum, r.bySetKind, r.item); }
 };
-static_assert(WireSize<buy> == 442);
+static_assert(WireSize<_request_csi_buy_clzo> == 442);
 
 /// The auto-loot wanted on (1) or off, then the constant 1.
 struct auto_loot_set {

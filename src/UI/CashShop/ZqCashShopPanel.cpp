@@ -9,12 +9,15 @@
 
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Canvas/ScrollView.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Text/ZqLang.h"
+#include "Platform/Device.h"
 #include "Platform/Settings.h"
+#include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "View/Sound/ZqSound.h"
@@ -605,6 +608,20 @@ void ZqCashShopPanel::Tick() {
         _lastToast = toast;
         _lastRoom = room;
         RefreshDetail();
+    }
+    // With a controller the keys are its own; a panel that runs without one, as a tool may run it, answers them.
+    if (_requests.SendFrame) return;
+    const InputSystem* keys = CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
+    if (!keys) return;
+    const bool esc = ZqMobileBack::Esc(keys, Device::Current().IsPhone, Shop.Now());
+    if (const std::shared_ptr<ZqUiKit::MessageBox> modal = _modal) {
+        if (keys->WasPressed(Key::Return) || keys->WasPressed(Key::PadEnter)) {
+            modal->PressOk();
+        } else if (esc) {
+            modal->PressCancel();
+        }
+    } else if (esc) {
+        Close();
     }
 }
 

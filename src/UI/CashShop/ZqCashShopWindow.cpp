@@ -182,13 +182,13 @@ void ZqCashShopWindow::Build() {
     _win = std::make_unique<ZqUiWindow>(_ui, MainClass, _root, Vec2(W, H), false);
     ZqUiWindow& w = *_win;
     w.SetPos({Centred(_ui.SW(), W), Centred(_ui.SH(), H)});
-    w.Sprite("frame").Owner()->HitTarget = true;
+    CanvasImage& frame = w.Sprite("frame");
+    frame.Owner()->HitTarget = true;
+    // The window's title and the balance's caption are painted into the frame, one picture for each language.
+    if (SpritePtr lettered = _ui.Skin.Lettered(w.SpriteOf("frame"), ZqLang::Code())) frame.SetSprite(lettered);
     Element& drag = ZqUi::NewRect("drag", w.Root, 0, 0, W, 60);
     w.DragBy(drag);
     w.Button("close_button", [this] { Close(); });
-    // The title strip and the balance's caption, where the layout has them.
-    if (w.El("title")) w.Text("title", ZqLang::T(TextTitle, "Cash shop"));
-    if (w.El("credits_label")) w.Text("credits_label", ZqLang::T(TextCreditsLabel, "Credits"));
 
     const auto texts = [this](std::span<const int32_t> ids) {
         std::vector<std::string> rows;

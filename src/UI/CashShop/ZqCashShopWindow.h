@@ -39,8 +39,7 @@ public:
     static constexpr int32_t TextPrev = 964, TextNext = 965, TextRefresh = 1645, TextSaleRow = 3325, TextSetRow = 3326,
                              TextRental = 3112, TextBuy0 = 2957, TextNoCredits = 2712, TextSetTitle = 3501,
                              TextSetAdvert = 3327, TextMode0 = 3328, TextSetTotal = 3334, TextSetPrice = 3335,
-                             TextSetBuy = 968, TextSetReset = 1515, TextSetNoCredits = 3113, TextTitle = 906503,
-                             TextCreditsLabel = 905403;
+                             TextSetBuy = 968, TextSetReset = 1515, TextSetNoCredits = 3113;
     static constexpr int OpenSound = 273000, CloseSound = 273001, ClickSound = 273002;
 
     ZqCashShopWindow(ZqUi& ui, Element& root, ZqCashShop& shop, CashShopRequests requests);

@@ -242,6 +242,12 @@ SpritePtr ZqUiSkin::Get(std::string_view name, int group, int frame) {
     return found->Whole;
 }
 
+SpritePtr ZqUiSkin::Lettered(const ZqSpriteRef& ref, std::string_view language) {
+    const auto name = ref.Valid() ? Rel(ref.Pack) : std::nullopt;
+    if (!name || language.empty()) return nullptr;
+    return Get("lang/" + std::string(language) + "/" + std::string(*name), ref.Group, ref.Frame);
+}
+
 Vec2 ZqUiSkin::Size(int pack, int group, int frame) {
     const auto name = Rel(pack);
     return name ? Size(*name, group, frame) : Vec2(0);

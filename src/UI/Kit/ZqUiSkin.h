@@ -80,6 +80,9 @@ public:
     SpritePtr Get(int pack, int group, int frame);
     SpritePtr Get(std::string_view name, int group, int frame);
     SpritePtr Get(const ZqSpriteRef& ref) { return ref.Valid() ? Get(ref.Pack, ref.Group, ref.Frame) : nullptr; }
+    /// The same frame with words painted in for one language (the pack "lang/{language}/{name}"); none when the
+    /// content letters it in no such way.
+    SpritePtr Lettered(const ZqSpriteRef& ref, std::string_view language);
     /// In UI units; zero when the frame is missing.
     Vec2 Size(int pack, int group, int frame);
     Vec2 Size(std::string_view name, int group, int frame);

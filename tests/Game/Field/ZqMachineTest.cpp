@@ -115,7 +115,7 @@ TEST_F(MachineFixture, OpensOnceTheDataArrives) {
     machine.Opened = [&] { ++opened; };
     EXPECT_FALSE(machine.Open());
     const _pt_automine_info_zocl info{.bWorking = 1, .bySelectedOre = 2};
-    machine.OnPacket(Op::pt_automine_info_zocl, EncodeCounted(info, &_pt_automine_info_zocl::Slot, 0));
+    machine.OnPacket(Op::pt_automine_info_zocl, EncodeCounted(info, &_pt_automine_info_zocl::slot, 0));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(machine.Working);
     EXPECT_TRUE(machine.Open());

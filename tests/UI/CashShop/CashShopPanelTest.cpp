@@ -165,6 +165,45 @@ TEST_F(CashShopPanelTest, BuyingSendsOnceAndWaitsOnlyWhileTheRequestIsOut) {
     EXPECT_EQ(Panel->BuyLabel(), "Buy");
 }
 
+TEST_F(CashShopPanelTest, WithoutAControllerThePanelAnswersEnterAndEscItself) {
+    const auto tap = [this](Key key) {
+        Ui.Input.TapKey(key);
+        Ui.Frame();
+    };
+    Goods(3);
+    Shop.SetCredits(1000);
+    // The client's panel leaves the keys to its controller.
+    Panel->Show();
+    tap(Key::Escape);
+    EXPECT_TRUE(Panel->Open());
+    Panel->Destroy();
+
+    CashShopRequests alone;
+    alone.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
+    Panel = std::make_unique<ZqCashShopPanel>(*Ui.Ui, Ui.Ui->Screen, Shop, std::move(alone));
+    Panel->Show();
+    const int asked = Shop.Requests;
+    for (const Key enter : {Key::Return, Key::PadEnter}) {
+        Panel->ClickCell(0);
+        Panel->PressBuy();
+        ASSERT_TRUE(Panel->ConfirmOpen());
+        tap(Key::Escape);
+        EXPECT_FALSE(Panel->ConfirmOpen()) << "Esc cancels the question";
+        EXPECT_TRUE(Panel->Open()) << "and leaves the panel open";
+        EXPECT_EQ(Shop.Requests, asked);
+
+        Panel->PressBuy();
+        ASSERT_TRUE(Panel->ConfirmOpen());
+        tap(enter);
+        EXPECT_FALSE(Panel->ConfirmOpen());
+        EXPECT_EQ(Shop.Requests, asked + 1) << "Enter answers yes";
+        Shop.Requests = asked;
+        Shop.BusyUntil = -1;
+    }
+    tap(Key::Escape);
+    EXPECT_FALSE(Panel->Open()) << "with no question open, Esc closes the panel";
+}
+
 TEST_F(CashShopPanelTest, TheConfirmationClosesWhenWhatItShowsNoLongerHolds) {
     Goods(2);
     Shop.SetCredits(1000);

@@ -121,6 +121,33 @@ TEST_F(CashShopWindowTest, APageShowsItsGoodsInCellsAndThePagerFollows) {
     EXPECT_EQ(Sent, std::vector<Bytes>(2, ZqCashShopFeed::BuildGoodsList()));
 }
 
+TEST_F(CashShopWindowTest, TheFrameCarriesTheTitleAndTheBalancesCaptionInThePlayersLanguage) {
+    // The window writes no title or caption of its own: the sample game letters both into the frame, a picture for
+    // each language, over the language-free frame of the skin.
+    const SpritePtr plain = Ui.Ui->Skin.Get(ZqSpriteRef{ZqCashShopWindow::Pack, 0, 0});
+    ASSERT_NE(plain, nullptr);
+    std::vector<SpritePtr> shown;
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        ZqCashShopWindow window(*Ui.Ui, Ui.Ui->Screen, Shop, {});
+        window.Show();
+        ASSERT_NE(window.Root(), nullptr);
+        const Element* frame = window.Root()->Find("frame");
+        ASSERT_NE(frame, nullptr);
+        const SpritePtr lettered = Ui.Ui->Skin.Lettered({ZqCashShopWindow::Pack, 0, 0}, language);
+        ASSERT_NE(lettered, nullptr) << language;
+        EXPECT_EQ(frame->As<CanvasImage>()->GetSprite(), lettered) << language;
+        EXPECT_EQ(Ui.Ui->Skin.Size("lang/" + std::string(language) + "/CashShop", 0, 0), Ui.Ui->Skin.Size(30, 0, 0));
+        for (const std::string_view id : {"title", "credits_label"})
+            EXPECT_EQ(window.Root()->FindDeep(id), nullptr) << id;
+        shown.push_back(lettered);
+        window.Destroy();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[0], plain);
+    ZqLang::Set("en");
+}
+
 TEST_F(CashShopWindowTest, NamesTellRentalDaysAndUnknownItems) {
     const std::string potion = ZqStep3Data::ItemOf(Potion, 0)->Name();
     const struct {

@@ -38,7 +38,7 @@ CashGood GoodOf(const cash_catalog___good& good) {
             .Event = good.Event};
 }
 
-buy___line LineOf(const BuyLine& line) {
+_request_csi_buy_clzo____item LineOf(const BuyLine& line) {
     const CashGood& good = line.Good;
     return {.nPrice = good.Price,
             .byDiscount = good.Discount,
@@ -104,9 +104,9 @@ std::optional<Bytes> BuildBuy(std::span<const BuyLine> lines, uint8_t setKind) {
     if (lines.empty() || lines.size() > MaxBuyLines) return std::nullopt;
     if (lines.size() > 1 && std::ranges::any_of(lines, IsPremium, &BuyLine::Good)) return std::nullopt;
 
-    buy request{.byNum = static_cast<uint8_t>(lines.size()), .bySetKind = setKind};
-    std::ranges::transform(lines, request.List.begin(), LineOf);
-    return ZqWire::BuildCounted(request, &buy::List, lines.size());
+    _request_csi_buy_clzo request{.byNum = static_cast<uint8_t>(lines.size()), .bySetKind = setKind};
+    std::ranges::transform(lines, request.item.begin(), LineOf);
+    return ZqWire::BuildCounted(request, &_request_csi_buy_clzo::item, lines.size());
 }
 
 std::optional<Bytes> BuildPremiumBuy(const CashGood& good) {

@@ -203,7 +203,7 @@ std::optional<MachineState> MachineInfo(ByteView body) {
 
     const Info& info = *read;
     MachineState machine{.Working = info.bWorking != 0, .Ore = info.bySelectedOre, .Gauge = info.dwBatteryGage};
-    for (const _AUTOMINE_SLOT& filled : EntriesOf(info.Slot, EntriesHeld(body, &Info::Slot, info.bySlotCnt))) {
+    for (const _AUTOMINE_SLOT& filled : EntriesOf(info.slot, EntriesHeld(body, &Info::slot, info.bySlotCnt))) {
         // The page and the amount take four bytes each, of which only the lowest counts.
         const size_t place = static_cast<uint8_t>(filled.nLumpIndex) * PageSlots + filled.bySlotIndex;
         const MachineSlot slot{.Table = static_cast<ServerItemTable>(filled.byTableCode),

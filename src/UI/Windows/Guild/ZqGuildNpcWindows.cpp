@@ -508,10 +508,7 @@ void ZqGuildNpcWindows::DrawSchedulePage() {
             false));
         day.Name = d == 0 ? "day_today" : "day_tomorrow";
         // The day's word is lettered on the button in the player's language, where the content has it so.
-        const ZqSpriteRef ref = DaySprite(d, on);
-        const std::string lettered =
-            "lang/" + std::string(ZqLang::Code()) + "/" + std::string(ZqUiSkin::Rel(ref.Pack).value_or(""));
-        if (SpritePtr word = _ui.Skin.Get(lettered, ref.Group, ref.Frame)) {
+        if (SpritePtr word = _ui.Skin.Lettered(DaySprite(d, on), ZqLang::Code())) {
             CanvasImage& image = *day.As<CanvasImage>();
             image.SetSprite(std::move(word));
             image.SetTint(Color::White);
