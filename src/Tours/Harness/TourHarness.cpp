@@ -250,6 +250,7 @@ Task<> TourHarness::Frames(int count) {
 Task<bool> TourHarness::Until(std::function<bool()> condition, double seconds) {
     const double start = Now();
     for (;;) {
+        if (Params.DeadlineFirst && Now() - start >= seconds) co_return false;
         if (SafeBool(condition)) co_return true;
         if (Now() - start >= seconds) co_return false;
         co_await NextFrame();

@@ -68,6 +68,9 @@ struct TourParams {
     int NotLocalExit = 3;
     /// How long the tour waits for the controller and its lobby.
     double AppWaitSeconds = 120;
+    /// Whether a wait until a condition looks at its deadline before the condition, each time it looks: a condition
+    /// that comes true only as the time runs out is then a time-out. Else the condition goes first.
+    bool DeadlineFirst = false;
     int AdminReadMs = 5000;
     /// Whether the console's error and exception lines are counted in the log.
     bool CaptureConsole = false;
@@ -175,7 +178,7 @@ public:
     Task<> Wait(double seconds);
     Task<> Frames(int count);
     /// Ends as soon as the condition holds (tried before the first frame) or `seconds` have passed; answers its
-    /// last value, so false means the time ran out.
+    /// last value, so false means the time ran out. `TourParams::DeadlineFirst` says which of the two is asked first.
     Task<bool> Until(std::function<bool()> condition, double seconds);
     /// The condition's value; false when it throws.
     static bool SafeBool(const std::function<bool()>& condition);

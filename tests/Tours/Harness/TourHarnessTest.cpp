@@ -146,6 +146,24 @@ TEST(TourWaits, UntilEndsOnItsConditionOrItsDeadlineAndAThrowingConditionIsFalse
     EXPECT_TRUE(wait.IsDone());
 }
 
+TEST(TourWaits, ATourWhoseDeadlineComesFirstCallsAConditionThatComesTrueAsTheTimeRunsOutATimeOut) {
+    const struct {
+        bool DeadlineFirst;
+        bool Ended;
+    } orders[] = {{false, true}, {true, false}};
+    for (const auto& [deadlineFirst, ended] : orders) {
+        TourParams params = Harnessed::Feature();
+        params.DeadlineFirst = deadlineFirst;
+        Harnessed tour(params);
+        Task<bool> wait = tour.Tour->Until([&] { return tour.Clock >= 1; }, 1);
+        for (int i = 0; i < 4; ++i)
+            tour.Frame(0.25);
+        ASSERT_TRUE(wait.IsDone()) << deadlineFirst;
+        EXPECT_EQ(wait.Result(), ended) << deadlineFirst;
+        EXPECT_EQ(tour.Tour->Until([] { return true; }, 0).Result(), ended) << "no time at all; " << deadlineFirst;
+    }
+}
+
 Task<> Throws(TourHarness& tour) {
     co_await tour.Frames(1);
     throw std::runtime_error("no bag");
