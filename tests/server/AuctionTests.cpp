@@ -230,23 +230,25 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start + 50));
 }
 
-/// Potions are found under the potions (division 2), in whichever of its classes the buyer looks, and not among the
-/// supplies. A lapse asked of the console shortens the listings on sale only at the seller's next entry: they stand
-/// until then, and run out a few seconds after it.
+/// Potions are found in the potions' division (7) and nowhere else; a shield among the supplies (division 2), in
+/// whichever of its classes the buyer looks. A lapse asked of the console shortens the listings on sale only at the
+/// seller's next entry: they stand until then, and run out a few seconds after it.
 TEST_F(Auction, PotionsAreFoundUnderPotionsAndALapseEndsListingsOnlyAfterTheSellersNextEntry) {
     const uint16_t stack = Give(*ada, "13.0", 10);
     const Registered listed = List(stack, 5, 150);
+    const Registered shield = List(Give(*ada, "5.0", 1), 1, 900, 2);
     int answers = 0;
     const auto search = [&](uint8_t division, uint8_t cls) {
         ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, division, cls, 0, 0, 0, 0, false, AuctionCurrency::All));
-        return ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33}, ++answers)).value();
+        const AuctionPage page = ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33}, ++answers)).value();
+        std::vector<uint32_t> found;
+        for (const AuctionListing& item : page.Items)
+            found.push_back(item.Regist);
+        return found;
     };
-    for (const uint8_t cls : {0, 1, 2}) {
-        const AuctionPage potions = search(2, cls);
-        ASSERT_EQ(potions.Items.size(), 1u) << int(cls);
-        EXPECT_EQ(potions.Items[0].Regist, listed.regist);
-    }
-    EXPECT_TRUE(search(7, 0).Items.empty()) << "no potion among the supplies";
+    EXPECT_EQ(search(7, 0), std::vector<uint32_t>{listed.regist}) << "the potions' division holds the potions alone";
+    for (const uint8_t cls : {0, 1, 2})
+        EXPECT_EQ(search(2, cls), std::vector<uint32_t>{shield.regist}) << "class " << int(cls);
 
     EXPECT_NE(server.Command("/auction lapse Ada 1").find("1 s after the next entry"), std::string::npos);
     EXPECT_NE(server.Command("/auction show").find("state 0"), std::string::npos) << "nothing ends before the entry";

@@ -75,12 +75,12 @@ std::optional<AuctionShelf> AuctionBook::ShelfOf(const ItemDef& def, uint8_t tab
         case 2:
         case 3:
         case 4: return shelf(1, table, band);
-        // Draughts and tonics stand in the potions' division, whose every class finds them; shields and cloaks,
-        // which no class of the armour names, among the supplies.
-        case 13: return shelf(2, 0, 0);
-        case 6: return shelf(0, def.WeaponType >= 0 ? 1 + std::min(def.WeaponType, 8) : 0, band);
+        // Shields and cloaks, which no class of the armour names, stand among the supplies, whose every class finds
+        // them; draughts and tonics in the potions' division, which has one class.
         case 5:
-        case 7: return shelf(7, 0, 0);
+        case 7: return shelf(2, 0, 0);
+        case 6: return shelf(0, def.WeaponType >= 0 ? 1 + std::min(def.WeaponType, 8) : 0, band);
+        case 13: return shelf(7, 0, 0);
         case 8:
         case 9: return shelf(8, 0, 0);
         case 10: return shelf(9, 0, 0);

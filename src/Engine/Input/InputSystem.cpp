@@ -331,6 +331,11 @@ void InputSystem::OnEvent(const SDL_Event& event) {
         case SDL_FINGERUP:
             if (!RealPointer) return;
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            if (_padOff) return;
+            break;
         default: break;
     }
     switch (event.type) {

@@ -106,6 +106,17 @@ struct InputEvent {
     std::string Typed;
 };
 
+/// A device that the input system hears: the system's keyboard, its pointer (the mouse and the touches), its pad
+/// while one is plugged in, or a virtual keyboard or mouse that a tool added under a name of its own.
+struct InputDevice {
+    enum class Family : uint8_t { Keyboard, Pointer, Pad };
+    int Id = 0;
+    std::string Name;
+    Family Kind = Family::Keyboard;
+    bool Virtual = false;
+    bool Enabled = true;
+};
+
 /// The keyboard, mouse, touches and pad as the frame sees them. The engine feeds the system's events in; tests and
 /// tours queue their own with the `Virtual` calls. State settles once a frame, in the input phase.
 class InputSystem {
@@ -175,7 +186,29 @@ public:
     /// The finger that the mouse is while `MouseAsTouch` holds; the system numbers its own fingers from 0.
     static constexpr int MouseFinger = -2;
 
-    // Virtual devices: queued now, seen after the next settle.
+    // The devices by name. The system's keyboard and pointer are `RealKeyboard` and `RealPointer`. Input is heard
+    // whether or not the window has the focus, so a tool behind other windows still drives the client.
+
+    static constexpr int SystemKeyboard = 1, SystemPointer = 2, SystemPad = 3;
+    /// The system's keyboard and pointer, its pad while one is plugged in, then the virtual devices in the order
+    /// they were added.
+    std::vector<InputDevice> Devices() const;
+    bool HasDevice(int id) const;
+    /// Switches a device on or off; false for one that is not there. A device that is off is not heard.
+    bool EnableDevice(int id, bool on);
+    /// A virtual keyboard or mouse of that name; its id.
+    int AddVirtualKeyboard(std::string name);
+    int AddVirtualMouse(std::string name);
+    /// Takes a virtual device away, letting go of what it holds; false for any other.
+    bool RemoveDevice(int id);
+    /// The whole state of a virtual keyboard: exactly these keys of it are down, so that letting one go never lets go
+    /// of another.
+    void SendKeyboard(int id, const std::vector<Key>& down);
+    /// The whole state of a virtual mouse: the pointer at `position`, exactly these buttons of it down, the wheel
+    /// turned by `wheel`.
+    void SendMouse(int id, Vec2 position, const std::array<bool, MouseButtonCount>& down, Vec2 wheel = Vec2(0));
+
+    // Virtual devices without a name: queued now, seen after the next settle.
 
     void PressKey(Key key);
     void ReleaseKey(Key key);
@@ -229,6 +262,16 @@ private:
     /// The system's other buttons whose presses were dropped while the mouse was a finger, a bit each.
     uint8_t _droppedButtons = 0;
     std::string _virtualClipboard;
+    /// A virtual device with what it holds now.
+    struct Virtual {
+        InputDevice Device;
+        std::vector<Key> Keys;
+        std::array<bool, MouseButtonCount> Buttons{};
+    };
+    std::vector<Virtual> _virtual;
+    int _nextDevice = SystemPad + 1;
+    bool _padOff = false;
+    Virtual* VirtualOf(int id);
     std::vector<Subscription> _subscriptions;
 };
 

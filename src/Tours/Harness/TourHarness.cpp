@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <typeinfo>
+#include <utility>
 
 #include <cxxabi.h>
 
@@ -250,6 +251,7 @@ Task<> TourHarness::Frames(int count) {
 Task<bool> TourHarness::Until(std::function<bool()> condition, double seconds) {
     const double start = Now();
     for (;;) {
+        if (Params.DeadlineFirst && Now() - start >= seconds) co_return false;
         if (SafeBool(condition)) co_return true;
         if (Now() - start >= seconds) co_return false;
         co_await NextFrame();
@@ -377,9 +379,13 @@ InputSystem* TourHarness::Devices() const {
 void TourHarness::DisableRealInput() {
     InputSystem* input = Devices();
     if (!input || _inputOff) return;
-    _keyboardWas = input->RealKeyboard;
-    _pointerWas = input->RealPointer;
-    input->RealKeyboard = input->RealPointer = false;
+    for (const InputDevice& device : input->Devices()) {
+        if (device.Virtual || !device.Enabled || device.Kind == InputDevice::Family::Pad) continue;
+        input->EnableDevice(device.Id, false);
+        _disabled.push_back(device.Id);
+    }
+    if (!Params.KeyboardName.empty()) _keyboard = input->AddVirtualKeyboard(Params.KeyboardName);
+    if (!Params.MouseName.empty()) _mouse = input->AddVirtualMouse(Params.MouseName);
     _inputOff = true;
 }
 
@@ -388,14 +394,38 @@ void TourHarness::RestoreInput() {
     if (!_inputOff) return;
     _inputOff = false;
     if (!input) return;
-    for (const Key key : _held)
-        input->ReleaseKey(key);
+    // A named device lets go of what it holds as it goes.
+    if (_keyboard) {
+        input->RemoveDevice(std::exchange(_keyboard, 0));
+    } else {
+        for (const Key key : _held)
+            input->ReleaseKey(key);
+    }
+    if (_mouse) {
+        input->RemoveDevice(std::exchange(_mouse, 0));
+    } else {
+        if (_mouseHeld) input->ReleaseMouse(0);
+        if (_rightHeld) input->ReleaseMouse(1);
+    }
     _held.clear();
-    if (_mouseHeld) input->ReleaseMouse(0);
-    if (_rightHeld) input->ReleaseMouse(1);
     _mouseHeld = _rightHeld = false;
-    input->RealKeyboard = _keyboardWas;
-    input->RealPointer = _pointerWas;
+    for (const int id : std::exchange(_disabled, {})) {
+        if (input->HasDevice(id)) input->EnableDevice(id, true);
+    }
+}
+
+void TourHarness::SendKey(InputSystem& input, Key key, bool down) {
+    if (_keyboard) {
+        input.SendKeyboard(_keyboard, std::vector<Key>(_held.begin(), _held.end()));
+    } else if (down) {
+        input.PressKey(key);
+    } else {
+        input.ReleaseKey(key);
+    }
+}
+
+void TourHarness::SendMouse(InputSystem& input, Vec2 at) {
+    input.SendMouse(_mouse, at, {_mouseHeld, _rightHeld, false, false, false});
 }
 
 Vec2 TourHarness::Centre(const Element& element) {
@@ -440,25 +470,35 @@ Task<> TourHarness::ClickUi(ElementHandle target, bool right, std::function<void
 }
 
 Task<> TourHarness::KeyDown(Key key) {
-    if (InputSystem* input = Devices(); input && _held.insert(key).second) input->PressKey(key);
+    if (InputSystem* input = Devices(); input && _held.insert(key).second) SendKey(*input, key, true);
     co_await Frames(2);
 }
 
 Task<> TourHarness::KeyUp(Key key) {
-    if (InputSystem* input = Devices(); input && _held.erase(key) > 0) input->ReleaseKey(key);
+    if (InputSystem* input = Devices(); input && _held.erase(key) > 0) SendKey(*input, key, false);
     co_await Frames(2);
 }
 
 Task<> TourHarness::MouseTo(Vec2 at) {
-    if (InputSystem* input = Devices()) input->MoveMouse(at);
+    if (InputSystem* input = Devices()) {
+        if (_mouse) {
+            SendMouse(*input, at);
+        } else {
+            input->MoveMouse(at);
+        }
+    }
     co_await Frames(2);
 }
 
 Task<> TourHarness::MouseDown(Vec2 at) {
     _mouseHeld = true;
     if (InputSystem* input = Devices()) {
-        input->MoveMouse(at);
-        input->PressMouse(0);
+        if (_mouse) {
+            SendMouse(*input, at);
+        } else {
+            input->MoveMouse(at);
+            input->PressMouse(0);
+        }
     }
     co_await Frames(4);
 }
@@ -466,8 +506,12 @@ Task<> TourHarness::MouseDown(Vec2 at) {
 Task<> TourHarness::MouseUp(Vec2 at) {
     _mouseHeld = false;
     if (InputSystem* input = Devices()) {
-        input->MoveMouse(at);
-        input->ReleaseMouse(0);
+        if (_mouse) {
+            SendMouse(*input, at);
+        } else {
+            input->MoveMouse(at);
+            input->ReleaseMouse(0);
+        }
     }
     co_await Frames(5);
 }
@@ -483,7 +527,11 @@ Task<> TourHarness::Click(ElementHandle target) {
 }
 
 Task<> TourHarness::MouseAt(Vec2 at, bool left, bool right) {
-    if (InputSystem* input = Devices()) {
+    if (InputSystem* input = Devices(); input && _mouse) {
+        _mouseHeld = left;
+        _rightHeld = right;
+        SendMouse(*input, at);
+    } else if (input) {
         input->MoveMouse(at);
         for (auto [held, want, button] : {std::tuple{&_mouseHeld, left, 0}, std::tuple{&_rightHeld, right, 1}}) {
             if (*held == want) continue;

@@ -58,6 +58,9 @@ struct TourParams {
     bool PointerLeaves = true;
     /// Frames that a tap holds its key beyond the press's own two.
     int TapHoldFrames = 2;
+    /// The names of the tour's own virtual keyboard and mouse, added while the real devices are off and driven by
+    /// whole states; empty: the keys and the mouse go through the input system's plain virtual calls.
+    std::string KeyboardName, MouseName;
     /// Which configured login hosts the tour will play against, and send console commands for; empty: only
     /// "127.0.0.1".
     std::function<bool(std::string_view host)> IsLocalHost;
@@ -68,6 +71,9 @@ struct TourParams {
     int NotLocalExit = 3;
     /// How long the tour waits for the controller and its lobby.
     double AppWaitSeconds = 120;
+    /// Whether a wait until a condition looks at its deadline before the condition, each time it looks: a condition
+    /// that comes true only as the time runs out is then a time-out. Else the condition goes first.
+    bool DeadlineFirst = false;
     int AdminReadMs = 5000;
     /// Whether the console's error and exception lines are counted in the log.
     bool CaptureConsole = false;
@@ -175,7 +181,7 @@ public:
     Task<> Wait(double seconds);
     Task<> Frames(int count);
     /// Ends as soon as the condition holds (tried before the first frame) or `seconds` have passed; answers its
-    /// last value, so false means the time ran out.
+    /// last value, so false means the time ran out. `TourParams::DeadlineFirst` says which of the two is asked first.
     Task<bool> Until(std::function<bool()> condition, double seconds);
     /// The condition's value; false when it throws.
     static bool SafeBool(const std::function<bool()>& condition);
@@ -211,9 +217,14 @@ public:
 
     // Input.
 
-    /// Switches the system's keyboard and pointer off, as long as the tour drives with its own.
+    /// Switches off every real keyboard and pointer that is on, as long as the tour drives with its own, and adds
+    /// the tour's named virtual devices.
     void DisableRealInput();
+    /// Takes the named devices away, lets go of what the tour holds, and switches on again the devices that
+    /// `DisableRealInput` switched off and that are still there.
     void RestoreInput();
+    /// The real devices that the tour switched off, in the input system's order.
+    const std::vector<int>& Disabled() const { return _disabled; }
     /// The centre of an element in screen pixels.
     static Vec2 Centre(const Element& element);
     /// A click on the element under the centre of `target`, through the UI's events, without moving a device; four
@@ -254,8 +265,13 @@ private:
     bool _mouseHeld = false;
     bool _rightHeld = false;
     bool _inputOff = false;
-    bool _keyboardWas = true;
-    bool _pointerWas = true;
+    std::vector<int> _disabled;
+    /// The named virtual devices; 0 while there are none.
+    int _keyboard = 0;
+    int _mouse = 0;
+    /// Tells the input system that a key went down or up, or that the pointer moved with the buttons as held now.
+    void SendKey(InputSystem& input, Key key, bool down);
+    void SendMouse(InputSystem& input, Vec2 at);
 };
 
 }  // namespace zq

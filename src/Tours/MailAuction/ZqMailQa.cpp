@@ -40,6 +40,7 @@ TourParams MailParams(std::span<const std::string> arguments) {
     // A test server on this machine or on a private network of 172.16.0.0/12; the console is asked there too.
     params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackOrPrivate172(host); };
     params.AdminAtLoginHost = true;
+    params.DeadlineFirst = true;
     return params;
 }
 
@@ -272,9 +273,10 @@ Task<> ZqMailQa::RunSteps() {
 }
 
 Task<> ZqMailQa::Main() {
-    const bool ready = co_await Tour.Until(
-        [this] { return Tour.Game().Started && Tour.Game().Lobby.Lobby() != nullptr; }, Tour.Params.AppWaitSeconds);
-    if (!ready || !Tour.HostIsLocal()) {
+    const auto appeared = [this] { return Tour.Game().Started && Tour.Game().Lobby.Lobby() != nullptr; };
+    // The wait ends at its deadline before it looks again, so what decides is whether the controller is there now.
+    co_await Tour.Until(appeared, Tour.Params.AppWaitSeconds);
+    if (!TourHarness::SafeBool(appeared) || !Tour.HostIsLocal()) {
         Console::Warning("[zq mailqa] local stack only");
         if (_app.App.Quit) _app.App.Quit(NotLocalExit);
         co_return;

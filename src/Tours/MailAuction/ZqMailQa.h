@@ -40,7 +40,7 @@ public:
     static constexpr int NotLocalExit = 3;
     static constexpr int PotionTable = 13, PotionIndex = 0, KnifeTable = 6, KnifeIndex = 0;
     /// The buy window's division that lists them.
-    static constexpr int PotionDivision = 2;
+    static constexpr int PotionDivision = 7;
     static constexpr std::string_view PotionCode = "ipbhp01", KnifeCode = "iwkna01";
     static constexpr int RegisterMenu = 19, BuyMenu = 20, TaxMenu = 34;
     static constexpr int Postage = 5;

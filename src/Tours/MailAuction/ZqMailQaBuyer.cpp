@@ -129,7 +129,6 @@ Task<> ZqMailQa::BuyerAuction() {
     co_await Tour.Wait(1.2);
 
     AuctionWindows().PickDivision(PotionDivision);
-    AuctionWindows().PickCombo(1, 0);
     co_await SearchGate();
     Auction().AuctionSearch(0);
     co_await Tour.Until(

@@ -177,7 +177,6 @@ Task<> ZqMasteryQa::Cast(int index, std::string tag, bool expectGain) {
     const size_t buffs = step3.Effects.Buffs.size();
     CastEntry& entry = FeatureOf<CastEntry>(*_app.OfLogin());
     const bool sent = entry.CastSf(sf);
-    if (!sent) Tour.Write(Format("{0}: {1} refused before sending ({2})", tag, sf->NameEn, entry.LastCastRefusal));
     co_await Tour.Until([this, results] { return Tour.Login().Step3.Casting.CastResults > results; }, 5);
     co_await Tour.Wait(1.5);
     const Step3Model& now = Tour.Login().Step3;

@@ -144,8 +144,9 @@ void ZqShipQa::CloseWindows() {
 }
 
 Task<> ZqShipQa::Run() {
-    if (!co_await Tour.AwaitPlainStart("in the world", NotLocalExit)) co_return;
+    // The player's keyboard and mouse are off from the start, so that nothing of theirs reaches the lobby either.
     Tour.DisableRealInput();
+    if (!co_await Tour.AwaitPlainStart("in the world", NotLocalExit)) co_return;
     co_await Tour.Until([this] { return Ready() && Tour.Game().Local() != nullptr; }, 300);
     if (Tour.Check("in the world",
                    TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; }))) {

@@ -56,6 +56,8 @@ TourParams TeleportParams(const std::string& name) {
         FeatureTourParams(ZqTeleportQa::Option, ZqTeleportQa::AdminOption, "ZQ teleport QA", "[zq teleportqa] ");
     params.ShotPrefix = name;
     params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); };
+    params.KeyboardName = "ZqTeleportQaKeyboard";
+    params.MouseName = "ZqTeleportQaMouse";
     return params;
 }
 

@@ -103,5 +103,66 @@ TEST(RealDevices, TheMouseAsAFingerTouchesFromWhereItWentDown) {
     EXPECT_TRUE(input.Mouse().Released[0]);
 }
 
+/// The devices by name: the system's keyboard and pointer are listed and switched like `RealKeyboard` and
+/// `RealPointer`; a named virtual keyboard and mouse say their whole state each time, so that letting one key or
+/// button go keeps the others down, and a device that goes lets go of what it held.
+TEST(RealDevices, NamedVirtualDevicesSayWholeStatesAndLetGoWhenTheyGo) {
+    InputSystem input;
+    using Family = InputDevice::Family;
+    const std::vector<InputDevice> system = input.Devices();
+    ASSERT_EQ(system.size(), 2u) << "no pad without an engine";
+    EXPECT_EQ(system[0].Kind, Family::Keyboard);
+    EXPECT_EQ(system[1].Kind, Family::Pointer);
+    EXPECT_FALSE(system[0].Virtual || system[1].Virtual);
+
+    EXPECT_TRUE(input.EnableDevice(InputSystem::SystemKeyboard, false));
+    EXPECT_FALSE(input.RealKeyboard);
+    EXPECT_FALSE(input.Devices()[0].Enabled);
+    input.OnEvent(KeyPress(SDL_SCANCODE_W));
+    EXPECT_FALSE(input.HasDevice(InputSystem::SystemPad));
+    EXPECT_FALSE(input.EnableDevice(InputSystem::SystemPad, false)) << "no pad is plugged in";
+
+    const int keyboard = input.AddVirtualKeyboard("TourKeyboard");
+    const int mouse = input.AddVirtualMouse("TourMouse");
+    const std::vector<InputDevice> all = input.Devices();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].Name, "TourKeyboard");
+    EXPECT_EQ(all[3].Name, "TourMouse");
+    EXPECT_TRUE(all[2].Virtual && all[3].Virtual);
+    EXPECT_EQ(all[3].Kind, Family::Pointer);
+
+    input.SendKeyboard(keyboard, {Key::A, Key::LeftShift});
+    input.Settle();
+    EXPECT_FALSE(input.IsHeld(Key::W)) << "the system's keyboard is off";
+    EXPECT_TRUE(input.IsHeld(Key::A) && input.IsHeld(Key::LeftShift));
+    input.SendKeyboard(keyboard, {Key::LeftShift});
+    input.Settle();
+    EXPECT_FALSE(input.IsHeld(Key::A));
+    EXPECT_TRUE(input.IsHeld(Key::LeftShift)) << "the other key stays down";
+
+    input.SendMouse(mouse, {30, 40}, {false, true, false, false, false});
+    input.Settle();
+    EXPECT_EQ(input.Mouse().Position, Vec2(30, 40));
+    EXPECT_TRUE(input.Mouse().Held[1]);
+    EXPECT_FALSE(input.Mouse().Held[0]);
+    input.SendMouse(mouse, {30, 40}, {true, true, false, false, false});
+    input.SendMouse(keyboard, {0, 0}, {});
+    input.Settle();
+    EXPECT_TRUE(input.Mouse().Held[0] && input.Mouse().Held[1]);
+    EXPECT_EQ(input.Mouse().Position, Vec2(30, 40)) << "a keyboard moves no pointer";
+
+    EXPECT_TRUE(input.RemoveDevice(keyboard));
+    EXPECT_TRUE(input.RemoveDevice(mouse));
+    EXPECT_FALSE(input.RemoveDevice(InputSystem::SystemPointer)) << "only a virtual device is taken away";
+    input.Settle();
+    EXPECT_FALSE(input.IsHeld(Key::LeftShift));
+    EXPECT_FALSE(input.Mouse().Held[0] || input.Mouse().Held[1]);
+    EXPECT_FALSE(input.HasDevice(keyboard));
+    EXPECT_EQ(input.Devices().size(), 2u);
+    input.SendKeyboard(keyboard, {Key::B});
+    input.Settle();
+    EXPECT_FALSE(input.IsHeld(Key::B)) << "a device that went says nothing";
+}
+
 }  // namespace
 }  // namespace zq

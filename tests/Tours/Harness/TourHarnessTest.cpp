@@ -146,6 +146,24 @@ TEST(TourWaits, UntilEndsOnItsConditionOrItsDeadlineAndAThrowingConditionIsFalse
     EXPECT_TRUE(wait.IsDone());
 }
 
+TEST(TourWaits, ATourWhoseDeadlineComesFirstCallsAConditionThatComesTrueAsTheTimeRunsOutATimeOut) {
+    const struct {
+        bool DeadlineFirst;
+        bool Ended;
+    } orders[] = {{false, true}, {true, false}};
+    for (const auto& [deadlineFirst, ended] : orders) {
+        TourParams params = Harnessed::Feature();
+        params.DeadlineFirst = deadlineFirst;
+        Harnessed tour(params);
+        Task<bool> wait = tour.Tour->Until([&] { return tour.Clock >= 1; }, 1);
+        for (int i = 0; i < 4; ++i)
+            tour.Frame(0.25);
+        ASSERT_TRUE(wait.IsDone()) << deadlineFirst;
+        EXPECT_EQ(wait.Result(), ended) << deadlineFirst;
+        EXPECT_EQ(tour.Tour->Until([] { return true; }, 0).Result(), ended) << "no time at all; " << deadlineFirst;
+    }
+}
+
 Task<> Throws(TourHarness& tour) {
     co_await tour.Frames(1);
     throw std::runtime_error("no bag");
@@ -431,6 +449,36 @@ TEST(TourInput, TheRealDevicesAreOffWhileTheTourDrivesAndItsHeldKeysAreLetGoAtTh
     EXPECT_TRUE(tour.Tour->HeldKeys().empty());
 }
 
+/// A tour that names its devices adds them while the real ones are off: it switches off only what was on, so a pointer
+/// that was off before the tour stays off after it, and its named devices go at the end with what they held.
+TEST(TourInput, ATourWithNamedDevicesGivesBackOnlyWhatItSwitchedOff) {
+    ClickedUi ui;
+    TourParams params = Harnessed::Feature();
+    params.KeyboardName = "ZqTourKeyboard";
+    params.MouseName = "ZqTourMouse";
+    Harnessed tour(params);
+    ui.Input.RealPointer = false;
+    tour.Tour->DisableRealInput();
+    EXPECT_EQ(tour.Tour->Disabled(), std::vector<int>{InputSystem::SystemKeyboard}) << "the pointer was off already";
+    std::vector<std::string> names;
+    for (const InputDevice& device : ui.Input.Devices())
+        names.push_back(device.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"system keyboard", "system pointer", "ZqTourKeyboard", "ZqTourMouse"}));
+
+    Task<> down = tour.Tour->KeyDown(Key::LeftShift);
+    for (int i = 0; i < 4 && down.IsPending(); ++i) {
+        ui.Frame();
+        tour.Frame();
+    }
+    EXPECT_TRUE(ui.Input.IsHeld(Key::LeftShift));
+    tour.Tour->RestoreInput();
+    ui.Frame();
+    EXPECT_FALSE(ui.Input.IsHeld(Key::LeftShift));
+    EXPECT_EQ(ui.Input.Devices().size(), 2u) << "the named devices went";
+    EXPECT_TRUE(ui.Input.RealKeyboard);
+    EXPECT_FALSE(ui.Input.RealPointer) << "what was off before the tour stays off";
+}
+
 TEST(TourInput, AClickAndADragLeaveThePointerOffTheirEndUnlessTheTourKeepsItThere) {
     for (const bool leaves : {true, false}) {
         SCOPED_TRACE(leaves ? "leaves" : "stays");
@@ -488,46 +536,55 @@ TEST(TourHosts, TheLoopbackAddressAndForSomeToursThePrivate172RangeAreLocalReadA
     EXPECT_TRUE(named[0].starts_with("admin error: ")) << named[0];
 }
 
+/// Through the input system's plain virtual calls and through a tour's named devices alike.
 TEST(TourInput, ARightClickIsThreeStatesOverTheCentreAndHeldKeysStayDownWhenAnotherIsLetGo) {
-    ClickedUi ui;
-    Harnessed tour;
-    Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
-    ui.Frame();
-    tour.Tour->DisableRealInput();
-    Task<> click = tour.Tour->RightClick(slot);
-    std::vector<std::string> seen;
-    for (int i = 0; i < 30 && click.IsPending(); ++i) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named devices" : "plain calls");
+        ClickedUi ui;
+        TourParams params = Harnessed::Feature();
+        if (named) {
+            params.KeyboardName = "ZqTourKeyboard";
+            params.MouseName = "ZqTourMouse";
+        }
+        Harnessed tour(params);
+        Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
         ui.Frame();
-        tour.Frame();
-        const MouseState& mouse = ui.Input.Mouse();
-        const std::string state = Format("{0} {1} at {2},{3}", mouse.Held[0] ? "left" : "-",
-                                         mouse.Held[1] ? "right" : "-", mouse.Position.x, mouse.Position.y);
-        if (seen.empty() || seen.back() != state) seen.push_back(state);
-    }
-    EXPECT_TRUE(click.Succeeded());
-    const Vec2 centre = TourHarness::Centre(slot);
-    const std::string at = Format("at {0},{1}", centre.x, centre.y);
-    EXPECT_EQ(seen, (std::vector<std::string>{"- - " + at, "- right " + at, "- - " + at}));
-    // The same three events as the tour's own right click on an element.
-    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot right click"}));
-
-    const auto run = [&](Task<> task) {
-        for (int i = 0; i < 10 && task.IsPending(); ++i) {
+        tour.Tour->DisableRealInput();
+        Task<> click = tour.Tour->RightClick(slot);
+        std::vector<std::string> seen;
+        for (int i = 0; i < 30 && click.IsPending(); ++i) {
             ui.Frame();
             tour.Frame();
+            const MouseState& mouse = ui.Input.Mouse();
+            const std::string state = Format("{0} {1} at {2},{3}", mouse.Held[0] ? "left" : "-",
+                                             mouse.Held[1] ? "right" : "-", mouse.Position.x, mouse.Position.y);
+            if (seen.empty() || seen.back() != state) seen.push_back(state);
         }
-        EXPECT_TRUE(task.Succeeded());
-    };
-    run(tour.Tour->KeyDown(Key::A));
-    run(tour.Tour->KeyDown(Key::B));
-    run(tour.Tour->KeyUp(Key::A));
-    EXPECT_FALSE(ui.Input.IsHeld(Key::A));
-    EXPECT_TRUE(ui.Input.IsHeld(Key::B));
-    run(tour.Tour->MouseAt({50, 60}, false, true));
-    tour.Tour->RestoreInput();
-    ui.Frame();
-    EXPECT_FALSE(ui.Input.IsHeld(Key::B));
-    EXPECT_FALSE(ui.Input.Mouse().Held[1]) << "the end lets the held button go";
+        EXPECT_TRUE(click.Succeeded());
+        const Vec2 centre = TourHarness::Centre(slot);
+        const std::string at = Format("at {0},{1}", centre.x, centre.y);
+        EXPECT_EQ(seen, (std::vector<std::string>{"- - " + at, "- right " + at, "- - " + at}));
+        // The same three events as the tour's own right click on an element.
+        EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot right click"}));
+
+        const auto run = [&](Task<> task) {
+            for (int i = 0; i < 10 && task.IsPending(); ++i) {
+                ui.Frame();
+                tour.Frame();
+            }
+            EXPECT_TRUE(task.Succeeded());
+        };
+        run(tour.Tour->KeyDown(Key::A));
+        run(tour.Tour->KeyDown(Key::B));
+        run(tour.Tour->KeyUp(Key::A));
+        EXPECT_FALSE(ui.Input.IsHeld(Key::A));
+        EXPECT_TRUE(ui.Input.IsHeld(Key::B));
+        run(tour.Tour->MouseAt({50, 60}, false, true));
+        tour.Tour->RestoreInput();
+        ui.Frame();
+        EXPECT_FALSE(ui.Input.IsHeld(Key::B));
+        EXPECT_FALSE(ui.Input.Mouse().Held[1]) << "the end lets the held button go";
+    }
 }
 
 }  // namespace

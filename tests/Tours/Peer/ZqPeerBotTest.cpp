@@ -50,18 +50,18 @@ TEST(PeerBot, TakesAnErrandToTheBrokerOnlyFromAWhisperThatNamesTheItemAndItsDivi
         const char* Text;
         std::optional<Errand> Expected;
     } cases[] = {
-        {2, "Marta", "buy Small Healing Draught in Supplies", Errand{"Marta", "Small Healing Draught", "Supplies"}},
+        {2, "Marta", "buy Small Healing Draught in Potions", Errand{"Marta", "Small Healing Draught", "Potions"}},
         {2, "Marta", "buy Oil in a Flask in Supplies", Errand{"Marta", "Oil in a Flask", "Supplies"}},
         {2, "Marta", "buy Зілля in Припаси", Errand{"Marta", "Зілля", "Припаси"}},
-        {1, "Marta", "buy Small Healing Draught in Supplies", std::nullopt},   // said around, not to it
-        {3, "Marta", "buy Small Healing Draught in Supplies", std::nullopt},   // said to the party
-        {2, "QaPeer", "buy Small Healing Draught in Supplies", std::nullopt},  // its own line, heard back
-        {2, "", "buy Small Healing Draught in Supplies", std::nullopt},        // a line of the server
-        {2, "Marta", "buy Small Healing Draught", std::nullopt},               // no division
-        {2, "Marta", "buy Small Healing Draught in ", std::nullopt},           // an empty division
-        {2, "Marta", "buy in Supplies", std::nullopt},                         // no item
-        {2, "Marta", "Buy Small Healing Draught in Supplies", std::nullopt},   // the word is lower case
-        {2, "Marta", "ping buy Oil in Supplies", std::nullopt},                // only at the start
+        {1, "Marta", "buy Small Healing Draught in Potions", std::nullopt},   // said around, not to it
+        {3, "Marta", "buy Small Healing Draught in Potions", std::nullopt},   // said to the party
+        {2, "QaPeer", "buy Small Healing Draught in Potions", std::nullopt},  // its own line, heard back
+        {2, "", "buy Small Healing Draught in Potions", std::nullopt},        // a line of the server
+        {2, "Marta", "buy Small Healing Draught", std::nullopt},              // no division
+        {2, "Marta", "buy Small Healing Draught in ", std::nullopt},          // an empty division
+        {2, "Marta", "buy in Supplies", std::nullopt},                        // no item
+        {2, "Marta", "Buy Small Healing Draught in Potions", std::nullopt},   // the word is lower case
+        {2, "Marta", "ping buy Oil in Supplies", std::nullopt},               // only at the start
     };
     for (const auto& c : cases) {
         const ChatLine line{.Type = c.Type, .Sender = c.Sender, .Text = c.Text};

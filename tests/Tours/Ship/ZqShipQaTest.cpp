@@ -1,8 +1,12 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "App/Core/ZqGameApp.h"
+#include "Engine/Canvas/CanvasFixture.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Platform/Files.h"
+#include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "Tours/Harness/TourLog.h"
 #include "Tours/Ship/ZqShipQa.h"
@@ -68,6 +72,20 @@ TEST(ShipTourLog, ThePlainShapeWritesTheTimeToTheSecondAndTheCheck) {
                   " INFO admin - /ship step -> ship phase 1\n")
         << file;
     EXPECT_EQ(log.Failed(), 1);
+}
+
+/// The tour switches the player's keyboard and mouse off as it starts, before it waits for the controller, and they
+/// stay off while it waits.
+TEST(ShipTourInput, TheRealDevicesGoOffBeforeTheWaitForTheController) {
+    CanvasFixture screen;
+    const TempDir folder;
+    MemoryLog log;
+    ZqGameApp app(log, ZqGameConfig{.Host = "127.0.0.1"}, ZqGameApp::Options{.Deferred = false});
+    const std::vector<std::string> arguments{"zqclient", std::string(ZqShipQa::Option), folder.Root().string()};
+    ASSERT_FALSE(app.Started) << "the tour is still waiting for the controller";
+    const ZqShipQa tour(app, arguments);
+    EXPECT_FALSE(screen.Input.RealKeyboard);
+    EXPECT_FALSE(screen.Input.RealPointer);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ constexpr uint32_t CharmsGiven = 2, RizaziGiven = 150;
 /// broker and for how much; the broker shelves the draughts among the potions.
 constexpr uint8_t DraughtsBought = 5, DraughtsMailed = 2, DraughtsListed = DraughtsBought - DraughtsMailed;
 constexpr uint32_t ListedFor = 1000;
-constexpr int PotionsDivision = 2;
+constexpr int PotionsDivision = 7;
 /// Seconds after a click on Kai that did not open his menu before it is given again.
 constexpr double ClickAgainAfter = 3;
 /// Pixels from the middle of Marta's screen within which a player stands in front of her camera, and the degrees that
