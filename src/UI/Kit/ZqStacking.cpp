@@ -178,10 +178,12 @@ void Covers(const Element& root, std::vector<Rect>& covers) {
         if (!child.ActiveSelf() || IsWorld(child)) continue;
         const bool hides = Hides(child);
         const Rect own = hides ? Placed(child) : Rect{};
-        // A window covers its board and the pages it holds out beside it; a widget may draw past its own rect, and
-        // what is see-through covers the world where it draws something, such as its words or icons.
-        if (hides) Parts(child, covers);
-        if (!hides || child.Get<WidgetMark>()) AddDrawnParts(child, units, own, covers);
+        // A window covers its board and the pages it holds out beside it; a widget covers its rect and what it draws
+        // past it, and what is see-through covers the world where it draws something, such as its words or icons.
+        const bool widget = child.Get<WidgetMark>() != nullptr;
+        if (hides && !widget) Parts(child, covers);
+        if (hides && widget) covers.push_back(own);
+        if (!hides || widget) AddDrawnParts(child, units, own, covers);
     }
 }
 
