@@ -129,6 +129,62 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
     }
 }
 
+/// The character walks from the square into each house of the home town until its wall stops her, and the player
+/// turns the camera round her in quarter turns, the boom at last pointing into the house: at every turn the camera
+/// stands out of her on a boom of at least its shortest length and her model is drawn, where pressed under the eaves
+/// she used to stop too close for any boom and the screen showed the wall from inside her head.
+TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
+    struct House {
+        const char* name;
+        glm::vec2 at;
+    };
+    const House houses[] = {
+        {"the cottage by the inn", {-4106, 5140}}, {"the inn by the stalls", {-4033, 5158}},
+        {"the east cottage", {-3873, 5050}},       {"the east inn", {-3863, 4972}},
+        {"the south inn", {-3946, 4845}},          {"the south cottage", {-4021, 4822}},
+        {"the west cottage", {-4185, 4924}},       {"the west inn", {-4198, 5002}},
+    };
+    const glm::vec2 square{-4030, 4990};
+    LocalServer server;
+    PlayRoad road(server, "camhouse", "1280x720");
+    for (const House& house : houses) {
+        const glm::vec2 out = glm::normalize(square - house.at);
+        const glm::vec2 before = house.at + out * 70.0f;
+        const glm::vec2 inside = house.at + out * 10.0f;
+        const auto number = &house - houses;
+        WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
+            .Then(Format("into {0}", house.name),
+                  [inside](ZqGameApp& app) {
+                      app.Local()->MoveTo(glm::vec3(inside.x, app.Local()->Pos.y, inside.y));
+                      return true;
+                  })
+            .Then(Format("stopped by {0}", house.name), CameraAtRest());
+        for (int turn = 0; turn < 4; ++turn) {
+            road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
+                      [](ZqGameApp& app) {
+                          app.World()->CamRig()->Turn(90);
+                          return true;
+                      })
+                .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
+                .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
+                      [&house, turn, number](ZqGameApp& app) {
+                          const ThirdPersonCamera& rig = *app.World()->CamRig();
+                          const glm::vec3 pos = app.Local()->Pos;
+                          EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
+                              << house.name << ": she did not reach the house";
+                          EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
+                              << house.name << ", " << turn << " quarters: the camera stands inside her";
+                          EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
+                          EXPECT_FALSE(rig.TargetHidden()) << house.name << ", " << turn << " quarters: she is hidden";
+                          EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
+                          if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
+                          return true;
+                      });
+        }
+    }
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
 /// The player turns the camera with a drag of the right button, then walks by clicks on the ground ahead of her, to her
 /// left and behind her to the right: she turns to each walk, and the camera stays at the yaw that the drag gave it, so
 /// that what she clicks next stands where she saw it.

@@ -35,13 +35,16 @@ void SculptDoor(Sculptor& s, const Theme& theme, vec3 sill) {
     s.Slab({}, arch, 1.6f);
 }
 
+/// How far the tiles of a gable roof reach past the walls under it: across the slopes (x) and past the gables (y).
+constexpr vec2 RoofOverhang{5, 4.5f};
+
 /// Rows of tiles over a room of the given width (x) and depth (y), with the ridge along z.
 void SculptGableRoof(Sculptor& s, const Theme& theme, float eaves, vec2 size) {
     constexpr int Rows = 5;
     constexpr float Pitch = 42;
     const float half = size.x / 2;
     const float ridge = eaves + half * std::tan(glm::radians(Pitch));
-    const float rowWidth = (half + 5) / std::cos(glm::radians(Pitch)) / Rows;
+    const float rowWidth = (half + RoofOverhang.x) / std::cos(glm::radians(Pitch)) / Rows;
     s.With(theme.Plaster).Slab({}, {{-half, eaves}, {half, eaves}, {0, ridge}}, size.y);
     s.With(DarkWood).Box(Up * (ridge + 2.2f), {2.6f, 2.6f, size.y + 11}, 0.6f);
     s.Box(Up * (eaves + ridge) / 2.0f, {1.6f, ridge - eaves, size.y + 1});
@@ -50,7 +53,7 @@ void SculptGableRoof(Sculptor& s, const Theme& theme, float eaves, vec2 size) {
         const auto slope = s.Place(Up * (ridge + 1.6f), {0, 0, -Pitch});
         for (int row = 0; row < Rows; ++row) {
             const auto tiles = s.Place({rowWidth * (static_cast<float>(row) + 0.5f), 0, 0}, {0, 0, 8});
-            s.With(Alternate(theme.Roof, row)).Box({}, {rowWidth + 1, 1.8f, size.y + 9});
+            s.With(Alternate(theme.Roof, row)).Box({}, {rowWidth + 1, 1.8f, size.y + 2 * RoofOverhang.y});
         }
     }
 }
@@ -71,7 +74,6 @@ void SculptStorey(Sculptor& s, const Theme& theme, float floor, vec3 size) {
 Building MakeHouse(const Theme& theme, int storeys) {
     constexpr float StoreyHeight = 24;
     vec3 size(46, StoreyHeight, 40);
-    const Area footprint = Around({}, {50, 44});
     Sculptor s;
     s.With(theme.Stone).Box(-Above(2.0f), {48.5f, 13, 42.5f}, 0.8f);
     SculptDoor(s, theme, {0, 0, 21});
@@ -83,7 +85,13 @@ Building MakeHouse(const Theme& theme, int storeys) {
     const float eaves = StoreyHeight * static_cast<float>(storeys);
     SculptGableRoof(s, theme, eaves, {size.x, size.z});
     s.With(theme.Stone).Box({12, eaves + 17, -8}, {6.5f, 20, 6.5f}).Box({12, eaves + 27, -8}, {8.5f, 2.4f, 8.5f}, 0.5f);
-    return {s.Take(), {footprint}};
+    // The ground kept clear round the house reaches past the eaves and the jutting upper floor, with room beyond for
+    // the camera: a player pressed against the house still has a boom that can rise clear of it behind her, where
+    // under the eaves it would have none and end inside her head. Houses that stand eaves to eaves, a metre apart,
+    // have footprints that meet, so that nobody slips into the gap between them, where no camera fits either.
+    constexpr float CameraRoom = 5;
+    const vec2 roof(size.x + 2 * RoofOverhang.x, size.z + 2 * RoofOverhang.y);
+    return {s.Take(), {Around({}, roof + 2 * CameraRoom)}};
 }
 
 Building MakeCottage(const Theme& theme) {
