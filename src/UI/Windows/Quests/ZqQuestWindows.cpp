@@ -32,6 +32,7 @@ ZqQuestWindows::ZqQuestWindows(ZqUi& ui, Element& root, Services services)
     : _ui(ui), _root(root), _services(std::move(services)) {
     _language = ZqLangUi::Changed().Connect([this] {
         if (_tracker) RefreshTracker();
+        LayLegend();
     });
 }
 
@@ -180,7 +181,7 @@ void ZqQuestWindows::Destroy() {
     if (_journal) _journal->Root.Destroy();
     _journal.reset();
     _journalTabs = {};
-    _journalHighlight = _trackerSwitch = _board = nullptr;
+    _journalHighlight = _trackerSwitch = _board = _legendKeys = nullptr;
     _helpLine = nullptr;
     _journalVersion = -1;
     if (_tracker) _tracker->Destroy();

@@ -302,6 +302,7 @@ private:
     Subscription _language;
 
     void BuildJournal();
+    void LayLegend();
     void TickJournal();
     void QuestBoard(int type);
     void ItemBoard();
@@ -313,6 +314,7 @@ private:
     std::unique_ptr<ZqUiWindow> _journal;
     std::array<Element*, JournalTabs> _journalTabs{};
     Element* _journalHighlight = nullptr;
+    Element* _legendKeys = nullptr;
     Element* _trackerSwitch = nullptr;
     Label* _helpLine = nullptr;
     Element* _board = nullptr;
