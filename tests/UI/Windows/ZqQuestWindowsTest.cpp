@@ -278,6 +278,11 @@ TEST_F(QuestWindowsTest, TheJournalsLegendIsLaidAgainInANewLanguage) {
     EXPECT_NE(ukrainian[0].Text, english[0].Text);
     EXPECT_NE(ukrainian[2].X, english[2].X);
     EXPECT_EQ(legend(switched), ukrainian);
+    // The last words end before the tracker switch, which stands to their right.
+    const Element* last = opened.JournalWindow()->Root.FindDeep("legend2");
+    const Element* tracker = opened.JournalWindow()->Root.FindDeep("tracker_switch");
+    ASSERT_TRUE(last && tracker);
+    EXPECT_LE(last->Layout().Position.x + last->As<Label>()->Measure().x, tracker->Layout().Position.x);
     ZqLang::Set("en");
     EXPECT_EQ(legend(switched), english);
 }

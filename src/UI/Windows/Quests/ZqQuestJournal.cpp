@@ -67,13 +67,25 @@ void ZqQuestWindows::LayLegend() {
     const int race = RaceIndex(_services.RaceSex());
     const std::string texts[3] = {ZqLang::Printf(_services.Text(TextLegendRace), _services.Text(TextRaceName + race)),
                                   _services.Text(TextLegendDone), _services.Text(TextLegendFailed)};
+    // Longer words take a smaller size, down to the smallest, so that the three keep clear of the tracker switch.
+    float px = ZqUi::FontPx;
+    const auto wide = [&] {
+        float all = 0;
+        for (const std::string& text : texts)
+            all += 18 + Width(text, px) + 9;
+        return all - 9;
+    };
+    while (px > ZqLangUi::MinPx && wide() > keys.Layout().SizeDelta.x)
+        --px;
     float x = 0;
     for (int i = 0; i < 3; ++i) {
         _ui.Sprite(keys, {6, 7, MarkFrame + i}, x, 5, 15, 15);
-        Element& word = *_ui.Label(keys, texts[i], x + 18, 0, 120, 26, TextAnchor::MiddleLeft, JournalText).Owner();
+        const float w = Width(texts[i], px);
+        Element& word =
+            *_ui.Label(keys, texts[i], x + 18, 0, w + 2, 26, TextAnchor::MiddleLeft, JournalText, px).Owner();
         word.Name = "legend" + std::to_string(i);
         ZqLangUi::Keep(word);
-        x += 18 + Width(texts[i]) + 9;
+        x += 18 + w + 9;
     }
 }
 

@@ -45,12 +45,12 @@ float ZqQuestWindows::LineH() const {
     return font ? std::round(font->LineHeight(int(FontPx))) : 14;
 }
 
-float ZqQuestWindows::Width(std::string_view text) const {
+float ZqQuestWindows::Width(std::string_view text, float px) const {
     const FontPtr font = _ui.Font();
     if (!font || text.empty()) return 6 * float(ToUtf32(text).size());
     TextStyle style;
     style.Face = font;
-    style.Size = FontPx;
+    style.Size = px;
     FontLibrary& fonts = CanvasSystem::Current().Fonts();
     // The layout drops blanks at the end of a line, which a label followed by its value needs.
     const size_t kept = text.find_last_not_of(' ');

@@ -99,7 +99,7 @@ public:
 
     // Shared drawing
     float LineH() const;
-    float Width(std::string_view text) const;
+    float Width(std::string_view text, float px = 12) const;
     std::vector<std::string> Wrap(std::string_view text, float width) const;
     std::string Fit(std::string_view text, float width) const;
     /// A transparent box with a centred label that lights under the pointer; the label is the second result.
