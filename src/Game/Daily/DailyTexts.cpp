@@ -67,8 +67,8 @@ std::string ZqDaily::TaskGoal(const Entry& e) {
             return ZqLang::F(902309, "Kill %d players of other races, or hit the holy stone in a Chip War", e.Target);
         case Task::Vote:
             return ZqLang::T(902338,
-                             "Vote for the server on the rating site (the Vote page of the website, once a day "
-                             "per account)");
+                             "Vote for the server on TopZQ (the Vote page of the website, once a day per "
+                             "account)");
         default: return {};
     }
 }

@@ -49,6 +49,15 @@ bool TypedCapital(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
            !keys.Held(VkCtrl) && !keys.Held(VkAlt);
 }
 
+// Keys a focused field takes as its own edits: Ctrl with A, C, V or X selects, copies, pastes or cuts, and Shift
+// over a caret key extends the selection. Those chords stay with the field, whatever they are bound to.
+bool FieldEdit(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
+    if (!chatFocus || keys.Held(VkAlt)) return false;
+    const int32_t vk = binding.Key;
+    if (keys.Held(VkCtrl) && (vk == 'A' || vk == 'C' || vk == 'V' || vk == 'X')) return true;
+    return keys.Held(VkShift) && !keys.Held(VkCtrl) && vk >= 35 && vk <= 40;
+}
+
 // Whether an action yields its key to another one: a Ctrl binding pressed without Ctrl gives way to the bare key,
 // and a bare key pressed with a modifier gives way to the chord of that modifier.
 bool Yields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
@@ -75,7 +84,8 @@ bool ModifierHeld(int32_t modifier, bool chatFocus, const IZqKeys& keys) {
 }
 
 bool Pressed(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys, int64_t& altLastMs, int64_t nowMs) {
-    if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys) || TypedCapital(binding, chatFocus, keys))
+    if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys) || TypedCapital(binding, chatFocus, keys) ||
+        FieldEdit(binding, chatFocus, keys))
         return false;
     if (binding.Modifier != VkAlt) return keys.Down(binding.Key);
 
@@ -107,7 +117,7 @@ bool HeldForRepeat(const ZqKeyMap& map, ZqAction action, bool chatFocus, const I
     const ZqKeyBinding binding = map.Item(action);
     if (!binding.Bound() || binding.Modifier == VkAlt || !keys.Held(binding.Key)) return false;
     return ModifierSatisfied(binding, chatFocus, keys) && !Yields(map, binding, chatFocus, keys) &&
-           !TypedCapital(binding, chatFocus, keys);
+           !TypedCapital(binding, chatFocus, keys) && !FieldEdit(binding, chatFocus, keys);
 }
 
 bool ChainGate(bool keyDownThisFrame, bool shift, bool ctrl, bool alt, bool chatFocus) {

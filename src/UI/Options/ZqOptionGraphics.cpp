@@ -99,17 +99,15 @@ void ZqOptionWindow::BuildGraphics() {
     });
 
     Choice("preset", ZqLang::T(900101, "Preset"),
-           {ZqLang::T(900102, "Low"), ZqLang::T(900103, "Med"), ZqLang::T(900104, "High"), ZqLang::T(900105, "Ultra"),
-            ZqLang::T(900106, "Cust")},
-           62);
+           {{900102, "Low"}, {900103, "Med"}, {900104, "High"}, {900105, "Ultra"}, {900106, "Cust"}}, 62);
     SliderF("renderScale", ZqLang::T(900107, "Render scale"), 106, 0.5f, 1);
-    Choice("upscaler", ZqLang::T(900108, "Upscaler"),
-           {"STP", "FSR1", ZqLang::T(900109, "Bilin"), ZqLang::T(900110, "Auto")}, 146);
-    Choice("textures", ZqLang::T(900111, "Texture quality"), {ZqLang::T(900112, "Full"), "1/2", "1/4", "1/8"}, 190);
+    Choice("upscaler", ZqLang::T(900108, "Upscaler"), {{0, "STP"}, {0, "FSR1"}, {900109, "Bilin"}, {900110, "Auto"}},
+           146);
+    Choice("textures", ZqLang::T(900111, "Texture quality"), {{900112, "Full"}, {0, "1/2"}, {0, "1/4"}, {0, "1/8"}},
+           190);
     SliderF("shadowDist", ZqLang::T(900113, "Shadow distance"), 234, 0, 300);
     SliderF("viewDist", ZqLang::T(900114, "View distance"), 274, 200, 3000);
-    Choice("effects", ZqLang::T(900115, "Effects"),
-           {ZqLang::T(900116, "Low"), ZqLang::T(900117, "Original"), ZqLang::T(900118, "Improved")}, 314);
+    Choice("effects", ZqLang::T(900115, "Effects"), {{900116, "Low"}, {900117, "Original"}, {900118, "Improved"}}, 314);
     Check("glowRays", ZqLang::T(907359, "Upgrade rays"), 120, 315, true, RightLabel);
     Check("mipStreaming", ZqLang::T(900119, "Mipmap streaming"), 8, 358, true, LeftLabel);
     Check("vSync", ZqLang::T(900120, "VSync"), 120, 358, true, RightLabel);
@@ -172,7 +170,11 @@ bool ZqOptionWindow::Disabled(std::string_view id) const {
     return !WhyDisabled(id).empty();
 }
 
-float ZqOptionWindow::Choice(std::string_view id, std::string_view label, const std::vector<std::string>& items,
+std::string ZqOptionWindow::Word(const ChoiceWord& word) {
+    return word.first ? ZqLang::T(word.first, word.second) : std::string(word.second);
+}
+
+float ZqOptionWindow::Choice(std::string_view id, std::string_view label, const std::vector<ChoiceWord>& items,
                              float y) {
     Element& page = *_adv;
     _ui.Label(page, label, 11, y, 200, 14, TextAnchor::UpperLeft, Head);
@@ -182,8 +184,10 @@ float ZqOptionWindow::Choice(std::string_view id, std::string_view label, const 
     for (int k = 0; k < static_cast<int>(items.size()); ++k) {
         Element& button = ZqUiKit::Button(
             _ui, page, ButtonUp, ButtonHover, ButtonDown, 11 + (w + 2) * static_cast<float>(k), y + 17, w, 21,
-            items[static_cast<size_t>(k)], Btn, [this, key = std::string(id), k] { SetChoice(key, k); });
+            Word(items[static_cast<size_t>(k)]), Btn, [this, key = std::string(id), k] { SetChoice(key, k); });
         button.Name = std::string(id) + std::to_string(k);
+        // Several choices share an English word ("Low") that other languages inflect apart, so each keeps its number.
+        if (const int text = items[static_cast<size_t>(k)].first) ZqLangUi::Numbered(button, text);
         buttons.emplace_back(button);
     }
     return y + 38;
@@ -221,10 +225,8 @@ void ZqOptionWindow::AddPhysicsOption(float y) {
 float ZqOptionWindow::AddEnvironmentOptions(float y) {
     Element& page = *_adv;
     const float top = y + 4;
-    Choice(
-        "environment", ZqLang::T(900128, "Environment"),
-        {ZqLang::T(900129, "Low"), ZqLang::T(900130, "Orig."), ZqLang::T(900131, "Impr."), ZqLang::T(900132, "V.high")},
-        top);
+    Choice("environment", ZqLang::T(900128, "Environment"),
+           {{900129, "Low"}, {900130, "Orig."}, {900131, "Impr."}, {900132, "V.high"}}, top);
     const float first = top + 42, second = top + 61;
     Check("envReflections", ZqLang::T(900133, "Water reflect."), 8, first, true, LeftLabel);
     Check("envWind", ZqLang::T(900134, "Foliage wind"), 120, first, true, RightLabel);

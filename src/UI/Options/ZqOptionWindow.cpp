@@ -91,6 +91,15 @@ Label& Text(ZqUi& ui, Element& parent, std::string_view text, float x, float y, 
     return ui.Label(parent, text, x, y, w, h, anchor, color, ZqUi::FontPx);
 }
 
+// A numbered game text: a language change reads it again by its number, since several numbers share English words
+// ("Display") that other languages tell apart.
+Label& GameText(ZqUi& ui, Element& parent, int id, float x, float y, float w, float h, Color color,
+                TextAnchor anchor = TextAnchor::UpperLeft) {
+    Label& label = Text(ui, parent, ZqStep3Data::Text(id), x, y, w, h, color, anchor);
+    ZqLangUi::Numbered(*label.Owner(), id);
+    return label;
+}
+
 bool Same(Color a, Color b) {
     const float d =
         (a.R - b.R) * (a.R - b.R) + (a.G - b.G) * (a.G - b.G) + (a.B - b.B) * (a.B - b.B) + (a.A - b.A) * (a.A - b.A);
@@ -134,7 +143,7 @@ void ZqOptionWindow::BuildMain() {
     Element& strip = ui.Sprite(root, TitleStrip, 5, 6, 217, 22);
     strip.HitTarget = true;
     _window->DragBy(strip);
-    Text(ui, root, ZqStep3Data::Text(TitleText), 5, 6, 217, 22, Lbl, TextAnchor::MiddleCenter);
+    GameText(ui, root, TitleText, 5, 6, 217, 22, Lbl, TextAnchor::MiddleCenter);
     ZqUiKit::Button(ui, root, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, 194, 10, 24, 14, {}, Color::White, [this] {
         Show(false);
     }).Name = "close_button";
@@ -147,13 +156,13 @@ void ZqOptionWindow::BuildMain() {
     ZqLangUi::Numbered(ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 127, 38,
                                        80, 21, ZqStep3Data::Text(QuitText), Btn, [this] { QuitPressed(); }),
                        QuitText);
-    Text(ui, root, ZqStep3Data::Text(1007), 11, 76, 200, 14, Head);
+    GameText(ui, root, 1007, 11, 76, 200, 14, Head);
     for (const SliderRow& row : SliderRows) {
-        if (row.Id == "gamma") Text(ui, root, ZqStep3Data::Text(1010), 11, 174, 200, 14, Head);
+        if (row.Id == "gamma") GameText(ui, root, 1010, 11, 174, 200, 14, Head);
         Slider(row.Id, row.Text, row.Lx, row.Ly, row.X, row.Y, row.Max);
         if (row.Id == "gamma") ui.Sprite(root, GammaScale, 31, 217);
     }
-    Text(ui, root, ZqStep3Data::Text(1016), 11, 437, 200, 14, Head);
+    GameText(ui, root, 1016, 11, 437, 200, 14, Head);
     for (const CheckRow& row : CheckRows)
         Check(row.Id, ZqStep3Data::Text(row.Text), row.X, row.Y, false, row.LabelW);
     AddAutoLootOption(110, 449);
@@ -162,7 +171,7 @@ void ZqOptionWindow::BuildMain() {
 
 Element& ZqOptionWindow::Slider(std::string_view id, int text, float lx, float ly, float x, float y, int max) {
     Element& root = *_root;
-    Text(_ui, root, ZqStep3Data::Text(text), lx, ly, 94, 19, Lbl, TextAnchor::MiddleCenter);
+    GameText(_ui, root, text, lx, ly, 94, 19, Lbl, TextAnchor::MiddleCenter);
     ZqSlider& slider =
         ZqSlider::Create(_ui, root, x, y, SliderWidth, max, [key = std::string(id)](int v) { ZqOptions::Set(key, v); });
     slider.Track().Name = std::string(id);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Base/Hook.h"
@@ -147,7 +148,10 @@ private:
     Element& Check(std::string_view id, std::string_view text, float x, float y, bool gfx, float labelW = 120);
     void AddAutoLootOption(float x, float y);
     void AddCameraButtons();
-    float Choice(std::string_view id, std::string_view label, const std::vector<std::string>& items, float y);
+    /// A choice's words: a numbered text and its English, or number 0 and words that no language changes.
+    using ChoiceWord = std::pair<int, std::string_view>;
+    static std::string Word(const ChoiceWord& word);
+    float Choice(std::string_view id, std::string_view label, const std::vector<ChoiceWord>& items, float y);
     void SliderF(std::string_view id, std::string_view label, float y, float min, float max);
     float AddMapTexturesOption(float y);
     void AddPhysicsOption(float y);

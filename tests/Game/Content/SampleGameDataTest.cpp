@@ -544,6 +544,30 @@ TEST_F(SampleGameData, TheFarmZonesHaveNamesInBothLanguages) {
     ZqLang::Set("en");
 }
 
+// Ukrainian declines a name after a preposition ("до Алхіміка"), while a format can only put in its plain form. So no
+// Ukrainian format puts a name right after one: it asks "Кому: %s" instead. The few that do take a number or a time.
+TEST_F(SampleGameData, NoUkrainianFormatPutsANameAfterAPreposition) {
+    const std::regex afterPreposition(
+        "(^|\\s|\\(|«)(до|До|з|З|із|Із|зі|від|Від|для|Для|біля|у|У|в|В|при|над|під|перед|між|без):?\\s+(%s|%[A-Z]+)");
+    const std::set<std::string> numbers = {"901242", "902109", "905203", "905408"};
+    for (const char* file : {"uk.json", "data.uk.json"}) {
+        const Json texts = ReadJson(Data() / "lang" / file);
+        ASSERT_FALSE(texts.Members().empty()) << file;
+        // The data texts stand in groups (quest, npc, ...), the numbered ones at the top.
+        std::vector<JsonMember> all;
+        for (const JsonMember& entry : texts.Members()) {
+            if (entry.Value.IsString()) all.push_back(entry);
+            for (const JsonMember& inner : entry.Value.Members())
+                all.push_back(inner);
+        }
+        for (const JsonMember& text : all) {
+            if (!text.Value.IsString() || numbers.contains(text.Key)) continue;
+            EXPECT_FALSE(std::regex_search(text.Value.ToStr(), afterPreposition))
+                << file << " " << text.Key << ": " << text.Value.ToStr();
+        }
+    }
+}
+
 // Some numbered texts are read in more than one place; each must read right in all of them, in both languages.
 TEST_F(SampleGameData, SharedTextsReadRightWhereverTheyAreShown) {
     for (const char* language : {"en", "uk"}) {

@@ -142,6 +142,36 @@ TEST(KeyRules, ACapitalTypedIntoAFieldIsNoChord) {
     EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::MacroWindow, Typing, held));
 }
 
+/// Ctrl+A, C, V and X and Shift over a caret key edit a focused field (select all, copy, paste, cut, select): they
+/// never switch the combat mode or open a window behind it, bound bare or as the chord itself.
+TEST(KeyRules, AFieldKeepsItsEditingChords) {
+    const ZqKeyMap map = ZqKeyMap::Parse("COMBAT_MODE=A\nINVENTORY=CTRL+V\nPARTY_WINDOW=X\nMINIMAP=LEFT\nQUIT=ALT+A");
+    const struct {
+        const char* What;
+        std::set<int32_t> Holding;
+        ZqAction Action;
+        bool Typing;
+        bool Fires;
+    } cases[] = {
+        {"Ctrl+A in a field", {VkCtrl, 'A'}, ZqAction::CombatMode, Typing, false},
+        {"Ctrl+V in a field", {VkCtrl, 'V'}, ZqAction::Inventory, Typing, false},
+        {"Ctrl+X in a field", {VkCtrl, 'X'}, ZqAction::PartyWindow, Typing, false},
+        {"Shift+Left in a field", {VkShift, 37}, ZqAction::Minimap, Typing, false},
+        {"Ctrl+A in the world", {VkCtrl, 'A'}, ZqAction::CombatMode, Playing, true},
+        {"Ctrl+V in the world", {VkCtrl, 'V'}, ZqAction::Inventory, Playing, true},
+        {"Alt+A in a field", {VkAlt, 'A'}, ZqAction::Quit, Typing, true},
+    };
+    for (const auto& c : cases) {
+        Keyboard keys;
+        for (const int32_t vk : c.Holding)
+            keys.Press(vk);
+        EXPECT_EQ(keys.Fires(map, c.Action, c.Typing), c.Fires) << c.What;
+    }
+    Keyboard held;
+    held.Holding = {VkCtrl, 'A'};
+    EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::CombatMode, Typing, held));
+}
+
 TEST(KeyRules, RepeatHeldAltBindingsOnOneClock) {
     const ZqKeyMap map = ZqKeyMap::Parse("HIDE_UI=ALT+K\nQUIT=ALT+Q");
     Keyboard keys;

@@ -1,5 +1,7 @@
 // The stepped slider and the options window on a canvas of their own, with the sample game's skin and texts: the
 // slider's steps and pointer, the window's rows, its requests, its subscriptions and the graphics page's handlers.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
@@ -279,6 +281,35 @@ TEST_F(OptionWindowTest, TheGraphicsChoicesWorkOnACopyAndMarkWhatIsInForce) {
 
 /// A preset's name is the language's text of the nearest preset; a number off the list is only the fallback of a
 /// language without that text.
+// Every word of the window, depth first.
+void Words(const Element& at, std::vector<std::string>& out) {
+    if (const Label* label = at.As<Label>()) out.emplace_back(label->Text());
+    for (size_t i = 0; i < at.ChildCount(); ++i)
+        Words(at.Child(i), out);
+}
+
+/// A window switched to Ukrainian reads word for word as one opened in Ukrainian: the Display heading and the
+/// graphics page's "Low" choices among them, whose English words other texts share.
+TEST_F(OptionWindowTest, AWindowSwitchedToALanguageReadsAsOneOpenedInIt) {
+    ZqLang::Set("en");
+    ZqOptionWindow switched(*Ui.Ui, Ui.Ui->Screen, requests);
+    switched.Show(true);
+    std::vector<std::string> english;
+    Words(*switched.Root(), english);
+    ZqLang::Set("uk");
+    ZqOptionWindow opened(*Ui.Ui, Ui.Ui->Screen, requests);
+    opened.Show(true);
+    std::vector<std::string> ukrainian, after;
+    Words(*opened.Root(), ukrainian);
+    Words(*switched.Root(), after);
+    ZqLang::Set("en");
+    ASSERT_EQ(std::ranges::count(english, "Display"), 1) << "the heading of the gamma row";
+    EXPECT_EQ(std::ranges::count(ukrainian, "Зображення"), 1);
+    ASSERT_EQ(after.size(), ukrainian.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], ukrainian[i]) << "word " << i << ", in English \"" << english[i] << "\"";
+}
+
 TEST(OptionWindowNames, APresetOffTheListTakesTheNearestPresetsText) {
     ScopedPlatform platform;
     UiFixture ui{{1000, 720}, SampleGameFolder()};

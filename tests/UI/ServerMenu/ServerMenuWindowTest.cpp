@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/Text/ZqLang.h"
+#include "Platform/Files.h"
 #include "Platform/Settings.h"
 #include "Protocol/Records/DailyRecords.h"
+#include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -212,6 +216,38 @@ ZqDaily::Entry Task(ZqDaily::Task kind, ZqDaily::TaskState state, uint16_t progr
 Vec2 TopLeft(const Element& element) {
     const Vec2 p = element.Layout().Position;
     return {p.x, -p.y};
+}
+
+/// Every task's goal reads whole in its row in both languages: at the smallest size the row may shrink it to, the
+/// words still fit the row's width, so none is cut.
+TEST_F(ServerMenuFixture, EveryDailyGoalFitsItsRowInEachLanguage) {
+    using S = ZqDaily::TaskState;
+    using T = ZqDaily::Task;
+    Daily.Known = Daily.Enabled = true;
+    Daily.Version = 3;
+    Daily.BoardLevel = 10;
+    const T kinds[] = {T::Hunt, T::Dungeon, T::Mine, T::War, T::Vote};
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        Daily.Entries[i] = Task(kinds[i], S::InProgress, 0, 10);
+    const Path lang = SampleGameFolder() / "ZqData" / "lang";
+    for (const char* file : {"languages.json", "en.json", "uk.json"})
+        Ui.Data.Write(Path("lang") / file, Files::ReadText(lang / file));
+    Window->SelectTab(Tab::Daily);
+    for (const std::string language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        Window->Show();
+        for (const auto& row : Window->DailyPage().Rows) {
+            ASSERT_NE(row.Goal, nullptr);
+            TextStyle smallest = row.Goal->Style();
+            smallest.Size = smallest.MinSize;
+            smallest.BestFit = smallest.TruncateWidth = false;
+            const std::string words(row.Goal->Text());
+            const float needed = MeasureText(CanvasSystem::Current().Fonts(), smallest, words).x;
+            EXPECT_LE(needed, row.Goal->Owner()->Layout().SizeDelta.x) << language << ": " << words;
+            if (language == "uk") EXPECT_FALSE(words.starts_with("Vote")) << "the Ukrainian texts are read";
+        }
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(ServerMenuFixture, TheDailyRowsShowTheirBarAndTheButtonsThatTheTaskAllows) {

@@ -7,6 +7,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/UseDecision.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -181,6 +182,24 @@ TEST_F(InventoryTest, ThePurseAmountsEndBeforeTheirWordsAlsoAfterALanguageChange
         check("gold_label", "gold_value", language);
     }
     ZqLang::Set("en");
+}
+
+/// A bag's title is a filled format ("Bag 1"): a language change sets it again in the new language.
+TEST_F(InventoryTest, TheBagsTitlesFollowALanguageChange) {
+    const auto title = [this](int bag) {
+        Element& rect = Windows.Bag(bag)->Rect("title");
+        Element* inner = rect.As<zq::Label>() ? &rect : rect.Find("label");
+        return inner ? std::string(inner->As<zq::Label>()->Text()) : std::string();
+    };
+    for (const std::string language : {"uk", "en"}) {
+        ZqLang::Set(language);
+        Frame();
+        for (int bag = 0; bag < 2; ++bag) {
+            std::string made = ZqStep3Data::Text(1155);
+            made.replace(made.find("%d"), 2, std::to_string(bag + 1));
+            EXPECT_EQ(title(bag), made) << language;
+        }
+    }
 }
 
 TEST_F(InventoryTest, DragsAndClicksMoveAndSwapItemsAndOneReportCarriesTheFinalSlots) {

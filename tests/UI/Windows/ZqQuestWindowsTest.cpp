@@ -10,6 +10,7 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -243,6 +244,47 @@ TEST_F(QuestWindowsTest, TheTrackersLinesFollowALanguageChange) {
     EXPECT_NE(ukrainian[1], english[1]);
     ZqLang::Set("en");
     EXPECT_EQ(lines(), english);
+}
+
+/// The journal's legend after a switch of language reads and stands as a journal opened in that language: the race's
+/// quest line is a filled format, and each mark's words stand after the previous words' width.
+TEST_F(QuestWindowsTest, TheJournalsLegendIsLaidAgainInANewLanguage) {
+    struct Key {
+        std::string Text;
+        float X;
+        bool operator==(const Key&) const = default;
+    };
+    const auto legend = [](ZqQuestWindows& windows) {
+        std::vector<Key> keys;
+        for (int i = 0; i < 3; ++i) {
+            const Element* word = windows.JournalWindow()->Root.FindDeep("legend" + std::to_string(i));
+            if (!word) return std::vector<Key>{};
+            keys.push_back({std::string(word->As<Label>()->Text()), word->Layout().Position.x});
+        }
+        return keys;
+    };
+    ZqQuestWindows::Services services = Services();
+    services.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
+    ZqLang::Set("en");
+    ZqQuestWindows switched{*Ui.Ui, Ui.Ui->Screen, services};
+    switched.ShowJournal(true);
+    const std::vector<Key> english = legend(switched);
+    ASSERT_EQ(english.size(), 3u);
+    ZqLang::Set("uk");
+    ZqQuestWindows opened{*Ui.Ui, Ui.Ui->Screen, services};
+    opened.ShowJournal(true);
+    const std::vector<Key> ukrainian = legend(opened);
+    ASSERT_EQ(ukrainian.size(), 3u);
+    EXPECT_NE(ukrainian[0].Text, english[0].Text);
+    EXPECT_NE(ukrainian[2].X, english[2].X);
+    EXPECT_EQ(legend(switched), ukrainian);
+    // The last words end before the tracker switch, which stands to their right.
+    const Element* last = opened.JournalWindow()->Root.FindDeep("legend2");
+    const Element* tracker = opened.JournalWindow()->Root.FindDeep("tracker_switch");
+    ASSERT_TRUE(last && tracker);
+    EXPECT_LE(last->Layout().Position.x + last->As<Label>()->Measure().x, tracker->Layout().Position.x);
+    ZqLang::Set("en");
+    EXPECT_EQ(legend(switched), english);
 }
 
 /// The race panel's lines, a leader's with its title among them, keep their words inside their own rects and clear of

@@ -41,6 +41,8 @@ InventoryWindow::InventoryWindow(ZqWindows& windows, Step3Model& model, Requests
     Build();
     _language = ZqLangUi::Changed().Connect([this] {
         if (_windows.InventoryWindow()) RefreshMoney();
+        for (int b = 0; b < ZqWindows::Bags; ++b)
+            TitleBag(b);
     });
 }
 
@@ -89,11 +91,17 @@ void InventoryWindow::BuildEquip() {
     }
 }
 
+// A filled format: a language change cannot read its number back, so the title is set again then.
+void InventoryWindow::TitleBag(int b) {
+    ZqUiWindow* bag = _windows.Bag(b);
+    if (!bag || !bag->Has("title")) return;
+    bag->Text("title", Replace(ZqStep3Data::Text(TitleText), "%d", std::to_string(b + 1)), 0, TitleColor,
+              TextAnchor::MiddleCenter);
+}
+
 void InventoryWindow::BuildBag(int b) {
     ZqUiWindow& bag = *_windows.Bag(b);
-    if (bag.Has("title"))
-        bag.Text("title", Replace(ZqStep3Data::Text(TitleText), "%d", std::to_string(b + 1)), 0, TitleColor,
-                 TextAnchor::MiddleCenter);
+    TitleBag(b);
     for (int k = 0; bag.Has("slot") && k < SlotsPerBag; ++k) {
         const int s = b * SlotsPerBag + k;
         // Only the first copy draws by itself.

@@ -126,6 +126,7 @@ private:
     void Build();
     void BuildEquip();
     void BuildBag(int b);
+    void TitleBag(int b);
     void RefreshBag(int b);
     void RefreshMoney();
     void PlaceMoney(std::string_view labelId, std::string_view valueId, float y, const std::string& label);

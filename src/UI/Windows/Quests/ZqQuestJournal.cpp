@@ -7,6 +7,7 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -57,6 +58,37 @@ bool ZqQuestWindows::JournalVisible() const {
     return _journal && _journal->Visible();
 }
 
+// The marks and their words stand side by side by the words' widths, so a new language lays them out again; the
+// first one is a filled format, which no language change could read back.
+void ZqQuestWindows::LayLegend() {
+    if (!_legendKeys) return;
+    Element& keys = *_legendKeys;
+    keys.DestroyChildren();
+    const int race = RaceIndex(_services.RaceSex());
+    const std::string texts[3] = {ZqLang::Printf(_services.Text(TextLegendRace), _services.Text(TextRaceName + race)),
+                                  _services.Text(TextLegendDone), _services.Text(TextLegendFailed)};
+    // Longer words take a smaller size, down to the smallest, so that the three keep clear of the tracker switch.
+    float px = ZqUi::FontPx;
+    const auto wide = [&] {
+        float all = 0;
+        for (const std::string& text : texts)
+            all += 18 + Width(text, px) + 9;
+        return all - 9;
+    };
+    while (px > ZqLangUi::MinPx && wide() > keys.Layout().SizeDelta.x)
+        --px;
+    float x = 0;
+    for (int i = 0; i < 3; ++i) {
+        _ui.Sprite(keys, {6, 7, MarkFrame + i}, x, 5, 15, 15);
+        const float w = Width(texts[i], px);
+        Element& word =
+            *_ui.Label(keys, texts[i], x + 18, 0, w + 2, 26, TextAnchor::MiddleLeft, JournalText, px).Owner();
+        word.Name = "legend" + std::to_string(i);
+        ZqLangUi::Keep(word);
+        x += 18 + w + 9;
+    }
+}
+
 void ZqQuestWindows::BuildJournal() {
     _journal = std::make_unique<ZqUiWindow>(_ui, "CGUIJournalWindow", _root, Vec2{JournalW, JournalH}, false);
     Element& root = _journal->Root;
@@ -97,15 +129,8 @@ void ZqQuestWindows::BuildJournal() {
     _helpLine = &_ui.Label(root, "", 0, 84, JournalW, LineH(), TextAnchor::UpperCenter, JournalText);
     _board = &ZqUi::NewRect("board", root, 16, 105, BoardW, 315);
     Element& legend = ZqUi::NewRect("legend", root, 20, 420, 360, 26);
-    const int race = RaceIndex(_services.RaceSex());
-    const std::string texts[3] = {ZqLang::Printf(_services.Text(TextLegendRace), _services.Text(TextRaceName + race)),
-                                  _services.Text(TextLegendDone), _services.Text(TextLegendFailed)};
-    float x = 0;
-    for (int i = 0; i < 3; ++i) {
-        _ui.Sprite(legend, {6, 7, MarkFrame + i}, x, 5, 15, 15);
-        _ui.Label(legend, texts[i], x + 18, 0, 120, 26, TextAnchor::MiddleLeft, JournalText);
-        x += 18 + Width(texts[i]) + 9;
-    }
+    _legendKeys = &ZqUi::NewRect("legend_keys", legend, 0, 0, 260, 26);
+    LayLegend();
     _trackerSwitch = &_ui.Sprite(legend, {6, 7, SwitchOff}, 264, 4.5f, 95, 17);
     _trackerSwitch->As<CanvasImage>()->SetEnabled(true);
     _trackerSwitch->Name = "tracker_switch";

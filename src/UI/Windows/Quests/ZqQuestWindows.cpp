@@ -32,6 +32,7 @@ ZqQuestWindows::ZqQuestWindows(ZqUi& ui, Element& root, Services services)
     : _ui(ui), _root(root), _services(std::move(services)) {
     _language = ZqLangUi::Changed().Connect([this] {
         if (_tracker) RefreshTracker();
+        LayLegend();
     });
 }
 
@@ -44,12 +45,12 @@ float ZqQuestWindows::LineH() const {
     return font ? std::round(font->LineHeight(int(FontPx))) : 14;
 }
 
-float ZqQuestWindows::Width(std::string_view text) const {
+float ZqQuestWindows::Width(std::string_view text, float px) const {
     const FontPtr font = _ui.Font();
     if (!font || text.empty()) return 6 * float(ToUtf32(text).size());
     TextStyle style;
     style.Face = font;
-    style.Size = FontPx;
+    style.Size = px;
     FontLibrary& fonts = CanvasSystem::Current().Fonts();
     // The layout drops blanks at the end of a line, which a label followed by its value needs.
     const size_t kept = text.find_last_not_of(' ');
@@ -180,7 +181,7 @@ void ZqQuestWindows::Destroy() {
     if (_journal) _journal->Root.Destroy();
     _journal.reset();
     _journalTabs = {};
-    _journalHighlight = _trackerSwitch = _board = nullptr;
+    _journalHighlight = _trackerSwitch = _board = _legendKeys = nullptr;
     _helpLine = nullptr;
     _journalVersion = -1;
     if (_tracker) _tracker->Destroy();

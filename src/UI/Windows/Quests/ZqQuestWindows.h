@@ -99,7 +99,7 @@ public:
 
     // Shared drawing
     float LineH() const;
-    float Width(std::string_view text) const;
+    float Width(std::string_view text, float px = 12) const;
     std::vector<std::string> Wrap(std::string_view text, float width) const;
     std::string Fit(std::string_view text, float width) const;
     /// A transparent box with a centred label that lights under the pointer; the label is the second result.
@@ -302,6 +302,7 @@ private:
     Subscription _language;
 
     void BuildJournal();
+    void LayLegend();
     void TickJournal();
     void QuestBoard(int type);
     void ItemBoard();
@@ -313,6 +314,7 @@ private:
     std::unique_ptr<ZqUiWindow> _journal;
     std::array<Element*, JournalTabs> _journalTabs{};
     Element* _journalHighlight = nullptr;
+    Element* _legendKeys = nullptr;
     Element* _trackerSwitch = nullptr;
     Label* _helpLine = nullptr;
     Element* _board = nullptr;
