@@ -1,8 +1,10 @@
 #include "View/Map/Environment/MapWater.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Console.h"
+#include "Base/Random.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqFs.h"
@@ -18,6 +20,68 @@ constexpr uint32_t FallBits = 0x203A0;
 
 Color ColourOf(uint32_t argb) {
     return {float(argb >> 16 & 0xFF) / 255, float(argb >> 8 & 0xFF) / 255, float(argb & 0xFF) / 255, 1};
+}
+
+constexpr int WaveSide = 256;
+constexpr uint64_t WaveSeed = 1234;
+// The turn that spans the tile, as the wave table counts it.
+constexpr double WaveTurn = 6.2832;
+
+struct Wave {
+    int Kx = 0;
+    int Ky = 0;
+    double Amplitude = 0;
+    double Phase = 0;
+};
+
+// `count` draws of a whole-numbered wave vector with components in -reach..reach, the zero one skipped, each kept one
+// with amplitude 1 / |k|^falloff and a phase drawn after it.
+std::vector<Wave> DrawWaves(Random& random, int count, int reach, double falloff) {
+    std::vector<Wave> waves;
+    for (int draw = 0; draw < count; ++draw) {
+        const int kx = random.Range(-reach, reach + 1);
+        const int ky = random.Range(-reach, reach + 1);
+        if (kx == 0 && ky == 0) continue;
+        const double length = std::hypot(double(kx), double(ky));
+        const double phase = random.NextDouble() * WaveTurn;
+        waves.push_back({kx, ky, 1 / std::pow(length, falloff), phase});
+    }
+    return waves;
+}
+
+// The water's tile, the same in every run.
+Image WaterNormalPicture() {
+    Random random(WaveSeed);
+    // Long waves tilt the surface; short ones only make the height noise of the alpha channel.
+    const std::vector<Wave> tilts = DrawWaves(random, 40, 9, 1.4);
+    const std::vector<Wave> ripples = DrawWaves(random, 24, 24, 1);
+    double steepness = 0;
+    for (const Wave& wave : tilts)
+        steepness += wave.Amplitude * std::hypot(double(wave.Kx), double(wave.Ky));
+    const double scale = 2.2 / steepness;
+
+    Image picture(WaveSide, WaveSide);
+    for (int y = 0; y < WaveSide; ++y) {
+        const double v = double(y) / WaveSide * WaveTurn;
+        for (int x = 0; x < WaveSide; ++x) {
+            const double u = double(x) / WaveSide * WaveTurn;
+            double tx = 0;
+            double ty = 0;
+            double h = 0;
+            for (const Wave& wave : tilts) {
+                const double slope = wave.Amplitude * std::cos(u * wave.Kx + v * wave.Ky + wave.Phase);
+                tx += wave.Kx * slope;
+                ty += wave.Ky * slope;
+            }
+            for (const Wave& wave : ripples)
+                h += wave.Amplitude * std::sin(u * wave.Kx + v * wave.Ky + wave.Phase);
+            const glm::dvec3 n = glm::normalize(glm::dvec3(-tx * scale, -ty * scale, 1));
+            const auto channel = [](double c) { return uint8_t(int(c * 127.5 + 127.5)); };
+            picture.At(x, y) = {channel(n.x), channel(n.y), channel(n.z),
+                                uint8_t(int(std::clamp(h * 0.18 + 0.5, 0.0, 1.0) * 255))};
+        }
+    }
+    return picture;
 }
 
 }  // namespace
@@ -80,27 +144,10 @@ void MapWater::UvFrame(const Mesh& mesh, size_t sub, const Mat4& toWorld, Vec3& 
 
 const TexturePtr& MapWater::WaterNormal() {
     static const TexturePtr normal = [] {
-        constexpr int Side = 128;
-        Image picture(Side, Side);
-        for (int y = 0; y < Side; ++y) {
-            for (int x = 0; x < Side; ++x) {
-                // Crossing waves of whole periods across the tile, so that it repeats without a seam.
-                const float u = float(x) / Side * 2 * float(M_PI);
-                const float v = float(y) / Side * 2 * float(M_PI);
-                const float dx = 0.35f * std::cos(u * 3 + v) * 3 + 0.2f * std::cos(u * 7 - v * 2) * 7 * 0.3f;
-                const float dy = 0.35f * std::cos(u * 3 + v) + 0.25f * std::cos(v * 5 + u) * 5 * 0.3f +
-                                 0.2f * std::cos(u * 7 - v * 2) * -2 * 0.3f;
-                const Vec3 n = glm::normalize(Vec3(-dx * 0.25f, -dy * 0.25f, 1));
-                const float foam = 0.5f + 0.5f * std::sin(u * 4 + std::sin(v * 3) * 2) * std::cos(v * 5 - u);
-                picture.At(x, y) = {uint8_t(127.5f + n.x * 127), uint8_t(127.5f + n.y * 127), uint8_t(foam * 255), 255};
-            }
-        }
-        TexturePtr texture = Texture::FromImage("ZQ water normal", picture, false, true);
-        // The tile is also the sky's and the snow's noise, read at far-stretched coordinates near the horizon. Forced
-        // anisotropic filtering adds nothing to a noise lookup there, and on the software renderer such footprints
-        // cost minutes a frame, so this texture keeps plain trilinear filtering whatever the settings say.
-        texture->Sampling.Anisotropy = 0;
-        // It outlives any one device: a later renderer uploads it again from the picture it keeps.
+        TexturePtr texture = Texture::FromImage("ZQ water normal", WaterNormalPicture(), false, true);
+        texture->Sampling = {TextureFilter::Trilinear, TextureWrap::Repeat, TextureWrap::Repeat, 4};
+        // It outlives any one device: a later renderer uploads it again from the picture it keeps, where a tile let
+        // go after its first upload would come out blank there.
         texture->KeepReadable = true;
         return texture;
     }();

@@ -34,7 +34,8 @@ public:
     static Vec4 FlowVec(Vec3 v, Vec2 fallback, float tile);
     /// The world directions of the texture's u and (classic) v axes on a submesh; zero when they cannot be told.
     static void UvFrame(const Mesh& mesh, size_t sub, const Mat4& toWorld, Vec3& dPdu, Vec3& dPdvD3d);
-    /// A tiling normal map of crossing waves, made once.
+    /// A tiling normal map of crossing waves, made once: the normal in red, green and blue, and a finer height noise
+    /// of the surface in alpha. It is the water's normal map and every map shader's noise.
     static const TexturePtr& WaterNormal();
 
     explicit MapWater(MapMaterials& materials) : _materials(materials) {

@@ -3,7 +3,8 @@
 //   _Winter   1 in winter: the clouds close up into a low, grey cover and the stars mostly hide.
 // Clouds are lit by the sun from the side it stands on and turn amber at sunset and dark at night; see
 // SkyLight.glsl for the globals. The animation time _ZqTime moves them; it stands still when it is fixed. Their
-// shapes come from the environment's noise picture _ZqNoiseTex. The dome lies behind everything else.
+// shapes come from the height noise of the environment's noise picture _ZqNoiseTex (see Noise.glsl). The dome lies
+// behind everything else.
 
 #pragma shader ZQ/Clouds
 #pragma queue 2980
@@ -14,6 +15,7 @@
 #pragma property float _Cull 1
 
 #include "Engine/Render/Shaders/Mesh.glsl"
+#include "View/Map/Shaders/Noise.glsl"
 #include "View/Map/Shaders/SkyLight.glsl"
 
 uniform vec4 _ZqTime;
@@ -39,7 +41,8 @@ float Hash(vec2 p) {
 
 // Billows from the environment's noise picture, at two scales that drift apart.
 float Clouds(vec2 p) {
-    return texture(_ZqNoiseTex, p * 0.11).b * 0.65 + texture(_ZqNoiseTex, p * 0.37 + vec2(0.3, 0.7)).b * 0.35;
+    return NoiseHeight(texture(_ZqNoiseTex, p * 0.11)) * 0.65 +
+           NoiseHeight(texture(_ZqNoiseTex, p * 0.37 + vec2(0.3, 0.7))) * 0.35;
 }
 
 void main() {

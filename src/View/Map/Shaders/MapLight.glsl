@@ -12,12 +12,13 @@
 //                hue, so that shadows turn blue under a clear sky and grey under fog; unset is a plain 45 %.
 
 #include "Engine/Render/Shaders/Lighting.glsl"
+#include "View/Map/Shaders/Noise.glsl"
 
 //   _ZqSnow      x: 1 in winter in the Improved look, where the environment also turns the keyword _ZQ_SNOW on
 //                (declared by the shaders that lay snow; without it they are built without any of it). Snow
-//                settles on what faces the sky, thicker on flat ground, in drifts that follow _ZqNoiseTex (blue
-//                channel). The snow has a grain and a crust of its own,
-//                from the normals (red, green) and the blue of _ZqNoiseTex at three sizes, and the main light
+//                settles on what faces the sky, thicker on flat ground, in drifts that follow the height noise
+//                of _ZqNoiseTex (alpha, see Noise.glsl). The snow has a grain and a crust of its own,
+//                from the normals (red, green) and the height noise of _ZqNoiseTex at three sizes, and the main light
 //                (the sun by day, the moon by night) rakes across it, so that the ground's slopes and the snow's
 //                ripples both show.
 //                The ground's own pattern shows through where the cover is thin (the gaps of paving, dark
@@ -99,7 +100,7 @@ float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
 #else
     noise.crust = texture(_ZqNoiseTex, position.xz * 0.31);
 #endif
-    float drift = noise.broad.b * 0.6 + noise.crust.b * 0.4;
+    float drift = NoiseHeight(noise.broad) * 0.6 + NoiseHeight(noise.crust) * 0.4;
     // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
     float bare = clamp((0.42 - ground) * 0.9, -0.15, 0.3);
@@ -116,8 +117,9 @@ vec3 SnowColor(vec3 normal, vec3 position, SnowNoise noise) {
 #else
     vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * position.xz * 0.61 + vec2(0.53, 0.71));
 #endif
-    // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
-    float textured = step(0.5, noise.broad.a);
+    // The noise's normals all face up, so its blue is bright; without it (a black picture) the snow lies smooth and
+    // plain.
+    float textured = step(0.5, noise.broad.b);
     vec2 slope = ((noise.broad.rg - 0.5) * 0.8 + (noise.crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
     vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
     // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
@@ -128,7 +130,7 @@ vec3 SnowColor(vec3 normal, vec3 position, SnowNoise noise) {
     float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
     float relief = 0.45 + 0.6 * clamp(_ZqNight.x, 0.0, 1.0);
     float shade = 1.0 + (raked - 1.0) * relief;
-    float speck = mix(0.96, 0.86 + 0.2 * grain.b + 0.14 * (noise.crust.b - 0.5), textured);
+    float speck = mix(0.96, 0.86 + 0.2 * NoiseHeight(grain) + 0.14 * (NoiseHeight(noise.crust) - 0.5), textured);
     return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
 }
 

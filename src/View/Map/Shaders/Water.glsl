@@ -2,7 +2,8 @@
 //
 //   _BaseMap     the classic water texture; it gives the water its colour, scrolled along _Scroll0.
 //   _NormalMap   a tiling wave normal map, sampled twice in world space, moving along _FlowA and _FlowB (xy:
-//                world x and z per second, z: the tile size in scene units); the two sets cross each other.
+//                world x and z per second, z: the tile size in scene units); the two sets cross each other. Its
+//                alpha, a height noise, breaks up the foam along the shore.
 //   _Tint, _Alpha0   the classic layer's colour and opacity; _Alpha0 is the opacity of deep water.
 //   _Type0       the classic blend type; 3 (additive) makes glowing water that adds light to what lies below.
 //   _Kind        0 still water, 1 a fall: falls stream their texture fast down the face and foam.
@@ -105,7 +106,7 @@ void main() {
     vec3 color = mix(water, sky, fresnel) + uSunColor.rgb * glint;
 
     float foamBand = 1.0 - smoothstep(0.0, 1.6, shore);
-    float foamNoise = texture(_NormalMap, vPosition.xz * 0.35 + uTime.x * 0.05).b;
+    float foamNoise = NoiseHeight(texture(_NormalMap, vPosition.xz * 0.35 + uTime.x * 0.05));
     color = mix(color, vec3(0.92, 0.95, 0.97) * (AmbientLight(vec3(0.0, 1.0, 0.0)) + uSunColor.rgb * shadow),
                 foamBand * smoothstep(0.3, 0.8, foamNoise) * 0.8);
     color *= mix(1.0, 0.45, night);
