@@ -171,28 +171,57 @@ bool ThirdPersonCamera::InsideTarget(float free, float want) const {
 void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
     if (want < ZqCameraCollision::NoCollisionBelow) {
         _lift = 0;
+        _probe = 0;
         return;
     }
     const bool inside = InsideTarget(_col.Free, want);
-    if (!inside && _lift == 0) return;
-    // Inside the character the boom tries one tilt further each frame, the way the last tilt helped, and turns the
-    // other way once it stops helping; out of it, it tries one tilt back towards the player's own pitch and takes it
-    // as soon as the camera stays out of the character there.
-    const float low = std::min(_cPitch, LowestTilt);
-    const float high = std::max(_cPitch, HighestTilt);
-    const float step = inside ? TiltStep * float(_tiltWay) : -std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
-    const float tried = std::clamp(pitch + step, low, high);
-    if (tried == pitch) {
-        _tiltWay = -_tiltWay;
+    if (!inside && _lift == 0) {
+        _probe = 0;
         return;
     }
-    const float triedWant = WantedBoom(tried);
-    const Vec3 back = Euler(tried, _cYaw, 0) * Vec3(0, 0, -1);
-    const float free = ZqCameraCollision::Reach(focus, back, triedWant, _col.Swept, ZqCameraCollision::Mask, SkipHit);
-    if (inside ? std::min(free, MinDistance) > _col.Free + 0.01f : !InsideTarget(free, triedWant)) {
+    const auto reach = [&](float tilt) {
+        const Vec3 back = Euler(tilt, _cYaw, 0) * Vec3(0, 0, -1);
+        return ZqCameraCollision::SweptReach(focus, back, WantedBoom(tilt), _col.Swept, ZqCameraCollision::Radius,
+                                             ZqCameraCollision::Mask, SkipHit);
+    };
+    if (!inside) {
+        // Out of the character at a tilt, the boom tries one step back towards the player's own pitch and takes it as
+        // soon as the camera stays out of the character there.
+        _probe = 0;
+        const float tried = pitch - std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
+        if (!InsideTarget(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
+        return;
+    }
+    // Inside the character the boom tries one tilt a frame, the nearest to the player's pitch first, down before up
+    // (10 below, 10 above, 20 below...), takes the first that leaves the camera out of the character, and once every
+    // tilt has been tried settles on the one that left it the most room.
+    const float low = std::min(_cPitch, LowestTilt);
+    const float high = std::max(_cPitch, HighestTilt);
+    const int probes = 2 * static_cast<int>(std::ceil((high - low) / TiltStep));
+    if (_probe == 0) {
+        _bestTilt = pitch;
+        _bestFree = _col.Free;
+    }
+    float tried = pitch;
+    while (_probe < probes) {
+        ++_probe;
+        const float away = TiltStep * float((_probe + 1) / 2);
+        tried = _cPitch + (_probe % 2 == 1 ? -away : away);
+        if (tried >= low && tried <= high && tried != pitch) break;
+        tried = pitch;
+    }
+    if (tried == pitch) {
+        _lift = _bestTilt - _cPitch;
+        _probe = 0;
+        return;
+    }
+    const float free = reach(tried);
+    if (!InsideTarget(free, WantedBoom(tried))) {
         _lift = tried - _cPitch;
-    } else if (inside) {
-        _tiltWay = -_tiltWay;
+        _probe = 0;
+    } else if (free > _bestFree + 0.01f) {
+        _bestTilt = tried;
+        _bestFree = free;
     }
 }
 

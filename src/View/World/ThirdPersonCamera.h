@@ -117,10 +117,11 @@ private:
     FocusState _focus;
     /// The target whose model the camera hides while it stands inside it.
     NodeHandle _hidden;
-    /// Degrees that the boom stands tilted from the player's pitch to keep the camera out of the character, and the
-    /// way the next tilt is tried (1 up, -1 down).
+    /// Degrees that the boom stands tilted from the player's pitch to keep the camera out of the character; while the
+    /// camera is inside it, the number of tilts tried so far in this search, and the best of them.
     float _lift = 0;
-    int _tiltWay = -1;
+    int _probe = 0;
+    float _bestTilt = 0, _bestFree = 0;
     /// The target that the last frame placed the camera behind.
     uint64_t _placedFor = 0;
 };

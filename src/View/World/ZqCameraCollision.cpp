@@ -41,10 +41,14 @@ float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, co
         r = lo;
     }
     if (swept) *swept = r;
-    float free = r > radius * 0.01f ? Reach(from, dir, max, r, mask, skip) : max;
-    for (const RaycastHit& hit : physics.RaycastAll({from, dir}, r + max, HitBuffer, filter)) {
+    return SweptReach(from, dir, max, r, radius, mask, skip);
+}
+
+float SweptReach(Vec3 from, Vec3 dir, float max, float swept, float radius, LayerMask mask, const Skip& skip) {
+    float free = swept > radius * 0.01f ? Reach(from, dir, max, swept, mask, skip) : max;
+    for (const RaycastHit& hit : Physics::Current().RaycastAll({from, dir}, swept + max, HitBuffer, {.Layers = mask})) {
         if (skip && skip(hit)) continue;
-        free = std::min(free, hit.Distance - r);
+        free = std::min(free, hit.Distance - swept);
     }
     return std::max(free, 0.0f);
 }

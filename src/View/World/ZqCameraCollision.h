@@ -35,6 +35,9 @@ struct State {
 };
 
 float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip, float* swept = nullptr);
+/// How far a sphere of radius `swept`, the one that fits at `from` of a full `radius`, and a ray along `dir` go before
+/// they meet something on `mask`: the free length that `Clearance` gives once it has fitted the sphere.
+float SweptReach(Vec3 from, Vec3 dir, float max, float swept, float radius, LayerMask mask, const Skip& skip);
 /// How far a sphere of `radius` moves from `from` along `dir`, at most `max`, before it meets something on the mask.
 float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);

@@ -68,6 +68,7 @@ TEST(CameraSightRoad, BesideAStallTheCameraStaysOutOfTheCharacterAndTheSkyCamera
         Hand hand;
         const glm::vec3 stall{-4094, 0, 5068};
         WalkAndRest(road, "to the alchemist's stall", stall)
+            .Then("the boom grown out of her after its hold", BoomOutOfHer())
             .Then("at the stall, the camera above the counter",
                   [&](ZqGameApp& app) {
                       const ThirdPersonCamera& rig = *app.World()->CamRig();
@@ -166,6 +167,7 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
                           return true;
                       })
                 .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
+                .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
                 .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
                       [&house, turn, number](ZqGameApp& app) {
                           const ThirdPersonCamera& rig = *app.World()->CamRig();

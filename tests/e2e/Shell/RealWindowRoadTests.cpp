@@ -364,6 +364,7 @@ TEST_F(RealWindowRoad, AtAStallTheWindowShowsTheCharacterFromOutside) {
         const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
         const ScopedVariable name("DISPLAY", _display.Name());
         WalkAndRest(road, "to the alchemist's stall", {-4094, 0, 5068})
+            .Then("the boom grown out of her after its hold", BoomOutOfHer())
             .Then("the camera at the stall", [&](ZqGameApp& app) {
                 const ThirdPersonCamera& rig = *app.World()->CamRig();
                 EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera inside her";

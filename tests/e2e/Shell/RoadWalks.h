@@ -71,6 +71,21 @@ struct CameraAtRest {
     bool failed = false;
 };
 
+/// A step that is done once the boom has grown back to at least `MinDistance` after a pull, or after `Patience` seconds
+/// of the client's clock, when the next step's checks say what is wrong: a boom pulled in holds its length for a moment
+/// before it grows, which a camera at rest for some frames does not tell apart from a boom that stays inside her.
+struct BoomOutOfHer {
+    static constexpr double Patience = 10;
+
+    bool operator()(ZqGameApp& app) {
+        if (since < 0) since = app.App.Clock.Real;
+        const ThirdPersonCamera& rig = *app.World()->CamRig();
+        return rig.CurrentDistance() >= rig.MinDistance || app.App.Clock.Real - since > Patience;
+    }
+
+    double since = -1;
+};
+
 /// Adds the steps of a walk to `spot` on the ground where the avatar stands, and of the wait for the camera there.
 inline PlayRoad& WalkAndRest(PlayRoad& road, const std::string& name, glm::vec3 spot) {
     return road
