@@ -164,7 +164,7 @@ TEST(Wiring, TheWorldOfTheRealClientHasEveryRequiredConnectionMade) {
     const std::vector<std::string> ranks = Enumerators(SourceRoot / "src/App/Registry/CloseRegistry.h", "CloseRank");
     const std::vector<std::string> commands = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Command");
     const std::vector<std::string> questions = Enumerators(SourceRoot / "src/App/Registry/Names.h", "Query");
-    ASSERT_EQ(ranks.size(), 45u) << "the close registry's ranks as the header gives them";
+    ASSERT_EQ(ranks.size(), 46u) << "the close registry's ranks as the header gives them";
     ASSERT_GT(commands.size(), 40u);
     ASSERT_GT(questions.size(), 10u);
     const auto stage = [&](const std::string& name) {
