@@ -260,6 +260,9 @@ void ThirdPersonCamera::Place(float k, float dt) {
     _placedFor = Target.Id();
     const Vec3 focus = FocusOf(_focus, Target->Position(), _height, dt);
     if (jumped) _lift = 0;
+    // A tilt found at one pitch stays as the player turns the pitch on; it never carries the boom past straight up or
+    // down, where the view would turn over.
+    _lift = std::clamp(_lift, -89 - _cPitch, 89 - _cPitch);
     const float pitch = _cPitch + _lift;
     Quat rotation = Euler(pitch, _cYaw, 0);
     const Vec3 back = rotation * Vec3(0, 0, -1);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,16 @@ TEST_F(ThirdPersonCameraTest, WhereNothingLeavesTheBoomRoomItTiltsOutOfTheCharac
         EXPECT_NEAR(glm::length(camera - focus), _rig->CurrentDistance(), 1e-3f);
         EXPECT_GT(glm::dot(_rig->GetNode().Forward(), glm::normalize(focus - camera)), 0.999f) << "looking at her";
         EXPECT_FALSE(renderer->ForcedOff);
+
+        // The player turns the pitch to its end on the side of the tilt: the boom never tilts past straight up or
+        // down, where the view would turn over.
+        const float end = float(c.Way) * 89;
+        _rig->SetPitch(end);
+        for (int frame = 0; frame < 30; ++frame) {
+            Step(1);
+            ASSERT_LE(std::abs(_rig->BoomPitch()), 89.0f) << "frame " << frame;
+        }
+        _rig->SetPitch(40);
 
         for (const NodeHandle& block : blocks)
             block->Destroy();
