@@ -12,6 +12,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -136,6 +137,7 @@ void ZqCashShopWindow::Toggle() {
 
 void ZqCashShopWindow::Destroy() {
     _changed = {};
+    _language = {};
     _notice.Destroy();
     if (_message) _message->Close();
     _message.reset();
@@ -149,7 +151,7 @@ void ZqCashShopWindow::Destroy() {
     _buy = nullptr;
     _cells = {};
     _cellGood = {};
-    _buyIcon = _buyCard = nullptr;
+    _frame = _buyIcon = _buyCard = nullptr;
     _prev = _next = nullptr;
     _buyName = _buyInfo = _credits = _pageText = _setTotal = _setDiscounted = _setRate = nullptr;
     _setIcons = {};
@@ -177,15 +179,23 @@ void ZqCashShopWindow::SetImg(CanvasImage& image, const ZqSpriteRef& ref) {
     image.SetSprite(std::move(sprite));
 }
 
+// The window's title and the balance's caption are painted into the frame, one picture for each language.
+void ZqCashShopWindow::LetterFrame() {
+    if (!_frame || !_win) return;
+    const ZqSpriteRef ref = _win->SpriteOf("frame");
+    SpritePtr lettered = _ui.Skin.Lettered(ref, ZqLang::Code());
+    _frame->SetSprite(lettered ? std::move(lettered) : _ui.Skin.Get(ref));
+}
+
 void ZqCashShopWindow::Build() {
     if (_win) return;
     _win = std::make_unique<ZqUiWindow>(_ui, MainClass, _root, Vec2(W, H), false);
     ZqUiWindow& w = *_win;
     w.SetPos({Centred(_ui.SW(), W), Centred(_ui.SH(), H)});
-    CanvasImage& frame = w.Sprite("frame");
-    frame.Owner()->HitTarget = true;
-    // The window's title and the balance's caption are painted into the frame, one picture for each language.
-    if (SpritePtr lettered = _ui.Skin.Lettered(w.SpriteOf("frame"), ZqLang::Code())) frame.SetSprite(lettered);
+    _frame = &w.Sprite("frame");
+    _frame->Owner()->HitTarget = true;
+    LetterFrame();
+    _language = ZqLangUi::Changed().Connect([this] { LetterFrame(); });
     Element& drag = ZqUi::NewRect("drag", w.Root, 0, 0, W, 60);
     w.DragBy(drag);
     w.Button("close_button", [this] { Close(); });

@@ -90,6 +90,8 @@ private:
     SpritePtr IconOf(const CashGood& good) const;
     CanvasImage& Place(Element& parent, std::string_view id, std::string name, bool withSprite);
     void SetImg(CanvasImage& image, const ZqSpriteRef& ref);
+    /// Puts the frame lettered in the current language, where the content letters it.
+    void LetterFrame();
     void Build();
     void BuildCell(int32_t i);
     void BuildBuyBoard();
@@ -118,7 +120,7 @@ private:
     std::array<std::shared_ptr<ZqDropdown>, 3> _combos{};
     std::shared_ptr<ZqDropdown> _eventCombo;
     std::array<std::shared_ptr<ZqDropdown>, 3> _setCombos{};
-    CanvasImage *_buyIcon = nullptr, *_buyCard = nullptr;
+    CanvasImage *_frame = nullptr, *_buyIcon = nullptr, *_buyCard = nullptr;
     Element *_prev = nullptr, *_next = nullptr;
     zq::Label *_buyName = nullptr, *_buyInfo = nullptr, *_credits = nullptr, *_pageText = nullptr;
     zq::Label *_setTotal = nullptr, *_setDiscounted = nullptr, *_setRate = nullptr;
@@ -128,7 +130,7 @@ private:
     std::vector<int32_t> _eventKinds;
     std::shared_ptr<ZqUiKit::MessageBox> _message;
     ZqCashSaleNotice _notice;
-    Subscription _changed;
+    Subscription _changed, _language;
 };
 
 }  // namespace zq

@@ -145,6 +145,18 @@ TEST_F(CashShopWindowTest, TheFrameCarriesTheTitleAndTheBalancesCaptionInThePlay
     }
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_NE(shown[0], plain);
+
+    // A window built in one language takes the other's lettering when the player switches while it stands.
+    ZqLang::Set("en");
+    ZqCashShopWindow window(*Ui.Ui, Ui.Ui->Screen, Shop, {});
+    window.Show();
+    for (const std::string_view language : {"uk", "en"}) {
+        ZqLang::Set(language);
+        EXPECT_EQ(window.Root()->Find("frame")->As<CanvasImage>()->GetSprite(),
+                  Ui.Ui->Skin.Lettered({ZqCashShopWindow::Pack, 0, 0}, language))
+            << "after a switch to " << language;
+    }
+    window.Destroy();
     ZqLang::Set("en");
 }
 
