@@ -10,6 +10,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqPager.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -77,6 +78,8 @@ using ZqUiKit::T;
 
 ZqGuildNpcWindows::ZqGuildNpcWindows(ZqUi& ui, Element& root, ZqGuildNpc& model) : _ui(ui), _root(root), _m(model) {
     _changed = model.Changed.Connect([this] { Refresh(); });
+    // The pages letter their day buttons and fill their formats in the player's language: a switch draws them again.
+    _language = ZqLangUi::Changed().Connect([this] { Refresh(); });
 }
 
 ZqGuildNpcWindows::~ZqGuildNpcWindows() {
@@ -85,6 +88,7 @@ ZqGuildNpcWindows::~ZqGuildNpcWindows() {
 
 void ZqGuildNpcWindows::Destroy() {
     _changed = {};
+    _language = {};
     _pager.reset();
     for (ElementHandle* window : {&_rank, &_npc, &_input}) {
         Kit::Kill(window->Get());

@@ -153,7 +153,7 @@ private:
     ZqUi& _ui;
     Element& _root;
     ZqGuildNpc& _m;
-    Subscription _changed;
+    Subscription _changed, _language;
 
     ElementHandle _rank;
     Element* _rankDynRoot = nullptr;

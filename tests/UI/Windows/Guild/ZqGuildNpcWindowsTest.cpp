@@ -143,10 +143,10 @@ TEST_F(GuildNpcWindowsTest, TheScheduleDrawsTheOwnFrameOrTheNoteAndItsDayButtons
     EXPECT_FALSE(Windows->NpcText("own.n1"));
     Click(Windows->NpcRoot(), "page/day_tomorrow");
     EXPECT_EQ(Asks.back(), "schedule 1 0");
-    // The buttons carry the days' words in the player's language.
-    for (const std::string_view language : {"en", "uk"}) {
+    // The buttons carry the days' words in the player's language, also after a switch while the page stands.
+    for (const std::string_view language : {"uk", "en"}) {
         ZqLang::Set(language);
-        Model.Touch();
+        EXPECT_EQ(Windows->NpcText("today"), ZqLang::Printf(ZqUiKit::T(W::TextDay), int{Model.Today})) << language;
         const Element* today = Windows->NpcRoot()->FindDeep("day_today");
         ASSERT_NE(today, nullptr);
         EXPECT_EQ(today->As<CanvasImage>()->GetSprite(),
