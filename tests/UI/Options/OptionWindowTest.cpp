@@ -279,8 +279,6 @@ TEST_F(OptionWindowTest, TheGraphicsChoicesWorkOnACopyAndMarkWhatIsInForce) {
     EXPECT_TRUE(ZqOptionWindow::WhyDisabled("hdr").empty());
 }
 
-/// A preset's name is the language's text of the nearest preset; a number off the list is only the fallback of a
-/// language without that text.
 // Every word of the window, depth first.
 void Words(const Element& at, std::vector<std::string>& out) {
     if (const Label* label = at.As<Label>()) out.emplace_back(label->Text());
@@ -310,6 +308,8 @@ TEST_F(OptionWindowTest, AWindowSwitchedToALanguageReadsAsOneOpenedInIt) {
         EXPECT_EQ(after[i], ukrainian[i]) << "word " << i << ", in English \"" << english[i] << "\"";
 }
 
+/// A preset's name is the language's text of the nearest preset; a number off the list is only the fallback of a
+/// language without that text.
 TEST(OptionWindowNames, APresetOffTheListTakesTheNearestPresetsText) {
     ScopedPlatform platform;
     UiFixture ui{{1000, 720}, SampleGameFolder()};
