@@ -230,13 +230,14 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start + 50));
 }
 
-/// Potions are found in the potions' division (7) and nowhere else; a shield among the supplies (division 2), in
-/// whichever of its classes the buyer looks. A lapse asked of the console shortens the listings on sale only at the
-/// seller's next entry: they stand until then, and run out a few seconds after it.
+/// Potions are found in the potions' division (7) and nowhere else; among the supplies (division 2) a shield under
+/// its class Shields (0) and a cloak under Cloaks (1), each there alone. A lapse asked of the console shortens the
+/// listings on sale only at the seller's next entry: they stand until then, and run out a few seconds after it.
 TEST_F(Auction, PotionsAreFoundUnderPotionsAndALapseEndsListingsOnlyAfterTheSellersNextEntry) {
     const uint16_t stack = Give(*ada, "13.0", 10);
     const Registered listed = List(stack, 5, 150);
     const Registered shield = List(Give(*ada, "5.0", 1), 1, 900, 2);
+    const Registered cloak = List(Give(*ada, "7.0", 1), 1, 800, 3);
     int answers = 0;
     const auto search = [&](uint8_t division, uint8_t cls) {
         ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, division, cls, 0, 0, 0, 0, false, AuctionCurrency::All));
@@ -247,8 +248,9 @@ TEST_F(Auction, PotionsAreFoundUnderPotionsAndALapseEndsListingsOnlyAfterTheSell
         return found;
     };
     EXPECT_EQ(search(7, 0), std::vector<uint32_t>{listed.regist}) << "the potions' division holds the potions alone";
-    for (const uint8_t cls : {0, 1, 2})
-        EXPECT_EQ(search(2, cls), std::vector<uint32_t>{shield.regist}) << "class " << int(cls);
+    EXPECT_EQ(search(2, 0), std::vector<uint32_t>{shield.regist}) << "Shields";
+    EXPECT_EQ(search(2, 1), std::vector<uint32_t>{cloak.regist}) << "Cloaks";
+    EXPECT_EQ(search(2, 2), std::vector<uint32_t>{}) << "Other";
 
     EXPECT_NE(server.Command("/auction lapse Ada 1").find("1 s after the next entry"), std::string::npos);
     EXPECT_NE(server.Command("/auction show").find("state 0"), std::string::npos) << "nothing ends before the entry";

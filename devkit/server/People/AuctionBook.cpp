@@ -75,10 +75,10 @@ std::optional<AuctionShelf> AuctionBook::ShelfOf(const ItemDef& def, uint8_t tab
         case 2:
         case 3:
         case 4: return shelf(1, table, band);
-        // Shields and cloaks, which no class of the armour names, stand among the supplies, whose every class finds
-        // them; draughts and tonics in the potions' division, which has one class.
-        case 5:
-        case 7: return shelf(2, 0, 0);
+        // Shields and cloaks, which no class of the armour names, stand among the supplies, each in the class named
+        // after it; draughts and tonics in the potions' division, which has one class.
+        case 5: return shelf(2, 0, 0);
+        case 7: return shelf(2, 1, 0);
         case 6: return shelf(0, def.WeaponType >= 0 ? 1 + std::min(def.WeaponType, 8) : 0, band);
         case 13: return shelf(7, 0, 0);
         case 8:
@@ -112,6 +112,7 @@ bool AuctionBook::Finds(const AuctionShelf& shelf, uint8_t division, uint8_t cls
         case 1:
         case 4:
         case 5: return cls == shelf.Class && subClass == shelf.SubClass;
+        case 2: return cls == shelf.Class;
         default: return true;
     }
 }
