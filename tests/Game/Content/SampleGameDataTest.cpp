@@ -605,6 +605,35 @@ TEST_F(SampleGameData, SharedTextsReadRightWhereverTheyAreShown) {
     ZqLang::Set("en");
 }
 
+/// The auction's search names what the stand-in shelves there: the Supplies division (2) holds the shields and
+/// cloaks and names its first two classes after them, and the draughts stand in the Potions division (7). The
+/// second player of the tours finds a listing by the division's name, and a word left from the potions' old place
+/// would send him, or a player, to the wrong shelf.
+TEST_F(SampleGameData, TheAuctionsDivisionsAndClassesNameWhatTheyHold) {
+    constexpr int Supplies = 2, Potions = 7;
+    const struct {
+        std::string_view Language;
+        std::string_view SuppliesName, PotionsName;
+        std::vector<std::string> SupplyClasses;
+    } cases[] = {
+        {"en", "Supplies", "Potions", {"Shields", "Cloaks"}},
+        {"uk", "Припаси", "Зілля", {"Щити", "Плащі"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        ZqLang::Set(c.Language);
+        EXPECT_EQ(ZqStep3Data::Text(ZqAuction::DivisionTexts[Supplies]), c.SuppliesName);
+        EXPECT_EQ(ZqStep3Data::Text(ZqAuction::DivisionTexts[Potions]), c.PotionsName);
+        std::vector<std::string> classes;
+        for (const ZqAuction::Cat& cat : ZqAuction::Classes(Supplies))
+            classes.push_back(cat.Name());
+        ASSERT_GE(classes.size(), c.SupplyClasses.size());
+        classes.resize(c.SupplyClasses.size());
+        EXPECT_EQ(classes, c.SupplyClasses);
+    }
+    ZqLang::Set("en");
+}
+
 TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
     const Json english = ReadJson(Data() / "texts.json");
     const Json englishUi = ReadJson(Data() / "lang" / "en.json");
