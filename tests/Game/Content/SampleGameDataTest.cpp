@@ -545,10 +545,12 @@ TEST_F(SampleGameData, TheFarmZonesHaveNamesInBothLanguages) {
 }
 
 // Ukrainian declines a name after a preposition ("до Алхіміка"), while a format can only put in its plain form. So no
-// Ukrainian format puts a name right after one: it asks "Кому: %s" instead. The few that do take a number or a time.
+// Ukrainian format puts a name right after one, bare or in quotes: it asks "Кому: %s" instead. The few that do take a
+// number or a time; "на", "за" and "через" take only amounts and times here, and are left out.
 TEST_F(SampleGameData, NoUkrainianFormatPutsANameAfterAPreposition) {
     const std::regex afterPreposition(
-        "(^|\\s|\\(|«)(до|До|з|З|із|Із|зі|від|Від|для|Для|біля|у|У|в|В|при|над|під|перед|між|без):?\\s+(%s|%[A-Z]+)");
+        "(^|\\s|\\(|«)(до|До|з|З|із|Із|зі|від|Від|для|Для|біля|у|У|в|В|при|над|під|перед|між|без|про|Про|по|По|після|"
+        "Після|серед|проти|щодо|Щодо|замість|крім|окрім|повз|навколо|крізь):?\\s+(«|\")?(%s|%[A-Z]+)");
     const std::set<std::string> numbers = {"901242", "902109", "905203", "905408"};
     for (const char* file : {"uk.json", "data.uk.json"}) {
         const Json texts = ReadJson(Data() / "lang" / file);
