@@ -80,6 +80,30 @@ protected:
         _app.Pointer.HandleInput();
     }
 
+    /// `modifier` goes down and up again around a tap of `key`, all before the frame at `seconds` looks.
+    void TapWith(Key modifier, Key key, double seconds) {
+        _input.PressKey(modifier);
+        _input.TapKey(key);
+        _input.ReleaseKey(modifier);
+        Frame(seconds);
+    }
+
+    /// A monster, selected as the target; Esc is signed in to reach it.
+    EntityRef Targeted(uint32_t serial = 7) {
+        auto monster = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster, .Serial = serial});
+        _app.Login()->Combat.Select(monster);
+        _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+        return monster;
+    }
+
+    /// A text field on `page`, which takes the keys once it is activated.
+    static InputField& Field(Element& page) {
+        Element& box = page.Add("edit");
+        Element& text = box.Add("text");
+        text.Show<Label>();
+        return box.Attach<InputField>(text);
+    }
+
     ScopedPlatform _platform;
     MemoryLog _log;
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
@@ -175,12 +199,8 @@ TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) 
 
 TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
     CombatModel& combat = _app.Login()->Combat;
-    auto monster = std::make_shared<WorldEntity>();
-    monster->Kind = ObjKind::Monster;
-    monster->Serial = 7;
-    combat.Select(monster);
+    const EntityRef monster = Targeted();
     ASSERT_EQ(combat.Target, monster);
-    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
     _input.TapKey(Key::Escape);
     Frame(1);
     EXPECT_FALSE(combat.Target);
@@ -194,10 +214,7 @@ TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
 TEST_F(InWorldInputTest, ChordsActWhenTappedInsideOneFrameAndBeatTheirBareKeys) {
     _app.Input->SetMap(ZqKeyMap::Parse("SKILL_WINDOW=S\nRENDER_SHADOW=CTRL+S\nHIDE_UI=ALT+H\nLOGOUT=ALT+L\n", 0));
     // Alt goes down and up again around a tap of H, all before the frame looks.
-    _input.PressKey(Key::LeftAlt);
-    _input.TapKey(Key::H);
-    _input.ReleaseKey(Key::LeftAlt);
-    Frame(1);
+    TapWith(Key::LeftAlt, Key::H, 1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "HideUi");
     EXPECT_TRUE(_app.View.HideUi);
 
@@ -215,10 +232,7 @@ TEST_F(InWorldInputTest, ChordsActWhenTappedInsideOneFrameAndBeatTheirBareKeys) 
     EXPECT_EQ(_app.Keys.LastKeyAction(), "SkillWindow");
     EXPECT_FALSE(_app.View.RenderShadows);
 
-    _input.PressKey(Key::LeftAlt);
-    _input.TapKey(Key::L);
-    _input.ReleaseKey(Key::LeftAlt);
-    Frame(4);
+    TapWith(Key::LeftAlt, Key::L, 4);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Logout");
 }
 
@@ -226,10 +240,7 @@ TEST_F(InWorldInputTest, EnterAndEscAnswerTheOpenBoxBeforeTheWorldSeesThem) {
     CanvasSystem canvases{&_input};
     Canvas& canvas = canvases.Create("boxes", 0);
     CombatModel& combat = _app.Login()->Combat;
-    auto monster = std::make_shared<WorldEntity>();
-    monster->Kind = ObjKind::Monster;
-    combat.Select(monster);
-    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    const EntityRef monster = Targeted();
     struct Case {
         int Type;
         Key Pressed;
@@ -304,12 +315,6 @@ TEST_F(InWorldInputTest, TheCursorFollowsAimAndHudAndLooksAgainEveryThirdFrame) 
     EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Basic) << "over the HUD at once";
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     WorldModel& world = _app.Login()->Model;
     world.OnAppear({.Kind = ObjKind::Monster, .Index = 1, .Serial = 71, .X = 20});
@@ -375,20 +380,11 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     EXPECT_EQ(bar.LinkPage, 3) << "Alt changes the page at most every half second";
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) {
     CanvasSystem canvases{&_input};
     Canvas& canvas = canvases.Create("page", 0);
     Element& page = canvas.Root().Add("page");
-    Element& box = page.Add("edit");
-    Element& text = box.Add("text");
-    text.Show<Label>();
-    InputField& field = box.Attach<InputField>(text);
+    InputField& field = Field(page);
     EXPECT_FALSE(PointerInput::TextInputFocused());
     field.Activate();
     EXPECT_TRUE(PointerInput::TextInputFocused());
@@ -402,11 +398,20 @@ TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) 
     EXPECT_FALSE(PointerInput::TextInputFocused());
 }
 
-TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
-    CanvasSystem canvases{&_input};
-    // The login's features were made before the HUD; this binding stands for the next login's.
-    const std::unique_ptr<HudFeature> binding = Hud();
-    ASSERT_TRUE(_app.Hud);
+/// The same controller with the HUD of its login, on canvases of its own. The login's features were made before the
+/// HUD, so the HUD's feature made here stands for the binding that the next login makes.
+class InWorldHudTest : public InWorldInputTest {
+protected:
+    void SetUp() override {
+        _feature = Hud();
+        ASSERT_TRUE(_app.Hud);
+    }
+
+    CanvasSystem _canvases{&_input};
+    std::unique_ptr<HudFeature> _feature;
+};
+
+TEST_F(InWorldHudTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -418,10 +423,7 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
 
     size_t shown = 0;
     for (const auto& [key, text, at] : {std::tuple{Key::L, 2252, 1.0}, std::tuple{Key::Q, 2251, 2.0}}) {
-        _input.PressKey(Key::LeftAlt);
-        _input.TapKey(key);
-        _input.ReleaseKey(Key::LeftAlt);
-        Frame(at);
+        TapWith(Key::LeftAlt, key, at);
         _app.Hud->Frame(0.016f, at);
         ASSERT_EQ(_app.Hud->System->Lines.size(), ++shown) << text;
         EXPECT_EQ(_app.Hud->System->Lines.back().first, ZqStep3Data::Text(text));
@@ -431,18 +433,10 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     EXPECT_EQ(session.State, SessionState::InWorld);
 }
 
-TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocusedChat) {
-    CanvasSystem canvases{&_input};
-    const std::unique_ptr<HudFeature> feature = Hud();
-    ASSERT_TRUE(_app.Hud);
-    const HudLogin binding = feature->Binding();
+TEST_F(InWorldHudTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocusedChat) {
+    const HudLogin binding = _feature->Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
-    auto press = [this](Key key, double at) {
-        _input.PressKey(Key::LeftAlt);
-        _input.TapKey(key);
-        _input.ReleaseKey(Key::LeftAlt);
-        Frame(at);
-    };
+    const auto press = [this](Key key, double at) { TapWith(Key::LeftAlt, key, at); };
     press(Key::Down, 1);
     EXPECT_TRUE(_app.Hud->Chat->Input->Text().empty()) << "nothing whispered yet";
     EXPECT_FALSE(_app.Hud->ChatFocused());
@@ -465,17 +459,11 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     }
 }
 
-TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacterMenu) {
-    CanvasSystem canvases{&_input};
-    const std::unique_ptr<HudFeature> feature = Hud();
-    ASSERT_TRUE(_app.Hud);
+TEST_F(InWorldHudTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacterMenu) {
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;
-    auto monster = std::make_shared<WorldEntity>();
-    monster->Kind = ObjKind::Monster;
-    combat.Select(monster);
-    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    const EntityRef monster = Targeted();
     HudMenus& menus = *_app.Hud->Menus;
 
     int yes = 0;
@@ -520,10 +508,7 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     EXPECT_EQ(windows, std::vector<int>{static_cast<int>(ZqWindows::Kind::Inventory)});
 }
 
-TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {
-    CanvasSystem canvases{&_input};
-    const std::unique_ptr<HudFeature> feature = Hud();
-    ASSERT_TRUE(_app.Hud);
+TEST_F(InWorldHudTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     _app.Input->SetMap(
@@ -563,10 +548,7 @@ TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNa
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:window map");
 }
 
-TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
-    CanvasSystem canvases{&_input};
-    const std::unique_ptr<HudFeature> feature = Hud();
-    ASSERT_TRUE(_app.Hud);
+TEST_F(InWorldHudTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     hud.SetVisible(true);
@@ -574,7 +556,7 @@ TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAn
     // As in the running client: the canvas hands the frame's keys to the focused field before the controller looks.
     const auto frame = [&](double at) {
         _input.Settle();
-        canvases.Frame(at);
+        _canvases.Frame(at);
         _app.App.Clock.Real = static_cast<float>(at);
         _app.Pointer.HandleInput();
     };
@@ -610,10 +592,7 @@ TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAn
     EXPECT_EQ(yes, 1);
 }
 
-TEST_F(InWorldInputTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
-    CanvasSystem canvases{&_input};
-    const std::unique_ptr<HudFeature> feature = Hud();
-    ASSERT_TRUE(_app.Hud);
+TEST_F(InWorldHudTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     hud.SetVisible(true);
@@ -629,12 +608,6 @@ TEST_F(InWorldInputTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
         EXPECT_EQ(_app.Keys.LastKeyAction(), "Enter");
     }
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTheSameSlotAgain) {
     _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\nSLOT_2=F2\n", 0));
@@ -662,10 +635,7 @@ TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTh
     // While a text field is edited the belt digits type and use nothing; the key map's slot key types nothing
     // and still uses its slot.
     CanvasSystem canvases{&_input};
-    Element& box = canvases.Create("page", 0).Root().Add("edit");
-    Element& text = box.Add("text");
-    text.Show<Label>();
-    InputField& field = box.Attach<InputField>(text);
+    InputField& field = Field(canvases.Create("page", 0).Root());
     field.Activate();
     _input.PressKey(Key::Digit2);
     Frame(2);
@@ -676,12 +646,6 @@ TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTh
     Frame(3);
     EXPECT_EQ(used, (std::vector<int>{20, 29, 21})) << "F2 while typing";
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 /// What the input topics keep of a login or a map entry goes with it: the next one starts as if the player had just
 /// sat down.
@@ -752,12 +716,6 @@ TEST_F(InWorldRelogTest, KeyWaitsOfOneLoginHoldNoKeyOfTheNext) {
     EXPECT_EQ(_app.App.KeyMode, 0) << "the scheme switch";
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 /// The same controller while voice chat waits for a new push-to-talk button: the voice tick runs before the input
 /// step in every frame, as in the game.
 class PushToTalkRebindTest : public InWorldInputTest {
@@ -792,10 +750,7 @@ TEST_F(PushToTalkRebindTest, TheKeyThatBecomesPushToTalkDoesNothingElseInThatFra
 TEST_F(PushToTalkRebindTest, EscapeOrThePhonesBackKeyCancelsTheRebindAndActsNoFurther) {
     VoiceSettings::Current().pttKey = "mouse:middle";
     CombatModel& combat = _app.Login()->Combat;
-    auto monster = std::make_shared<WorldEntity>();
-    monster->Kind = ObjKind::Monster;
-    monster->Serial = 7;
-    combat.Select(monster);
+    Targeted();
     for (const Key cancel : {Key::Escape, Key::Back}) {
         SCOPED_TRACE(std::string(KeyName(cancel)));
         Voice().BeginRebind();

@@ -1,26 +1,23 @@
 #include "content/Ui/Controls.h"
 
 #include <array>
-#include <cmath>
-
-#include <glm/trigonometric.hpp>
 
 #include "Base/Bytes.h"
+#include "content/Ui/DigitFont.h"
 #include "content/Ui/Emblems.h"
+#include "content/Ui/IconTiles.h"
 #include "content/Ui/Icons.h"
 #include "content/Ui/Lettering.h"
 #include "content/Ui/LobbyArt.h"
 #include "content/Ui/Portraits.h"
+#include "content/Ui/RadarArt.h"
 #include "content/Ui/Sketch.h"
+#include "content/Ui/SkinColours.h"
 
 namespace zq::content {
 namespace {
 
-// The skin's own colours: deep blue panels trimmed with brass, warm text and bright accents.
-constexpr vec3 Night = Rgb(0x23263A);
-constexpr vec3 Dusk = Rgb(0x3B3F5C);
-constexpr vec3 Brass = Rgb(0xD9A441);
-constexpr vec3 Accent = Rgb(0x3B86C9);
+using namespace skin;
 
 vec3 StateTint(vec3 colour, std::string_view state) {
     if (state == "hover") return glm::mix(colour, vec3(1), 0.22f);
@@ -82,80 +79,8 @@ void Padlock(Sketch& s, vec2 size, bool shut, float z) {
     s.Fill(Circle(c + vec2(0, h * 0.3f), 1.1f * z), Solid(Rgb(0x5A3A12)));
 }
 
-/// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments and, in a strip of
-/// 18, then the percent sign, the point, the slash, the colon, the letters A, P and M and the minus sign, in the order
-/// that the interface cuts them.
-/// One glyph of the skin's digit style, in the cell from `left` that is `w` wide and `h` high.
-void Glyph(Sketch& s, char c, float left, float w, float h, vec3 colour) {
-    // Segments a to g as bits 0 to 6; A, P and F are drawn from them as well.
-    constexpr std::array<uint8_t, 13> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D,
-                                                  0x07, 0x7F, 0x6F, 0x77, 0x73, 0x71};
-    const float t = std::max(1.4f, w * 0.2f);
-    const auto stroke = [&](vec2 a, vec2 b) { s.Fill(Capsule(a, b, t / 2), Solid(colour)); };
-    const float x0 = left + w * 0.18f + t / 2;
-    const float x1 = left + w - w * 0.18f - t / 2;
-    const float y0 = t / 2 + 0.5f, y1 = h * 0.5f, y2 = h - t / 2 - 0.5f, xm = (x0 + x1) / 2;
-    const std::size_t segmented = c >= '0' && c <= '9' ? std::size_t(c - '0')
-                                  : c == 'A'           ? 10
-                                  : c == 'P'           ? 11
-                                  : c == 'F'           ? 12
-                                                       : 99;
-    if (segmented < Segments.size()) {
-        const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
-                                                             {{x1, y0}, {x1, y1}},
-                                                             {{x1, y1}, {x1, y2}},
-                                                             {{x0, y2}, {x1, y2}},
-                                                             {{x0, y1}, {x0, y2}},
-                                                             {{x0, y0}, {x0, y1}},
-                                                             {{x0, y1}, {x1, y1}}}};
-        for (std::size_t segment = 0; segment < lines.size(); ++segment) {
-            if (Segments[segmented] >> segment & 1) stroke(lines[segment].first, lines[segment].second);
-        }
-    } else if (c == '%') {
-        stroke({x1, y0}, {x0, y2});
-        s.Fill(Circle({x0 + t / 2, y0 + t / 2}, t * 0.7f), Solid(colour));
-        s.Fill(Circle({x1 - t / 2, y2 - t / 2}, t * 0.7f), Solid(colour));
-    } else if (c == '.') {
-        s.Fill(Circle({xm, y2}, t * 0.7f), Solid(colour));
-    } else if (c == '/') {
-        stroke({x1, y0}, {x0, y2});
-    } else if (c == ':') {
-        s.Fill(Circle({xm, h * 0.3f}, t * 0.7f), Solid(colour));
-        s.Fill(Circle({xm, h * 0.75f}, t * 0.7f), Solid(colour));
-    } else if (c == '-') {
-        stroke({x0, y1}, {x1, y1});
-    } else if (c == 'M') {
-        stroke({x0, y2}, {x0, y0});
-        stroke({x0, y0}, {xm, y1});
-        stroke({xm, y1}, {x1, y0});
-        stroke({x1, y0}, {x1, y2});
-    }
-}
-
-void Digits(Sketch& s, vec2 size, vec3 colour, int count) {
-    constexpr std::string_view All = "0123456789%./:APM-";
-    const std::string_view Glyphs =
-        All.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(count), 10, All.size()));
-    const float w = size.x / static_cast<float>(Glyphs.size());
-    for (std::size_t glyph = 0; glyph < Glyphs.size(); ++glyph)
-        Glyph(s, Glyphs[glyph], static_cast<float>(glyph) * w, w, size.y, colour);
-}
-
-/// The key of each hot-bar slot, "F1" to "F10", centred over slots of `cell` units every `step`.
-void KeyLabels(Sketch& s, vec2 size, vec3 colour, int count, float step, float cell) {
-    const float w = size.y * 0.72f;
-    for (int key = 0; key < count; ++key) {
-        const std::string label = "F" + std::to_string(key + 1);
-        const float centre = cell / 2 + step * static_cast<float>(key);
-        const float left = centre - w * static_cast<float>(label.size()) / 2;
-        for (std::size_t k = 0; k < label.size(); ++k)
-            Glyph(s, label[k], left + w * static_cast<float>(k), w, size.y, colour);
-    }
-}
-
-/// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
-/// A plate; `inset` leaves that much clear on the left and right, for a button whose rect reaches past the frame it
-/// sits in.
+/// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere. `inset` leaves
+/// that much clear on the left and right, for a button whose rect reaches past the frame it sits in.
 void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z, float inset = 0) {
     // Under the pointer a plate shows by its brighter rims and keeps its face: a lighter one would take the contrast
     // from its light word.
@@ -296,133 +221,6 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
                       Triangle(c + vec2(-a * 0.8f, 0), c + vec2(a * 0.8f, 0), c + vec2(0, a * 1.05f))),
                gold);
     }
-}
-
-/// One tab of a strip: a tile with its icon, lit when it is the chosen one.
-void TabTile(Sketch& s, vec4 at, std::string_view glyph, bool chosen, float z) {
-    const vec2 half(at.z / 2, at.w / 2);
-    const vec2 c(at.x + half.x, at.y + half.y);
-    const vec3 tile = chosen ? Rgb(0x4A5C8C) : Night;
-    s.Fill(Box(c, half - 0.5f, 3 * z), {.Top = vec4(glm::mix(tile, vec3(1), 0.15f), chosen ? 1.0f : 0.9f),
-                                        .Bottom = vec4(tile * 0.7f, chosen ? 1.0f : 0.9f),
-                                        .Line = vec4(chosen ? Brass : Brass * 0.45f, 1),
-                                        .LineWidth = (chosen ? 1.5f : 1.0f) * z});
-    Sketch icon(64, 64);
-    DrawIcon(icon, glyph, chosen ? vec3(0.95f) : vec3(0.6f));
-    const float side = std::min(at.z, at.w) - 4 * z;
-    Stamp(s.Picture(), icon.Picture(), vec4(c.x - side / 2, c.y - side / 2, side, side), chosen ? 1 : 0.55f);
-}
-
-/// The row of tabs under a window's title: a dark band with a dim tile for each tab, centred on a window 228 units
-/// wide of which the band starts 4 units in; the chosen tab's own picture is laid over its tile.
-Image TabStrip(const Json& frame) {
-    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
-    const auto z = static_cast<float>(frame.Int("zoom", 1));
-    Sketch s(width, height);
-    const vec2 size(width, height);
-    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 3 * z), {.Top = vec4(Night * 0.8f, 0.95f),
-                                                         .Bottom = vec4(Night * 0.5f, 0.95f),
-                                                         .Line = vec4(Brass * 0.35f, 1),
-                                                         .LineWidth = 1 * z});
-    const std::span<const Json> glyphs = frame["glyphs"].Items();
-    const auto n = static_cast<float>(glyphs.size());
-    const float left = std::floor((228 - 23 * n) / 2) - 4;
-    for (std::size_t i = 0; i < glyphs.size(); ++i)
-        TabTile(s, vec4((left + 23 * static_cast<float>(i)) * z, 0, 23 * z, 22 * z), glyphs[i].ToStr(), false, z);
-    return std::move(s.Picture());
-}
-
-/// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
-Image Badge(const Json& frame, std::string_view state) {
-    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
-    const auto z = static_cast<float>(frame.Int("zoom", 1));
-    const vec2 size(width, height);
-    const bool chosen = state == "chosen";
-    const vec3 tile = chosen ? Rgb(0x4A5C8C) : state == "pressed" ? Night * 0.7f : Night;
-    Sketch s(width, height);
-    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 5 * z), {.Top = vec4(glm::mix(tile, vec3(1), 0.15f), 0.95f),
-                                                         .Bottom = vec4(tile * 0.7f, 0.95f),
-                                                         .Line = vec4(chosen ? Brass : Brass * 0.45f, 1),
-                                                         .LineWidth = (chosen ? 2.0f : 1.0f) * z});
-    Sketch icon(64, 64);
-    const vec3 colour = ColourOf(frame["colour"], Accent);
-    DrawIcon(icon, frame.Str("glyph"), chosen ? glm::mix(colour, vec3(1), 0.2f) : glm::mix(colour, vec3(0.45f), 0.45f));
-    const float inset = 3 * z;
-    Stamp(s.Picture(), icon.Picture(), vec4(inset, inset, size.x - 2 * inset, size.y - 2 * inset), chosen ? 1 : 0.7f);
-    return std::move(s.Picture());
-}
-
-/// The radar's case: a brass-trimmed panel with a round well where the picture shows through, and a plate below it
-/// for the coordinates. `well` is the well's centre and radius.
-void RadarCase(Sketch& s, vec2 size, vec3 well, float z) {
-    const vec2 c(well.x, well.y);
-    const Shape body =
-        Joined(Box(vec2(size.x / 2, 10 * z), vec2(size.x / 2 - 1, 9 * z), 5 * z), Circle(c, well.z + 6 * z));
-    s.Fill(Joined(body, Box(vec2(c.x, c.y + well.z + 12 * z), vec2(well.z * 0.85f, 10 * z), 5 * z)),
-           {.Top = vec4(glm::mix(Night, Dusk, 0.5f), 0.95f),
-            .Bottom = vec4(Night * 0.8f, 0.95f),
-            .Line = vec4(Brass, 1),
-            .LineWidth = 1.6f * z});
-    s.Fill(Circle(c, well.z + 1), {.Top = vec4(Rgb(0x18202A), 1),
-                                   .Bottom = vec4(Rgb(0x0E1218), 1),
-                                   .Line = vec4(Brass * 0.7f, 1),
-                                   .LineWidth = 1.5f * z});
-}
-
-/// The compass ring that turns with the camera: ticks every 30 degrees and a red north mark at the top.
-void Compass(Sketch& s, vec2 size, float z) {
-    const vec2 c = size / 2.0f;
-    const float r = std::min(c.x, c.y) - 1;
-    s.Fill(Ring(c, r - 2 * z, 1.2f * z), Solid(Brass, 0.9f));
-    for (int tick = 0; tick < 12; ++tick) {
-        const float t = glm::radians(30.0f * static_cast<float>(tick));
-        const vec2 d(std::sin(t), -std::cos(t));
-        const float inner = tick % 3 == 0 ? r - 9 * z : r - 6 * z;
-        s.Fill(Capsule(c + d * inner, c + d * (r - 2 * z), 0.8f * z), Solid(Brass, 0.9f));
-    }
-    s.Fill(Triangle(c + vec2(0, -r + 1), c + vec2(-4 * z, -r + 10 * z), c + vec2(4 * z, -r + 10 * z)),
-           Solid(Rgb(0xE0402E)));
-}
-
-/// The view cone from the picture's centre upwards, a pale wedge of 70 degrees, and the avatar's mark at its tip.
-void Cone(Sketch& s, vec2 size, float z) {
-    const vec2 c = size / 2.0f;
-    const float r = std::min(c.x, c.y) - 4 * z;
-    const float half = glm::radians(35.0f);
-    s.Fill(Triangle(c, c + vec2(-std::sin(half), -std::cos(half)) * r, c + vec2(std::sin(half), -std::cos(half)) * r),
-           {.Top = vec4(Rgb(0xFFF1C2), 0.05f), .Bottom = vec4(Rgb(0xFFF1C2), 0.75f)});
-    s.Fill(Triangle(c + vec2(0, -4.5f * z), c + vec2(-3.5f * z, 3.5f * z), c + vec2(3.5f * z, 3.5f * z)),
-           {.Top = vec4(1), .Bottom = vec4(1), .Line = vec4(0, 0, 0, 1), .LineWidth = 1});
-}
-
-/// The big map's marker of the avatar: an arrow pointing up, white with a dark rim.
-void Pointer(Sketch& s, vec2 size, float z) {
-    const vec2 c = size / 2.0f;
-    const float r = std::min(c.x, c.y) - 1.5f * z;
-    s.Fill(Joined(Triangle(c + vec2(0, -r), c + vec2(-r * 0.75f, r), c + vec2(0, r * 0.45f)),
-                  Triangle(c + vec2(0, -r), c + vec2(r * 0.75f, r), c + vec2(0, r * 0.45f))),
-           {.Top = vec4(1), .Bottom = vec4(Rgb(0xF2BE45), 1), .Line = vec4(Rgb(0x301A06), 1), .LineWidth = 1.5f * z});
-}
-
-/// An event icon: a glyph on a round dark tile, lit with a brass halo in its "on" state so that it blinks.
-Image EventIcon(const Json& frame, std::string_view state) {
-    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
-    const vec2 size(width, height), c = size / 2.0f;
-    const bool lit = state == "on";
-    const float r = std::min(c.x, c.y) - 2;
-    Sketch s(width, height);
-    if (lit) s.Fill(Circle(c, r + 1.5f), Solid(Rgb(0xFFE08A), 0.55f));
-    const vec3 tile = lit ? glm::mix(Dusk, Brass, 0.35f) : Night;
-    s.Fill(Circle(c, r - 1), {.Top = vec4(glm::mix(tile, vec3(1), 0.18f), 0.97f),
-                              .Bottom = vec4(tile * 0.7f, 0.97f),
-                              .Line = vec4(lit ? Rgb(0xFFE9A8) : Brass * 0.8f, 1),
-                              .LineWidth = 2});
-    Sketch icon(64, 64);
-    const vec3 colour = ColourOf(frame["colour"], Accent);
-    DrawIcon(icon, frame.Str("glyph"), lit ? glm::mix(colour, vec3(1), 0.3f) : colour);
-    const float inset = r * 0.45f;
-    Stamp(s.Picture(), icon.Picture(), vec4(inset + 2, inset + 2, size.x - 2 * inset - 4, size.y - 2 * inset - 4), 1);
-    return std::move(s.Picture());
 }
 
 /// A small crest to set between two buttons: a gem on brass wings.
@@ -659,25 +457,9 @@ Image DrawControl(const Json& frame, std::string_view state) {
             Letter(s, word, c, vec2(size.x * 0.68f, hy * 1.25f), Rgb(0xFFE7A8));
         }
     } else if (style == "sweep") {
-        // The radar's sweep: a green band brightest at its leading lower edge, fading upwards.
-        for (int row = 0; row < height; ++row) {
-            const float t = static_cast<float>(row) / static_cast<float>(std::max(1, height - 1));
-            s.Fill(Box(vec2(size.x / 2, static_cast<float>(row) + 0.5f), vec2(size.x / 2, 0.5f)),
-                   Solid(Rgb(0x6CFF8A), 0.45f * t * t));
-        }
-        s.Fill(Box(vec2(size.x / 2, size.y - 1.5f), vec2(size.x / 2, 1.5f)), Solid(Rgb(0xC8FFD2), 0.9f));
+        Sweep(s, size, height);
     } else if (style == "scanplate") {
-        // The scan's label: a dark plate with three rising arcs, the sign of a radar at work.
-        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 6), {.Top = vec4(Night, 0.85f),
-                                                         .Bottom = vec4(Night * 0.7f, 0.85f),
-                                                         .Line = vec4(Rgb(0x6CFF8A), 1),
-                                                         .LineWidth = 1.5f});
-        const vec2 c(size.x / 2, size.y * 0.8f);
-        for (int arc = 1; arc <= 3; ++arc)
-            s.Fill(Cut(Ring(c, 6.0f * static_cast<float>(arc), 1), Box(c + vec2(0, 20), vec2(40, 20))),
-                   Solid(Rgb(0x6CFF8A), 1 - 0.2f * static_cast<float>(arc)));
-        for (const float side : {-1.0f, 1.0f})
-            s.Fill(Box(vec2(size.x / 2 + side * 60, size.y / 2), vec2(30, 1.5f), 1), Solid(Rgb(0x6CFF8A), 0.7f));
+        ScanPlate(s, size);
     } else if (style == "compass") {
         Compass(s, size, z);
     } else if (style == "cone") {
@@ -687,10 +469,10 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {
-        Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::max(10, frame.Int("glyphs", 10)));
+        DigitStrip(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::max(10, frame.Int("glyphs", 10)));
     } else if (style == "keys") {
-        KeyLabels(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::clamp(frame.Int("keys", 10), 1, 20),
-                  static_cast<float>(frame.Int("step", 40)) * z, static_cast<float>(frame.Int("cell", 36)) * z);
+        SlotKeyLabels(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::clamp(frame.Int("keys", 10), 1, 20),
+                      static_cast<float>(frame.Int("step", 40)) * z, static_cast<float>(frame.Int("cell", 36)) * z);
     } else if (style == "rule") {
         // The experience strip's frame: an outline with a tick at every tenth, open in between.
         s.Fill(Cut(Box(size / 2.0f, size / 2.0f), Box(size / 2.0f, size / 2.0f - 1.0f)), Solid(Brass * 0.8f));

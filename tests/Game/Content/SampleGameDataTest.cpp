@@ -545,10 +545,12 @@ TEST_F(SampleGameData, TheFarmZonesHaveNamesInBothLanguages) {
 }
 
 // Ukrainian declines a name after a preposition ("до Алхіміка"), while a format can only put in its plain form. So no
-// Ukrainian format puts a name right after one: it asks "Кому: %s" instead. The few that do take a number or a time.
+// Ukrainian format puts a name right after one, bare or in quotes: it asks "Кому: %s" instead. The few that do take a
+// number or a time; "на", "за" and "через" take only amounts and times here, and are left out.
 TEST_F(SampleGameData, NoUkrainianFormatPutsANameAfterAPreposition) {
     const std::regex afterPreposition(
-        "(^|\\s|\\(|«)(до|До|з|З|із|Із|зі|від|Від|для|Для|біля|у|У|в|В|при|над|під|перед|між|без):?\\s+(%s|%[A-Z]+)");
+        "(^|\\s|\\(|«)(до|До|з|З|із|Із|зі|від|Від|для|Для|біля|у|У|в|В|при|над|під|перед|між|без|про|Про|по|По|після|"
+        "Після|серед|проти|щодо|Щодо|замість|крім|окрім|повз|навколо|крізь):?\\s+(«|\")?(%s|%[A-Z]+)");
     const std::set<std::string> numbers = {"901242", "902109", "905203", "905408"};
     for (const char* file : {"uk.json", "data.uk.json"}) {
         const Json texts = ReadJson(Data() / "lang" / file);
@@ -601,6 +603,35 @@ TEST_F(SampleGameData, SharedTextsReadRightWhereverTheyAreShown) {
 
         // An upgrade that took is not told as the failure that every unlisted code falls back to.
         EXPECT_NE(ZqItemResults::Text(7, 18, 0), ZqItemResults::Text(7, 18, 50));
+    }
+    ZqLang::Set("en");
+}
+
+/// The auction's search names what the stand-in shelves there: the Supplies division (2) holds the shields and
+/// cloaks and names its first two classes after them, and the draughts stand in the Potions division (7). The
+/// second player of the tours finds a listing by the division's name, and a word left from the potions' old place
+/// would send him, or a player, to the wrong shelf.
+TEST_F(SampleGameData, TheAuctionsDivisionsAndClassesNameWhatTheyHold) {
+    constexpr int Supplies = 2, Potions = 7;
+    const struct {
+        std::string_view Language;
+        std::string_view SuppliesName, PotionsName;
+        std::vector<std::string> SupplyClasses;
+    } cases[] = {
+        {"en", "Supplies", "Potions", {"Shields", "Cloaks"}},
+        {"uk", "Припаси", "Зілля", {"Щити", "Плащі"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        ZqLang::Set(c.Language);
+        EXPECT_EQ(ZqStep3Data::Text(ZqAuction::DivisionTexts[Supplies]), c.SuppliesName);
+        EXPECT_EQ(ZqStep3Data::Text(ZqAuction::DivisionTexts[Potions]), c.PotionsName);
+        std::vector<std::string> classes;
+        for (const ZqAuction::Cat& cat : ZqAuction::Classes(Supplies))
+            classes.push_back(cat.Name());
+        ASSERT_GE(classes.size(), c.SupplyClasses.size());
+        classes.resize(c.SupplyClasses.size());
+        EXPECT_EQ(classes, c.SupplyClasses);
     }
     ZqLang::Set("en");
 }

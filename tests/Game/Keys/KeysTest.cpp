@@ -1,4 +1,5 @@
 #include <set>
+#include <span>
 
 #include <gmock/gmock.h>
 
@@ -30,6 +31,24 @@ struct Keyboard : IZqKeys {
         return ZqKeyRules::Pressed(map, action, chatFocus, *this, AltLastMs, nowMs);
     }
 };
+
+/// Keys held down at once, fresh in this frame, and whether the action fires on them.
+struct Held {
+    const char* What;
+    std::set<int32_t> Holding;
+    ZqAction Action;
+    bool Typing;
+    bool Fires;
+};
+
+void ExpectFires(const ZqKeyMap& map, std::span<const Held> cases) {
+    for (const Held& c : cases) {
+        Keyboard keys;
+        for (const int32_t vk : c.Holding)
+            keys.Press(vk);
+        EXPECT_EQ(keys.Fires(map, c.Action, c.Typing), c.Fires) << c.What << ", " << ZqKeyMap::ActionName(c.Action);
+    }
+}
 
 TEST(KeyMap, ReadsABindingFromEachKindOfLine) {
     const std::pair<std::string_view, std::string_view> cases[] = {
@@ -89,40 +108,24 @@ TEST(KeyRules, AChordBeatsItsBareKeyWhateverTheChainOrder) {
     const ZqKeyMap map = ZqKeyMap::Parse(
         "SKILL_WINDOW=S\nRENDER_SHADOW=CTRL+S\nHIDE_UI=ALT+H\nKEYBOARD_MOVE_METHOD=H\n"
         "INVENTORY=I");
-    const struct {
-        const char* What;
-        std::set<int32_t> Holding;
-        ZqAction Action;
-        bool Fires;
-    } cases[] = {
-        {"S alone", {'S'}, ZqAction::SkillWindow, true},
-        {"S alone", {'S'}, ZqAction::RenderShadow, false},
-        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::SkillWindow, false},
-        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::RenderShadow, true},
-        {"Alt+H", {VkAlt, 'H'}, ZqAction::KeyboardMoveMethod, false},
-        {"Alt+H", {VkAlt, 'H'}, ZqAction::HideUi, true},
-        {"Shift+S has no chord of its own", {VkShift, 'S'}, ZqAction::SkillWindow, true},
-        {"Ctrl+I has no chord of its own", {VkCtrl, 'I'}, ZqAction::Inventory, true},
+    const Held cases[] = {
+        {"S alone", {'S'}, ZqAction::SkillWindow, Playing, true},
+        {"S alone", {'S'}, ZqAction::RenderShadow, Playing, false},
+        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::SkillWindow, Playing, false},
+        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::RenderShadow, Playing, true},
+        {"Alt+H", {VkAlt, 'H'}, ZqAction::KeyboardMoveMethod, Playing, false},
+        {"Alt+H", {VkAlt, 'H'}, ZqAction::HideUi, Playing, true},
+        {"Shift+S has no chord of its own", {VkShift, 'S'}, ZqAction::SkillWindow, Playing, true},
+        {"Ctrl+I has no chord of its own", {VkCtrl, 'I'}, ZqAction::Inventory, Playing, true},
     };
-    for (const auto& c : cases) {
-        Keyboard keys;
-        for (const int32_t vk : c.Holding)
-            keys.Press(vk);
-        EXPECT_EQ(keys.Fires(map, c.Action), c.Fires) << c.What << ", " << ZqKeyMap::ActionName(c.Action);
-    }
+    ExpectFires(map, cases);
 }
 
 /// A capital typed into a focused field is Shift over a letter: the letter stays with the field, while the chords of
 /// Ctrl and Alt and the keys that write nothing still reach their actions.
 TEST(KeyRules, ACapitalTypedIntoAFieldIsNoChord) {
     const ZqKeyMap map = ZqKeyMap::Parse("INVENTORY=I\nMACRO_WINDOW=Y\nQUIT=ALT+Q\nALL_WINDOW_CLOSE=F12\nATTACK=SPACE");
-    const struct {
-        const char* What;
-        std::set<int32_t> Holding;
-        ZqAction Action;
-        bool Typing;
-        bool Fires;
-    } cases[] = {
+    const Held cases[] = {
         {"Shift+I in a field", {VkShift, 'I'}, ZqAction::Inventory, Typing, false},
         {"Shift+Space in a field", {VkShift, Space}, ZqAction::Attack, Typing, false},
         {"Shift+I in the world", {VkShift, 'I'}, ZqAction::Inventory, Playing, true},
@@ -131,12 +134,7 @@ TEST(KeyRules, ACapitalTypedIntoAFieldIsNoChord) {
         {"Alt+Q in a field", {VkAlt, 'Q'}, ZqAction::Quit, Typing, true},
         {"Shift+F12 in a field", {VkShift, 123}, ZqAction::AllWindowClose, Typing, true},
     };
-    for (const auto& c : cases) {
-        Keyboard keys;
-        for (const int32_t vk : c.Holding)
-            keys.Press(vk);
-        EXPECT_EQ(keys.Fires(map, c.Action, c.Typing), c.Fires) << c.What;
-    }
+    ExpectFires(map, cases);
     Keyboard held;
     held.Holding = {VkShift, 'Y'};
     EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::MacroWindow, Typing, held));
@@ -146,13 +144,7 @@ TEST(KeyRules, ACapitalTypedIntoAFieldIsNoChord) {
 /// never switch the combat mode or open a window behind it, bound bare or as the chord itself.
 TEST(KeyRules, AFieldKeepsItsEditingChords) {
     const ZqKeyMap map = ZqKeyMap::Parse("COMBAT_MODE=A\nINVENTORY=CTRL+V\nPARTY_WINDOW=X\nMINIMAP=LEFT\nQUIT=ALT+A");
-    const struct {
-        const char* What;
-        std::set<int32_t> Holding;
-        ZqAction Action;
-        bool Typing;
-        bool Fires;
-    } cases[] = {
+    const Held cases[] = {
         {"Ctrl+A in a field", {VkCtrl, 'A'}, ZqAction::CombatMode, Typing, false},
         {"Ctrl+V in a field", {VkCtrl, 'V'}, ZqAction::Inventory, Typing, false},
         {"Ctrl+X in a field", {VkCtrl, 'X'}, ZqAction::PartyWindow, Typing, false},
@@ -161,12 +153,7 @@ TEST(KeyRules, AFieldKeepsItsEditingChords) {
         {"Ctrl+V in the world", {VkCtrl, 'V'}, ZqAction::Inventory, Playing, true},
         {"Alt+A in a field", {VkAlt, 'A'}, ZqAction::Quit, Typing, true},
     };
-    for (const auto& c : cases) {
-        Keyboard keys;
-        for (const int32_t vk : c.Holding)
-            keys.Press(vk);
-        EXPECT_EQ(keys.Fires(map, c.Action, c.Typing), c.Fires) << c.What;
-    }
+    ExpectFires(map, cases);
     Keyboard held;
     held.Holding = {VkCtrl, 'A'};
     EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::CombatMode, Typing, held));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/Text.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/PostVolume.h"
@@ -37,6 +38,33 @@ TEST_F(OptionsTest, ADefaultRecordStoresEveryKeyInOrder) {
     changed.tradeBlock = true;
     changed.glowRays = false;
     EXPECT_EQ(ZqOptions::FromJson(ZqOptions::ToJson(changed)), changed);
+}
+
+/// Each of the seventeen keys reaches its own field: a stored record that differs from the default in one key alone
+/// loads into a record that is stored again with that key changed and no other. A key wired to another field of its
+/// kind would pass a record in which both keep their defaults.
+TEST_F(OptionsTest, EachKeyReachesItsOwnFieldAndNoOther) {
+    const std::string defaults = ZqOptions::ToJson({});
+    ASSERT_TRUE(defaults.starts_with('{') && defaults.ends_with('}')) << defaults;
+    const std::vector<std::string_view> entries = Split(std::string_view(defaults).substr(1, defaults.size() - 2), ",");
+    ASSERT_EQ(entries.size(), 17u) << defaults;
+    for (const std::string_view entry : entries) {
+        SCOPED_TRACE(entry);
+        const size_t colon = entry.find(':');
+        ASSERT_NE(colon, std::string_view::npos);
+        const std::string_view value = entry.substr(colon + 1);
+        // A switch turned over; a number one step along, which stays within its range and needs no mending.
+        std::string other = value == "true" ? "false" : value == "false" ? "true" : "";
+        if (other.empty()) {
+            const int number = std::stoi(std::string(value));
+            other = std::to_string(number == 0 ? 1 : number - 1);
+        }
+        std::string changed = defaults;
+        changed.replace(static_cast<size_t>(entry.data() - defaults.data()) + colon + 1, value.size(), other);
+        const ZqOptionValues loaded = ZqOptions::FromJson(changed);
+        EXPECT_NE(loaded, ZqOptionValues{}) << "the key reaches no field";
+        EXPECT_EQ(ZqOptions::ToJson(loaded), changed);
+    }
 }
 
 TEST_F(OptionsTest, LoadingKeepsDefaultsForWhatIsMissingAndMendsOnlyTheViewRange) {

@@ -32,6 +32,34 @@
 namespace zq {
 namespace {
 
+/// A map in whose entry winter lays snow.
+constexpr std::string_view Snowy = R"({"maps": {"snowy": {"season": {"snow": true}}}})";
+
+/// The environment file that a test's maps read, and the environment's defaults again when the test ends, however it
+/// ends: no file, the default look, the running clock and no season from the server.
+class MapEnvFile {
+public:
+    /// No file: every map has the defaults.
+    MapEnvFile() { MapEnvironment::DataFile = "/nonexistent/map_env.json"; }
+    explicit MapEnvFile(std::string_view json) {
+        Write(json);
+        MapEnvironment::DataFile = _folder / "map_env.json";
+    }
+    ~MapEnvFile() {
+        MapEnvironment::DataFile.clear();
+        ZqEnvironment::Set(EnvOptions{}, false);
+        ZqDayNight::TimeOverride.reset();
+        ZqSeasons::SetServerSeason(std::nullopt);
+    }
+    MapEnvFile(const MapEnvFile&) = delete;
+    MapEnvFile& operator=(const MapEnvFile&) = delete;
+
+    void Write(std::string_view json) { _folder.Write("map_env.json", json); }
+
+private:
+    TempDir _folder;
+};
+
 TEST(MapGroundSubmeshes, ATriangleFindsItsSubmeshPastEmptyOnesAndNoneBeyondTheLast) {
     MeshData data;
     data.Positions.assign(3, Vec3(0));
@@ -296,21 +324,15 @@ TEST_F(MapViewTest, ACellThatFailsWaitsBeforeItIsTriedAgain) {
     })) << "and the broken one is tried again later";
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 // At start-up the options are read before there is an engine to apply them to: the first map applies them.
 TEST(MapEnvironment, AppliesTheLookOfTheOptionsThatWereLoadedWithoutBeingApplied) {
     ZqEnvironment::Set(EnvOptions{}, false);
+    const MapEnvFile file;
     HeadlessEngine engine;
     Graphics& graphics = engine.GetGraphics();
     ASSERT_FALSE(graphics.Settings.AmbientOcclusion);
     MapMaterials materials;
     MapEnvironment environment(materials);
-    MapEnvironment::DataFile = "/nonexistent/map_env.json";
     environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
     environment.Update(nullptr);
     EXPECT_TRUE(graphics.Settings.AmbientOcclusion);
@@ -329,14 +351,12 @@ TEST(MapEnvironment, AppliesTheLookOfTheOptionsThatWereLoadedWithoutBeingApplied
     environment.Update(nullptr);
     EXPECT_FALSE(graphics.GlobalKeywords.Has("ZQ_ENV_IMPROVED"));
     EXPECT_EQ(PostEffects::Of(engine.GetScene()).Bloom.Intensity, 0);
-
     environment.Unload();
-    MapEnvironment::DataFile.clear();
-    ZqEnvironment::Set(EnvOptions{}, false);
 }
 
 // Two parts of one sky that share a material share its sky material, drawn in the place of its first slot.
 TEST(MapEnvironment, ASkyMaterialIsMadeOncePerSourceMaterial) {
+    const MapEnvFile file;
     ZqEnvironment::ApplyModeString("Improved");
     HeadlessEngine engine;
     const NodeHandle root = engine.GetScene().Create("root");
@@ -348,22 +368,19 @@ TEST(MapEnvironment, ASkyMaterialIsMadeOncePerSourceMaterial) {
     lower->Materials.push_back(dome);
     MapMaterials materials;
     MapEnvironment environment(materials);
-    MapEnvironment::DataFile = "/nonexistent/map_env.json";
     environment.BeginMap(MapEntry{.code = "Nowhere"}, root);
     ASSERT_TRUE(upper->FirstMaterial()->Name.ends_with("(ZQ sky)"));
     EXPECT_EQ(lower->Materials.at(1), upper->FirstMaterial());
     EXPECT_EQ(upper->FirstMaterial()->Queue, 1000);
     EXPECT_EQ(lower->FirstMaterial()->Queue, 1001);
     environment.Unload();
-    MapEnvironment::DataFile.clear();
-    ZqEnvironment::Set(EnvOptions{}, false);
 }
 
 TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
+    const MapEnvFile file;
     HeadlessEngine engine;
     MapMaterials materials;
     MapEnvironment environment(materials);
-    MapEnvironment::DataFile = "/nonexistent/map_env.json";
     const NodeHandle root = engine.GetScene().Create("root");
     environment.BeginMap(MapEntry{.code = "Nowhere"}, root);
     ZqDayNight::TimeOverride = 0.25f;
@@ -375,24 +392,13 @@ TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
     EXPECT_EQ(later.R, first.R);
     EXPECT_EQ(later.B, first.B);
     EXPECT_GT(later.R + later.G + later.B, 0.5f) << "dawn fog is not black";
-    ZqDayNight::TimeOverride.reset();
-    MapEnvironment::DataFile.clear();
     environment.Unload();
     EXPECT_FALSE(engine.GetGraphics().Lighting.Fog.Enabled);
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 // Without the clock the light stands at the flare's noon: a direction towards it, whatever the flare's distance.
 TEST(MapSky, TheFixedNoonLooksTowardsTheFlare) {
-    TempDir folder;
-    folder.Write("map_env.json",
-                 R"({"maps": {"far": {"flare_pos": [3000, 4000, 0]}, "here": {"flare_pos": [0, 0, 0]}}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
+    const MapEnvFile file(R"({"maps": {"far": {"flare_pos": [3000, 4000, 0]}, "here": {"flare_pos": [0, 0, 0]}}})");
     HeadlessEngine engine;
     const Handle<Light> sun = engine.GetScene().Create("Sun")->Add<Light>(LightType::Directional);
     engine.GetGraphics().Lighting.Sun = sun;
@@ -415,17 +421,14 @@ TEST(MapSky, TheFixedNoonLooksTowardsTheFlare) {
         }
         environment.Unload();
     }
-    ZqEnvironment::Set(EnvOptions{}, false);
-    ZqDayNight::TimeOverride.reset();
-    MapEnvironment::DataFile.clear();
 }
 
 // A scene without a sun gets one of the map's own, lit by white light of 1.6 at noon, and loses it with the map.
 TEST(MapSky, ASunOfTheMapsOwnShinesWhiteAtNoon) {
+    const MapEnvFile file;
     HeadlessEngine engine;
     MapMaterials materials;
     MapEnvironment environment(materials);
-    MapEnvironment::DataFile = "/nonexistent/map_env.json";
     ZqEnvironment::ApplyModeString("Improved:Summer:Noon");
     environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
     environment.Update(nullptr);
@@ -437,16 +440,11 @@ TEST(MapSky, ASunOfTheMapsOwnShinesWhiteAtNoon) {
     EXPECT_EQ(engine.GetGraphics().Globals.GetColor("_ZqSunColor"), Color::White);
     environment.Unload();
     EXPECT_FALSE(sun);
-    ZqEnvironment::Set(EnvOptions{}, false);
-    ZqDayNight::TimeOverride.reset();
-    MapEnvironment::DataFile.clear();
 }
 
 // The clock fades the sun's own shadow strength as the light sinks, and the looks without the clock give it back.
 TEST(MapSky, TheSunsShadowFadesFromItsOwnStrength) {
-    TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
+    const MapEnvFile file(Snowy);
     HeadlessEngine engine;
     const Handle<Light> sun = engine.AddSun({0.3f, -1, 0.2f});
     sun->ShadowStrength = 0.6f;
@@ -479,9 +477,6 @@ TEST(MapSky, TheSunsShadowFadesFromItsOwnStrength) {
     }
     environment.Unload();
     EXPECT_FLOAT_EQ(sun->ShadowStrength, 0.6f);
-    ZqEnvironment::Set(EnvOptions{}, false);
-    ZqDayNight::TimeOverride.reset();
-    MapEnvironment::DataFile.clear();
 }
 
 TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
@@ -590,11 +585,8 @@ TEST(MapSky, TheSkyAndTheCloudsComeAfterTheOpaqueSceneAndTestItsDepth) {
 }
 
 TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
-    TempDir folder;
-    folder.Write(
-        "map_env.json",
+    const MapEnvFile file(
         R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}, "skyless": {"season": {"snow": true}}}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     MapMaterials materials;
@@ -623,14 +615,11 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
         if (clocked) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
         environment.Unload();
     }
-    MapEnvironment::DataFile.clear();
 }
 
 // The clouds dress for the season in force, which the player may leave to the server, not for the chosen one alone.
 TEST(MapSky, TheCloudsWearTheSeasonInForce) {
-    TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
+    const MapEnvFile file(Snowy);
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     MapMaterials materials;
@@ -653,17 +642,7 @@ TEST(MapSky, TheCloudsWearTheSeasonInForce) {
         EXPECT_EQ(clouds->FirstMaterial()->GetFloat("_Winter"), c.Winter) << int(c.Server);
         environment.Unload();
     }
-    ZqSeasons::SetServerSeason(std::nullopt);
-    ZqEnvironment::Set(EnvOptions{}, false);
-    ZqDayNight::TimeOverride.reset();
-    MapEnvironment::DataFile.clear();
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 TEST_F(MapViewTest, TheSkyStandsAroundTheCameraThatDrawsEvenAfterItMoved) {
     ASSERT_TRUE(Load({256, 0, 256}));
@@ -684,12 +663,6 @@ TEST_F(MapViewTest, TheSkyStandsAroundTheCameraThatDrawsEvenAfterItMoved) {
     _map.Unload();
     _engine.GetGraphics().Render(*camera);
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     ZqEnvironment::SetMode(EnvMode::Improved, false);
@@ -736,16 +709,8 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     EXPECT_EQ(environment.ProbeRenders, 0);
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
-    TempDir data;
-    data.Write("map_env.json", R"({"maps": {"small": {"season": {"snow": true}}}})");
-    MapEnvironment::DataFile = data / "map_env.json";
+    const MapEnvFile file(R"({"maps": {"small": {"season": {"snow": true}}}})");
     ASSERT_TRUE(Load({256, 0, 256}));
     MapEnvironment& environment = _map.Environment();
     const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
@@ -776,20 +741,11 @@ TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
     EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect"), Vec4(0));
     EXPECT_FALSE(_engine.GetGraphics().GlobalKeywords.Has("_ZQ_SNOW"));
     EXPECT_FALSE(environment.Particles().System());
-    MapEnvironment::DataFile.clear();
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 TEST_F(MapViewTest, LowGrassLiesOnItsOwnLayerOutsideTheOriginalLookAndTheGroundStaysTheSame) {
     // The small rock sways here, so it counts as a tuft of grass.
-    TempDir data;
-    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
-    MapEnvironment::DataFile = data / "map_env.json";
+    const MapEnvFile file(R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
     ZqEnvironment::SetMode(EnvMode::Low, false);
     ASSERT_TRUE(Load({256, 0, 256}));
     const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
@@ -814,20 +770,10 @@ TEST_F(MapViewTest, LowGrassLiesOnItsOwnLayerOutsideTheOriginalLookAndTheGroundS
         EXPECT_EQ(camera->LayerCullDistances[ZqEnvironment::GrassLayer], c.Cull) << int(c.Mode);
         EXPECT_EQ(MapView::GroundAt({at.x, 300, at.z}, 0, 600), ground) << "the ground does not depend on the look";
     }
-    ZqEnvironment::Set(EnvOptions{}, false);
-    MapEnvironment::DataFile.clear();
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
-    TempDir data;
-    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
-    MapEnvironment::DataFile = data / "map_env.json";
+    const MapEnvFile file(R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
     ZqEnvironment::SetMode(EnvMode::Low, false);
     ASSERT_TRUE(Load({256, 0, 256}));
     const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
@@ -853,15 +799,7 @@ TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
     ZqEnvironment::SetMode(EnvMode::Original, false);
     _map.UpdateSky(camera.Get());
     EXPECT_FALSE(shaders().contains("ZQ/Water"));
-    ZqEnvironment::Set(EnvOptions{}, false);
-    MapEnvironment::DataFile.clear();
 }
-
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
 
 /// The small map under two skies, the second laid over the first as the classic looks draw them.
 std::string TwoSkies(const SmallMap& content) {
@@ -924,26 +862,21 @@ TEST_F(MapViewTest, TheSkyAndTheFogFollowTheLookOnTheLoadedMap) {
 
 // A broken environment file is said once in the console, and every map then has the defaults.
 TEST(MapEnvironment, TheFileIsReadOnceForTheWholeRun) {
-    TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 900}}}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
+    MapEnvFile file(R"({"maps": {"snowy": {"fog": {"start": 100, "end": 900}}}})");
     HeadlessEngine engine;
     MapMaterials materials;
     MapEnvironment environment(materials);
     environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
     EXPECT_EQ(environment.Settings().FogEnd, 900);
     environment.Unload();
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"fog": {"start": 100, "end": 400}}}})");
+    file.Write(R"({"maps": {"snowy": {"fog": {"start": 100, "end": 400}}}})");
     environment.BeginMap(MapEntry{.code = "Snowy", .folder = "Snowy"}, engine.GetScene().Create("root"));
     EXPECT_EQ(environment.Settings().FogEnd, 900) << "the next map reads what the first one read";
     environment.Unload();
-    MapEnvironment::DataFile.clear();
 }
 
 TEST(MapEnvironment, ABrokenFileIsSaidAndGivesEveryMapTheDefaults) {
-    TempDir folder;
-    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}, "fog": {"end": 900}})");
-    MapEnvironment::DataFile = folder / "map_env.json";
+    const MapEnvFile file(R"({"maps": {"snowy": {"season": {"snow": true}, "fog": {"end": 900}})");
     HeadlessEngine engine;
     MapMaterials materials;
     MapEnvironment environment(materials);
@@ -953,7 +886,6 @@ TEST(MapEnvironment, ABrokenFileIsSaidAndGivesEveryMapTheDefaults) {
     EXPECT_FALSE(environment.Settings().Snow);
     EXPECT_FALSE(environment.Settings().HasFog);
     environment.Unload();
-    MapEnvironment::DataFile.clear();
 }
 
 TEST(MapEnvEntry, SwitchesCountOnlyWhenWrittenAsSwitches) {
@@ -1030,24 +962,18 @@ TEST_F(MapViewTest, TheMapsEntryIsFoundByItsFolderAndGivesItsModelsMaterialsThei
     ZqDayNight::TimeOverride.reset();
 }
 
-}  // namespace
-}  // namespace zq
-
-namespace zq {
-namespace {
-
 // Low has no ambient occlusion, Improved the player's choice and Original whatever the pipeline had before the looks
 // first switched it, however often they switched it since.
 // A map that goes takes its fog with it; the next map of the same look and camera gives the look's fog again. The
 // look also says whether the camera copies the opaque scene for what is drawn through.
 TEST(MapEnvironment, EveryMapGivesItsCameraTheFogAndTheSceneCopiesOfTheLook) {
+    const MapEnvFile file;
     HeadlessEngine engine;
     const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
     camera->Far = 500;
     const FogSettings& fog = engine.GetGraphics().Lighting.Fog;
     MapMaterials materials;
     MapEnvironment environment(materials);
-    MapEnvironment::DataFile = "/nonexistent/map_env.json";
     for (const std::string_view look : {"Original", "Low"}) {
         ZqEnvironment::ApplyModeString(look);
         for (int map = 0; map < 2; ++map) {
@@ -1070,9 +996,6 @@ TEST(MapEnvironment, EveryMapGivesItsCameraTheFogAndTheSceneCopiesOfTheLook) {
         EXPECT_EQ(camera->AllowSceneCopies, copies) << look;
     }
     environment.Unload();
-    MapEnvironment::DataFile.clear();
-    ZqEnvironment::Set(EnvOptions{}, false);
-    ZqDayNight::TimeOverride.reset();
 }
 
 TEST(MapEnvironment, AmbientOcclusionFollowsTheLookAndComesBackAsThePipelineHadIt) {

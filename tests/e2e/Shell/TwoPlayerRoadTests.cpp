@@ -234,24 +234,35 @@ protected:
         });
     }
 
-    /// Marta walks to a spot ahead of Kai on his camera's line, a little aside, where he sees her in front of him,
-    /// and turns her camera to him.
-    void AheadOfKai(PlayRoad& road) {
-        road.Then("Marta walks ahead of Kai",
-                  [this](ZqGameApp& app) {
-                      const EntityRef kai = KaiSeen(app);
+    /// Where Kai stands in Marta's world; none while he is not in it.
+    std::optional<Vec3> KaiAt(ZqGameApp& app) {
+        const EntityRef kai = KaiSeen(app);
+        return kai ? std::optional(kai->Pos) : std::nullopt;
+    }
+
+    /// Marta walks to the spot that `spot` gives from where Kai stands, and turns her camera to him once she is there.
+    void WalkAndFaceKai(PlayRoad& road, const std::string& walk, const std::string& there,
+                        std::function<Vec3(ZqGameApp&, Vec3 kai)> spot) {
+        road.Then(walk,
+                  [this, spot](ZqGameApp& app) {
+                      const std::optional<Vec3> kai = KaiAt(app);
                       if (!kai) return false;
-                      _spawn = kai->Pos;
-                      _ahead = _spawn + _forward * 30.0f + Vec3(_forward.z, 0, -_forward.x) * 8.0f;
+                      _ahead = spot(app, *kai);
                       app.Local()->MoveTo(_ahead);
                       return true;
                   })
-            .Then("there", [this](ZqGameApp& app) {
+            .Then(there, [this](ZqGameApp& app) {
                 return !app.Local()->Moving() && ZqCoords::DistXZ(app.Local()->Pos, _ahead) < 6;
             });
-        TurnTo(road, "Kai", [this](ZqGameApp& app) -> std::optional<Vec3> {
-            const EntityRef kai = KaiSeen(app);
-            return kai ? std::optional(kai->Pos) : std::nullopt;
+        TurnTo(road, "Kai", [this](ZqGameApp& app) { return KaiAt(app); });
+    }
+
+    /// Marta walks to a spot ahead of Kai on his camera's line, a little aside, where he sees her in front of him,
+    /// and turns her camera to him.
+    void AheadOfKai(PlayRoad& road) {
+        WalkAndFaceKai(road, "Marta walks ahead of Kai", "there", [this](ZqGameApp&, Vec3 kai) {
+            _spawn = kai;
+            return _spawn + _forward * 30.0f + Vec3(_forward.z, 0, -_forward.x) * 8.0f;
         });
     }
 
@@ -288,21 +299,9 @@ protected:
 
     /// Marta walks up to Kai from where she stands, to a few steps from him, and turns her camera to him.
     void BackToKai(PlayRoad& road) {
-        road.Then("Marta walks back to Kai",
-                  [this](ZqGameApp& app) {
-                      const EntityRef kai = KaiSeen(app);
-                      if (!kai) return false;
-                      const Vec3 from = app.Local()->Pos - kai->Pos;
-                      _ahead = kai->Pos + glm::normalize(Vec3(from.x, 0, from.z)) * 30.0f;
-                      app.Local()->MoveTo(_ahead);
-                      return true;
-                  })
-            .Then("near him", [this](ZqGameApp& app) {
-                return !app.Local()->Moving() && ZqCoords::DistXZ(app.Local()->Pos, _ahead) < 6;
-            });
-        TurnTo(road, "Kai", [this](ZqGameApp& app) -> std::optional<Vec3> {
-            const EntityRef kai = KaiSeen(app);
-            return kai ? std::optional(kai->Pos) : std::nullopt;
+        WalkAndFaceKai(road, "Marta walks back to Kai", "near him", [](ZqGameApp& app, Vec3 kai) {
+            const Vec3 from = app.Local()->Pos - kai;
+            return kai + glm::normalize(Vec3(from.x, 0, from.z)) * 30.0f;
         });
     }
 
@@ -385,6 +384,28 @@ protected:
         _desk.Send();
     }
 
+    /// A tap of `key` with the pointer over the middle of Marta's world, where no window stands to take it.
+    void TapOverTheWorld(const std::string& key) {
+        _desk.MoveTo(OnDesk(Vec2(640, 400)));
+        _desk.Tap(key);
+        _desk.Send();
+    }
+
+    /// The bag opened by its key, unless it stands open.
+    void OpenTheBag(ZqGameApp& app) {
+        if (FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) return;
+        _desk.Tap("i");
+        _desk.Send();
+    }
+
+    /// The slot of Marta's draughts in her open bag; none while the bag is closed or holds none.
+    const Element* DraughtsInTheBag(ZqGameApp& app) {
+        const HeldItem draughts = InBag(app, _draught);
+        InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+        if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible() || !draughts || !bag) return nullptr;
+        return bag->BagSlotRect(draughts->Slot);
+    }
+
     /// Marta opens the menu of a player on Kai by Ctrl and a click on him, and chooses its entry `entry` (whisper,
     /// trade, party, guild, buddy, follow) with a click.
     void ChooseOnKai(PlayRoad& road, int entry, const std::string& what) {
@@ -458,9 +479,7 @@ protected:
                   [this](ZqGameApp& app) {
                       app.Hud->Menus->CloseCharMenu();
                       _lines = app.Login()->Combat.ChatLines;
-                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
-                      _desk.Tap("Return");
-                      _desk.Send();
+                      TapOverTheWorld("Return");
                       return true;
                   })
             .Then("the chat line takes the keys; " + what + " typed and sent", [this, line](ZqGameApp& app) {
@@ -496,6 +515,13 @@ protected:
     void Trade(PlayRoad& road) {
         const auto window = [](ZqGameApp& app) { return FeatureOf<TradeWindowFeature>(*app.OfLogin()).Window(); };
         const auto trade = [](ZqGameApp& app) -> Step4Trade& { return app.Login()->Step4.Trade; };
+        // What the two hold once the trade has given what it carries.
+        const auto martaAfter = [this] {
+            return Holding{_martaBefore.Rizazi - RizaziGiven, _martaBefore.Charms - CharmsGiven};
+        };
+        const auto kaiAfter = [this] {
+            return Holding{_kaiBefore.Rizazi + RizaziGiven, _kaiBefore.Charms + CharmsGiven};
+        };
         road.Then("what the two hold before", [this](ZqGameApp& app) {
             _martaBefore = OnServer(Marta.Name);
             _kaiBefore = OnServer(Kai.Name);
@@ -573,18 +599,14 @@ protected:
                       return true;
                   })
             .Then("Kai confirms; the trade is over and what it gave has moved on the stand-in",
-                  [this, window, trade](ZqGameApp& app) {
-                      const Holding martaAfter{_martaBefore.Rizazi - RizaziGiven, _martaBefore.Charms - CharmsGiven};
-                      const Holding kaiAfter{_kaiBefore.Rizazi + RizaziGiven, _kaiBefore.Charms + CharmsGiven};
+                  [this, window, trade, martaAfter, kaiAfter](ZqGameApp& app) {
                       return !trade(app).Trading && !window(app)->TradeVisible() &&
-                             OnServer(Marta.Name) == martaAfter && OnServer(Kai.Name) == kaiAfter;
+                             OnServer(Marta.Name) == martaAfter() && OnServer(Kai.Name) == kaiAfter();
                   })
-            .Then("and on both clients", [this](ZqGameApp& app) {
-                const Holding martaAfter{_martaBefore.Rizazi - RizaziGiven, _martaBefore.Charms - CharmsGiven};
-                const Holding kaiAfter{_kaiBefore.Rizazi + RizaziGiven, _kaiBefore.Charms + CharmsGiven};
+            .Then("and on both clients", [this, martaAfter, kaiAfter](ZqGameApp& app) {
                 const std::string told =
-                    Format("trade over: {0} rizazi, {1} pieces in the bag", kaiAfter.Rizazi, kaiAfter.Charms);
-                return OnClient(app) == martaAfter && _kai->Log().find(told) != std::string::npos;
+                    Format("trade over: {0} rizazi, {1} pieces in the bag", kaiAfter().Rizazi, kaiAfter().Charms);
+                return OnClient(app) == martaAfter() && _kai->Log().find(told) != std::string::npos;
             });
     }
 
@@ -788,9 +810,7 @@ protected:
         };
         road.Then("the mailbox by its key",
                   [this](ZqGameApp&) {
-                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
-                      _desk.Tap("k");
-                      _desk.Send();
+                      TapOverTheWorld("k");
                       return true;
                   })
             .Then("its Write clicked",
@@ -807,20 +827,14 @@ protected:
             .Then("typed the text; the bag open",
                   [this, holds](ZqGameApp& app) {
                       if (!holds("content", "For the road")(app)) return false;
-                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) {
-                          _desk.Tap("i");
-                          _desk.Send();
-                      }
+                      OpenTheBag(app);
                       return true;
                   })
             .Then("the draughts clicked in the bag",
                   [this](ZqGameApp& app) {
-                      const HeldItem draughts = InBag(app, _draught);
-                      InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
-                      if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible() || !draughts || !bag ||
-                          !bag->BagSlotRect(draughts->Slot))
-                          return false;
-                      ClickOn(OnDesk(*bag->BagSlotRect(draughts->Slot)));
+                      const Element* slot = DraughtsInTheBag(app);
+                      if (!slot) return false;
+                      ClickOn(OnDesk(*slot));
                       return true;
                   })
             .Then("held on the cursor; the letter's slot clicked", [this, mail](ZqGameApp& app) {
@@ -848,9 +862,7 @@ protected:
         CloseTheBox(road, "the letter sent");
         road.Then("the mailbox closed by its key",
                   [this](ZqGameApp&) {
-                      _desk.MoveTo(OnDesk(Vec2(640, 400)));
-                      _desk.Tap("k");
-                      _desk.Send();
+                      TapOverTheWorld("k");
                       return true;
                   })
             .Then("Kai's client opened the letter and took the draughts, which the stand-in gave him",
@@ -890,21 +902,11 @@ protected:
               [](ZqGameApp& app) { return NearestNpcWith(app, NpcAction::AuctionRegister); });
         road.Then("her listings open; the bag open", [this, windows, auction](ZqGameApp& app) {
             if (!windows(app) || !windows(app)->RegisterOpen() || auction(app).Busy) return false;
-            if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible()) {
-                _desk.Tap("i");
-                _desk.Send();
-            }
+            OpenTheBag(app);
             return true;
         });
         ShiftClick(
-            road, "the draughts in the bag",
-            [this](ZqGameApp& app) -> const Element* {
-                const HeldItem draughts = InBag(app, _draught);
-                InventoryWindow* bag = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
-                if (!FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible() || !draughts || !bag)
-                    return nullptr;
-                return bag->BagSlotRect(draughts->Slot);
-            },
+            road, "the draughts in the bag", [this](ZqGameApp& app) { return DraughtsInTheBag(app); },
             [windows](ZqGameApp& app) { return windows(app)->DialogId() == ZqAuctionWindows::DialogNew; });
         road.Then("the price dialog asks; the amount and the price typed",
                   [this, windows](ZqGameApp& app) {
