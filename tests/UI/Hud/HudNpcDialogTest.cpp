@@ -9,6 +9,8 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
@@ -249,6 +251,42 @@ TEST_F(HudNpcDialogTest, AShopsGreetingSaysHowAGoodIsBought) {
     }
     ZqLang::Set("en");
     EXPECT_GT(shops, 10);
+}
+
+/// The mine foreman sells batteries and the drill but no tool to dig by hand: his greeting names that tool and the
+/// townsperson who sells it, in both languages of the sample game, and still fits its box.
+TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
+    const StoreEntry* foreman = nullptr;
+    const StoreEntry* seller = nullptr;
+    const ItemDef* pick = nullptr;
+    for (const StoreEntry& store : ZqTables::Stores()) {
+        if (store.name == "Mine Foreman") foreman = &store;
+        for (size_t i = 0; i + 1 < store.goods.size(); i += 2) {
+            const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(store.goods[i]),
+                                                        static_cast<uint32_t>(store.goods[i + 1]));
+            if (def && def->WeaponType == ZqField::MiningToolType) seller = &store, pick = def;
+        }
+    }
+    ASSERT_TRUE(foreman && seller && pick);
+    ASSERT_NE(seller, foreman) << "the foreman would show the tool himself";
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        auto npc = std::make_shared<WorldEntity>();
+        npc->Kind = ObjKind::Npc;
+        npc->StoreIndex = static_cast<uint16_t>(foreman->index);
+        dialog.OpenDialog(npc);
+        Frames(2);
+        const Element& label = *dialog.Window->Rect("greeting").Find("label");
+        const zq::Label& text = *label.As<zq::Label>();
+        SCOPED_TRACE(std::string(language) + " " + text.Text());
+        EXPECT_NE(text.Text().find(pick->Name()), std::string::npos);
+        EXPECT_NE(text.Text().find(ZqLang::Data(seller->name)), std::string::npos);
+        const Vec2 box = label.Layout().SizeDelta;
+        EXPECT_LE(text.Measure(box.x).y, box.y);
+        dialog.CloseDialog();
+    }
+    ZqLang::Set("en");
 }
 
 }  // namespace

@@ -230,21 +230,31 @@ void ZqMakeWindow::Draw(MakeModel& model) {
     }
 }
 
-void ZqMakeWindow::ShowTip(int k) {
-    ZqHud* hud = _providers.Hud ? _providers.Hud() : nullptr;
-    MakeModel* model = M();
+std::string ZqMakeWindow::RecipeTip(int k) const {
+    const MakeModel* model = M();
     const MakeRecipe* recipe = model ? model->At(k) : nullptr;
     const ItemDef* output = recipe ? recipe->Output() : nullptr;
-    if (!hud || !output) return;
+    if (!output) return {};
+    // The server hands made gear over unworn, as the shop's and the starter's, which the tooltip reads as
+    // unbreakable; a count of 1 there would promise a blade at its last use. Anything else is made one at a time.
+    const bool gear = static_cast<int>(output->Table) >= 1 && static_cast<int>(output->Table) <= 8;
     const InvItem shown{.Storage = 0,
                         .Table = ServerItemTable{static_cast<uint8_t>(recipe->ServerTable())},
                         .Index = static_cast<uint16_t>(recipe->Record),
                         .Serial = 0xFFFF,
-                        .Dur = 1,
+                        .Dur = gear ? 0u : 1u,
                         .Upt = NoUpgrade};
     const Step3Model* character = _providers.Character ? _providers.Character() : nullptr;
-    hud->ShowTip(this, std::to_string(_slots[k]->Id()), ZqTipText::ItemTip(output, &shown, -1, character, 1, NoUpgrade),
-                 *_slots[k], HudIcons::Item(_ui.Skin, output));
+    return ZqTipText::ItemTip(output, &shown, -1, character, 1, NoUpgrade);
+}
+
+void ZqMakeWindow::ShowTip(int k) {
+    ZqHud* hud = _providers.Hud ? _providers.Hud() : nullptr;
+    const MakeModel* model = M();
+    const MakeRecipe* recipe = model ? model->At(k) : nullptr;
+    const ItemDef* output = recipe ? recipe->Output() : nullptr;
+    if (!hud || !output) return;
+    hud->ShowTip(this, std::to_string(_slots[k]->Id()), RecipeTip(k), *_slots[k], HudIcons::Item(_ui.Skin, output));
 }
 
 void ZqMakeWindow::HideTip(int k) {

@@ -54,6 +54,8 @@ public:
 
     /// The text of material line 0..4, none outside.
     std::optional<std::string> LineText(int i) const;
+    /// The tooltip of recipe slot k: the product as it will come out of the making, empty without a product.
+    std::string RecipeTip(int k) const;
     std::optional<Color> LineColor(int i) const;
     bool ProduceEnabled() const { return _produceState; }
     std::string TitleText() const;

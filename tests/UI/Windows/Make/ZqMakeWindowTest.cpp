@@ -114,6 +114,18 @@ TEST_F(MakeWindowTest, APickedRecipeShowsItsMarkerAndItsLinesAndAnotherPageHides
     EXPECT_FALSE(marker->As<CanvasImage>()->Enabled());
 }
 
+TEST_F(MakeWindowTest, ARecipesTooltipReadsItsBladeAsSoundAsTheServerMakesIt) {
+    Open(ZqMake::Weapon);
+    Model.SelectTab(1);
+    const MakeRecipe* knife = Model.At(0);
+    ASSERT_TRUE(knife && knife->Output() && knife->Output()->Durability > 0);
+    const std::string tip = Window->RecipeTip(0);
+    // Made gear comes out unworn, as the server gives it; never at the last of its durability.
+    EXPECT_NE(tip.find(ZqStep3Data::Text(888)), std::string::npos) << tip;
+    EXPECT_EQ(tip.find(" / " + std::to_string(knife->Output()->Durability)), std::string::npos) << tip;
+    EXPECT_EQ(Window->RecipeTip(19), "") << "an empty slot has no tooltip";
+}
+
 TEST_F(MakeWindowTest, ALineShowsItsAmountPaddedAndTheLeonWindowFollowsItsOwnFlag) {
     Open(ZqMake::Weapon);
     Model.SelectTab(1);
