@@ -2,7 +2,10 @@
 // writes and saves the settings, the page shows what the host tells it, and a language change builds it again.
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/TextLayout.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
 #include "Support/LogCapture.h"
@@ -151,6 +154,41 @@ TEST_F(VoicePageTest, TheMeterTheMarkAndTheStatusFollowTheHost) {
     Level = -10;
     Tick(0.05);
     EXPECT_FLOAT_EQ(Page->MeterFill()->Layout().SizeDelta.x, 91);
+}
+
+/// The words of every button on the page, at the size they are drawn in, measured against the button's own width.
+std::vector<std::string> WiderThanTheirButton(const Element& page) {
+    std::vector<std::string> found;
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    const std::function<void(const Element&)> visit = [&](const Element& element) {
+        const Element* label = element.Name == "button" ? element.Find("label") : nullptr;
+        if (const Label* text = label ? label->As<Label>() : nullptr; text && !text->Text().empty()) {
+            TextStyle style = text->Style();
+            if (style.BestFit) style.Size = text->Fit().UsedSize;
+            style.BestFit = false;
+            const float width = MeasureText(fonts, style, text->Text()).x;
+            if (width > element.ScreenRect().Width + 0.5f)
+                found.push_back(Format("{0} ({1:0} in {2:0})", text->Text(), width, element.ScreenRect().Width));
+        }
+        for (size_t at = 0; at < element.ChildCount(); ++at)
+            visit(element.Child(at));
+    };
+    visit(page);
+    return found;
+}
+
+TEST_F(VoicePageTest, TheWordsOfEachButtonStayInsideItInBothLanguages) {
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        ZqLangUi::Changed().Emit();
+        Tick();
+        Ui.Frame();
+        const Element* page = Ui.Ui->Screen.FindDeep("CGUIOptionWindow (voice)");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(WiderThanTheirButton(*page), std::vector<std::string>{});
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(VoicePageTest, ALanguageChangeBuildsThePageAgainOpenAndWithOneButton) {
