@@ -187,6 +187,69 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
+/// The player stands a little way from each of the trees that stand by the home town's gates, zooms the camera all the
+/// way out with the wheel and turns it round her in eighths: at every turn the camera stands clear of the crowns, and
+/// no crown stands between it and her, where it used to pass through them and show a crown from inside, or a crown
+/// hiding her whole.
+TEST(CameraSightRoad, ZoomedOutBesideATreeNoCrownStandsBetweenTheCameraAndTheCharacter) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camcrown", size);
+        Hand hand;
+        const glm::vec2 square{-4030, 4990};
+        const glm::vec2 trees[] = {{-4160, 5129}, {-4207, 5047}, {-3980, 5165}, {-3890, 5103}};
+        // The large placed objects: the trees and whatever else the camera used to pass through.
+        constexpr LayerMask Crowns = 1u << 28;
+        road.Then("the camera zoomed all the way out",
+                  [&](ZqGameApp&) {
+                      hand.Do([] {
+                          return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
+                                                                            0.5f),
+                                 true;
+                      });
+                      for (int notch = 0; notch < 30; ++notch)
+                          hand.Do([] { return CanvasSystem::Current().Input()->Wheel(Vec2(0, -1)), true; });
+                      return true;
+                  })
+            .Then("zoomed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("out to the longest boom", [](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                EXPECT_FLOAT_EQ(rig.Distance(), rig.MaxDistance);
+                return true;
+            });
+        for (const glm::vec2& tree : trees) {
+            const auto number = &tree - trees;
+            const glm::vec2 spot = tree + glm::normalize(square - tree) * 100.0f;
+            WalkAndRest(road, Format("a little way from tree {0}", number), {spot.x, 0, spot.y});
+            for (int turn = 0; turn < 8; ++turn) {
+                road.Then(Format("tree {0}, camera turned {1} eighths", number, turn),
+                          [](ZqGameApp& app) {
+                              app.World()->CamRig()->Turn(45);
+                              return true;
+                          })
+                    .Then(Format("tree {0}, turned {1} eighths, at rest", number, turn), CameraAtRest())
+                    .Then(Format("tree {0}, turned {1} eighths, the camera clear of the crowns", number, turn),
+                          [number, turn, size](ZqGameApp& app) {
+                              const ThirdPersonCamera& rig = *app.World()->CamRig();
+                              const Vec3 camera = rig.GetNode().Position();
+                              const Vec3 focus =
+                                  app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
+                              const Vec3 sight = camera - focus;
+                              EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.15f, {.Layers = Crowns}))
+                                  << "tree " << number << ", " << turn << " eighths: the camera inside a crown";
+                              EXPECT_FALSE(Physics::Current().Raycast({focus, glm::normalize(sight)},
+                                                                      glm::length(sight), {.Layers = Crowns}))
+                                  << "tree " << number << ", " << turn << " eighths: a crown hides her";
+                              EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                              if (turn == 0) PlayRoad::Shot(Format("camera-crown-{0}-{1}.png", number, size));
+                              return true;
+                          });
+            }
+        }
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
 /// The player turns the camera with a drag of the right button, then walks by clicks on the ground ahead of her, to her
 /// left and behind her to the right: she turns to each walk, and the camera stays at the yaw that the drag gave it, so
 /// that what she clicks next stands where she saw it.
