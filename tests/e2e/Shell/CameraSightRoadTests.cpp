@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -130,10 +131,11 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
     }
 }
 
-/// The character walks from the square into each house of the home town until its wall stops her, and the player
-/// turns the camera round her in quarter turns, the boom at last pointing into the house: at every turn the camera
-/// stands out of her on a boom of at least its shortest length and her model is drawn, where pressed under the eaves
-/// she used to stop too close for any boom and the screen showed the wall from inside her head.
+/// The character walks from the square into each house of the home town until its wall stops her, and in the smaller
+/// window also into the two houses by the west gate from behind, off the way out; the player turns the camera round
+/// her in quarter turns, the boom at last pointing into the house: at every turn the camera stands out of her on a boom
+/// of at least its shortest length and her model is drawn, where pressed under the eaves she used to stop too close
+/// for any boom and the screen showed the wall or the roof from inside her head.
 TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
     struct House {
         const char* name;
@@ -146,45 +148,55 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
         {"the west cottage", {-4185, 4924}},       {"the west inn", {-4198, 5002}},
     };
     const glm::vec2 square{-4030, 4990};
-    LocalServer server;
-    PlayRoad road(server, "camhouse", "1280x720");
-    for (const House& house : houses) {
-        const glm::vec2 out = glm::normalize(square - house.at);
-        const glm::vec2 before = house.at + out * 70.0f;
-        const glm::vec2 inside = house.at + out * 10.0f;
-        const auto number = &house - houses;
-        WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
-            .Then(Format("into {0}", house.name),
-                  [inside](ZqGameApp& app) {
-                      app.Local()->MoveTo(glm::vec3(inside.x, app.Local()->Pos.y, inside.y));
-                      return true;
-                  })
-            .Then(Format("stopped by {0}", house.name), CameraAtRest());
-        for (int turn = 0; turn < 4; ++turn) {
-            road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
-                      [](ZqGameApp& app) {
-                          app.World()->CamRig()->Turn(90);
+    struct Round {
+        const char* size;
+        std::vector<House> houses;
+        float side;  ///< 1 from the square, -1 from behind.
+    };
+    const Round rounds[] = {{"1280x720", {std::begin(houses), std::end(houses)}, 1},
+                            {"1024x640", {houses[0], houses[7]}, -1}};
+    for (const Round& round : rounds) {
+        LocalServer server;
+        PlayRoad road(server, "camhouse", round.size);
+        for (const House& house : round.houses) {
+            const glm::vec2 out = glm::normalize(square - house.at) * round.side;
+            const glm::vec2 before = house.at + out * 70.0f;
+            const glm::vec2 inside = house.at + out * 10.0f;
+            const auto number = Format("{0}-{1}", &house - round.houses.data(), round.size);
+            WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
+                .Then(Format("into {0}", house.name),
+                      [inside](ZqGameApp& app) {
+                          app.Local()->MoveTo(glm::vec3(inside.x, app.Local()->Pos.y, inside.y));
                           return true;
                       })
-                .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
-                .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
-                .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
-                      [&house, turn, number](ZqGameApp& app) {
-                          const ThirdPersonCamera& rig = *app.World()->CamRig();
-                          const glm::vec3 pos = app.Local()->Pos;
-                          EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
-                              << house.name << ": she did not reach the house";
-                          EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
-                              << house.name << ", " << turn << " quarters: the camera stands inside her";
-                          EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
-                          EXPECT_FALSE(rig.TargetHidden()) << house.name << ", " << turn << " quarters: she is hidden";
-                          EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
-                          if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
-                          return true;
-                      });
+                .Then(Format("stopped by {0}", house.name), CameraAtRest());
+            for (int turn = 0; turn < 4; ++turn) {
+                road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
+                          [](ZqGameApp& app) {
+                              app.World()->CamRig()->Turn(90);
+                              return true;
+                          })
+                    .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
+                    .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
+                    .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
+                          [&house, turn, number](ZqGameApp& app) {
+                              const ThirdPersonCamera& rig = *app.World()->CamRig();
+                              const glm::vec3 pos = app.Local()->Pos;
+                              EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
+                                  << house.name << ": she did not reach the house";
+                              EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
+                                  << house.name << ", " << turn << " quarters: the camera stands inside her";
+                              EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
+                              EXPECT_FALSE(rig.TargetHidden())
+                                  << house.name << ", " << turn << " quarters: she is hidden";
+                              EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
+                              if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
+                              return true;
+                          });
+            }
         }
+        EXPECT_EQ(road.Play(), "") << round.size << "\n" << road.Log.Text();
     }
-    EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
 /// The player stands a little way from each of the trees that stand by the home town's gates, zooms the camera all the

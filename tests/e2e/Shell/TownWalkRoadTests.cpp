@@ -2,6 +2,7 @@
 // ground, straight on or from aside, where under the low edge of an awning she used to step up onto it and walk its
 // roof.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace zq {
 namespace {
 
-TEST(MarketStallRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
+TEST(TownWalkRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
     const glm::vec2 stalls[] = {{-4099, 5075}, {-4069, 5093}, {-4036, 5100}, {-4136, 5018},
                                 {-4140, 4984}, {-4133, 4951}, {-3961, 4905}, {-3991, 4887}};
     const glm::vec2 square{-4030, 4990};
@@ -44,6 +45,39 @@ TEST(MarketStallRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
                     EXPECT_LT(std::abs(pos.y - ground), 5)
                         << "stall " << number << ", " << side << " degrees aside: she stands " << pos.y - ground
                         << " over the ground, up on it";
+                    return true;
+                });
+        }
+    }
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+TEST(TownWalkRoad, TheWaysOutOfTheTownRunClearOfTheHouses) {
+    struct Way {
+        const char* name;
+        std::vector<glm::vec2> through;
+    };
+    // From the square along the ways to the west gate, to the east gate and down to the quay.
+    const Way ways[] = {
+        {"the west gate", {{-4080, 5030}, {-4131, 5055}, {-4198, 5086}, {-4205, 5095}}},
+        {"the east gate", {{-4000, 5040}, {-3965, 5091}, {-3945, 5120}}},
+        {"the quay", {{-4070, 4930}, {-4095, 4889}, {-4150, 4800}}},
+    };
+    LocalServer server;
+    PlayRoad road(server, "townways", "1280x720");
+    for (const Way& way : ways) {
+        for (const glm::vec2& point : way.through) {
+            const auto leg = &point - way.through.data();
+            road.Then(Format("towards {0}, leg {1}", way.name, leg),
+                      [point](ZqGameApp& app) {
+                          app.Local()->MoveTo(glm::vec3(point.x, app.Local()->Pos.y, point.y));
+                          return true;
+                      })
+                .Then(Format("towards {0}, leg {1} walked", way.name, leg), CameraAtRest())
+                .Then(Format("towards {0}, at leg {1}", way.name, leg), [point, &way, leg](ZqGameApp& app) {
+                    const glm::vec3 pos = app.Local()->Pos;
+                    EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), point), 6)
+                        << "on the way to " << way.name << ", leg " << leg << ": stopped at " << pos.x << " " << pos.z;
                     return true;
                 });
         }
