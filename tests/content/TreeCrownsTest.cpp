@@ -1,5 +1,5 @@
-// The trees of the sample game carry their leaves over the default camera, which passes through foliage: a lower
-// crown beside a way would stand between the camera and the player walking it, and hide her.
+// The trees of the sample game carry their leaves over the default camera, which a crown keeps out as a wall does: a
+// lower crown beside a way would pull the camera in close behind the player walking under it.
 #include <algorithm>
 #include <limits>
 

@@ -12,7 +12,7 @@ namespace {
 std::array<RaycastHit, 64> HitBuffer;
 
 bool Touches(Vec3 centre, float radius) {
-    return Physics::Current().CheckSphere(centre, radius, {.Layers = Mask});
+    return Physics::Current().CheckSphere(centre, radius, {.Layers = BoomMask});
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ float SweptReach(Vec3 from, Vec3 dir, float max, float swept, float radius, Laye
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
     const float length = dist - HiddenDepth;
     if (length <= 0) return false;
-    const auto hits = Physics::Current().RaycastAll({focus, back}, length, HitBuffer, {.Layers = Mask});
+    const auto hits = Physics::Current().RaycastAll({focus, back}, length, HitBuffer, {.Layers = BoomMask});
     if (hits.empty()) return false;
     if (!skip) return true;
     return std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& hit) { return !skip(hit); });
@@ -73,11 +73,11 @@ void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, flo
     const bool snap = k >= 1;
     const float hold = snap ? 0 : HoldSeconds;
     if (SnapWhenHidden && !Touches(focus, HiddenDepth) && Hidden(focus, back, state.Cur, skip)) {
-        state.Cur = std::min(state.Cur, Clearance(focus, back, state.Cur, Radius, Mask, skip));
+        state.Cur = std::min(state.Cur, Clearance(focus, back, state.Cur, Radius, BoomMask, skip));
         state.Pulled = true;
         state.Hold = hold;
     }
-    const float free = Clearance(focus, back, want, Radius, Mask, skip, &state.Swept);
+    const float free = Clearance(focus, back, want, Radius, BoomMask, skip, &state.Swept);
     state.Free = free;
     if (want > free && free <= state.Cur + 0.0001f) {
         if (free < state.Cur) {

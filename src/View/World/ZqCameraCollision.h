@@ -15,6 +15,10 @@ using Skip = std::function<bool(const RaycastHit&)>;
 
 /// Every layer but 28, 29 and 30, the last being the pick boxes of characters and items.
 inline constexpr LayerMask Mask = 0x8FFFFFFF;
+/// What the boom keeps out of: the layers of `Mask` and the large placed objects of a map (layer 28), such as the
+/// trees, whose crowns would otherwise fill the screen or stand whole between the camera and the player. The focus and
+/// the sky camera still pass through them.
+inline constexpr LayerMask BoomMask = Mask | (1u << 28);
 inline constexpr float Radius = 0.2f;
 inline constexpr float HoldSeconds = 0.4f;
 inline constexpr float OutRate = 3;

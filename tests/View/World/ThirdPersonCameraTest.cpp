@@ -44,25 +44,43 @@ TEST_F(ThirdPersonCameraTest, SitsBehindAndAboveItsTarget) {
     EXPECT_GT(glm::dot(ahead, glm::normalize(focus - camera)), 0.999f);
 }
 
+// The map's walls and ground, and its large placed objects such as the trees, whose visual ground colliders lie on
+// layer 28, keep the boom out; the pick boxes of characters and items on layer 30 do not.
 TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
-    Step(1, 0);
-    // A wall behind the target, 3 units back, across the boom.
-    const NodeHandle wall = _engine.GetScene().Create("wall");
-    wall->SetPosition({0, 1, -3});
-    wall->Add<BoxCollider>(Vec3(0), Vec3(20, 20, 0.5f));
-    Step(30);
-    EXPECT_LT(_rig->CurrentDistance(), 3);
-    EXPECT_GT(_rig->CurrentDistance(), 1.5f);
-    EXPECT_TRUE(_rig->Collision().Pulled);
+    struct Case {
+        const char* name;
+        int layer;
+        bool pulls;
+    };
+    for (const Case& c : {Case{"a wall", 0, true}, Case{"a tree's crown", 28, true}, Case{"a pick box", 30, false}}) {
+        SCOPED_TRACE(c.name);
+        _rig->SetDistance(6);
+        Step(1, 0);
+        // It stands behind the target, 3 units back, across the boom.
+        const NodeHandle wall = _engine.GetScene().Create("wall");
+        wall->SetPosition({0, 1, -3});
+        wall->Add<BoxCollider>(Vec3(0), Vec3(20, 20, 0.5f));
+        wall->SetLayer(c.layer);
+        Step(30);
+        if (!c.pulls) {
+            EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+            wall->Destroy();
+            _engine.Frames(1);
+            continue;
+        }
+        EXPECT_LT(_rig->CurrentDistance(), 3);
+        EXPECT_GT(_rig->CurrentDistance(), 1.5f);
+        EXPECT_TRUE(_rig->Collision().Pulled);
 
-    wall->Destroy();
-    _engine.Frames(1);
-    Step(1);
-    const float held = _rig->CurrentDistance();
-    EXPECT_LT(held, 3) << "the boom waits before it grows again";
-    Step(300);
-    EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
-    EXPECT_FALSE(_rig->Collision().Pulled);
+        wall->Destroy();
+        _engine.Frames(1);
+        Step(1);
+        const float held = _rig->CurrentDistance();
+        EXPECT_LT(held, 3) << "the boom waits before it grows again";
+        Step(300);
+        EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+        EXPECT_FALSE(_rig->Collision().Pulled);
+    }
 }
 
 /// Boxes standing around the target: centre and size.

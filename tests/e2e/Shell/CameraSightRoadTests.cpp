@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -130,10 +131,11 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
     }
 }
 
-/// The character walks from the square into each house of the home town until its wall stops her, and the player
-/// turns the camera round her in quarter turns, the boom at last pointing into the house: at every turn the camera
-/// stands out of her on a boom of at least its shortest length and her model is drawn, where pressed under the eaves
-/// she used to stop too close for any boom and the screen showed the wall from inside her head.
+/// The character walks from the square into each house of the home town until its wall stops her, and in the smaller
+/// window also into the two houses by the west gate from behind, off the way out; the player turns the camera round
+/// her in quarter turns, the boom at last pointing into the house: at every turn the camera stands out of her on a boom
+/// of at least its shortest length and her model is drawn, where pressed under the eaves she used to stop too close
+/// for any boom and the screen showed the wall or the roof from inside her head.
 TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
     struct House {
         const char* name;
@@ -146,45 +148,118 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
         {"the west cottage", {-4185, 4924}},       {"the west inn", {-4198, 5002}},
     };
     const glm::vec2 square{-4030, 4990};
-    LocalServer server;
-    PlayRoad road(server, "camhouse", "1280x720");
-    for (const House& house : houses) {
-        const glm::vec2 out = glm::normalize(square - house.at);
-        const glm::vec2 before = house.at + out * 70.0f;
-        const glm::vec2 inside = house.at + out * 10.0f;
-        const auto number = &house - houses;
-        WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
-            .Then(Format("into {0}", house.name),
-                  [inside](ZqGameApp& app) {
-                      app.Local()->MoveTo(glm::vec3(inside.x, app.Local()->Pos.y, inside.y));
-                      return true;
-                  })
-            .Then(Format("stopped by {0}", house.name), CameraAtRest());
-        for (int turn = 0; turn < 4; ++turn) {
-            road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
-                      [](ZqGameApp& app) {
-                          app.World()->CamRig()->Turn(90);
+    struct Round {
+        const char* size;
+        std::vector<House> houses;
+        float side;  ///< 1 from the square, -1 from behind.
+    };
+    const Round rounds[] = {{"1280x720", {std::begin(houses), std::end(houses)}, 1},
+                            {"1024x640", {houses[0], houses[7]}, -1}};
+    for (const Round& round : rounds) {
+        LocalServer server;
+        PlayRoad road(server, "camhouse", round.size);
+        for (const House& house : round.houses) {
+            const glm::vec2 out = glm::normalize(square - house.at) * round.side;
+            const glm::vec2 before = house.at + out * 70.0f;
+            const glm::vec2 inside = house.at + out * 10.0f;
+            const auto number = Format("{0}-{1}", &house - round.houses.data(), round.size);
+            WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
+                .Then(Format("into {0}", house.name),
+                      [inside](ZqGameApp& app) {
+                          app.Local()->MoveTo(glm::vec3(inside.x, app.Local()->Pos.y, inside.y));
                           return true;
                       })
-                .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
-                .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
-                .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
-                      [&house, turn, number](ZqGameApp& app) {
-                          const ThirdPersonCamera& rig = *app.World()->CamRig();
-                          const glm::vec3 pos = app.Local()->Pos;
-                          EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
-                              << house.name << ": she did not reach the house";
-                          EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
-                              << house.name << ", " << turn << " quarters: the camera stands inside her";
-                          EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
-                          EXPECT_FALSE(rig.TargetHidden()) << house.name << ", " << turn << " quarters: she is hidden";
-                          EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
-                          if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
-                          return true;
-                      });
+                .Then(Format("stopped by {0}", house.name), CameraAtRest());
+            for (int turn = 0; turn < 4; ++turn) {
+                road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
+                          [](ZqGameApp& app) {
+                              app.World()->CamRig()->Turn(90);
+                              return true;
+                          })
+                    .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
+                    .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
+                    .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
+                          [&house, turn, number](ZqGameApp& app) {
+                              const ThirdPersonCamera& rig = *app.World()->CamRig();
+                              const glm::vec3 pos = app.Local()->Pos;
+                              EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
+                                  << house.name << ": she did not reach the house";
+                              EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
+                                  << house.name << ", " << turn << " quarters: the camera stands inside her";
+                              EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
+                              EXPECT_FALSE(rig.TargetHidden())
+                                  << house.name << ", " << turn << " quarters: she is hidden";
+                              EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
+                              if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
+                              return true;
+                          });
+            }
         }
+        EXPECT_EQ(road.Play(), "") << round.size << "\n" << road.Log.Text();
     }
-    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The player stands a little way from each of the trees that stand by the home town's gates, zooms the camera all the
+/// way out with the wheel and turns it round her in eighths: at every turn the camera stands clear of the crowns, and
+/// no crown stands between it and her, where it used to pass through them and show a crown from inside, or a crown
+/// hiding her whole.
+TEST(CameraSightRoad, ZoomedOutBesideATreeNoCrownStandsBetweenTheCameraAndTheCharacter) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camcrown", size);
+        Hand hand;
+        const glm::vec2 square{-4030, 4990};
+        const glm::vec2 trees[] = {{-4160, 5129}, {-4207, 5047}, {-3980, 5165}, {-3890, 5103}};
+        // The large placed objects: the trees and whatever else the camera used to pass through.
+        constexpr LayerMask Crowns = 1u << 28;
+        road.Then("the camera zoomed all the way out",
+                  [&](ZqGameApp&) {
+                      hand.Do([] {
+                          return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
+                                                                            0.5f),
+                                 true;
+                      });
+                      for (int notch = 0; notch < 30; ++notch)
+                          hand.Do([] { return CanvasSystem::Current().Input()->Wheel(Vec2(0, -1)), true; });
+                      return true;
+                  })
+            .Then("zoomed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("out to the longest boom", [](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                EXPECT_FLOAT_EQ(rig.Distance(), rig.MaxDistance);
+                return true;
+            });
+        for (const glm::vec2& tree : trees) {
+            const auto number = &tree - trees;
+            const glm::vec2 spot = tree + glm::normalize(square - tree) * 100.0f;
+            WalkAndRest(road, Format("a little way from tree {0}", number), {spot.x, 0, spot.y});
+            for (int turn = 0; turn < 8; ++turn) {
+                road.Then(Format("tree {0}, camera turned {1} eighths", number, turn),
+                          [](ZqGameApp& app) {
+                              app.World()->CamRig()->Turn(45);
+                              return true;
+                          })
+                    .Then(Format("tree {0}, turned {1} eighths, at rest", number, turn), CameraAtRest())
+                    .Then(Format("tree {0}, turned {1} eighths, the camera clear of the crowns", number, turn),
+                          [number, turn, size](ZqGameApp& app) {
+                              const ThirdPersonCamera& rig = *app.World()->CamRig();
+                              const Vec3 camera = rig.GetNode().Position();
+                              const Vec3 focus =
+                                  app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
+                              const Vec3 sight = camera - focus;
+                              EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.15f, {.Layers = Crowns}))
+                                  << "tree " << number << ", " << turn << " eighths: the camera inside a crown";
+                              EXPECT_FALSE(Physics::Current().Raycast({focus, glm::normalize(sight)},
+                                                                      glm::length(sight), {.Layers = Crowns}))
+                                  << "tree " << number << ", " << turn << " eighths: a crown hides her";
+                              EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                              if (turn == 0) PlayRoad::Shot(Format("camera-crown-{0}-{1}.png", number, size));
+                              return true;
+                          });
+            }
+        }
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
 }
 
 /// The player turns the camera with a drag of the right button, then walks by clicks on the ground ahead of her, to her

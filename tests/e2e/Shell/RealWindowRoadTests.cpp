@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Physics/Physics.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Device.h"
 #include "Platform/Files.h"
@@ -31,6 +33,7 @@
 #include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
 #include "UI/Windows/ZqWindows.h"
+#include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
@@ -117,6 +120,27 @@ protected:
                 ClickOn(OnDesk(MailOf(app)->WriteField("receiver")->GetElement()));
                 return true;
             });
+    }
+
+    /// Plays the road that `lay` lays out in a real window of either size.
+    void InBothSizes(const char* home, const std::function<void(PlayRoad&, const char* size)>& lay) {
+        for (const char* size : {"1280x720", "1024x640"}) {
+            LocalServer server;
+            PlayRoad road(server, home, size);
+            const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+            const ScopedVariable name("DISPLAY", _display.Name());
+            lay(road, size);
+            road.Patience = 90;
+            EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+        }
+    }
+
+    /// The display's picture under `name` in the folder that ZQ_SHOT_DIR names, if it names one.
+    void SavePicture(const std::string& name) {
+        if (const char* folder = std::getenv("ZQ_SHOT_DIR")) {
+            const std::vector<uint8_t> png = _desk.Picture().EncodePng();
+            Files::Write(Path(folder) / name, ByteView(png));
+        }
     }
 
     BareDisplay _display{"1280x720x24"};
@@ -358,26 +382,73 @@ TEST_F(RealWindowRoad, EscClosesAnNpcsDialogAndThenDropsHisFrame) {
 /// at the player's pitch: the camera stands out of the character, and what the display shows is her, not the inside
 /// of her head nor the ground with her left out.
 TEST_F(RealWindowRoad, AtAStallTheWindowShowsTheCharacterFromOutside) {
-    for (const char* size : {"1280x720", "1024x640"}) {
-        LocalServer server;
-        PlayRoad road(server, "realstall", size);
-        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
-        const ScopedVariable name("DISPLAY", _display.Name());
+    InBothSizes("realstall", [this](PlayRoad& road, const char* size) {
         WalkAndRest(road, "to the alchemist's stall", {-4094, 0, 5068})
             .Then("the boom grown out of her after its hold", BoomOutOfHer())
-            .Then("the camera at the stall", [&](ZqGameApp& app) {
+            .Then("the camera at the stall", [this, size](ZqGameApp& app) {
                 const ThirdPersonCamera& rig = *app.World()->CamRig();
                 EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera inside her";
                 EXPECT_FALSE(rig.TargetHidden()) << "she is left out of the picture";
-                if (const char* folder = std::getenv("ZQ_SHOT_DIR")) {
-                    const std::vector<uint8_t> png = _desk.Picture().EncodePng();
-                    Files::Write(Path(folder) / Format("real-stall-{0}.png", size), ByteView(png));
-                }
+                SavePicture(Format("real-stall-{0}.png", size));
                 return true;
             });
-        road.Patience = 90;
-        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
-    }
+    });
+}
+
+/// Beside a tree by the home town's east gate in a real window of either size, the player zooms the camera all the way
+/// out with the wheel and holds the Right key until it has gone once round her: in no frame is the camera inside a
+/// crown or a crown between it and her, where the camera used to pass through the crowns and show one from inside, or
+/// one hiding her whole.
+TEST_F(RealWindowRoad, ZoomedOutBesideATreeNoFrameShowsACrownInsteadOfTheCharacter) {
+    // The trees and the other large placed objects of the map.
+    constexpr LayerMask Crowns = 1u << 28;
+    float turned = 0, lastYaw = 0;
+    int frames = 0;
+    InBothSizes("realcrown", [&](PlayRoad& road, const char* size) {
+        turned = 0;
+        frames = 0;
+        WalkAndRest(road, "beside the tree", {-3968, 0, 5040})
+            .Then("the wheel turned all the way out, a few notches a frame",
+                  [this, notches = 0](ZqGameApp& app) mutable {
+                      const ThirdPersonCamera& rig = *app.World()->CamRig();
+                      if (rig.Distance() >= rig.MaxDistance - 0.01f) return true;
+                      EXPECT_LT(notches, 60) << "the wheel does not zoom out";
+                      if (notches >= 60) return true;
+                      _desk.MoveTo(OnDesk(Vec2(Engine::Current().GetWindow().Size()) * 0.5f));
+                      for (int notch = 0; notch < 3; ++notch, ++notches)
+                          _desk.Click(5);
+                      _desk.Send();
+                      return false;
+                  })
+            .Then("the boom at rest", CameraAtRest())
+            .Then("Right held",
+                  [&](ZqGameApp& app) {
+                      lastYaw = app.World()->CamRig()->CurrentYaw();
+                      _desk.Hold("Right");
+                      _desk.Send();
+                      return true;
+                  })
+            .Then("the camera once round her", [&, size](ZqGameApp& app) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                turned += std::abs(std::remainder(rig.CurrentYaw() - lastYaw, 360.0f));
+                lastYaw = rig.CurrentYaw();
+                const Vec3 camera = rig.GetNode().Position();
+                const Vec3 focus = app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
+                const Vec3 sight = camera - focus;
+                ++frames;
+                EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.1f, {.Layers = Crowns}))
+                    << size << ", turned " << turned << ": the camera inside a crown";
+                EXPECT_FALSE(Physics::Current().Raycast({focus, glm::normalize(sight)}, glm::length(sight) - 0.2f,
+                                                        {.Layers = Crowns}))
+                    << size << ", turned " << turned << ": a crown between the camera and her";
+                if (frames % 8 == 0) SavePicture(Format("real-crown-{0}-{1}.png", size, frames / 8));
+                if (turned < 360) return false;
+                EXPECT_GT(frames, 8) << "the turn was seen in frames";
+                _desk.Let("Right");
+                _desk.Send();
+                return true;
+            });
+    });
 }
 
 /// The phone's road tried on a desktop, with the mouse of the display: the touch buttons stand at the desktop's

@@ -175,7 +175,9 @@ Building MakeStall(const Theme& theme) {
         const auto awning = s.Place({x, 21.6f, 0}, {21, 0, 0});
         s.Box({}, {4.6f, 0.6f, 14.6f});
     }
-    return {s.Take(), {Around({}, {21, 11})}};
+    // Under the low edge of the awning its top lies within a step of the ground, and someone who walked there would
+    // climb onto it: the footprint keeps people out from under all of it.
+    return {s.Take(), {Around({}, {24, 15})}};
 }
 
 Building MakeFountain(const Theme& theme) {

@@ -10,9 +10,10 @@
 namespace zq::content {
 namespace {
 
-// The default camera stands about 5.4 m over the ground a few metres behind the player, and passes through foliage:
-// a crown lower than that, near a way, would stand between the camera and the player and hide her. So a tree carries
-// its crown on a bare bole that lifts its lowest leaves over 6 m even at the smallest scale that a map gives it (0.8).
+// The default camera stands about 5.4 m over the ground a few metres behind the player, and a crown keeps it out as a
+// wall does: a crown lower than that, near a way, would pull the camera in close behind the player walking under it.
+// So a tree carries its crown on a bare bole that lifts its lowest leaves over 6 m even at the smallest scale that a
+// map gives it (0.8).
 constexpr float Bole = 52;
 
 void SculptBroadTree(Sculptor& wood, Sculptor& leaves, Paint bark, Paint crown) {
