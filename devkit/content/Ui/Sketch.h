@@ -1,13 +1,39 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "content/Toolkit/Image.h"
 
 namespace zq::content {
 
-/// A shape as its signed distance in pixels: below 0 inside, 0 on the edge.
-using Shape = std::function<float(vec2 pixel)>;
+/// A shape as its signed distance in pixels: below 0 inside, 0 on the edge. The shapes made below also know a box
+/// outside which no pixel is covered, so that a fill measures only the pixels in it; a shape made of a bare distance
+/// has none, and a fill measures it everywhere.
+class Shape {
+public:
+    Shape() = default;
+    template <typename Distance>
+        requires(!std::is_same_v<std::remove_cvref_t<Distance>, Shape> &&
+                 std::is_invocable_r_v<float, const Distance&, vec2>)
+    Shape(Distance distance) : _distance(std::move(distance)) {}
+    Shape(std::function<float(vec2 pixel)> distance, vec2 least, vec2 most)
+        : _distance(std::move(distance)), _least(least), _most(most), _bounded(true) {}
+
+    float operator()(vec2 pixel) const { return _distance(pixel); }
+    explicit operator bool() const { return static_cast<bool>(_distance); }
+
+    /// Whether every pixel that the shape covers at all lies within [`Least`, `Most`].
+    bool Bounded() const { return _bounded; }
+    vec2 Least() const { return _least; }
+    vec2 Most() const { return _most; }
+
+private:
+    std::function<float(vec2 pixel)> _distance;
+    vec2 _least{0}, _most{0};
+    bool _bounded = false;
+};
 
 Shape Circle(vec2 centre, float radius);
 Shape Box(vec2 centre, vec2 half, float corner = 0);
