@@ -296,7 +296,9 @@ void ZqGameApp::CreateHud() {
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         if (!Hud || !Hud->Visible() || !App.Devices || !CanvasSystem::Exists()) return false;
         EventSystem& events = CanvasSystem::Current().Events();
-        return events.MouseCaptured() || events.IsOverUi(App.Devices->Mouse().Position);
+        // A press of this frame counts where it went down, as the windows take it.
+        const MouseState& mouse = App.Devices->Mouse();
+        return events.MouseCaptured() || events.IsOverUi(mouse.Pressed[0] ? mouse.PressedAt[0] : mouse.Position);
     });
 }
 

@@ -267,8 +267,10 @@ void PointerInput::Mouse() {
     CombatModel& combat = _scopes.Login()->Combat;
     if (mouse.Pressed[0] && !combat.Dead) {
         GroundHold = false;
-        if (!OverGui(mouse.Position) && !_app.Queries.Any(Query::PointerOverHud))
-            WorldPress(mouse.Position, keys.Ctrl());
+        // Where the button went down, not where the hand has moved on to by the time the frame reads it: a hand that
+        // follows a walking monster clicks on the monster.
+        const Vec2 at = mouse.PressedAt[0];
+        if (!OverGui(at) && !_app.Queries.Any(Query::PointerOverHud)) WorldPress(at, keys.Ctrl());
     } else if (((GroundHold && mouse.Held[0]) || (_view.AutoFollowing() && !combat.Target)) && !combat.Dead) {
         if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
     }

@@ -238,6 +238,7 @@ void InputSystem::Apply(const InputEvent& event) {
             if (!buttonInRange) break;
             _mouse.Held[size_t(event.Index)] = true;
             _mouse.Pressed[size_t(event.Index)] = true;
+            _mouse.PressedAt[size_t(event.Index)] = _mouse.Position;
             _mouse.Present = true;
             break;
         case InputEvent::MouseUp:

@@ -30,6 +30,9 @@ struct MouseState {
     std::array<bool, MouseButtonCount> Held{};
     std::array<bool, MouseButtonCount> Pressed{};
     std::array<bool, MouseButtonCount> Released{};
+    /// Where each button last went down: for a button pressed this frame, the point of the press, although the pointer
+    /// may have moved on before the frame read it.
+    std::array<Vec2, MouseButtonCount> PressedAt{};
     /// Whether a mouse has said anything yet; a phone has none.
     bool Present = false;
 };

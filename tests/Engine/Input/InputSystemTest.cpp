@@ -43,6 +43,17 @@ TEST(InputSystem, MouseButtonsAndTouchPhases) {
     EXPECT_TRUE(input.Mouse().Pressed[4]);
     EXPECT_EQ(input.Mouse().Wheel, Vec2(0, 2));
 
+    // A click given on the move within one frame: the frame reads where the pointer ended and where each press was.
+    input.MoveMouse({30, 40});
+    input.PressMouse(0);
+    input.MoveMouse({90, 40});
+    input.ReleaseMouse(0);
+    input.Settle();
+    EXPECT_TRUE(input.Mouse().Pressed[0]);
+    EXPECT_EQ(input.Mouse().Position, Vec2(90, 40));
+    EXPECT_EQ(input.Mouse().PressedAt[0], Vec2(30, 40));
+    EXPECT_EQ(input.Mouse().PressedAt[4], Vec2(10, 20));
+
     input.TouchDown(1, {5, 5});
     input.TouchDown(2, {50, 50});
     input.TouchUp(2, {51, 50});

@@ -6,7 +6,10 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Geometry.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/World/WorldEntity.h"
+#include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -23,6 +26,31 @@ inline std::optional<Vec2> OnScreen(ZqGameApp& app, const EntityRef& entity) {
         if (world->Picker.PickObject(screen.x, screen.y) == entity) return Vec2(screen);
     }
     return std::nullopt;
+}
+
+/// The middle of the body that a character's renderers draw, on the screen, as a player aims at it; none without a
+/// drawn body in view, near the screen's edge or under a window.
+inline std::optional<Vec2> DrawnAt(ZqGameApp& app, const EntityRef& entity) {
+    ZqWorldView* world = app.Login() ? app.World() : nullptr;
+    const CharacterView* view = world && entity ? world->ViewOf(entity.get()) : nullptr;
+    if (!view || !world->MainCamera()) return std::nullopt;
+    std::optional<Bounds> drawn;
+    for (const Handle<Renderer>& renderer : view->GetNode().GetAllInChildren<Renderer>()) {
+        if (renderer->GetNode().Layer() == CharacterView::PickLayer || !renderer->IsRunning()) continue;
+        if (drawn) {
+            drawn->Encapsulate(renderer->WorldBounds());
+        } else {
+            drawn = renderer->WorldBounds();
+        }
+    }
+    if (!drawn) return std::nullopt;
+    constexpr float Margin = 40;
+    const Vec3 screen = world->MainCamera()->WorldToScreen(drawn->Center);
+    const Vec2i size = world->MainCamera()->PixelSize();
+    if (screen.z <= 0 || screen.x < Margin || screen.y < Margin || screen.x > float(size.x) - Margin ||
+        screen.y > float(size.y) - Margin || CanvasSystem::Current().Events().IsOverUi(Vec2(screen)))
+        return std::nullopt;
+    return Vec2(screen);
 }
 
 }  // namespace zq

@@ -668,5 +668,62 @@ TEST_F(RealWindowRoad, OnThePhonesRoadTheAttackButtonFightsAMonsterToItsEnd) {
     EXPECT_GE(blows, 2) << "blow after blow";
 }
 
+/// Walking monsters of the home herd clicked through the display server where their bodies are drawn, by a hand that
+/// follows each one and moves on before the client reads the click, as a hand gives it to a client that draws a
+/// few frames a second: each click selects the monster under the press, and none walks the character to where the
+/// pointer went on to. A monster may walk out from under the press before the client reads it, which a busy machine
+/// makes likelier; such a click, which walks nobody, is given again to another monster a few times.
+TEST_F(RealWindowRoad, AClickOnAWalkingMonsterSelectsItThoughTheHandMovesOn) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "realpick", "1280x720");
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    constexpr int Clicks = 6, Slips = 3;
+    // Past the monster, on the ground, where the pointer is when the frame reads the click.
+    constexpr int MovedOn = 90;
+    int caught = 0, slipped = 0, frames = 0;
+    uint32_t prey = 0;
+    std::string walked;
+    ToTheHerd(road, server);
+    road.Then("walking monsters clicked where they are drawn", [&](ZqGameApp& app) {
+        CombatModel& combat = app.Login()->Combat;
+        if (prey != 0) {
+            const bool selected = combat.Target && combat.Target->Serial == prey;
+            if (!selected && !app.Local()->Moving() && ++frames < 30) return false;
+            if (selected) {
+                ++caught;
+            } else if (app.Local()->Moving()) {
+                walked += Format(" {0}", prey);
+            } else {
+                ++slipped;
+            }
+            combat.Select(nullptr);
+            app.Local()->StopHere();
+            prey = 0;
+            return caught == Clicks || slipped > Slips || !walked.empty();
+        }
+        if (app.Local()->Moving()) return false;
+        for (const EntityRef& entity : app.Login()->Model.Entities()) {
+            if (entity->Kind != ObjKind::Monster || entity->Dead || !entity->Moving) continue;
+            const std::optional<Vec2> at = DrawnAt(app, entity);
+            if (!at) continue;
+            const Vec2i press = OnDesk(*at);
+            _desk.MoveTo(press);
+            _desk.Press(1);
+            _desk.MoveTo({press.x + (at->x < 640 ? MovedOn : -MovedOn), press.y});
+            _desk.Release(1);
+            _desk.Send();
+            prey = entity->Serial;
+            frames = 0;
+            return false;
+        }
+        return false;
+    });
+    road.Patience = 120;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(walked, "") << "the clicks on these monsters walked her";
+    EXPECT_EQ(caught, Clicks) << slipped << " monsters walked out from under the press";
+}
+
 }  // namespace
 }  // namespace zq
