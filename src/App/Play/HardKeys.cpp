@@ -73,7 +73,7 @@ void KeyActions::HardKeys() {
         // Enter, the main one or the keypad's, belongs to the chat line of the interface.
         const bool enter = keys->VkDown(VkReturn) || (_app.Devices && _app.Devices->WasPressed(Key::PadEnter));
         if (ZqHud* hud = _scopes.Hud(); !chat && enter && hud) {
-            hud->FocusChat();
+            hud->FocusChatByEnter();
             _keys.KeyNote("Enter");
             return;
         }
