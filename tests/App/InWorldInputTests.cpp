@@ -627,6 +627,8 @@ TEST_F(InWorldHudTest, WhatIsTypedAfterTheEnterInItsFrameReachesTheOpenedLineAnd
         const char* after;
         const char* line;
         bool focused;
+        // A key of the key map that goes down with the typing after the Enter (H switches the move scheme).
+        Key bound = Key::None;
     };
     const Case cases[] = {
         {"a slash right after Enter", Key::Return, "", "/", "/", true},
@@ -634,6 +636,7 @@ TEST_F(InWorldHudTest, WhatIsTypedAfterTheEnterInItsFrameReachesTheOpenedLineAnd
         {"keys before Enter stay the game's", Key::Return, "q", "/w Oksana", "/w Oksana", true},
         // A whisper that went out leaves its command in the line for the next one.
         {"Enter, a whisper and Enter in one frame", Key::Return, "", "/w Oksana hi", "/w ", false},
+        {"a bound key typed after Enter is the line's", Key::Return, "", "hi", "hi", true, Key::H},
     };
     double at = 1;
     for (const Case& c : cases) {
@@ -644,13 +647,16 @@ TEST_F(InWorldHudTest, WhatIsTypedAfterTheEnterInItsFrameReachesTheOpenedLineAnd
         frame(at += 1);
         ASSERT_FALSE(hud.ChatFocused());
         if (*c.before) _input.Type(c.before);
+        const int scheme = _app.App.KeyMode;
         _input.TapKey(c.enter);
+        if (c.bound != Key::None) _input.TapKey(c.bound);
         _input.Type(c.after);
         if (!c.focused) _input.TapKey(Key::Return);
         frame(at += 1);
         EXPECT_EQ(hud.ChatFocused(), c.focused);
         EXPECT_EQ(hud.Chat->Input->Text(), c.line);
         EXPECT_EQ(_app.Keys.LastKeyAction(), "Enter");
+        EXPECT_EQ(_app.App.KeyMode, scheme) << "no key typed after the Enter acts in the game";
         // The next frame's keys follow what the line already holds.
         if (c.focused) {
             _input.Type("!");
