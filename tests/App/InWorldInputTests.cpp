@@ -609,6 +609,63 @@ TEST_F(InWorldHudTest, EnterOrTheKeypadsEnterOpensTheChatLine) {
     }
 }
 
+TEST_F(InWorldHudTest, WhatIsTypedAfterTheEnterInItsFrameReachesTheOpenedLineAndWhatCameBeforeDoesNot) {
+    _app.Session()->State = SessionState::InWorld;
+    ZqHud& hud = *_app.Hud;
+    hud.SetVisible(true);
+    // The canvas hands the frame's keys to a focused field before the controller looks, as in the running client.
+    const auto frame = [&](double at) {
+        _input.Settle();
+        _canvases.Frame(at);
+        _app.App.Clock.Real = static_cast<float>(at);
+        _app.Pointer.HandleInput();
+    };
+    struct Case {
+        const char* name;
+        Key enter;
+        const char* before;
+        const char* after;
+        const char* line;
+        bool focused;
+        // A key of the key map that goes down with the typing after the Enter (H switches the move scheme).
+        Key bound = Key::None;
+    };
+    const Case cases[] = {
+        {"a slash right after Enter", Key::Return, "", "/", "/", true},
+        {"a slash right after the keypad's Enter", Key::PadEnter, "", "/w", "/w", true},
+        {"keys before Enter stay the game's", Key::Return, "q", "/w Oksana", "/w Oksana", true},
+        // A whisper that went out leaves its command in the line for the next one.
+        {"Enter, a whisper and Enter in one frame", Key::Return, "", "/w Oksana hi", "/w ", false},
+        {"a bound key typed after Enter is the line's", Key::Return, "", "hi", "hi", true, Key::H},
+    };
+    double at = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud.BlurChat();
+        hud.SetInput("");
+        frame(at += 1);
+        frame(at += 1);
+        ASSERT_FALSE(hud.ChatFocused());
+        if (*c.before) _input.Type(c.before);
+        const int scheme = _app.App.KeyMode;
+        _input.TapKey(c.enter);
+        if (c.bound != Key::None) _input.TapKey(c.bound);
+        _input.Type(c.after);
+        if (!c.focused) _input.TapKey(Key::Return);
+        frame(at += 1);
+        EXPECT_EQ(hud.ChatFocused(), c.focused);
+        EXPECT_EQ(hud.Chat->Input->Text(), c.line);
+        EXPECT_EQ(_app.Keys.LastKeyAction(), "Enter");
+        EXPECT_EQ(_app.App.KeyMode, scheme) << "no key typed after the Enter acts in the game";
+        // The next frame's keys follow what the line already holds.
+        if (c.focused) {
+            _input.Type("!");
+            frame(at += 1);
+            EXPECT_EQ(hud.Chat->Input->Text(), std::string(c.line) + "!");
+        }
+    }
+}
+
 TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTheSameSlotAgain) {
     _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\nSLOT_2=F2\n", 0));
     std::vector<int> used;

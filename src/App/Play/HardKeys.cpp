@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "App/Core/SessionScope.h"
@@ -46,6 +47,24 @@ void KeyActions::QuickSlotKeys() {
     }
 }
 
+bool KeyActions::EnterThenTyping() {
+    ZqInput* keys = _app.Input;
+    ZqHud* hud = _scopes.Hud();
+    if (!keys || !hud || !_app.Devices || keys->TextFocus || keys->Ctrl() || keys->Alt()) return false;
+    const std::span<const InputEvent> events = _app.Devices->FrameEvents();
+    const auto enter = std::ranges::find_if(events, [](const InputEvent& event) {
+        return event.Type == InputEvent::KeyDown && (event.Code == Key::Return || event.Code == Key::PadEnter);
+    });
+    if (enter == events.end() ||
+        std::none_of(enter + 1, events.end(), [](const InputEvent& event) { return event.Type == InputEvent::Text; }))
+        return false;
+    hud->FocusChatByEnter();
+    _keys.KeyNote("Enter");
+    // The rest of the frame reads as typing, so that the letters of the line neither walk nor open windows.
+    keys->TextFocus = true;
+    return true;
+}
+
 void KeyActions::HardKeys() {
     const ZqInput* keys = _app.Input;
     SessionScope* login = _scopes.Login();
@@ -73,7 +92,7 @@ void KeyActions::HardKeys() {
         // Enter, the main one or the keypad's, belongs to the chat line of the interface.
         const bool enter = keys->VkDown(VkReturn) || (_app.Devices && _app.Devices->WasPressed(Key::PadEnter));
         if (ZqHud* hud = _scopes.Hud(); !chat && enter && hud) {
-            hud->FocusChat();
+            hud->FocusChatByEnter();
             _keys.KeyNote("Enter");
             return;
         }

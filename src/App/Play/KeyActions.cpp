@@ -127,6 +127,7 @@ void KeyActions::HandleKeys() {
     if (!keys || !_scopes.Login()) return;
     // The button pressed to become push-to-talk, or the Esc that cancelled it, does nothing else.
     if (_app.Queries.Any(Query::PushToTalkKeyCaptured)) return;
+    EnterThenTyping();
     if (Pressed(ZqAction::Screenshot)) Screenshot();
     // The report key lives outside the key map, so it is asked for itself; not while the player types.
     // Neither acts while the server menu waits for a new key, nor in the frame in which it took one.

@@ -54,6 +54,9 @@ private:
     /// Surfaces that the ceiling's ray goes through before it gives up and counts the sky as open.
     static constexpr int MaxCeilingCasts = 16;
     void HardKeys();
+    /// An Enter followed by typing in its own frame opens the chat line before any other key acts: what follows the
+    /// Enter is the line's, not the game's. Whether it did.
+    bool EnterThenTyping();
     /// The ten quick slots of the current hot-bar page, by the key map's slot keys or the digits.
     void QuickSlotKeys();
     void ToggleBeltKeys();

@@ -131,6 +131,14 @@ void InputField::Activate() {
     Refresh();
 }
 
+void InputField::ActivateAfter(InputSystem& input, size_t cause) {
+    if (_focused) return;
+    Activate();
+    // What came before the key was the game's; what was read already is not read twice.
+    input.KeysTaken = std::max(input.KeysTaken, cause + 1);
+    HandleKeys(input);
+}
+
 void InputField::Deactivate() {
     if (!_focused) return;
     _focused = false;

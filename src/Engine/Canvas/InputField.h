@@ -61,6 +61,10 @@ public:
     const std::string& TextAtFocus() const { return _atFocus; }
     /// Takes the keyboard, asks for the soft keyboard, and puts the caret at the end.
     void Activate();
+    /// Takes the keyboard for this frame's event at `cause`, a key that opens the field, and reads at once what was
+    /// typed after it in the same frame. Fields read their keys before the game looks at the frame, so a field that
+    /// the game opens would otherwise never see what followed the key.
+    void ActivateAfter(InputSystem& input, size_t cause);
     void Deactivate();
 
     /// In characters.

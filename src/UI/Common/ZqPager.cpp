@@ -41,7 +41,7 @@ void ZqPager::Enable(ZqUi& ui, Element* button, bool on, int pack, int group, in
     if (!image) return;
     if (SpritePtr sprite = ui.Skin.Get({pack, group, on ? normal : disabled})) {
         image->SetSprite(std::move(sprite));
-        image->SetTint(image->Tint().WithAlpha(1));
+        ZqUiKit::ShowWhole(button);
     }
 }
 

@@ -278,6 +278,20 @@ void HudChat::FocusChat() {
     _caretToEnd = 10;
 }
 
+void HudChat::FocusChatByEnter() {
+    InputSystem* keys = CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
+    if (!Input || !keys || Input->IsFocused()) return FocusChat();
+    const std::span<const InputEvent> events = keys->FrameEvents();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& event = events[i];
+        if (event.Type != InputEvent::KeyDown || (event.Code != Key::Return && event.Code != Key::PadEnter)) continue;
+        Input->ActivateAfter(*keys, i);
+        _caretToEnd = 10;
+        return;
+    }
+    FocusChat();
+}
+
 void HudChat::BlurChat() {
     if (!Input) return;
     Input->Deactivate();

@@ -48,6 +48,9 @@ public:
     void ToggleChatWindow() { SetChatOpen(!ChatOpen); }
     bool ChatFocused() const;
     void FocusChat();
+    /// Focuses the line for this frame's Enter, or the keypad's, and gives it what was typed after that key in the
+    /// same frame.
+    void FocusChatByEnter();
     void BlurChat();
     void SetInput(std::string_view text);
     void CaretToEndAfterFocus();

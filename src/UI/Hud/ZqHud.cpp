@@ -355,6 +355,10 @@ void ZqHud::FocusChat() {
     Chat->FocusChat();
 }
 
+void ZqHud::FocusChatByEnter() {
+    Chat->FocusChatByEnter();
+}
+
 void ZqHud::BlurChat() {
     Chat->BlurChat();
 }

@@ -155,6 +155,8 @@ public:
     bool ChatWindowOpen() const;
     bool ChatFocused() const;
     void FocusChat();
+    /// The chat line opened by this frame's Enter, with what was typed after it.
+    void FocusChatByEnter();
     void BlurChat();
     void SetInput(std::string_view text);
     std::optional<Vec4> ExpFillRect() const;

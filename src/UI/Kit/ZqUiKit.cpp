@@ -27,8 +27,18 @@ Color Hex(std::optional<std::string_view> text, float a) {
 void SetEnabled(Element* button, bool on) {
     CanvasImage* image = button ? button->As<CanvasImage>() : nullptr;
     if (!image) return;
-    image->SetTint(image->Tint().WithAlpha(on ? 1.0f : 0.5f));
+    const float alpha = on ? 1.0f : 0.5f;
+    image->SetTint(image->Tint().WithAlpha(alpha));
+    // The words fade with the picture: bright words on a faded button read as a button that can be pressed.
+    if (Element* words = button->Find("label")) words->SetAlpha(alpha);
     if (ZqUiMouse* mouse = button->Get<ZqUiMouse>()) mouse->Off = !on;
+}
+
+void ShowWhole(Element* button) {
+    CanvasImage* image = button ? button->As<CanvasImage>() : nullptr;
+    if (!image) return;
+    image->SetTint(image->Tint().WithAlpha(1));
+    if (Element* words = button->Find("label")) words->SetAlpha(1);
 }
 
 void SetLit(Element* button, bool on) {

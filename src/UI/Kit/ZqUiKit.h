@@ -86,9 +86,12 @@ Vec2 MouseTopLeft(ZqUi& ui);
 Vec2 ToTopLeft(const ZqUi* ui, Vec2 screen);
 /// The top-left corner of a quantity box whose bottom-right corner is at the pointer, kept on screen.
 Vec2 QuantityPlace(Vec2 mouseTopLeft, float sw, float sh);
-/// Dims a button to alpha 0.5 when off. An off button stays off when its owner shows it at full alpha again with a
-/// disabled sprite.
+/// Dims a button, its picture and its words, to alpha 0.5 when off. An off button stays off when its owner shows it
+/// at full alpha again with a disabled sprite (`ShowWhole`).
 void SetEnabled(Element* button, bool on);
+/// Shows a button's picture and words at full alpha, whether it is on or off: for an owner that gives an off button
+/// a disabled look of its own.
+void ShowWhole(Element* button);
 /// Darkens a button's picture when off and leaves it clickable, at full alpha: for a button whose press says why it
 /// cannot act yet.
 void SetLit(Element* button, bool on);

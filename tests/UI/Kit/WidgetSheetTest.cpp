@@ -141,5 +141,40 @@ TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
     EXPECT_LE(engine.GetGraphics().Stats().DrawCalls, 40);
 }
 
+// The brightest pixel of an area, y up.
+int Brightest(const Image& shot, Rect area) {
+    int most = 0;
+    for (int y = int(area.Y); y < int(area.Max().y); ++y) {
+        for (int x = int(area.X); x < int(area.Max().x); ++x)
+            most = std::max(most, Brightness(shot.At(x, y)));
+    }
+    return most;
+}
+
+TEST(WidgetSheet, AnOffButtonsWordsAreDrawnFadedWithItsPictureAndAnOnButtonsAreNot) {
+    PackFolder packs;
+    WriteCommonPack(packs);
+    OffscreenEngine engine({320, 60});
+    InputSystem input(engine);
+    CanvasSystem canvases(engine, input);
+    ZqUiSkin skin(packs.Out, false);
+    ZqUi ui(skin, "ZQ UI", 10, "");
+    ui.Box(ui.Screen, 0, 0, 320, 60, Color::FromBytes(24, 26, 30));
+    Element* made[3];
+    for (int i = 0; i < 3; ++i)
+        made[i] = &ZqUiKit::Button(ui, ui.Screen, {1, 1, 4}, {1, 1, 5}, {1, 1, 6}, 10.0f + 100 * i, 20, 90, 22,
+                                   "Search", Color::White);
+    ZqUiKit::SetEnabled(made[1], false);
+    ZqUiKit::SetEnabled(made[2], false);
+    ZqUiKit::SetEnabled(made[2], true);
+    engine.Frames(2);
+    const Image shot = engine.Shot("button-words");
+    const auto words = [&](int i) { return Brightest(shot, {10.0f + 100 * i, 60 - 42, 90, 22}); };
+    EXPECT_GT(words(0), 230) << "an on button's words are drawn in their own colour";
+    EXPECT_LT(words(1), 170) << "the words of an off button fade with its picture";
+    EXPECT_GT(words(1), 110) << "and can still be read";
+    EXPECT_EQ(words(2), words(0)) << "a button that is on again looks as one that never was off";
+}
+
 }  // namespace
 }  // namespace zq

@@ -467,7 +467,7 @@ void ZqGuildWindow::Enable(Element* button, int set, bool on) {
     if (SpritePtr sprite = _ui.Skin.Get(look)) {
         if (CanvasImage* image = button->As<CanvasImage>()) {
             image->SetSprite(std::move(sprite));
-            image->SetTint(image->Tint().WithAlpha(1));
+            ZqUiKit::ShowWhole(button);
         }
         button->HitTarget = on;
     }
