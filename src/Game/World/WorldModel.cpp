@@ -284,25 +284,41 @@ void WorldModel::OnMonsterState(uint32_t serial, uint16_t state) {
 }
 
 void WorldModel::SetStores(std::span<const StorePos> stores) {
+    // The server sends the list again at every map entry and once more when asked: a merchant that stands where the
+    // last list put it keeps its entity, so that the views do not throw its model away and build the same one again.
+    const auto listed = [&stores](const WorldEntity& npc) {
+        return std::ranges::any_of(stores, [&npc](const StorePos& store) {
+            return store.StoreIndex == npc.StoreIndex && glm::vec3(store.X, store.Y, store.Z) == npc.Pos;
+        });
+    };
     std::vector<EntityRef> old = std::exchange(_scratch, {});
     old.clear();
     for (const auto& [key, stored] : _all) {
-        if (stored.Entity->Kind == ObjKind::Npc) old.push_back(stored.Entity);
+        if (stored.Entity->Kind == ObjKind::Npc && !listed(*stored.Entity)) old.push_back(stored.Entity);
     }
     for (const EntityRef& entity : old) {
         if (Contains(entity.get())) Drop(entity);
     }
     old.clear();
     _scratch = std::move(old);
+    std::vector<uint16_t> kept;
     for (const StorePos& store : stores) {
+        const glm::vec3 at{store.X, store.Y, store.Z};
+        const EntityRef standing = TryGet(ObjKind::Npc, store.StoreIndex);
+        if (standing && standing->Pos == at && std::ranges::find(kept, store.StoreIndex) == kept.end()) {
+            kept.push_back(store.StoreIndex);
+            standing->Name = NpcName(store.StoreIndex);
+            continue;
+        }
         auto entity = std::make_shared<WorldEntity>();
         entity->Kind = ObjKind::Npc;
         entity->Serial = entity->Index = entity->StoreIndex = store.StoreIndex;
-        entity->Pos = entity->Target = {store.X, store.Y, store.Z};
+        entity->Pos = entity->Target = at;
         entity->Name = NpcName(store.StoreIndex);
         entity->Yaw = 180;
         entity->LastUpdate = std::numeric_limits<float>::max();
         Store(entity->Key(), entity);
+        kept.push_back(store.StoreIndex);
         Added.Emit(entity);
     }
 }

@@ -196,6 +196,25 @@ TEST_F(World, SilentEntitiesExpireButStoresAndCorpsesStay) {
     EXPECT_TRUE(world.TryGet(ObjKind::Player, 10));
 }
 
+TEST_F(World, AStoreListThatRepeatsAMerchantKeepsItAndReplacesOnlyWhatChanged) {
+    const std::vector<StorePos> first{{.StoreIndex = 3, .X = 5}, {.StoreIndex = 4, .X = 6}, {.StoreIndex = 5, .X = 7}};
+    world.SetStores(first);
+    const EntityRef three = world.TryGet(ObjKind::Npc, 3);
+    TakeEvents();
+    world.SetStores(first);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{}) << "the same list again changes nothing";
+    EXPECT_EQ(world.TryGet(ObjKind::Npc, 3).get(), three.get());
+    // Store 4 moved, store 5 left, store 6 came.
+    world.SetStores(std::vector<StorePos>{{.StoreIndex = 3, .X = 5}, {.StoreIndex = 4, .X = 9}, {.StoreIndex = 6}});
+    std::vector<std::string> events = TakeEvents();
+    std::ranges::sort(events);
+    EXPECT_EQ(events, (std::vector<std::string>{"added 4", "added 6", "removed 4", "removed 5"}));
+    EXPECT_EQ(world.TryGet(ObjKind::Npc, 3).get(), three.get());
+    EXPECT_FLOAT_EQ(world.TryGet(ObjKind::Npc, 4)->Pos.x, 9);
+    EXPECT_FALSE(world.TryGet(ObjKind::Npc, 5));
+    EXPECT_EQ(world.Count(), 3);
+}
+
 TEST_F(World, AnEntityEndedByAHandlerOfAnotherRemovalIsAnnouncedOnce) {
     // The handler of one removal ends another entity and starts a pass of its own.
     Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));

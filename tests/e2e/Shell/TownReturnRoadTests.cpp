@@ -7,10 +7,13 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "PlayableKit.h"
 #include "Protocol/Catalogue/Op.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -99,6 +102,54 @@ TEST_P(TownReturnRoad, TheHomewardCharmUsedUnderBlowsSaysWhyItWaits) {
             if (use(app).UseRequests == requestsBefore) return false;
             EXPECT_EQ(use(app).LastUseRequest, Op::goto_baseportal_request_clzo);
             return glm::distance(app.Local()->Pos, stood) > 50.0f;
+        });
+    road.Patience = 60;
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// Whether the client draws the other player with a model of his own looks.
+bool DrawnAsMade(ZqGameApp& app, uint32_t serial) {
+    const EntityRef other = app.Login()->Model.TryGet(ObjKind::Player, serial);
+    const CharacterView* view = other && app.World() ? app.World()->ViewOf(other.get()) : nullptr;
+    return view && view->HasModel() && other->Parts.has_value();
+}
+
+/// A second player stands in the town square while she walks out and comes home by her Homeward Charm to the same
+/// map: the client forgets everyone as it enters the map again, and he must be drawn again in his own looks.
+TEST_P(TownReturnRoad, AfterTheCharmHomeThePlayerInTheSquareIsDrawnAgain) {
+    const std::string size = GetParam();
+    LocalServer server;
+    HeadlessClient bob(server);
+    bob.EnterWorld("bobhome" + size.substr(0, 4), "pw", "Bob");
+    const uint32_t bobSerial = bob.Session.AvatarSerial;
+    PlayRoad road(server, "homebob" + size.substr(0, 4), size);
+    Hand hand;
+    const ServerContent::ItemName charm = ItemCoded(server, "iqhom01");
+    glm::vec3 stood{0};
+    EntityRef seenBefore;
+    road.EveryFrame = [&](ZqGameApp&) { bob.Pump(); };
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    road.Then("Bob drawn in his looks, the charm in the bag, she walks out and opens the bag",
+              [&](ZqGameApp& app) {
+                  if (!InBag(app, charm) || !DrawnAsMade(app, bobSerial)) return false;
+                  const int index = app.Session()->Base.ZoneIndex;
+                  const glm::vec3 at = stood = app.Local()->Pos;
+                  server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", index, at.x + 45, at.y, at.z));
+                  return OpenTheBag(app, hand);
+              })
+        .Then("opened and moved", played)
+        .Then("the charm right-clicked out in the field",
+              [&](ZqGameApp& app) {
+                  if (std::abs(app.Local()->Pos.x - stood.x) < 1) return false;
+                  seenBefore = app.Login()->Model.TryGet(ObjKind::Player, bobSerial);
+                  return UseFromBag(hand, charm)(app);
+              })
+        .Then("clicked", played)
+        .Then("home again on the same map, Bob drawn in his own looks", [&](ZqGameApp& app) {
+            // The map entry forgets every entity, so the Bob seen now is another object than before.
+            const EntityRef now = app.Login()->Model.TryGet(ObjKind::Player, bobSerial);
+            if (!now || now == seenBefore) return false;
+            return DrawnAsMade(app, bobSerial);
         });
     road.Patience = 60;
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
