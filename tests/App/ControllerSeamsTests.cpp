@@ -10,6 +10,7 @@
 #include "App/Features/TouchFeature.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Shell/FrameClock.h"
+#include "Base/Bytes.h"
 #include "Base/Hook.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -22,10 +23,13 @@
 #include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudEvents.h"
+#include "UI/Hud/HudPill.h"
+#include "UI/Hud/HudPills.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
@@ -162,6 +166,36 @@ TEST_F(ControllerSeamTest, TheJumpWaitsWhileTheLoadingGateHoldsTheInput) {
     app.App.Frame.Run(TickRank::Pad, TickRank::Cursor, false);
     clock.EndFrame(10);
     EXPECT_NE(ZqProf::Totals(100).find("jump"), std::string::npos) << "free: " << ZqProf::Totals(100);
+}
+
+/// The pills stand left of the radar, where the phone's top-right buttons do: a pill over the menu button took its
+/// presses and hid it. With the buttons on, the pills stand below them and the event column below both.
+TEST_F(ControllerSeamTest, TheStatusPillsStandBelowTheTopRightTouchButtonsAndTheEventColumnBelowThem) {
+    ZqGameApp& app = Start({.Phone = true});
+    InputSystem fingers;
+    app.App.Devices = &fingers;
+    Frames(2);
+    const ZqTouchControls* view = FeatureOf<TouchFeature>(*app.OfLogin()).Overlay();
+    ASSERT_TRUE(view && view->TopRightHud) << "the phone's login shows the top-right buttons";
+    // The map's mutant event, announced: its pill shows.
+    ByteWriter state;
+    state.U8(1).U8(2).U8(0).U8(2).U8(5).U8(80).U8(0).U16(40).U32(900).I32(600).U32(7).U32(0);
+    const Bytes body = state.Take();
+    ASSERT_TRUE(app.App.Router.Route({90, 48}, ByteView(body.data(), body.size())));
+    Frames(3);
+    const HudPill& pill = *app.Hud->Pills->Mutant;
+    ASSERT_TRUE(pill.Visible());
+    // In the HUD's units from the top left, as the buttons' area is given.
+    const Vec2 place = pill.Pill()->Layout().Position;
+    const Rect at{place.x, -place.y, pill.Width(), HudPill::H};
+    const Rect& buttons = *view->TopRightHud;
+    EXPECT_FALSE(at.Max().x > buttons.Min().x && at.Min().x < buttons.Max().x && at.Max().y > buttons.Min().y &&
+                 at.Min().y < buttons.Max().y)
+        << "the mutant pill at " << at.X << ", " << at.Y << " over the buttons down to " << buttons.Max().y;
+    const std::optional<float> pills = app.Hud->Pills->Bottom();
+    ASSERT_TRUE(pills);
+    EXPECT_GE(app.Hud->EventWin->TouchTopRightBottom().value_or(0), *pills) << "the event column under the pills";
+    app.App.Devices = nullptr;
 }
 
 TEST_F(ControllerSeamTest, TheTouchButtonsAreWiredAndWhatTheyBindOnTheInterfaceEndsWithTheirLogin) {

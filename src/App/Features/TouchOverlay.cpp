@@ -20,6 +20,7 @@
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -136,11 +137,18 @@ void TouchFeature::MakeOverlay() {
     _ptrs.reserve(16);
     _context.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
     MakeEditorAndTutorial();
-    // The HUD's event column and the quest tracker keep clear of the top buttons; the tracker's head is as tall as
-    // its handle.
-    hud->EventWin->TouchTopRightBottom = [this]() -> std::optional<float> {
+    // The status pills, the HUD's event column and the quest tracker keep clear of the top buttons, the event column
+    // of the pills below them too; the tracker's head is as tall as its handle.
+    hud->Pills->TouchTopRightBottom = [this]() -> std::optional<float> {
         const std::optional<Rect> buttons = _overlay ? _overlay->TopRightHud : std::nullopt;
         return buttons ? std::optional<float>(buttons->Y + buttons->Height) : std::nullopt;
+    };
+    hud->EventWin->TouchTopRightBottom = [this]() -> std::optional<float> {
+        const std::optional<Rect> buttons = _overlay ? _overlay->TopRightHud : std::nullopt;
+        if (!buttons) return std::nullopt;
+        const ZqHud* screen = _context.Hud();
+        const std::optional<float> pills = screen ? screen->Pills->Bottom() : std::nullopt;
+        return std::max(buttons->Y + buttons->Height, pills.value_or(0.0f));
     };
     ZqCashSaleNotice::TouchTop = [this](float h) { return _overlay ? _overlay->AboveBottomRightHud(h) : std::nullopt; };
     // The inventory and its bags stand above the attack button, which stays in reach beside them.
@@ -159,7 +167,10 @@ void TouchFeature::MakeOverlay() {
         ZqUiDrag::LockedDragTried = nullptr;
         ZqCashSaleNotice::TouchTop = nullptr;
         ZqWindows::TouchFloor = nullptr;
-        if (ZqHud* screen = context.Hud()) screen->EventWin->TouchTopRightBottom = nullptr;
+        if (ZqHud* screen = context.Hud()) {
+            screen->EventWin->TouchTopRightBottom = nullptr;
+            screen->Pills->TouchTopRightBottom = nullptr;
+        }
     });
     hud->Relayout();
 }

@@ -145,7 +145,8 @@ void PlayerSteering::KeyRelease() {
         if (p.Walls == nullptr || !p.Walls->Trace(p.Pos, end).Blocked) {
             _runOn = true;
             p._lastRealMs = p.Now();
-            p._target = end;
+            // The run-on is where the walk now ends: a click's goal from before the keys is not taken up again.
+            p.Goal = p._target = end;
             if (!_keyboardMode) p.MoveDir = 0;
             p.SendMove(false, true);
             return;

@@ -351,6 +351,12 @@ bool PlayerStepper::ObstacleStep(int64_t now, glm::vec2 d, float len, float step
         return true;
     }
     p.SetStopReason(objectText);
+    // The short run-on after the keys let go ends at what it meets, as the keys' walk does.
+    if (keys._runOn) {
+        keys.EndKeys(false);
+        p.StopHere();
+        return true;
+    }
     if (!p.Leaping() && now - _lastReplanMs >= LocalPlayer::ReplanMs && Dist(p.Pos, p.Goal) > LocalPlayer::ArriveDist) {
         _lastReplanMs = now;
         ++p.Replans;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "Game/Autofarm/ZqAutofarm.h"
@@ -123,7 +124,10 @@ bool HudPills::Training() const {
 }
 
 void HudPills::Tick() {
-    Place(Top);
+    float top = Top;
+    if (const std::optional<float> buttons = TouchTopRightBottom())
+        top = std::max(Top, std::ceil(*buttons) + HudPill::Gap / 2);
+    Place(top);
     // A long pill reaches under the notice window at the top centre, which stands in front of it and would hide the
     // start of its words: while the window shows there, the pills stand below it.
     const std::optional<Rect> notice = _hud.Notices ? _hud.Notices->NoticeWindowRect() : std::nullopt;
@@ -132,10 +136,17 @@ void HudPills::Tick() {
         return pill->Visible() && pill->Left() < notice->X + notice->Width + HudPill::Gap &&
                pill->Left() + pill->Width() > notice->X;
     });
-    if (meets) Place(std::max(Top, notice->Y + notice->Height + HudPill::Gap / 2));
+    if (meets) Place(std::max(top, notice->Y + notice->Height + HudPill::Gap / 2));
+}
+
+std::optional<float> HudPills::Bottom() const {
+    const int shown = int(Premium->Visible()) + int(Autofarm->Visible()) + int(Mutant->Visible());
+    if (shown == 0) return std::nullopt;
+    return _top + Step * float(shown - 1) + HudPill::H;
 }
 
 void HudPills::Place(float top) {
+    _top = top;
     Premium->Tick(top);
     const bool premium = Premium->Visible();
     Autofarm->Tick(top + (premium ? Step : 0));

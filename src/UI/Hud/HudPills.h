@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "Base/Hook.h"
 
 namespace zq {
 
@@ -22,6 +25,12 @@ public:
     void Hide();
     /// The autofarm pill shows training rather than autofarm.
     bool Training() const;
+    /// The bottom edge of the lowest pill on show, in units below the top of the screen; none while all are hidden.
+    std::optional<float> Bottom() const;
+
+    /// The bottom of the touch scheme's top-right buttons, which stand left of the radar where the pills do and take
+    /// the presses there: while they are on, the pills stand below them. Unset without touch controls.
+    OptionalHook<std::optional<float>()> TouchTopRightBottom;
 
     std::unique_ptr<HudPill> Premium, Autofarm, Mutant;
 
@@ -30,6 +39,7 @@ private:
     void Place(float top);
 
     ZqHud& _hud;
+    float _top = Top;
 };
 
 }  // namespace zq

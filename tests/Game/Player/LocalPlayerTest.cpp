@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Navigation/ZqObstacles.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/MapFiles.h"
@@ -230,6 +231,29 @@ TEST_F(Player, KeyReleaseRunsOnInTheOpen) {
     player.SetDirection({0, 0}, 0, true, 0);
     EXPECT_NEAR(player.Target().z - at.z, LocalPlayer::KeyRunOn, 0.01f);
     Run(40);
+    EXPECT_FALSE(player.Moving());
+}
+
+/// After a click's walk the stick walks her on; the run-on after its release meets a rock. She stops there: the click's
+/// old goal, far behind her, is not walked back to.
+TEST_F(Player, ARunOnThatMeetsARockStopsThereAndDoesNotWalkBackToAnOldClick) {
+    const glm::vec3 clicked(0, 0, -40);
+    player.MoveTo(clicked);
+    Run(200);
+    ASSERT_LT(ZqCoords::DistXZ(player.Pos, clicked), 1.5f);
+    ZqObstacles obstacles;
+    player.Obstacles = &obstacles;
+    // The stick is read every frame.
+    for (int frame = 0; frame < 20; ++frame) {
+        player.SetDirection({0, 1}, 1, false, 0);
+        Run(1);
+    }
+    const glm::vec3 at = player.Pos;
+    ASSERT_GT(at.z, clicked.z + 20) << "walked on by the stick";
+    obstacles.Add({at.x, 0, at.z + 8}, 3, 1, 1, 0);
+    player.SetDirection({0, 0}, 0, false, 0);
+    Run(200);
+    EXPECT_GT(player.Pos.z, at.z - 2) << "walked back towards the click at " << clicked.z << "; " << player.LastPlan;
     EXPECT_FALSE(player.Moving());
 }
 
