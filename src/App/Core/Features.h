@@ -216,7 +216,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
-    Listed<CashShopFeature> CashShop{Index, Login, Premium, Run.Menus};
+    Listed<CashShopFeature> CashShop{Index, Login, Premium, Windows, Run.Menus};
     Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, CashShop};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Session/TextTemplates.h"
 #include "Game/Character/Step3Model.h"
@@ -17,6 +18,7 @@
 #include "UI/CashShop/ZqCashShopWindow.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -31,11 +33,13 @@ std::string Filled(int32_t id, std::string argument) {
 
 }  // namespace
 
-CashShopFeature::CashShopFeature(LoginContext& context, PremiumFeature& premium, MenuMemory& memory)
+CashShopFeature::CashShopFeature(LoginContext& context, PremiumFeature& premium, PlayWindows& windows,
+                                 MenuMemory& memory)
     : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
       Counts(memory.Cash),
       _context(context),
-      _premium(premium) {
+      _premium(premium),
+      _windows(windows) {
     Shop.Now = [&clock = context.App.Clock] { return double(clock.Real); };
     Shop.PerBuyMax = [&step3 = context.Step3] { return step3.Inventory.MaxPerOp(); };
     Shop.FreeBagSlots = [&step3 = context.Step3] { return step3.Inventory.FreeBagSlots(); };
@@ -89,6 +93,10 @@ bool CashShopFeature::EnsureCashShopWindow() {
     requests.HideAnyTip = [hud] { hud->HideAnyTip(); };
     requests.Premium = [premium = &_premium] { return &premium->Premium; };
     requests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
+    requests.ShownWindows = [windows = &_windows] {
+        const ZqWindows* shown = windows->Windows();
+        return shown ? shown->ShownRoots() : std::vector<const Element*>();
+    };
     if (OldCashShop()) {
         auto window = std::make_unique<ZqCashShopWindow>(hud->Ui, *hud->Root(), Shop, std::move(requests));
         // Its boxes go with the login, whose features answer them.

@@ -16,6 +16,7 @@ namespace zq {
 
 class IZqCashShopView;
 class LoginContext;
+class PlayWindows;
 class PremiumFeature;
 
 /// The cash shop of one login: its model, fed by the cash shop messages and the catalogue's parts, the bought items
@@ -25,7 +26,7 @@ class CashShopFeature {
 public:
     static constexpr int32_t CloseId = 160;
 
-    CashShopFeature(LoginContext& context, PremiumFeature& premium, MenuMemory& memory);
+    CashShopFeature(LoginContext& context, PremiumFeature& premium, PlayWindows& windows, MenuMemory& memory);
     ~CashShopFeature();
     CashShopFeature(const CashShopFeature&) = delete;
     CashShopFeature& operator=(const CashShopFeature&) = delete;
@@ -55,6 +56,7 @@ private:
 
     LoginContext& _context;
     PremiumFeature& _premium;
+    PlayWindows& _windows;
     std::unique_ptr<IZqCashShopView> _view;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Base/Bytes.h"
 #include "Base/Hook.h"
@@ -64,6 +65,8 @@ struct CashShopRequests {
     Hook<const ZqPremium*()> Premium{"CashShopRequests.Premium"};
     /// A text of the game's numbered table.
     Hook<std::string(int32_t id)> Text{"CashShopRequests.Text"};
+    /// The play windows shown now, which the sale notice keeps in front of it where it meets them.
+    OptionalHook<std::vector<const Element*>()> ShownWindows;
 };
 
 }  // namespace zq

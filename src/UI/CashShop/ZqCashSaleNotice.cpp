@@ -91,7 +91,24 @@ void ZqCashSaleNotice::OnEvent(const CashEventInfo& event) {
     _icon->SetEnabled(sprite != nullptr);
     _icon->SetSprite(std::move(sprite));
     _win->SetVisible(show);
-    if (show) _win->Root.SetAsLastSibling();
+    if (show) BringForward();
+}
+
+void ZqCashSaleNotice::BringForward() {
+    Element& notice = _win->Root;
+    notice.SetAsLastSibling();
+    const Rect place = notice.ScreenRect();
+    int below = notice.SiblingIndex();
+    for (const Element* window : ShownWindows()) {
+        // While the world loads the whole screen may be hidden, the windows with it; they count as they will show.
+        if (!window || !window->ActiveSelf() || !window->ScreenRect().Overlaps(place)) continue;
+        // The window may stand inside a layer of its own; the notice goes behind that layer.
+        const Element* layer = window;
+        while (layer && layer->Parent() != notice.Parent())
+            layer = layer->Parent();
+        if (layer && layer != &notice) below = std::min(below, layer->SiblingIndex());
+    }
+    notice.SetSiblingIndex(below);
 }
 
 }  // namespace zq

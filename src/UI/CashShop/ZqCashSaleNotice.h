@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Base/Hook.h"
 #include "Game/CashShop/ZqCashShop.h"
@@ -31,6 +32,10 @@ public:
     /// when there is no such place. Optional: only the touch scheme has the buttons, and sets it while they are on.
     static inline OptionalHook<std::optional<float>(float h)> TouchTop;
 
+    /// The play windows shown now, which the player opened to work in. Optional: without it the notice simply comes
+    /// to the front.
+    OptionalHook<std::vector<const Element*>()> ShownWindows;
+
     /// Without a text function the notice reads the game's numbered texts.
     ZqCashSaleNotice(ZqUi& ui, Element& root, ZqCashShop::TextFn text);
     ~ZqCashSaleNotice();
@@ -40,7 +45,9 @@ public:
     /// The notice's message and whether the notice shows.
     static std::pair<std::string, bool> EventText(const CashEventInfo& event, const ZqCashShop::TextFn& text);
 
-    /// Places the notice, writes the event's message and icon, and shows or hides it by the event's status.
+    /// Places the notice, writes the event's message and icon, and shows or hides it by the event's status. A shown
+    /// notice comes to the front, but behind any shown play window that it meets, such as the bag in the corner of a
+    /// small screen: it never covers the slots of a window the player has open.
     void OnEvent(const CashEventInfo& event);
     bool Shown() const;
     std::string Text() const;
@@ -50,6 +57,7 @@ public:
 
 private:
     void Build();
+    void BringForward();
 
     ZqUi& _ui;
     Element& _root;

@@ -40,6 +40,7 @@ std::string JoinNumbers(const std::vector<uint16_t>& numbers) {
 
 ZqCashShopPanel::ZqCashShopPanel(ZqUi& ui, Element& root, ZqCashShop& shop, CashShopRequests requests)
     : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)), _notice(ui, root, _requests.Text) {
+    _notice.ShownWindows = _requests.ShownWindows;
     Shop.KeepSelection = true;
     Shop.EffectivePrice = true;
     _changed = Shop.Changed.Connect([this] { Refresh(); });

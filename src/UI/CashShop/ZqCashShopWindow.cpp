@@ -47,6 +47,7 @@ void Styled(zq::Label& label, bool wrap) {
 
 ZqCashShopWindow::ZqCashShopWindow(ZqUi& ui, Element& root, ZqCashShop& shop, CashShopRequests requests)
     : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)), _notice(ui, root, _requests.Text) {
+    _notice.ShownWindows = _requests.ShownWindows;
     _changed = Shop.Changed.Connect([this] { Refresh(); });
 }
 

@@ -118,6 +118,15 @@ bool ZqWindows::IsOpen(Kind k) const {
     return window && window->Visible();
 }
 
+std::vector<const Element*> ZqWindows::ShownRoots() const {
+    std::vector<const Element*> roots;
+    for (const ZqUiWindow* window : _all)
+        if (window && window->Visible()) roots.push_back(&window->Root);
+    for (const auto& bag : _bags)
+        if (bag && bag->Visible()) roots.push_back(&bag->Root);
+    return roots;
+}
+
 ZqUiWindow* ZqWindows::Of(Kind k) const {
     const int index = static_cast<int>(k);
     return index >= 0 && index < Kinds ? _frames[static_cast<size_t>(index)].get() : nullptr;

@@ -75,6 +75,8 @@ public:
     void SetOpen(Kind k, bool open);
     bool IsOpen(Kind k) const;
     ZqUiWindow* Of(Kind k) const;
+    /// The roots of the windows shown now, the bag windows among them.
+    std::vector<const Element*> ShownRoots() const;
     /// The default places for the current screen.
     void Layout();
     /// Closes every play window and ends any drag.

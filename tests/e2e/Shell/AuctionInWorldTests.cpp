@@ -180,8 +180,14 @@ void ListPart(PlayRoad& road, Hand& hand, uint16_t& stack, int amount, int price
                       hand.Tap(Key::Backspace);
                   hand.Steps.push_back([amount](InputSystem& in) { return in.Type(std::to_string(amount)), true; });
                   hand.Click([windows] { return &windows->DialogPriceField()->GetElement(); });
+                  // On a loaded machine the frames stretch out: the price is typed once the click has given its
+                  // field the keyboard, and the road goes on once the field shows it.
+                  hand.Do([windows] {
+                      const InputField* field = windows->DialogPriceField();
+                      return field && field->IsFocused();
+                  });
                   hand.Steps.push_back([price](InputSystem& in) { return in.Type(std::to_string(price)), true; });
-                  hand.Wait(2);
+                  hand.Do([windows, price] { return windows->DialogPriceText() == ZqUi::Money(price); });
                   return true;
               })
         .Then("typed", played)
