@@ -395,6 +395,37 @@ TEST_F(DungeonLeaveTest, ADoneMissionIsLeftAtOnceAndARefusalIsSaidOnce) {
     EXPECT_EQ(Sent.size(), 3u);
 }
 
+TEST_F(DungeonLeaveTest, RisingOnAnotherMapEndsTheMissionAndRisingInTheDungeonKeepsIt) {
+    // A revival and a town return move her without counting as map changes; only the map she stands on tells.
+    struct Case {
+        const char* Name;
+        int MapStep;
+        bool StillIn;
+    };
+    for (const Case& c : {Case{"rises in the dungeon", 0, true}, Case{"rises in town", 1, false}}) {
+        SCOPED_TRACE(c.Name);
+        DungeonFeature& dungeon = Dungeon();
+        ZqSession& session = Logins.Login().Session;
+        dungeon.DarkHole.In = true;
+        dungeon.DarkHole.TimerOn = true;
+        dungeon.DarkHole.DungeonMap = session.Base.MapIndex;
+        dungeon.MissionWin()->Refresh(&dungeon.DarkHole);
+        dungeon.TickDungeon();
+        ASSERT_TRUE(dungeon.MissionWin()->LeaveHud()) << "the way out is shown inside";
+
+        const int changes = session.MapChanges;
+        session.State = SessionState::MapLoading;
+        session.Base.MapIndex = static_cast<uint16_t>(session.Base.MapIndex + c.MapStep);
+        dungeon.TickDungeon();
+        session.State = SessionState::InWorld;
+        dungeon.TickDungeon();
+        ASSERT_EQ(session.MapChanges, changes);
+        EXPECT_EQ(dungeon.DarkHole.In, c.StillIn);
+        EXPECT_EQ(dungeon.DarkHole.DungeonMap >= 0, c.StillIn);
+        EXPECT_EQ(dungeon.MissionWin()->LeaveHud().has_value(), c.StillIn) << "the way out and its mission go along";
+    }
+}
+
 TEST(DungeonErrors, EveryCodeHasItsText) {
     const GameData data;
     data.Write("texts.json",

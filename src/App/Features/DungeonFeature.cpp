@@ -374,9 +374,13 @@ bool DungeonFeature::OpenDarkHoleBriefing() {
 
 void DungeonFeature::TickDarkHole(double now) {
     const ZqSession& session = _context.Session;
-    if (session.MapChanges != _dhMapChanges && session.State == SessionState::InWorld) {
+    // A revival or a town return moves her to another map without counting as a map change, so the map she stands
+    // on is watched as well: dying in the dungeon and rising in town leaves it as surely as its own way out does.
+    if (session.State == SessionState::InWorld &&
+        (session.MapChanges != _dhMapChanges || session.Base.MapIndex != _dhMapIndex)) {
         const bool first = _dhMapChanges < 0;
         _dhMapChanges = session.MapChanges;
+        _dhMapIndex = session.Base.MapIndex;
         if (!first) MapChanged();
     }
     // A banner told at a map change waits for the loading screen to go, or it would run its course unseen.

@@ -136,6 +136,7 @@ private:
     bool _gateWaiting = false;
     double _gateSentAt = -1;
     int _dhMapChanges = -1;
+    int _dhMapIndex = -1;
     int _dhBanner = -1;
     // The banner to show once the loading screen has gone; -1 for none.
     int _bannerDue = -1;
