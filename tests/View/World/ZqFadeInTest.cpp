@@ -81,6 +81,25 @@ TEST_F(ZqFadeInTest, AModelThatGoesWithItsViewWhileFadingGoesQuietly) {
     EXPECT_EQ(console.Text(), "");
 }
 
+TEST_F(ZqFadeInTest, AModelReplacedWhileFadingLeavesItsViewShowingTheNextOne) {
+    // The first model of a character fades in; the full looks arrive and rebuild it before the fade is over.
+    const NodeHandle node = _engine.GetScene().Create("view");
+    const Handle<CharacterView> view = node->Add<CharacterView>();
+    view->SetModel(_model);
+    for (const bool fading : {true, false}) {
+        ASSERT_TRUE(ZqFadeIn::Begin(view->Model()));
+        if (fading) _engine.Frames(1);
+        const NodeHandle next = _engine.GetScene().Create("next");
+        const Handle<MeshRenderer> body = next->CreateChild("body")->Add<MeshRenderer>(Primitives::Cube(), _shared);
+        view->SetModel(next);
+        _engine.Frames(1);
+        EXPECT_FALSE(ZqHiddenReasons::IsHidden(*node)) << "fade started: " << fading;
+        EXPECT_FALSE(body->ForcedOff) << "fade started: " << fading;
+        _engine.Frames(40);
+        EXPECT_FALSE(body->ForcedOff) << "fade started: " << fading;
+    }
+}
+
 /// A model whose modern materials are still loading: the shared pool is held until the test lets it go.
 class ZqFadeInModernTest : public testing::Test {
 protected:

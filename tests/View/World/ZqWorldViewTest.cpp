@@ -22,6 +22,7 @@
 #include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqHiddenReasons.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqWorldView.h"
@@ -211,6 +212,34 @@ TEST_F(ZqWorldViewTest, AFighterRevealedBeforeItsModelCameFadesItInWithoutWaitin
     ZqLoading::Covered = true;
     ZqCharacterPbr::Clear();
     ZqCharacterPbr::SetOverride(std::nullopt);
+}
+
+TEST_F(ZqWorldViewTest, APlayerRebuiltBeforeItsFadeInBeginsIsDrawn) {
+    if (ZqLoading::Legacy) GTEST_SKIP() << "with legacy loading nothing fades";
+    _view.SetLoadModels(false);
+    _view.Bind(&_world, nullptr);
+    ZqLoading::Covered = false;
+    auto player = std::make_shared<WorldEntity>();
+    player->Serial = 12;
+    player->Name = "Bea";
+    _world.Added.Emit(player);
+    CharacterView& view = *_view.ViewOf(player.get());
+    const auto arrive = [&] {
+        const NodeHandle model = _engine.GetScene().Create("model");
+        const Handle<MeshRenderer> body = model->CreateChild("body")->Add<MeshRenderer>(Primitives::Cube(), nullptr);
+        view.Spawn(EntityViews::AttachModel(
+            Handle<CharacterView>(&view), [](NodeHandle m) -> Task<NodeHandle> { co_return m; }(model), {}, {},
+            _view.Views.OnAttached));
+        return body;
+    };
+    // The default looks come first and begin to fade in; the full looks rebuild the body before the fade starts.
+    arrive();
+    ASSERT_EQ(_view.FadeIns, 1);
+    const Handle<MeshRenderer> body = arrive();
+    Frames(40);
+    EXPECT_FALSE(ZqHiddenReasons::IsHidden(view.GetNode()));
+    EXPECT_FALSE(body->ForcedOff);
+    ZqLoading::Covered = true;
 }
 
 TEST_F(ZqWorldViewTest, AMonsterTakesTheScaleOfItsLook) {
