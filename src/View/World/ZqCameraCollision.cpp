@@ -53,6 +53,16 @@ float SweptReach(Vec3 from, Vec3 dir, float max, float swept, float radius, Laye
     return std::max(free, 0.0f);
 }
 
+float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept) {
+    const float all = Clearance(focus, back, max, Radius, BoomMask, skip, swept);
+    if (all >= PlacedFloor || all >= max) return all;
+    float solidSwept = Radius;
+    const float solid = Clearance(focus, back, max, Radius, Mask, skip, &solidSwept);
+    if (solid <= all + 0.0001f) return all;
+    if (swept) *swept = solidSwept;
+    return std::min(solid, PlacedFloor);
+}
+
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
     const float length = dist - HiddenDepth;
     if (length <= 0) return false;
@@ -73,11 +83,11 @@ void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, flo
     const bool snap = k >= 1;
     const float hold = snap ? 0 : HoldSeconds;
     if (SnapWhenHidden && !Touches(focus, HiddenDepth) && Hidden(focus, back, state.Cur, skip)) {
-        state.Cur = std::min(state.Cur, Clearance(focus, back, state.Cur, Radius, BoomMask, skip));
+        state.Cur = std::min(state.Cur, Free(focus, back, state.Cur, skip));
         state.Pulled = true;
         state.Hold = hold;
     }
-    const float free = Clearance(focus, back, want, Radius, BoomMask, skip, &state.Swept);
+    const float free = Free(focus, back, want, skip, &state.Swept);
     state.Free = free;
     if (want > free && free <= state.Cur + 0.0001f) {
         if (free < state.Cur) {

@@ -19,6 +19,10 @@ inline constexpr LayerMask Mask = 0x8FFFFFFF;
 /// trees, whose crowns would otherwise fill the screen or stand whole between the camera and the player. The focus and
 /// the sky camera still pass through them.
 inline constexpr LayerMask BoomMask = Mask | (1u << 28);
+/// The large placed objects pull the boom in no nearer than this, the camera's shortest boom: nearer, the camera
+/// would stand inside the character, who is then left out of the picture, which is worse than the leaves or the bole
+/// that it keeps out of. Below it the boom passes through them, as the focus does; walls still pull it in all the way.
+inline constexpr float PlacedFloor = 1.0f;
 inline constexpr float Radius = 0.2f;
 inline constexpr float HoldSeconds = 0.4f;
 inline constexpr float OutRate = 3;
@@ -44,6 +48,9 @@ float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, co
 float SweptReach(Vec3 from, Vec3 dir, float max, float swept, float radius, LayerMask mask, const Skip& skip);
 /// How far a sphere of `radius` moves from `from` along `dir`, at most `max`, before it meets something on the mask.
 float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip);
+/// How far the boom is free of what it keeps out of: of walls all the way, of the large placed objects down to
+/// `PlacedFloor`; `swept` as `Clearance` gives it.
+float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept = nullptr);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
 void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
 

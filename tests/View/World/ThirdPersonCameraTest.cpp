@@ -83,6 +83,21 @@ TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
     }
 }
 
+// A bole or a crown right behind her pulls the boom in no nearer than the shortest boom, where the camera stays out of
+// her and she stays drawn: nearer, as a wall does, the picture would lose her for the leaves it keeps out of.
+TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShortestBoom) {
+    _rig->SetDistance(6);
+    Step(1, 0);
+    const NodeHandle bole = _engine.GetScene().Create("bole");
+    bole->SetPosition({0, 1, -0.6f});
+    bole->Add<BoxCollider>(Vec3(0), Vec3(20, 20, 0.5f));
+    bole->SetLayer(28);
+    Step(60);
+    EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance - 0.001f);
+    EXPECT_LT(_rig->CurrentDistance(), 3) << "the tree still pulls the boom in";
+    EXPECT_FALSE(_rig->TargetHidden()) << "the camera stands inside her";
+}
+
 /// Boxes standing around the target: centre and size.
 struct Block {
     Vec3 At, Size;

@@ -86,6 +86,24 @@ struct BoomOutOfHer {
     double since = -1;
 };
 
+/// A step that is done once a walk just asked for has begun, or she already stands at its end: on a slow machine the
+/// walk may set off some frames after it was asked for, which a camera at rest for some frames would take for its end.
+/// After `Patience` seconds of the client's clock the next step's checks say what is wrong.
+struct WalkBegun {
+    static constexpr double Patience = 10;
+    static constexpr float There = 1;
+
+    bool operator()(ZqGameApp& app) {
+        if (since < 0) since = app.App.Clock.Real;
+        const glm::vec3 pos = app.Local()->Pos;
+        return app.Local()->Moving() || glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(spot.x, spot.z)) < There ||
+               app.App.Clock.Real - since > Patience;
+    }
+
+    glm::vec3 spot;
+    double since = -1;
+};
+
 /// Adds the steps of a walk to `spot` on the ground where the avatar stands, and of the wait for the camera there.
 inline PlayRoad& WalkAndRest(PlayRoad& road, const std::string& name, glm::vec3 spot) {
     return road
@@ -94,6 +112,7 @@ inline PlayRoad& WalkAndRest(PlayRoad& road, const std::string& name, glm::vec3 
                   app.Local()->MoveTo(glm::vec3(spot.x, app.Local()->Pos.y, spot.z));
                   return true;
               })
+        .Then(name + ", begun", WalkBegun{spot})
         .Then(name + ", the camera at rest", CameraAtRest());
 }
 

@@ -36,17 +36,8 @@ TEST(TownWalkRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
                           app.Local()->MoveTo(glm::vec3(stall.x, app.Local()->Pos.y, stall.y));
                           return true;
                       })
+                .Then(Format("into stall {0}, begun", number), WalkBegun{glm::vec3(stall.x, 0, stall.y)})
                 .Then(Format("stopped by stall {0}", number), CameraAtRest())
-                // On a loaded machine the stand-in may refuse a long step of the walk and set her back, which ends
-                // the walk short of the stall: she walks on once more before she is judged.
-                .Then(Format("on into stall {0} if she was set back short of it", number),
-                      [stall](ZqGameApp& app) {
-                          const glm::vec3 pos = app.Local()->Pos;
-                          if (glm::distance(glm::vec2(pos.x, pos.z), stall) >= 25)
-                              app.Local()->MoveTo(glm::vec3(stall.x, pos.y, stall.y));
-                          return true;
-                      })
-                .Then(Format("stopped by stall {0} again", number), CameraAtRest())
                 .Then(Format("on the ground at stall {0}", number), [&ground, stall, side, number](ZqGameApp& app) {
                     const glm::vec3 pos = app.Local()->Pos;
                     EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), stall), 25)
