@@ -181,8 +181,7 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
     }
     const auto reach = [&](float tilt) {
         const Vec3 back = Euler(tilt, _cYaw, 0) * Vec3(0, 0, -1);
-        return ZqCameraCollision::SweptReach(focus, back, WantedBoom(tilt), _col.Swept, ZqCameraCollision::Radius,
-                                             ZqCameraCollision::BoomMask, SkipHit);
+        return ZqCameraCollision::SweptFree(focus, back, WantedBoom(tilt), _col.Swept, SkipHit);
     };
     if (!inside) {
         // Out of the character at a tilt, the boom tries one step back towards the player's own pitch and takes it as

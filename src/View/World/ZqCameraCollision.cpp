@@ -63,6 +63,13 @@ float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept) {
     return std::min(solid, PlacedFloor);
 }
 
+float SweptFree(Vec3 focus, Vec3 back, float max, float swept, const Skip& skip) {
+    const float all = SweptReach(focus, back, max, swept, Radius, BoomMask, skip);
+    if (all >= PlacedFloor || all >= max) return all;
+    const float solid = SweptReach(focus, back, max, swept, Radius, Mask, skip);
+    return solid <= all + 0.0001f ? all : std::min(solid, PlacedFloor);
+}
+
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
     const float length = dist - HiddenDepth;
     if (length <= 0) return false;

@@ -51,6 +51,9 @@ float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const 
 /// How far the boom is free of what it keeps out of: of walls all the way, of the large placed objects down to
 /// `PlacedFloor`; `swept` as `Clearance` gives it.
 float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept = nullptr);
+/// `Free` for a probe of radius `swept` that is known to fit at the focus: how far a boom turned another way would
+/// stand, measured as the boom itself is.
+float SweptFree(Vec3 focus, Vec3 back, float max, float swept, const Skip& skip);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
 void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
 

@@ -98,6 +98,24 @@ TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShort
     EXPECT_FALSE(_rig->TargetHidden()) << "the camera stands inside her";
 }
 
+// A wall right behind tilts the boom up along it; where a bole stands instead, the boom has the shortest boom at the
+// player's own pitch, so it comes back to that pitch rather than staying tilted for the bole's sake.
+TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlayersPitch) {
+    _rig->SetPitch(40);
+    Step(1, 0);
+    const NodeHandle wall = _engine.GetScene().Create("wall");
+    wall->SetPosition({0, 1, -0.85f});
+    wall->Add<BoxCollider>(Vec3(0), Vec3(20, 6, 0.5f));
+    _engine.Frames(1);
+    Step(240);
+    ASSERT_GT(_rig->BoomPitch(), 45) << "the wall tilts the boom";
+    wall->SetLayer(28);
+    Step(240);
+    EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40);
+    EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance - 0.001f);
+    EXPECT_FALSE(_rig->TargetHidden());
+}
+
 /// Boxes standing around the target: centre and size.
 struct Block {
     Vec3 At, Size;
