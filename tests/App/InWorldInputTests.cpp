@@ -135,6 +135,38 @@ TEST_F(InWorldInputTest, GroundMovesSkipNearPointsAndHeldRepeatsWaitTwoHundredMs
     EXPECT_EQ(pointer.GroundMoves, 3) << "a busy motion takes no move";
 }
 
+// A click given on the move, the pointer gone on before the frame reads it, counts where the button went down: a
+// press on a panel of the overlay that ends over the world is the panel's, and one on the world that ends over a
+// panel is the world's.
+TEST_F(InWorldInputTest, AClickCountsWhereTheButtonWentDownThoughThePointerMovedOn) {
+    int worldPresses = 0;
+    const Subscription counted = _app.App.Interceptors.Add(InterceptRank::World, [&] { return ++worldPresses > 0; });
+    // The overlay's panel at the top left; the pointer's y counts from the bottom of a screen 900 high.
+    _app.Pointer.GuiRects = {{0, 0, 100, 100}};
+    const Vec2 onPanel{50, 850}, onWorld{500, 400};
+    struct Case {
+        const char* What;
+        Vec2 Down, Up;
+        int Presses;
+    };
+    const Case cases[] = {
+        {"down on the panel, up over the world", onPanel, onWorld, 0},
+        {"down on the world, up over the panel", onWorld, onPanel, 1},
+    };
+    double at = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        worldPresses = 0;
+        _input.MoveMouse(c.Down);
+        _input.PressMouse(0);
+        _input.MoveMouse(c.Up);
+        _input.ReleaseMouse(0);
+        Frame(at += 1);
+        EXPECT_EQ(worldPresses, c.Presses);
+        Frame(at += 1);
+    }
+}
+
 TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
     _input.PressKey(Key::Up);
     Frame(1);
