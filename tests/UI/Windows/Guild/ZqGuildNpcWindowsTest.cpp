@@ -149,6 +149,7 @@ TEST_F(GuildNpcWindowsTest, TheScheduleDrawsTheOwnFrameOrTheNoteAndItsDayButtons
         EXPECT_EQ(Windows->NpcText("today"), ZqLang::Printf(ZqUiKit::T(W::TextDay), int{Model.Today})) << language;
         const Element* today = Windows->NpcRoot()->FindDeep("day_today");
         ASSERT_NE(today, nullptr);
+        ASSERT_NE(today->As<CanvasImage>()->GetSprite(), nullptr) << "the sample game letters the day " << language;
         EXPECT_EQ(today->As<CanvasImage>()->GetSprite(),
                   Ui.Skin->Get("lang/" + std::string(language) + "/guild", 1, W::DaySprite(0, Model.Day == 0).Frame))
             << language;
