@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/ItemUseFeature.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -13,6 +16,7 @@
 #include "PlayableKit.h"
 #include "Protocol/Catalogue/Op.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -107,11 +111,14 @@ TEST_P(TownReturnRoad, TheHomewardCharmUsedUnderBlowsSaysWhyItWaits) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
-/// Whether the client draws the other player with a model of his own looks.
+/// Whether the client draws the other player with a model of his own looks: built, and not kept off the screen.
 bool DrawnAsMade(ZqGameApp& app, uint32_t serial) {
     const EntityRef other = app.Login()->Model.TryGet(ObjKind::Player, serial);
     const CharacterView* view = other && app.World() ? app.World()->ViewOf(other.get()) : nullptr;
-    return view && view->HasModel() && other->Parts.has_value();
+    if (!view || !view->HasModel() || !other->Parts.has_value() || ZqHiddenReasons::IsHidden(view->GetNode()))
+        return false;
+    const auto parts = view->Model()->GetAllInChildren<Renderer>(Search::All);
+    return std::ranges::any_of(parts, [](const Handle<Renderer>& part) { return !part->ForcedOff; });
 }
 
 /// A second player stands in the town square while she walks out and comes home by her Homeward Charm to the same
