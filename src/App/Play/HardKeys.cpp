@@ -51,12 +51,10 @@ bool KeyActions::EnterThenTyping() {
     ZqInput* keys = _app.Input;
     ZqHud* hud = _scopes.Hud();
     if (!keys || !hud || !_app.Devices || keys->TextFocus || keys->Ctrl() || keys->Alt()) return false;
-    const std::span<const InputEvent> events = _app.Devices->FrameEvents();
-    const auto enter = std::ranges::find_if(events, [](const InputEvent& event) {
-        return event.Type == InputEvent::KeyDown && (event.Code == Key::Return || event.Code == Key::PadEnter);
-    });
-    if (enter == events.end() ||
-        std::none_of(enter + 1, events.end(), [](const InputEvent& event) { return event.Type == InputEvent::Text; }))
+    const std::optional<size_t> enter = _app.Devices->FirstPress(Key::Return, Key::PadEnter);
+    if (!enter) return false;
+    const std::span<const InputEvent> after = _app.Devices->FrameEvents().subspan(*enter + 1);
+    if (std::ranges::none_of(after, [](const InputEvent& event) { return event.Type == InputEvent::Text; }))
         return false;
     hud->FocusChatByEnter();
     _keys.KeyNote("Enter");

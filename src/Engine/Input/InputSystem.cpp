@@ -208,6 +208,14 @@ void InputSystem::Settle() {
         Happened.Emit(event);
 }
 
+std::optional<size_t> InputSystem::FirstPress(Key first, Key second) const {
+    for (size_t i = 0; i < _settling.size(); ++i) {
+        const InputEvent& event = _settling[i];
+        if (event.Type == InputEvent::KeyDown && (event.Code == first || event.Code == second)) return i;
+    }
+    return std::nullopt;
+}
+
 void InputSystem::Apply(const InputEvent& event) {
     const auto touch = [&](int finger) -> TouchState* {
         const auto found = std::ranges::find(_touches, finger, &TouchState::Finger);

@@ -148,6 +148,8 @@ public:
     std::span<const Key> PressedKeys() const { return _pressedOrder; }
     /// Everything the devices said for this frame, in order: keys and typed text interleave as typed.
     std::span<const InputEvent> FrameEvents() const { return _settling; }
+    /// Where among this frame's events the first press of `first` or `second` is; none without one.
+    std::optional<size_t> FirstPress(Key first, Key second) const;
     /// How many of this frame's events a text field has already read. A press that moves the keyboard's focus first
     /// hands the keys typed before it to the field that had it, so that the field focused by the press reads only
     /// what came after.

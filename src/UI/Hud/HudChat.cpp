@@ -280,16 +280,10 @@ void HudChat::FocusChat() {
 
 void HudChat::FocusChatByEnter() {
     InputSystem* keys = CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
-    if (!Input || !keys || Input->IsFocused()) return FocusChat();
-    const std::span<const InputEvent> events = keys->FrameEvents();
-    for (size_t i = 0; i < events.size(); ++i) {
-        const InputEvent& event = events[i];
-        if (event.Type != InputEvent::KeyDown || (event.Code != Key::Return && event.Code != Key::PadEnter)) continue;
-        Input->ActivateAfter(*keys, i);
-        _caretToEnd = 10;
-        return;
-    }
-    FocusChat();
+    const std::optional<size_t> enter = keys ? keys->FirstPress(Key::Return, Key::PadEnter) : std::nullopt;
+    if (!Input || !enter || Input->IsFocused()) return FocusChat();
+    Input->ActivateAfter(*keys, *enter);
+    _caretToEnd = 10;
 }
 
 void HudChat::BlurChat() {
