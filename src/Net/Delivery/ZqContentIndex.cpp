@@ -1,6 +1,8 @@
 #include "Net/Delivery/ZqContentIndex.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "Base/Format.h"
 #include "Base/Text.h"
@@ -46,6 +48,7 @@ std::shared_ptr<ZqContentIndex> ZqContentIndex::Load(const Path& root) {
 
 void ZqContentIndex::Read(std::string_view text) {
     const std::lock_guard lock(_lock);
+    _map.reserve(_map.size() + std::ranges::count(text, '\n') + 1);
     for (const std::string_view line : SplitLines(text)) {
         // Four fields split by tabs; cut by hand, as an index holds a line for every file of the game.
         std::array<std::string_view, 4> fields;
@@ -69,8 +72,14 @@ void ZqContentIndex::Save() {
     std::string text;
     {
         const std::lock_guard lock(_lock);
-        for (const auto& [path, entry] : _map) {
-            text += Format("{0}\t{1}\t{2}\t{3}\n", path, entry.Size, entry.Stamp, entry.Sha256);
+        std::vector<const std::pair<const std::string, Entry>*> entries;
+        entries.reserve(_map.size());
+        for (const auto& item : _map)
+            entries.push_back(&item);
+        std::ranges::sort(entries, {}, [](const auto* item) { return std::string_view(item->first); });
+        for (const auto* item : entries) {
+            const Entry& entry = item->second;
+            text += Format("{0}\t{1}\t{2}\t{3}\n", item->first, entry.Size, entry.Stamp, entry.Sha256);
         }
         _dirty = false;
     }

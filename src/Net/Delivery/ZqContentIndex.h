@@ -1,12 +1,12 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Base/Text.h"
 #include "Platform/Files.h"
 
 namespace zq {
@@ -51,7 +51,8 @@ public:
 private:
     mutable std::mutex _lock;
     std::mutex _saveLock;  // two saves must not share the temporary file
-    std::map<std::string, Entry, std::less<>> _map;
+    // Hashed, as a check looks up every file of the game; the file is written in the order of the paths.
+    TextMap<Entry> _map;
     bool _dirty = false;
 };
 
