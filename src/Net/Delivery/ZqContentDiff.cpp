@@ -40,19 +40,20 @@ ZqContentDiff ZqContentDiff::Compute(const ZqContentManifest& manifest, const Pa
             diff.Need.push_back(entry);
             continue;
         }
-        std::optional<std::string> digest = index ? index->Known(entry.Path, *file) : std::nullopt;
-        if (!digest) {
+        std::optional<bool> current = index ? index->KnownAs(entry.Path, *file, entry.Sha256) : std::nullopt;
+        if (!current) {
             if (!hasher) {
                 diff.Unknown.push_back(entry);
                 diff.Need.push_back(entry);
                 continue;
             }
             const Path full = ZqContentFiles::Full(root, entry.Path);
-            digest = hasher(entry.Path, full);
+            const std::string digest = hasher(entry.Path, full);
             // Recorded after hashing, so that the stamp is the one that the digest belongs to.
-            if (index) index->Set(entry.Path, full, *digest);
+            if (index) index->Set(entry.Path, full, digest);
+            current = EqualsIgnoreCase(digest, entry.Sha256);
         }
-        if (EqualsIgnoreCase(*digest, entry.Sha256)) {
+        if (*current) {
             ++diff.UpToDate;
         } else {
             diff.Need.push_back(entry);

@@ -72,10 +72,18 @@ TEST(ContentIndex, SavesWhatItRecordsAndAnEmptyIndexAsAnEmptyFile) {
 
     const auto again = ZqContentIndex::Load(folder.Root());
     EXPECT_EQ(again->Known("Data/x.txt", *Files::Stat(file)), std::string(64, 'b'));
+    EXPECT_EQ(again->KnownAs("Data/x.txt", *Files::Stat(file), std::string(64, 'B')), true);
+    EXPECT_EQ(again->KnownAs("Data/x.txt", *Files::Stat(file), std::string(64, 'c')), false);
+    EXPECT_EQ(again->KnownAs("Data/x.txt", {.Size = 4}, std::string(64, 'b')), std::nullopt);
+    EXPECT_EQ(again->KnownAs("absent", *Files::Stat(file), std::string(64, 'b')), std::nullopt);
     again->Remove("absent");
     EXPECT_FALSE(again->Dirty());
     again->Remove("Data/x.txt");
     EXPECT_TRUE(again->Dirty());
+    // What is not a digest is never recorded, and the entry that it would have replaced goes.
+    again->Set("A/y.txt", first, "not a digest");
+    EXPECT_EQ(again->Known("A/y.txt", *Files::Stat(first)), std::nullopt);
+    EXPECT_EQ(again->Count(), 0u);
 }
 
 TEST(ContentDiff, HashesOnlyWhatItMustAndCountsSharedBlobsOnce) {
