@@ -28,6 +28,13 @@ std::string DecodeUtf16(ByteView bytes, bool bigEndian) {
     return ToUtf8(units);
 }
 
+// A folder opened only to look names up in it needs no right to read its list.
+#ifdef O_PATH
+constexpr int FolderLookup = O_PATH;
+#else
+constexpr int FolderLookup = O_RDONLY;
+#endif
+
 std::optional<Files::Info> RegularFile(const struct stat& facts) {
     if (!S_ISREG(facts.st_mode)) return std::nullopt;
     return Files::Info{static_cast<uint64_t>(facts.st_size),
@@ -196,7 +203,7 @@ std::optional<Files::Info> Files::Stat(const Path& path) {
 }
 
 Files::Folder::Folder(Path path)
-    : _path(std::move(path)), _descriptor(open(_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    : _path(std::move(path)), _descriptor(open(_path.c_str(), FolderLookup | O_DIRECTORY | O_CLOEXEC)) {}
 
 Files::Folder::~Folder() {
     if (_descriptor >= 0) close(_descriptor);
