@@ -88,7 +88,9 @@ int CompareIgnoreCase(std::string_view left, std::string_view right) {
 // The two cases of a letter are equally long in UTF-8, so the functions below can cut by bytes.
 
 bool EqualsIgnoreCase(std::string_view left, std::string_view right) {
-    return left.size() == right.size() && CompareIgnoreCase(left, right) == 0;
+    // Texts spelt alike, the common case, are told apart without decoding a character.
+    if (left.size() != right.size()) return false;
+    return left == right || CompareIgnoreCase(left, right) == 0;
 }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {

@@ -28,6 +28,19 @@ std::string DecodeUtf16(ByteView bytes, bool bigEndian) {
     return ToUtf8(units);
 }
 
+// A folder opened only to look names up in it needs no right to read its list.
+#ifdef O_PATH
+constexpr int FolderLookup = O_PATH;
+#else
+constexpr int FolderLookup = O_RDONLY;
+#endif
+
+std::optional<Files::Info> RegularFile(const struct stat& facts) {
+    if (!S_ISREG(facts.st_mode)) return std::nullopt;
+    return Files::Info{static_cast<uint64_t>(facts.st_size),
+                       facts.st_mtim.tv_sec * 1'000'000'000 + facts.st_mtim.tv_nsec};
+}
+
 template <class Container>
 Container ReadWhole(const Path& path) {
     File file(path, File::Mode::Read);
@@ -185,8 +198,23 @@ bool Files::Remove(const Path& path) {
 
 std::optional<Files::Info> Files::Stat(const Path& path) {
     struct stat facts{};
-    if (stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
-    return Info{static_cast<uint64_t>(facts.st_size), facts.st_mtim.tv_sec * 1'000'000'000 + facts.st_mtim.tv_nsec};
+    if (stat(path.c_str(), &facts) != 0) return std::nullopt;
+    return RegularFile(facts);
+}
+
+Files::Folder::Folder(Path path)
+    : _path(std::move(path)), _descriptor(open(_path.c_str(), FolderLookup | O_DIRECTORY | O_CLOEXEC)) {}
+
+Files::Folder::~Folder() {
+    if (_descriptor >= 0) close(_descriptor);
+}
+
+std::optional<Files::Info> Files::Folder::Stat(const std::string& relative) const {
+    // A folder that could not be opened is looked through by its path, which answers as Stat does.
+    if (_descriptor < 0) return Files::Stat(_path / relative);
+    struct stat facts{};
+    if (fstatat(_descriptor, relative.c_str(), &facts, 0) != 0) return std::nullopt;
+    return RegularFile(facts);
 }
 
 std::optional<Path> Files::Confine(const Path& root, std::string_view relative) {

@@ -88,6 +88,23 @@ struct Info {
 /// Nothing unless the path names a regular file.
 std::optional<Info> Stat(const Path& path);
 
+/// A folder held open, in which files are looked up by paths relative to it: the lookup then walks only the names
+/// below the folder, not the folder's own path again, which counts when thousands of files are checked at once.
+class Folder {
+public:
+    explicit Folder(Path path);
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    /// Like Stat of the folder joined with `relative`, which must not begin with "/".
+    std::optional<Info> Stat(const std::string& relative) const;
+
+private:
+    Path _path;
+    int _descriptor;
+};
+
 /// Joins a path from outside (with either kind of slash) to a root. Gives nothing if it is absolute, has a drive
 /// letter or a zero byte, or climbs out of the root.
 std::optional<Path> Confine(const Path& root, std::string_view relative);

@@ -39,6 +39,24 @@ TEST(Files, AFailedAtomicWriteLeavesNothingBehind) {
     EXPECT_EQ(Files::ReadText(folder / "taken/inner"), "kept");
 }
 
+TEST(Files, AnOpenFolderFindsTheRegularFilesBelowIt) {
+    const TempDir folder;
+    folder.Write("a/b/c.txt", "12345");
+    const Files::Folder open(folder.Root());
+    const std::optional<Files::Info> found = open.Stat("a/b/c.txt");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Size, 5u);
+    EXPECT_EQ(found->ModifiedUnixNs, Files::Stat(folder / "a/b/c.txt")->ModifiedUnixNs);
+    for (const std::string absent : {"a/b", "a/b/d.txt", "a/b/c.txt/x"}) {
+        EXPECT_EQ(open.Stat(absent), std::nullopt) << absent;
+    }
+    // A folder that is missing has no files; one made after it was opened is looked through by its path.
+    const Files::Folder later(folder / "later");
+    EXPECT_EQ(later.Stat("x"), std::nullopt);
+    folder.Write("later/x", "1");
+    EXPECT_EQ(later.Stat("x")->Size, 1u);
+}
+
 TEST(Settings, SurviveARestartWithTheirKindsInAPrivateFile) {
     const TempDir folder;
     const Path file = folder / "new/settings.json";

@@ -1,6 +1,8 @@
 #include "Net/Delivery/ZqContentIndex.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "Base/Format.h"
 #include "Base/Text.h"
@@ -46,6 +48,7 @@ std::shared_ptr<ZqContentIndex> ZqContentIndex::Load(const Path& root) {
 
 void ZqContentIndex::Read(std::string_view text) {
     const std::lock_guard lock(_lock);
+    _map.reserve(_map.size() + std::ranges::count(text, '\n') + 1);
     for (const std::string_view line : SplitLines(text)) {
         // Four fields split by tabs; cut by hand, as an index holds a line for every file of the game.
         std::array<std::string_view, 4> fields;
@@ -60,7 +63,11 @@ void ZqContentIndex::Read(std::string_view text) {
         if (count != 4 || !ZqContentManifest::IsSha(fields[3]) || !ZqContentManifest::SafeRel(fields[0])) continue;
         const std::optional<int64_t> size = Unsigned(fields[1]);
         const std::optional<int64_t> stamp = Signed(fields[2]);
-        if (size && stamp) _map.insert_or_assign(std::string(fields[0]), Entry{*size, *stamp, std::string(fields[3])});
+        if (size && stamp) {
+            Entry entry{*size, *stamp};
+            std::ranges::copy(fields[3], entry.Sha256.begin());
+            _map.insert_or_assign(std::string(fields[0]), entry);
+        }
     }
 }
 
@@ -69,8 +76,14 @@ void ZqContentIndex::Save() {
     std::string text;
     {
         const std::lock_guard lock(_lock);
-        for (const auto& [path, entry] : _map) {
-            text += Format("{0}\t{1}\t{2}\t{3}\n", path, entry.Size, entry.Stamp, entry.Sha256);
+        std::vector<const std::pair<const std::string, Entry>*> entries;
+        entries.reserve(_map.size());
+        for (const auto& item : _map)
+            entries.push_back(&item);
+        std::ranges::sort(entries, {}, [](const auto* item) { return std::string_view(item->first); });
+        for (const auto* item : entries) {
+            const Entry& entry = item->second;
+            text += Format("{0}\t{1}\t{2}\t{3}\n", item->first, entry.Size, entry.Stamp, entry.Digest());
         }
         _dirty = false;
     }
@@ -78,22 +91,39 @@ void ZqContentIndex::Save() {
     ZqContentFiles::WriteAtomic(Root / FileName, AsBytes(text));
 }
 
-std::optional<std::string> ZqContentIndex::Known(std::string_view rel, const Files::Info& file) const {
-    const std::lock_guard lock(_lock);
+const ZqContentIndex::Entry* ZqContentIndex::Current(std::string_view rel, const Files::Info& file) const {
     const auto found = _map.find(rel);
     if (found == _map.end() || found->second.Size != static_cast<int64_t>(file.Size) ||
         found->second.Stamp != StampOf(file)) {
-        return std::nullopt;
+        return nullptr;
     }
-    return found->second.Sha256;
+    return &found->second;
+}
+
+std::optional<std::string> ZqContentIndex::Known(std::string_view rel, const Files::Info& file) const {
+    const std::lock_guard lock(_lock);
+    const Entry* entry = Current(rel, file);
+    return entry ? std::optional(std::string(entry->Digest())) : std::nullopt;
+}
+
+std::optional<bool> ZqContentIndex::KnownAs(std::string_view rel, const Files::Info& file, std::string_view sha) const {
+    const std::lock_guard lock(_lock);
+    const Entry* entry = Current(rel, file);
+    return entry ? std::optional(EqualsIgnoreCase(entry->Digest(), sha)) : std::nullopt;
 }
 
 void ZqContentIndex::Set(std::string_view rel, const Path& file, std::string_view sha) {
     const std::optional<Files::Info> info = Files::Stat(file);
     if (!info) throw FileError("recording", file, ENOENT);
     const std::lock_guard lock(_lock);
-    _map.insert_or_assign(std::string(rel), Entry{static_cast<int64_t>(info->Size), StampOf(*info), ToLower(sha)});
     _dirty = true;
+    if (!ZqContentManifest::IsSha(sha)) {
+        _map.erase(std::string(rel));
+        return;
+    }
+    Entry entry{static_cast<int64_t>(info->Size), StampOf(*info)};
+    std::ranges::copy(ToLower(sha), entry.Sha256.begin());
+    _map.insert_or_assign(std::string(rel), entry);
 }
 
 void ZqContentIndex::Remove(std::string_view rel) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Base/Text.h"
 #include "Platform/Files.h"
 
 namespace zq {
@@ -20,7 +21,10 @@ public:
     struct Entry {
         int64_t Size = 0;
         int64_t Stamp = 0;  ///< write time in 100 ns steps since 0001-01-01 UTC
-        std::string Sha256;
+        /// Held in the entry itself: an index of the whole game is loaded and dropped at every check.
+        std::array<char, 64> Sha256{};
+
+        std::string_view Digest() const { return {Sha256.data(), Sha256.size()}; }
     };
 
     explicit ZqContentIndex(Path root) : Root(std::move(root)) {}
@@ -36,7 +40,11 @@ public:
 
     /// The digest recorded for `rel` if the file still has the size and write time of then.
     std::optional<std::string> Known(std::string_view rel, const Files::Info& file) const;
-    /// Records `sha` with the file's size and write time as they are now on the disk.
+    /// Whether the digest that Known would answer is `sha`, regardless of letter case; nothing where Known answers
+    /// nothing. Copies no digest.
+    std::optional<bool> KnownAs(std::string_view rel, const Files::Info& file, std::string_view sha) const;
+    /// Records `sha` with the file's size and write time as they are now on the disk. A text that is not a digest
+    /// is not recorded, and the path's earlier entry goes, as it no longer describes the file.
     void Set(std::string_view rel, const Path& file, std::string_view sha);
     void Remove(std::string_view rel);
 
@@ -49,9 +57,13 @@ public:
     const Path Root;
 
 private:
+    /// The entry of `rel` if it still describes the file; under the lock.
+    const Entry* Current(std::string_view rel, const Files::Info& file) const;
+
     mutable std::mutex _lock;
     std::mutex _saveLock;  // two saves must not share the temporary file
-    std::map<std::string, Entry, std::less<>> _map;
+    // Hashed, as a check looks up every file of the game; the file is written in the order of the paths.
+    TextMap<Entry> _map;
     bool _dirty = false;
 };
 

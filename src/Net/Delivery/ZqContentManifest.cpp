@@ -1,5 +1,6 @@
 #include "Net/Delivery/ZqContentManifest.h"
 
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -113,13 +114,18 @@ ZqContentManifest ZqContentManifest::Parse(std::string_view json) {
 }
 
 bool ZqContentManifest::SafeRel(std::string_view rel) {
-    if (rel.empty() || Utf16Length(rel) > MaxPathLength || rel.front() == '/') return false;
-    if (rel.find_first_of("\\:") != std::string_view::npos) return false;
-    for (const std::string_view piece : Split(rel, "/")) {
-        if (piece.empty() || piece == "." || piece == ".." || piece.back() == '.' || piece.back() == ' ') return false;
-        for (const char c : piece) {
-            if (static_cast<unsigned char>(c) < 32) return false;
-        }
+    // A text never has more UTF-16 units than UTF-8 bytes, so only a long one needs counting. The index and the
+    // manifest check a path for every file of the game, so it is walked once, piece by piece, without copies.
+    if (rel.empty() || rel.front() == '/') return false;
+    if (rel.size() > MaxPathLength && Utf16Length(rel) > MaxPathLength) return false;
+    size_t pieceStart = 0;
+    for (size_t at = 0; at <= rel.size(); ++at) {
+        const unsigned char c = at < rel.size() ? static_cast<unsigned char>(rel[at]) : '/';
+        if (c < 32 || c == '\\' || c == ':') return false;
+        if (c != '/') continue;
+        const std::string_view piece = rel.substr(pieceStart, at - pieceStart);
+        if (piece.empty() || piece.back() == '.' || piece.back() == ' ') return false;
+        pieceStart = at + 1;
     }
     return true;
 }
@@ -132,11 +138,18 @@ bool ZqContentManifest::IsReserved(std::string_view rel) {
 }
 
 bool ZqContentManifest::IsSha(std::string_view text) {
+    static constexpr auto Hex = [] {
+        std::array<bool, 256> hex{};
+        for (const char c : std::string_view("0123456789abcdefABCDEF"))
+            hex[static_cast<unsigned char>(c)] = true;
+        return hex;
+    }();
     if (text.size() != 64) return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    }
-    return true;
+    // Without an early way out, so that the whole digest is judged in one straight run.
+    bool all = true;
+    for (const char c : text)
+        all &= Hex[static_cast<unsigned char>(c)];
+    return all;
 }
 
 WebAddress ZqContentManifest::BlobUrl(const WebAddress& dist, std::string_view sha) const {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "Base/Task.h"
+#include "Base/Text.h"
 #include "Net/Delivery/ZqContentDiff.h"
 #include "Net/Delivery/ZqContentFiles.h"
 #include "Net/Delivery/ZqContentIndex.h"
@@ -59,12 +60,30 @@ TEST(ContentIndex, SavesWhatItRecordsAndAnEmptyIndexAsAnEmptyFile) {
     EXPECT_FALSE(index->Dirty());
     EXPECT_FALSE(Files::IsFile(folder / ".zqindex.tmp"));
 
+    // The file lists its entries in the order of their paths, whatever order they were recorded in.
+    const Path first = folder.Write("A/y.txt", "y");
+    index->Set("A/y.txt", first, std::string(64, 'c'));
+    index->Save();
+    const std::string saved = Files::ReadText(folder / ".zqindex");
+    const std::vector<std::string_view> lines = SplitLines(saved);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("A/y.txt\t1\t")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("Data/x.txt\t5\t")) << lines[1];
+
     const auto again = ZqContentIndex::Load(folder.Root());
     EXPECT_EQ(again->Known("Data/x.txt", *Files::Stat(file)), std::string(64, 'b'));
+    EXPECT_EQ(again->KnownAs("Data/x.txt", *Files::Stat(file), std::string(64, 'B')), true);
+    EXPECT_EQ(again->KnownAs("Data/x.txt", *Files::Stat(file), std::string(64, 'c')), false);
+    EXPECT_EQ(again->KnownAs("Data/x.txt", {.Size = 4}, std::string(64, 'b')), std::nullopt);
+    EXPECT_EQ(again->KnownAs("absent", *Files::Stat(file), std::string(64, 'b')), std::nullopt);
     again->Remove("absent");
     EXPECT_FALSE(again->Dirty());
     again->Remove("Data/x.txt");
     EXPECT_TRUE(again->Dirty());
+    // What is not a digest is never recorded, and the entry that it would have replaced goes.
+    again->Set("A/y.txt", first, "not a digest");
+    EXPECT_EQ(again->Known("A/y.txt", *Files::Stat(first)), std::nullopt);
+    EXPECT_EQ(again->Count(), 0u);
 }
 
 TEST(ContentDiff, HashesOnlyWhatItMustAndCountsSharedBlobsOnce) {
@@ -107,10 +126,15 @@ TEST(ContentDiff, HashesOnlyWhatItMustAndCountsSharedBlobsOnce) {
 TEST(ContentDiff, ListsDroppedFilesIgnoringLetterCaseAndStopsWhenCancelled) {
     TempDir folder;
     ZqContentManifest previous, current;
-    previous.Files = {File("Maps/A.glb", "1"), File("old.txt", "2")};
-    current.Files = {File("maps/a.glb", "1")};
+    previous.Files = {File("Maps/A.glb", "1"), File("old.txt", "2"), File("b.txt", "3"), File("c.txt", "4")};
+    current.Files = {File("maps/a.glb", "1"), File("c.txt", "4"), File("b.txt", "3")};
     const ZqContentDiff diff = ZqContentDiff::Compute(current, folder.Root(), nullptr, {}, &previous, {});
     EXPECT_THAT(diff.Obsolete, ElementsAre("old.txt"));
+    // Paths found in their old places, and the same paths moved about, are all kept.
+    EXPECT_THAT(ZqContentDiff::Compute(current, folder.Root(), nullptr, {}, &current, {}).Obsolete, ElementsAre());
+    previous.Files = {File("b.txt", "3"), File("c.txt", "4"), File("maps/a.glb", "1"), File("gone.txt", "5")};
+    EXPECT_THAT(ZqContentDiff::Compute(current, folder.Root(), nullptr, {}, &previous, {}).Obsolete,
+                ElementsAre("gone.txt"));
     EXPECT_THROW(ZqContentDiff::Compute(current, folder.Root(), nullptr, {}, nullptr, [] { return true; }), Cancelled);
 }
 

@@ -93,10 +93,25 @@ TEST(ContentManifest, TellsSafeRelativePaths) {
         std::string Path;
         bool Safe;
     } cases[] = {
-        {"a/b.txt", true}, {".hidden/x", true}, {"a b/c", true},  {std::string(400, 'x'), true},
-        {"", false},       {"/a", false},       {"a//b", false},  {"a/", false},
-        {"./a", false},    {"a/../b", false},   {"a./b", false},  {"a /b", false},
-        {"a\\b", false},   {"c:/x", false},     {"a\x01", false}, {std::string(401, 'x'), false},
+        {"a/b.txt", true},
+        {".hidden/x", true},
+        {"a b/c", true},
+        {std::string(400, 'x'), true},
+        {"", false},
+        {"/a", false},
+        {"a//b", false},
+        {"a/", false},
+        {"./a", false},
+        {"a/../b", false},
+        {"a./b", false},
+        {"a /b", false},
+        {"a\\b", false},
+        {"c:/x", false},
+        {"a\x01", false},
+        {std::string(401, 'x'), false},
+        // The limit counts UTF-16 units: 402 bytes that are 400 units pass, 401 units do not.
+        {std::string(398, 'x') + "жж", true},
+        {std::string(399, 'x') + "жж", false},
     };
     for (const auto& [path, safe] : cases) {
         EXPECT_EQ(ZqContentManifest::SafeRel(path), safe) << path;
