@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "App/Core/SessionScope.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Startup/LoadingGate.h"
@@ -13,6 +15,27 @@
 
 // The half of the world entry that runs at every map entry: the avatar, its walls and the map's scene.
 namespace zq {
+namespace {
+
+constexpr uint8_t FirstEntryMapIn = 0;
+constexpr uint8_t RevivalMapIn = 2;
+
+/// The base info with which the combat model enters a map. The first entry and a revival bring the avatar's points
+/// with them; every other move (a portal, a recall, a town return, a dungeon's door) leaves in the base info the
+/// points of the login or of the last revival, while the combat model has heard of every change since: it keeps its
+/// own, or the gauges would show the points she had when she logged in.
+BaseInfo PointsOnEntry(const BaseInfo& base, const CombatModel& combat, uint8_t mapIn) {
+    if (mapIn == FirstEntryMapIn || mapIn == RevivalMapIn) return base;
+    // A point above what the wire holds goes as its largest value, which keeps the known one.
+    const auto wire = [](int point) { return static_cast<uint16_t>(std::clamp(point, 0, 0xFFFF)); };
+    BaseInfo entered = base;
+    entered.Hp = wire(combat.Hp);
+    entered.Fp = wire(combat.Fp);
+    entered.Sp = wire(combat.Sp);
+    return entered;
+}
+
+}  // namespace
 
 void WorldEntry::OnEnterMap(const BaseInfo& base) {
     SessionScope& login = *_scopes.Login();
@@ -60,7 +83,7 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
 
     combat.Send = [&session](const Bytes& frame) { return session.Send(frame); };
     combat.Mover = &*session.Mover;
-    combat.OnWorldEntry(base, session.AvatarSerial, session.MapInMode == 0,
+    combat.OnWorldEntry(PointsOnEntry(base, combat, session.MapInMode), session.AvatarSerial, session.MapInMode == 0,
                         session.Selected ? session.Selected->Level : 0);
     LoadWalls(entry, sameMap, std::move(oldWalls));
 

@@ -1,5 +1,6 @@
 #include "UI/Hud/HudEvents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -185,8 +186,26 @@ void HudEvents::LayoutEvents() {
         // The cash shop's event box stands at the right edge over the bar: the column keeps above it, where its
         // icons can be seen and pointed at.
         const float above = ZqHudRules::SaleBoxTop(_hud.SW(), _hud.SH()) - EvGap - h;
-        Event->SetPos({_hud.SW() - EvSlot - 10, std::min(_hud.SH() - 70 - EvSlot * static_cast<float>(n), above)});
+        const float y = std::min(_hud.SH() - 70 - EvSlot * static_cast<float>(n), above);
+        Event->SetPos({ClearOfClocks(_hud.SW() - EvSlot - 10, y, h), y});
     }
+}
+
+float HudEvents::ClearOfClocks(float x, float y, float h) const {
+    // A battle clock (a war's, or the dark hole's mission clock) stands in the same corner above the bar: the column
+    // keeps left of one that it would cover, so that neither its time nor an icon is hidden.
+    Element* root = _hud.Root();
+    if (!root) return x;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        const Element& clock = root->Child(i);
+        if (clock.Name != ClockWindow || !clock.ActiveSelf()) continue;
+        // Placed as windows are, from the screen's top-left corner.
+        const Vec2 at{clock.Layout().Position.x, -clock.Layout().Position.y}, size = clock.Layout().SizeDelta;
+        const bool across = at.x < x + EvSlot && at.x + size.x > x;
+        const bool along = at.y < y + h && at.y + size.y > y;
+        if (across && along) x = std::min(x, ZqUi::Round(at.x - EvGap - EvSlot));
+    }
+    return x;
 }
 
 float HudEvents::SlideX(int64_t ms, float to) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Base/Hook.h"
 #include "Engine/Canvas/Element.h"
@@ -30,6 +31,8 @@ public:
     static constexpr Color EvButtonText = Color::FromBytes(212, 186, 148, 255);
     static constexpr Color EvButtonHover = Color::FromBytes(232, 232, 232, 255);
     static constexpr int NewEventSound = 273013;
+    /// The windows of the battle clocks, which the column keeps clear of.
+    static constexpr std::string_view ClockWindow = "CGUIBattleTime";
 
     explicit HudEvents(ZqHud& hud);
 
@@ -65,6 +68,9 @@ public:
 
 private:
     ZqEventQueue* List() const;
+    /// The column's x at the right edge, or left of a shown battle clock that a column at (x, y) of height `h`
+    /// would cover.
+    float ClearOfClocks(float x, float y, float h) const;
     bool Over(const Element* rt, const PointerEvent& e) const;
     bool OverSlotOf(const GameEventPtr& ev, const PointerEvent& e) const;
     /// Closes the bubble once the pointer is over neither the bubble nor the icon it belongs to.

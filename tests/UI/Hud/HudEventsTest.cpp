@@ -3,12 +3,14 @@
 // next; effects stand in their columns with their seconds, fade and blink, and the potion shows while it runs.
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Mutant/ZqMutant.h"
 #include "Game/Premium/ZqPremium.h"
@@ -25,9 +27,11 @@
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 
 namespace zq {
 namespace {
@@ -207,6 +211,55 @@ TEST_F(HudEventsTest, FourEntriesScrollAndANewOneFliesIn) {
     for (const Step& s : {Step{0, -45}, Step{500, to}, Step{1000, to - 10}, Step{1500, to}, Step{4000, to}})
         EXPECT_NEAR(HudEvents::SlideX(s.Ms, to), s.X, 0.01f) << s.Ms;
     EXPECT_LT(HudEvents::SlideX(750, to), to);
+}
+
+/// A battle clock stands in the corner where the column rises: the war's clock of the HUD and the dark hole's mission
+/// clock on the HUD's root. With one to three entries the column keeps left of the clock, clear of its time, and still
+/// above the cash shop's event box, at each size of screen; with no clock it stays at the right edge.
+TEST_F(HudEventsTest, TheColumnKeepsClearOfABattleClockInTheCorner) {
+    ZqMissionStateWin mission(Hud->Ui, *Hud->Root(), Hud.get());
+    ZqDarkHole hole;
+    hole.In = true;
+    hole.TimerOn = true;
+    HudEvents& ev = *Hud->EventWin;
+    enum class Clock { None, War, Mission };
+    for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}, Vec2i{1920, 1080}}) {
+        for (const Clock clock : {Clock::None, Clock::War, Clock::Mission}) {
+            _canvases.SetScreenSize(size);
+            if (clock == Clock::War) Hud->War->ShowBattleTime(600, false, 2266);
+            hole.TimerEnd = _now + 600;
+            if (clock == Clock::Mission) mission.Tick(&hole, _now);
+            Frames(2);
+            const Element* shown = nullptr;
+            for (size_t i = 0; i < Hud->Root()->ChildCount(); ++i) {
+                const Element& child = Hud->Root()->Child(i);
+                if (child.Name == HudEvents::ClockWindow && child.ActiveSelf()) shown = &child;
+            }
+            EXPECT_EQ(shown != nullptr, clock != Clock::None);
+            for (int n = 1; n <= 3; ++n) {
+                while (Events.Count() > 0)
+                    Events.Decline(Events.Items().front());
+                for (int i = 0; i < n; ++i)
+                    Events.Add(EventKind::Mail, false, [] { return "mail"; }, nullptr, nullptr, 0, false);
+                Frames(2);
+                const std::string at = Format("{0}x{1} clock {2}, {3} entries", size.x, size.y, int(clock), n);
+                // The column's window, whose icons fly in to its place.
+                const Rect column = ev.EventRoot()->ScreenRect();
+                EXPECT_EQ(column.Height, 45 * n + 20) << at;
+                EXPECT_LE(column.Y + column.Height, ZqHudRules::SaleBoxTop(Hud->SW(), Hud->SH())) << at;
+                if (clock == Clock::None) {
+                    EXPECT_EQ(column.X, Hud->SW() - 55) << at;
+                    continue;
+                }
+                ASSERT_TRUE(shown) << at;
+                EXPECT_FALSE(column.Overlaps(shown->ScreenRect())) << at << ": on the clock";
+                EXPECT_GE(column.X, 0) << at;
+            }
+            Hud->War->HideBattleTime();
+            mission.Close();
+            Frames();
+        }
+    }
 }
 
 TEST_F(HudEventsTest, ANewLoginDropsTheOldLoginsEntries) {

@@ -1,5 +1,7 @@
 // The NPC dialog on the sample game's layout and NPCs: its buttons and event lines, the storage button that waits for
 // a storage, the title that fits its box, the walk away that closes it, and the tutorial steps on the same layout.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
@@ -7,6 +9,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Keys/ZqKeyMap.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqField.h"
@@ -282,6 +285,34 @@ TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
         SCOPED_TRACE(std::string(language) + " " + text.Text());
         EXPECT_NE(text.Text().find(pick->Name()), std::string::npos);
         EXPECT_NE(text.Text().find(ZqLang::Data(seller->name)), std::string::npos);
+        const Vec2 box = label.Layout().SizeDelta;
+        EXPECT_LE(text.Measure(box.x).y, box.y);
+        dialog.CloseDialog();
+    }
+    ZqLang::Set("en");
+}
+
+/// The gatekeeper's hole is fought in, where one press of the attack key is one blow: his greeting names the key
+/// that the sample game's key map gives automatic attack, in both languages of the sample game, and still fits its
+/// box.
+TEST_F(HudNpcDialogTest, TheGatekeeperNamesTheKeyOfAutomaticAttack) {
+    const auto gatekeeper =
+        std::ranges::find_if(ZqTables::Stores(), [](const StoreEntry& store) { return store.name == "Gatekeeper"; });
+    ASSERT_NE(gatekeeper, ZqTables::Stores().end());
+    const std::string key = ZqKeyMap::Load(ZqTables::DataDir(), 0).Item(ZqAction::AutoAttackMode).ToString();
+    ASSERT_NE(key, "-") << "the key map binds no key to automatic attack";
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        auto npc = std::make_shared<WorldEntity>();
+        npc->Kind = ObjKind::Npc;
+        npc->StoreIndex = static_cast<uint16_t>(gatekeeper->index);
+        dialog.OpenDialog(npc);
+        Frames(2);
+        const Element& label = *dialog.Window->Rect("greeting").Find("label");
+        const zq::Label& text = *label.As<zq::Label>();
+        SCOPED_TRACE(std::string(language) + " " + text.Text());
+        EXPECT_NE(text.Text().find(": " + key + " "), std::string::npos);
         const Vec2 box = label.Layout().SizeDelta;
         EXPECT_LE(text.Measure(box.x).y, box.y);
         dialog.CloseDialog();

@@ -387,6 +387,8 @@ bool HomeFromTheHole(LocalServer& server, ZqGameApp& app, int home, int banner) 
     EXPECT_FALSE(w->LeaveVisible());
     EXPECT_EQ(MissionOnServer(server, app), "outside");
     EXPECT_EQ(DungeonOf(app).HoleIndex, DungeonFeature::NoHole) << "the hole closed";
+    // The way home carries no points: the gauges keep what the fights inside left her, as the server has it.
+    EXPECT_EQ(ClientPoints(app), ServerPoints(server, app));
     return ClientPurse(app) == ServerPurse(server, app);
 }
 

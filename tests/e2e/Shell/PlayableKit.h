@@ -36,6 +36,7 @@
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/KillExperience.h"
 #include "server/People/StoreFeature.h"
+#include "server/Zone/EntryFeature.h"
 
 // What the roads of a new character share: the hunt that earns her money, the walk to a merchant and the purchase
 // there, and the bag as she sees it.
@@ -60,6 +61,22 @@ inline std::string ServerPurse(LocalServer& server, ZqGameApp& app) {
         const ZoneClient* client = features.Clients.ByAvatar(avatar);
         return client ? Format("rizazi {0} gold {1}", client->Character->Rizazi, client->Character->Gold)
                       : std::string("gone");
+    });
+}
+
+/// The avatar's points as the client's gauges and as the server have them, as "hp N/M fp N/M sp N/M".
+inline std::string ClientPoints(ZqGameApp& app) {
+    const CombatModel& c = app.Login()->Combat;
+    return Format("hp {0}/{1} fp {2}/{3} sp {4}/{5}", c.Hp, c.MaxHp, c.Fp, c.MaxFp, c.Sp, c.MaxSp);
+}
+inline std::string ServerPoints(LocalServer& server, ZqGameApp& app) {
+    const uint32_t avatar = app.Session()->AvatarSerial;
+    return server.With([avatar](ServerContext&, ServerFeatures& features) {
+        const ZoneClient* client = features.Clients.ByAvatar(avatar);
+        if (!client) return std::string("gone");
+        const CharacterRecord& c = *client->Character;
+        const int top = EntryFeature::MaxPoints(c.Level);
+        return Format("hp {0}/{1} fp {2}/{1} sp {3}/{1}", c.Hp, top, c.Fp, c.Sp);
     });
 }
 
