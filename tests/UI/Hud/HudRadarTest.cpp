@@ -191,6 +191,36 @@ TEST_P(Radar, TheBigMapShowsThePictureAndTheAvatarOrNothingWithoutOne) {
     EXPECT_FALSE(radar.MinimapOpen());
 }
 
+// Every map of the sample game is named whole in the radar's title bar, and no name is drawn under the fold button: a
+// long one, such as the outpost's in Ukrainian, takes the bar's whole width.
+TEST_P(Radar, EveryMapsNameReadsWholeAndClearOfTheFoldButton) {
+    HudRadar& radar = *Hud->Radar;
+    const Vec4 button = radar.Radar->RectOf("close_button");
+    const Vec4 bar = radar.Radar->RectOf("frame");
+    int named = 0;
+    for (const MapEntry& map : ZqTables::Maps()) {
+        if (map.name.empty()) continue;
+        const std::string name = ZqLang::Data(map.name);
+        SCOPED_TRACE(name);
+        radar.SetMapName(&name);
+        const Element& rect = radar.Radar->Rect("map_name");
+        const zq::Label& label = *rect.As<zq::Label>();
+        const Vec2 at = rect.Layout().Position, size = rect.Layout().SizeDelta;
+        const float drawn = label.Measure().x;
+        EXPECT_LE(drawn, size.x + 0.5f) << "the name is cut at size " << label.Style().Size;
+        // The name is centred in its box; what is drawn of it lies between these.
+        const float left = at.x + (size.x - drawn) / 2, right = left + drawn;
+        EXPECT_GE(left, bar.x - 0.5f);
+        EXPECT_LE(right, bar.x + bar.z + 0.5f) << "the name runs out of the radar";
+        const bool besideTheButton = right <= button.x || left >= button.x + button.z;
+        const bool aboveOrBelowIt = -at.y + size.y <= button.y || -at.y >= button.y + button.w;
+        EXPECT_TRUE(besideTheButton || aboveOrBelowIt)
+            << "the name, drawn from x " << left << " to " << right << ", lies under the fold button";
+        ++named;
+    }
+    EXPECT_GT(named, 3);
+}
+
 TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
     HudNotices& notices = *Hud->Notices;
     const int64_t start = static_cast<int64_t>((_now + 1.0 / 60) * 1000);
