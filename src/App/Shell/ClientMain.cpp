@@ -38,6 +38,7 @@
 #include "View/Map/Environment/ZqSeasonDecor.h"
 #include "View/Map/Environment/ZqSeasons.h"
 #include "View/World/ThirdPersonCamera.h"
+#include "Voice/Settings/VoiceSettings.h"
 
 namespace zq {
 
@@ -98,6 +99,9 @@ int RunClient(const ClientHooks& hooks) {
     // Nor are the season files of the game folder, which that client read from its own.
     ZqSeasons::ResetOperatorSeason();
     ZqSeasonDecor::Reload();
+    // Nor is voice chat's record: one switched on there would ask this player for the voice terms in front of every
+    // window, however these settings have it.
+    VoiceSettings::ClearCurrent();
     // Nor are the material library's textures: a client before it uploaded them to its own device, which is gone,
     // and kept no copy of their pixels.
     ZqMaterialLib::Reset();

@@ -172,25 +172,31 @@ void ListPart(PlayRoad& road, Hand& hand, uint16_t& stack, int amount, int price
                   return true;
               })
         .Then("shift-clicked", played)
-        .Then("the price dialog asks; the amount and the price are typed",
-              [&, amount, price](ZqGameApp& app) {
+        .Then("the price dialog asks; the amount is typed and the price field clicked",
+              [&, amount](ZqGameApp& app) {
                   ZqAuctionWindows* windows = Windows(app);
                   if (windows->DialogId() != ZqAuctionWindows::DialogNew) return false;
                   for (int i = 0; i < 3; ++i)
                       hand.Tap(Key::Backspace);
                   hand.Steps.push_back([amount](InputSystem& in) { return in.Type(std::to_string(amount)), true; });
                   hand.Click([windows] { return &windows->DialogPriceField()->GetElement(); });
-                  // On a loaded machine the frames stretch out: the price is typed once the click has given its
-                  // field the keyboard, and the road goes on once the field shows it.
-                  hand.Do([windows] {
-                      const InputField* field = windows->DialogPriceField();
-                      return field && field->IsFocused();
-                  });
-                  hand.Steps.push_back([price](InputSystem& in) { return in.Type(std::to_string(price)), true; });
-                  hand.Do([windows, price] { return windows->DialogPriceText() == ZqUi::Money(price); });
                   return true;
               })
-        .Then("typed", played)
+        .Then("clicked the price field", played)
+        // Each of these waits on what the hand did before it, however long a loaded machine's frames stretch, and
+        // the road names the one that did not come: the click's keyboard, or the typed price.
+        .Then("the price field has the keyboard and the amount reads as typed; the price is typed",
+              [&, amount, price](ZqGameApp& app) {
+                  ZqAuctionWindows* windows = Windows(app);
+                  const InputField* field = windows->DialogPriceField();
+                  if (!field || !field->IsFocused()) return false;
+                  EXPECT_EQ(windows->DialogAmountField()->Text(), std::to_string(amount));
+                  hand.Steps.push_back([price](InputSystem& in) { return in.Type(std::to_string(price)), true; });
+                  return true;
+              })
+        .Then("typed the price", played)
+        .Then("the price field shows the typed price",
+              [&, price](ZqGameApp& app) { return Windows(app)->DialogPriceText() == ZqUi::Money(price); })
         .Then("the fee follows the price; OK",
               [&, price, shot](ZqGameApp& app) {
                   ZqAuctionWindows* windows = Windows(app);

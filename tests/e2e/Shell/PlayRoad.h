@@ -59,8 +59,10 @@ public:
         // A long road of two clients under a sanitizer on a loaded machine takes minutes, but it must give up while
         // ctest still waits, so that its failure names the step rather than a killed process.
         const double patience = std::min(Patience, LongestPatience);
+        double lastFrame = 0;
         ClientHooks hooks{.ExtraLog = &Log, .Started = Started};
         hooks.EachFrame = [&](ZqGameApp& app) {
+            lastFrame = app.App.Clock.Real;
             if (EveryFrame) EveryFrame(app);
             if (app.App.Clock.Real > patience) {
                 outOfTime = true;
@@ -78,7 +80,9 @@ public:
         const int code = RunClient(hooks);
         if (at < _steps.size() && outOfTime)
             return Format("{0} (still waited for after {1} s)", _steps[at].Name, patience);
-        if (at < _steps.size()) return _steps[at].Name;
+        // The patience did not run out: the client ended on its own or was told to from outside (a signal, a closed
+        // window), maybe while the step was well on its way. The report says so, lest it be read as a step that hung.
+        if (at < _steps.size()) return Format("{0} (the client quit after {1:0} s)", _steps[at].Name, lastFrame);
         if (!_languageFault.empty()) return _languageFault;
         return code == 0 ? std::string() : "the client's exit";
     }

@@ -87,14 +87,17 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         const auto& said = app.Login()->Combat.System;
         const VehiclePolicy& vehicle = FeatureOf<VehiclePolicy>(*app.OfLogin());
         const CombatModel& combat = app.Login()->Combat;
+        const OnServer held = ServerSide(server, app);
         state = Format(
             "playing {0}, starts {1}, decisions {2}, phase {3}, level {4}, target {5} at {6:0.0} of {7:0.0}, "
-            "attacking {8}, siege attacks {9}, held {10}, last line \"{11}\"",
+            "attacking {8}, siege attacks {9}, held {10}, last line \"{11}\"; on the server farming {12}, kit {13}, "
+            "deploys {14}, releases {15}",
             f.AutofarmPlaying(), f.StartsSent, f.Decisions, int(vehicle.Siege.Phase), combat.Level,
             combat.Target ? combat.Target->Name : std::string("none"),
             combat.Target ? Flat(combat.Target->Pos, app.Local()->Pos) : 0.0f,
             combat.Target ? combat.Loop.Reach(combat.Target.get()) : 0.0f, combat.Attacking, vehicle.SiegeAttacksSent,
-            vehicle.Siege.AttacksHeld, said.empty() ? std::string() : said.back());
+            vehicle.Siege.AttacksHeld, said.empty() ? std::string() : said.back(), held.Farming, held.Kit, held.Deploys,
+            held.Releases);
     };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto farm = [](ZqGameApp& app) -> AutofarmFeature& { return FeatureOf<AutofarmFeature>(*app.OfLogin()); };
@@ -210,6 +213,8 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         .Then("pressed", played)
         .Then("the farm ends and takes its kit off, on the server too",
               [&](ZqGameApp& app) {
+                  // The state reported on a failure is the one of this step, not of the fight before it.
+                  watch(app);
                   const OnServer held = ServerSide(server, app);
                   if (farm(app).AutofarmPlaying() || held.Farming || siege(app).Phase != SiegePhase::Off) return false;
                   EXPECT_EQ(held.Kit, -1);
@@ -228,6 +233,7 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         .Then("pressed", played)
         .Then("the kit stands, on the server too",
               [&](ZqGameApp& app) {
+                  watch(app);
                   if (siege(app).Phase != SiegePhase::Deployed || ServerSide(server, app).Kit < 0) return false;
                   EXPECT_EQ(ServerSide(server, app).Deploys, 2);
                   attacksBefore = ServerSide(server, app).Attacks;
@@ -243,6 +249,7 @@ TEST(Playable, TheAutofarmDeploysAKitOfItsOwnAndReleasesItButLeavesThePlayersKit
         .Then("Shift and the menu key stop it", [&](ZqGameApp&) { return PressFarmKeys(hand), true; })
         .Then("pressed", played)
         .Then("the farm ends and leaves her kit standing, on the server too", [&](ZqGameApp& app) {
+            watch(app);
             const OnServer held = ServerSide(server, app);
             if (farm(app).AutofarmPlaying() || held.Farming) return false;
             EXPECT_EQ(siege(app).Phase, SiegePhase::Deployed);

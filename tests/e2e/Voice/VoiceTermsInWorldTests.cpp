@@ -9,6 +9,7 @@
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoicePage.h"
+#include "Voice/Client/VoiceClient.h"
 #include "Voice/Settings/VoiceSettings.h"
 #include "e2e/Shell/Hand.h"
 #include "e2e/Shell/PlayRoad.h"
@@ -99,6 +100,30 @@ TEST(VoiceTermsInWorld, TheTermsBoxStandsInFrontOfTheVoiceWindowThatAskedForIt) 
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
         EXPECT_TRUE(road.Log.Has("voice terms accepted for this account: voice on")) << size;
     }
+}
+
+/// A client that played before in the same process left voice switched on. The next one, for a new player whose
+/// settings say nothing of voice, keeps it off: no terms box stands in front of its windows once the server has said
+/// that it offers voice.
+TEST(VoiceTermsInWorld, AClientAfterAnotherInTheSameProcessTakesVoiceFromItsOwnSettings) {
+    LocalServer server;
+    VoiceSettings::ClearCurrent();
+    VoiceSettings::Current().enabled = true;
+    PlayRoad road(server, "voiceafter", "1280x720");
+    const auto feature = [](ZqGameApp& app) -> VoiceFeature& { return FeatureOf<VoiceFeature>(*app.OfLogin()); };
+    road.Then("the server offers voice",
+              [&](ZqGameApp& app) {
+                  const VoiceClient* client = feature(app).Client();
+                  return client && client->ServerEnabled();
+              })
+        .Then("voice stays off and asks nothing", [&](ZqGameApp& app) {
+            EXPECT_FALSE(VoiceSettings::Current().enabled);
+            EXPECT_FALSE(feature(app).Ui().ConsentBoxOpen());
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_FALSE(road.Log.Has("voice terms window shown")) << road.Log.Text();
+    VoiceSettings::ClearCurrent();
 }
 
 }  // namespace
