@@ -12,7 +12,9 @@
 #include "Support/SampleGame.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "content/Ui/Cursors.h"
+#include "content/Ui/Icons.h"
 #include "content/Ui/Pictures.h"
+#include "content/Ui/Sketch.h"
 
 namespace zq::content {
 namespace {
@@ -101,6 +103,50 @@ TEST(Interface, ItemsDrawnApartHaveCellsOfTheirOwn) {
                 << at->second.second << ")";
         }
     }
+}
+
+/// The goods of the shops are told apart by their pictures: two goods drawn alike (the ore drill as the miner's pick,
+/// the smith's hammer as a mace, the fletcher's knife as a dagger) send a buyer to the wrong one.
+TEST(Interface, EveryGoodOfTheShopsLooksApart) {
+    const Json rules = ReadJson(Launch::ProgramFolder().parent_path().parent_path().parent_path() /
+                                "devkit/content/game/ui/icons.json");
+    const Json items = ReadJson(SampleGameFolder() / "ZqData" / "itemdb.json");
+    std::map<std::pair<int, int>, std::pair<std::string, Json>> goods;  // (table, key) -> name and look
+    for (const Json& table : items["tables"].Items()) {
+        const Json& byTable = rules["tables"][std::to_string(table.Int("table"))];
+        for (const Json& item : table["items"].Items()) {
+            const Json& own = rules["items"][item.Str("code")];
+            goods[{table.Int("table"), item.Int("k")}] = {item.Str("n"), own.IsNull() ? byTable : own};
+        }
+    }
+    std::map<std::string, std::vector<Image::Pixel>> drawn;  // look -> its picture
+    const auto picture = [&drawn](const Json& look) -> const std::vector<Image::Pixel>& {
+        const std::string key = look[0].ToStr() + " " + look[1].ToStr();
+        if (const auto at = drawn.find(key); at != drawn.end()) return at->second;
+        Sketch icon(64, 64);
+        DrawIcon(icon, look[0].ToStr(), Rgb(std::stoul(look[1].ToStr().substr(1), nullptr, 16)));
+        return drawn[key] = icon.Picture().Pixels();
+    };
+    // The goods of all the stores together: a good seen at one merchant is looked for at another.
+    const Json stores = ReadJson(SampleGameFolder() / "ZqData" / "stores.json");
+    std::map<std::string, std::pair<std::string, Json>> sold;  // name -> first store and look
+    for (const Json& store : stores["stores"].Items()) {
+        const auto list = store["goods"].Items();
+        for (std::size_t k = 0; k + 1 < list.size(); k += 2) {
+            const auto good = goods.find({list[k].ToInt<int>(), list[k + 1].ToInt<int>()});
+            if (good != goods.end()) sold.try_emplace(good->second.first, store.Str("name"), good->second.second);
+        }
+    }
+    int compared = 0;
+    for (auto a = sold.begin(); a != sold.end(); ++a) {
+        for (auto b = std::next(a); b != sold.end(); ++b) {
+            ++compared;
+            EXPECT_NE(picture(a->second.second), picture(b->second.second))
+                << a->first << " (" << a->second.first << ") and " << b->first << " (" << b->second.first
+                << ") show one picture";
+        }
+    }
+    EXPECT_GT(compared, 100) << "the stores' goods were found";
 }
 
 TEST(Interface, CursorsAndTheLogoKeepTheirFileLayouts) {

@@ -77,6 +77,39 @@ void Pick(Sketch& s, vec3) {
     s.Fill(Cut(Ring(vec2(38, 30), 20, 6), Box(vec2(38, 46), vec2(24, 14))), Bevel(Steel));
 }
 
+/// A machine that bores by itself: its housing in the colour, the battery lamp, and the fluted bit pointing down.
+void Drill(Sketch& s, vec3 colour) {
+    s.Fill(Triangle(vec2(22, 36), vec2(42, 36), vec2(32, 60)), Bevel(Steel));
+    for (const float y : {41.0f, 47.0f, 53.0f}) {
+        const float half = (60 - y) * 10 / 24;
+        s.Fill(Capsule(vec2(32 - half, y), vec2(32 + half, y - 3), 1), Solid(Rgb(0x596074)));
+    }
+    s.Fill(Box(vec2(32, 24), vec2(16, 12), 3), Bevel(colour, 2));
+    s.Fill(Capsule(vec2(20, 12), vec2(44, 12), 3), Bevel(Steel));
+    s.Fill(Circle(vec2(40, 24), 3.5f), Solid(Rgb(0x62D8EE)));
+}
+
+/// A fletcher's knife: a short broad blade on a handle in the colour, under the bare shaft that it trims.
+void Fletch(Sketch& s, vec3 colour) {
+    s.Fill(Capsule(vec2(14, 20), vec2(50, 20), 1.5f), Bevel(Wood, 0.5f));
+    s.Fill(Triangle(vec2(12, 14), vec2(20, 20), vec2(12, 26)), Solid(Rgb(0xD9534A)));
+    s.Fill(Capsule(vec2(16, 56), vec2(28, 44), 4), Bevel(colour, 1.5f));
+    s.Fill(Triangle(vec2(27, 41), vec2(31, 47), vec2(50, 30)), Bevel(Steel, 1));
+}
+
+/// An armourer's awl: a round handle in the colour and the steel spike that pierces leather, beside a rivet.
+void Awl(Sketch& s, vec3 colour) {
+    s.Fill(Capsule(vec2(16, 52), vec2(26, 42), 6), Bevel(colour, 1.5f));
+    s.Fill(Triangle(vec2(27, 37), vec2(31, 41), vec2(52, 14)), Bevel(Steel, 1));
+    s.Fill(Circle(vec2(46, 48), 5), Bevel(Steel, 1));
+}
+
+/// A smith's hammer: a square head across a short handle.
+void Hammer(Sketch& s, vec3) {
+    s.Fill(Capsule(vec2(20, 56), vec2(36, 22), 3), Bevel(Wood));
+    s.Fill(Turned(Box(vec2(38, 18), vec2(15, 7), 2), vec2(38, 18), -25), Bevel(Steel, 2));
+}
+
 void Shield(Sketch& s, vec3 colour) {
     s.Fill(Circle(vec2(32, 32), 24), Bevel(Wood, 2));
     s.Fill(Ring(vec2(32, 32), 22, 4), Bevel(Steel));
@@ -147,10 +180,11 @@ void Amulet(Sketch& s, vec3 colour) {
     s.Fill(Circle(vec2(32, 40), 8), Bevel(colour));
 }
 
-void Arrows(Sketch& s, vec3) {
+/// Three arrows; the heads take the colour, so that arrows of two kinds are told apart.
+void Arrows(Sketch& s, vec3 colour) {
     for (const float shift : {-8.0f, 0.0f, 8.0f}) {
         s.Fill(Capsule(vec2(14 + shift, 54), vec2(46 + shift, 14), 1.5f), Bevel(Wood, 0.5f));
-        s.Fill(Triangle(vec2(50 + shift, 8), vec2(42 + shift, 14), vec2(48 + shift, 19)), Bevel(Steel, 1));
+        s.Fill(Triangle(vec2(50 + shift, 8), vec2(42 + shift, 14), vec2(48 + shift, 19)), Bevel(colour, 1));
         s.Fill(Triangle(vec2(12 + shift, 50), vec2(18 + shift, 58), vec2(10 + shift, 58)), Solid(Rgb(0xD9534A)));
     }
 }
@@ -412,21 +446,19 @@ void Coins(Sketch& s, vec3 colour) {
 
 using Draw = void (*)(Sketch&, vec3);
 constexpr std::pair<std::string_view, Draw> Glyphs[] = {
-    {"sword", Sword},       {"knife", Knife},     {"axe", Axe},         {"mace", Mace},
-    {"spear", Spear},       {"staff", Staff},     {"bow", Bow},         {"rifle", Rifle},
-    {"launcher", Launcher}, {"pick", Pick},       {"shield", Shield},   {"flask", Flask},
-    {"vial", Vial},         {"scroll", Scroll},   {"bag", Bag},         {"ore", Ore},
-    {"ingot", Ingot},       {"jewel", Jewel},     {"orb", Orb},         {"ring", Band},
-    {"amulet", Amulet},     {"arrows", Arrows},   {"rounds", Rounds},   {"kit", Kit},
-    {"key", Key},           {"parcel", Parcel},   {"stone", Stone},     {"tower", Tower},
-    {"walker", Walker},     {"upper", Upper},     {"lower", Lower},     {"gloves", Gloves},
-    {"boots", Boots},       {"helmet", Helmet},   {"cloak", Cloak},     {"slash", Slash},
-    {"burst", Burst},       {"heart", Heart},     {"control", Control}, {"stand", Stand},
-    {"sit", Sit},           {"greet", Greet},     {"salute", Salute},   {"wave", Wave},
-    {"call", Call},         {"clap", Clap},       {"cry", Cry},         {"laugh", Laugh},
-    {"cheer", Cheer},       {"provoke", Provoke}, {"help", Help},       {"stop", Stop},
-    {"point", Point},       {"dash", Dash},       {"boast", Boast},     {"battlecry", BattleCry},
-    {"map", Map},           {"chat", Chat},       {"gear", Gear},       {"coins", Coins},
+    {"sword", Sword},   {"knife", Knife},   {"axe", Axe},         {"mace", Mace},         {"spear", Spear},
+    {"staff", Staff},   {"bow", Bow},       {"rifle", Rifle},     {"launcher", Launcher}, {"pick", Pick},
+    {"drill", Drill},   {"hammer", Hammer}, {"fletch", Fletch},   {"awl", Awl},           {"shield", Shield},
+    {"flask", Flask},   {"vial", Vial},     {"scroll", Scroll},   {"bag", Bag},           {"ore", Ore},
+    {"ingot", Ingot},   {"jewel", Jewel},   {"orb", Orb},         {"ring", Band},         {"amulet", Amulet},
+    {"arrows", Arrows}, {"rounds", Rounds}, {"kit", Kit},         {"key", Key},           {"parcel", Parcel},
+    {"stone", Stone},   {"tower", Tower},   {"walker", Walker},   {"upper", Upper},       {"lower", Lower},
+    {"gloves", Gloves}, {"boots", Boots},   {"helmet", Helmet},   {"cloak", Cloak},       {"slash", Slash},
+    {"burst", Burst},   {"heart", Heart},   {"control", Control}, {"stand", Stand},       {"sit", Sit},
+    {"greet", Greet},   {"salute", Salute}, {"wave", Wave},       {"call", Call},         {"clap", Clap},
+    {"cry", Cry},       {"laugh", Laugh},   {"cheer", Cheer},     {"provoke", Provoke},   {"help", Help},
+    {"stop", Stop},     {"point", Point},   {"dash", Dash},       {"boast", Boast},       {"battlecry", BattleCry},
+    {"map", Map},       {"chat", Chat},     {"gear", Gear},       {"coins", Coins},
 };
 
 }  // namespace

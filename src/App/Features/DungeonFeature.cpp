@@ -131,6 +131,9 @@ bool DungeonFeature::OpenGate(const EntityRef& npc) {
     _gateAnchor = local ? local->Pos : npc->Pos;
     _gateKey = NoKey;
     _gateWin->Show();
+    // The key comes from the bag, so the bag opens beside the gate, as beside the other windows that take an item.
+    if (ZqWindows* windows = _windows.EnsureWindows(); windows && !windows->InventoryVisible())
+        windows->SetOpen(ZqWindows::Kind::Inventory, true);
     RefreshGate();
     return true;
 }

@@ -60,6 +60,11 @@ struct NumInput {
     void Drop();
 };
 
+/// The quantity box's title, a text of the game's language.
+constexpr int QuantityTitleText = 907962;
+constexpr std::string_view QuantityTitleEnglish = "How many?";
+constexpr float QuantityTitlePx = 10;
+
 inline std::shared_ptr<MessageBox> LastMessage;
 inline std::shared_ptr<NumInput> LastQuantity;
 

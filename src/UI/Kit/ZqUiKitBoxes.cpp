@@ -5,6 +5,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "View/Sound/ZqSound.h"
@@ -199,6 +200,11 @@ std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Ve
            Hex("#E8E8E8"), [box] { box->PressOk(); });
     Button(ui, root, {1, 3, 2}, ZqSpriteRef::Invalid(), {1, 3, 3}, 56, 47, 49, 19, ZqStep3Data::Text(862),
            Hex("#E8E8E8"), [box] { box->Close(); });
+    // The caption strip is a picture of the skin; the words over it, in the game's language, say what is asked.
+    ui.Label(root, ZqLang::T(QuantityTitleText, QuantityTitleEnglish), 5, 2, 84, 15, TextAnchor::MiddleLeft,
+             Hex("#E8E8E8"), QuantityTitlePx)
+        .Owner()
+        ->Name = "title";
     root.SetAsLastSibling();
     field.Activate();
     Keep(owner, box);

@@ -237,9 +237,15 @@ TEST(DungeonGate, OpenSaysWhatItWaitsForAndTellsTheOpening) {
     const auto gate = [](ZqGameApp& app) -> DungeonFeature& { return FeatureOf<DungeonFeature>(*app.OfLogin()); };
     const auto shown = [](ZqGameApp& app) { return app.Hud->System->ShownText(); };
     ToTheGate(road, server, keeper, hand, key)
-        .Then("Open without a key",
+        .Then("the gate says what to do, beside the open bag; Open without a key",
               [&](ZqGameApp& app) {
                   if (!gate(app).GateOpen()) return false;
+                  const std::string hint = ZqLang::T(ZqDungeonGateWindow::TextHint, "");
+                  EXPECT_FALSE(hint.empty()) << "the sample game has the gate's hint";
+                  EXPECT_EQ(gate(app).Window()->Hint().Text(), hint);
+                  EXPECT_TRUE(gate(app).Window()->Hint().Owner()->IsActive());
+                  EXPECT_TRUE(FeatureOf<WindowsFeature>(*app.OfLogin()).Windows()->InventoryVisible())
+                      << "the bag that the key comes from opened with the gate";
                   hand.Click([&app, gate] { return &gate(app).Window()->OpenButton(); });
                   return true;
               })
@@ -249,8 +255,6 @@ TEST(DungeonGate, OpenSaysWhatItWaitsForAndTellsTheOpening) {
                   if (shown(app).find(ZqLang::T(901985, "")) == std::string::npos) return false;
                   EXPECT_EQ(gate(app).GateRequests, 0);
                   PlayRoad::Shot("dungeon-gate-nokey-1280.png");
-                  ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
-                  if (!windows->InventoryVisible()) hand.Tap(Key::I);
                   hand.Click([&app] {
                       const HeldItem item = KeyOf(app.Login()->Step3);
                       return item ? FeatureOf<PlayWindows>(*app.OfLogin()).Inventory()->BagSlotRect(item->Slot)

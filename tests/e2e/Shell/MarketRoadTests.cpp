@@ -177,8 +177,9 @@ TEST_P(MarketRoad, MoneyGoesIntoATradeByItsFieldAndConfirmFirstAsksForTheLock) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The quantity box of a stacking good at the merchant's: a click into the box and the amount typed there give that
-/// amount, not the box's offer with the digits added to it, and OK puts that many on the cursor.
+/// The quantity box of a stacking good at the merchant's: it opens offering what the purse buys, under a title that
+/// asks how many; a click into the box and the amount typed there give that amount, not the box's offer with the
+/// digits added to it, and OK puts that many on the cursor.
 TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTaken) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "mshop" + Size().substr(0, 4), Size());
@@ -207,13 +208,23 @@ TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTak
         .Then("the quantity box offers what the purse buys; a click into its field",
               Until([&](ZqGameApp&) { return box() != nullptr; }))
         .Then("clicked into the box's field and 10 typed",
-              [&](ZqGameApp&) {
+              [&](ZqGameApp& app) {
                   if (!box()) {
                       PlayRoad::Shot("market-quantity-none-" + Size() + ".png");
                       ADD_FAILURE() << "no quantity box";
                       return true;
                   }
                   EXPECT_GT(box()->Value, 10) << "the purse buys more than ten";
+                  EXPECT_EQ(box()->Value, shop(app)->MaxBuy(shop(app)->GoodAt(k))) << "the offer is what it buys";
+                  const Element* title = box()->Root->Find("title");
+                  const Label* asked = title ? title->As<Label>() : nullptr;
+                  EXPECT_TRUE(asked && !asked->Text().empty() &&
+                              asked->Text() == ZqLang::T(ZqUiKit::QuantityTitleText, ""))
+                      << "the box's title asks how many";
+                  if (asked) {
+                      const Rect strip = title->ScreenRect(), field = box()->Field->GetElement().ScreenRect();
+                      EXPECT_GT(strip.Y, field.Y + field.Height - 1) << "the title stands above the field";
+                  }
                   PlayRoad::Shot("market-quantity-offer-" + Size() + ".png");
                   ClickOn(box()->Field->GetElement());
                   _desk.Type("10");

@@ -1,6 +1,7 @@
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqIconCell.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Kit/ZqUi.h"
@@ -17,6 +18,7 @@ constexpr Rect ButtonRect{9, 238, 210, 21};
 constexpr ZqSpriteRef ButtonNormal{1, 0, 6};
 constexpr ZqSpriteRef ButtonHover{1, 0, 7};
 constexpr ZqSpriteRef ButtonDown{1, 0, 8};
+constexpr Color HintColour{0.91f, 0.88f, 0.78f, 1};
 
 }  // namespace
 
@@ -34,6 +36,14 @@ ZqDungeonGateWindow::ZqDungeonGateWindow(ZqUi& ui, Element& parent, Requests req
     boardMouse.Left = [this](PointerEvent&) {
         if (_requests.DropHeld) _requests.DropHeld();
     };
+
+    // An empty slot does not say where its key comes from: the window says it in words.
+    _hint = &_ui.Label(w.Root, ZqLang::T(TextHint, HintEnglish), HintRect.X, HintRect.Y, HintRect.Width,
+                       HintRect.Height, TextAnchor::MiddleCenter, HintColour);
+    TextStyle wrapped = _hint->Style();
+    wrapped.Wrap = true;
+    _hint->SetStyle(wrapped);
+    _hint->Owner()->Name = "hint";
 
     _slot = &ZqUi::NewRect("key_slot", w.Root, SlotRect.X, SlotRect.Y, SlotRect.Width, SlotRect.Height);
     _ui.Box(*_slot, 0, 0, SlotRect.Width, SlotRect.Height, SlotFill);

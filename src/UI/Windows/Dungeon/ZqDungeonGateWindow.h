@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "Base/Hook.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Geometry.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -24,6 +26,11 @@ public:
     static constexpr Rect SlotRect{81, 102, 66, 66};
     static constexpr int TextTitle = 2557;
     static constexpr int TextOpen = 2558;
+    /// The way to use the gate, a text of the game's language over the slot.
+    static constexpr int TextHint = 907963;
+    static constexpr std::string_view HintEnglish =
+        "Drag a key from your bag onto the slot below, then open the dark hole.";
+    static constexpr Rect HintRect{14, 40, 200, 52};
     static constexpr int ClickSound = 273002;
 
     struct Requests {
@@ -51,6 +58,7 @@ public:
     ZqUiWindow& Frame() const { return *_frame; }
     Element& KeySlot() const { return *_slot; }
     Element& OpenButton() const { return *_button; }
+    const Label& Hint() const { return *_hint; }
     const ZqIconCell& Key() const { return *_key; }
     int Shown = 0;
 
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<ZqUiWindow> _frame;
     Element* _slot = nullptr;
     Element* _button = nullptr;
+    Label* _hint = nullptr;
     std::unique_ptr<ZqIconCell> _key;
 };
 
