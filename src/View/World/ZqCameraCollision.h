@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Physics/RaycastHit.h"
@@ -52,7 +53,14 @@ float Reach(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const 
 /// `PlacedFloor`; `swept` as `Clearance` gives it.
 float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept = nullptr);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
-void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
+/// The longest boom, at most `want`, from which the camera still sees the point `from` (low on the character), where
+/// the focus above it may be seen over a counter, an awning or a crown that hides everything below: never shorter
+/// than `PlacedFloor`, nearer than which the camera would stand in the character.
+float Seen(Vec3 from, Vec3 focus, Vec3 back, float want, const Skip& skip);
+/// `seen` is the longest boom from which the character is seen whole (`Seen`); the boom keeps within it as it keeps
+/// out of what stands behind.
+void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt,
+          float seen = std::numeric_limits<float>::infinity());
 
 }  // namespace ZqCameraCollision
 }  // namespace zq
