@@ -81,9 +81,11 @@ float Seen(Vec3 from, Vec3 focus, Vec3 back, float want, const Skip& skip) {
             Physics::Current().RaycastAll({from, sight / glm::length(sight)}, length, HitBuffer, {.Layers = BoomMask});
         return std::ranges::all_of(hits, [&](const RaycastHit& hit) { return skip && skip(hit); });
     };
-    if (want <= PlacedFloor || clear(want)) return want;
-    float lo = PlacedFloor, hi = want;
-    if (!clear(lo)) return lo;
+    // Where only a boom shorter than a quarter of the wanted one would see her low, as with a counter right behind her,
+    // coming in gains nothing: the view from that close in is worse than her knees hidden.
+    const float floor = std::max(PlacedFloor, want * SeenShare);
+    if (want <= floor || clear(want) || !clear(floor)) return want;
+    float lo = floor, hi = want;
     for (int i = 0; i < 6; ++i) {
         const float mid = (lo + hi) / 2;
         (clear(mid) ? lo : hi) = mid;
