@@ -164,8 +164,8 @@ float ThirdPersonCamera::WantedBoom(float pitch) const {
     return Rules::PitchShortened(_tDist / SceneScale, pitch) * SceneScale;
 }
 
-bool ThirdPersonCamera::InsideTarget(float free, float want) const {
-    return free < std::min(want, MinDistance) - 0.001f;
+bool ThirdPersonCamera::Cramped(float free, float want) const {
+    return free < std::min(want, std::max(MinDistance, want * RoomShare)) - 0.001f;
 }
 
 void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
@@ -174,8 +174,8 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         _probe = 0;
         return;
     }
-    const bool inside = InsideTarget(_col.Free, want);
-    if (!inside && _lift == 0) {
+    const bool cramped = Cramped(_col.Free, want);
+    if (!cramped && _lift == 0) {
         _probe = 0;
         return;
     }
@@ -183,17 +183,17 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         const Vec3 back = Euler(tilt, _cYaw, 0) * Vec3(0, 0, -1);
         return ZqCameraCollision::SweptFree(focus, back, WantedBoom(tilt), _col.Swept, SkipHit);
     };
-    if (!inside) {
-        // Out of the character at a tilt, the boom tries one step back towards the player's own pitch and takes it as
-        // soon as the camera stays out of the character there.
+    if (!cramped) {
+        // With room at a tilt, the boom tries one step back towards the player's own pitch and takes it as soon as
+        // the boom has room there too.
         _probe = 0;
         const float tried = pitch - std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
-        if (!InsideTarget(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
+        if (!Cramped(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
         return;
     }
-    // Inside the character the boom tries one tilt a frame, the nearest to the player's pitch first, down before up
-    // (10 below, 10 above, 20 below...), takes the first that leaves the camera out of the character, and once every
-    // tilt has been tried settles on the one that left it the most room.
+    // Inside the character or held in close, the boom tries one tilt a frame, the nearest to the player's pitch
+    // first, down before up (10 below, 10 above, 20 below...), takes the first that leaves it room, and once every
+    // tilt has been tried settles on the one that left it the most.
     const float low = std::min(_cPitch, LowestTilt);
     const float high = std::max(_cPitch, HighestTilt);
     const int probes = 2 * static_cast<int>(std::ceil((high - low) / TiltStep));
@@ -215,7 +215,7 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         return;
     }
     const float free = reach(tried);
-    if (!InsideTarget(free, WantedBoom(tried))) {
+    if (!Cramped(free, WantedBoom(tried))) {
         _lift = tried - _cPitch;
         _probe = 0;
     } else if (free > _bestFree + 0.01f) {
@@ -267,7 +267,13 @@ void ThirdPersonCamera::Place(float k, float dt) {
     const Vec3 back = rotation * Vec3(0, 0, -1);
     const float want = WantedBoom(pitch);
     _col.Cur = _cDist;
-    ZqCameraCollision::Step(_col, SkipHit, focus, back, want, jumped ? 1 : k, dt);
+    // Seen from over a stall's awning, a counter or a crown, the character's head may show while what stands before
+    // the camera hides the rest of her: the boom comes in until the camera sees her low as well.
+    const float seen =
+        want < ZqCameraCollision::NoCollisionBelow
+            ? want
+            : ZqCameraCollision::Seen(Target->Position() + Axis::Up * (_height * LowSight), focus, back, want, SkipHit);
+    ZqCameraCollision::Step(_col, SkipHit, focus, back, want, jumped ? 1 : k, dt, seen);
     _cDist = _col.Cur;
     Tilt(focus, pitch, want);
     Vec3 position = focus + back * std::max(_cDist, 0.0001f);

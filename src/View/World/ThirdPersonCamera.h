@@ -49,6 +49,11 @@ public:
     static constexpr float TiltStep = 10;
     static constexpr float LowestTilt = -10;
     static constexpr float HighestTilt = 80;
+    /// The point low on the character that the camera keeps in sight, as a share of the focus height over her feet.
+    static constexpr float LowSight = 0.4f;
+    /// The share of the wanted boom below which what stands behind, such as the stone top of an arch that she has
+    /// just walked through, tilts the boom to where it has room, over or under it.
+    static constexpr float RoomShare = 0.6f;
     /// The input that mouse turning and zooming read; none reads no mouse.
     static inline const InputSystem* Input = nullptr;
     /// Hits that the boom goes through, such as the map's no-collision surfaces.
@@ -94,8 +99,9 @@ private:
     void ReadMouse(float dt);
     void Place(float k, float dt);
     float WantedBoom(float pitch) const;
-    /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character.
-    bool InsideTarget(float free, float want) const;
+    /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character, or holds it in
+    /// close behind her, at less than `RoomShare` of the wanted length.
+    bool Cramped(float free, float want) const;
     /// Where what stands behind leaves the boom no room out of the character, as under an awning or against a wall,
     /// looks for a pitch at which it has room, one sphere cast a frame; and brings the pitch back to the player's own
     /// once that leaves room again.

@@ -79,7 +79,28 @@ bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
     return std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& hit) { return !skip(hit); });
 }
 
-void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt) {
+float Seen(Vec3 from, Vec3 focus, Vec3 back, float want, const Skip& skip) {
+    const auto clear = [&](float boom) {
+        const Vec3 sight = focus + back * boom - from;
+        const float length = glm::length(sight) - HiddenDepth;
+        if (length <= 0) return true;
+        const auto hits =
+            Physics::Current().RaycastAll({from, sight / glm::length(sight)}, length, HitBuffer, {.Layers = BoomMask});
+        return std::ranges::all_of(hits, [&](const RaycastHit& hit) { return skip && skip(hit); });
+    };
+    // Where only a boom shorter than a quarter of the wanted one would see her low, as with a counter right behind her,
+    // coming in gains nothing: the view from that close in is worse than her knees hidden.
+    const float floor = std::max(PlacedFloor, want * SeenShare);
+    if (want <= floor || clear(want) || !clear(floor)) return want;
+    float lo = floor, hi = want;
+    for (int i = 0; i < 6; ++i) {
+        const float mid = (lo + hi) / 2;
+        (clear(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt, float seen) {
     if (want < NoCollisionBelow) {
         state.Free = want;
         state.Pulled = false;
@@ -94,8 +115,8 @@ void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, flo
         state.Pulled = true;
         state.Hold = hold;
     }
-    const float free = Free(focus, back, want, skip, &state.Swept);
-    state.Free = free;
+    state.Free = Free(focus, back, want, skip, &state.Swept);
+    const float free = std::min(state.Free, seen);
     if (want > free && free <= state.Cur + 0.0001f) {
         if (free < state.Cur) {
             float rate = snap ? 1 : std::min(InRate * dt, 1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Physics/RaycastHit.h"
@@ -23,6 +24,8 @@ inline constexpr LayerMask BoomMask = Mask | (1u << 28);
 /// would stand inside the character, who is then left out of the picture, which is worse than the leaves or the bole
 /// that it keeps out of. Below it the boom passes through them, as the focus does; walls still pull it in all the way.
 inline constexpr float PlacedFloor = 1.0f;
+/// The share of the wanted boom down to which the boom comes in to keep her seen whole.
+inline constexpr float SeenShare = 0.25f;
 inline constexpr float Radius = 0.2f;
 inline constexpr float HoldSeconds = 0.4f;
 inline constexpr float OutRate = 3;
@@ -55,7 +58,14 @@ float Free(Vec3 focus, Vec3 back, float max, const Skip& skip, float* swept = nu
 /// stand, measured as the boom itself is.
 float SweptFree(Vec3 focus, Vec3 back, float max, float swept, const Skip& skip);
 bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
-void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
+/// The longest boom, at most `want`, from which the camera still sees the point `from` (low on the character), where
+/// the focus above it may be seen over a counter, an awning or a crown that hides everything below; `want` itself
+/// where no boom down to `SeenShare` of it, and to `PlacedFloor`, sees the point.
+float Seen(Vec3 from, Vec3 focus, Vec3 back, float want, const Skip& skip);
+/// `seen` is the longest boom from which the character is seen whole (`Seen`); the boom keeps within it as it keeps
+/// out of what stands behind.
+void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt,
+          float seen = std::numeric_limits<float>::infinity());
 
 }  // namespace ZqCameraCollision
 }  // namespace zq

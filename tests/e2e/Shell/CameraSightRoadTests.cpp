@@ -3,6 +3,7 @@
 // character stays in the picture, whole, instead of the camera standing inside her; the sky camera rises over the
 // town, also from under a tree, and a portal trip does not bring the camera in close on the next map.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -15,11 +16,16 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Physics/Physics.h"
+#include "Engine/Physics/Triangle.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "RoadWalks.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/MapView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
@@ -56,6 +62,53 @@ bool AvatarDrawn(ZqGameApp& app, bool drawn) {
     const auto parts = app.World()->Avatar()->GetNode().GetAllInChildren<Renderer>(Search::All);
     const auto off = [](const Handle<Renderer>& part) { return part->ForcedOff; };
     return !parts.empty() && (drawn ? !std::ranges::all_of(parts, off) : std::ranges::all_of(parts, off));
+}
+
+/// The point low on the character, by her knees, and the one that the camera looks at over her head.
+std::pair<Vec3, Vec3> LowAndFocus(ZqGameApp& app) {
+    const ThirdPersonCamera& rig = *app.World()->CamRig();
+    const Vec3 feet = app.World()->Avatar()->GetNode().Position();
+    return {feet + Axis::Up * (rig.HeightOffset() * ThirdPersonCamera::LowSight), feet + Axis::Up * rig.HeightOffset()};
+}
+
+/// What stands between the camera and a point of her among the map's colliders, the large placed objects included
+/// and the surfaces that the map marks as without collision, such as a portal's veil, left out: none when the camera
+/// sees the point.
+std::optional<RaycastHit> Between(ZqGameApp& app, Vec3 point) {
+    const Vec3 camera = app.World()->CamRig()->GetNode().Position();
+    const Vec3 sight = camera - point;
+    std::array<RaycastHit, 16> hits;
+    for (const RaycastHit& hit :
+         Physics::Current().RaycastAll({point, glm::normalize(sight)}, glm::length(sight) - 0.2f, hits,
+                                       {.Layers = ZqCameraCollision::BoomMask, .Triggers = Triggers::Ignore})) {
+        if (!ThirdPersonCamera::SkipHit(hit)) return hit;
+    }
+    return std::nullopt;
+}
+
+/// Whether the line from `from` to `to` passes through a face of a season decoration's model, either side of it; told
+/// from the models' own triangles, whatever colliders they have.
+bool ThroughDecor(ZqGameApp& app, Vec3 from, Vec3 to) {
+    const Vec3 line = to - from;
+    for (const auto& [key, item] : app.World()->Map.Environment().Decor().Items()) {
+        if (!item.Model || !item.Holder->IsActiveInHierarchy()) continue;
+        for (const Handle<MeshRenderer>& part : item.Model->GetAllInChildren<MeshRenderer>()) {
+            if (!part->SharedMesh) continue;
+            const MeshData& mesh = part->SharedMesh->Data();
+            const Node& node = part->GetNode();
+            for (const std::vector<uint32_t>& triangles : mesh.Submeshes) {
+                for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+                    const Vec3 a = node.TransformPoint(mesh.Positions[triangles[i]]);
+                    const Vec3 b = node.TransformPoint(mesh.Positions[triangles[i + 1]]);
+                    const Vec3 c = node.TransformPoint(mesh.Positions[triangles[i + 2]]);
+                    for (const Triangle& face : {Triangle{a, b, c}, Triangle{a, c, b}}) {
+                        if (const auto t = face.Raycast(from, line); t && *t >= 0 && *t <= 1) return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 /// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
@@ -257,6 +310,146 @@ TEST(CameraSightRoad, ZoomedOutBesideATreeNoCrownStandsBetweenTheCameraAndTheCha
                               return true;
                           });
             }
+        }
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The character stands under the front of each stall of the market in turn, where the awning reaches out over her
+/// and the counter stands at her side, and the player turns the camera round her in quarters: at every turn the camera
+/// sees her whole, her knees as well as her head, where it used to stand over the awning, which hid her below the
+/// waist, and never nearer to her than its shortest boom.
+TEST(CameraSightRoad, UnderAStallsAwningTheCameraSeesHerWhole) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camawning", size);
+        const glm::vec2 stalls[] = {{-4094, 5068}, {-4109, 5011}};
+        for (const glm::vec2& stall : stalls) {
+            const auto number = &stall - stalls;
+            WalkAndRest(road, Format("to stall {0}", number), {stall.x, 0, stall.y});
+            for (int turn = 0; turn < 4; ++turn) {
+                road.Then(Format("stall {0}, camera turned {1} quarters", number, turn),
+                          [](ZqGameApp& app) {
+                              app.World()->CamRig()->Turn(90);
+                              return true;
+                          })
+                    .Then(Format("stall {0}, turned {1} quarters, at rest", number, turn), CameraAtRest())
+                    .Then(Format("stall {0}, turned {1} quarters, the boom grown out", number, turn), BoomOutOfHer())
+                    .Then(Format("stall {0}, turned {1} quarters, she is seen whole", number, turn),
+                          [number, turn, size](ZqGameApp& app) {
+                              const ThirdPersonCamera& rig = *app.World()->CamRig();
+                              const auto [low, focus] = LowAndFocus(app);
+                              const auto knees = Between(app, low);
+                              EXPECT_FALSE(knees)
+                                  << "stall " << number << ", " << turn
+                                  << " quarters: " << (knees ? knees->Collider->GetNode().Name : "")
+                                  << " hides her below the waist, " << knees->Distance << " from her knees";
+                              EXPECT_FALSE(Between(app, focus)) << "stall " << number << ": her head is hidden";
+                              EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
+                              EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                              if (turn == 0) PlayRoad::Shot(Format("camera-awning-{0}-{1}.png", number, size));
+                              return true;
+                          });
+            }
+        }
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The player stands eight metres from the decorated tree in the home town's square, zooms the camera all the way out
+/// and turns it to look at her across the tree, and a little to either side: the tree's crown never stands between
+/// the camera and her, where the camera used to look through the tree, which had nothing to keep the boom out, and
+/// the tree hid her whole.
+TEST(CameraSightRoad, BesideTheDecoratedTreeTheTreeNeverHidesHer) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camdecor", size);
+        Hand hand;
+        const glm::vec2 tree{-3970, 5026};
+        const glm::vec2 spot = tree + glm::vec2(-48, -64);
+        road.Then("the camera zoomed all the way out",
+                  [&](ZqGameApp&) {
+                      hand.Do([] {
+                          return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
+                                                                            0.5f),
+                                 true;
+                      });
+                      for (int notch = 0; notch < 30; ++notch)
+                          hand.Do([] { return CanvasSystem::Current().Input()->Wheel(Vec2(0, -1)), true; });
+                      return true;
+                  })
+            .Then("zoomed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+            .Then("the decorated tree stands",
+                  [](ZqGameApp& app) { return app.World()->Map.Environment().Decor().SeasonDecorShown() > 0; });
+        WalkAndRest(road, "eight metres from the decorated tree", {spot.x, 0, spot.y});
+        for (const float aside : {0.0f, -5.0f, 5.0f}) {
+            road.Then(Format("the camera looking across the tree, {0} degrees aside", aside),
+                      [&, aside](ZqGameApp& app) {
+                          const Vec3 across =
+                              ZqCoords::ToVantor({spot.x, 0, spot.y}) - ZqCoords::ToVantor({tree.x, 0, tree.y});
+                          app.World()->CamRig()->SetYaw(glm::degrees(std::atan2(across.x, across.z)) + aside);
+                          return true;
+                      })
+                .Then(Format("{0} degrees aside, at rest", aside), CameraAtRest())
+                .Then(Format("{0} degrees aside, the boom grown out", aside), BoomOutOfHer())
+                .Then(Format("{0} degrees aside, the tree not before her", aside), [aside, size](ZqGameApp& app) {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    const Vec3 camera = rig.GetNode().Position();
+                    const auto [low, focus] = LowAndFocus(app);
+                    EXPECT_FALSE(ThroughDecor(app, focus, camera))
+                        << aside << " degrees aside: the tree hides her head";
+                    EXPECT_FALSE(ThroughDecor(app, low, camera)) << aside << " degrees aside: the tree hides her below";
+                    EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
+                    EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                    PlayRoad::Shot(Format("camera-decor-{0}-{1}.png", aside, size));
+                    return true;
+                });
+        }
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The character walks out of the home town through the arch of the dungeon's door, and stops just beyond it, with
+/// the arch's stone top behind her as the camera looks; the player turns the camera round her in eighths: at every
+/// turn the boom stands out at most of its length, over or under the stones, where it used to stay held in close
+/// behind her until the player turned the camera away from the arch.
+TEST(CameraSightRoad, BeyondTheDoorsArchTheBoomComesOutAgain) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camarch", size);
+        const glm::vec2 town{-4170, 5075}, arch{-4215, 5105};
+        const glm::vec2 beyond = arch + glm::normalize(arch - town) * 22.0f;
+        WalkAndRest(road, "up to the door's arch", {town.x, 0, town.y})
+            .Then("the camera looking the way she walks", [&](ZqGameApp& app) {
+                ThirdPersonCamera& rig = *app.World()->CamRig();
+                const Vec3 ahead =
+                    ZqCoords::ToVantor({beyond.x, 0, beyond.y}) - ZqCoords::ToVantor({town.x, 0, town.y});
+                rig.SetYaw(glm::degrees(std::atan2(ahead.x, ahead.z)));
+                return true;
+            });
+        WalkAndRest(road, "through the arch", {beyond.x, 0, beyond.y});
+        for (int turn = 0; turn < 8; ++turn) {
+            road.Then(Format("beyond the arch, turned {0} eighths, at rest", turn), CameraAtRest())
+                .Then(Format("turned {0} eighths, after the boom's hold", turn),
+                      [since = -1.0](ZqGameApp& app) mutable {
+                          if (since < 0) since = app.App.Clock.Real;
+                          return app.App.Clock.Real - since > 2;
+                      })
+                .Then(Format("turned {0} eighths, at rest again", turn), CameraAtRest())
+                .Then(Format("turned {0} eighths, the boom out", turn), [turn, size](ZqGameApp& app) {
+                    ThirdPersonCamera& rig = *app.World()->CamRig();
+                    const glm::vec3 pos = app.Local()->Pos;
+                    const auto head = Between(app, LowAndFocus(app).second);
+                    EXPECT_GE(rig.CurrentDistance(), rig.Distance() * ThirdPersonCamera::RoomShare)
+                        << turn << " eighths: the boom held in close at " << pos.x << " " << pos.z << ", pitched "
+                        << rig.BoomPitch() << ", free " << rig.Collision().Free;
+                    EXPECT_FALSE(head) << turn << " eighths: her head is hidden by "
+                                       << (head ? head->Collider->GetNode().Name : "") << " at "
+                                       << (head ? head->Distance : 0) << " of " << rig.CurrentDistance();
+                    if (turn % 2 == 0) PlayRoad::Shot(Format("camera-arch-{0}-{1}.png", turn, size));
+                    rig.Turn(45);
+                    return true;
+                });
         }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }

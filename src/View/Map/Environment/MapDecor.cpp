@@ -82,6 +82,7 @@ void MapDecor::SeasonDecorUpdate(NodeHandle root, const std::optional<MapEntry>&
         if (!item.Holder) CreateDecorHolder(item);
         if (!item.Holder->IsActive()) item.Holder->SetActive(true);
         if (!item.Snapped) SnapDecor(item);
+        if (!item.Solid) MakeSolid(item);
         if (!item.Model && !item.Loading && _cache) _tasks.Spawn(LoadDecor(key, root));
     }
     for (auto& [key, item] : _decor) {
@@ -142,6 +143,7 @@ Task<> MapDecor::LoadDecor(std::string key, NodeHandle owner) {
                     mine->Dress = ZqXmasDress::Dress(model, ZqSeasonDecor::Seed(mine->Key));
                 PrepareDecorModel(*model);
                 mine->Model = model;
+                MakeSolid(*mine);
             }
         }
     } catch (const std::exception& error) {
@@ -149,6 +151,19 @@ Task<> MapDecor::LoadDecor(std::string key, NodeHandle owner) {
         Console::Warning("[zq] season decor: {0}", error.what());
     }
     if (DecorItem* mine = find()) mine->Loading = false;
+}
+
+void MapDecor::MakeSolid(DecorItem& item) {
+    if (!item.Model || !item.Snapped) return;
+    item.Solid = true;
+    const MaterialPtr ornaments = ZqXmasDress::Material();
+    for (const Handle<MeshRenderer>& renderer : item.Model->GetAllInChildren<MeshRenderer>(Search::All)) {
+        Node& node = renderer->GetNode();
+        if (!renderer->SharedMesh || node.Get<Collider>()) continue;
+        if (ornaments && renderer->FirstMaterial() == ornaments) continue;
+        node.Add<MeshCollider>(renderer->SharedMesh);
+        node.SetLayer(MapGround::VisualGroundLayer);
+    }
 }
 
 void MapDecor::PrepareDecorModel(Node& go) {

@@ -37,6 +37,8 @@ public:
         bool Loading = false;
         bool Snapped = false;
         bool Failed = false;
+        /// Whether the model's parts keep the camera out, as the map's placed objects do.
+        bool Solid = false;
     };
 
     /// Off: nothing becomes active.
@@ -71,6 +73,10 @@ private:
     void SnapDecor(DecorItem& item);
     Task<> LoadDecor(std::string key, NodeHandle owner);
     void PrepareDecorModel(Node& go);
+    /// Gives a snapped item's model the colliders of the map's large placed objects, which the camera's boom keeps
+    /// out of, so that a decoration in a square neither stands whole between the camera and the player nor holds
+    /// the camera inside it. Added once the item stands where it is snapped to.
+    static void MakeSolid(DecorItem& item);
     void ApplySwaps(bool improved);
 
     GltfCache* _cache;
