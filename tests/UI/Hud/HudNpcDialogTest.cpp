@@ -292,6 +292,36 @@ TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
     ZqLang::Set("en");
 }
 
+/// Combining has no shop of its own to be found by: the greeting of every townsperson whose menu offers it names the
+/// menu's entry, in both languages of the sample game, and still fits its box.
+TEST_F(HudNpcDialogTest, AGreetingNamesTheCombiningItsMenuOffers) {
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    int combiners = 0;
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        for (const StoreEntry& store : ZqTables::Stores()) {
+            const auto combine = std::ranges::find_if(
+                store.menu, [](int code) { return ZqNpcMenu::ActionOf(code) == NpcAction::ItemCombine; });
+            if (combine == store.menu.end()) continue;
+            auto npc = std::make_shared<WorldEntity>();
+            npc->Kind = ObjKind::Npc;
+            npc->StoreIndex = static_cast<uint16_t>(store.index);
+            dialog.OpenDialog(npc);
+            Frames(2);
+            const Element& label = *dialog.Window->Rect("greeting").Find("label");
+            const zq::Label& text = *label.As<zq::Label>();
+            SCOPED_TRACE(std::string(language) + " " + text.Text());
+            EXPECT_NE(text.Text().find(ZqNpcMenu::Label(*combine)), std::string::npos);
+            const Vec2 box = label.Layout().SizeDelta;
+            EXPECT_LE(text.Measure(box.x).y, box.y);
+            dialog.CloseDialog();
+            ++combiners;
+        }
+    }
+    ZqLang::Set("en");
+    EXPECT_GT(combiners, 0);
+}
+
 /// The gatekeeper's hole is fought in, where one press of the attack key is one blow: his greeting names the key
 /// that the sample game's key map gives automatic attack, in both languages of the sample game, and still fits its
 /// box.
