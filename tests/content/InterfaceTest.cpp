@@ -237,9 +237,10 @@ TEST(Interface, TheCreationPageTurnsBothWaysOnPlatesOfOneColourApartFromCancel) 
     EXPECT_NE(right.Str("colour"), login["2"][5].Str("colour")) << "nor does it look like Cancel";
 }
 
-/// The least opacity of a frame's inside, `inset` pixels in from its edges, as the game reads it from its pack.
-int LeastOpacityInside(std::string_view pack, int group, int frame, int inset) {
+/// The RGBA pixels of a frame, row by row, as the game reads it from its pack; empty when it is not there.
+std::vector<glm::ivec4> FramePixels(std::string_view pack, int group, int frame, int inset = 0) {
     const Json sprites = ReadJson(Out() / "SpriteImage" / (std::string(pack) + ".json"));
+    std::vector<glm::ivec4> out;
     for (const Json& entry : sprites["groups"].Items()) {
         if (entry.Int("index") != group) continue;
         const Json& cell = entry["frames"][static_cast<std::size_t>(frame)];
@@ -248,16 +249,50 @@ int LeastOpacityInside(std::string_view pack, int group, int frame, int inset) {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-        if (!pixels) return -1;
-        int least = 255;
+        if (!pixels) return out;
         for (int y = cell.Int("y") + inset; y < cell.Int("y") + cell.Int("h") - inset; ++y) {
-            for (int x = cell.Int("x") + inset; x < cell.Int("x") + cell.Int("w") - inset; ++x)
-                least = std::min(least, static_cast<int>(pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3]));
+            for (int x = cell.Int("x") + inset; x < cell.Int("x") + cell.Int("w") - inset; ++x) {
+                const stbi_uc* p = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+                out.emplace_back(p[0], p[1], p[2], p[3]);
+            }
         }
         stbi_image_free(pixels);
-        return least;
+        break;
     }
-    return -1;
+    return out;
+}
+
+/// The least opacity of a frame's inside, `inset` pixels in from its edges.
+int LeastOpacityInside(std::string_view pack, int group, int frame, int inset) {
+    const std::vector<glm::ivec4> pixels = FramePixels(pack, group, frame, inset);
+    if (pixels.empty()) return -1;
+    int least = 255;
+    for (const glm::ivec4& p : pixels)
+        least = std::min(least, p.a);
+    return least;
+}
+
+// The bar's three switches (auto attack, walk or run, peace or combat) show whether they are on by their picture
+// alone: the lit frame stands plainly apart from the plain one, not a shade off it.
+TEST(Interface, TheBarsSwitchesLookPlainlyDifferentOnAndOff) {
+    for (const int first : {0, 4, 8}) {
+        SCOPED_TRACE(first);
+        const std::vector<glm::ivec4> off = FramePixels(ZqUiSkin::PackNames.at(4), 20, first);
+        const std::vector<glm::ivec4> on = FramePixels(ZqUiSkin::PackNames.at(4), 20, first + 3);
+        ASSERT_FALSE(off.empty());
+        ASSERT_EQ(off.size(), on.size());
+        double difference = 0, offLight = 0, onLight = 0;
+        for (std::size_t i = 0; i < off.size(); ++i) {
+            const glm::ivec3 a(off[i]), b(on[i]);
+            const glm::ivec3 apart = glm::abs(a - b);
+            difference += (apart.r + apart.g + apart.b) / 3.0;
+            offLight += (a.r + a.g + a.b) / 3.0;
+            onLight += (b.r + b.g + b.b) / 3.0;
+        }
+        const auto n = static_cast<double>(off.size());
+        EXPECT_GT(difference / n, 30) << "on and off differ by " << difference / n << " of 255 on average";
+        EXPECT_GT(onLight - offLight, 20 * n) << "the lit frame is the brighter one";
+    }
 }
 
 // A window's or a widget's board hides what lies behind it: the world, its names and its figures never show through,

@@ -177,6 +177,11 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
                           .LineWidth = 2.2f * z});
     if (r > 12 * z) s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
+    // A switch that is on is lit: a glowing middle and a bright ring, so that on and off tell apart at a glance.
+    if (state == "on") {
+        s.Fill(Circle(c, r * 0.78f), Solid(Rgb(0xFFF1B8), 0.55f));
+        s.Fill(Ring(c, r - 2.2f * z, 2.4f * z), Solid(Rgb(0xFFF6D0)));
+    }
     const float a = r * 0.42f;
     const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
                    .Bottom = vec4(Rgb(0xD9A441), 1),

@@ -178,15 +178,17 @@ void InputField::HandleKeys(InputSystem& input, size_t until) {
     const size_t end = std::min(until, all.size());
     const size_t from = std::min(input.KeysTaken, end);
     input.KeysTaken = end;
-    for (const InputEvent& event : all.subspan(from, end - from)) {
+    for (size_t at = from; at < end; ++at) {
+        const InputEvent& event = all[at];
+        // The modifiers as they were at this key: a chord tapped within one frame is up again by the time it is read.
+        const bool shift = input.ShiftAt(at);
+        const bool ctrl = input.CtrlAt(at);
         if (event.Type == InputEvent::Text) {
-            if (!ReadOnly && !input.Ctrl()) Insert(ToUtf32(event.Typed));
+            if (!ReadOnly && !ctrl) Insert(ToUtf32(event.Typed));
             continue;
         }
         if (event.Type != InputEvent::KeyDown) continue;
         const Key key = event.Code;
-        const bool shift = input.Shift();
-        const bool ctrl = input.Ctrl();
         switch (key) {
             case Key::Left:
                 if (HasSelection() && !shift) {

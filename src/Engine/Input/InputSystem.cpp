@@ -202,8 +202,11 @@ void InputSystem::Settle() {
     // The last frame's events go; this frame's stay readable until the next settle.
     _settling.clear();
     std::swap(_settling, _queue);
-    for (const InputEvent& event : _settling)
+    _modsAt.clear();
+    for (const InputEvent& event : _settling) {
+        _modsAt.push_back(uint8_t((Ctrl() ? CtrlBit : 0) | (Shift() ? ShiftBit : 0)));
         Apply(event);
+    }
     for (const InputEvent& event : _settling)
         Happened.Emit(event);
 }

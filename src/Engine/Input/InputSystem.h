@@ -157,6 +157,11 @@ public:
     /// Whether the key was held when another key went down in this frame, though it may be up by now: a chord
     /// tapped within one frame keeps its modifier.
     bool HeldAtPress(Key key) const { return Valid(key) && _heldAtPress[size_t(key)]; }
+    /// Whether Ctrl, or Shift, was held when this frame's event at `index` came, though it may be up by now: a
+    /// field that reads the events one by one sees a chord tapped within one frame as the chord. For an index past
+    /// the frame's events, the state now.
+    bool CtrlAt(size_t index) const { return index < _modsAt.size() ? (_modsAt[index] & CtrlBit) != 0 : Ctrl(); }
+    bool ShiftAt(size_t index) const { return index < _modsAt.size() ? (_modsAt[index] & ShiftBit) != 0 : Shift(); }
 
     const MouseState& Mouse() const { return _mouse; }
     std::span<const TouchState> Touches() const { return _touches; }
@@ -250,6 +255,9 @@ private:
     std::bitset<KeyCount> _pressed;
     std::bitset<KeyCount> _released;
     std::bitset<KeyCount> _heldAtPress;
+    static constexpr uint8_t CtrlBit = 1, ShiftBit = 2;
+    /// For each of this frame's events, the modifiers held as it came.
+    std::vector<uint8_t> _modsAt;
     std::vector<Key> _pressedOrder;
     std::string _typed;
     MouseState _mouse;

@@ -11,6 +11,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Device.h"
+#include "Protocol/ZqLogin.h"
 #include "UI/Input/ZqInput.h"
 
 namespace zq {
@@ -183,6 +184,18 @@ void ZqLobby::DoLogin() {
     if (session && session->State != SessionState::Offline && !session->HasEnded()) return;
     if (_account->Text().empty()) return Message(ZqStep3Data::Text(1195), BoxType::Notice);
     if (_password->Text().empty()) return Message(ZqStep3Data::Text(1196), BoxType::Notice);
+    // The session refuses these too, but in the words of its log: the player reads them in the chosen language.
+    const auto tooLong = [](const std::string& text) {
+        return ZqLoginCrypt::ToAscii(text).size() > ZqLogin::MaxAccountLength;
+    };
+    if (tooLong(_account->Text())) {
+        return Message(ZqLang::F(900225, "The account is longer than %d characters.", int(ZqLogin::MaxAccountLength)),
+                       BoxType::Notice);
+    }
+    if (tooLong(_password->Text())) {
+        return Message(ZqLang::F(900226, "The password is longer than %d characters.", int(ZqLogin::MaxAccountLength)),
+                       BoxType::Notice);
+    }
     _host.Account() = _account->Text();
     _host.SetPassword(_password->Text());
     _password->SetText("");

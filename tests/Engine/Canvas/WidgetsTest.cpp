@@ -66,6 +66,36 @@ TEST(InputField, TypesAndEditsCyrillic) {
     EXPECT_EQ(ui.Edit.Caret(), 2u);
 }
 
+/// A fast hand, or a slow frame, has Ctrl or Shift up again before the frame reads the key it went with: the chord
+/// stands all the same, and what is typed after it is not added to the text.
+TEST(InputField, AChordTappedWithinOneFrameKeepsItsModifier) {
+    Field ui;
+    ui.Edit.SetText("olenka");
+    ui.ClickAt(At({110, 110}));
+    ASSERT_TRUE(ui.Edit.IsFocused());
+    ASSERT_FALSE(ui.Edit.HasSelection());
+    const auto chord = [&](Key modifier, Key key) {
+        ui.Input.PressKey(modifier);
+        ui.Input.TapKey(key);
+        ui.Input.ReleaseKey(modifier);
+        ui.Frame();
+    };
+    chord(Key::LeftCtrl, Key::A);
+    EXPECT_EQ(ui.Edit.SelectedText(), "olenka");
+    ui.Input.Type("marta");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "marta");
+    chord(Key::LeftShift, Key::Home);
+    EXPECT_EQ(ui.Edit.SelectedText(), "marta");
+    // Held over several frames, the modifier still reads as held.
+    ui.Input.PressKey(Key::LeftCtrl);
+    ui.Frame();
+    ui.Keys({Key::X});
+    ui.Input.ReleaseKey(Key::LeftCtrl);
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "");
+}
+
 /// What is typed goes to the field that had the focus when it was typed, though a click on another field follows it
 /// within the same frame: a password typed fast and a click into the next field split where the player clicked.
 TEST(InputField, KeysTypedBeforeAClickInTheSameFrameStayInTheirField) {

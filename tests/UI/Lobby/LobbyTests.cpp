@@ -530,6 +530,28 @@ TEST(LobbyLanguage, TheLoginPageOffersTheLanguages) {
     EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Screen.FindDeep("CGUILoginWindow")));
 }
 
+TEST(LobbyLanguage, ALoginTooLongForTheServerIsRefusedInTheChosenLanguage) {
+    ZqLang::Set("uk");
+    ASSERT_EQ(ZqLang::Code(), "uk");
+    UiFixture ui({1280, 720}, SampleGameFolder());
+    FakeLobbyHost host;
+    ZqLobby lobby{host, *ui.Ui};
+    const std::pair<std::string_view, std::string_view> cases[][2] = {
+        {{"olenkabohdana", "secret"}, {"Логін довший за 12 символів.", ""}},
+        {{"olenka", "averylongpass"}, {"Пароль довший за 12 символів.", ""}},
+    };
+    for (const auto& [login, notice] : cases) {
+        lobby.TourLogin(std::string(login.first), std::string(login.second));
+        EXPECT_EQ(lobby.BoxText(), notice.first);
+        lobby.AnswerBox(true);
+    }
+    ZqLang::Set("en");
+    EXPECT_EQ(host.Logins, 0);
+    // Twelve is still enough.
+    lobby.TourLogin("olenkabohdan", "secretsecret");
+    EXPECT_EQ(host.Logins, 1);
+}
+
 /// The captions that the login window letters over its pictures, in the order they stand, and whether every picture
 /// of the window that has words in the skin was a text-free one.
 std::pair<std::vector<std::string>, bool> LoginWindowIn(std::string_view language) {

@@ -225,6 +225,21 @@ TEST_F(ShopTest, StacksAreCountedInTheBoxAndPricedByTheStoresPriceSet) {
     EXPECT_EQ(Inventory->BagCell(Model.Store.Cart.Buys[1].Slot)->CountShown(), 7);
 }
 
+TEST_F(ShopTest, TheNumberBoxOfAPurchaseClosesWithItsShop) {
+    Model.Rizazi = 1'000'000;
+    Click(ShopSlot(SlotOf(SmallDraught)));
+    const std::shared_ptr<ZqUiKit::NumInput> box = Windows.Quantity;
+    ASSERT_TRUE(box && box->Open());
+    Click(Button("close_button"));
+    EXPECT_FALSE(Shop->ShopVisible());
+    EXPECT_FALSE(box->Open()) << "the box would buy from a shop that has gone";
+    // An answer that still reached it buys nothing.
+    box->Set(5);
+    box->PressOk();
+    EXPECT_TRUE(Model.Store.Cart.Buys.empty());
+    EXPECT_FALSE(Windows.Holding());
+}
+
 TEST_F(ShopTest, BagItemsGoForSaleByShiftAndTheCartIsEmptiedWhenTheShopCloses) {
     const HeldItem draughts = Give(ServerItemTable::Potion, 0, 20, 2, 3);
     const HeldItem satchel = Give(ServerItemTable::Bag, 3, 21, 3, 1);

@@ -12,6 +12,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -150,7 +151,15 @@ void ZqShopWindow::CloseShop() {
     Hidden();
 }
 
+void ZqShopWindow::Ask(int64_t max, std::function<void(int64_t)> ok) {
+    _windows.AskQuantity(max, max, std::move(ok));
+    _asked = _windows.Quantity;
+}
+
 void ZqShopWindow::Hidden() {
+    // A number box that buys or sells here goes with the shop: it would deal with a merchant who has gone.
+    if (const auto box = _asked.lock(); box && box == _windows.Quantity && box->Open()) box->Drop();
+    _asked.reset();
     Cart().Clear();
     _model.Store.ShopOpen = false;
     // A shop shown again by the window key is no longer at a merchant: it sells and buys nothing.
@@ -221,7 +230,7 @@ void ZqShopWindow::ClickGood(const Good* g, bool shift) {
         }
         const uint32_t serial = g->Serial;
         const uint16_t store = _store;
-        _windows.AskQuantity(max, max, [this, serial, store, shift](int64_t n) {
+        Ask(max, [this, serial, store, shift](int64_t n) {
             if (store != _store) return;
             const auto good = std::ranges::find(_goods, serial, &Good::Serial);
             if (good == _goods.end() || n < 1) return;
@@ -333,7 +342,7 @@ void ZqShopWindow::AddSell(const HeldItem& it) {
         // The box keeps the serial and finds the item again when the player answers.
         const uint16_t serial = it->Serial;
         const int64_t amount = it->Amount();
-        _windows.AskQuantity(amount, amount, [this, serial](int64_t n) {
+        Ask(amount, [this, serial](int64_t n) {
             if (const HeldItem now = _model.Items.Find(serial); now && n > 0) AddSell(now, static_cast<int>(n));
         });
         return;

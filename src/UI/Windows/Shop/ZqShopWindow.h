@@ -20,6 +20,9 @@ class Step3Model;
 class ZqStoreCart;
 class ZqUiWindow;
 class ZqWindows;
+namespace ZqUiKit {
+struct NumInput;
+}
 struct ItemDef;
 struct StoreEntry;
 
@@ -71,6 +74,8 @@ public:
     void CloseShop();
     /// The window was hidden by anything but `CloseShop`: the cart goes with it.
     void Hidden();
+    /// Asks for an amount up to `max` in the windows' number box, which closes with the shop.
+    void Ask(int64_t max, std::function<void(int64_t)> ok);
 
     void ClickShopSlot(int k);
     void PressShopSlot(int k, bool shift);
@@ -138,6 +143,7 @@ private:
     ZqUiWindow& _frame;
     std::array<std::unique_ptr<ZqIconCell>, Slots> _cells;
     std::vector<Good> _goods;
+    std::weak_ptr<ZqUiKit::NumInput> _asked;
     uint16_t _store = NoStore;
     int _mode = BuyMode;
     int _page = 0;
