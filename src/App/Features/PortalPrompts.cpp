@@ -181,8 +181,11 @@ void PortalPrompts::ShowPrompt(glm::vec3 at, int index) {
     ShowMapMove();
     PromptChanged.Emit();
     // A walk to a point clicked on the ground would carry the character on through the portal and out of the prompt
-    // it has just opened, before the player could answer it: she stops where it opened.
-    if (_clickWalk && _context.Local.Moving() && _context.Local.MoveSource != "keys") _context.Local.Halt();
+    // it has just opened, before the player could answer it: she stops where it opened. Between two legs of its route
+    // the walk stands still while the next leg's path is searched for, so a walk that is only planning stops too, or
+    // the end of that search would set her off again.
+    LocalPlayer& local = _context.Local;
+    if (_clickWalk && (local.Moving() || local.Planning()) && local.MoveSource != "keys") local.Halt();
     _clickWalk = false;
 }
 
