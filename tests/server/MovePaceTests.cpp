@@ -40,9 +40,9 @@ std::vector<bool> Judge(const std::vector<Report>& reports, float start = P::Mos
 TEST(MovePace, KeepsAnHonestWalkHoweverItsReportsAreBunchedAndRefusesMoreThanTheTopSpeed) {
     const float top = HalfSecondAtTop;
     // Each lies within the slack; the allowance takes as many as it holds, and no more.
-    const std::vector<Report> SmallSteps(static_cast<size_t>(P::MostSaved / 25) + 2, Report{0, 25});
-    std::vector<bool> SmallStepsKept(SmallSteps.size(), true);
-    SmallStepsKept.end()[-2] = SmallStepsKept.end()[-1] = false;
+    const std::vector<Report> smallSteps(static_cast<size_t>(P::MostSaved / 25) + 2, Report{0, 25});
+    std::vector<bool> smallStepsKept(smallSteps.size(), true);
+    smallStepsKept.end()[-2] = smallStepsKept.end()[-1] = false;
     struct Case {
         const char* What;
         float Start;
@@ -63,7 +63,7 @@ TEST(MovePace, KeepsAnHonestWalkHoweverItsReportsAreBunchedAndRefusesMoreThanThe
          {{500, top}, {3500, top}, {3500, top}, {3500, top}, {3500, top}, {3500, top}, {3500, top}},
          {true, true, true, true, true, true, false}},
         {"the first report after entering the world, walked for half a second", P::Slack, {{500, top}}, {true}},
-        {"small steps that each lie within the slack, all at once", P::MostSaved, SmallSteps, SmallStepsKept},
+        {"small steps that each lie within the slack, all at once", P::MostSaved, smallSteps, smallStepsKept},
         {"a long stand saves no more than the most",
          P::Slack,
          {{60'000, P::MostSaved + 1}, {60'000, P::MostSaved}},
@@ -197,7 +197,7 @@ TEST_F(Walker, HalfSecondStepsAtTheTopSpeedThatComeBunchedAreKept) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-TEST_F(Walker, ManySmallStepsAtOnceAreRefusedOnceTheyGoFartherThanTheTopSpeedAllows) {
+TEST_F(Walker, ManysmallStepsAtOnceAreRefusedOnceTheyGoFartherThanTheTopSpeedAllows) {
     // Each lies within the slack, and together they would take her 475 units in no time. Once one is refused, she is
     // still where the server keeps her, and those after it lie farther off.
     const int accepted = Walk(19, 25);

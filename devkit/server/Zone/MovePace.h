@@ -12,7 +12,7 @@ namespace zq {
 struct MovePace {
     /// No bonus takes a player faster than this, in server units a second.
     static constexpr float TopSpeed = 150;
-    /// What a report may lie beyond the top speed: rounding, and the client's own half-second reports.
+    /// What a report may lie beyond the top speed: rounding, and the frame that a report comes at the end of.
     static constexpr float Slack = 30;
     /// The longest that a client walks between two reports while it moves.
     static constexpr int64_t ReportMs = 500;
