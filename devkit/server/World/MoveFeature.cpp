@@ -1,6 +1,5 @@
 #include "server/World/MoveFeature.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "Net/Session/ZqMover.h"
@@ -35,20 +34,13 @@ MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world, MonsterHe
     });
 }
 
-bool MoveFeature::Reachable(const Point3& from, const Point3& to, int64_t elapsedMs) {
-    const float dx = to[0] - from[0];
-    const float dz = to[2] - from[2];
-    const float allowed = TopSpeed * static_cast<float>(std::max<int64_t>(elapsedMs, 0)) / 1000 + Slack;
-    return std::sqrt(dx * dx + dz * dz) <= allowed;
-}
-
 void MoveFeature::Place(ZoneClient& client, const Point3& at) {
     if (!client.InWorld()) throw std::invalid_argument("the player is not in the world");
     if (!IsPlausiblePosition(at[0], at[1], at[2])) throw std::invalid_argument("no such place");
     client.Character->Pos = at;
     client.Target = at;
     client.Moving = false;
-    client.LastMoveMs = _context.NowMs();
+    client.Pace.Restart(_context.NowMs());
     client.Link.Send(MoveError(PlacedCode, at));
     _world.Stopped(client);
     _context.Accounts.Changed(*client.Login);
@@ -76,7 +68,10 @@ bool MoveFeature::Accept(ZoneClient& client, const WirePosition& reported) {
     const int64_t now = _context.NowMs();
     const auto [x, y, z] = reported;
     const Point3 at{x, y, z};
-    const bool possible = IsPlausiblePosition(x, y, z) && Reachable(character.Pos, at, now - client.LastMoveMs);
+    // The pace is judged on the ground, as the player walks. A refused step spends nothing: the player goes on from
+    // where the server has her.
+    const float distance = GroundDistance(character.Pos, at);
+    const bool possible = IsPlausiblePosition(x, y, z) && distance <= client.Pace.Fill(now);
     if (!possible || _context.Content.WallBetween(character.Map, character.Pos, at)) {
         _context.Violations.Report(client.Link, Format("{0} from ({1:0} {2:0}) to ({3:0} {4:0})",
                                                        possible ? "through a wall" : "impossible move",
@@ -86,8 +81,8 @@ bool MoveFeature::Accept(ZoneClient& client, const WirePosition& reported) {
         _world.Stopped(client);
         return false;
     }
+    client.Pace.Take(distance);
     character.Pos = at;
-    client.LastMoveMs = now;
     return true;
 }
 

@@ -11,18 +11,14 @@ namespace zq {
 /// position, the echo to the mover and the news to those who see it, or a refusal with the server's position.
 class MoveFeature {
 public:
-    /// No bonus takes a player faster than this, in server units a second.
-    static constexpr float TopSpeed = 150;
-    /// What a report may lie beyond the top speed: rounding, and the client's own half-second reports.
-    static constexpr float Slack = 30;
+    /// What a reported position may be off by; the reaches of blows, casts and pickings allow for it too.
+    static constexpr float Slack = MovePace::Slack;
     static constexpr uint8_t RefusedCode = 1;
     /// The code of a move error that only places the player, as the console's moves within a map do.
     static constexpr uint8_t PlacedCode = 0;
 
     MoveFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters);
 
-    /// Whether a client at `from` may report `to` after `elapsedMs`.
-    static bool Reachable(const Point3& from, const Point3& to, int64_t elapsedMs);
     /// Puts a player in the world somewhere else on its own map: the client is told its new place, those around see
     /// it stand there, and its next report is measured from it. No map changes.
     void Place(ZoneClient& client, const Point3& at);

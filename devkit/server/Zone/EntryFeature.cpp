@@ -232,7 +232,7 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
     }
     client.Stage = ClientStage::InWorld;
     // The first step is measured from the moment the player stands in the world.
-    client.LastMoveMs = _context.NowMs();
+    client.Pace.Restart(_context.NowMs());
     peer.Send(_new_pos_start_result_zocl{.byRetCode = 0});
     SendStores(client);
     _world.Enter(client);

@@ -9,6 +9,7 @@
 #include "Protocol/ProtocolKeys.h"
 #include "server/Core/Peer.h"
 #include "server/State/Accounts.h"
+#include "server/Zone/MovePace.h"
 
 namespace zq {
 
@@ -36,7 +37,7 @@ struct ZoneClient {
     uint32_t TargetCount = 0;
     Point3 Target{};
     bool Moving = false;
-    int64_t LastMoveMs = 0;
+    MovePace Pace;  ///< How far its next reports may take it.
     uint8_t MapInMode = 0;
     /// The avatars that this client has been shown, by avatar serial.
     std::set<uint32_t> Seen;

@@ -51,6 +51,8 @@ TEST(TownWalkRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
         }
     }
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    // She walked at her own pace, however a loaded machine bunched her reports: the server refused none of them.
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 TEST(TownWalkRoad, TheWaysOutOfTheTownRunClearOfTheHouses) {
@@ -84,6 +86,8 @@ TEST(TownWalkRoad, TheWaysOutOfTheTownRunClearOfTheHouses) {
         }
     }
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    // She walked at her own pace, however a loaded machine bunched her reports: the server refused none of them.
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace
