@@ -98,9 +98,9 @@ TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShort
     EXPECT_FALSE(_rig->TargetHidden()) << "the camera stands inside her";
 }
 
-// A wall right behind tilts the boom up along it; where a bole stands instead, the boom has the shortest boom at the
-// player's own pitch, so it comes back to that pitch rather than staying tilted for the bole's sake.
-TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlayersPitch) {
+// A bole right behind holds the boom in close as a wall does, so the boom stays tilted where it has room, out of her
+// and with her drawn; once nothing stands behind her it comes back to the player's own pitch, never tilted for good.
+TEST_F(ThirdPersonCameraTest, ABoleRightBehindKeepsTheBoomTiltedOnlyWhileItStands) {
     _rig->SetPitch(40);
     Step(1, 0);
     const NodeHandle wall = _engine.GetScene().Create("wall");
@@ -111,9 +111,13 @@ TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlay
     ASSERT_GT(_rig->BoomPitch(), 45) << "the wall tilts the boom";
     wall->SetLayer(28);
     Step(240);
-    EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40);
+    EXPECT_GT(_rig->BoomPitch(), 45) << "a bole right behind holds the boom in as the wall did";
     EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance - 0.001f);
     EXPECT_FALSE(_rig->TargetHidden());
+    wall->Destroy();
+    _engine.Frames(1);
+    Step(240);
+    EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40) << "with nothing behind her the boom is back at the player's pitch";
 }
 
 /// Boxes standing around the target: centre and size.
