@@ -132,8 +132,10 @@ bool DungeonFeature::OpenGate(const EntityRef& npc) {
     _gateKey = NoKey;
     _gateWin->Show();
     // The key comes from the bag, so the bag opens beside the gate, as beside the other windows that take an item.
-    if (ZqWindows* windows = _windows.EnsureWindows(); windows && !windows->InventoryVisible())
+    if (ZqWindows* windows = _windows.EnsureWindows(); windows && !windows->InventoryVisible()) {
         windows->SetOpen(ZqWindows::Kind::Inventory, true);
+        _gateOpenedBag = true;
+    }
     RefreshGate();
     return true;
 }
@@ -150,6 +152,12 @@ void DungeonFeature::RefreshGate() {
 void DungeonFeature::CloseGate() {
     _gateKey = NoKey;
     if (_gateWin) _gateWin->Hide();
+    // The bag that opened with the gate goes with it, so that it does not stay over the right of the screen, where
+    // the dungeon's own buttons and tracker stand; a bag the player had open stays.
+    if (std::exchange(_gateOpenedBag, false)) {
+        if (ZqWindows* windows = _windows.Windows(); windows && windows->InventoryVisible())
+            windows->SetOpen(ZqWindows::Kind::Inventory, false);
+    }
 }
 
 void DungeonFeature::GateDropHeld() {

@@ -131,6 +131,8 @@ private:
     EntityRef _gateNpc;
     glm::vec3 _gateAnchor{0};
     uint16_t _gateKey = NoKey;
+    /// The gate opened the bag beside it, and closes it again with itself.
+    bool _gateOpenedBag = false;
     // The key named by the request that awaits its answer: the slot may have changed or closed since.
     uint16_t _sentKey = NoKey;
     bool _gateWaiting = false;
