@@ -345,11 +345,12 @@ PlayRoad& IntoTheBurrow(PlayRoad& road, LocalServer& server, Hand& hand, int& ho
                   return true;
               })
         .Then("pressed", played)
-        .Then("the hole opens and takes the key; the bag is put away by its key",
+        .Then("the hole opens and takes the key; the bag, if still open, is put away by its key",
               [&hand, key](ZqGameApp& app) {
                   if (DungeonOf(app).HoleIndex == DungeonFeature::NoHole) return false;
                   EXPECT_FALSE(key(app)) << "the key was used up";
-                  hand.Tap(Key::I);
+                  // The bag that opened with the gate closes with it; one the player opened is hers to put away.
+                  if (FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows()->InventoryVisible()) hand.Tap(Key::I);
                   return true;
               })
         .Then("put away", played)
