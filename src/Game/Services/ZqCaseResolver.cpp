@@ -1,6 +1,7 @@
 #include "Game/Services/ZqCaseResolver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "Base/Text.h"
@@ -10,21 +11,47 @@ namespace {
 
 class ListingCache {
 public:
-    /// Listings are never changed or dropped, so the reference stays good without the lock.
-    const CaseBlindSet& Of(const std::string& folder) {
+    /// The name in `folder` that equals `name` but for case. A folder is listed on its first lookup; a name it lacks
+    /// has the folder listed again if the folder changed since, so that a file written while the process runs is
+    /// found too.
+    std::optional<std::string> Match(const std::string& folder, std::string_view name) {
         const std::lock_guard lock(_mutex);
         const auto [listing, isNew] = _dirs.try_emplace(folder);
-        if (isNew) {
-            for (const Path& entry : List(folder)) {
-                listing->second.insert(entry.filename().string());
-            }
-        }
-        return listing->second;
+        if (isNew) listing->second.Take(folder);
+        if (const auto found = listing->second.Names.find(name); found != listing->second.Names.end()) return *found;
+        if (!listing->second.Outdated(folder)) return std::nullopt;
+        listing->second.Take(folder);
+        const auto found = listing->second.Names.find(name);
+        return found != listing->second.Names.end() ? std::optional(*found) : std::nullopt;
     }
 
 private:
+    struct Listing {
+        CaseBlindSet Names;
+        std::filesystem::file_time_type Stamp;
+        /// Whether the folder's time was old enough when it was listed that a later change must move it. A folder
+        /// changed within the clock's coarse step of the listing may show the same time after a new entry.
+        bool Settled = false;
+
+        void Take(const std::string& folder) {
+            std::error_code error;
+            Stamp = std::filesystem::last_write_time(folder, error);
+            Settled = !error && std::filesystem::file_time_type::clock::now() - Stamp > std::chrono::seconds(2);
+            Names.clear();
+            for (const Path& entry : List(folder)) {
+                Names.insert(entry.filename().string());
+            }
+        }
+
+        bool Outdated(const std::string& folder) const {
+            std::error_code error;
+            const auto stamp = std::filesystem::last_write_time(folder, error);
+            return !error && (!Settled || stamp != Stamp);
+        }
+    };
+
     std::mutex _mutex;
-    TextMap<CaseBlindSet> _dirs;
+    TextMap<Listing> _dirs;
 };
 
 ListingCache& Listings() {
@@ -54,9 +81,8 @@ std::optional<std::string> Find(std::string_view path) {
 
     std::string found = FolderBefore(path, slash);
     for (const std::string_view part : Split(path.substr(slash), "/", EmptyParts::Skip)) {
-        const CaseBlindSet& listing = Listings().Of(found);
-        const auto name = listing.find(part);
-        if (name == listing.end()) return std::nullopt;
+        const std::optional<std::string> name = Listings().Match(found, part);
+        if (!name) return std::nullopt;
         if (!found.ends_with('/')) found += '/';
         found += *name;
     }

@@ -10,7 +10,8 @@
 /// Finds the real spelling of a path, folder by folder. Safe on any thread.
 namespace zq::ZqCaseResolver {
 
-/// The existing path that equals a slash-separated one but for case. Each folder is listed once per process.
+/// The existing path that equals a slash-separated one but for case. A folder is listed once, and again only when a
+/// name is missing from it and the folder changed since.
 std::optional<std::string> Find(std::string_view path);
 
 /// The entries of a folder, sorted by name. The system lists a folder in an order of its own, which differs between

@@ -29,6 +29,19 @@ TEST(FileAccess, IgnoresCaseAndTheKindOfSlash) {
     EXPECT_THROW(ZqFs::ReadAllBytes(root / "map/none.txt"), FileError);
 }
 
+TEST(FileAccess, FindsWhatIsWrittenAfterItsFolderWasListed) {
+    const TempDir root;
+    root.Write("Effect/first.json", "1");
+    EXPECT_EQ(ZqFs::ReadAllText(root / "effect/FIRST.json"), "1") << "the folders are listed here";
+    EXPECT_FALSE(ZqFs::Exists(root / "effect/later.json"));
+
+    root.Write("Effect/Later.JSON", "2");
+    root.Write("Effect/Shapes/Sparks.JSON", "3");
+    EXPECT_EQ(ZqFs::ReadAllText(root / "effect/later.json"), "2");
+    EXPECT_EQ(ZqFs::ReadAllText(root / "EFFECT/shapes/sparks.json"), "3");
+    EXPECT_FALSE(ZqFs::Exists(root / "effect/none.json"));
+}
+
 TEST(FileAccess, ReadsLinesAsTheyAreAskedFor) {
     const TempDir root;
     // Long lines, so that a line end falls where one piece of reading ends and the next begins.

@@ -131,6 +131,8 @@ TEST_F(ZqItemGlowTest, EffectFilesAreAnalysedOnceForWhatTheyShow) {
 }
 
 TEST_F(ZqItemGlowTest, AnEffectFileIsFoundWhateverTheCaseOfItsNameOnDisk) {
+    // The effect table's load looks for files of its own in the folder first, as it does in the client.
+    ZqFxData::LoadNow();
     Write("Shapes/Sparks_Twice.JSON",
           R"({"records": [{"attachments": [{"ref": "m/quad.glb"}, {"ref": "m/quad.glb"}]}]})");
     EXPECT_TRUE(ZqItemGlow::Visible("shapes/sparks_twice.json"));
