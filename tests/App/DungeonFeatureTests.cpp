@@ -289,6 +289,32 @@ TEST_F(DungeonGateWindowTest, TheGateLocksItsKeyAndClosesAtThirtyUnitsOrWhenItsK
     EXPECT_FALSE(gate.GateOpen());
 }
 
+/// The bag opens beside the gate, where the key comes from, and goes with it; a bag that the player opened herself,
+/// before the gate or while it stood, is hers and stays.
+TEST_F(DungeonGateWindowTest, TheBagThatOpenedWithTheGateClosesWithItAndTheOneThePlayerOpenedStays) {
+    DungeonFeature& gate = Dungeon();
+    ZqWindows& windows = *Logins.Feature<WindowsFeature>().Windows();
+    const auto bag = [&] { return windows.InventoryVisible(); };
+    ASSERT_TRUE(bag()) << "the bag opened beside the gate";
+    gate.CloseGate();
+    EXPECT_FALSE(bag()) << "and closed with it";
+
+    windows.SetOpen(ZqWindows::Kind::Inventory, true);
+    Open();
+    gate.CloseGate();
+    EXPECT_TRUE(bag()) << "open before the gate";
+
+    windows.SetOpen(ZqWindows::Kind::Inventory, false);
+    Open();
+    ASSERT_TRUE(bag());
+    windows.SetOpen(ZqWindows::Kind::Inventory, false);
+    gate.TickDungeon();
+    windows.SetOpen(ZqWindows::Kind::Inventory, true);
+    gate.TickDungeon();
+    gate.CloseGate();
+    EXPECT_TRUE(bag()) << "closed and opened again by the player while the gate stood";
+}
+
 TEST_F(DungeonGateWindowTest, AKeyThatLeftTheBagLeavesTheSlotAtTheNextTick) {
     DungeonFeature& gate = Dungeon();
     Logins.Login().Step3.Inventory.OnItemDelete(StorageCode::Bag, 40);

@@ -431,6 +431,11 @@ void DungeonFeature::TickDungeon() {
     }
     if (LeaveWaiting() && now - _leaveSentAt > AnswerSeconds) _leaveSentAt = -1;
     if (!GateOpen()) return;
+    // A bag that the player closes while the gate stands is no longer the gate's: opened again, it is hers.
+    if (_gateOpenedBag) {
+        const ZqWindows* windows = _windows.Windows();
+        if (!windows || !windows->InventoryVisible()) _gateOpenedBag = false;
+    }
     const LocalPlayer* local = _context.Local();
     const EntityRef still = _gateNpc ? _context.Model.TryGet(ObjKind::Npc, _gateNpc->Serial) : nullptr;
     if (!local || !still || still != _gateNpc || ZqCoords::DistXZ(local->Pos, _gateAnchor) >= CloseDistance) {

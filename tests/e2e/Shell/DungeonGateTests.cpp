@@ -276,6 +276,9 @@ TEST(DungeonGate, OpenSaysWhatItWaitsForAndTellsTheOpening) {
             if (gate(app).HoleIndex == DungeonFeature::NoHole) return false;
             EXPECT_FALSE(KeyOf(app.Login()->Step3)) << "the key was used up";
             if (shown(app).find(ZqStep3Data::Text(DungeonFeature::TextOpened)) == std::string::npos) return false;
+            EXPECT_FALSE(gate(app).GateOpen());
+            EXPECT_FALSE(FeatureOf<WindowsFeature>(*app.OfLogin()).Windows()->InventoryVisible())
+                << "the bag that opened with the gate closed with it";
             PlayRoad::Shot("dungeon-gate-opened-1280.png");
             return true;
         });
