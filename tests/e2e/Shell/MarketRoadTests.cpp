@@ -99,6 +99,12 @@ protected:
     static std::shared_ptr<ZqUiKit::NumInput> Box() {
         return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open() ? ZqUiKit::LastQuantity : nullptr;
     }
+    /// How many of a good lie on the cursor; -1 with none there.
+    static int GoodsHeld(ZqGameApp& app) {
+        const auto* good =
+            dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
+        return good ? good->Amount : -1;
+    }
     /// Clicks the good in the merchant's shop once it shows it there; answers its slot, or -1 before.
     int ClickTheGood(ZqGameApp& app, const Purchase& purchase) {
         ZqShopWindow* window = Shop(app);
@@ -254,13 +260,9 @@ TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTak
                   ClickOn(box()->Root->Child(QuantityOk));
                   return true;
               })
-        .Then("potions on the cursor", Until([](ZqGameApp& app) {
-                  return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held() != nullptr;
-              }))
+        .Then("potions on the cursor", Until([](ZqGameApp& app) { return GoodsHeld(app) >= 0; }))
         .Then("ten of them, as typed", [](ZqGameApp& app) {
-            const auto* good =
-                dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
-            EXPECT_TRUE(good && good->Amount == 10) << (good ? good->Amount : -1);
+            EXPECT_EQ(GoodsHeld(app), 10);
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
@@ -323,13 +325,9 @@ TEST_P(MarketRoad, ABagSlotClickedBesideTheShopsQuantityBoxLeavesItTheKeys) {
                   ClickOn(Box()->Root->Child(QuantityOk));
                   return true;
               })
-        .Then("potions on the cursor", Until([](ZqGameApp& app) {
-                  return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held() != nullptr;
-              }))
+        .Then("potions on the cursor", Until([](ZqGameApp& app) { return GoodsHeld(app) >= 0; }))
         .Then("seven of them", [](ZqGameApp& app) {
-            const auto* good =
-                dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
-            EXPECT_TRUE(good && good->Amount == 7) << (good ? good->Amount : -1);
+            EXPECT_EQ(GoodsHeld(app), 7);
             EXPECT_FALSE(app.Login()->Combat.CombatMode);
             return true;
         });
