@@ -190,7 +190,9 @@ void EventSystem::Press(Pointer& pointer, PointerButton button, double now) {
     pointer.PressOnUi = hit != nullptr;
     if (&pointer == &_mouse && hit) _mouseCaptured = true;
     if (Element* focused = _focused.Get(); focused && !(hit && (hit == focused || hit->IsDescendantOf(*focused)))) {
-        Focus(nullptr);
+        // Another field that the press lands on takes the keyboard through its own press.
+        const InputField* field = focused->Get<InputField>();
+        if (!field || !field->HoldsFocus || !field->IsFocused() || !focused->IsActive()) Focus(nullptr);
     }
     const bool left = button == PointerButton::Left;
     pointer.PressHandler = Nearest(hit, PointerEventKind::Press);

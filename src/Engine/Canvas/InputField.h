@@ -43,6 +43,9 @@ public:
     /// A press into the field, and its taking the keyboard, select all of its text rather than place the caret, so
     /// that what is typed replaces it: for a box that offers an amount to be changed.
     bool SelectsWhole = false;
+    /// While shown, the field keeps the keyboard when a press lands anywhere but on another field: for a box that
+    /// waits for its answer, whose keys must not become the game's because the pointer clicked beside it.
+    bool HoldsFocus = false;
     InputFilter Filter = InputFilter::None;
     Color CaretTint = Color::White;
     Color SelectionTint{0.35f, 0.55f, 1, 0.45f};

@@ -169,6 +169,9 @@ std::shared_ptr<NumInput> Quantity(Closers& owner, ZqUi& ui, Element& parent, Ve
     };
     // The box offers an amount: what is typed, after a click into it too, replaces the offer.
     field.SelectsWhole = true;
+    // The box waits for its amount: a click on a bag slot or the world beside it leaves the keys with the box, which
+    // would otherwise reach the game as its keys ("a" draws the weapon).
+    field.HoldsFocus = true;
     box->Field = &field;
     // The box's own handlers and signals hold it, so that it keeps working after a newer box took `LastQuantity`.
     field.Changed

@@ -131,6 +131,48 @@ TEST(InputField, KeysTypedBeforeAClickInTheSameFrameStayInTheirField) {
     EXPECT_EQ(ui.Edit.Text(), "secet12");
 }
 
+/// A field that holds the focus, as a box that waits for an amount does: a click beside it, on the screen or on an
+/// element that takes presses, leaves it the keys typed after the click in the same frame and later; a click on another
+/// field gives that field the keyboard; hidden, it holds nothing.
+TEST(InputField, AFieldThatHoldsTheFocusKeepsTheKeysAcrossAClickBesideIt) {
+    Field ui;
+    ui.Edit.HoldsFocus = true;
+    Element& slot = CanvasFixture::TopLeft(ui.Ui.Root(), "Slot", {400, 100}, {40, 40});
+    int slotPresses = 0;
+    slot.HitTarget = true;
+    slot.On().Press = [&](PointerEvent&) { ++slotPresses; };
+    Element& other = CanvasFixture::TopLeft(ui.Ui.Root(), "Other", {100, 200}, {200, 20});
+    Element& otherText = CanvasFixture::TopLeft(other, "Text", {2, 0}, {196, 20});
+    InputField& second = other.Attach<InputField>(otherText);
+    ui.Edit.Activate();
+    const auto clickThenType = [&](Vec2 at, std::string_view text) {
+        ui.Input.MoveMouse(At(at));
+        ui.Input.PressMouse(0);
+        ui.Input.ReleaseMouse(0);
+        ui.Input.Type(text);
+        ui.Frame();
+    };
+    clickThenType({420, 120}, "1");
+    EXPECT_EQ(slotPresses, 1) << "the element beside the field still takes its press";
+    clickThenType({600, 500}, "2");
+    ui.Frame();
+    EXPECT_TRUE(ui.Edit.IsFocused());
+    EXPECT_EQ(ui.Edit.Text(), "12");
+    EXPECT_TRUE(ui.Ends.empty());
+
+    clickThenType({150, 210}, "3");
+    EXPECT_TRUE(second.IsFocused());
+    EXPECT_FALSE(ui.Edit.IsFocused());
+    EXPECT_EQ(second.Text(), "3");
+    EXPECT_EQ(ui.Edit.Text(), "12");
+
+    ui.Edit.Activate();
+    ui.Box.SetActive(false);
+    clickThenType({600, 500}, "4");
+    EXPECT_EQ(ui.Canvases.Events().Focused(), nullptr) << "a hidden field holds no keys";
+    EXPECT_EQ(ui.Edit.Text(), "12");
+}
+
 TEST(InputField, EditingEndsInTheFrameInWhichEnterIsPressed) {
     Field ui;
     ui.Edit.Activate();

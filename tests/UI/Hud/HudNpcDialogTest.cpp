@@ -75,6 +75,22 @@ protected:
         ADD_FAILURE() << "no store with that menu";
         return nullptr;
     }
+    /// The greeting of the store's NPC in the language of the moment, checked to fit its box.
+    std::string Greeting(const StoreEntry& store) {
+        HudNpcDialog& dialog = *Hud->NpcDialog;
+        auto npc = std::make_shared<WorldEntity>();
+        npc->Kind = ObjKind::Npc;
+        npc->StoreIndex = static_cast<uint16_t>(store.index);
+        dialog.OpenDialog(npc);
+        Frames(2);
+        const Element& label = *dialog.Window->Rect("greeting").Find("label");
+        const zq::Label& text = *label.As<zq::Label>();
+        const Vec2 box = label.Layout().SizeDelta;
+        EXPECT_LE(text.Measure(box.x).y, box.y) << store.name << ": " << text.Text();
+        std::string said = text.Text();
+        dialog.CloseDialog();
+        return said;
+    }
     void Click(int button) {
         PointerEvent click;
         ZqUiMouse::Of(Hud->NpcDialog->Window->Rect("menu_button", button)).Left(click);
@@ -234,21 +250,14 @@ TEST_F(HudNpcDialogTest, ATutorialStepShowsNextAndSkipWhereTheyAre) {
 /// A shop's greeting tells, in both languages of the sample game, how a good is bought: a click takes it to a bag
 /// slot, a Shift-click puts it in the cart. The shop window itself says nothing of it.
 TEST_F(HudNpcDialogTest, AShopsGreetingSaysHowAGoodIsBought) {
-    HudNpcDialog& dialog = *Hud->NpcDialog;
     int shops = 0;
     for (const char* language : {"en", "uk"}) {
         ZqLang::Set(language);
         for (const StoreEntry& store : ZqTables::Stores()) {
             if (store.goods.empty() || std::ranges::find(store.menu, 1) == store.menu.end()) continue;
-            auto npc = std::make_shared<WorldEntity>();
-            npc->Kind = ObjKind::Npc;
-            npc->StoreIndex = static_cast<uint16_t>(store.index);
-            dialog.OpenDialog(npc);
-            Frames(2);
-            const zq::Label& text = *dialog.Window->Rect("greeting").Find("label")->As<zq::Label>();
-            SCOPED_TRACE(std::string(language) + " " + text.Text());
-            EXPECT_NE(text.Text().find("Shift"), std::string::npos);
-            dialog.CloseDialog();
+            const std::string text = Greeting(store);
+            SCOPED_TRACE(std::string(language) + " " + text);
+            EXPECT_NE(text.find("Shift"), std::string::npos);
             ++shops;
         }
     }
@@ -272,22 +281,12 @@ TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
     }
     ASSERT_TRUE(foreman && seller && pick);
     ASSERT_NE(seller, foreman) << "the foreman would show the tool himself";
-    HudNpcDialog& dialog = *Hud->NpcDialog;
     for (const char* language : {"en", "uk"}) {
         ZqLang::Set(language);
-        auto npc = std::make_shared<WorldEntity>();
-        npc->Kind = ObjKind::Npc;
-        npc->StoreIndex = static_cast<uint16_t>(foreman->index);
-        dialog.OpenDialog(npc);
-        Frames(2);
-        const Element& label = *dialog.Window->Rect("greeting").Find("label");
-        const zq::Label& text = *label.As<zq::Label>();
-        SCOPED_TRACE(std::string(language) + " " + text.Text());
-        EXPECT_NE(text.Text().find(pick->Name()), std::string::npos);
-        EXPECT_NE(text.Text().find(ZqLang::Data(seller->name)), std::string::npos);
-        const Vec2 box = label.Layout().SizeDelta;
-        EXPECT_LE(text.Measure(box.x).y, box.y);
-        dialog.CloseDialog();
+        const std::string text = Greeting(*foreman);
+        SCOPED_TRACE(std::string(language) + " " + text);
+        EXPECT_NE(text.find(pick->Name()), std::string::npos);
+        EXPECT_NE(text.find(ZqLang::Data(seller->name)), std::string::npos);
     }
     ZqLang::Set("en");
 }
@@ -295,7 +294,6 @@ TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
 /// Combining has no shop of its own to be found by: the greeting of every townsperson whose menu offers it names the
 /// menu's entry, in both languages of the sample game, and still fits its box.
 TEST_F(HudNpcDialogTest, AGreetingNamesTheCombiningItsMenuOffers) {
-    HudNpcDialog& dialog = *Hud->NpcDialog;
     int combiners = 0;
     for (const char* language : {"en", "uk"}) {
         ZqLang::Set(language);
@@ -303,18 +301,9 @@ TEST_F(HudNpcDialogTest, AGreetingNamesTheCombiningItsMenuOffers) {
             const auto combine = std::ranges::find_if(
                 store.menu, [](int code) { return ZqNpcMenu::ActionOf(code) == NpcAction::ItemCombine; });
             if (combine == store.menu.end()) continue;
-            auto npc = std::make_shared<WorldEntity>();
-            npc->Kind = ObjKind::Npc;
-            npc->StoreIndex = static_cast<uint16_t>(store.index);
-            dialog.OpenDialog(npc);
-            Frames(2);
-            const Element& label = *dialog.Window->Rect("greeting").Find("label");
-            const zq::Label& text = *label.As<zq::Label>();
-            SCOPED_TRACE(std::string(language) + " " + text.Text());
-            EXPECT_NE(text.Text().find(ZqNpcMenu::Label(*combine)), std::string::npos);
-            const Vec2 box = label.Layout().SizeDelta;
-            EXPECT_LE(text.Measure(box.x).y, box.y);
-            dialog.CloseDialog();
+            const std::string text = Greeting(store);
+            SCOPED_TRACE(std::string(language) + " " + text);
+            EXPECT_NE(text.find(ZqNpcMenu::Label(*combine)), std::string::npos);
             ++combiners;
         }
     }
@@ -331,21 +320,11 @@ TEST_F(HudNpcDialogTest, TheGatekeeperNamesTheKeyOfAutomaticAttack) {
     ASSERT_NE(gatekeeper, ZqTables::Stores().end());
     const std::string key = ZqKeyMap::Load(ZqTables::DataDir(), 0).Item(ZqAction::AutoAttackMode).ToString();
     ASSERT_NE(key, "-") << "the key map binds no key to automatic attack";
-    HudNpcDialog& dialog = *Hud->NpcDialog;
     for (const char* language : {"en", "uk"}) {
         ZqLang::Set(language);
-        auto npc = std::make_shared<WorldEntity>();
-        npc->Kind = ObjKind::Npc;
-        npc->StoreIndex = static_cast<uint16_t>(gatekeeper->index);
-        dialog.OpenDialog(npc);
-        Frames(2);
-        const Element& label = *dialog.Window->Rect("greeting").Find("label");
-        const zq::Label& text = *label.As<zq::Label>();
-        SCOPED_TRACE(std::string(language) + " " + text.Text());
-        EXPECT_NE(text.Text().find(": " + key + " "), std::string::npos);
-        const Vec2 box = label.Layout().SizeDelta;
-        EXPECT_LE(text.Measure(box.x).y, box.y);
-        dialog.CloseDialog();
+        const std::string text = Greeting(*gatekeeper);
+        SCOPED_TRACE(std::string(language) + " " + text);
+        EXPECT_NE(text.find(": " + key + " "), std::string::npos);
     }
     ZqLang::Set("en");
 }

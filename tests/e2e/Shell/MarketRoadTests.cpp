@@ -11,11 +11,13 @@
 #include "App/Features/PlayWindows.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/TradeWindowFeature.h"
+#include "App/Play/KeyLog.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Auction/ZqAuction.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
@@ -44,6 +46,9 @@
 
 namespace zq {
 namespace {
+
+/// The quantity box's OK and Cancel buttons among its children.
+constexpr size_t QuantityOk = 5, QuantityCancel = 6;
 
 /// Where a point of the client's picture (pixels from its bottom left) lies on the display, from its top left.
 Vec2i OnDesk(Vec2 pixel) {
@@ -88,6 +93,29 @@ protected:
     }
 
     std::string Size() const { return GetParam(); }
+
+    static ZqShopWindow* Shop(ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); }
+    /// The quantity box while it is open.
+    static std::shared_ptr<ZqUiKit::NumInput> Box() {
+        return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open() ? ZqUiKit::LastQuantity : nullptr;
+    }
+    /// How many of a good lie on the cursor; -1 with none there.
+    static int GoodsHeld(ZqGameApp& app) {
+        const auto* good =
+            dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
+        return good ? good->Amount : -1;
+    }
+    /// Clicks the good in the merchant's shop once it shows it there; answers its slot, or -1 before.
+    int ClickTheGood(ZqGameApp& app, const Purchase& purchase) {
+        ZqShopWindow* window = Shop(app);
+        if (!window || !window->ShopVisible() || window->ShopStore() != purchase.Npc->StoreIndex) return -1;
+        const auto& goods = window->Goods();
+        const auto good = std::ranges::find(goods, static_cast<uint32_t>(purchase.Number), &ZqShopWindow::Good::Serial);
+        const int k = static_cast<int>(good - goods.begin());
+        if (good == goods.end() || k >= ZqShopWindow::Slots) return -1;
+        ClickOn(*window->SlotRect(k));
+        return k;
+    }
 
     BareDisplay _display{"1280x720x24"};
     RealDesk _desk{_display.Up() ? _display.Name() : std::string()};
@@ -186,25 +214,13 @@ TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTak
     const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     const ScopedVariable name("DISPLAY", _display.Name());
     Purchase potions{.Item = ItemCoded(server, "ipbhp01")};
-    const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
-    const auto box = [] {
-        return ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open() ? ZqUiKit::LastQuantity : nullptr;
-    };
+    const auto shop = &MarketRoad::Shop;
+    const auto box = &MarketRoad::Box;
     int k = -1;
     road.Then("to the merchant", [&](ZqGameApp& app) { return potions.FindAndWalk(app); })
         .Then("his shop", [&](ZqGameApp& app) { return potions.Talking(app); })
         .Then("the potions are clicked in the shop",
-              [&](ZqGameApp& app) {
-                  ZqShopWindow* window = shop(app);
-                  if (!window || !window->ShopVisible() || window->ShopStore() != potions.Npc->StoreIndex) return false;
-                  const auto& goods = window->Goods();
-                  const auto good =
-                      std::ranges::find(goods, static_cast<uint32_t>(potions.Number), &ZqShopWindow::Good::Serial);
-                  k = static_cast<int>(good - goods.begin());
-                  if (good == goods.end() || k >= ZqShopWindow::Slots) return false;
-                  ClickOn(*window->SlotRect(k));
-                  return true;
-              })
+              [&](ZqGameApp& app) { return (k = ClickTheGood(app, potions)) >= 0; })
         .Then("the quantity box offers what the purse buys; a click into its field",
               Until([&](ZqGameApp&) { return box() != nullptr; }))
         .Then("clicked into the box's field and 10 typed",
@@ -241,19 +257,232 @@ TEST_P(MarketRoad, AnAmountTypedAfterAClickIntoTheShopsQuantityBoxIsTheAmountTak
                   EXPECT_EQ(box()->Field->Text(), "10");
                   EXPECT_EQ(box()->Value, 10);
                   PlayRoad::Shot("market-quantity-" + Size() + ".png");
-                  ClickOn(box()->Root->Child(5));
+                  ClickOn(box()->Root->Child(QuantityOk));
                   return true;
               })
-        .Then("potions on the cursor", Until([](ZqGameApp& app) {
-                  return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held() != nullptr;
-              }))
+        .Then("potions on the cursor", Until([](ZqGameApp& app) { return GoodsHeld(app) >= 0; }))
         .Then("ten of them, as typed", [](ZqGameApp& app) {
-            const auto* good =
-                dynamic_cast<const ZqHeldGood*>(FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held().get());
-            EXPECT_TRUE(good && good->Amount == 10) << (good ? good->Amount : -1);
+            EXPECT_EQ(GoodsHeld(app), 10);
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The shop's quantity box waits for its amount: a click on an empty bag slot beside it leaves it the keys, so a
+/// letter typed then is refused by the box instead of drawing the weapon, the digit after it is the amount, and OK puts
+/// that many on the cursor.
+TEST_P(MarketRoad, ABagSlotClickedBesideTheShopsQuantityBoxLeavesItTheKeys) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "mkeep" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    Purchase potions{.Item = ItemCoded(server, "ipbhp01")};
+    size_t notes = 0;
+    road.Then("to the merchant", [&](ZqGameApp& app) { return potions.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return potions.Talking(app); })
+        .Then("the potions are clicked in the shop", [&](ZqGameApp& app) { return ClickTheGood(app, potions) >= 0; })
+        .Then("the quantity box opens", Until([](ZqGameApp&) { return Box() != nullptr; }))
+        .Then("an empty bag slot clicked",
+              [&](ZqGameApp& app) {
+                  if (!Box()) {
+                      ADD_FAILURE() << "no quantity box";
+                      return true;
+                  }
+                  InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                  EXPECT_TRUE(inventory && FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->InventoryVisible())
+                      << "the shop opens the bag beside it";
+                  int empty = 0;
+                  const auto items = app.Login()->Step3.Inventory.InStorage(StorageCode::Bag);
+                  while (std::ranges::any_of(items, [empty](const HeldItem& held) { return held->Slot == empty; }))
+                      ++empty;
+                  const Element* slot = inventory ? inventory->BagSlotRect(empty) : nullptr;
+                  EXPECT_NE(slot, nullptr);
+                  if (slot) ClickOn(*slot);
+                  return true;
+              })
+        // The player types a moment after the click, as a hand does, not in the frame that reads the click.
+        .Then("clicked", Until([](ZqGameApp&) { return false; }))
+        .Then("\"a7\" typed",
+              [&](ZqGameApp& app) {
+                  notes = app.Keys.Entries().size();
+                  _desk.Type("a7");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed", Until([](ZqGameApp&) { return !Box() || Box()->Field->Text() == "7"; }))
+        .Then("the box took the digit, the game nothing; OK",
+              [&](ZqGameApp& app) {
+                  PlayRoad::Shot("market-keep-" + Size() + ".png");
+                  EXPECT_FALSE(app.Login()->Combat.CombatMode) << "the letter typed into the box drew the weapon";
+                  EXPECT_EQ(app.Keys.Entries().size(), notes)
+                      << "what was typed into the box acted as the game's keys: " << app.Keys.LastKeyAction();
+                  if (!Box()) {
+                      ADD_FAILURE() << "the quantity box closed";
+                      return true;
+                  }
+                  EXPECT_EQ(Box()->Field->Text(), "7");
+                  EXPECT_TRUE(Box()->Field->IsFocused()) << "the click beside the box took its keys";
+                  ClickOn(Box()->Root->Child(QuantityOk));
+                  return true;
+              })
+        .Then("potions on the cursor", Until([](ZqGameApp& app) { return GoodsHeld(app) >= 0; }))
+        .Then("seven of them", [](ZqGameApp& app) {
+            EXPECT_EQ(GoodsHeld(app), 7);
+            EXPECT_FALSE(app.Login()->Combat.CombatMode);
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// A stack sold from the bag by the mouse: the stack dropped on the shop's sale page asks how many, offering the whole
+/// stack; an amount typed beyond it shows what is held; the amount typed then and OK put that many in the sale, the
+/// shop's OK sells them at the price the window showed, and the purse agrees with the server's. The box closed by Esc
+/// or by its Cancel puts nothing in the sale, and the shop's OK then sells nothing.
+TEST_P(MarketRoad, AStackSoldFromTheBagAsksHowManyAndSellsThatManyOrNone) {
+    LocalServer server(AsPlayed);
+    PlayRoad road(server, "msell" + Size().substr(0, 4), Size());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable name("DISPLAY", _display.Name());
+    Purchase potions{.Item = ItemCoded(server, "ipbhp01"), .Amount = 5};
+    const auto stack = [&potions](ZqGameApp& app) -> HeldItem {
+        for (const HeldItem& held : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
+            if (TableNumber(held->Table) == potions.Item.Table && held->Index == potions.Item.Index) return held;
+        return nullptr;
+    };
+    const auto held = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Hold.Held(); };
+    int64_t rizazi = 0;
+    int commits = 0;
+    // The stack picked up from the bag and dropped on the first slot of the sale page.
+    const auto offer = [&](const std::string& why) {
+        return std::vector<std::pair<std::string, PlayRoad::Step>>{
+            {why + ": the stack picked up from the bag",
+             [&](ZqGameApp& app) {
+                 InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                 const HeldItem potion = stack(app);
+                 EXPECT_NE(potion, nullptr);
+                 if (potion) ClickOn(*inventory->BagSlotRect(potion->Slot));
+                 return true;
+             }},
+            {why + ": on the cursor", Until([&](ZqGameApp& app) { return held(app) != nullptr; })},
+            {why + ": dropped on the sale page",
+             [&](ZqGameApp& app) {
+                 EXPECT_NE(held(app), nullptr) << "the stack did not come onto the cursor";
+                 ClickOn(*Shop(app)->SlotRect(0));
+                 return true;
+             }},
+            {why + ": the box asks how many", Until([](ZqGameApp&) { return Box() != nullptr; })},
+        };
+    };
+    road.Then("to the merchant", [&](ZqGameApp& app) { return potions.FindAndWalk(app); })
+        .Then("his shop", [&](ZqGameApp& app) { return potions.Talking(app); })
+        .Then("five potions bought", [&](ZqGameApp& app) { return Shop(app) && potions.Buy(app); })
+        .Then("they are in the bag; the sale tab clicked",
+              [&](ZqGameApp& app) {
+                  if (potions.Pieces(app) != 5) return false;
+                  ClickOn(Shop(app)->Frame().Rect("tab_sell"));
+                  return true;
+              })
+        .Then("the sale page", Until([](ZqGameApp& app) { return Shop(app)->ShopMode() == ZqShopWindow::SellMode; }));
+    for (auto& [step, run] : offer("a sale"))
+        road.Then(step, run);
+    road.Then("it offers the stack; 99 typed",
+              [&](ZqGameApp& app) {
+                  EXPECT_EQ(Shop(app)->ShopMode(), ZqShopWindow::SellMode);
+                  if (!Box()) {
+                      ADD_FAILURE() << "no quantity box for the sale";
+                      return true;
+                  }
+                  EXPECT_EQ(Box()->Max, 5);
+                  EXPECT_EQ(Box()->Value, 5);
+                  PlayRoad::Shot("market-sell-offer-" + Size() + ".png");
+                  _desk.Type("99");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed", Until([](ZqGameApp&) { return !Box() || Box()->Field->Text() == "5"; }))
+        .Then("it shows what is held; 3 typed in its place",
+              [&](ZqGameApp&) {
+                  if (!Box()) {
+                      ADD_FAILURE() << "the quantity box closed";
+                      return true;
+                  }
+                  EXPECT_EQ(Box()->Field->Text(), "5") << "more than is held";
+                  EXPECT_EQ(Box()->Value, 5);
+                  _desk.Tap("BackSpace");
+                  _desk.Type("3");
+                  _desk.Send();
+                  return true;
+              })
+        .Then("typed 3", Until([](ZqGameApp&) { return !Box() || Box()->Field->Text() == "3"; }))
+        .Then("OK",
+              [&](ZqGameApp&) {
+                  if (!Box()) {
+                      ADD_FAILURE() << "the quantity box closed";
+                      return true;
+                  }
+                  EXPECT_EQ(Box()->Value, 3);
+                  ClickOn(Box()->Root->Child(QuantityOk));
+                  return true;
+              })
+        .Then("three in the sale; the shop's OK",
+              [&](ZqGameApp& app) {
+                  ZqShopWindow* shop = Shop(app);
+                  if (app.Login()->Step3.Store.Cart.Sells.empty()) return false;
+                  const HeldItem potion = stack(app);
+                  EXPECT_EQ(shop->SellAmount(potion), 3);
+                  EXPECT_EQ(shop->ShopTotals().first, int64_t{3} * potion->Def()->Price / 2)
+                      << "the sale's total is three potions at half their price";
+                  rizazi = int64_t{app.Login()->Step3.Rizazi} + shop->ShopTotals().first;
+                  PlayRoad::Shot("market-sell-cart-" + Size() + ".png");
+                  ClickOn(shop->Frame().Rect("ok_button"));
+                  return true;
+              })
+        .Then("sold", Until([&](ZqGameApp& app) { return potions.Pieces(app) == 2; }))
+        .Then("two left, the purse paid as shown and as the server has it", [&](ZqGameApp& app) {
+            EXPECT_EQ(potions.Pieces(app), 2u);
+            EXPECT_EQ(int64_t{app.Login()->Step3.Rizazi}, rizazi);
+            EXPECT_EQ(ClientPurse(app), ServerPurse(server, app));
+            commits = Shop(app)->CommitsSent;
+            return true;
+        });
+    for (const char* way : {"Esc", "Cancel"}) {
+        const std::string why = std::string("closed by ") + way;
+        for (auto& [step, run] : offer(why))
+            road.Then(step, run);
+        road.Then(why,
+                  [&, way](ZqGameApp&) {
+                      if (!Box()) {
+                          ADD_FAILURE() << "no quantity box";
+                          return true;
+                      }
+                      if (std::string_view(way) == "Esc") {
+                          _desk.Tap("Escape");
+                          _desk.Send();
+                      } else {
+                          ClickOn(Box()->Root->Child(QuantityCancel));
+                      }
+                      return true;
+                  })
+            .Then(why + ": closed", Until([](ZqGameApp&) { return Box() == nullptr; }))
+            .Then(why + ": nothing in the sale; the shop's OK",
+                  [&](ZqGameApp& app) {
+                      EXPECT_EQ(Box(), nullptr);
+                      EXPECT_TRUE(app.Login()->Step3.Store.Cart.Sells.empty())
+                          << "a box closed unanswered put potions in the sale";
+                      EXPECT_EQ(Shop(app)->ShopMode(), ZqShopWindow::SellMode) << "Esc closed more than the box";
+                      ClickOn(Shop(app)->Frame().Rect("ok_button"));
+                      return true;
+                  })
+            .Then(why + ": the merchant", Until([](ZqGameApp&) { return false; }))
+            .Then(why + ": nothing sold", [&](ZqGameApp& app) {
+                EXPECT_EQ(potions.Pieces(app), 2u);
+                EXPECT_EQ(int64_t{app.Login()->Step3.Rizazi}, rizazi);
+                EXPECT_EQ(Shop(app)->CommitsSent, commits);
+                return true;
+            });
+    }
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 /// The auction by the mouse: Cid lists an ingot; at the broker, Browse, Marta opens the division list, picks the ore

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/PortalPrompts.h"
+#include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Render/Camera.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -15,6 +16,7 @@
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Map/Environment/ZqDayNight.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
@@ -89,6 +91,61 @@ TEST(WorldClicksRoad, AClickBeyondAPortalStopsTheWalkWhereItsQuestionOpens) {
                    app.Session()->State == SessionState::InWorld;
         });
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// With the camera raised over the town (Alt+S), by day and by night: a click on the open ground sends her to the point
+/// under the pointer, which lies where the click was on the raised camera's picture, and she walks towards it.
+TEST(WorldClicksRoad, UnderTheRaisedCameraAGroundClickWalksToThePointUnderThePointer) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        for (const float time : {0.42f, 0.0f}) {
+            LocalServer server;
+            PlayRoad road(server, "skyclick", size);
+            Hand hand;
+            // Open ground on three sides of the square, as the raised camera shows it.
+            const std::vector<Vec2> shares{{0.3f, 0.3f}, {0.5f, 0.45f}, {0.7f, 0.6f}};
+            size_t k = 0;
+            Vec2 clicked{0};
+            road.Then("by day or by night, Alt+S",
+                      [&](ZqGameApp&) {
+                          ZqDayNight::TimeOverride = time;
+                          hand.Steps.push_back(
+                              [](InputSystem& in) { return in.PressKey(Key::LeftAlt), in.PressKey(Key::S), true; });
+                          hand.Steps.push_back(
+                              [](InputSystem& in) { return in.ReleaseKey(Key::S), in.ReleaseKey(Key::LeftAlt), true; });
+                          return true;
+                      })
+                .Then("pressed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+                .Then("the camera raised", [](ZqGameApp& app) { return app.World()->CamRig()->Sky01 >= 1; })
+                .Then("at rest", CameraAtRest());
+            for (size_t i = 0; i < shares.size(); ++i) {
+                road.Then(Format("the ground clicked at {0}", i),
+                          [&, i](ZqGameApp& app) {
+                              const Vec2i screen = app.World()->MainCamera()->PixelSize();
+                              clicked = shares[i] * Vec2(screen);
+                              hand.ClickPoint([&] { return std::optional<Vec2>(clicked); });
+                              k = i;
+                              return true;
+                          })
+                    .Then(Format("clicked at {0}", i),
+                          [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
+                    .Then(Format("she walks to the point under it, {0}", i), [&](ZqGameApp& app) {
+                        const glm::vec3 goal = app.Local()->Goal;
+                        const Vec3 seen = app.World()->MainCamera()->WorldToScreen(ZqCoords::ToVantor(goal));
+                        EXPECT_GT(seen.z, 0) << "her goal is behind the raised camera";
+                        EXPECT_LT(glm::distance(Vec2(seen), clicked), 4.0f)
+                            << size << (time > 0 ? " by day" : " by night") << ": clicked at " << clicked.x << ","
+                            << clicked.y << ", her goal is seen at " << seen.x << "," << seen.y;
+                        const float left = std::hypot(goal.x - app.Local()->Pos.x, goal.z - app.Local()->Pos.z);
+                        EXPECT_TRUE(app.Local()->Moving() || left < 10)
+                            << "she stands " << left << " from the point clicked: " << app.Local()->LastPlan;
+                        if (k == 0) PlayRoad::Shot(Format("sky-click-{0}-{1}.png", size, time > 0 ? "day" : "night"));
+                        return true;
+                    });
+            }
+            EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+            ZqDayNight::TimeOverride.reset();
+        }
     }
 }
 
