@@ -1,5 +1,6 @@
 #include "UI/Hud/HudNotices.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Format.h"
@@ -8,6 +9,7 @@
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -190,7 +192,7 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     ZqUi::Place(*_gmLayer.Get(), 0, GmShift);
 
     Element& win = *_noticeWin.Get();
-    ZqUi::Place(win, ZqUi::Round((_hud.SW() - NoticeW) / 2), 5);
+    ZqUi::Place(win, ZqUi::Round(NoticeCentre(win) - NoticeW / 2), NoticeTop);
     Ticker.Tick(now);
     ZqUi::Show(&win, Ticker.Open);
     TickerLinesShown = 0;
@@ -219,6 +221,31 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     }
     UpdateRadarScan(combat, now, dt);
     UpdateNukeMarks(static_cast<double>(now) / 1000);
+}
+
+float HudNotices::NoticeCentre(const Element& win) {
+    // A window that the player has open at the top, a merchant's or an NPC's service, keeps its title strip and
+    // words: the notice moves along its row to the nearest stretch that holds it whole, and stays in the middle
+    // when none does.
+    const float sw = _hud.SW(), centre = sw / 2;
+    Element* root = _hud.Root();
+    if (!root) return centre;
+    _parts.clear();
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        const Element& child = root->Child(i);
+        if (&child != &win && child.ActiveSelf() && ZqStacking::IsWindow(child)) ZqStacking::Parts(child, _parts);
+    }
+    std::vector<std::pair<float, float>> blocked;
+    for (const Rect& part : _parts)
+        if (!part.IsEmpty() && part.Y < NoticeTop + _noticeH && NoticeTop < part.Y + part.Height)
+            blocked.emplace_back(part.X, part.X + part.Width);
+    if (blocked.empty()) return centre;
+    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
+    const bool whole = std::ranges::none_of(blocked, [&](const auto& b) {
+        return c - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
+               b.first - HudSystemLog::ClearGap < c + NoticeW / 2;
+    });
+    return whole ? c : centre;
 }
 
 Element* HudNotices::OpenMapArea() const {

@@ -2,6 +2,7 @@
 // camera above, folding it away at once to the corner, and the big map's picture and arrow. The pictures go to
 // ZQ_TEST_SHOTS when it is set.
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/MapInfo.h"
@@ -314,6 +316,32 @@ TEST_P(Radar, TheMutantsPillStandsClearOfTheNoticeWindow) {
     notices.Ticker.Close();
     Frames(2);
     EXPECT_EQ(placed().Y, HudPills::Top);
+}
+
+// A notice that comes while the player has a merchant's window open at the top keeps clear of its title strip: it
+// moves along the top to where it hides nothing, whole on the screen, and back to the middle once the window closes.
+TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
+    HudNotices& notices = *Hud->Notices;
+    notices.ShowNotice("The airship for Ether dock waits at Hearthvale dock.");
+    Frames(2);
+    const float sw = Hud->SW();
+    const auto centred = [&] {
+        const std::optional<Rect> at = notices.NoticeWindowRect();
+        return at && std::abs(at->X + at->Width / 2 - sw / 2) <= 1;
+    };
+    EXPECT_TRUE(centred());
+    // Where the NPC service windows open: their right edge 243 from the screen's.
+    Element& shop = ZqUi::NewRect("CGUIShopWindow", *Hud->Root(), sw - 471, 0, 228, 395);
+    Frames(2);
+    const std::optional<Rect> window = notices.NoticeWindowRect();
+    ASSERT_TRUE(window);
+    const Rect board{sw - 471, 0, 228, 395};
+    EXPECT_FALSE(window->Overlaps(board)) << "the notice from " << window->X << " to " << window->X + window->Width;
+    EXPECT_GE(window->X, 0);
+    EXPECT_LE(window->X + window->Width, sw);
+    shop.SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(centred());
 }
 
 TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {
