@@ -344,6 +344,43 @@ TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     EXPECT_TRUE(centred());
 }
 
+// Two townsfolk side by side in the square, the farther a little behind the nearer: their titles are not drawn over
+// each other, and the nearer one keeps its place over its head.
+TEST_P(Radar, TheTitlesOfTwoNpcsSideBySideDoNotCross) {
+    ASSERT_GE(ZqTables::Stores().size(), 2u);
+    const auto npc = [&](uint32_t serial, Vec3 at, const StoreEntry& store) {
+        World.OnAppear({.Kind = ObjKind::Npc, .Serial = serial});
+        World.TryGet(ObjKind::Npc, serial)->StoreIndex = static_cast<uint16_t>(store.index);
+        const NodeHandle node = Engine.GetScene().Create("npc");
+        node->SetPosition(at);
+        Views[WorldEntity::Keyof(ObjKind::Npc, serial)] = node->Add<CharacterView>();
+    };
+    npc(1, {0, 0, 3}, ZqTables::Stores()[0]);
+    Frames(2);
+    HudNpcNames& names = *Hud->NpcNames;
+    ASSERT_EQ(names.NpcNamesShown, 1);
+    const auto drawn = [&] {
+        std::vector<Rect> titles;
+        const Element& layer = *Hud->Root()->Find("NpcNames");
+        for (size_t i = 0; i < layer.ChildCount(); ++i) {
+            const Element& title = layer.Child(i);
+            if (!title.ActiveSelf()) continue;
+            const float w = title.As<zq::Label>()->Measure().x;
+            const Vec2 at = title.Layout().Position;
+            titles.push_back({at.x + 150 - w / 2, -at.y, w, 16});
+        }
+        return titles;
+    };
+    const Rect alone = drawn().at(0);
+    npc(2, {0.4f, 0, 4}, ZqTables::Stores()[1]);
+    Frames(2);
+    ASSERT_EQ(names.NpcNamesShown, 2);
+    const std::vector<Rect> both = drawn();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_FALSE(both[0].Overlaps(both[1])) << both[0].Y << " and " << both[1].Y;
+    EXPECT_EQ(both[0].Y, alone.Y) << "the nearer title stays over its head";
+}
+
 TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {
     ASSERT_FALSE(ZqTables::Stores().empty());
     const StoreEntry& store = ZqTables::Stores().front();
