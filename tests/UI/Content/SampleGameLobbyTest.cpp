@@ -16,6 +16,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/FakeLobbyHost.h"
+#include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -286,6 +287,29 @@ TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrameA
             }
         }
     }
+}
+
+/// The words that the windows lay over the sample game's buttons keep to the colours that the windows give them, so
+/// the buttons' pictures carry the states: the grey word of the shop's tabs reads on the chosen tab as on the others,
+/// and the grey word of a greyed-out text button (the ore window's, while it has nothing to do) reads on its picture.
+TEST(SampleGamePictures, TheChosenTabAndAGreyedOutButtonReadTheirGreyWords) {
+    const Color tabWord = Color::FromBytes(121, 121, 121, 255);
+    // The shop's tabs: pack shop, group 4; frames 0 to 2 as they stand, under the pointer and pressed, 3 chosen.
+    for (const int frame : {0, 1, 2, 3})
+        EXPECT_GE(Contrast(tabWord, FrameOf("shop", 4, frame)), 3.f) << "tab frame " << frame;
+    // The chosen tab still looks another than the tab beside it.
+    const Image plain = FrameOf("shop", 4, 0), chosen = FrameOf("shop", 4, 3);
+    int apart = 0;
+    for (int row = 0; row < plain.Height; ++row) {
+        for (int column = 0; column < plain.Width; ++column) {
+            const Color32 a = plain.At(column, row), b = chosen.At(column, row);
+            apart += std::abs(int(a.R) - int(b.R)) + std::abs(int(a.G) - int(b.G)) + std::abs(int(a.B) - int(b.B)) > 90;
+        }
+    }
+    EXPECT_GT(apart, plain.Width * 2) << "pixels that tell the chosen tab from the others";
+    // The text buttons of the NPC windows: pack common, group 1; frame 0 is the plain look and 3 the greyed-out one.
+    EXPECT_GE(Contrast(ZqNpcWindowKit::ButtonText, FrameOf("common", 1, 0)), 3.f);
+    EXPECT_GE(Contrast(ZqNpcWindowKit::GreyText, FrameOf("common", 1, 3)), 3.f);
 }
 
 TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) {
