@@ -312,6 +312,50 @@ TEST(SampleGamePictures, TheChosenTabAndAGreyedOutButtonReadTheirGreyWords) {
     EXPECT_GE(Contrast(ZqNpcWindowKit::GreyText, FrameOf("common", 1, 3)), 3.f);
 }
 
+/// The rows of a frame of a sample game pack that hold any paint, as shares of its height from its top: [top, bottom).
+std::pair<float, float> PaintedRows(std::string_view pack, int group, int frame) {
+    const Image cut = FrameOf(pack, group, frame);
+    int top = cut.Height, bottom = 0;
+    for (int row = 0; row < cut.Height; ++row) {
+        for (int column = 0; column < cut.Width; ++column) {
+            if (cut.At(column, row).A > 8) {
+                // The picture's rows count from its bottom.
+                top = std::min(top, cut.Height - 1 - row);
+                bottom = std::max(bottom, cut.Height - row);
+            }
+        }
+    }
+    return {float(top) / float(cut.Height), float(bottom) / float(cut.Height)};
+}
+
+/// On the character list the Quit button hangs below the frame round the Enter button, as the page lays it out,
+/// rather than across the frame's bottom edge; Enter and its halo stay inside the frame.
+TEST_F(SampleGameLobby, TheCharacterListsQuitButtonHangsBelowItsFrameRatherThanAcrossItsEdge) {
+    for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        SCOPED_TRACE(Format("{0}x{1}", screen.x, screen.y));
+        _canvases.SetScreenSize(screen);
+        ZqLang::Set("en");
+        _ui = std::make_unique<ZqUi>(_skin, "ZQ UI", 10, ZqUi::FontFace(SampleGameFolder() / "Assets" / "client"));
+        _host.Session->State = SessionState::CharSelect;
+        _lobby = std::make_unique<ZqLobby>(_host, *_ui);
+        _lobby->Update();
+        _lobby->Start();
+        Frame();
+        const Element& bottom = Panel("CGUISelectCharacter bottom");
+        ASSERT_TRUE(bottom.IsActive());
+        // The frame is the panel's first picture: login group 2, frame 3.
+        const Rect frame = bottom.Child(0).ScreenRect();
+        const auto [frameTop, frameBottom] = PaintedRows("login", 2, 3);
+        // Screen rects count up from the bottom of the screen.
+        const float edge = frame.Y + frame.Height * (1 - frameBottom);
+        const Rect quit = bottom.FindDeep("Quit")->ScreenRect();
+        const auto [quitTop, quitBottom] = PaintedRows("login", 2, 20);
+        EXPECT_LE(quit.Y + quit.Height * (1 - quitTop), edge) << "the Quit plate's top against the frame's bottom";
+        const Rect enter = bottom.FindDeep("Enter")->ScreenRect();
+        EXPECT_GE(enter.Y, edge) << "Enter within the frame";
+    }
+}
+
 TEST_F(SampleGameLobby, TheWorldListLiesBelowTheLogoAndTheCreditsStandOnAPanel) {
     const Path client = SampleGameFolder() / "Assets" / "client";
     const std::optional<Image> logo = ZqTga::Decode(Files::ReadBytes(client / "System" / "titlelogo.tga"));
