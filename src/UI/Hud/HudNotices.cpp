@@ -223,29 +223,39 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     UpdateNukeMarks(static_cast<double>(now) / 1000);
 }
 
-float HudNotices::NoticeCentre(const Element& win) {
+float HudNotices::NoticeCentre(Element& win) {
     // A window that the player has open at the top, a merchant's or an NPC's service, keeps its title strip and
-    // words: the notice moves along its row to the nearest stretch that holds it whole, and stays in the middle
-    // when none does.
+    // words: the notice moves along its row to the nearest stretch that holds it whole. Where none does (at 1024
+    // wide beside an NPC's window and its name frame), it stays in the middle but behind the windows it meets, which
+    // then show whole while the notice shows beside them.
     const float sw = _hud.SW(), centre = sw / 2;
     Element* root = _hud.Root();
     if (!root) return centre;
-    _parts.clear();
+    std::vector<std::pair<float, float>> blocked;
+    std::vector<int> order;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (&child != &win && child.ActiveSelf() && ZqStacking::IsWindow(child)) ZqStacking::Parts(child, _parts);
-    }
-    std::vector<std::pair<float, float>> blocked;
-    for (const Rect& part : _parts)
-        if (!part.IsEmpty() && part.Y < NoticeTop + _noticeH && NoticeTop < part.Y + part.Height)
+        if (&child == &win || !child.ActiveSelf() || !ZqStacking::IsWindow(child)) continue;
+        _parts.clear();
+        ZqStacking::Parts(child, _parts);
+        for (const Rect& part : _parts) {
+            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
             blocked.emplace_back(part.X, part.X + part.Width);
+            order.push_back(static_cast<int>(i));
+        }
+    }
     if (blocked.empty()) return centre;
     const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
-    const bool whole = std::ranges::none_of(blocked, [&](const auto& b) {
-        return c - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
-               b.first - HudSystemLog::ClearGap < c + NoticeW / 2;
-    });
-    return whole ? c : centre;
+    const auto meets = [&](float at, const std::pair<float, float>& b) {
+        return at - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
+               b.first - HudSystemLog::ClearGap < at + NoticeW / 2;
+    };
+    if (std::ranges::none_of(blocked, [&](const auto& b) { return meets(c, b); })) return c;
+    int lowest = win.SiblingIndex();
+    for (size_t k = 0; k < blocked.size(); ++k)
+        if (meets(centre, blocked[k])) lowest = std::min(lowest, order[k]);
+    if (lowest < win.SiblingIndex()) win.SetSiblingIndex(lowest);
+    return centre;
 }
 
 Element* HudNotices::OpenMapArea() const {

@@ -67,8 +67,9 @@ private:
     std::optional<Vec2> ToPicture(float x, float z) const;
     float LineHeight() const;
     /// Where along the top the notice window stands, its middle in units from the left: the screen's middle, or the
-    /// nearest place in its row that keeps clear of the open windows there.
-    float NoticeCentre(const Element& win);
+    /// nearest place in its row that keeps clear of the open windows there; where there is none, it stays in the
+    /// middle and goes behind the windows that it meets.
+    float NoticeCentre(Element& win);
 
     ZqHud& _hud;
     ElementHandle _measure, _gmLayer;

@@ -319,7 +319,8 @@ TEST_P(Radar, TheMutantsPillStandsClearOfTheNoticeWindow) {
 }
 
 // A notice that comes while the player has a merchant's window open at the top keeps clear of its title strip: it
-// moves along the top to where it hides nothing, whole on the screen, and back to the middle once the window closes.
+// moves along the top to where it hides nothing, whole on the screen, or where no place holds it, goes behind the
+// windows; once they close it is back in the middle.
 TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     HudNotices& notices = *Hud->Notices;
     notices.ShowNotice("The airship for Ether dock waits at Hearthvale dock.");
@@ -339,6 +340,17 @@ TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     EXPECT_FALSE(window->Overlaps(board)) << "the notice from " << window->X << " to " << window->X + window->Width;
     EXPECT_GE(window->X, 0);
     EXPECT_LE(window->X + window->Width, sw);
+    // With a second window at the top left of the middle no stretch of the row holds the notice: it keeps the middle
+    // and stands behind both, whose title strips then show whole.
+    Element& other = ZqUi::NewRect("CGUIOtherWindow", *Hud->Root(), 40, 0, sw / 2 - 60, 120);
+    // A notice that comes now is brought to the front as it opens.
+    notices.ShowNotice("The mutants are attacking our HQ!");
+    Frames(2);
+    EXPECT_TRUE(centred());
+    const Element& notice = *Hud->Root()->Find("CGUINoticeWindow");
+    EXPECT_LT(notice.SiblingIndex(), shop.SiblingIndex());
+    EXPECT_LT(notice.SiblingIndex(), other.SiblingIndex());
+    other.SetActive(false);
     shop.SetActive(false);
     Frames(2);
     EXPECT_TRUE(centred());
