@@ -225,9 +225,9 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
 
 float HudNotices::NoticeCentre(Element& win) {
     // A window that the player has open at the top, a merchant's or an NPC's service, keeps its title strip and
-    // words: the notice moves along its row to the nearest stretch that holds it whole. Where none does (at 1024
-    // wide beside an NPC's window and its name frame), it stays in the middle but behind the windows it meets, which
-    // then show whole while the notice shows beside them.
+    // words: the notice moves along its row to the nearest stretch that holds it whole, clear of the gauges and the
+    // radar as well. Where none does (at 1024 wide beside an NPC's window), it stays in the middle but behind the
+    // windows it meets, which then show whole while the notice shows beside them.
     const float sw = _hud.SW(), centre = sw / 2;
     Element* root = _hud.Root();
     if (!root) return centre;
@@ -235,7 +235,8 @@ float HudNotices::NoticeCentre(Element& win) {
     std::vector<int> order;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (&child == &win || !child.ActiveSelf() || !ZqStacking::IsWindow(child)) continue;
+        if (&child == &win || !child.ActiveSelf()) continue;
+        if (!ZqStacking::IsWindow(child) && !ZqStacking::IsWidget(child)) continue;
         _parts.clear();
         ZqStacking::Parts(child, _parts);
         for (const Rect& part : _parts) {

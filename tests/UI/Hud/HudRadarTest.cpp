@@ -336,10 +336,20 @@ TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     Frames(2);
     const std::optional<Rect> window = notices.NoticeWindowRect();
     ASSERT_TRUE(window);
+    const Element& notice = *Hud->Root()->Find("CGUINoticeWindow");
+    // At 1280 the row holds it beside the window, clear of the gauges too; at 1024 it does not, and the notice stands
+    // behind the window.
     const Rect board{sw - 471, 0, 228, 395};
-    EXPECT_FALSE(window->Overlaps(board)) << "the notice from " << window->X << " to " << window->X + window->Width;
-    EXPECT_GE(window->X, 0);
-    EXPECT_LE(window->X + window->Width, sw);
+    const Rect gauges = Hud->Root()->Find("CGUIGaugeExpWindow") ? Hud->Root()->Find("CGUIGaugeExpWindow")->ScreenRect()
+                                                                : Rect{0, 0, 222, 68};
+    if (sw >= 1280) {
+        EXPECT_FALSE(window->Overlaps(board)) << "the notice from " << window->X << " to " << window->X + window->Width;
+        EXPECT_GE(window->X, gauges.Width);
+        EXPECT_LE(window->X + window->Width, sw);
+    } else {
+        EXPECT_TRUE(centred());
+        EXPECT_LT(notice.SiblingIndex(), shop.SiblingIndex());
+    }
     // With a second window at the top left of the middle no stretch of the row holds the notice: it keeps the middle
     // and stands behind both, whose title strips then show whole.
     Element& other = ZqUi::NewRect("CGUIOtherWindow", *Hud->Root(), 40, 0, sw / 2 - 60, 120);
@@ -347,7 +357,6 @@ TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     notices.ShowNotice("The mutants are attacking our HQ!");
     Frames(2);
     EXPECT_TRUE(centred());
-    const Element& notice = *Hud->Root()->Find("CGUINoticeWindow");
     EXPECT_LT(notice.SiblingIndex(), shop.SiblingIndex());
     EXPECT_LT(notice.SiblingIndex(), other.SiblingIndex());
     other.SetActive(false);
