@@ -1,8 +1,11 @@
 // The places that other parts of the game rely on by number: where the fields and headquarters lie, and who stands
 // there. They are read from what the stand-in server loads.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,32 @@ TEST_F(FixedPlaces, OutpostsAndTheDesertEachHaveSomeoneToTalkTo) {
         ASSERT_NE(map, nullptr) << index;
         EXPECT_FALSE((*map)["npcs"].Items().empty()) << index;
     }
+}
+
+/// The mine foreman sends a newcomer with ore to the Ore Smelter "beside the Mechanic": in every town where a smelter
+/// stands, the Mechanic is one of the two townsfolk nearest to it.
+TEST_F(FixedPlaces, TheOreSmelterStandsBesideTheMechanic) {
+    int smelters = 0;
+    for (const Json& map : _places["maps"].Items()) {
+        const std::span<const Json> npcs = map["npcs"].Items();
+        for (const Json& smelter : npcs) {
+            if (smelter.Str("role") != "ore_smelter") continue;
+            ++smelters;
+            const auto apart = [&smelter](const Json& npc) {
+                return std::hypot(npc["at"][0].ToFloat() - smelter["at"][0].ToFloat(),
+                                  npc["at"][2].ToFloat() - smelter["at"][2].ToFloat());
+            };
+            std::vector<const Json*> others;
+            for (const Json& npc : npcs)
+                if (&npc != &smelter) others.push_back(&npc);
+            ASSERT_GE(others.size(), 2u);
+            std::ranges::partial_sort(others, others.begin() + 2, {},
+                                      [&apart](const Json* npc) { return apart(*npc); });
+            EXPECT_TRUE(others[0]->Str("role") == "unit_mechanic" || others[1]->Str("role") == "unit_mechanic")
+                << map.Int("index") << ": " << others[0]->Str("role") << ", " << others[1]->Str("role");
+        }
+    }
+    EXPECT_GE(smelters, 3);
 }
 
 }  // namespace

@@ -40,11 +40,35 @@ void Panel(Sketch& s, vec2 size, vec3 colour) {
 void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     const vec3 face = StateTint(colour, state);
     const float corner = std::min(size.y / 2 - 1, 6.0f);
+    if (state == "disabled") {
+        // Greyed out, a button is flat and dark, without its shine, so that the grey word it then carries still reads.
+        const vec3 dim = face * 0.45f;
+        s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, corner), {.Top = vec4(dim * 1.1f, 1),
+                                                              .Bottom = vec4(dim * 0.8f, 1),
+                                                              .Line = vec4(dim * 0.5f, 1),
+                                                              .LineWidth = 1.5f});
+        return;
+    }
     s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, corner), Bevel(face, 1.5f));
     if (state != "pressed") {
         s.Fill(Box(vec2(size.x / 2, size.y * 0.3f), vec2(size.x / 2 - 4, size.y * 0.14f), corner / 2),
                Solid(vec3(1), 0.18f));
     }
+}
+
+/// A tab of a row whose words the window writes in one grey for every tab: a flat dark face without a shine, so that
+/// the grey word reads on it, a rim that lights under the pointer, and for the chosen tab a bright rim and a bar of
+/// light along its foot.
+void FlatTab(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
+    const float corner = std::min(size.y / 2 - 1, 6.0f);
+    const bool chosen = state == "on", hover = state == "hover";
+    const vec3 face = state == "pressed" ? colour * 0.75f : colour;
+    const vec3 rim = chosen ? glm::mix(Brass, vec3(1), 0.25f) : hover ? Brass : Brass * 0.5f;
+    s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, corner), {.Top = vec4(face * 1.15f, 1),
+                                                          .Bottom = vec4(face * 0.85f, 1),
+                                                          .Line = vec4(rim, 1),
+                                                          .LineWidth = chosen ? 2.0f : 1.5f});
+    if (chosen) s.Fill(Box(vec2(size.x / 2, size.y - 4), vec2(size.x / 2 - 7, 1), 1), Solid(Brass));
 }
 
 /// Sunken fields on a panel, where the client puts a line that the player types into: each [x, y, w, h] of `wells`,
@@ -301,6 +325,8 @@ Image DrawControl(const Json& frame, std::string_view state) {
             const vec2 room(number(3), number(4));
             Letter(s, word, vec2(number(1), number(2)) + room / 2.0f, room, Rgb(0xFFE7A8));
         }
+    } else if (style == "tab" && frame.Int("flat", 0) != 0) {
+        FlatTab(s, size, ColourOf(frame["colour"], Night), state);
     } else if (style == "button" || style == "tab") {
         Button(s, size, ColourOf(frame["colour"], style == "tab" ? Dusk : Accent), state);
         if (frame.Str("mark", "") == "padlock") Padlock(s, size, state == "on", z);

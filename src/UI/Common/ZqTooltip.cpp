@@ -18,6 +18,8 @@ constexpr Color TextColour = Color::FromBytes(209, 209, 209, 255);
 constexpr ZqSpriteRef EmptySocket{1, 7, 2};
 constexpr float Pad = 12;
 constexpr float IconTextX = 91;
+/// How far the panel's outline stands out of it on every side.
+constexpr float OutlineReach = 2;
 
 }  // namespace
 
@@ -25,7 +27,7 @@ ZqTooltip::ZqTooltip(ZqUi& ui, Element& root) : _ui(ui) {
     Element& tip = ZqUi::NewRect("Tooltip", root, 0, 0, 200, 60);
     ZqStacking::MarkWidget(tip);
     CanvasImage& back = tip.Show<CanvasImage>(nullptr, TipFill);
-    back.SetEffects({{GraphicEffect::Outline, Outline, {2, -2}}});
+    back.SetEffects({{GraphicEffect::Outline, Outline, {OutlineReach, -OutlineReach}}});
     tip.HitTarget = false;
     Element& icon = ZqUi::NewRect("icon", tip, Pad, Pad, 64, 64);
     icon.Show<CanvasImage>(nullptr);
@@ -103,15 +105,17 @@ void ZqTooltip::Show(const void* owner, std::string_view key, std::string_view t
     tip.SetSize({w, h});
 
     // Beside the element: to its right, or to its left where the right has no room; its top level with the element's.
+    // The outline around the panel counts as the panel's own, so that near an edge of the screen its border stays on
+    // the screen with the rest of it.
     const Rect area = near.ScreenRect();
     const float k = _ui.Canvas.Scale() > 0 ? _ui.Canvas.Scale() : 1;
     const float left = area.X / k, right = (area.X + area.Width) / k, top = (area.Y + area.Height) / k;
     const float sw = _ui.SW(), sh = _ui.SH();
     float x = right + 4;
-    if (x + w > sw) x = left - w - 4;
+    if (x + w + OutlineReach > sw) x = left - w - 4;
     float y = sh - top;
-    if (y + h > sh) y = sh - h;
-    ZqUi::Place(tip, ZqUi::Round(std::max(0.0f, x)), ZqUi::Round(std::max(0.0f, y)));
+    if (y + h + OutlineReach > sh) y = sh - h - OutlineReach;
+    ZqUi::Place(tip, ZqUi::Round(std::max(OutlineReach, x)), ZqUi::Round(std::max(OutlineReach, y)));
     tip.SetAsLastSibling();
 }
 

@@ -1,5 +1,6 @@
 #include "UI/Hud/HudNotices.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Format.h"
@@ -8,6 +9,7 @@
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -190,7 +192,7 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     ZqUi::Place(*_gmLayer.Get(), 0, GmShift);
 
     Element& win = *_noticeWin.Get();
-    ZqUi::Place(win, ZqUi::Round((_hud.SW() - NoticeW) / 2), 5);
+    ZqUi::Place(win, ZqUi::Round(NoticeCentre(win) - NoticeW / 2), NoticeTop);
     Ticker.Tick(now);
     ZqUi::Show(&win, Ticker.Open);
     TickerLinesShown = 0;
@@ -219,6 +221,42 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     }
     UpdateRadarScan(combat, now, dt);
     UpdateNukeMarks(static_cast<double>(now) / 1000);
+}
+
+float HudNotices::NoticeCentre(Element& win) {
+    // A window that the player has open at the top, a merchant's or an NPC's service, keeps its title strip and
+    // words: the notice moves along its row to the nearest stretch that holds it whole, clear of the gauges and the
+    // radar as well. Where none does (at 1024 wide beside an NPC's window), it stays in the middle but behind the
+    // windows it meets, which then show whole while the notice shows beside them.
+    const float sw = _hud.SW(), centre = sw / 2;
+    Element* root = _hud.Root();
+    if (!root) return centre;
+    std::vector<std::pair<float, float>> blocked;
+    std::vector<int> order;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        const Element& child = root->Child(i);
+        if (&child == &win || !child.ActiveSelf()) continue;
+        if (!ZqStacking::IsWindow(child) && !ZqStacking::IsWidget(child)) continue;
+        _parts.clear();
+        ZqStacking::Parts(child, _parts);
+        for (const Rect& part : _parts) {
+            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
+            blocked.emplace_back(part.X, part.X + part.Width);
+            order.push_back(static_cast<int>(i));
+        }
+    }
+    if (blocked.empty()) return centre;
+    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
+    const auto meets = [&](float at, const std::pair<float, float>& b) {
+        return at - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
+               b.first - HudSystemLog::ClearGap < at + NoticeW / 2;
+    };
+    if (std::ranges::none_of(blocked, [&](const auto& b) { return meets(c, b); })) return c;
+    int lowest = win.SiblingIndex();
+    for (size_t k = 0; k < blocked.size(); ++k)
+        if (meets(centre, blocked[k])) lowest = std::min(lowest, order[k]);
+    if (lowest < win.SiblingIndex()) win.SetSiblingIndex(lowest);
+    return centre;
 }
 
 Element* HudNotices::OpenMapArea() const {

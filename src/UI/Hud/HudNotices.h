@@ -23,7 +23,7 @@ class ZqHud;
 /// login. Owned by the HUD.
 class HudNotices {
 public:
-    static constexpr float NoticeW = 350;
+    static constexpr float NoticeW = 350, NoticeTop = 5;
     static constexpr int64_t SweepMs = 10000;
     static constexpr int ScanEndText = 2995;
 
@@ -66,6 +66,10 @@ private:
     Element* OpenMapArea() const;
     std::optional<Vec2> ToPicture(float x, float z) const;
     float LineHeight() const;
+    /// Where along the top the notice window stands, its middle in units from the left: the screen's middle, or the
+    /// nearest place in its row that keeps clear of the open windows there; where there is none, it stays in the
+    /// middle and goes behind the windows that it meets.
+    float NoticeCentre(Element& win);
 
     ZqHud& _hud;
     ElementHandle _measure, _gmLayer;
@@ -73,6 +77,7 @@ private:
     ElementHandle _noticeWin, _noticeArea;
     float _noticeH = 27;
     std::vector<ElementHandle> _tickerTexts;
+    std::vector<Rect> _parts;
     ElementHandle _radarBar, _radarLabel;
     int64_t _radarFxUntil = 0;
     float _radarBarY = 0;

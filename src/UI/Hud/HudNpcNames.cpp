@@ -1,5 +1,7 @@
 #include "UI/Hud/HudNpcNames.h"
 
+#include <algorithm>
+
 #include "Base/Text.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
@@ -60,6 +62,9 @@ void HudNpcNames::UpdateNpcNames() {
     for (auto& [key, plate] : _npcNames)
         plate.On = false;
 
+    // The titles in view, nearest first: a nearer NPC's title keeps its place over its head, and one that would cross
+    // it stands above it instead, so that in a crowded square no two titles are drawn over each other.
+    _placing.clear();
     for (const auto& held : world->Entities()) {
         const WorldEntity& e = *held;
         if (e.Kind != ObjKind::Npc) continue;
@@ -79,19 +84,38 @@ void HudNpcNames::UpdateNpcNames() {
             plate.Text = *text.Owner();
             plate.Lang.reset();
         }
-        Element& rect = *plate.Text.Get();
         if (plate.Lang != lang) {
-            zq::Label& label = *rect.As<zq::Label>();
+            zq::Label& label = *plate.Text.Get()->As<zq::Label>();
             label.SetText(NpcTitle(ZqTables::Store(e.StoreIndex)));
             plate.Width = label.Measure().x;
             plate.Lang = lang;
         }
+        _placing.push_back({&plate, x, y, at->Depth});
+    }
+    std::ranges::sort(_placing, [](const Placing& a, const Placing& b) {
+        return a.Depth != b.Depth ? a.Depth < b.Depth : a.X < b.X;
+    });
+    _placed.clear();
+    for (Placing& one : _placing) {
+        NamePlate& plate = *one.Plate;
+        Rect box{one.X - plate.Width / 2 - PlateGap, one.Y, plate.Width + 2 * PlateGap, PlateH};
+        // Each move goes above one title placed before, so that the rise ends after as many moves as there are.
+        for (size_t moves = 0; moves <= _placed.size(); ++moves) {
+            const auto crossed = std::ranges::find_if(_placed, [&box](const Rect& other) {
+                return box.X < other.X + other.Width && other.X < box.X + box.Width && box.Y < other.Y + other.Height &&
+                       other.Y < box.Y + box.Height;
+            });
+            if (crossed == _placed.end()) break;
+            box.Y = crossed->Y - PlateH;
+        }
+        Element& rect = *plate.Text.Get();
         // Beneath a window or a widget the title is not drawn at all, rather than through its board.
-        if (ZqStacking::Covered(_hud.WorldCovers, {x - plate.Width / 2, y, plate.Width, 16})) {
+        if (ZqStacking::Covered(_hud.WorldCovers, {one.X - plate.Width / 2, box.Y, plate.Width, 16})) {
             NpcNamesCoveredText.push_back(rect.As<zq::Label>()->Text());
             continue;
         }
-        ZqUi::Place(rect, ZqUi::Round(x - 150), ZqUi::Round(y));
+        _placed.push_back(box);
+        ZqUi::Place(rect, ZqUi::Round(one.X - 150), ZqUi::Round(box.Y));
         if (!rect.ActiveSelf()) rect.SetActive(true);
         plate.On = true;
         ++NpcNamesShown;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
+#include "Engine/Core/Geometry.h"
 
 namespace zq {
 
@@ -46,8 +47,18 @@ private:
         bool On = false;
     };
 
+    /// A title to be placed this frame, where its NPC stands on the screen.
+    struct Placing {
+        NamePlate* Plate;
+        float X, Y, Depth;
+    };
+    /// A title's line, and the room kept clear beside a title's words so that two never touch.
+    static constexpr float PlateH = 17, PlateGap = 3;
+
     ZqHud& _hud;
     std::unordered_map<uint64_t, NamePlate> _npcNames;
+    std::vector<Placing> _placing;
+    std::vector<Rect> _placed;
     ElementHandle _npcNameLayer;
     std::vector<uint64_t> _npcNameGone;
 };

@@ -156,6 +156,10 @@ bool IsWindow(const Element& element) {
     return Hides(element) && !element.Get<WidgetMark>();
 }
 
+bool IsWidget(const Element& element) {
+    return Hides(element) && element.Get<WidgetMark>();
+}
+
 void Parts(const Element& element, std::vector<Rect>& parts) {
     const Rect own = Placed(element);
     parts.push_back(own);

@@ -37,6 +37,8 @@ void MarkWidget(Element& widget);
 void MarkSeeThrough(Element& element);
 /// Whether a child of the HUD root is a window: of some size, and neither of the world, a widget nor see-through.
 bool IsWindow(const Element& element);
+/// Whether a child of the HUD root is one of the HUD's widgets, of some size.
+bool IsWidget(const Element& element);
 /// Where a child of the HUD root stands, in units from the root's top-left corner, y down, added to `parts`: its own
 /// rect, and that of each of its shown children that stands out of it, as the pages that a window holds out beside
 /// itself.

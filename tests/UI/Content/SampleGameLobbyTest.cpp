@@ -16,6 +16,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/FakeLobbyHost.h"
+#include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -285,6 +286,73 @@ TEST_F(SampleGameLobby, TheRacePagesButtonsAndTheirWordsLieWithinItsBottomFrameA
                     EXPECT_GE(Contrast(label->Style().Tint, FrameOf("login", 3, state)), 3.f) << race << " " << state;
             }
         }
+    }
+}
+
+/// The words that the windows lay over the sample game's buttons keep to the colours that the windows give them, so
+/// the buttons' pictures carry the states: the grey word of the shop's tabs reads on the chosen tab as on the others,
+/// and the grey word of a greyed-out text button (the ore window's, while it has nothing to do) reads on its picture.
+TEST(SampleGamePictures, TheChosenTabAndAGreyedOutButtonReadTheirGreyWords) {
+    const Color tabWord = Color::FromBytes(121, 121, 121, 255);
+    // The shop's tabs: pack shop, group 4; frames 0 to 2 as they stand, under the pointer and pressed, 3 chosen.
+    for (const int frame : {0, 1, 2, 3})
+        EXPECT_GE(Contrast(tabWord, FrameOf("shop", 4, frame)), 3.f) << "tab frame " << frame;
+    // The chosen tab still looks another than the tab beside it.
+    const Image plain = FrameOf("shop", 4, 0), chosen = FrameOf("shop", 4, 3);
+    int apart = 0;
+    for (int row = 0; row < plain.Height; ++row) {
+        for (int column = 0; column < plain.Width; ++column) {
+            const Color32 a = plain.At(column, row), b = chosen.At(column, row);
+            apart += std::abs(int(a.R) - int(b.R)) + std::abs(int(a.G) - int(b.G)) + std::abs(int(a.B) - int(b.B)) > 90;
+        }
+    }
+    EXPECT_GT(apart, plain.Width * 2) << "pixels that tell the chosen tab from the others";
+    // The text buttons of the NPC windows: pack common, group 1; frame 0 is the plain look and 3 the greyed-out one.
+    EXPECT_GE(Contrast(ZqNpcWindowKit::ButtonText, FrameOf("common", 1, 0)), 3.f);
+    EXPECT_GE(Contrast(ZqNpcWindowKit::GreyText, FrameOf("common", 1, 3)), 3.f);
+}
+
+/// The rows of a frame of a sample game pack that hold any paint, as shares of its height from its top: [top, bottom).
+std::pair<float, float> PaintedRows(std::string_view pack, int group, int frame) {
+    const Image cut = FrameOf(pack, group, frame);
+    int top = cut.Height, bottom = 0;
+    for (int row = 0; row < cut.Height; ++row) {
+        for (int column = 0; column < cut.Width; ++column) {
+            if (cut.At(column, row).A > 8) {
+                // The picture's rows count from its bottom.
+                top = std::min(top, cut.Height - 1 - row);
+                bottom = std::max(bottom, cut.Height - row);
+            }
+        }
+    }
+    return {float(top) / float(cut.Height), float(bottom) / float(cut.Height)};
+}
+
+/// On the character list the Quit button hangs below the frame round the Enter button, as the page lays it out,
+/// rather than across the frame's bottom edge; Enter and its halo stay inside the frame.
+TEST_F(SampleGameLobby, TheCharacterListsQuitButtonHangsBelowItsFrameRatherThanAcrossItsEdge) {
+    for (const Vec2i& screen : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        SCOPED_TRACE(Format("{0}x{1}", screen.x, screen.y));
+        _canvases.SetScreenSize(screen);
+        ZqLang::Set("en");
+        _ui = std::make_unique<ZqUi>(_skin, "ZQ UI", 10, ZqUi::FontFace(SampleGameFolder() / "Assets" / "client"));
+        _host.Session->State = SessionState::CharSelect;
+        _lobby = std::make_unique<ZqLobby>(_host, *_ui);
+        _lobby->Update();
+        _lobby->Start();
+        Frame();
+        const Element& bottom = Panel("CGUISelectCharacter bottom");
+        ASSERT_TRUE(bottom.IsActive());
+        // The frame is the panel's first picture: login group 2, frame 3.
+        const Rect frame = bottom.Child(0).ScreenRect();
+        const auto [frameTop, frameBottom] = PaintedRows("login", 2, 3);
+        // Screen rects count up from the bottom of the screen.
+        const float edge = frame.Y + frame.Height * (1 - frameBottom);
+        const Rect quit = bottom.FindDeep("Quit")->ScreenRect();
+        const auto [quitTop, quitBottom] = PaintedRows("login", 2, 20);
+        EXPECT_LE(quit.Y + quit.Height * (1 - quitTop), edge) << "the Quit plate's top against the frame's bottom";
+        const Rect enter = bottom.FindDeep("Enter")->ScreenRect();
+        EXPECT_GE(enter.Y, edge) << "Enter within the frame";
     }
 }
 

@@ -265,21 +265,26 @@ TEST_F(HudNpcDialogTest, AShopsGreetingSaysHowAGoodIsBought) {
     EXPECT_GT(shops, 10);
 }
 
-/// The mine foreman sells batteries and the drill but no tool to dig by hand: his greeting names that tool and the
-/// townsperson who sells it, in both languages of the sample game, and still fits its box.
-TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
+/// The mine foreman sells batteries and the drill but no tool to dig by hand, and does not refine the ore: his
+/// greeting names that tool and the townsperson who sells it, and the Ore Smelter with the townsperson beside whom it
+/// stands, in both languages of the sample game, and still fits its box.
+TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolWhoSellsItAndWhoRefinesTheOre) {
     const StoreEntry* foreman = nullptr;
     const StoreEntry* seller = nullptr;
+    const StoreEntry* smelter = nullptr;
+    const StoreEntry* mechanic = nullptr;
     const ItemDef* pick = nullptr;
     for (const StoreEntry& store : ZqTables::Stores()) {
         if (store.name == "Mine Foreman") foreman = &store;
+        if (store.name == "Ore Smelter") smelter = &store;
+        if (store.name == "Mechanic") mechanic = &store;
         for (size_t i = 0; i + 1 < store.goods.size(); i += 2) {
             const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(store.goods[i]),
                                                         static_cast<uint32_t>(store.goods[i + 1]));
             if (def && def->WeaponType == ZqField::MiningToolType) seller = &store, pick = def;
         }
     }
-    ASSERT_TRUE(foreman && seller && pick);
+    ASSERT_TRUE(foreman && seller && pick && smelter && mechanic);
     ASSERT_NE(seller, foreman) << "the foreman would show the tool himself";
     for (const char* language : {"en", "uk"}) {
         ZqLang::Set(language);
@@ -287,6 +292,8 @@ TEST_F(HudNpcDialogTest, TheMineForemanNamesTheHandToolAndWhoSellsIt) {
         SCOPED_TRACE(std::string(language) + " " + text);
         EXPECT_NE(text.find(pick->Name()), std::string::npos);
         EXPECT_NE(text.find(ZqLang::Data(seller->name)), std::string::npos);
+        EXPECT_NE(text.find(ZqLang::Data(smelter->name)), std::string::npos);
+        EXPECT_NE(text.find(ZqLang::Data(mechanic->name)), std::string::npos);
     }
     ZqLang::Set("en");
 }

@@ -2,6 +2,7 @@
 // camera above, folding it away at once to the corner, and the big map's picture and arrow. The pictures go to
 // ZQ_TEST_SHOTS when it is set.
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/MapInfo.h"
@@ -314,6 +316,90 @@ TEST_P(Radar, TheMutantsPillStandsClearOfTheNoticeWindow) {
     notices.Ticker.Close();
     Frames(2);
     EXPECT_EQ(placed().Y, HudPills::Top);
+}
+
+// A notice that comes while the player has a merchant's window open at the top keeps clear of its title strip: it
+// moves along the top to where it hides nothing, whole on the screen, or where no place holds it, goes behind the
+// windows; once they close it is back in the middle.
+TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
+    HudNotices& notices = *Hud->Notices;
+    notices.ShowNotice("The airship for Ether dock waits at Hearthvale dock.");
+    Frames(2);
+    const float sw = Hud->SW();
+    const auto centred = [&] {
+        const std::optional<Rect> at = notices.NoticeWindowRect();
+        return at && std::abs(at->X + at->Width / 2 - sw / 2) <= 1;
+    };
+    EXPECT_TRUE(centred());
+    // Where the NPC service windows open: their right edge 243 from the screen's.
+    Element& shop = ZqUi::NewRect("CGUIShopWindow", *Hud->Root(), sw - 471, 0, 228, 395);
+    Frames(2);
+    const std::optional<Rect> window = notices.NoticeWindowRect();
+    ASSERT_TRUE(window);
+    const Element& notice = *Hud->Root()->Find("CGUINoticeWindow");
+    // At 1280 the row holds it beside the window, clear of the gauges too; at 1024 it does not, and the notice stands
+    // behind the window.
+    const Rect board{sw - 471, 0, 228, 395};
+    const Rect gauges = Hud->Root()->Find("CGUIGaugeExpWindow") ? Hud->Root()->Find("CGUIGaugeExpWindow")->ScreenRect()
+                                                                : Rect{0, 0, 222, 68};
+    if (sw >= 1280) {
+        EXPECT_FALSE(window->Overlaps(board)) << "the notice from " << window->X << " to " << window->X + window->Width;
+        EXPECT_GE(window->X, gauges.Width);
+        EXPECT_LE(window->X + window->Width, sw);
+    } else {
+        EXPECT_TRUE(centred());
+        EXPECT_LT(notice.SiblingIndex(), shop.SiblingIndex());
+    }
+    // With a second window at the top left of the middle no stretch of the row holds the notice: it keeps the middle
+    // and stands behind both, whose title strips then show whole.
+    Element& other = ZqUi::NewRect("CGUIOtherWindow", *Hud->Root(), 40, 0, sw / 2 - 60, 120);
+    // A notice that comes now is brought to the front as it opens.
+    notices.ShowNotice("The mutants are attacking our HQ!");
+    Frames(2);
+    EXPECT_TRUE(centred());
+    EXPECT_LT(notice.SiblingIndex(), shop.SiblingIndex());
+    EXPECT_LT(notice.SiblingIndex(), other.SiblingIndex());
+    other.SetActive(false);
+    shop.SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(centred());
+}
+
+// Two townsfolk side by side in the square, the farther a little behind the nearer: their titles are not drawn over
+// each other, and the nearer one keeps its place over its head.
+TEST_P(Radar, TheTitlesOfTwoNpcsSideBySideDoNotCross) {
+    ASSERT_GE(ZqTables::Stores().size(), 2u);
+    const auto npc = [&](uint32_t serial, Vec3 at, const StoreEntry& store) {
+        World.OnAppear({.Kind = ObjKind::Npc, .Serial = serial});
+        World.TryGet(ObjKind::Npc, serial)->StoreIndex = static_cast<uint16_t>(store.index);
+        const NodeHandle node = Engine.GetScene().Create("npc");
+        node->SetPosition(at);
+        Views[WorldEntity::Keyof(ObjKind::Npc, serial)] = node->Add<CharacterView>();
+    };
+    npc(1, {0, 0, 3}, ZqTables::Stores()[0]);
+    Frames(2);
+    HudNpcNames& names = *Hud->NpcNames;
+    ASSERT_EQ(names.NpcNamesShown, 1);
+    const auto drawn = [&] {
+        std::vector<Rect> titles;
+        const Element& layer = *Hud->Root()->Find("NpcNames");
+        for (size_t i = 0; i < layer.ChildCount(); ++i) {
+            const Element& title = layer.Child(i);
+            if (!title.ActiveSelf()) continue;
+            const float w = title.As<zq::Label>()->Measure().x;
+            const Vec2 at = title.Layout().Position;
+            titles.push_back({at.x + 150 - w / 2, -at.y, w, 16});
+        }
+        return titles;
+    };
+    const Rect alone = drawn().at(0);
+    npc(2, {0.4f, 0, 4}, ZqTables::Stores()[1]);
+    Frames(2);
+    ASSERT_EQ(names.NpcNamesShown, 2);
+    const std::vector<Rect> both = drawn();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_FALSE(both[0].Overlaps(both[1])) << both[0].Y << " and " << both[1].Y;
+    EXPECT_EQ(both[0].Y, alone.Y) << "the nearer title stays over its head";
 }
 
 TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {

@@ -112,11 +112,21 @@ TEST_F(HudTooltip, ItStandsBesideItsElementAndInsideTheScreen) {
     Hud->ShowTip("e", "Hi", edge);
     EXPECT_EQ(Rect().x, 1240 - 180 - 4);
 
+    // Low on the screen a tall tooltip is pushed up until its border, which stands out of the panel by the outline's
+    // reach, meets the screen's bottom; in a corner its border stays on the screen on the left and the top as well.
+    const std::vector<GraphicEffect>& effects = Tip().Panel()->GetGraphic()->Effects();
+    ASSERT_EQ(effects.size(), 1u);
+    const Vec2 reach = glm::abs(effects[0].Distance);
     std::string tall;
     for (int i = 0; i < 12; ++i)
         tall += "line " + std::to_string(i) + "\n";
     Hud->ShowTip("l", tall, low);
-    EXPECT_NEAR(Rect().y + Rect().w, Hud->SH(), 0.51f);
+    EXPECT_NEAR(Rect().y + Rect().w + reach.y, Hud->SH(), 0.51f);
+    Element& corner = Cell(0, 0, 1, 1);
+    std::string wide(120, 'w');
+    Hud->ShowTip("c", wide + "\n" + tall + tall + tall + tall, corner);
+    EXPECT_GE(Rect().x, reach.x);
+    EXPECT_GE(Rect().y, reach.y);
 
     // With an icon the text starts at 91 and the panel is at least 88 high.
     const SpritePtr icon = _skin.Get(4, 5, 0);
