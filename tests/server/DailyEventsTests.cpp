@@ -153,6 +153,22 @@ TEST(ServerDailyEvents, KillsAndPickUpsMoveTheTasksAndStagesThatNameThem) {
         ada.Session.Send(ZqStep3Feed::BuildTake(box, NoItemSerial));
     ada.PumpUntil([&] { return LastState(ada, DailyState, daily), daily.Entries[4].Progress == 2; }, "the gathering");
     EXPECT_EQ(daily.Entries[4].Progress, 2) << "the knife counts for nothing";
+
+    // Draughts that the autofarm picks up leave the gathering task as it was: its text says that the autofarm does not
+    // count.
+    const uint16_t farmed = onServer([&](ServerFeatures& f, ZoneClient& c) {
+        f.Farm.Of(c).Farm.Active = true;
+        return f.Items.DropAt(c, 13, 0, 2).Index;
+    });
+    ada.Session.Send(ZqStep3Feed::BuildTake(farmed, NoItemSerial));
+    ada.PumpUntil([&] { return onServer([&](ServerFeatures& f, ZoneClient&) { return !f.Items.FindBox(farmed); }); },
+                  "the autofarm's pick-up");
+    EXPECT_EQ(onServer([](ServerFeatures& f, ZoneClient& c) {
+                  f.Farm.Of(c).Farm.Active = false;
+                  return f.Daily.BoardOf(c).Tasks[4].Progress;
+              }),
+              2)
+        << "the draughts that the autofarm took";
 }
 
 }  // namespace

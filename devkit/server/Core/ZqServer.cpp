@@ -93,8 +93,9 @@ ServerFeatures::ServerFeatures(ServerContext& context)
         Pass.AddPoints(client, BattlePassFeature::PointsPerKill);
     });
     Mining.Mined.push_back([this](ZoneClient& client, uint16_t) { Daily.OnMined(client); });
+    // The gathering task, like the hunts, says that what the autofarm picks up does not count.
     Items.Taken.push_back([this](ZoneClient& client, const StoredItem& item, uint32_t amount) {
-        Daily.OnGathered(client, item.Table, item.Index, amount);
+        if (!Farm.Of(client).Farm.Active) Daily.OnGathered(client, item.Table, item.Index, amount);
     });
     // A guild battle's fighter rises by himself.
     Combat.Died.push_back([this](ZoneClient& client, double) { Guilds.OnFall(client); });

@@ -62,7 +62,7 @@ public:
     bool AddTaskProgress(ZoneClient& client, int slot, int amount);
     bool AddStageProgress(ZoneClient& client, int chain, int stage, int amount);
     /// Play that moves tasks and stages on: a kill by hand counts towards every hunt, an ore mined towards every mining
-    /// task and stage, and an item picked up towards the gathering tasks that ask for it, by its amount.
+    /// task and stage, and an item picked up by hand towards the gathering tasks that ask for it, by its amount.
     void OnKill(ZoneClient& client);
     void OnMined(ZoneClient& client);
     void OnGathered(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);

@@ -207,6 +207,20 @@ TEST(SampleGamePictures, TheEquipmentPanelShowsAFigure) {
     EXPECT_GT(lit, figure.Height * 7 / 10) << "rows of the middle that the figure lights, of " << figure.Height;
 }
 
+/// The small square buttons of the common pack (the quest tracker's close button, a listing's end button at the
+/// auction) read as a close mark at their 15 units: a light cross in the middle of a round button, nothing in its
+/// corners, in both states. A wide button squeezed into the square read as an icon cut at the screen's edge.
+TEST(SampleGamePictures, TheSmallButtonsOfTheCommonPackShowACloseMark) {
+    for (const int frame : {11, 12}) {
+        const Image button = FrameOf("common", 0, frame);
+        ASSERT_EQ(button.Width, button.Height) << "frame " << frame;
+        const auto c = button.At(button.Width / 2, button.Height / 2);
+        EXPECT_GT(std::min({c.R, c.G, c.B}), 200) << "frame " << frame << ": the middle of the cross";
+        for (const auto& [x, y] : {std::pair{0, 0}, {button.Width - 1, 0}, {0, button.Height - 1}})
+            EXPECT_LT(button.At(x, y).A, 8) << "frame " << frame << ": a corner at " << x << ", " << y;
+    }
+}
+
 /// The columns of a frame of a sample game pack that hold any paint, as shares of its width: [left, right).
 std::pair<float, float> Painted(std::string_view pack, int group, int frame) {
     const Image cut = FrameOf(pack, group, frame);

@@ -158,6 +158,49 @@ TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The tracker's close button stands whole inside the screen's right edge and hides it; the journal's Tracker switch,
+/// opened by its key, brings it back.
+TEST_P(QuestRoad, TheTrackersCloseButtonHidesItAndTheJournalsSwitchBringsItBack) {
+    const std::string size = GetParam();
+    LocalServer server;
+    PlayRoad road(server, "qtrack" + size.substr(0, 4), size);
+    Hand hand;
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    const auto windows = [](ZqGameApp& app) { return FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows(); };
+    road.Then("the tracker's close button stands whole on the screen",
+              [&](ZqGameApp& app) {
+                  ZqQuestWindows* w = windows(app);
+                  if (!w || !w->TrackerVisible()) return false;
+                  const Element* close = w->TrackerRoot()->FindDeep("btn_close");
+                  const Rect at = close->ScreenRect();
+                  const Vec2i screen = CanvasSystem::Current().ScreenSize();
+                  EXPECT_GE(at.X, 0);
+                  EXPECT_LE(at.X + at.Width, float(screen.x)) << "the close button's right edge";
+                  EXPECT_GE(at.Y, 0);
+                  EXPECT_LE(at.Y + at.Height, float(screen.y));
+                  hand.Click([close] { return close; });
+                  return true;
+              })
+        .Then("clicked", played)
+        .Then("hidden, and the journal's key pressed",
+              [&](ZqGameApp& app) {
+                  if (windows(app)->TrackerVisible()) return false;
+                  hand.Tap(Key::J);
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("the journal's Tracker switch clicked",
+              [&](ZqGameApp& app) {
+                  ZqQuestWindows* w = windows(app);
+                  if (!w->JournalVisible()) return false;
+                  hand.Click([w] { return w->JournalWindow()->Root.FindDeep("tracker_switch"); });
+                  return true;
+              })
+        .Then("clicked", played)
+        .Then("the tracker is back", [&](ZqGameApp& app) { return windows(app)->TrackerVisible(); });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, QuestRoad, testing::Values("1280x720", "1024x640"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, 4);
