@@ -432,8 +432,10 @@ TEST(CameraSightRoad, BeyondTheDoorsArchTheBoomComesOutAgain) {
             road.Then(Format("beyond the arch, turned {0} eighths, at rest", turn), CameraAtRest())
                 .Then(Format("turned {0} eighths, after the boom's hold", turn),
                       [since = -1.0](ZqGameApp& app) mutable {
+                          // The hold runs on the game's clock, which a busy machine's long frames leave behind the
+                          // real one; a boom that stays held in is told by the steps after this one.
                           if (since < 0) since = app.App.Clock.Real;
-                          return app.App.Clock.Real - since > 2;
+                          return app.World()->CamRig()->Collision().Hold <= 0 || app.App.Clock.Real - since > 10;
                       })
                 .Then(Format("turned {0} eighths, at rest again", turn), CameraAtRest())
                 .Then(Format("turned {0} eighths, the boom out", turn), [turn, size](ZqGameApp& app) {

@@ -11,6 +11,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/PlayWindows.h"
 #include "Base/Format.h"
+#include "DeskSteps.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
@@ -31,16 +32,6 @@ Vec2i OnDesk(Vec2 pixel) {
     const Window& window = Engine::Current().GetWindow();
     const Vec2i at = window.Position().value_or(Vec2i(0));
     return {at.x + int(pixel.x), at.y + window.Size().y - int(pixel.y)};
-}
-
-/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive: the
-/// keys go through the display server, so the frame that reads them is only known to come soon after `Send`.
-PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
-    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
-        if (!settled(app) && ++frames < 120) return false;
-        frames = 0;
-        return true;
-    };
 }
 
 /// The client in a real window, at a size of the test's parameter; the mouse and the keys come through the display

@@ -66,7 +66,9 @@ TEST(HudInWorld, TheServersBlowsAndChatShowOnTheScreen) {
                 if (combat.Hp != hpBefore - 12) return;
                 moved = true;
                 at = Digits;
-                return;
+                // The blow's number is looked for in this frame already: on a busy machine the next one may come
+                // after the number has risen and faded.
+                [[fallthrough]];
             case Digits:
                 if (hud->Damage->Nums.empty() && hud->Damage->Texts.empty()) return;
                 digits = !hud->Damage->Nums.empty();

@@ -13,6 +13,7 @@
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Play/KeyLog.h"
 #include "Base/Format.h"
+#include "DeskSteps.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
@@ -59,16 +60,6 @@ Vec2i OnDesk(Vec2 pixel) {
 
 Vec2i OnDesk(const Element& element) {
     return OnDesk(element.ScreenRect().Center());
-}
-
-/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive: the
-/// clicks go through the display server, so the frame that reads them is only known to come soon after `Send`.
-PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
-    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
-        if (!settled(app) && ++frames < 120) return false;
-        frames = 0;
-        return true;
-    };
 }
 
 /// Whether the system lines hold `text`.
@@ -158,7 +149,8 @@ TEST_P(MarketRoad, MoneyGoesIntoATradeByItsFieldAndConfirmFirstAsksForTheLock) {
                   ClickOn(windows->InventoryWindow()->Rect("money_band"));
                   return true;
               }))
-        .Then("clicked", along(Until([](ZqGameApp&) { return false; })))
+        // A while for the click to come, so that the next step would see a walk that it began.
+        .Then("clicked", along(Until([](ZqGameApp&) { return false; }, 2)))
         .Then("the character stands; Confirm is clicked before the lock", along([&](ZqGameApp& app) {
                   EXPECT_FALSE(app.Local()->Moving()) << "a click on a window walked the character";
                   EXPECT_LT(glm::distance(app.Local()->Pos, stood), 0.5f);
@@ -646,11 +638,12 @@ TEST_P(MarketRoad, AWhisperToNoSuchPlayerIsToldAndARightClickOpensThePlayersMenu
             return line && line->Text == "hello";
         });
     });
-    road.Then("Bob is right-clicked", [&, frames = 0](ZqGameApp& app) mutable {
+    road.Then("Bob is right-clicked", [&, since = -1.0](ZqGameApp& app) mutable {
         bob.Pump();
         app.Hud->BlurChat();
         const std::optional<Vec2> at = OnScreen(app, other);
-        if (!at && ++frames < 600) return false;
+        if (since < 0) since = app.App.Clock.Real;
+        if (!at && app.App.Clock.Real - since < 10) return false;
         EXPECT_TRUE(at) << "Bob is not to be seen";
         if (!at) return true;
         _desk.MoveTo(OnDesk(*at));

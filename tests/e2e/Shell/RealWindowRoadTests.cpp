@@ -8,6 +8,7 @@
 #include "App/Features/MailFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PlayWindows.h"
+#include "DeskSteps.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
@@ -63,17 +64,6 @@ const Element* Reading(const Element& root, std::string_view text) {
 /// The mail windows of the login, once the mailbox has been opened.
 ZqMailWindows* MailOf(ZqGameApp& app) {
     return FeatureOf<MailFeature>(*app.OfLogin()).MailWindows();
-}
-
-/// Done once `settled` holds, or after two seconds of frames, when the step after it says what did not arrive. The
-/// keys and clicks go through another process, the display server, so the frame that reads them is not known to the
-/// frame, only that it comes soon after `RealDesk::Send`.
-PlayRoad::Step Until(std::function<bool(ZqGameApp&)> settled) {
-    return [settled = std::move(settled), frames = 0](ZqGameApp& app) mutable {
-        if (!settled(app) && ++frames < 120) return false;
-        frames = 0;
-        return true;
-    };
 }
 
 /// The client in a real window on a display of its own with no window manager, against the local server; the

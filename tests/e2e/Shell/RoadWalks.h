@@ -34,8 +34,10 @@ inline const ZqPortal* WalkIntoPortal(ZqGameApp& app, std::string_view suffix = 
 }
 
 /// A step that is done once the avatar stands still and the camera has come to rest behind her: the boom's length and
-/// the camera's place the same, to a millimetre, over `Frames` frames in a row. A camera that is still moving after
-/// `Patience` seconds of the client's clock fails the test, saying how it moved, and ends the road at this step.
+/// the camera's place the same, to a millimetre, over `Frames` frames in a row. An avatar that waits for the rest of
+/// her route stands still as well, for as many frames as a busy machine takes to find it, and is not at rest: her walk
+/// goes on once it is found. A camera that is still moving after `Patience` seconds of the client's clock fails the
+/// test, saying how it moved, and ends the road at this step.
 struct CameraAtRest {
     static constexpr int Frames = 10;
     static constexpr double Patience = 30;
@@ -48,7 +50,8 @@ struct CameraAtRest {
         if (since < 0) since = app.App.Clock.Real;
         moved = glm::length(place - lastPlace);
         stretched = boom - lastBoom;
-        const bool still = !app.Local()->Moving() && moved < Still && std::abs(stretched) < Still;
+        const bool still =
+            !app.Local()->Moving() && !app.Local()->Planning() && moved < Still && std::abs(stretched) < Still;
         lastPlace = place;
         lastBoom = boom;
         resting = still ? resting + 1 : 0;
@@ -57,7 +60,8 @@ struct CameraAtRest {
             failed = true;
             ADD_FAILURE() << "the camera did not come to rest in " << Patience << " s: in its last frame it moved "
                           << moved << " and its boom changed by " << stretched
-                          << (app.Local()->Moving() ? ", walking" : "");
+                          << (app.Local()->Moving() ? ", walking" : "")
+                          << (app.Local()->Planning() ? ", planning" : "");
             app.App.Quit(1);
         }
         return false;
@@ -86,9 +90,9 @@ struct BoomOutOfHer {
     double since = -1;
 };
 
-/// A step that is done once a walk just asked for has begun, or she already stands at its end: on a slow machine the
-/// walk may set off some frames after it was asked for, which a camera at rest for some frames would take for its end.
-/// After `Patience` seconds of the client's clock the next step's checks say what is wrong.
+/// A step that is done once a walk just asked for has begun, or is being planned, or she already stands at its end: on
+/// a slow machine the walk may set off some frames after it was asked for, which a camera at rest for some frames would
+/// take for its end. After `Patience` seconds of the client's clock the next step's checks say what is wrong.
 struct WalkBegun {
     static constexpr double Patience = 10;
     static constexpr float There = 1;
@@ -96,7 +100,8 @@ struct WalkBegun {
     bool operator()(ZqGameApp& app) {
         if (since < 0) since = app.App.Clock.Real;
         const glm::vec3 pos = app.Local()->Pos;
-        return app.Local()->Moving() || glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(spot.x, spot.z)) < There ||
+        return app.Local()->Moving() || app.Local()->Planning() ||
+               glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(spot.x, spot.z)) < There ||
                app.App.Clock.Real - since > Patience;
     }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/ScopeExit.h"
+#include "Game/Navigation/ZqPathFinder.h"
 #include "PlayRoad.h"
 #include "RoadWalks.h"
 
@@ -52,6 +54,37 @@ TEST(TownWalkRoad, WalkingIntoAStallFromTheSquareLeavesHerOnTheGround) {
     }
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     // She walked at her own pace, however a loaded machine bunched her reports: the server refused none of them.
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// On a machine so busy that a search for her route gets only a sliver of each frame, a long walk stands still where
+/// one leg ends, for many frames, while the next leg is sought, and then goes on: a road that took her for at rest
+/// there would judge her far short of where she was sent.
+TEST(TownWalkRoad, AWalkThatWaitsForItsNextLegGoesOnToItsEnd) {
+    const float frameBudget = ZqPathFinder::FrameBudgetMs;
+    const ScopeExit restore([frameBudget] { ZqPathFinder::FrameBudgetMs = frameBudget; });
+    // Each frame's share of a search then ends at its first look at the clock.
+    ZqPathFinder::FrameBudgetMs = -1;
+    const glm::vec3 quay{-4150, 0, 4800}, eastGate{-3945, 0, 5120};
+    LocalServer server;
+    PlayRoad road(server, "legwait", "1280x720");
+    int waits = 0;
+    road.EveryFrame = [&waits, moved = false](ZqGameApp& app) mutable {
+        if (!app.Local() || !app.Gate.WorldComplete) return;
+        moved = moved || app.Local()->Moving();
+        if (moved && app.Local()->Planning()) ++waits;
+    };
+    WalkAndRest(road, "to the quay", quay);
+    road.Then("from the quay", [&waits](ZqGameApp&) { return waits = 0, true; });
+    WalkAndRest(road, "to the east gate", eastGate).Then("at the east gate", [eastGate](ZqGameApp& app) {
+        const glm::vec3 pos = app.Local()->Pos;
+        EXPECT_FALSE(app.Local()->Planning()) << "taken for at rest while her next leg was sought";
+        EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(eastGate.x, eastGate.z)), 6)
+            << "she stopped at " << pos.x << " " << pos.z << ": " << app.Local()->LastPlan;
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_GT(waits, CameraAtRest::Frames) << "no leg was sought over more frames than a camera at rest is watched";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
