@@ -111,10 +111,9 @@ bool ThroughDecor(ZqGameApp& app, Vec3 from, Vec3 to) {
     return false;
 }
 
-/// The character walks up under the awning of the alchemist's stall, whose counter stands right behind her as the
-/// camera looks: at the player's pitch the awning leaves the boom a few centimetres, so the boom tilts down under it,
-/// where the camera stands out of her and her model is drawn. Alt+S then lifts the sky camera high over the town, and
-/// Alt+S again brings it back.
+/// The character walks up to the awning of the alchemist's stall, which stands right behind her as the camera looks:
+/// the boom tilts to where it has room, the camera stands out of her on its boom and her model is drawn. Alt+S then
+/// lifts the sky camera high over the town, and Alt+S again brings it back.
 TEST(CameraSightRoad, BesideAStallTheCameraStaysOutOfTheCharacterAndTheSkyCameraRises) {
     for (const char* size : {"1280x720", "1024x640"}) {
         LocalServer server;
@@ -126,7 +125,6 @@ TEST(CameraSightRoad, BesideAStallTheCameraStaysOutOfTheCharacterAndTheSkyCamera
             .Then("at the stall, the camera above the counter",
                   [&](ZqGameApp& app) {
                       const ThirdPersonCamera& rig = *app.World()->CamRig();
-                      EXPECT_LT(rig.BoomPitch(), rig.CurrentPitch()) << "the boom tilted under the awning";
                       EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
                       EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << "the camera on its boom";
                       EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";

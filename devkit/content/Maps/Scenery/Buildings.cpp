@@ -35,6 +35,10 @@ void SculptDoor(Sculptor& s, const Theme& theme, vec3 sill) {
     s.Slab({}, arch, 1.6f);
 }
 
+/// How far past a roof or an awning the ground is kept clear, so that the camera's boom can rise over its edge behind a
+/// player who stands against it.
+constexpr float CameraRoom = 5;
+
 /// How far the tiles of a gable roof reach past the walls under it: across the slopes (x) and past the gables (y).
 constexpr vec2 RoofOverhang{5, 4.5f};
 
@@ -89,7 +93,6 @@ Building MakeHouse(const Theme& theme, int storeys) {
     // the camera: a player pressed against the house still has a boom that can rise clear of it behind her, where
     // under the eaves it would have none and end inside her head. Houses that stand eaves to eaves, a metre apart,
     // have footprints that meet, so that nobody slips into the gap between them, where no camera fits either.
-    constexpr float CameraRoom = 5;
     const vec2 roof(size.x + 2 * RoofOverhang.x, size.z + 2 * RoofOverhang.y);
     return {s.Take(), {Around({}, roof + 2 * CameraRoom)}};
 }
@@ -176,8 +179,13 @@ Building MakeStall(const Theme& theme) {
         s.Box({}, {4.6f, 0.6f, 14.6f});
     }
     // Under the low edge of the awning its top lies within a step of the ground, and someone who walked there would
-    // climb onto it: the footprint keeps people out from under all of it.
-    return {s.Take(), {Around({}, {24, 15})}};
+    // climb onto it: the footprint keeps people out from under all of it, and the camera's room beyond, as round a
+    // house. Pressed against the awning itself, a player had a boom that met it at every pitch: the camera stood in
+    // her hair in front of the stall and inside her behind it. The stalls of a row stand a metre apart, each turned a
+    // little from the next: their footprints reach a little further to the sides, so that they meet from front to
+    // back and leave nobody a narrow gap between them, where no camera fits either.
+    constexpr vec2 SideRoom{3, 0};
+    return {s.Take(), {Around({}, vec2(24, 15) + 2.0f * (CameraRoom + SideRoom))}};
 }
 
 Building MakeFountain(const Theme& theme) {
