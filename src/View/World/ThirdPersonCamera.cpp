@@ -164,8 +164,8 @@ float ThirdPersonCamera::WantedBoom(float pitch) const {
     return Rules::PitchShortened(_tDist / SceneScale, pitch) * SceneScale;
 }
 
-bool ThirdPersonCamera::Cramped(float free, float want) const {
-    return free < std::min(want, std::max(MinDistance, want * RoomShare)) - 0.001f;
+bool ThirdPersonCamera::Inside(float free, float want) const {
+    return free < std::min(want, MinDistance) - 0.001f;
 }
 
 void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
@@ -174,8 +174,8 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         _probe = 0;
         return;
     }
-    const bool cramped = Cramped(_col.Free, want);
-    if (!cramped && _lift == 0) {
+    const bool inside = Inside(_col.Free, want);
+    if (!inside && _lift == 0) {
         _probe = 0;
         return;
     }
@@ -183,17 +183,18 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         const Vec3 back = Euler(tilt, _cYaw, 0) * Vec3(0, 0, -1);
         return ZqCameraCollision::SweptFree(focus, back, WantedBoom(tilt), _col.Swept, SkipHit);
     };
-    if (!cramped) {
-        // With room at a tilt, the boom tries one step back towards the player's own pitch and takes it as soon as
-        // the boom has room there too.
+    if (!inside) {
+        // Out of the character at a tilt, the boom tries one step back towards the player's own pitch and takes it as
+        // soon as the camera stays out of her there too.
         _probe = 0;
         const float tried = pitch - std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
-        if (!Cramped(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
+        if (!Inside(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
         return;
     }
-    // Inside the character or held in close, the boom tries one tilt a frame, the nearest to the player's pitch
-    // first, down before up (10 below, 10 above, 20 below...), takes the first that leaves it room, and once every
-    // tilt has been tried settles on the one that left it the most.
+    // Inside the character the boom tries one tilt a frame, the nearest to the player's pitch first, down before up
+    // (10 below, 10 above, 20 below...), takes the first that leaves the camera out of her, and once every tilt has
+    // been tried settles on the one that left it the most room. A tilt further off for a longer boom would swing the
+    // view over her head or down by her knees for a gain that the boom, held in out of her, does not need.
     const float low = std::min(_cPitch, LowestTilt);
     const float high = std::max(_cPitch, HighestTilt);
     const int probes = 2 * static_cast<int>(std::ceil((high - low) / TiltStep));
@@ -215,7 +216,7 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         return;
     }
     const float free = reach(tried);
-    if (!Cramped(free, WantedBoom(tried))) {
+    if (!Inside(free, WantedBoom(tried))) {
         _lift = tried - _cPitch;
         _probe = 0;
     } else if (free > _bestFree + 0.01f) {

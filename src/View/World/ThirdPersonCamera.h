@@ -51,9 +51,6 @@ public:
     static constexpr float HighestTilt = 80;
     /// The point low on the character that the camera keeps in sight, as a share of the focus height over her feet.
     static constexpr float LowSight = 0.4f;
-    /// The share of the wanted boom below which what stands behind, such as the stone top of an arch that she has
-    /// just walked through, tilts the boom to where it has room, over or under it.
-    static constexpr float RoomShare = 0.6f;
     /// The input that mouse turning and zooming read; none reads no mouse.
     static inline const InputSystem* Input = nullptr;
     /// Hits that the boom goes through, such as the map's no-collision surfaces.
@@ -99,12 +96,13 @@ private:
     void ReadMouse(float dt);
     void Place(float k, float dt);
     float WantedBoom(float pitch) const;
-    /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character, or holds it in
-    /// close behind her, at less than `RoomShare` of the wanted length.
-    bool Cramped(float free, float want) const;
+    /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character.
+    bool Inside(float free, float want) const;
     /// Where what stands behind leaves the boom no room out of the character, as under an awning or against a wall,
-    /// looks for a pitch at which it has room, one sphere cast a frame; and brings the pitch back to the player's own
-    /// once that leaves room again.
+    /// looks for the pitch nearest the player's own at which the camera stands out of her, one sphere cast a frame;
+    /// and brings the pitch back to the player's own once that leaves the camera out of her again. A boom that what
+    /// stands behind merely holds in, out of her, keeps the player's pitch, as the arch she has just walked through
+    /// holds it until she walks on.
     void Tilt(Vec3 focus, float pitch, float want);
     /// Hides `target`'s model, and shows again the one hidden before; none shows it alone.
     void HideTarget(NodeHandle target);

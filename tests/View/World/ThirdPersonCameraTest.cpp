@@ -98,9 +98,10 @@ TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShort
     EXPECT_FALSE(_rig->TargetHidden()) << "the camera stands inside her";
 }
 
-// A bole right behind holds the boom in close as a wall does, so the boom stays tilted where it has room, out of her
-// and with her drawn; once nothing stands behind her it comes back to the player's own pitch, never tilted for good.
-TEST_F(ThirdPersonCameraTest, ABoleRightBehindKeepsTheBoomTiltedOnlyWhileItStands) {
+// A wall right behind tilts the boom up along it; where a bole stands instead, the boom has the shortest boom at the
+// player's own pitch, out of her, so it comes back to that pitch rather than staying tilted for the bole's sake, as it
+// does once nothing stands behind her.
+TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlayersPitch) {
     _rig->SetPitch(40);
     Step(1, 0);
     const NodeHandle wall = _engine.GetScene().Create("wall");
@@ -111,7 +112,7 @@ TEST_F(ThirdPersonCameraTest, ABoleRightBehindKeepsTheBoomTiltedOnlyWhileItStand
     ASSERT_GT(_rig->BoomPitch(), 45) << "the wall tilts the boom";
     wall->SetLayer(28);
     Step(240);
-    EXPECT_GT(_rig->BoomPitch(), 45) << "a bole right behind holds the boom in as the wall did";
+    EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40) << "the bole keeps the boom tilted";
     EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance - 0.001f);
     EXPECT_FALSE(_rig->TargetHidden());
     wall->Destroy();
@@ -188,6 +189,38 @@ TEST_F(ThirdPersonCameraTest, WhereNothingLeavesTheBoomRoomItTiltsOutOfTheCharac
         Step(400);
         EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40);
         EXPECT_NEAR(_rig->CurrentDistance(), 6, 0.01f);
+    }
+}
+
+// A low wall behind her that the boom could pass over at a steeper pitch: where it merely holds the boom in, out of
+// her, the boom keeps the player's pitch at the length that the wall leaves, as it does at any wall; where it leaves
+// the camera inside her, the boom takes the tilt nearest the player's pitch that stands out of her, not one far above
+// it for a longer boom, which would look down on her from over her head.
+TEST_F(ThirdPersonCameraTest, ALowWallBehindTiltsTheBoomOnlyOutOfHerAndNoFurther) {
+    struct Case {
+        const char* Name;
+        float Behind;  // how far behind the focus the wall's face stands
+        float Lowest, Highest;
+    };
+    for (const Case& c : {Case{"a wall that holds the boom in", 1.8f, 40, 40},
+                          Case{"a wall that leaves the camera inside her", 0.9f, 41, 60}}) {
+        SCOPED_TRACE(c.Name);
+        _rig->SetPitch(40);
+        _rig->SetDistance(6);
+        Step(1, 0);
+        const NodeHandle wall = _engine.GetScene().Create("wall");
+        wall->SetPosition({0, 1.4f, -c.Behind - 0.25f});
+        wall->Add<BoxCollider>(Vec3(0), Vec3(20, 3.2f, 0.5f));
+        _engine.Frames(1);
+        Step(240);
+        EXPECT_GE(_rig->BoomPitch(), c.Lowest);
+        EXPECT_LE(_rig->BoomPitch(), c.Highest);
+        EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance) << "the camera out of the character";
+        EXPECT_LT(_rig->CurrentDistance(), 3) << "the wall still holds the boom in";
+        EXPECT_FALSE(_rig->TargetHidden());
+        wall->Destroy();
+        _engine.Frames(1);
+        Step(400);
     }
 }
 

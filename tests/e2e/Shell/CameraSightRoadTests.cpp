@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "View/Map/MapView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
+#include "server/World/ShipFeature.h"
 
 namespace zq {
 namespace {
@@ -111,9 +114,52 @@ bool ThroughDecor(ZqGameApp& app, Vec3 from, Vec3 to) {
     return false;
 }
 
+/// Adds the steps of the wheel turned by `notches` with the pointer over the middle of the screen: up and in for more
+/// than 0, down and out for less.
+PlayRoad& TurnTheWheel(PlayRoad& road, Hand& hand, const std::string& name, int notches) {
+    return road
+        .Then(name,
+              [&hand, notches](ZqGameApp&) {
+                  hand.Do([] {
+                      return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
+                                                                        0.5f),
+                             true;
+                  });
+                  for (int notch = 0; notch < std::abs(notches); ++notch)
+                      hand.Do([up = notches > 0] {
+                          return CanvasSystem::Current().Input()->Wheel(Vec2(0, up ? 1 : -1)), true;
+                      });
+                  return true;
+              })
+        .Then(name + ", turned", [&hand](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); });
+}
+
+PlayRoad& ZoomAllTheWayOut(PlayRoad& road, Hand& hand) {
+    return TurnTheWheel(road, hand, "the camera zoomed all the way out", -30);
+}
+
+/// Adds the steps of the player turning the camera round her `turns` times by `degrees` (a `part` of a whole turn,
+/// such as "quarters"), each followed by the wait for the camera to come to rest and for its boom to grow out of her
+/// again, and by `check` with the number of the turn.
+PlayRoad& TurnRound(PlayRoad& road, const std::string& where, int turns, float degrees, const char* part,
+                    const std::function<bool(ZqGameApp&, int)>& check) {
+    for (int turn = 0; turn < turns; ++turn) {
+        const std::string turned = Format("{0}, turned {1} {2}", where, turn, part);
+        road.Then(Format("{0}, camera turned {1} {2}", where, turn, part),
+                  [degrees](ZqGameApp& app) {
+                      app.World()->CamRig()->Turn(degrees);
+                      return true;
+                  })
+            .Then(turned + ", at rest", CameraAtRest())
+            .Then(turned + ", the boom grown out", BoomOutOfHer())
+            .Then(turned + ", seen", [check, turn](ZqGameApp& app) { return check(app, turn); });
+    }
+    return road;
+}
+
 /// The character walks up to the awning of the alchemist's stall, which stands right behind her as the camera looks:
-/// the boom tilts to where it has room, the camera stands out of her on its boom and her model is drawn. Alt+S then
-/// lifts the sky camera high over the town, and Alt+S again brings it back.
+/// the camera stands out of her on its boom, tilted where the awning leaves it no room at her pitch, and her model is
+/// drawn. Alt+S then lifts the sky camera high over the town, and Alt+S again brings it back.
 TEST(CameraSightRoad, BesideAStallTheCameraStaysOutOfTheCharacterAndTheSkyCameraRises) {
     for (const char* size : {"1280x720", "1024x640"}) {
         LocalServer server;
@@ -221,30 +267,19 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
                           return true;
                       })
                 .Then(Format("stopped by {0}", house.name), CameraAtRest());
-            for (int turn = 0; turn < 4; ++turn) {
-                road.Then(Format("{0}, camera turned {1} quarters", house.name, turn),
-                          [](ZqGameApp& app) {
-                              app.World()->CamRig()->Turn(90);
-                              return true;
-                          })
-                    .Then(Format("{0}, turned {1} quarters, at rest", house.name, turn), CameraAtRest())
-                    .Then(Format("{0}, turned {1} quarters, the boom grown out", house.name, turn), BoomOutOfHer())
-                    .Then(Format("{0}, camera out of her after {1} quarters", house.name, turn),
-                          [&house, turn, number](ZqGameApp& app) {
-                              const ThirdPersonCamera& rig = *app.World()->CamRig();
-                              const glm::vec3 pos = app.Local()->Pos;
-                              EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
-                                  << house.name << ": she did not reach the house";
-                              EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
-                                  << house.name << ", " << turn << " quarters: the camera stands inside her";
-                              EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
-                              EXPECT_FALSE(rig.TargetHidden())
-                                  << house.name << ", " << turn << " quarters: she is hidden";
-                              EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
-                              if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
-                              return true;
-                          });
-            }
+            TurnRound(road, house.name, 4, 90, "quarters", [&house, number](ZqGameApp& app, int turn) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                const glm::vec3 pos = app.Local()->Pos;
+                EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
+                    << house.name << ": she did not reach the house";
+                EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
+                    << house.name << ", " << turn << " quarters: the camera stands inside her";
+                EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";
+                EXPECT_FALSE(rig.TargetHidden()) << house.name << ", " << turn << " quarters: she is hidden";
+                EXPECT_TRUE(AvatarDrawn(app, true)) << house.name << ": she is left out of the picture";
+                if (turn == 3) PlayRoad::Shot(Format("camera-house-{0}.png", number));
+                return true;
+            });
         }
         EXPECT_EQ(road.Play(), "") << round.size << "\n" << road.Log.Text();
     }
@@ -263,51 +298,29 @@ TEST(CameraSightRoad, ZoomedOutBesideATreeNoCrownStandsBetweenTheCameraAndTheCha
         const glm::vec2 trees[] = {{-4160, 5129}, {-4207, 5047}, {-3980, 5165}, {-3890, 5103}};
         // The large placed objects: the trees and whatever else the camera used to pass through.
         constexpr LayerMask Crowns = 1u << 28;
-        road.Then("the camera zoomed all the way out",
-                  [&](ZqGameApp&) {
-                      hand.Do([] {
-                          return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
-                                                                            0.5f),
-                                 true;
-                      });
-                      for (int notch = 0; notch < 30; ++notch)
-                          hand.Do([] { return CanvasSystem::Current().Input()->Wheel(Vec2(0, -1)), true; });
-                      return true;
-                  })
-            .Then("zoomed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
-            .Then("out to the longest boom", [](ZqGameApp& app) {
-                const ThirdPersonCamera& rig = *app.World()->CamRig();
-                EXPECT_FLOAT_EQ(rig.Distance(), rig.MaxDistance);
-                return true;
-            });
+        ZoomAllTheWayOut(road, hand).Then("out to the longest boom", [](ZqGameApp& app) {
+            const ThirdPersonCamera& rig = *app.World()->CamRig();
+            EXPECT_FLOAT_EQ(rig.Distance(), rig.MaxDistance);
+            return true;
+        });
         for (const glm::vec2& tree : trees) {
             const auto number = &tree - trees;
             const glm::vec2 spot = tree + glm::normalize(square - tree) * 100.0f;
             WalkAndRest(road, Format("a little way from tree {0}", number), {spot.x, 0, spot.y});
-            for (int turn = 0; turn < 8; ++turn) {
-                road.Then(Format("tree {0}, camera turned {1} eighths", number, turn),
-                          [](ZqGameApp& app) {
-                              app.World()->CamRig()->Turn(45);
-                              return true;
-                          })
-                    .Then(Format("tree {0}, turned {1} eighths, at rest", number, turn), CameraAtRest())
-                    .Then(Format("tree {0}, turned {1} eighths, the camera clear of the crowns", number, turn),
-                          [number, turn, size](ZqGameApp& app) {
-                              const ThirdPersonCamera& rig = *app.World()->CamRig();
-                              const Vec3 camera = rig.GetNode().Position();
-                              const Vec3 focus =
-                                  app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
-                              const Vec3 sight = camera - focus;
-                              EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.15f, {.Layers = Crowns}))
-                                  << "tree " << number << ", " << turn << " eighths: the camera inside a crown";
-                              EXPECT_FALSE(Physics::Current().Raycast({focus, glm::normalize(sight)},
-                                                                      glm::length(sight), {.Layers = Crowns}))
-                                  << "tree " << number << ", " << turn << " eighths: a crown hides her";
-                              EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
-                              if (turn == 0) PlayRoad::Shot(Format("camera-crown-{0}-{1}.png", number, size));
-                              return true;
-                          });
-            }
+            TurnRound(road, Format("tree {0}", number), 8, 45, "eighths", [number, size](ZqGameApp& app, int turn) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                const Vec3 camera = rig.GetNode().Position();
+                const Vec3 focus = app.World()->Avatar()->GetNode().Position() + Axis::Up * rig.HeightOffset();
+                const Vec3 sight = camera - focus;
+                EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.15f, {.Layers = Crowns}))
+                    << "tree " << number << ", " << turn << " eighths: the camera inside a crown";
+                EXPECT_FALSE(
+                    Physics::Current().Raycast({focus, glm::normalize(sight)}, glm::length(sight), {.Layers = Crowns}))
+                    << "tree " << number << ", " << turn << " eighths: a crown hides her";
+                EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                if (turn == 0) PlayRoad::Shot(Format("camera-crown-{0}-{1}.png", number, size));
+                return true;
+            });
         }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
@@ -325,30 +338,19 @@ TEST(CameraSightRoad, UnderAStallsAwningTheCameraSeesHerWhole) {
         for (const glm::vec2& stall : stalls) {
             const auto number = &stall - stalls;
             WalkAndRest(road, Format("to stall {0}", number), {stall.x, 0, stall.y});
-            for (int turn = 0; turn < 4; ++turn) {
-                road.Then(Format("stall {0}, camera turned {1} quarters", number, turn),
-                          [](ZqGameApp& app) {
-                              app.World()->CamRig()->Turn(90);
-                              return true;
-                          })
-                    .Then(Format("stall {0}, turned {1} quarters, at rest", number, turn), CameraAtRest())
-                    .Then(Format("stall {0}, turned {1} quarters, the boom grown out", number, turn), BoomOutOfHer())
-                    .Then(Format("stall {0}, turned {1} quarters, she is seen whole", number, turn),
-                          [number, turn, size](ZqGameApp& app) {
-                              const ThirdPersonCamera& rig = *app.World()->CamRig();
-                              const auto [low, focus] = LowAndFocus(app);
-                              const auto knees = Between(app, low);
-                              EXPECT_FALSE(knees)
-                                  << "stall " << number << ", " << turn
-                                  << " quarters: " << (knees ? knees->Collider->GetNode().Name : "")
-                                  << " hides her below the waist, " << knees->Distance << " from her knees";
-                              EXPECT_FALSE(Between(app, focus)) << "stall " << number << ": her head is hidden";
-                              EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
-                              EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
-                              if (turn == 0) PlayRoad::Shot(Format("camera-awning-{0}-{1}.png", number, size));
-                              return true;
-                          });
-            }
+            TurnRound(road, Format("stall {0}", number), 4, 90, "quarters", [number, size](ZqGameApp& app, int turn) {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                const auto [low, focus] = LowAndFocus(app);
+                const auto knees = Between(app, low);
+                EXPECT_FALSE(knees) << "stall " << number << ", " << turn
+                                    << " quarters: " << (knees ? knees->Collider->GetNode().Name : "")
+                                    << " hides her below the waist, " << knees->Distance << " from her knees";
+                EXPECT_FALSE(Between(app, focus)) << "stall " << number << ": her head is hidden";
+                EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << "the camera stands inside her";
+                EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                if (turn == 0) PlayRoad::Shot(Format("camera-awning-{0}-{1}.png", number, size));
+                return true;
+            });
         }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
@@ -365,20 +367,9 @@ TEST(CameraSightRoad, BesideTheDecoratedTreeTheTreeNeverHidesHer) {
         Hand hand;
         const glm::vec2 tree{-3970, 5026};
         const glm::vec2 spot = tree + glm::vec2(-48, -64);
-        road.Then("the camera zoomed all the way out",
-                  [&](ZqGameApp&) {
-                      hand.Do([] {
-                          return CanvasSystem::Current().Input()->MoveMouse(Vec2(CanvasSystem::Current().ScreenSize()) *
-                                                                            0.5f),
-                                 true;
-                      });
-                      for (int notch = 0; notch < 30; ++notch)
-                          hand.Do([] { return CanvasSystem::Current().Input()->Wheel(Vec2(0, -1)), true; });
-                      return true;
-                  })
-            .Then("zoomed", [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); })
-            .Then("the decorated tree stands",
-                  [](ZqGameApp& app) { return app.World()->Map.Environment().Decor().SeasonDecorShown() > 0; });
+        ZoomAllTheWayOut(road, hand).Then("the decorated tree stands", [](ZqGameApp& app) {
+            return app.World()->Map.Environment().Decor().SeasonDecorShown() > 0;
+        });
         WalkAndRest(road, "eight metres from the decorated tree", {spot.x, 0, spot.y});
         for (const float aside : {0.0f, -5.0f, 5.0f}) {
             road.Then(Format("the camera looking across the tree, {0} degrees aside", aside),
@@ -407,16 +398,27 @@ TEST(CameraSightRoad, BesideTheDecoratedTreeTheTreeNeverHidesHer) {
     }
 }
 
-/// The character walks out of the home town through the arch of the dungeon's door, and stops just beyond it, with
-/// the arch's stone top behind her as the camera looks; the player turns the camera round her in eighths: at every
-/// turn the boom stands out at most of its length, over or under the stones, where it used to stay held in close
-/// behind her until the player turned the camera away from the arch.
+/// Whether the boom at the player's own pitch would leave the camera out of her, whatever stands behind.
+bool RoomAtHerPitch(ZqGameApp& app) {
+    const ThirdPersonCamera& rig = *app.World()->CamRig();
+    const Vec3 back = Euler(rig.CurrentPitch(), rig.CurrentYaw(), 0) * Vec3(0, 0, -1);
+    const float free =
+        ZqCameraCollision::Free(LowAndFocus(app).second, back, rig.Distance(), ThirdPersonCamera::SkipHit);
+    return free >= std::min(rig.Distance(), rig.MinDistance);
+}
+
+/// The character walks out of the home town through the arch of the dungeon's door and stops just beyond it, with the
+/// arch's stone top behind her as the camera looks; the player turns the camera round her in eighths: at every turn the
+/// camera stands on its boom at the player's own pitch, out of her, with her head in sight, drawn in as far as the
+/// stones ask, where it used to swing up over her head or down under the stones for a longer boom. Once she walks on,
+/// clear of the arch, the boom comes out to its whole length again.
 TEST(CameraSightRoad, BeyondTheDoorsArchTheBoomComesOutAgain) {
     for (const char* size : {"1280x720", "1024x640"}) {
         LocalServer server;
         PlayRoad road(server, "camarch", size);
         const glm::vec2 town{-4170, 5075}, arch{-4215, 5105};
         const glm::vec2 beyond = arch + glm::normalize(arch - town) * 22.0f;
+        const glm::vec2 onwards = arch + glm::normalize(arch - town) * 120.0f;
         WalkAndRest(road, "up to the door's arch", {town.x, 0, town.y})
             .Then("the camera looking the way she walks", [&](ZqGameApp& app) {
                 ThirdPersonCamera& rig = *app.World()->CamRig();
@@ -426,30 +428,127 @@ TEST(CameraSightRoad, BeyondTheDoorsArchTheBoomComesOutAgain) {
                 return true;
             });
         WalkAndRest(road, "through the arch", {beyond.x, 0, beyond.y});
-        for (int turn = 0; turn < 8; ++turn) {
-            road.Then(Format("beyond the arch, turned {0} eighths, at rest", turn), CameraAtRest())
-                .Then(Format("turned {0} eighths, after the boom's hold", turn),
-                      [since = -1.0](ZqGameApp& app) mutable {
-                          // The hold runs on the game's clock, which a busy machine's long frames leave behind the
-                          // real one; a boom that stays held in is told by the steps after this one.
-                          if (since < 0) since = app.App.Clock.Real;
-                          return app.World()->CamRig()->Collision().Hold <= 0 || app.App.Clock.Real - since > 10;
+        int held = 0;
+        TurnRound(road, "beyond the arch", 8, 45, "eighths", [&held, size](ZqGameApp& app, int turn) {
+            const ThirdPersonCamera& rig = *app.World()->CamRig();
+            const glm::vec3 pos = app.Local()->Pos;
+            const auto head = Between(app, LowAndFocus(app).second);
+            if (RoomAtHerPitch(app)) {
+                EXPECT_FLOAT_EQ(rig.BoomPitch(), rig.CurrentPitch())
+                    << turn << " eighths: the boom swung off the player's pitch at " << pos.x << " " << pos.z
+                    << ", though there it stands out of her";
+            }
+            held += rig.CurrentDistance() < rig.Distance() - 0.01f;
+            EXPECT_GE(rig.CurrentDistance(), rig.MinDistance) << turn << " eighths: the camera stands inside her";
+            EXPECT_FALSE(rig.TargetHidden()) << turn << " eighths: she is left out of the picture";
+            EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << turn << " eighths: off its boom";
+            EXPECT_FALSE(head) << turn << " eighths: her head is hidden by "
+                               << (head ? head->Collider->GetNode().Name : "") << " at " << (head ? head->Distance : 0)
+                               << " of " << rig.CurrentDistance();
+            if (turn % 2 == 0) PlayRoad::Shot(Format("camera-arch-{0}-{1}.png", turn, size));
+            return true;
+        });
+        WalkAndRest(road, "on, clear of the arch", {onwards.x, 0, onwards.y})
+            .Then("the boom out again", [&held, since = -1.0](ZqGameApp& app) mutable {
+                const ThirdPersonCamera& rig = *app.World()->CamRig();
+                // The boom waits out its hold and grows at its own pace; ten seconds are many times what that takes.
+                if (since < 0) since = app.App.Clock.Real;
+                if (rig.CurrentDistance() < rig.Distance() - 0.01f && app.App.Clock.Real - since < 10) return false;
+                EXPECT_GT(held, 0) << "the arch never held the boom in";
+                EXPECT_NEAR(rig.CurrentDistance(), rig.Distance(), 0.01f) << "the boom stays held in";
+                EXPECT_FLOAT_EQ(rig.BoomPitch(), rig.CurrentPitch());
+                return true;
+            });
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The character walks through the home quay's portal onto the airship's deck and astern as far as she can, towards
+/// the portal home's arch and the cabin behind it, in the middle of the deck and to one side; the player turns the
+/// camera to look forward over her, with the arch and the cabin behind the camera. At every spot the camera stands out
+/// of her and out of the ship, far enough back that her head does not fill the picture, with her drawn and her head in
+/// sight, at the player's own pitch wherever that leaves the camera out of her and never straight over her head, where
+/// it used to swing up over her and look down at the planks, or stand in her hair under the cabin's eaves; and the
+/// wheel turned all the way in brings it to the shortest boom and out again.
+TEST(CameraSightRoad, OnTheAirshipsDeckTheCabinBehindTheCameraLeavesHerInView) {
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "camdeck", size);
+        Hand hand;
+        road.Then("into the home quay's portal",
+                  [](ZqGameApp& app) { return WalkIntoPortal(app, "transport01") != nullptr; })
+            .Then("aboard",
+                  [](ZqGameApp& app) {
+                      PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                      return !portals.Prompt.empty() &&
+                             app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+                  })
+            .Then("on the deck", [](ZqGameApp& app) {
+                return app.Session()->Base.MapIndex == ShipFeature::ShipMap && app.MapReady() &&
+                       app.Session()->State == SessionState::InWorld;
+            });
+        // On the deck, in server units: the portal home's arch stands at z 68 before the cabin's front wall at z 52,
+        // whose roof reaches to z 56; the bow lies towards +z.
+        const glm::vec2 spots[] = {{0, 90}, {0, 80}, {0, 56}, {24, 58}};
+        float before = 0;
+        for (const glm::vec2& spot : spots) {
+            const auto where = Format("{0} {1}", spot.x, spot.y);
+            WalkAndRest(road, Format("astern to {0}", where), {spot.x, 0, spot.y})
+                .Then(Format("at {0}, the camera looking forward", where),
+                      [](ZqGameApp& app) {
+                          app.World()->CamRig()->SetYaw(180);
+                          return true;
                       })
-                .Then(Format("turned {0} eighths, at rest again", turn), CameraAtRest())
-                .Then(Format("turned {0} eighths, the boom out", turn), [turn, size](ZqGameApp& app) {
-                    ThirdPersonCamera& rig = *app.World()->CamRig();
+                .Then(Format("at {0}, at rest", where), CameraAtRest())
+                .Then(Format("at {0}, the boom out of her", where), BoomOutOfHer())
+                .Then(Format("at {0}, she is in view", where), [where, size, &before](ZqGameApp& app) {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    const Vec3 camera = rig.GetNode().Position();
                     const glm::vec3 pos = app.Local()->Pos;
                     const auto head = Between(app, LowAndFocus(app).second);
-                    EXPECT_GE(rig.CurrentDistance(), rig.Distance() * ThirdPersonCamera::RoomShare)
-                        << turn << " eighths: the boom held in close at " << pos.x << " " << pos.z << ", pitched "
-                        << rig.BoomPitch() << ", free " << rig.Collision().Free;
-                    EXPECT_FALSE(head) << turn << " eighths: her head is hidden by "
-                                       << (head ? head->Collider->GetNode().Name : "") << " at "
-                                       << (head ? head->Distance : 0) << " of " << rig.CurrentDistance();
-                    if (turn % 2 == 0) PlayRoad::Shot(Format("camera-arch-{0}-{1}.png", turn, size));
-                    rig.Turn(45);
+                    // Nearer than this her head fills the picture.
+                    EXPECT_GT(rig.CurrentDistance(), 1.5f)
+                        << where << ": the camera in her hair, at " << pos.x << " " << pos.z;
+                    EXPECT_FALSE(rig.TargetHidden()) << where << ": she is left out of the picture";
+                    EXPECT_TRUE(AvatarDrawn(app, true)) << where << ": she is not drawn";
+                    EXPECT_FALSE(Physics::Current().CheckSphere(camera, 0.1f, {.Layers = ZqCameraCollision::Mask}))
+                        << where << ": the camera inside the ship";
+                    EXPECT_FALSE(head) << where << ": her head is hidden by "
+                                       << (head ? head->Collider->GetNode().Name : "");
+                    EXPECT_LT(rig.BoomPitch(), 70) << where << ": the camera over her head, at " << pos.x << " "
+                                                   << pos.z << ", its boom " << rig.CurrentDistance();
+                    if (RoomAtHerPitch(app)) {
+                        EXPECT_FLOAT_EQ(rig.BoomPitch(), rig.CurrentPitch())
+                            << where << ": the boom swung off the player's pitch, though there it stands out of her";
+                    }
+                    before = rig.CurrentDistance();
+                    PlayRoad::Shot(Format("camera-deck-{0}-{1}.png", where, size));
                     return true;
                 });
+            TurnTheWheel(road, hand, Format("at {0}, the wheel all the way in", where), 30)
+                .Then(Format("at {0}, in, at rest", where), CameraAtRest())
+                .Then(Format("at {0}, at the shortest boom", where), [where, &before](ZqGameApp& app) {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    EXPECT_NEAR(rig.CurrentDistance(), rig.MinDistance, 0.01f)
+                        << where << ": the wheel left the camera at " << rig.CurrentDistance() << " of " << before;
+                    EXPECT_FALSE(rig.TargetHidden()) << where << ": she is left out of the picture";
+                    return true;
+                });
+            TurnTheWheel(road, hand, Format("at {0}, the wheel back out", where), -6)
+                .Then(Format("at {0}, out again", where), [where, since = -1.0](ZqGameApp& app) mutable {
+                    const ThirdPersonCamera& rig = *app.World()->CamRig();
+                    // The boom waits out its hold before it grows; ten seconds are many times that.
+                    if (since < 0) since = app.App.Clock.Real;
+                    const bool out = rig.CurrentDistance() > rig.MinDistance + 0.1f;
+                    if (!out && app.App.Clock.Real - since < 10) return false;
+                    EXPECT_TRUE(out) << where << ": the wheel does not zoom out";
+                    return true;
+                });
+            // Back to the boom the road began with, for the next spot.
+            road.Then(Format("at {0}, the boom as before", where), [](ZqGameApp& app) {
+                app.World()->CamRig()->SetDistance(6);
+                return true;
+            });
         }
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }

@@ -9,6 +9,14 @@ namespace {
 constexpr float HalfBeam = 62;
 constexpr float HalfLength = 160;
 constexpr float Slimness = HalfLength / HalfBeam;
+/// Where the middle of the cabin stands astern, and how deep its walls and its roof are.
+constexpr float CabinAt = -115;
+constexpr float CabinDepth = 34;
+constexpr float RoofDepth = 42;
+/// How far beyond the roof's front edge the deck is kept clear for the camera behind someone facing forward: at its
+/// usual pitch the camera then stands nearly two metres behind her, under the roof's edge, where nearer her head
+/// would fill the picture.
+constexpr float CameraRoom = 16;
 
 /// A point of the deck's edge.
 vec3 Gunwale(float turns, float height) {
@@ -37,10 +45,10 @@ void SculptHull(Sculptor& s, const Theme& theme) {
 }
 
 void SculptCabin(Sculptor& s, const Theme& theme) {
-    const auto stern = s.Place({0, 0, -115});
-    s.With(theme.Plaster).Box(Above(13), {54, 26, 34});
-    s.With(theme.Roof).Box(Above(28), {62, 6, 42}, 2.5f);
-    s.With(DarkWood).Box({0, 9.5f, 17}, {11, 19, 1.4f}, 0.5f);
+    const auto stern = s.Place({0, 0, CabinAt});
+    s.With(theme.Plaster).Box(Above(13), {54, 26, CabinDepth});
+    s.With(theme.Roof).Box(Above(28), {62, 6, RoofDepth}, 2.5f);
+    s.With(DarkWood).Box({0, 9.5f, CabinDepth / 2}, {11, 19, 1.4f}, 0.5f);
     for (const float side : BothSides) {
         s.With(Gold).Faceted(8).Rod({17 * side, 15, 16}, {17 * side, 15, 18}, 5, 5);
         s.With(Aether).Ball({17 * side, 15, 18}, {3.8f, 3.8f, 0.6f});
@@ -77,10 +85,13 @@ Mesh SculptAirship(const Theme& theme) {
 }
 
 std::vector<Area> AirshipSolids() {
+    // Astern the deck ends beyond the cabin's eaves, with room for the camera: someone standing with her back to the
+    // cabin stands where a camera still fits behind her, where under the eaves it would fit nowhere but over her head.
+    constexpr float Astern = CabinAt + RoofDepth / 2 + CameraRoom;
     return {{{44, -HalfLength}, {HalfBeam, HalfLength}},
             {{-HalfBeam, -HalfLength}, {-44, HalfLength}},
             {{-HalfBeam, 100}, {HalfBeam, HalfLength}},
-            {{-HalfBeam, -HalfLength}, {HalfBeam, -96}}};
+            {{-HalfBeam, -HalfLength}, {HalfBeam, Astern}}};
 }
 
 }  // namespace zq::content
