@@ -9,12 +9,14 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "App/Features/PortalPrompts.h"
 #include "App/Play/ViewOptions.h"
+#include "Base/ScopeExit.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Physics/Physics.h"
@@ -22,6 +24,7 @@
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Navigation/ZqPathFinder.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "RoadWalks.h"
@@ -229,10 +232,11 @@ TEST(CameraSightRoad, UnderATreeTheSkyCameraRisesOverItsCrown) {
 }
 
 /// The character walks from the square into each house of the home town until its wall stops her, and in the smaller
-/// window also into the two houses by the west gate from behind, off the way out; the player turns the camera round
-/// her in quarter turns, the boom at last pointing into the house: at every turn the camera stands out of her on a boom
-/// of at least its shortest length and her model is drawn, where pressed under the eaves she used to stop too close
-/// for any boom and the screen showed the wall or the roof from inside her head.
+/// window also into the two houses by the west gate from behind, off the way out, and once more into the west cottage
+/// with the path finder given so little time in a frame that her route takes many frames; the player turns the camera
+/// round her in quarter turns, the boom at last pointing into the house: at every turn the camera stands out of her on
+/// a boom of at least its shortest length and her model is drawn, where pressed under the eaves she used to stop too
+/// close for any boom and the screen showed the wall or the roof from inside her head.
 TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
     struct House {
         const char* name;
@@ -249,17 +253,24 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
         const char* size;
         std::vector<House> houses;
         float side;  ///< 1 from the square, -1 from behind.
+        /// The path finder's time in a frame, in milliseconds: the last round gives it so little that each search
+        /// takes many frames, as on a loaded machine, while she stands and waits for her route.
+        float searchBudget = ZqPathFinder::FrameBudgetMs;
     };
     const Round rounds[] = {{"1280x720", {std::begin(houses), std::end(houses)}, 1},
-                            {"1024x640", {houses[0], houses[7]}, -1}};
+                            {"1024x640", {houses[0], houses[7]}, -1},
+                            {"1024x640", {houses[6]}, 1, 0.001f}};
     for (const Round& round : rounds) {
+        const float budget = std::exchange(ZqPathFinder::FrameBudgetMs, round.searchBudget);
+        const ScopeExit restore([budget] { ZqPathFinder::FrameBudgetMs = budget; });
         LocalServer server;
         PlayRoad road(server, "camhouse", round.size);
         for (const House& house : round.houses) {
             const glm::vec2 out = glm::normalize(square - house.at) * round.side;
             const glm::vec2 before = house.at + out * 70.0f;
             const glm::vec2 inside = house.at + out * 10.0f;
-            const auto number = Format("{0}-{1}", &house - round.houses.data(), round.size);
+            const auto number =
+                Format("{0}-{1}{2}", &house - round.houses.data(), round.size, &round == &rounds[2] ? "-searched" : "");
             WalkAndRest(road, Format("before {0}", house.name), {before.x, 0, before.y})
                 .Then(Format("into {0}", house.name),
                       [inside](ZqGameApp& app) {
@@ -271,7 +282,7 @@ TEST(CameraSightRoad, AgainstEveryTownHouseTheCameraStaysOutOfTheCharacter) {
                 const ThirdPersonCamera& rig = *app.World()->CamRig();
                 const glm::vec3 pos = app.Local()->Pos;
                 EXPECT_LT(glm::distance(glm::vec2(pos.x, pos.z), house.at), 60)
-                    << house.name << ": she did not reach the house";
+                    << house.name << ": she did not reach the house; her last plan: " << app.Local()->LastPlan;
                 EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
                     << house.name << ", " << turn << " quarters: the camera stands inside her";
                 EXPECT_NEAR(Boom(app), rig.CurrentDistance(), 0.01f) << house.name << ": off its boom";

@@ -333,6 +333,9 @@ TEST(Playable, AUnitKeyIsBoughtByHuntingAndTheUnitIsTakenOutBoardedFiredAndLeft)
 TEST(Playable, ASiegeKitIsBoughtByHuntingDeployedFiredAndReleased) {
     LocalServer server(AsPlayed);
     PlayRoad road(server, "sieger", "1280x720");
+    // Some 500 frames of walks and fights, most of them in the hunt for the kit's price: a machine that draws one or
+    // two frames a second needs all the time that a road may have.
+    road.Patience = PlayRoad::LongestPatience;
     Hand hand;
     glm::vec3 home{0};
     Purchase kit{.Item = ItemCoded(server, "isgkt01")};

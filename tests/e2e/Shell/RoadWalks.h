@@ -34,10 +34,10 @@ inline const ZqPortal* WalkIntoPortal(ZqGameApp& app, std::string_view suffix = 
 }
 
 /// A step that is done once the avatar stands still and the camera has come to rest behind her: the boom's length and
-/// the camera's place the same, to a millimetre, over `Frames` frames in a row. An avatar that waits for the rest of
-/// her route stands still as well, for as many frames as a busy machine takes to find it, and is not at rest: her walk
-/// goes on once it is found. A camera that is still moving after `Patience` seconds of the client's clock fails the
-/// test, saying how it moved, and ends the road at this step.
+/// the camera's place the same, to a millimetre, over `Frames` frames in a row. She does not stand still while her
+/// route is still being searched: on a slow machine that search takes many frames, in which she waits where she stands
+/// before she sets off. A camera that is still moving after `Patience` seconds of the client's clock, counted from the
+/// end of the last search, fails the test, saying how it moved, and ends the road at this step.
 struct CameraAtRest {
     static constexpr int Frames = 10;
     static constexpr double Patience = 30;
@@ -47,11 +47,11 @@ struct CameraAtRest {
         const ThirdPersonCamera& rig = *app.World()->CamRig();
         const Vec3 place = rig.GetNode().Position();
         const float boom = rig.CurrentDistance();
-        if (since < 0) since = app.App.Clock.Real;
+        const bool planning = app.Local()->Searching() || app.Local()->CoarseSearching();
+        if (since < 0 || planning) since = app.App.Clock.Real;
         moved = glm::length(place - lastPlace);
         stretched = boom - lastBoom;
-        const bool still =
-            !app.Local()->Moving() && !app.Local()->Planning() && moved < Still && std::abs(stretched) < Still;
+        const bool still = !app.Local()->Moving() && !planning && moved < Still && std::abs(stretched) < Still;
         lastPlace = place;
         lastBoom = boom;
         resting = still ? resting + 1 : 0;
