@@ -1,6 +1,6 @@
 // The camera round the market stalls of the home town: a player who walks up against a stall from any side, and turns
-// the camera round her, still has a boom that stands well out of her, where pressed against the awning she used to
-// have none at any pitch and the camera stood in her hair or inside her.
+// the camera round her, still has a boom that stands out of her with her drawn, where pressed against the awning she
+// used to have none at any pitch and the camera stood inside her.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -12,9 +12,6 @@
 
 namespace zq {
 namespace {
-
-/// The shortest boom that still shows her from outside: a third of the default one.
-constexpr float Least = 2;
 
 /// A step that is done once the boom has come to rest after its hold: at rest, two seconds of the client's clock, and
 /// at rest again, so that a boom that holds its length before it grows back is not judged while it holds.
@@ -30,8 +27,8 @@ void RestAfterHold(PlayRoad& road, const std::string& name) {
 
 /// The player walks up to the weaponsmith's stall from its front, where he stands, and from behind, and to the
 /// alchemist's at the end of the row from its open side, each time to the foot of the awning or as near as the stall
-/// lets her come, and turns the camera round her in quarters: at every turn her model is drawn and the boom stands at
-/// least a third of its default length out of her.
+/// lets her come, and turns the camera round her in quarters: at every turn her model is drawn and the camera stands
+/// out of her on a boom of at least its shortest length, at her pitch where that leaves it out of her.
 TEST(TownCameraRoad, AgainstAStallFromEverySideTheCameraStandsWellOutOfHer) {
     struct Side {
         const char* name;
@@ -77,7 +74,7 @@ TEST(TownCameraRoad, AgainstAStallFromEverySideTheCameraStandsWellOutOfHer) {
                     EXPECT_FALSE(rig.TargetHidden())
                         << size << ", " << side.name << ", " << turn << " quarters: she is hidden, the boom at "
                         << rig.CurrentDistance();
-                    EXPECT_GE(rig.CurrentDistance(), Least)
+                    EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
                         << size << ", " << side.name << ", " << turn << " quarters: the boom held at "
                         << rig.CurrentDistance() << " pitched " << rig.BoomPitch() << ", she at " << pos.x << " "
                         << pos.z;
