@@ -195,6 +195,50 @@ TEST_F(DungeonFeatureTest, TheDungeonDoorAsksOnceAnEntryAndNotWhileAnAnswerIsAwa
     EXPECT_EQ(gate.HoleIndex, DungeonFeature::NoHole);
 }
 
+/// The server hears of her steps a little after she takes them, so that an entry asked for as she walks into the door
+/// can come back as "not at the door": standing in the door she asks again a second later, a few times at most, and
+/// any other refusal is final until she walks in anew.
+TEST_F(DungeonFeatureTest, AnEntryRefusedBeforeTheServerSawHerAtTheDoorIsAskedForAgainWhileSheStandsInIt) {
+    DungeonFeature& gate = Dungeon();
+    ZqPortal door{
+        .Index = 0, .Code = "DP_BD01", .HasBox = true, .Aabb = true, .Min = {-10, -10, -10}, .Max = {10, 10, 10}};
+    _login.MapFeature<PortalPrompts>().Portals = {door};
+    LocalPlayer& local = _login.Map().Local;
+    gate.HoleIndex = 4;
+    gate.HoleSerial = 44;
+    const auto refused = [&](uint8_t code) {
+        ByteWriter answer;
+        answer.U8(code).U32(44).U8(0).I16(0).I16(0).I16(0);
+        _login.Zone(DungeonFeature::EnterResult, answer.Take());
+    };
+    _login.App.Clock.Real = 100;
+    local.Pos = {0, 0, 0};
+    Doors().TickDoors();
+    ASSERT_EQ(_sent.size(), 1u);
+    refused(DungeonFeature::NotAtDoorCode);
+    _login.App.Clock.Real = 100.5;
+    Doors().TickDoors();
+    EXPECT_EQ(_sent.size(), 1u) << "asked again at once";
+    for (int retry = 1; retry <= DarkHoleDoors::MostRetries + 2; ++retry) {
+        _login.App.Clock.Real += DarkHoleDoors::RetryAfter;
+        Doors().TickDoors();
+        refused(DungeonFeature::NotAtDoorCode);
+    }
+    EXPECT_EQ(_sent.size(), 1u + DarkHoleDoors::MostRetries) << "asked again a second after each refusal, a few times";
+
+    // Walking in anew asks at once; a refusal of another kind is not asked again.
+    local.Pos = {50, 0, 0};
+    Doors().TickDoors();
+    local.Pos = {0, 0, 0};
+    Doors().TickDoors();
+    const size_t asked = _sent.size();
+    EXPECT_EQ(asked, 2u + DarkHoleDoors::MostRetries);
+    refused(14);
+    _login.App.Clock.Real += 5;
+    Doors().TickDoors();
+    EXPECT_EQ(_sent.size(), asked);
+}
+
 TEST_F(DungeonFeatureTest, AnEntryAnswerThatNobodyAskedForMovesThePlayerNowhere) {
     ZqSession& session = _login.Login().Session;
     session.State = SessionState::InWorld;

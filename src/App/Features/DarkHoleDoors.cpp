@@ -51,7 +51,14 @@ void DarkHoleDoors::TickDoors() {
             break;
         }
     }
-    if (inside && !InHole) _dungeon.SendEnter();
+    if (inside && !InHole) {
+        _retries = 0;
+        _dungeon.SendEnter();
+    } else if (inside && _retries < MostRetries && _dungeon.EnterRefusedAtDoor(RetryAfter)) {
+        // The server hears of her steps a little after she takes them: standing in the door, she asks again.
+        ++_retries;
+        _dungeon.SendEnter();
+    }
     InHole = inside;
 }
 

@@ -28,11 +28,16 @@ public:
 
     /// The avatar stood in a dungeon portal at the last check.
     bool InHole = false;
+    /// While she stands in the door, an entry that the server refused because it had not yet seen her there is asked
+    /// for again this long after the refusal, this many times at most.
+    static constexpr double RetryAfter = 1;
+    static constexpr int MostRetries = 5;
 
 private:
     MapContext& _context;
     DungeonFeature& _dungeon;
     PortalPrompts& _portals;
+    int _retries = 0;
 };
 
 }  // namespace zq

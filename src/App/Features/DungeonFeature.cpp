@@ -207,6 +207,7 @@ bool DungeonFeature::SendEnter() {
     if (!Send(ZqWire::Build(_darkhole_enter_request_clzo{.wHoleIndex = HoleIndex, .dwHoleSerial = HoleSerial}),
               Format("{0} dark hole enter {1}/{2}", Op::darkhole_enter_request_clzo, HoleIndex, HoleSerial)))
         return false;
+    _enterCode = -1;
     _gateWaiting = true;
     _gateSentAt = Now();
     ++GateRequests;
@@ -291,6 +292,8 @@ bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
         ++GateAnswers;
         // An answer to no entry of ours moves the player nowhere.
         if (!awaited) return true;
+        _enterCode = answer->byRetCode;
+        _enterAnsweredAt = Now();
         if (answer->byRetCode == 0) {
             const auto& [x, y, z] = answer->zPos;
             if (_context.Session.ServerMapOut(answer->byMapCode, x, y, z, DungeonMapIn)) _dhEnterPending = true;

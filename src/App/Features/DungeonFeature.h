@@ -80,6 +80,13 @@ public:
     bool OpenGateRequest();
     /// The walk into a dungeon portal: asks to enter the known hole; false when nothing was sent.
     bool SendEnter();
+    /// The server's answer to the last entry asked for has come back as "not at the door", as it does when it had
+    /// not yet seen her reach the door, at least `after` seconds ago.
+    bool EnterRefusedAtDoor(double after) const {
+        return _enterCode == NotAtDoorCode && Now() - _enterAnsweredAt >= after;
+    }
+    /// The entry's answer for a player whom the server does not see at the door.
+    static constexpr int NotAtDoorCode = 8;
     /// The mission window's way out, inside the dungeon: a mission done is left at once, one under way is given up
     /// once the player confirms it. False when nothing was sent or asked.
     bool LeaveDungeon();
@@ -137,6 +144,9 @@ private:
     uint16_t _sentKey = NoKey;
     bool _gateWaiting = false;
     double _gateSentAt = -1;
+    /// The code of the last entry's answer, -1 while none has come back since it was asked for.
+    int _enterCode = -1;
+    double _enterAnsweredAt = -1;
     int _dhMapChanges = -1;
     int _dhMapIndex = -1;
     int _dhBanner = -1;
