@@ -231,8 +231,8 @@ float HudNotices::NoticeCentre(Element& win) {
     const float sw = _hud.SW(), centre = sw / 2;
     Element* root = _hud.Root();
     if (!root) return centre;
-    std::vector<std::pair<float, float>> blocked;
-    std::vector<int> order;
+    _blocked.clear();
+    _blockedBy.clear();
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
         if (&child == &win || !child.ActiveSelf()) continue;
@@ -241,20 +241,20 @@ float HudNotices::NoticeCentre(Element& win) {
         ZqStacking::Parts(child, _parts);
         for (const Rect& part : _parts) {
             if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
-            blocked.emplace_back(part.X, part.X + part.Width);
-            order.push_back(static_cast<int>(i));
+            _blocked.emplace_back(part.X, part.X + part.Width);
+            _blockedBy.push_back(static_cast<int>(i));
         }
     }
-    if (blocked.empty()) return centre;
-    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
+    if (_blocked.empty()) return centre;
+    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, _blocked, _work);
     const auto meets = [&](float at, const std::pair<float, float>& b) {
         return at - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
                b.first - HudSystemLog::ClearGap < at + NoticeW / 2;
     };
-    if (std::ranges::none_of(blocked, [&](const auto& b) { return meets(c, b); })) return c;
+    if (std::ranges::none_of(_blocked, [&](const auto& b) { return meets(c, b); })) return c;
     int lowest = win.SiblingIndex();
-    for (size_t k = 0; k < blocked.size(); ++k)
-        if (meets(centre, blocked[k])) lowest = std::min(lowest, order[k]);
+    for (size_t k = 0; k < _blocked.size(); ++k)
+        if (meets(centre, _blocked[k])) lowest = std::min(lowest, _blockedBy[k]);
     if (lowest < win.SiblingIndex()) win.SetSiblingIndex(lowest);
     return centre;
 }

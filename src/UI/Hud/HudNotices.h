@@ -78,6 +78,10 @@ private:
     float _noticeH = 27;
     std::vector<ElementHandle> _tickerTexts;
     std::vector<Rect> _parts;
+    /// The stretches of the top row that windows and widgets hold, the HUD root's child holding each, and room for the
+    /// sum: kept from frame to frame so that placing the notice allocates nothing.
+    std::vector<std::pair<float, float>> _blocked, _work;
+    std::vector<int> _blockedBy;
     ElementHandle _radarBar, _radarLabel;
     int64_t _radarFxUntil = 0;
     float _radarBarY = 0;

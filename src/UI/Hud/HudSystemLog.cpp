@@ -50,33 +50,36 @@ void HudSystemLog::Layout() {
     KeepClear();
 }
 
-float HudSystemLog::ClearCentre(float centre, float textW, float sw, std::vector<std::pair<float, float>> blocked) {
+float HudSystemLog::ClearCentre(float centre, float textW, float sw, std::span<const std::pair<float, float>> blocked,
+                                std::vector<std::pair<float, float>>& work) {
     // A little room between the words and a window's edge.
-    for (auto& [left, right] : blocked)
+    work.assign(blocked.begin(), blocked.end());
+    for (auto& [left, right] : work)
         left -= ClearGap, right += ClearGap;
-    std::ranges::sort(blocked);
+    std::ranges::sort(work);
     const auto meets = [&](float c) {
-        return std::ranges::any_of(blocked,
+        return std::ranges::any_of(work,
                                    [&](const auto& b) { return c - textW / 2 < b.second && b.first < c + textW / 2; });
     };
     if (!meets(centre)) return centre;
-    // The free stretches of the row between the windows.
-    std::vector<std::pair<float, float>> free;
-    float from = 0;
-    for (const auto& [left, right] : blocked) {
-        if (left > from) free.emplace_back(from, std::min(left, sw));
-        from = std::max(from, right);
-    }
-    if (from < sw) free.emplace_back(from, sw);
-    if (free.empty()) return centre;
+    // The free stretches of the row between the windows, from left to right: the nearest place in one that holds the
+    // words, and the widest of them.
     std::optional<float> best;
-    for (const auto& [left, right] : free) {
-        if (right - left < textW) continue;
+    std::optional<std::pair<float, float>> widest;
+    const auto stretch = [&](float left, float right) {
+        if (!widest || right - left > widest->second - widest->first) widest = {left, right};
+        if (right - left < textW) return;
         const float c = std::clamp(centre, left + textW / 2, right - textW / 2);
         if (!best || std::abs(c - centre) < std::abs(*best - centre)) best = c;
+    };
+    float from = 0;
+    for (const auto& [left, right] : work) {
+        if (left > from) stretch(from, std::min(left, sw));
+        from = std::max(from, right);
     }
+    if (from < sw) stretch(from, sw);
+    if (!widest) return centre;
     if (best) return *best;
-    const auto widest = std::ranges::max_element(free, {}, [](const auto& f) { return f.second - f.first; });
     return (widest->first + widest->second) / 2;
 }
 
@@ -85,7 +88,7 @@ void HudSystemLog::KeepClear() {
     Element* root = _hud.Root();
     if (!element || !root) return;
     // The windows that stand in the lines' row, wherever the player has put them, with the pages they hold out.
-    std::vector<std::pair<float, float>> blocked;
+    _blocked.clear();
     _parts.clear();
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
@@ -93,14 +96,14 @@ void HudSystemLog::KeepClear() {
     }
     for (const Rect& part : _parts)
         if (!part.IsEmpty() && part.Y < _homeY + H && _homeY < part.Y + part.Height)
-            blocked.emplace_back(part.X, part.X + part.Width);
-    if (blocked == _blockedFor && _written == _placedFor) return;
-    _blockedFor = blocked;
+            _blocked.emplace_back(part.X, part.X + part.Width);
+    if (_blocked == _blockedFor && _written == _placedFor) return;
+    _blockedFor = _blocked;
     _placedFor = _written;
     const float sw = _hud.SW();
     const float textW = _written.empty() ? 0 : element->As<zq::Label>()->Measure().x;
     const float centre = _homeX + W / 2;
-    float c = textW > 0 ? ClearCentre(centre, textW, sw, std::move(blocked)) : centre;
+    float c = textW > 0 ? ClearCentre(centre, textW, sw, _blocked, _work) : centre;
     // Kept inside the screen, so that the HUD's clamping of its children leaves the lines where they were put; the
     // lines wrap within it when no free stretch holds them whole. A stretch too narrow to read them in leaves them
     // at home, over the windows.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,10 @@ public:
 
     /// Where a text `textW` wide, centred at `centre` of a screen `sw` wide, stands clear of the `blocked` stretches
     /// of its row (left and right edges), with `ClearGap` to spare: the centre nearest to `centre` within the widest
-    /// free stretch that holds it, else the middle of the widest stretch.
-    static float ClearCentre(float centre, float textW, float sw, std::vector<std::pair<float, float>> blocked);
+    /// free stretch that holds it, else the middle of the widest stretch. `work` is room for the sum, kept by the
+    /// caller from frame to frame so that a steady frame allocates nothing.
+    static float ClearCentre(float centre, float textW, float sw, std::span<const std::pair<float, float>> blocked,
+                             std::vector<std::pair<float, float>>& work);
 
 private:
     void KeepClear();
@@ -57,7 +60,7 @@ private:
     float _homeX = 0, _homeY = 0;
     /// What the last placement was made for: the text and the windows that met the row.
     std::string _placedFor;
-    std::vector<std::pair<float, float>> _blockedFor;
+    std::vector<std::pair<float, float>> _blockedFor, _blocked, _work;
     /// Where the shown windows stood at the last look, kept so that the look allocates nothing once grown.
     std::vector<Rect> _parts;
 };

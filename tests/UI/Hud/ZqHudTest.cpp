@@ -326,8 +326,9 @@ TEST(HudSystemLogPlace, TheLinesTakeTheNearestFreeStretchOfTheirRow) {
         {"no stretch holds them: the widest", {{200, 500}, {560, 900}}, 400, (0 + 200 - Gap) / 2},
         {"one window over the whole row", {{0, 1024}}, 400, 512},
     };
+    std::vector<std::pair<float, float>> work;
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(HudSystemLog::ClearCentre(512, c.TextW, 1024, c.Blocked), c.Want) << c.Name;
+        EXPECT_FLOAT_EQ(HudSystemLog::ClearCentre(512, c.TextW, 1024, c.Blocked, work), c.Want) << c.Name;
 }
 
 /// The lines move clear of a window that stands over the right half of their place, whichever kind of window it is:
