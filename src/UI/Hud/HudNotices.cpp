@@ -8,6 +8,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
@@ -231,11 +232,13 @@ float HudNotices::NoticeCentre(Element& win) {
     const float sw = _hud.SW(), centre = sw / 2;
     Element* root = _hud.Root();
     if (!root) return centre;
+    // The tooltip is drawn over the notice and comes and goes with the pointer: the notice does not move for it.
+    const Element* tip = _hud.Tooltip ? _hud.Tooltip->Panel() : nullptr;
     std::vector<std::pair<float, float>> blocked;
     std::vector<int> order;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (&child == &win || !child.ActiveSelf()) continue;
+        if (&child == &win || &child == tip || !child.ActiveSelf()) continue;
         if (!ZqStacking::IsWindow(child) && !ZqStacking::IsWidget(child)) continue;
         _parts.clear();
         ZqStacking::Parts(child, _parts);
