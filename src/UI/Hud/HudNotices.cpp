@@ -234,8 +234,11 @@ float HudNotices::NoticeCentre(Element& win) {
     if (!root) return centre;
     // The tooltip is drawn over the notice and comes and goes with the pointer: the notice does not move for it.
     const Element* tip = _hud.Tooltip ? _hud.Tooltip->Panel() : nullptr;
-    std::vector<std::pair<float, float>> blocked;
-    std::vector<int> order;
+    // The scratch lists are kept between frames, and the place found for a row is reused while the row stays the
+    // same, so that a steady frame allocates nothing.
+    std::vector<std::pair<float, float>>& blocked = _blocked;
+    blocked.clear();
+    _blockedBy.clear();
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
         if (&child == &win || &child == tip || !child.ActiveSelf()) continue;
@@ -245,11 +248,16 @@ float HudNotices::NoticeCentre(Element& win) {
         for (const Rect& part : _parts) {
             if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
             blocked.emplace_back(part.X, part.X + part.Width);
-            order.push_back(static_cast<int>(i));
+            _blockedBy.push_back(static_cast<int>(i));
         }
     }
     if (blocked.empty()) return centre;
-    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
+    if (blocked != _blockedFor || sw != _swFor) {
+        _blockedFor = blocked;
+        _swFor = sw;
+        _clearFor = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked);
+    }
+    const float c = _clearFor;
     const auto meets = [&](float at, const std::pair<float, float>& b) {
         return at - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
                b.first - HudSystemLog::ClearGap < at + NoticeW / 2;
@@ -257,7 +265,7 @@ float HudNotices::NoticeCentre(Element& win) {
     if (std::ranges::none_of(blocked, [&](const auto& b) { return meets(c, b); })) return c;
     int lowest = win.SiblingIndex();
     for (size_t k = 0; k < blocked.size(); ++k)
-        if (meets(centre, blocked[k])) lowest = std::min(lowest, order[k]);
+        if (meets(centre, blocked[k])) lowest = std::min(lowest, _blockedBy[k]);
     if (lowest < win.SiblingIndex()) win.SetSiblingIndex(lowest);
     return centre;
 }

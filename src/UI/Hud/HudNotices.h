@@ -78,6 +78,11 @@ private:
     float _noticeH = 27;
     std::vector<ElementHandle> _tickerTexts;
     std::vector<Rect> _parts;
+    /// The stretches of the notice's row that windows and widgets hold, and the child index of each; the row that the
+    /// notice's place was last found for, the screen's width then, and that place.
+    std::vector<std::pair<float, float>> _blocked, _blockedFor;
+    std::vector<int> _blockedBy;
+    float _swFor = 0, _clearFor = 0;
     ElementHandle _radarBar, _radarLabel;
     int64_t _radarFxUntil = 0;
     float _radarBarY = 0;
