@@ -246,7 +246,11 @@ float HudNotices::NoticeCentre(Element& win) {
         _parts.clear();
         ZqStacking::Parts(child, _parts);
         for (const Rect& part : _parts) {
-            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
+            // A board that reaches only an edge into the row, as the target frame's top under the notice does, leaves
+            // the notice where it stands.
+            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH - RowSlack ||
+                NoticeTop + RowSlack >= part.Y + part.Height)
+                continue;
             blocked.emplace_back(part.X, part.X + part.Width);
             _blockedBy.push_back(static_cast<int>(i));
         }

@@ -24,6 +24,8 @@ class ZqHud;
 class HudNotices {
 public:
     static constexpr float NoticeW = 350, NoticeTop = 5;
+    /// How far a board may reach into the notice's row, at its top or its bottom, without moving the notice.
+    static constexpr float RowSlack = 2;
     static constexpr int64_t SweepMs = 10000;
     static constexpr int ScanEndText = 2995;
 
