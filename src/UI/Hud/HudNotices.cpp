@@ -8,6 +8,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
@@ -231,30 +232,44 @@ float HudNotices::NoticeCentre(Element& win) {
     const float sw = _hud.SW(), centre = sw / 2;
     Element* root = _hud.Root();
     if (!root) return centre;
-    _blocked.clear();
+    // The tooltip is drawn over the notice and comes and goes with the pointer: the notice does not move for it.
+    const Element* tip = _hud.Tooltip ? _hud.Tooltip->Panel() : nullptr;
+    // The scratch lists are kept between frames, and the place found for a row is reused while the row stays the
+    // same, so that a steady frame allocates nothing.
+    std::vector<std::pair<float, float>>& blocked = _blocked;
+    blocked.clear();
     _blockedBy.clear();
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         const Element& child = root->Child(i);
-        if (&child == &win || !child.ActiveSelf()) continue;
+        if (&child == &win || &child == tip || !child.ActiveSelf()) continue;
         if (!ZqStacking::IsWindow(child) && !ZqStacking::IsWidget(child)) continue;
         _parts.clear();
         ZqStacking::Parts(child, _parts);
         for (const Rect& part : _parts) {
-            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH || NoticeTop >= part.Y + part.Height) continue;
-            _blocked.emplace_back(part.X, part.X + part.Width);
+            // A board that reaches only an edge into the row, as the target frame's top under the notice does, leaves
+            // the notice where it stands.
+            if (part.IsEmpty() || part.Y >= NoticeTop + _noticeH - RowSlack ||
+                NoticeTop + RowSlack >= part.Y + part.Height)
+                continue;
+            blocked.emplace_back(part.X, part.X + part.Width);
             _blockedBy.push_back(static_cast<int>(i));
         }
     }
-    if (_blocked.empty()) return centre;
-    const float c = HudSystemLog::ClearCentre(centre, NoticeW, sw, _blocked, _work);
+    if (blocked.empty()) return centre;
+    if (blocked != _blockedFor || sw != _swFor) {
+        _blockedFor = blocked;
+        _swFor = sw;
+        _clearFor = HudSystemLog::ClearCentre(centre, NoticeW, sw, blocked, _work);
+    }
+    const float c = _clearFor;
     const auto meets = [&](float at, const std::pair<float, float>& b) {
         return at - NoticeW / 2 < b.second + HudSystemLog::ClearGap &&
                b.first - HudSystemLog::ClearGap < at + NoticeW / 2;
     };
-    if (std::ranges::none_of(_blocked, [&](const auto& b) { return meets(c, b); })) return c;
+    if (std::ranges::none_of(blocked, [&](const auto& b) { return meets(c, b); })) return c;
     int lowest = win.SiblingIndex();
-    for (size_t k = 0; k < _blocked.size(); ++k)
-        if (meets(centre, _blocked[k])) lowest = std::min(lowest, _blockedBy[k]);
+    for (size_t k = 0; k < blocked.size(); ++k)
+        if (meets(centre, blocked[k])) lowest = std::min(lowest, _blockedBy[k]);
     if (lowest < win.SiblingIndex()) win.SetSiblingIndex(lowest);
     return centre;
 }

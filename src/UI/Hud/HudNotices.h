@@ -24,6 +24,8 @@ class ZqHud;
 class HudNotices {
 public:
     static constexpr float NoticeW = 350, NoticeTop = 5;
+    /// How far a board may reach into the notice's row, at its top or its bottom, without moving the notice.
+    static constexpr float RowSlack = 2;
     static constexpr int64_t SweepMs = 10000;
     static constexpr int ScanEndText = 2995;
 
@@ -78,10 +80,11 @@ private:
     float _noticeH = 27;
     std::vector<ElementHandle> _tickerTexts;
     std::vector<Rect> _parts;
-    /// The stretches of the top row that windows and widgets hold, the HUD root's child holding each, and room for the
-    /// sum: kept from frame to frame so that placing the notice allocates nothing.
-    std::vector<std::pair<float, float>> _blocked, _work;
+    /// The stretches of the notice's row that windows and widgets hold, and the child index of each; the row that the
+    /// notice's place was last found for, the screen's width then, and that place; and room for finding it.
+    std::vector<std::pair<float, float>> _blocked, _blockedFor, _work;
     std::vector<int> _blockedBy;
+    float _swFor = 0, _clearFor = 0;
     ElementHandle _radarBar, _radarLabel;
     int64_t _radarFxUntil = 0;
     float _radarBarY = 0;

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <filesystem>
 #include <future>
 
 #include <fcntl.h>
@@ -40,6 +42,19 @@ TEST(FileAccess, FindsWhatIsWrittenAfterItsFolderWasListed) {
     EXPECT_EQ(ZqFs::ReadAllText(root / "effect/later.json"), "2");
     EXPECT_EQ(ZqFs::ReadAllText(root / "EFFECT/shapes/sparks.json"), "3");
     EXPECT_FALSE(ZqFs::Exists(root / "effect/none.json"));
+
+    // A folder last changed long before it was listed is listed again only once its time moves.
+    root.Write("Old/first.json", "1");
+    const Path old = root / "Old";
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_TRUE(ZqFs::Exists(root / "old/FIRST.json"));
+    const auto listed = std::filesystem::last_write_time(old);
+    root.Write("Old/Unseen.JSON", "2");
+    std::filesystem::last_write_time(old, listed);
+    EXPECT_FALSE(ZqFs::Exists(root / "old/unseen.json")) << "an unchanged folder is not listed again";
+    root.Write("Old/Later.JSON", "3");
+    EXPECT_EQ(ZqFs::ReadAllText(root / "old/later.json"), "3");
+    EXPECT_EQ(ZqFs::ReadAllText(root / "old/unseen.json"), "2");
 }
 
 TEST(FileAccess, ReadsLinesAsTheyAreAskedFor) {

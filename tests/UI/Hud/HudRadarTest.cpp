@@ -31,6 +31,7 @@
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUi.h"
@@ -363,6 +364,24 @@ TEST_P(Radar, TheNoticeWindowStandsClearOfAnOpenWindowAtTheTop) {
     shop.SetActive(false);
     Frames(2);
     EXPECT_TRUE(centred());
+}
+
+// The target frame stands just under the notice, its top edge a unit into the notice's row: selecting a monster
+// leaves the notice in the middle and in front, where it used to jump aside at 1280 wide and go behind at 1024.
+TEST_P(Radar, SelectingAMonsterLeavesTheNoticeWhereItStands) {
+    HudNotices& notices = *Hud->Notices;
+    notices.ShowNotice("The airship for Ether dock waits at Hearthvale dock.");
+    Frames(2);
+    const std::optional<Rect> before = notices.NoticeWindowRect();
+    const Element& notice = *Hud->Root()->Find("CGUINoticeWindow");
+    const int order = notice.SiblingIndex();
+    Combat.Target = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster, .Serial = 5, .Name = "Hog"});
+    Frames(2);
+    ASSERT_TRUE(Hud->Target->TargetFrameRect()) << "the target frame shows";
+    const std::optional<Rect> after = notices.NoticeWindowRect();
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->X, before->X);
+    EXPECT_EQ(notice.SiblingIndex(), order);
 }
 
 // Two townsfolk side by side in the square, the farther a little behind the nearer: their titles are not drawn over

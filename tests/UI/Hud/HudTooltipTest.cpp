@@ -12,7 +12,9 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/PlainPlates.h"
 #include "UI/Common/ZqTooltip.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqStacking.h"
 #include "UI/Kit/ZqUiSkin.h"
 
 namespace zq {
@@ -97,6 +99,25 @@ TEST_F(HudTooltip, ANewPairWaitsAThirdOfASecondAndTheSamePairChangesItsTextAtOnc
     Hud->HideTip("anything");
     Frames();
     EXPECT_FALSE(Tip().Shown());
+}
+
+// The tooltip is drawn over everything, a notice at the top included: a notice keeps the middle of its row under it,
+// rather than moving along the row whenever the pointer rests on something up there.
+TEST_F(HudTooltip, ATooltipAtTheTopLeavesTheNoticeInTheMiddle) {
+    Element& icon = Cell(600, 0);
+    ZqStacking::MarkSeeThrough(icon);
+    Hud->Notices->ShowNotice("The airship for Ether dock waits at Hearthvale dock.");
+    Frames();
+    const auto middle = [&] {
+        const std::optional<zq::Rect> at = Hud->Notices->NoticeWindowRect();
+        return at ? at->X + at->Width / 2 : -1.0f;
+    };
+    ASSERT_NEAR(middle(), 640, 1);
+    Hud->ShowTip("i", "Hi", icon);
+    Frames(0.4);
+    ASSERT_TRUE(Tip().Shown());
+    ASSERT_LT(Rect().y, 20) << "the tooltip stands in the notice's row";
+    EXPECT_NEAR(middle(), 640, 1);
 }
 
 TEST_F(HudTooltip, ItStandsBesideItsElementAndInsideTheScreen) {
