@@ -717,6 +717,70 @@ TEST_F(RealWindowRoad, AClickOnAWalkingMonsterSelectsItThoughTheHandMovesOn) {
     EXPECT_EQ(caught, Clicks) << slipped << " monsters walked out from under the press";
 }
 
+/// Ground clicks all round her in the home town, through the display server, at both window sizes, first brief ones
+/// and then presses held for two seconds: she walks to each spot, and the camera stays turned where the player left
+/// it.
+TEST_F(RealWindowRoad, GroundClicksInTownWalkHerAndLeaveTheCameraWhereThePlayerTurnedIt) {
+    using Clock = std::chrono::steady_clock;
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "realyaw", size);
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", _display.Name());
+        const Vec2 spots[] = {{-0.25f, -0.15f}, {0.25f, -0.15f}, {-0.2f, 0.1f}, {0.22f, 0.12f},
+                              {0.0f, -0.3f},    {-0.3f, 0.0f},   {0.3f, 0.0f},  {0.0f, 0.2f}};
+        size_t next = 0;
+        std::optional<float> yaw;
+        int frames = 0;
+        int walks = 0;
+        std::optional<Clock::time_point> heldSince;
+        road.Then("the ground clicked all round her", [&](ZqGameApp& app) {
+            ZqWorldView* world = app.World();
+            ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+            if (!rig || !app.Hud || !app.Hud->Visible()) return false;
+            if (!yaw) yaw = rig->Yaw();
+            if (heldSince) {
+                if (Clock::now() - *heldSince < std::chrono::seconds(2)) return false;
+                _desk.Release(1);
+                _desk.Send();
+                heldSince.reset();
+            }
+            // Each walk is seen out; a click that started none is left after a few frames.
+            if (next > 0 && app.Local()->Moving()) {
+                if (frames >= 0) ++walks, frames = -1;
+                return false;
+            }
+            if (next > 0 && frames >= 0 && ++frames < 10) return false;
+            EXPECT_NEAR(rig->Yaw(), *yaw, 0.01f) << size << ": after the ground click " << next;
+            EXPECT_NEAR(rig->CurrentYaw(), *yaw, 0.5f) << size << ": after the ground click " << next;
+            if (next == std::size(spots)) return true;
+            const Vec2i pixels = world->MainCamera()->PixelSize();
+            const Vec2 at = Vec2(pixels) * (Vec2(0.5f) + spots[next]);
+            ++next;
+            frames = 0;
+            std::printf("%s: ground click %zu at yaw %.2f\n", size, next, rig->Yaw());
+            if (world->Picker.PickObject(at.x, at.y) || CanvasSystem::Current().Events().IsOverUi(at)) return false;
+            if (next <= std::size(spots) / 2) {
+                ClickOn(OnDesk(at));
+                return false;
+            }
+            // The second half holds the button down for a while, as a player steers her by the pointer.
+            _desk.MoveTo(OnDesk(at));
+            _desk.Press(1);
+            _desk.Send();
+            heldSince = Clock::now();
+            return false;
+        });
+        road.Then("she walked", [&](ZqGameApp&) {
+            EXPECT_GE(walks, 4) << size << ": walks begun by the clicks";
+            return true;
+        });
+        // Each walk across the square takes a good many frames on a busy machine.
+        road.Patience = 240;
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
 /// The screen rectangle that a character's drawn body covers in this frame, shrunk to its middle half each way, as
 /// pixels from the bottom left; none while nothing of it is drawn in front of the camera.
 std::optional<Rect> BodyCore(ZqGameApp& app, uint32_t serial) {
