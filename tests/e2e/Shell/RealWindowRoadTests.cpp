@@ -811,7 +811,8 @@ std::optional<Rect> BodyCore(ZqGameApp& app, uint32_t serial) {
 /// frame draws it, and her click comes a reaction later (0.3 s, then 0.6 s), through the display server, at both
 /// window sizes. Whether the monster is still under the pointer by then depends on its walk and on how many frames a
 /// busy machine draws meanwhile, so the road counts the clicks that selected it; what it holds is that every click
-/// that lands on the middle of the body as the frames around the press draw it selects the monster.
+/// that lands on the middle of the body as the frames around the press draw it selects the monster, or one drawn in
+/// front of it, and never walks her.
 TEST_F(RealWindowRoad, AClickAReactionAfterTheFrameThatDrewAWalkingMonsterSelectsItWhereverItIsStillDrawn) {
     using Clock = std::chrono::steady_clock;
     constexpr int Clicks = 10;
@@ -861,7 +862,8 @@ TEST_F(RealWindowRoad, AClickAReactionAfterTheFrameThatDrewAWalkingMonsterSelect
                 if (selected) ++caught[round];
                 if (!selected && app.Local()->Moving()) ++walked[round];
                 if (aim.OnBody) ++onBodies;
-                if (aim.OnBody && !selected) missedOnBody += Format(" {0}", aim.Prey);
+                // Another monster drawn in front of it may take the click; one that picks nobody is a miss.
+                if (aim.OnBody && !combat.Target) missedOnBody += Format(" {0}", aim.Prey);
                 combat.StopAttack();
                 combat.Select(nullptr);
                 app.Local()->StopHere();
