@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -713,6 +715,184 @@ TEST_F(RealWindowRoad, AClickOnAWalkingMonsterSelectsItThoughTheHandMovesOn) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(walked, "") << "the clicks on these monsters walked her";
     EXPECT_EQ(caught, Clicks) << slipped << " monsters walked out from under the press";
+}
+
+/// Ground clicks all round her in the home town, through the display server, at both window sizes, first brief ones
+/// and then presses held for two seconds: she walks to each spot, and the camera stays turned where the player left
+/// it.
+TEST_F(RealWindowRoad, GroundClicksInTownWalkHerAndLeaveTheCameraWhereThePlayerTurnedIt) {
+    using Clock = std::chrono::steady_clock;
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server;
+        PlayRoad road(server, "realyaw", size);
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", _display.Name());
+        const Vec2 spots[] = {{-0.25f, -0.15f}, {0.25f, -0.15f}, {-0.2f, 0.1f}, {0.22f, 0.12f},
+                              {0.0f, -0.3f},    {-0.3f, 0.0f},   {0.3f, 0.0f},  {0.0f, 0.2f}};
+        size_t next = 0;
+        std::optional<float> yaw;
+        int frames = 0;
+        int walks = 0;
+        std::optional<Clock::time_point> heldSince;
+        road.Then("the ground clicked all round her", [&](ZqGameApp& app) {
+            ZqWorldView* world = app.World();
+            ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+            if (!rig || !app.Hud || !app.Hud->Visible()) return false;
+            if (!yaw) yaw = rig->Yaw();
+            if (heldSince) {
+                if (Clock::now() - *heldSince < std::chrono::seconds(2)) return false;
+                _desk.Release(1);
+                _desk.Send();
+                heldSince.reset();
+            }
+            // Each walk is seen out; a click that started none is left after a few frames.
+            if (next > 0 && app.Local()->Moving()) {
+                if (frames >= 0) ++walks, frames = -1;
+                return false;
+            }
+            if (next > 0 && frames >= 0 && ++frames < 10) return false;
+            EXPECT_NEAR(rig->Yaw(), *yaw, 0.01f) << size << ": after the ground click " << next;
+            EXPECT_NEAR(rig->CurrentYaw(), *yaw, 0.5f) << size << ": after the ground click " << next;
+            if (next == std::size(spots)) return true;
+            const Vec2i pixels = world->MainCamera()->PixelSize();
+            const Vec2 at = Vec2(pixels) * (Vec2(0.5f) + spots[next]);
+            ++next;
+            frames = 0;
+            std::printf("%s: ground click %zu at yaw %.2f\n", size, next, rig->Yaw());
+            if (world->Picker.PickObject(at.x, at.y) || CanvasSystem::Current().Events().IsOverUi(at)) return false;
+            if (next <= std::size(spots) / 2) {
+                ClickOn(OnDesk(at));
+                return false;
+            }
+            // The second half holds the button down for a while, as a player steers her by the pointer.
+            _desk.MoveTo(OnDesk(at));
+            _desk.Press(1);
+            _desk.Send();
+            heldSince = Clock::now();
+            return false;
+        });
+        road.Then("she walked", [&](ZqGameApp&) {
+            EXPECT_GE(walks, 4) << size << ": walks begun by the clicks";
+            return true;
+        });
+        // Each walk across the square takes a good many frames on a busy machine.
+        road.Patience = 240;
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+    }
+}
+
+/// The screen rectangle that a character's drawn body covers in this frame, shrunk to its middle half each way, as
+/// pixels from the bottom left; none while nothing of it is drawn in front of the camera.
+std::optional<Rect> BodyCore(ZqGameApp& app, uint32_t serial) {
+    ZqWorldView* world = app.Login() ? app.World() : nullptr;
+    EntityRef entity;
+    for (const EntityRef& each : app.Login()->Model.Entities())
+        if (each->Kind == ObjKind::Monster && each->Serial == serial) entity = each;
+    const CharacterView* view = world && entity ? world->ViewOf(entity.get()) : nullptr;
+    if (!view || !world->MainCamera()) return std::nullopt;
+    Vec2 low{1e9f}, high{-1e9f};
+    for (const Handle<Renderer>& renderer : view->GetNode().GetAllInChildren<Renderer>()) {
+        if (renderer->GetNode().Layer() == CharacterView::PickLayer || !renderer->IsRunning()) continue;
+        const Bounds bounds = renderer->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+            const Vec3 screen = world->MainCamera()->WorldToScreen(bounds.Center + sign * bounds.Extents);
+            if (screen.z <= 0) return std::nullopt;
+            low = glm::min(low, Vec2(screen));
+            high = glm::max(high, Vec2(screen));
+        }
+    }
+    if (high.x <= low.x || high.y <= low.y) return std::nullopt;
+    const Vec2 quarter = (high - low) / 4.0f;
+    return Rect::FromMinMax(low + quarter, high - quarter);
+}
+
+/// A player's click on a walking monster of the home herd: she sees a frame, aims at the monster's body where that
+/// frame draws it, and her click comes a reaction later (0.3 s, then 0.6 s), through the display server, at both
+/// window sizes. Whether the monster is still under the pointer by then depends on its walk and on how many frames a
+/// busy machine draws meanwhile, so the road counts the clicks that selected it; what it holds is that every click
+/// that lands on the middle of the body as the frames around the press draw it selects the monster, or one drawn in
+/// front of it, and never walks her.
+TEST_F(RealWindowRoad, AClickAReactionAfterTheFrameThatDrewAWalkingMonsterSelectsItWhereverItIsStillDrawn) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int Clicks = 10;
+    int onBodies = 0;
+    for (const char* size : {"1280x720", "1024x640"}) {
+        LocalServer server(AsPlayed);
+        PlayRoad road(server, "reactpick", size);
+        const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+        const ScopedVariable name("DISPLAY", _display.Name());
+        struct Aim {
+            uint32_t Prey = 0;
+            Vec2 At;
+            Clock::time_point Seen;
+            bool Clicked = false;
+            // The press lands on the body's middle in the frame that gave it and in the one after.
+            bool OnBody = false;
+            int Frames = 0;
+        } aim;
+        const double reactions[] = {0.3, 0.6};
+        int given[2] = {}, caught[2] = {}, walked[2] = {};
+        std::string missedOnBody;
+        size_t round = 0;
+        ToTheHerd(road, server);
+        road.Then("walking monsters clicked a reaction after the frame that drew them", [&](ZqGameApp& app) {
+            CombatModel& combat = app.Login()->Combat;
+            const auto onBody = [&] {
+                const std::optional<Rect> core = BodyCore(app, aim.Prey);
+                return core && core->Contains(aim.At);
+            };
+            if (aim.Prey != 0 && !aim.Clicked) {
+                const double waited = std::chrono::duration<double>(Clock::now() - aim.Seen).count();
+                if (waited < reactions[round]) return false;
+                aim.OnBody = onBody();
+                _desk.MoveTo(OnDesk(aim.At));
+                _desk.Click();
+                _desk.Send();
+                aim.Clicked = true;
+                aim.Frames = 0;
+                return false;
+            }
+            if (aim.Prey != 0) {
+                if (aim.Frames == 0) aim.OnBody = aim.OnBody && onBody();
+                const bool selected = combat.Target && combat.Target->Serial == aim.Prey;
+                if (!selected && !app.Local()->Moving() && ++aim.Frames < 20) return false;
+                ++aim.Frames;
+                ++given[round];
+                if (selected) ++caught[round];
+                if (!selected && app.Local()->Moving()) ++walked[round];
+                if (aim.OnBody) ++onBodies;
+                // Another monster drawn in front of it may take the click; one that picks nobody is a miss.
+                if (aim.OnBody && !combat.Target) missedOnBody += Format(" {0}", aim.Prey);
+                combat.StopAttack();
+                combat.Select(nullptr);
+                app.Local()->StopHere();
+                aim = {};
+                if (given[round] == Clicks) ++round;
+                return round == std::size(reactions);
+            }
+            if (app.Local()->Moving() || combat.Target) return false;
+            for (const EntityRef& entity : app.Login()->Model.Entities()) {
+                if (entity->Kind != ObjKind::Monster || entity->Dead || !entity->Moving) continue;
+                const std::optional<Vec2> at = DrawnAt(app, entity);
+                if (!at) continue;
+                aim.Prey = entity->Serial;
+                aim.At = *at;
+                aim.Seen = Clock::now();
+                return false;
+            }
+            return false;
+        });
+        road.Patience = 240;
+        EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
+        for (size_t i = 0; i < std::size(reactions); ++i) {
+            std::printf("%s, %.1f s after the frame: %d of %d selected, %d walked her\n", size, reactions[i], caught[i],
+                        given[i], walked[i]);
+        }
+        std::printf("%s: %d clicks so far on the middle of a body still drawn under them\n", size, onBodies);
+        EXPECT_EQ(missedOnBody, "") << size << ": clicks on the middle of these monsters' bodies missed them";
+    }
+    EXPECT_GT(onBodies, 0) << "no click landed on a body still drawn under it";
 }
 
 }  // namespace
