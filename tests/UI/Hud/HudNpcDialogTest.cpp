@@ -336,5 +336,30 @@ TEST_F(HudNpcDialogTest, TheGatekeeperNamesTheKeyOfAutomaticAttack) {
     ZqLang::Set("en");
 }
 
+/// The mutants' march says only to defend the terminal, which stands nowhere a player can walk to: it is held by
+/// felling the beasts of the home fields. The race manager's greeting says so, naming the terminal as the march's
+/// own notice does and the key of the big map that rings the herds, in both languages of the sample game, and still
+/// fits its box.
+TEST_F(HudNpcDialogTest, TheRaceManagerTellsHowTheTerminalIsHeld) {
+    const auto manager =
+        std::ranges::find_if(ZqTables::Stores(), [](const StoreEntry& store) { return store.name == "Race Manager"; });
+    ASSERT_NE(manager, ZqTables::Stores().end());
+    const std::string key = ZqKeyMap::Load(ZqTables::DataDir(), 0).Item(ZqAction::Minimap).ToString();
+    ASSERT_NE(key, "-") << "the key map binds no key to the big map";
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        // The last word of the march's notice, "Defend the terminal.", in the player's language.
+        std::string notice = ZqLang::T(907002, "The mutants are attacking our HQ! Defend the terminal.");
+        ASSERT_FALSE(notice.empty());
+        notice.pop_back();
+        const std::string terminal = notice.substr(notice.rfind(' ') + 1);
+        const std::string text = Greeting(*manager);
+        SCOPED_TRACE(std::string(language) + " " + text);
+        EXPECT_NE(text.find(terminal), std::string::npos);
+        EXPECT_NE(text.find("(" + key + ")"), std::string::npos);
+    }
+    ZqLang::Set("en");
+}
+
 }  // namespace
 }  // namespace zq
