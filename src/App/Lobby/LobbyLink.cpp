@@ -49,12 +49,20 @@ void LobbyLink::ExplainSecondLogin() {
         _secondLogin->Close();
         _secondLogin.reset();
     }
+    // The account's name stands in the note, so a change of language cannot find its words to translate them: the
+    // note is written again in the language the player chose.
+    if (_secondLogin && _secondLogin->Open() && _secondLoginLang != ZqLang::Code()) {
+        _secondLogin->Close();
+        _secondLogin.reset();
+        _secondLoginExplained = false;
+    }
     const ZqBootstrap* launcher = _launcher.Launcher();
     const std::string& account = _app.Config.Account;
     if (_secondLoginExplained || !waiting || !launcher || !launcher->Done() || account.empty() ||
         !_app.Password.empty())
         return;
     _secondLoginExplained = true;
+    _secondLoginLang = ZqLang::Code();
     constexpr int32_t SecondLoginText = 900218;
     _secondLogin = ZqUiKit::Message(
         _boxes, *_ui, _ui->Screen,

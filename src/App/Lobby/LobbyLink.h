@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -61,6 +62,7 @@ private:
     Closers _boxes;
     std::shared_ptr<ZqUiKit::MessageBox> _secondLogin;
     bool _secondLoginExplained = false;
+    std::string _secondLoginLang;
 };
 
 }  // namespace zq

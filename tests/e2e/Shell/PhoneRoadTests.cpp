@@ -26,6 +26,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Support/server/LocalServer.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "server/Web/WebServer.h"
 
@@ -256,6 +257,24 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
              ASSERT_TRUE(password);
              TapAt(input, *password);
          }},
+        // The account's name stands in the note, so the player's change of language writes it again in the new one.
+        {"Ukrainian chosen in the lobby's language menu", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem&) { ZqLangUi::Choose("uk"); }},
+        {"the note in Ukrainian",
+         [](ZqGameApp& app) {
+             const ZqUiKit::MessageBox* note = app.Lobby.SecondLoginNote();
+             return note && note->Open() && note->Text.find("Signed in as") == std::string::npos;
+         },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_THAT(app.Lobby.SecondLoginNote()->Text, HasSubstr("erin"));
+             ZqLangUi::Choose("en");
+         }},
+        {"the note in English again",
+         [](ZqGameApp& app) {
+             const ZqUiKit::MessageBox* note = app.Lobby.SecondLoginNote();
+             return note && note->Open() && note->Text.find("Signed in as erin.") != std::string::npos;
+         },
+         [](ZqGameApp&, InputSystem&) {}},
         {"the game's password field", [](ZqGameApp&) { return true; },
          [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
         {"the game's typed password", [](ZqGameApp&) { return true; },
