@@ -183,6 +183,21 @@ TEST_F(MailFeatureTest, AnAttachmentOfTheMailReachesTheBagAndOtherRewardsArePass
     EXPECT_FALSE(Mail().Mail.Current->HasItem()) << "the mail shows no item any more";
 }
 
+TEST_F(MailFeatureTest, ADoubleClickOnTheItemOfAMailAsksToTakeItAndOneClickDoesNot) {
+    Hud.SetVisible(true);
+    Read(5, 0, true);
+    ASSERT_TRUE(Windows().ReadOpen());
+    Ui.Frame();
+    const auto asked = [] { return ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open(); };
+    Ui.Click(Windows().ReadSlot());
+    EXPECT_FALSE(asked()) << "one click only drops what the cursor holds";
+    Ui.Click(Windows().ReadSlot());
+    ASSERT_TRUE(asked()) << "the window says to double-click the item to take it";
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, ZqStep3Data::Text(3032));
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"(58,9)"});
+}
+
 TEST_F(MailFeatureTest, EveryMailWindowIsAPanelThatTheWorldDoesNotShowThrough) {
     Read(5, 0, true);
     ZqMailWindows& windows = Windows();

@@ -63,18 +63,21 @@ void ZqUiMouse::OnPress(PointerEvent& event) {
 }
 
 void ZqUiMouse::OnClick(PointerEvent& event) {
+    // A rect that acts on the press may still know a double click, as the mail's item does: its second click runs
+    // the double's action, whatever the presses ran.
+    const double now = CanvasSystem::Current().Now();
+    if (Double && now - _lastLeft < DoubleTime) {
+        _lastLeft = -10;
+        _pressed = false;
+        Run(Double, event);
+        return;
+    }
+    _lastLeft = now;
     if (PressActs) {
         if (std::exchange(_pressed, false)) return;
         Run(Left, event);
         return;
     }
-    const double now = CanvasSystem::Current().Now();
-    if (Double && now - _lastLeft < DoubleTime) {
-        _lastLeft = -10;
-        Run(Double, event);
-        return;
-    }
-    _lastLeft = now;
     Run(Left, event);
 }
 

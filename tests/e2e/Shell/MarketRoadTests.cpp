@@ -576,10 +576,10 @@ TEST_P(MarketRoad, AnIngotListedByAnotherPlayerIsFoundByTheFiltersAtTheBroker) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
 
-/// A whisper and the player menu by the mouse and keys: "/w NAME text" whispers to a player named w, so the system
-/// lines say that there is no such player rather than that he blocks whispers; "/NAME text" reaches Bob; a right click
-/// on Bob opens his character menu.
-TEST_P(MarketRoad, AWhisperToNoSuchPlayerIsToldAndARightClickOpensThePlayersMenu) {
+/// A whisper and the player menu by the mouse and keys: "/w NAME text", the way many players whisper, reaches Bob as
+/// "/NAME text" does; one to a name that nobody in the world has says that there is no such player rather than that he
+/// blocks whispers; a right click on Bob opens his character menu.
+TEST_P(MarketRoad, AWhisperByEitherFormReachesThePlayerAndARightClickOpensHisMenu) {
     LocalServer server;
     HeadlessClient bob(server);
     bob.EnterWorld("bobsocial", "pw", "Bob");
@@ -619,24 +619,33 @@ TEST_P(MarketRoad, AWhisperToNoSuchPlayerIsToldAndARightClickOpensThePlayersMenu
             if (entity->Kind == ObjKind::Player && entity->Name == "Bob") other = entity;
         return other != nullptr;
     });
-    for (auto& [step, run] : say("/w Bob hello"))
+    const auto hears = [&](std::string text) {
+        return [&, text](ZqGameApp&) {
+            bob.Pump();
+            return std::ranges::any_of(bob.Packets, [&text](const auto& packet) {
+                const auto line = ZqChat::TryParse(packet.first, ByteView(packet.second.data(), packet.second.size()));
+                return line && line->Text == text;
+            });
+        };
+    };
+    for (auto& [step, run] : say("/w Bob hello there"))
         road.Then(step, run);
-    road.Then("the system lines tell that no such player is in the world",
-              Until([](ZqGameApp& app) { return Told(app, ZqLang::T(900054, "No such player.")); }));
-    road.Then("no word of blocking", [&](ZqGameApp& app) {
-        EXPECT_TRUE(Told(app, ZqLang::T(900054, "No such player.")));
-        EXPECT_FALSE(Told(app, ZqLang::T(900053, "The player blocks whispers.")));
+    road.Then("Bob hears the whisper by /w", hears("hello there"));
+    road.Then("and the sender reads none of the system's refusals", [&](ZqGameApp& app) {
+        EXPECT_FALSE(Told(app, ZqLang::T(900054, "No such player.")));
         PlayRoad::Shot("market-whisper-" + Size() + ".png");
         return true;
     });
     for (auto& [step, run] : say("/Bob hello"))
         road.Then(step, run);
-    road.Then("Bob hears the whisper", [&](ZqGameApp&) {
-        bob.Pump();
-        return std::ranges::any_of(bob.Packets, [](const auto& packet) {
-            const auto line = ZqChat::TryParse(packet.first, ByteView(packet.second.data(), packet.second.size()));
-            return line && line->Text == "hello";
-        });
+    road.Then("Bob hears the whisper by his name", hears("hello"));
+    for (auto& [step, run] : say("/Nobody hello"))
+        road.Then(step, run);
+    road.Then("the system lines tell that no such player is in the world",
+              Until([](ZqGameApp& app) { return Told(app, ZqLang::T(900054, "No such player.")); }));
+    road.Then("no word of blocking", [&](ZqGameApp& app) {
+        EXPECT_FALSE(Told(app, ZqLang::T(900053, "The player blocks whispers.")));
+        return true;
     });
     road.Then("Bob is right-clicked", [&, since = -1.0](ZqGameApp& app) mutable {
         bob.Pump();

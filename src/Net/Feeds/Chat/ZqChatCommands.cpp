@@ -85,6 +85,11 @@ ChatCommand ParseSlash(const CommandLine& line, bool inParty, bool inGuild) {
     if (IsAutoLootWord(line.Word)) return {.Kind = AutoLoot, .Text = line.Argument};
     if (IsOneOf(line.Word, {"Nation", "add", "remove", "Information"})) return NotCarriedOut(line);
     if (line.Word.empty() || !line.HasText()) return {};
+    // No character's name is a single letter, so "/w NAME text", the way many players whisper, can only mean NAME.
+    if (IsOneOf(line.Word, {"w", "W"})) {
+        const CommandLine named("/" + line.Rest.substr(line.Rest.find_first_not_of(' ')));
+        return named.HasText() ? ParseWhisper(named) : ChatCommand{};
+    }
 
     const auto named = std::ranges::find(Channels, line.Word, &ChannelWord::Word);
     if (named == std::end(Channels)) return ParseWhisper(line);
