@@ -168,14 +168,14 @@ bool ThirdPersonCamera::Inside(float free, float want) const {
     return free < std::min(want, MinDistance) - 0.001f;
 }
 
+bool ThirdPersonCamera::Cramped(float free, float want) const {
+    // A boom that the player herself has brought in that close is hers to keep: only a longer one counts.
+    return Inside(free, want) || (want >= HeadFillsBelow && free < HeadFillsBelow - 0.001f);
+}
+
 void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
     if (want < ZqCameraCollision::NoCollisionBelow) {
         _lift = 0;
-        _probe = 0;
-        return;
-    }
-    const bool inside = Inside(_col.Free, want);
-    if (!inside && _lift == 0) {
         _probe = 0;
         return;
     }
@@ -183,46 +183,64 @@ void ThirdPersonCamera::Tilt(Vec3 focus, float pitch, float want) {
         const Vec3 back = Euler(tilt, _cYaw, 0) * Vec3(0, 0, -1);
         return ZqCameraCollision::SweptFree(focus, back, WantedBoom(tilt), _col.Swept, SkipHit);
     };
-    if (!inside) {
-        // Out of the character at a tilt, the boom tries one step back towards the player's own pitch and takes it as
-        // soon as the camera stays out of her there too.
+    if (!Cramped(_col.Free, want)) {
+        // With room at a tilt, the boom tries one step back towards the player's own pitch and takes it as soon as
+        // the boom has room there too.
         _probe = 0;
+        if (_lift == 0) return;
         const float tried = pitch - std::copysign(std::min(TiltStep, std::abs(_lift)), _lift);
-        if (!Inside(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
+        if (!Cramped(reach(tried), WantedBoom(tried))) _lift = tried - _cPitch;
         return;
     }
-    // Inside the character the boom tries one tilt a frame, the nearest to the player's pitch first, down before up
-    // (10 below, 10 above, 20 below...), takes the first that leaves the camera out of her, and once every tilt has
-    // been tried settles on the one that left it the most room. A tilt further off for a longer boom would swing the
-    // view over her head or down by her knees for a gain that the boom, held in out of her, does not need.
+    // Cramped, the boom tries one pitch a frame, the nearest to the player's pitch first: her own, then 10 below, 10
+    // above, 20 below... It takes the first that gives it room. A pitch further off for a longer boom would swing the
+    // view over her head or down by her knees for a gain that a boom with room does not need.
     const float low = std::min(_cPitch, LowestTilt);
     const float high = std::max(_cPitch, HighestTilt);
     const int probes = 2 * static_cast<int>(std::ceil((high - low) / TiltStep));
+    // Whether the camera stands inside her where it is: then the first pitch found out of her is taken at once,
+    // while the search goes on for one with room.
+    const bool inside = Inside(_col.Free, want);
+    const auto judge = [&](float tried, float free) {
+        const float wanted = WantedBoom(tried);
+        if (!Cramped(free, wanted)) {
+            _lift = tried - _cPitch;
+            _probe = 0;
+            return true;
+        }
+        if (!_outFound && !Inside(free, wanted)) {
+            _outFound = true;
+            _outTilt = tried;
+            if (inside) _lift = tried - _cPitch;
+        }
+        if (free > _bestFree + 0.01f) {
+            _bestTilt = tried;
+            _bestFree = free;
+        }
+        return false;
+    };
     if (_probe == 0) {
         _bestTilt = pitch;
         _bestFree = _col.Free;
+        _outFound = false;
+        // At the player's own pitch the step has just measured the boom.
+        if (_lift == 0) {
+            _probe = 1;
+            if (judge(pitch, _col.Free)) return;
+        }
     }
-    float tried = pitch;
-    while (_probe < probes) {
-        ++_probe;
-        const float away = TiltStep * float((_probe + 1) / 2);
-        tried = _cPitch + (_probe % 2 == 1 ? -away : away);
-        if (tried >= low && tried <= high && tried != pitch) break;
-        tried = pitch;
-    }
-    if (tried == pitch) {
-        _lift = _bestTilt - _cPitch;
-        _probe = 0;
+    while (_probe <= probes) {
+        const int n = _probe++;
+        const float away = TiltStep * float((n + 1) / 2);
+        const float tried = n == 0 ? _cPitch : _cPitch + (n % 2 == 1 ? -away : away);
+        if (tried < low || tried > high) continue;
+        judge(tried, tried == pitch ? _col.Free : reach(tried));
         return;
     }
-    const float free = reach(tried);
-    if (!Inside(free, WantedBoom(tried))) {
-        _lift = tried - _cPitch;
-        _probe = 0;
-    } else if (free > _bestFree + 0.01f) {
-        _bestTilt = tried;
-        _bestFree = free;
-    }
+    // Every pitch tried, none with room: the player's own if that leaves the camera out of her, else the nearest
+    // that does, else the one with the most room.
+    _lift = (_outFound ? _outTilt : _bestTilt) - _cPitch;
+    _probe = 0;
 }
 
 void ThirdPersonCamera::HideTarget(NodeHandle target) {

@@ -49,6 +49,11 @@ public:
     static constexpr float TiltStep = 10;
     static constexpr float LowestTilt = -10;
     static constexpr float HighestTilt = 80;
+    /// A boom shorter than this shows little but her head, which fills the picture at any window size (the view is as
+    /// tall at every size; at 1.5 it fills most of it, at 1.8 her shoulders and the ground around her show): where what
+    /// stands behind holds a longer wanted boom nearer than this, the boom tilts to the nearest pitch that gives it
+    /// this room, as it does where the camera would stand inside her, and keeps the player's pitch where no pitch does.
+    static constexpr float HeadFillsBelow = 1.7f;
     /// The point low on the character that the camera keeps in sight, as a share of the focus height over her feet.
     static constexpr float LowSight = 0.4f;
     /// The input that mouse turning and zooming read; none reads no mouse.
@@ -80,6 +85,10 @@ public:
     /// Whether the target's model is hidden because the camera stands inside it.
     bool TargetHidden() const { return bool(_hidden); }
 
+    /// Whether a boom free for `free` of the `want`ed length leaves the camera too close to the character for the
+    /// view: inside her, or, for a wanted boom of at least `HeadFillsBelow`, nearer than that.
+    bool Cramped(float free, float want) const;
+
     void Turn(float degrees) { _tYaw += degrees; }
     void ZoomBy(float metres);
     void DragBy(float dx, float dy);
@@ -98,10 +107,11 @@ private:
     float WantedBoom(float pitch) const;
     /// Whether a boom free for `free` of the `want`ed length leaves the camera inside the character.
     bool Inside(float free, float want) const;
-    /// Where what stands behind leaves the boom no room out of the character, as under an awning or against a wall,
-    /// looks for the pitch nearest the player's own at which the camera stands out of her, one sphere cast a frame;
-    /// and brings the pitch back to the player's own once that leaves the camera out of her again. A boom that what
-    /// stands behind merely holds in, out of her, keeps the player's pitch, as the arch she has just walked through
+    /// Where what stands behind leaves the boom cramped, as under an awning, against a wall or beside a stall's side,
+    /// looks for the pitch nearest the player's own that gives it room, one sphere cast a frame; where none does,
+    /// settles on the player's pitch if that leaves the camera out of her, else on the nearest pitch that does, else on
+    /// the one with the most room. Brings the pitch back to the player's own once that gives room again. A boom that
+    /// what stands behind merely holds in, with room, keeps the player's pitch, as the arch she has just walked through
     /// holds it until she walks on.
     void Tilt(Vec3 focus, float pitch, float want);
     /// Hides `target`'s model, and shows again the one hidden before; none shows it alone.
@@ -121,11 +131,14 @@ private:
     FocusState _focus;
     /// The target whose model the camera hides while it stands inside it.
     NodeHandle _hidden;
-    /// Degrees that the boom stands tilted from the player's pitch to keep the camera out of the character; while the
-    /// camera is inside it, the number of tilts tried so far in this search, and the best of them.
+    /// Degrees that the boom stands tilted from the player's pitch to give it room; while the boom is cramped, the
+    /// number of pitches tried so far in this search (the player's own first), the one with the most room, and the
+    /// nearest that leaves the camera out of her, if any.
     float _lift = 0;
     int _probe = 0;
     float _bestTilt = 0, _bestFree = 0;
+    float _outTilt = 0;
+    bool _outFound = false;
     /// The target that the last frame placed the camera behind.
     uint64_t _placedFor = 0;
 };

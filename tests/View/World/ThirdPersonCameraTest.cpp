@@ -98,9 +98,9 @@ TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShort
     EXPECT_FALSE(_rig->TargetHidden()) << "the camera stands inside her";
 }
 
-// A wall right behind tilts the boom up along it; where a bole stands instead, the boom has the shortest boom at the
-// player's own pitch, out of her, so it comes back to that pitch rather than staying tilted for the bole's sake, as it
-// does once nothing stands behind her.
+// A wall right behind tilts the boom up along it; where a bole stands instead, under its crown, the boom has the
+// shortest boom at the player's own pitch, out of her, and no pitch gives it more room under the crown, so it comes
+// back to that pitch rather than staying tilted for the bole's sake, as it does once nothing stands behind her.
 TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlayersPitch) {
     _rig->SetPitch(40);
     Step(1, 0);
@@ -111,11 +111,16 @@ TEST_F(ThirdPersonCameraTest, ABoleWhereAWallHadTiltedTheBoomLetsItBackToThePlay
     Step(240);
     ASSERT_GT(_rig->BoomPitch(), 45) << "the wall tilts the boom";
     wall->SetLayer(28);
+    const NodeHandle crown = _engine.GetScene().Create("crown");
+    crown->SetPosition({0, 2.85f, 0});
+    crown->Add<BoxCollider>(Vec3(0), Vec3(20, 0.5f, 6));
+    crown->SetLayer(28);
     Step(240);
     EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40) << "the bole keeps the boom tilted";
     EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance - 0.001f);
     EXPECT_FALSE(_rig->TargetHidden());
     wall->Destroy();
+    crown->Destroy();
     _engine.Frames(1);
     Step(240);
     EXPECT_FLOAT_EQ(_rig->BoomPitch(), 40) << "with nothing behind her the boom is back at the player's pitch";
@@ -192,31 +197,36 @@ TEST_F(ThirdPersonCameraTest, WhereNothingLeavesTheBoomRoomItTiltsOutOfTheCharac
     }
 }
 
-// A low wall behind her that the boom could pass over at a steeper pitch: where it merely holds the boom in, out of
-// her, the boom keeps the player's pitch at the length that the wall leaves, as it does at any wall; where it leaves
-// the camera inside her, the boom takes the tilt nearest the player's pitch that stands out of her, not one far above
-// it for a longer boom, which would look down on her from over her head.
-TEST_F(ThirdPersonCameraTest, ALowWallBehindTiltsTheBoomOnlyOutOfHerAndNoFurther) {
+// A wall behind her that the boom could pass over at a steeper pitch: where it merely holds the boom in, with room,
+// the boom keeps the player's pitch at the length that the wall leaves, as it does at any wall; where it holds the boom
+// nearer than the length at which her head fills the picture, or leaves the camera inside her, the boom takes the pitch
+// nearest the player's that gives it room, not one further above it for a longer boom, which would look down on her
+// from over her head.
+TEST_F(ThirdPersonCameraTest, AWallBehindTiltsTheBoomOnlyAsFarAsGivesItRoom) {
     struct Case {
         const char* Name;
         float Behind;  // how far behind the focus the wall's face stands
-        float Lowest, Highest;
+        float Top;     // how high over the focus its top stands
+        float Pitch;   // the pitch that the boom stands at
+        bool Held;     // whether the wall still holds the boom in
     };
-    for (const Case& c : {Case{"a wall that holds the boom in", 1.8f, 40, 40},
-                          Case{"a wall that leaves the camera inside her", 0.9f, 41, 60}}) {
+    for (const Case& c : {Case{"a wall that holds the boom in with room", 1.8f, 2.4f, 40, true},
+                          Case{"a wall that holds the boom in close to her head", 1.35f, 2.4f, 50, true},
+                          Case{"a low wall that leaves the camera inside her", 0.9f, 1.0f, 60, false},
+                          Case{"a high wall that leaves the camera inside her", 0.9f, 2.4f, 70, true}}) {
         SCOPED_TRACE(c.Name);
         _rig->SetPitch(40);
         _rig->SetDistance(6);
         Step(1, 0);
         const NodeHandle wall = _engine.GetScene().Create("wall");
-        wall->SetPosition({0, 1.4f, -c.Behind - 0.25f});
-        wall->Add<BoxCollider>(Vec3(0), Vec3(20, 3.2f, 0.5f));
+        const float bottom = -1;
+        wall->SetPosition({0, 1.4f + (c.Top + bottom) / 2, -c.Behind - 0.25f});
+        wall->Add<BoxCollider>(Vec3(0), Vec3(20, c.Top - bottom, 0.5f));
         _engine.Frames(1);
         Step(240);
-        EXPECT_GE(_rig->BoomPitch(), c.Lowest);
-        EXPECT_LE(_rig->BoomPitch(), c.Highest);
-        EXPECT_GE(_rig->CurrentDistance(), _rig->MinDistance) << "the camera out of the character";
-        EXPECT_LT(_rig->CurrentDistance(), 3) << "the wall still holds the boom in";
+        EXPECT_FLOAT_EQ(_rig->BoomPitch(), c.Pitch);
+        EXPECT_GE(_rig->CurrentDistance(), ThirdPersonCamera::HeadFillsBelow) << "her head fills the picture";
+        EXPECT_EQ(_rig->CurrentDistance() < 3, c.Held) << "the boom at " << _rig->CurrentDistance();
         EXPECT_FALSE(_rig->TargetHidden());
         wall->Destroy();
         _engine.Frames(1);

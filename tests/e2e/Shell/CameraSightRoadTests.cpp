@@ -409,13 +409,14 @@ TEST(CameraSightRoad, BesideTheDecoratedTreeTheTreeNeverHidesHer) {
     }
 }
 
-/// Whether the boom at the player's own pitch would leave the camera out of her, whatever stands behind.
+/// Whether the boom at the player's own pitch would have room, whatever stands behind: out of her, and for a boom
+/// wanted that long, far enough out that her head does not fill the picture.
 bool RoomAtHerPitch(ZqGameApp& app) {
     const ThirdPersonCamera& rig = *app.World()->CamRig();
     const Vec3 back = Euler(rig.CurrentPitch(), rig.CurrentYaw(), 0) * Vec3(0, 0, -1);
     const float free =
         ZqCameraCollision::Free(LowAndFocus(app).second, back, rig.Distance(), ThirdPersonCamera::SkipHit);
-    return free >= std::min(rig.Distance(), rig.MinDistance);
+    return !rig.Cramped(free, rig.Distance());
 }
 
 /// The character walks out of the home town through the arch of the dungeon's door and stops just beyond it, with the
@@ -517,8 +518,8 @@ TEST(CameraSightRoad, OnTheAirshipsDeckTheCabinBehindTheCameraLeavesHerInView) {
                     const Vec3 camera = rig.GetNode().Position();
                     const glm::vec3 pos = app.Local()->Pos;
                     const auto head = Between(app, LowAndFocus(app).second);
-                    // Nearer than this her head fills the picture.
-                    EXPECT_GT(rig.CurrentDistance(), 1.5f)
+                    // Nearer, her head fills the picture.
+                    EXPECT_GT(rig.CurrentDistance(), ThirdPersonCamera::HeadFillsBelow)
                         << where << ": the camera in her hair, at " << pos.x << " " << pos.z;
                     EXPECT_FALSE(rig.TargetHidden()) << where << ": she is left out of the picture";
                     EXPECT_TRUE(AvatarDrawn(app, true)) << where << ": she is not drawn";

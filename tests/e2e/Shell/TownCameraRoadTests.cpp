@@ -1,6 +1,7 @@
 // The camera round the market stalls of the home town: a player who walks up against a stall from any side, and turns
-// the camera round her, still has a boom that stands out of her with her drawn, where pressed against the awning she
-// used to have none at any pitch and the camera stood inside her.
+// the camera round her, still has a boom that stands well out of her with her drawn, where pressed against the awning
+// she used to have none at any pitch and the camera stood inside her, and beside a stall's side or with the house
+// behind the row the boom held at her pitch so close that her head filled the picture.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ void RestAfterHold(PlayRoad& road, const std::string& name) {
 /// The player walks up to the weaponsmith's stall from its front, where he stands, and from behind, and to the
 /// alchemist's at the end of the row from its open side, each time to the foot of the awning or as near as the stall
 /// lets her come, and turns the camera round her in quarters: at every turn her model is drawn and the camera stands
-/// out of her on a boom of at least its shortest length, at her pitch where that leaves it out of her.
+/// far enough out of her that her head does not fill the picture, at her pitch where that leaves it room.
 TEST(TownCameraRoad, AgainstAStallFromEverySideTheCameraStandsWellOutOfHer) {
     struct Side {
         const char* name;
@@ -74,10 +75,10 @@ TEST(TownCameraRoad, AgainstAStallFromEverySideTheCameraStandsWellOutOfHer) {
                     EXPECT_FALSE(rig.TargetHidden())
                         << size << ", " << side.name << ", " << turn << " quarters: she is hidden, the boom at "
                         << rig.CurrentDistance();
-                    EXPECT_GE(rig.CurrentDistance(), rig.MinDistance)
-                        << size << ", " << side.name << ", " << turn << " quarters: the boom held at "
-                        << rig.CurrentDistance() << " pitched " << rig.BoomPitch() << ", she at " << pos.x << " "
-                        << pos.z;
+                    EXPECT_GE(rig.CurrentDistance(), ThirdPersonCamera::HeadFillsBelow)
+                        << size << ", " << side.name << ", " << turn
+                        << " quarters: her head fills the picture, the boom held at " << rig.CurrentDistance()
+                        << " pitched " << rig.BoomPitch() << ", she at " << pos.x << " " << pos.z;
                     if (turn == 0) PlayRoad::Shot(Format("camera-stall-{0}-{1}.png", number, size));
                     return true;
                 });
