@@ -656,6 +656,25 @@ TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
     }
 }
 
+// The three peoples are named by the first three texts; every text whose English names a people names it in its
+// Ukrainian by the same word, so that the character window, the lobby and the creation call a race alike.
+TEST_F(SampleGameData, EveryTextNamesAPeopleByOneUkrainianName) {
+    const Json ukrainian = ReadJson(Data() / "lang" / "uk.json");
+    const std::pair<std::string, std::string> peoples[] = {
+        {"Zivoror", ukrainian["0"].ToStr()}, {"Rivo", ukrainian["1"].ToStr()}, {"Davadezi", ukrainian["2"].ToStr()}};
+    for (const Path& file : {Data() / "texts.json", Data() / "lang" / "en.json"}) {
+        const Json texts = ReadJson(file);
+        for (const auto& [id, text] : texts.Members()) {
+            for (const auto& [english, name] : peoples) {
+                if (!std::regex_search(text.ToStr(), std::regex("\\b" + english + "\\b"))) continue;
+                const std::string translated = ukrainian[id].IsString() ? ukrainian[id].ToStr() : "";
+                EXPECT_NE(translated.find(name), std::string::npos)
+                    << id << " \"" << text.ToStr() << "\" reads \"" << translated << "\", not " << name;
+            }
+        }
+    }
+}
+
 TEST_F(SampleGameData, EveryDataNameHasItsUkrainian) {
     const Json english = ReadJson(Data() / "lang" / "data.en.json");
     const Json ukrainian = ReadJson(Data() / "lang" / "data.uk.json");
