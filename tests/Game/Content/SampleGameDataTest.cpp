@@ -12,6 +12,8 @@
 #include "Game/Auction/ZqAuction.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
+#include "Game/Field/ZqMiners.h"
+#include "Game/Field/ZqMining.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
@@ -673,6 +675,24 @@ TEST_F(SampleGameData, EveryTextNamesAPeopleByOneUkrainianName) {
             }
         }
     }
+}
+
+// Outside every mining area the mode button of hand mining and the setting down of a drill are refused with one text;
+// it tells the player to go into a mine, and speaks of digging by hand as well as of the drill.
+TEST_F(SampleGameData, OutsideAMineDiggingAndTheDrillAreSentIntoOne) {
+    static_assert(ZqMining::TextNoArea == ZqMiners::TextNoArea);
+    const struct {
+        const char* Language;
+        std::vector<std::string> Words;
+    } cases[] = {{"en", {"mine", "dig", "drill"}}, {"uk", {"копальн", "копа", "бур"}}};
+    for (const auto& c : cases) {
+        ZqLang::Set(c.Language);
+        const std::string text = ZqStep3Data::Text(ZqMining::TextNoArea);
+        for (const std::string& word : c.Words)
+            EXPECT_NE(text.find(word), std::string::npos)
+                << c.Language << ": \"" << text << "\" says nothing of " << word;
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(SampleGameData, EveryDataNameHasItsUkrainian) {
