@@ -12,6 +12,8 @@
 #include "Game/Auction/ZqAuction.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
+#include "Game/Field/ZqMiners.h"
+#include "Game/Field/ZqMining.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
@@ -654,6 +656,43 @@ TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
             EXPECT_TRUE(ukrainian[id].IsString()) << id << " \"" << text.ToStr() << "\" has no Ukrainian";
         }
     }
+}
+
+// The three peoples are named by the first three texts; every text whose English names a people names it in its
+// Ukrainian by the same word, so that the character window, the lobby and the creation call a race alike.
+TEST_F(SampleGameData, EveryTextNamesAPeopleByOneUkrainianName) {
+    const Json ukrainian = ReadJson(Data() / "lang" / "uk.json");
+    const std::pair<std::string, std::string> peoples[] = {
+        {"Zivoror", ukrainian["0"].ToStr()}, {"Rivo", ukrainian["1"].ToStr()}, {"Davadezi", ukrainian["2"].ToStr()}};
+    for (const Path& file : {Data() / "texts.json", Data() / "lang" / "en.json"}) {
+        const Json texts = ReadJson(file);
+        for (const auto& [id, text] : texts.Members()) {
+            for (const auto& [english, name] : peoples) {
+                if (!std::regex_search(text.ToStr(), std::regex("\\b" + english + "\\b"))) continue;
+                const std::string translated = ukrainian[id].IsString() ? ukrainian[id].ToStr() : "";
+                EXPECT_NE(translated.find(name), std::string::npos)
+                    << id << " \"" << text.ToStr() << "\" reads \"" << translated << "\", not " << name;
+            }
+        }
+    }
+}
+
+// Outside every mining area the mode button of hand mining and the setting down of a drill are refused with one text;
+// it tells the player to go into a mine, and speaks of digging by hand as well as of the drill.
+TEST_F(SampleGameData, OutsideAMineDiggingAndTheDrillAreSentIntoOne) {
+    static_assert(ZqMining::TextNoArea == ZqMiners::TextNoArea);
+    const struct {
+        const char* Language;
+        std::vector<std::string> Words;
+    } cases[] = {{"en", {"mine", "dig", "drill"}}, {"uk", {"копальн", "копа", "бур"}}};
+    for (const auto& c : cases) {
+        ZqLang::Set(c.Language);
+        const std::string text = ZqStep3Data::Text(ZqMining::TextNoArea);
+        for (const std::string& word : c.Words)
+            EXPECT_NE(text.find(word), std::string::npos)
+                << c.Language << ": \"" << text << "\" says nothing of " << word;
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(SampleGameData, EveryDataNameHasItsUkrainian) {
