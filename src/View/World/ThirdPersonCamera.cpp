@@ -52,7 +52,10 @@ Vec3 ThirdPersonCamera::FlatRight() const {
 
 void ThirdPersonCamera::ZoomBy(float metres) {
     if (!Rules::Zooms(Mode)) return;
-    _tDist = std::clamp(_tDist + metres, MinDistance, MaxDistance);
+    // Where a wall holds the boom nearer than the player wants it, zooming in starts from where the camera stands:
+    // otherwise the first notches in would only shorten a length the wall never lets it reach, and do nothing to see.
+    const float from = metres < 0 ? std::min(_tDist, std::max(_cDist, MinDistance)) : _tDist;
+    _tDist = std::clamp(from + metres, MinDistance, MaxDistance);
 }
 
 void ThirdPersonCamera::DragBy(float dx, float dy) {

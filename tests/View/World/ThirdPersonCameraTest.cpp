@@ -83,6 +83,31 @@ TEST_F(ThirdPersonCameraTest, PullsInAtAWallAndGrowsBackSlowlyOnceItIsGone) {
     }
 }
 
+// Held in by a wall, the boom comes nearer with the first notch in, rather than after as many notches as the wall took
+// off what the player wanted; a notch out only asks again for a length the wall keeps it from.
+TEST_F(ThirdPersonCameraTest, AWheelNotchInWhileAWallHoldsTheBoomBringsTheCameraNearerAtOnce) {
+    _rig->SetDistance(12);
+    Step(1, 0);
+    const NodeHandle wall = _engine.GetScene().Create("wall");
+    wall->SetPosition({0, 1, -3});
+    wall->Add<BoxCollider>(Vec3(0), Vec3(20, 20, 0.5f));
+    Step(60);
+    const float held = _rig->CurrentDistance();
+    ASSERT_LT(held, 3);
+    ASSERT_GT(held, 2);
+
+    _rig->ZoomBy(-0.84f);
+    Step(120);
+    EXPECT_NEAR(_rig->CurrentDistance(), held - 0.84f, 0.05f) << "one notch in, from " << held;
+    EXPECT_NEAR(_rig->Distance(), held - 0.84f, 0.05f);
+
+    _rig->ZoomBy(0.84f);
+    _rig->ZoomBy(0.84f);
+    Step(120);
+    EXPECT_NEAR(_rig->CurrentDistance(), held, 0.05f) << "two notches out: the wall holds it again";
+    EXPECT_NEAR(_rig->Distance(), held + 0.84f, 0.05f);
+}
+
 // A bole or a crown right behind her pulls the boom in no nearer than the shortest boom, where the camera stays out of
 // her and she stays drawn: nearer, as a wall does, the picture would lose her for the leaves it keeps out of.
 TEST_F(ThirdPersonCameraTest, ATreeRightBehindPullsTheBoomInNoNearerThanTheShortestBoom) {
