@@ -5,6 +5,12 @@
 
 namespace zq::content {
 
+/// The ground that walls keep people off round a map's buildings, as loops of corners in the server's axes, each
+/// running from +X towards +Z: the footprint of each building, and the ground between two houses whose footprints
+/// meet or nearly meet, which would otherwise leave a notch between them too narrow for the camera to follow anyone
+/// into it.
+std::vector<std::vector<vec3>> KeptGround(const Furnishing& furnishing);
+
 /// The wall file of a map: around its buildings and its lava, and along the foot of the enclosing hills.
 Bytes EncodeWalls(const MapPlan& plan, const Terrain& terrain, const Furnishing& furnishing);
 
