@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,7 +41,10 @@ struct Town {
     std::vector<Loop> Walls;
     std::vector<Area> Reach;   ///< Round each loop of `Walls`.
     std::vector<Loop> Houses;  ///< The buildings' own footprints.
-    Area Middle;               ///< Round every building that stands on one footprint.
+    std::vector<Loop> Props;   ///< What the walls keep round solid props.
+    /// For each solid prop that the plan places, the points of it that stand below head height.
+    std::vector<std::pair<std::string_view, std::vector<vec2>>> Low;
+    Area Middle;  ///< Round every building that stands on one footprint.
 };
 
 Area Round(const Loop& loop, float margin) {
@@ -75,6 +80,18 @@ protected:
                 town.Middle.Min = glm::min(town.Middle.Min, Flat(building.At));
                 town.Middle.Max = glm::max(town.Middle.Max, Flat(building.At));
             }
+            town.Props = PropGround(furnishing);
+            for (const StandingProp& prop : furnishing.Props) {
+                if (!prop.Planned || !prop.Kind->Solid) continue;
+                std::vector<vec2> low;
+                for (const Surface& surface : furnishing.PropModels.at(prop.Kind->Name).Surfaces) {
+                    for (const Vertex& vertex : surface.Shape.Vertices) {
+                        const vec3 at = FlipZ(prop.Transform() * vec4(vertex.Position, 1));
+                        if (at.y - prop.At.y <= HeadHeight) low.push_back(Flat(at));
+                    }
+                }
+                town.Low.emplace_back(prop.Kind->Name, std::move(low));
+            }
             if (town.Middle.Min.x > town.Middle.Max.x) continue;
             for (const Loop& loop : town.Walls)
                 town.Reach.push_back(Round(loop, Room));
@@ -100,6 +117,8 @@ protected:
     /// The radius of the circle that must fit about her wherever she stands among the houses: the camera's room round
     /// a roof, in server units.
     static constexpr float Room = 5;
+    /// What stands lower than this is in the way of someone walking.
+    static constexpr float HeadHeight = 20;
 };
 
 // Wherever she can stand among the houses, a circle as wide as the camera's room round a roof fits about her: she
@@ -167,6 +186,14 @@ TEST_F(TownGround, EveryTownspersonDoorAndPathStaysOutsideTheKeptGround) {
                 EXPECT_FALSE(Kept(town, point)) << list << " at " << point.x << ", " << point.y;
             }
         }
+        for (const Loop& prop : town.Props) {
+            for (const char* list : {"npcs", "portals"}) {
+                for (const Json& place : source[list].Items()) {
+                    const vec2 point = ReadSpot(place).At;
+                    EXPECT_FALSE(Inside(point, prop)) << list << " at " << point.x << ", " << point.y << " in a prop";
+                }
+            }
+        }
         if (source.Has("spawn")) {
             EXPECT_FALSE(Kept(town, ReadSpot(source["spawn"]).At)) << "the spawn";
         }
@@ -180,6 +207,33 @@ TEST_F(TownGround, EveryTownspersonDoorAndPathStaysOutsideTheKeptGround) {
             }
         }
     }
+}
+
+// A crate, a barrel, a lamp post, a bole or a bush that a town places by hand keeps people off: every part of it below
+// head height stands inside what the walls keep, a little way in, so that nobody walks into it and stands with it
+// covering her from the camera behind.
+TEST_F(TownGround, NobodyWalksIntoASolidPropThatAMapPlacesByHand) {
+    constexpr float Inset = 1;
+    int props = 0;
+    for (const Town& town : Towns()) {
+        SCOPED_TRACE(town.Code);
+        for (const auto& [kind, low] : town.Low) {
+            ++props;
+            int out = 0;
+            for (const vec2& point : low) {
+                const auto deep = [&](const Loop& loop) {
+                    if (!Inside(point, loop)) return false;
+                    for (std::size_t i = 0; i < loop.size(); ++i)
+                        if (DistanceToSegment(point, Flat(loop[i]), Flat(loop[(i + 1) % loop.size()])) < Inset)
+                            return false;
+                    return true;
+                };
+                if (std::ranges::none_of(town.Props, deep) && std::ranges::none_of(town.Walls, deep)) ++out;
+            }
+            EXPECT_EQ(out, 0) << kind << ": points of it below head height that someone could walk into";
+        }
+    }
+    EXPECT_GT(props, 30);
 }
 
 }  // namespace

@@ -167,6 +167,36 @@ std::vector<std::vector<vec3>> KeptGround(const Furnishing& furnishing) {
     return loops;
 }
 
+std::vector<std::vector<vec3>> PropGround(const Furnishing& furnishing) {
+    // What stands below this height is in the way of someone walking; a crown above it is not. Server units.
+    constexpr float HeadHeight = 20;
+    // The walls stand this far out from the prop, so that the one who stops at them is not drawn inside it.
+    constexpr float Margin = 1.5f;
+    std::vector<std::vector<vec3>> loops;
+    for (const StandingProp& prop : furnishing.Props) {
+        if (!prop.Planned || !prop.Kind->Solid) continue;
+        const Model& model = furnishing.PropModels.at(prop.Kind->Name);
+        Area low{vec2(std::numeric_limits<float>::infinity()), vec2(-std::numeric_limits<float>::infinity())};
+        for (const Surface& surface : model.Surfaces) {
+            for (const Vertex& vertex : surface.Shape.Vertices) {
+                if (vertex.Position.y * prop.Scale > HeadHeight) continue;
+                low.Min = glm::min(low.Min, Flat(vertex.Position));
+                low.Max = glm::max(low.Max, Flat(vertex.Position));
+            }
+        }
+        if (low.Min.x > low.Max.x) continue;
+        const float margin = Margin / prop.Scale;
+        std::vector<vec3> corners;
+        for (const vec2& corner : Corners({low.Min - margin, low.Max + margin})) {
+            corners.push_back(FlipZ(prop.Transform() * vec4(Raised(corner, 0), 1)));
+        }
+        // Flipping z has turned the order round.
+        std::ranges::reverse(corners);
+        loops.push_back(std::move(corners));
+    }
+    return loops;
+}
+
 namespace {
 
 std::vector<vec3> Shore(vec2 centre, const Pool& pool) {
@@ -186,6 +216,9 @@ Bytes EncodeWalls(const MapPlan& plan, const Terrain& terrain, const Furnishing&
         walls.AddLoop(Fence(plan, terrain));
     }
     for (const std::vector<vec3>& loop : KeptGround(furnishing)) {
+        walls.AddLoop(loop);
+    }
+    for (const std::vector<vec3>& loop : PropGround(furnishing)) {
         walls.AddLoop(loop);
     }
     for (const Pool& pool : plan.Pools) {
