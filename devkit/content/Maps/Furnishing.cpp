@@ -77,7 +77,7 @@ Furnishing Furnish(const MapPlan& plan, const Terrain& terrain) {
     }
     for (const Placed& prop : plan.Props) {
         furnishing.Props.push_back(
-            {&PropNamed(prop.Kind), terrain.Locate(prop.Where), ModelYaw(prop.Where), prop.Scale});
+            {&PropNamed(prop.Kind), terrain.Locate(prop.Where), ModelYaw(prop.Where), prop.Scale, true});
     }
     Scatterer scatterer(plan, terrain, furnishing);
     for (const JsonMember& wanted : plan.Source["scatter"].Members()) {

@@ -19,6 +19,7 @@ struct StandingProp {
     vec3 At;    ///< In the server's axes.
     float Yaw;  ///< Degrees, in the axes of model files.
     float Scale;
+    bool Planned = false;  ///< Placed where the plan says, in a town or by a way, rather than scattered.
 
     mat4 Transform() const { return Placement(FlipZ(At), {0, Yaw, 0}, vec3(Scale)); }
 };

@@ -1,6 +1,7 @@
 #include "content/Maps/Walls.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zq::content {
 namespace {
@@ -71,6 +72,133 @@ std::vector<vec3> Footprint(const StandingBuilding& building, Area solid) {
     return corners;
 }
 
+/// Houses whose footprints come this near each other are closed in between: a gap so narrow lets a player in, but
+/// not the camera after her.
+constexpr float NarrowGap = 10;
+
+float Cross(vec2 o, vec2 a, vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool Inside(vec2 point, const std::vector<vec3>& loop) {
+    for (std::size_t corner = 0; corner < loop.size(); ++corner) {
+        if (Cross(Flat(loop[corner]), Flat(loop[(corner + 1) % loop.size()]), point) < 0) return false;
+    }
+    return true;
+}
+
+/// How far a point lies from a convex loop; 0 inside it.
+float DistanceTo(vec2 point, const std::vector<vec3>& loop) {
+    if (Inside(point, loop)) return 0;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (std::size_t corner = 0; corner < loop.size(); ++corner) {
+        nearest =
+            std::min(nearest, DistanceToSegment(point, Flat(loop[corner]), Flat(loop[(corner + 1) % loop.size()])));
+    }
+    return nearest;
+}
+
+struct Side {
+    vec3 From, To;
+    float Reach;  ///< How far its ends lie from the other loop together; 0 where it lies wholly within it.
+};
+
+/// The side of `loop` that faces `other`: the one whose two ends lie nearest to it.
+Side FacingSide(const std::vector<vec3>& loop, const std::vector<vec3>& other) {
+    Side best{.Reach = std::numeric_limits<float>::infinity()};
+    for (std::size_t corner = 0; corner < loop.size(); ++corner) {
+        const vec3 from = loop[corner];
+        const vec3 to = loop[(corner + 1) % loop.size()];
+        const float reach = DistanceTo(Flat(from), other) + DistanceTo(Flat(to), other);
+        if (reach < best.Reach) best = {from, to, reach};
+    }
+    return best;
+}
+
+/// The convex hull of a few points, running from +X towards +Z.
+std::vector<vec3> Hull(std::vector<vec3> points) {
+    std::ranges::sort(points, {}, [](const vec3& point) { return std::pair(point.x, point.z); });
+    std::vector<vec3> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const vec3& point : points) {
+            while (hull.size() >= start + 2 && Cross(Flat(hull[hull.size() - 2]), Flat(hull.back()), Flat(point)) <= 0)
+                hull.pop_back();
+            hull.push_back(point);
+        }
+        hull.pop_back();
+        std::ranges::reverse(points);
+    }
+    return hull;
+}
+
+}  // namespace
+
+std::vector<std::vector<vec3>> KeptGround(const Furnishing& furnishing) {
+    std::vector<std::vector<vec3>> loops;
+    // Houses, towers, stalls and the like stand on one footprint each; what stands on several, such as a gate's two
+    // pillars or a bridge's rails, leaves its own way open between them, and it is not closed against a neighbour.
+    std::vector<std::size_t> houses;
+    for (const StandingBuilding& building : furnishing.Buildings) {
+        if (building.Design.Solids.size() == 1) houses.push_back(loops.size());
+        for (const Area& solid : building.Design.Solids) {
+            loops.push_back(Footprint(building, solid));
+        }
+    }
+    // Where two footprints meet at a corner, or nearly do, the sides that face each other enclose the notch between
+    // them: the ground between those two sides is kept as well.
+    for (std::size_t a = 0; a < houses.size(); ++a) {
+        for (std::size_t b = a + 1; b < houses.size(); ++b) {
+            const std::vector<vec3>& one = loops[houses[a]];
+            const std::vector<vec3>& two = loops[houses[b]];
+            float gap = std::numeric_limits<float>::infinity();
+            for (const vec3& corner : one)
+                gap = std::min(gap, DistanceTo(Flat(corner), two));
+            for (const vec3& corner : two)
+                gap = std::min(gap, DistanceTo(Flat(corner), one));
+            if (gap >= NarrowGap) continue;
+            const Side near = FacingSide(one, two);
+            const Side far = FacingSide(two, one);
+            // Footprints that overlap along a whole side, as a row of stalls does, leave no notch.
+            if (near.Reach <= 0 || far.Reach <= 0) continue;
+            loops.push_back(Hull({near.From, near.To, far.From, far.To}));
+        }
+    }
+    return loops;
+}
+
+std::vector<std::vector<vec3>> PropGround(const Furnishing& furnishing) {
+    // What stands below this height is in the way of someone walking; a crown above it is not. Server units.
+    constexpr float HeadHeight = 20;
+    // The walls stand this far out from the prop, so that the one who stops at them is not drawn inside it.
+    constexpr float Margin = 1.5f;
+    std::vector<std::vector<vec3>> loops;
+    for (const StandingProp& prop : furnishing.Props) {
+        if (!prop.Planned || !prop.Kind->Solid) continue;
+        const Model& model = furnishing.PropModels.at(prop.Kind->Name);
+        Area low{vec2(std::numeric_limits<float>::infinity()), vec2(-std::numeric_limits<float>::infinity())};
+        for (const Surface& surface : model.Surfaces) {
+            for (const Vertex& vertex : surface.Shape.Vertices) {
+                if (vertex.Position.y * prop.Scale > HeadHeight) continue;
+                low.Min = glm::min(low.Min, Flat(vertex.Position));
+                low.Max = glm::max(low.Max, Flat(vertex.Position));
+            }
+        }
+        if (low.Min.x > low.Max.x) continue;
+        const float margin = Margin / prop.Scale;
+        std::vector<vec3> corners;
+        for (const vec2& corner : Corners({low.Min - margin, low.Max + margin})) {
+            corners.push_back(FlipZ(prop.Transform() * vec4(Raised(corner, 0), 1)));
+        }
+        // Flipping z has turned the order round.
+        std::ranges::reverse(corners);
+        loops.push_back(std::move(corners));
+    }
+    return loops;
+}
+
+namespace {
+
 std::vector<vec3> Shore(vec2 centre, const Pool& pool) {
     constexpr int Sides = 12;
     std::vector<vec3> corners;
@@ -87,10 +215,11 @@ Bytes EncodeWalls(const MapPlan& plan, const Terrain& terrain, const Furnishing&
     if (plan.HasGround) {
         walls.AddLoop(Fence(plan, terrain));
     }
-    for (const StandingBuilding& building : furnishing.Buildings) {
-        for (const Area& solid : building.Design.Solids) {
-            walls.AddLoop(Footprint(building, solid));
-        }
+    for (const std::vector<vec3>& loop : KeptGround(furnishing)) {
+        walls.AddLoop(loop);
+    }
+    for (const std::vector<vec3>& loop : PropGround(furnishing)) {
+        walls.AddLoop(loop);
     }
     for (const Pool& pool : plan.Pools) {
         for (const vec2& centre : pool.Shape.Points) {

@@ -63,13 +63,6 @@ bool SkyCameraUp(ZqGameApp& app, const char* fault) {
     return true;
 }
 
-/// Whether the character's model is drawn (`drawn`), or none of it is; a weapon in its holster may be left out.
-bool AvatarDrawn(ZqGameApp& app, bool drawn) {
-    const auto parts = app.World()->Avatar()->GetNode().GetAllInChildren<Renderer>(Search::All);
-    const auto off = [](const Handle<Renderer>& part) { return part->ForcedOff; };
-    return !parts.empty() && (drawn ? !std::ranges::all_of(parts, off) : std::ranges::all_of(parts, off));
-}
-
 /// The point low on the character, by her knees, and the one that the camera looks at over her head.
 std::pair<Vec3, Vec3> LowAndFocus(ZqGameApp& app) {
     const ThirdPersonCamera& rig = *app.World()->CamRig();
@@ -139,25 +132,6 @@ PlayRoad& TurnTheWheel(PlayRoad& road, Hand& hand, const std::string& name, int 
 
 PlayRoad& ZoomAllTheWayOut(PlayRoad& road, Hand& hand) {
     return TurnTheWheel(road, hand, "the camera zoomed all the way out", -30);
-}
-
-/// Adds the steps of the player turning the camera round her `turns` times by `degrees` (a `part` of a whole turn,
-/// such as "quarters"), each followed by the wait for the camera to come to rest and for its boom to grow out of her
-/// again, and by `check` with the number of the turn.
-PlayRoad& TurnRound(PlayRoad& road, const std::string& where, int turns, float degrees, const char* part,
-                    const std::function<bool(ZqGameApp&, int)>& check) {
-    for (int turn = 0; turn < turns; ++turn) {
-        const std::string turned = Format("{0}, turned {1} {2}", where, turn, part);
-        road.Then(Format("{0}, camera turned {1} {2}", where, turn, part),
-                  [degrees](ZqGameApp& app) {
-                      app.World()->CamRig()->Turn(degrees);
-                      return true;
-                  })
-            .Then(turned + ", at rest", CameraAtRest())
-            .Then(turned + ", the boom grown out", BoomOutOfHer())
-            .Then(turned + ", seen", [check, turn](ZqGameApp& app) { return check(app, turn); });
-    }
-    return road;
 }
 
 /// The character walks up to the awning of the alchemist's stall, which stands right behind her as the camera looks:

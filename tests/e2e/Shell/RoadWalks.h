@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +12,16 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PortalPrompts.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Game/Player/LocalPlayer.h"
 #include "PlayRoad.h"
+#include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
-// The walks that the roads share: into a portal, and to a spot where the camera then comes to rest.
+// The walks that the roads share: into a portal, and to a spot where the camera then comes to rest; and the camera
+// turned round her there.
 namespace zq {
 
 /// Walks into the first portal of this map that the avatar may take and whose code ends in `suffix`; the portal, or
@@ -119,6 +124,32 @@ inline PlayRoad& WalkAndRest(PlayRoad& road, const std::string& name, glm::vec3 
               })
         .Then(name + ", begun", WalkBegun{spot})
         .Then(name + ", the camera at rest", CameraAtRest());
+}
+
+/// Whether the character's model is drawn (`drawn`), or none of it is; a weapon in its holster may be left out.
+inline bool AvatarDrawn(ZqGameApp& app, bool drawn) {
+    const auto parts = app.World()->Avatar()->GetNode().GetAllInChildren<Renderer>(Search::All);
+    const auto off = [](const Handle<Renderer>& part) { return part->ForcedOff; };
+    return !parts.empty() && (drawn ? !std::ranges::all_of(parts, off) : std::ranges::all_of(parts, off));
+}
+
+/// Adds the steps of the player turning the camera round her `turns` times by `degrees` (a `part` of a whole turn,
+/// such as "quarters"), each followed by the wait for the camera to come to rest and for its boom to grow out of her
+/// again, and by `check` with the number of the turn.
+inline PlayRoad& TurnRound(PlayRoad& road, const std::string& where, int turns, float degrees, const char* part,
+                           const std::function<bool(ZqGameApp&, int)>& check) {
+    for (int turn = 0; turn < turns; ++turn) {
+        const std::string turned = Format("{0}, turned {1} {2}", where, turn, part);
+        road.Then(Format("{0}, camera turned {1} {2}", where, turn, part),
+                  [degrees](ZqGameApp& app) {
+                      app.World()->CamRig()->Turn(degrees);
+                      return true;
+                  })
+            .Then(turned + ", at rest", CameraAtRest())
+            .Then(turned + ", the boom grown out", BoomOutOfHer())
+            .Then(turned + ", seen", [check, turn](ZqGameApp& app) { return check(app, turn); });
+    }
+    return road;
 }
 
 }  // namespace zq

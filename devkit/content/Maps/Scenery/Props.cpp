@@ -130,21 +130,21 @@ void SculptDistantShip(Sculptor& wood, Sculptor&, const Theme& theme) {
 }
 
 constexpr PropKind PropKinds[] = {
-    {"oak", SculptOak, 22, 0.6f, true},
-    {"blossom_tree", SculptBlossomTree, 22, 0.6f, true},
-    {"fir", SculptFir, 16, 0.4f, true},
-    {"palm", SculptPalm, 16, 0.9f, true},
-    {"cactus", SculptCactus, 12, 0, true},
-    {"toadstool", SculptToadstool, 16, 0, true},
-    {"bush", SculptBush, 9, 0, true},
-    {"boulder", SculptBoulder, 10, 0, true},
-    {"crystals", SculptCrystals, 10, 0, true},
-    {"flowers", SculptFlowers, 4, 0, false},
-    {"grass", nullptr, 2, 0.8f, false},
-    {"lamp", SculptLamp, 3, 0, true},
-    {"cargo", SculptCargo, 10, 0, true},
-    {"cloud", SculptCloud, 0, 0, false},
-    {"airship", SculptDistantShip, 0, 0, false},
+    {"oak", SculptOak, 22, 0.6f, true, true},
+    {"blossom_tree", SculptBlossomTree, 22, 0.6f, true, true},
+    {"fir", SculptFir, 16, 0.4f, true, true},
+    {"palm", SculptPalm, 16, 0.9f, true, true},
+    {"cactus", SculptCactus, 12, 0, true, true},
+    {"toadstool", SculptToadstool, 16, 0, true, true},
+    {"bush", SculptBush, 9, 0, true, true},
+    {"boulder", SculptBoulder, 10, 0, true, true},
+    {"crystals", SculptCrystals, 10, 0, true, true},
+    {"flowers", SculptFlowers, 4, 0, false, false},
+    {"grass", nullptr, 2, 0.8f, false, false},
+    {"lamp", SculptLamp, 3, 0, true, true},
+    {"cargo", SculptCargo, 10, 0, true, true},
+    {"cloud", SculptCloud, 0, 0, false, false},
+    {"airship", SculptDistantShip, 0, 0, false, false},
 };
 
 /// The client scatters its dense grass with this material, so the picture has to fill a whole card.

@@ -18,6 +18,7 @@ struct PropKind {
     float Room;           ///< How far it keeps from paths, buildings and others of its size.
     float Sway;           ///< How far the wind bends it.
     bool CastsShadow;
+    bool Solid;  ///< Something nobody walks through, such as a crate, a bole or a bush, where a map places it by hand.
 };
 
 /// Throws for an unknown kind.
