@@ -491,6 +491,27 @@ TEST_F(InWorldHudTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocuse
     }
 }
 
+/// A monster chosen after a window opened stands above it for Esc. Two taps of Esc that a slow machine gathers
+/// between two frames drop the target and then close the window, as they do when each has a frame of its own.
+TEST_F(InWorldHudTest, EscTappedTwiceBetweenFramesDropsTheTargetAndThenClosesTheWindowUnderIt) {
+    ZqSession& session = *_app.Session();
+    session.State = SessionState::InWorld;
+    HudMenus& menus = *_app.Hud->Menus;
+    auto player = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Player, .Serial = 9001, .Name = "Ivo"});
+    menus.OpenCharMenu(player.get());
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    Targeted();
+    _input.TapKey(Key::Escape);
+    _input.TapKey(Key::Escape);
+    Frame(1);
+    EXPECT_FALSE(_app.Login()->Combat.Target);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:target");
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    Frame(2);
+    EXPECT_FALSE(menus.CharMenuOpen()) << "the second Esc was lost";
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:window charmenu");
+}
+
 TEST_F(InWorldHudTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacterMenu) {
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;

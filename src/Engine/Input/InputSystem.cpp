@@ -1,6 +1,7 @@
 #include "Engine/Input/InputSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <SDL2/SDL.h>
 
@@ -199,9 +200,15 @@ void InputSystem::Settle() {
         touch.BeganNow = false;
         touch.From.reset();
     }
-    // The last frame's events go; this frame's stay readable until the next settle.
-    _settling.clear();
-    std::swap(_settling, _queue);
+    // The last frame's events go; this frame's stay readable until the next settle. Each press of Esc (or the back
+    // key) undoes one thing, and a frame sees a key pressed or not: on a slow machine the second of two taps between
+    // frames, such as the one that is to close a window after the first dropped the target, would be lost. An Esc
+    // that went down and up within the frame and is pressed once more therefore starts the next frame, with what
+    // came after it. A held Esc's repeats, which never let it go, stay in the frame; text fields read the frame's
+    // events one by one and see every other key as often as it came.
+    const size_t next = NextFrameStart();
+    _settling.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + next));
+    _queue.erase(_queue.begin(), _queue.begin() + next);
     _modsAt.clear();
     for (const InputEvent& event : _settling) {
         _modsAt.push_back(uint8_t((Ctrl() ? CtrlBit : 0) | (Shift() ? ShiftBit : 0)));
@@ -209,6 +216,24 @@ void InputSystem::Settle() {
     }
     for (const InputEvent& event : _settling)
         Happened.Emit(event);
+}
+
+size_t InputSystem::NextFrameStart() const {
+    std::bitset<KeyCount> down, tapped;
+    for (size_t i = 0; i < _queue.size(); ++i) {
+        const InputEvent& event = _queue[i];
+        if ((event.Type != InputEvent::KeyDown && event.Type != InputEvent::KeyUp) ||
+            (event.Code != Key::Escape && event.Code != Key::Back))
+            continue;
+        const size_t key = size_t(event.Code);
+        if (event.Type == InputEvent::KeyDown) {
+            if (tapped[key]) return i;
+            down[key] = true;
+        } else if (down[key]) {
+            tapped[key] = true;
+        }
+    }
+    return _queue.size();
 }
 
 std::optional<size_t> InputSystem::FirstPress(Key first, Key second) const {

@@ -246,6 +246,8 @@ public:
 
 private:
     static bool Valid(Key key) { return size_t(key) < KeyCount; }
+    /// How many of the queued events belong to the frame that settles now.
+    size_t NextFrameStart() const;
     void Apply(const InputEvent& event);
     /// A press or release of the system's mouse at a pixel, taken as the finger's or dropped; false leaves it to the
     /// mouse.

@@ -31,6 +31,34 @@ TEST(InputSystem, KeysArePressedForOneFrameAndHeldUntilReleased) {
     EXPECT_FALSE(input.WasPressed(Key(9999)));
 }
 
+/// Between two frames of a slow machine Esc may be tapped twice: each tap is a press of its own frame, and what came
+/// after the second one waits with it. A held Esc's repeats, and other keys tapped twice, stay in one frame.
+TEST(InputSystem, AKeyTappedTwiceBetweenFramesIsPressedInTwoFrames) {
+    InputSystem input;
+    input.TapKey(Key::Escape);
+    input.TapKey(Key::Escape);
+    input.Type("x");
+    input.TapKey(Key::Escape);
+    for (int frame = 1; frame <= 3; ++frame) {
+        input.Settle();
+        EXPECT_TRUE(input.WasPressed(Key::Escape)) << "frame " << frame;
+        EXPECT_FALSE(input.IsHeld(Key::Escape)) << "frame " << frame;
+        EXPECT_EQ(input.Typed(), frame == 2 ? "x" : "") << "frame " << frame;
+    }
+    input.Settle();
+    EXPECT_FALSE(input.WasPressed(Key::Escape));
+
+    input.PressKey(Key::Escape);
+    input.PressKey(Key::Escape);
+    input.TapKey(Key::A);
+    input.TapKey(Key::A);
+    input.Settle();
+    EXPECT_EQ(input.PressedKeys().size(), 4u);
+    input.Settle();
+    EXPECT_TRUE(input.PressedKeys().empty());
+    EXPECT_TRUE(input.IsHeld(Key::Escape));
+}
+
 TEST(InputSystem, MouseButtonsAndTouchPhases) {
     InputSystem input;
     input.MoveMouse({10, 20});
