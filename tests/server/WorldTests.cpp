@@ -154,6 +154,44 @@ TEST_F(TwoPlayers, PortalTakesAPlayerInItsBoxToTheLinkedMap) {
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
 }
 
+TEST_F(TwoPlayers, TheCauldronsPortalTurnsAwayACharacterBelowItsLevelWhoStandsInIt) {
+    // Ada stands in the cauldron's box on her map, where the client's walk-in prompt offers it at any level.
+    const auto [index, link] = server.With([](ServerContext& context, ServerFeatures& features) {
+        ZoneClient* ada = features.Clients.ByName("Ada");
+        const std::vector<PortalPlace>& portals = context.Content.Map(ada->Character->Map)->Portals;
+        const auto cauldron = std::ranges::find(portals, "DPGOTO_CAULDRON01", &PortalPlace::Code);
+        EXPECT_NE(cauldron, portals.end());
+        for (size_t axis = 0; axis < 3; ++axis)
+            ada->Character->Pos[axis] = (cauldron->Min[axis] + cauldron->Max[axis]) / 2;
+        return std::pair{static_cast<uint8_t>(cauldron - portals.begin()), cauldron->LinkMap};
+    });
+    const int home = ada.Session.Base.MapIndex;
+    constexpr ZqOp PortalAnswer{8, 2};
+    for (const int level : {1, PortalFeature::CauldronLevel - 1}) {
+        SCOPED_TRACE(level);
+        server.With([&](ServerContext&, ServerFeatures& features) {
+            features.Clients.ByName("Ada")->Character->Level = level;
+        });
+        const std::ptrdiff_t answers = ada.Received(PortalAnswer);
+        ada.Session.Send(ZqStep3Feed::BuildPortal(index));
+        Settle(ada, [&] { return ada.Received(PortalAnswer) > answers; }, "the refusal");
+        const auto last =
+            std::ranges::find(ada.Packets | std::views::reverse, PortalAnswer, &std::pair<ZqOp, Bytes>::first);
+        EXPECT_EQ(last->second.at(0), PortalFeature::PortalLevelLowCode);
+        EXPECT_EQ(ada.Session.MapChanges, 0);
+        EXPECT_EQ(ada.Session.Base.MapIndex, home);
+    }
+    server.With([&](ServerContext&, ServerFeatures& features) {
+        features.Clients.ByName("Ada")->Character->Level = PortalFeature::CauldronLevel;
+    });
+    ada.Session.Send(ZqStep3Feed::BuildPortal(index));
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the cauldron's map");
+    EXPECT_EQ(ada.Session.Base.MapIndex, link);
+    // A character who walks into the box is no cheat: the refusals are answers, not violations.
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilence) {
     // The client drops what it has heard nothing of for 20 s; the server's clock is driven here in long steps.
     constexpr int64_t ClientSilenceMs = 20'000;

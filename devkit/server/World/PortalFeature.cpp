@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Base/Text.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -79,6 +80,10 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
         .byRetCode = 0, .byMapCode = static_cast<uint8_t>(target->Index), .zPos = WholePosition(target->Spawn)});
 }
 
+int PortalFeature::LevelOf(const PortalPlace& portal) {
+    return ContainsIgnoreCase(portal.Code, "DPGOTO_CAULDRON01") ? CauldronLevel : 0;
+}
+
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a portal outside the world");
@@ -92,6 +97,12 @@ void PortalFeature::OnPortal(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, Format("portal {0} refused at ({1:0} {2:0} {3:0})", index, character.Pos[0],
                                                 character.Pos[1], character.Pos[2]));
         peer.Send(PortalResult(RefusedCode, character.Map, character.Pos));
+        return;
+    }
+    // The client turns a character below the cauldron's level away itself, but its walk-in prompt still offers the
+    // portal, and nothing it skips may let anyone through.
+    if (character.Level < LevelOf(*portal)) {
+        peer.Send(PortalResult(PortalLevelLowCode, character.Map, character.Pos));
         return;
     }
     if (const std::optional<uint8_t> refused = Guard ? Guard(character.Map, target->Index) : std::nullopt) {

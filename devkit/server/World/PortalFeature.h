@@ -18,6 +18,10 @@ public:
     static constexpr uint8_t TownReturnMode = 3;
     /// The answer to a town-return item that the character's level is too low for.
     static constexpr uint8_t TownLevelLowCode = 2;
+    /// The answer to a portal that the character's level is too low for; the client reads it as such.
+    static constexpr uint8_t PortalLevelLowCode = 2;
+    /// The cauldron's portal takes only characters of at least this level.
+    static constexpr int CauldronLevel = 40;
     /// The answer to a town return while the character is in battle, and how long after a blow that lasts.
     static constexpr uint8_t InBattleCode = 60;
     static constexpr int64_t BattleAfterBlowMs = 10'000;
@@ -35,6 +39,8 @@ public:
 
 private:
     void OnPortal(Peer& peer, ByteView body);
+    /// The least level a portal asks for: the cauldron's portal asks for one, the others none.
+    static int LevelOf(const PortalPlace& portal);
     /// To the place of the town-return item that the request names (the headquarters without one, or for an item
     /// without a place), which is used up; refused, with nothing used, below the item's level.
     void OnTownReturn(Peer& peer, ByteView body);

@@ -5,6 +5,7 @@
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -21,6 +22,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/StoreFeature.h"
+#include "server/World/PortalFeature.h"
 
 namespace zq {
 namespace {
@@ -141,6 +143,42 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
     EXPECT_EQ(purchases, 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     EXPECT_NE(road.Log.Text().find("map move window (confirm)"), std::string::npos) << portalCode;
+}
+
+/// The cauldron's box in the square offers its way to a new character walking in, like every portal; choosing it
+/// below the cauldron's level is answered with the level refusal in the chat, and she stays where she is.
+TEST(NpcPortal, TheCauldronsPortalWalkedIntoBelowItsLevelTurnsTheCharacterAway) {
+    LocalServer server;
+    PlayRoad road(server, "cauldronwalk", "1024x640");
+    int home = -1;
+    road.Then("walk into the cauldron's box",
+              [&](ZqGameApp& app) {
+                  home = app.Session()->Base.MapIndex;
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  for (const ZqPortal& candidate : portals.Portals) {
+                      const auto centre = portals.PortalCentre(candidate.Index);
+                      if (!ContainsIgnoreCase(candidate.Code, "DPGOTO_CAULDRON01") || !centre) continue;
+                      app.Local()->MoveTo(*centre);
+                      return true;
+                  }
+                  return false;
+              })
+        .Then("the prompt offers it",
+              [&](ZqGameApp& app) {
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
+                  if (portals.Prompt.empty()) return false;
+                  EXPECT_LT(app.Login()->Combat.Level, PortalFeature::CauldronLevel);
+                  return app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
+              })
+        .Then("turned away", [&](ZqGameApp& app) {
+            const std::deque<std::string>& lines = app.Login()->Combat.System;
+            const bool refused = std::ranges::find(lines, "Your level is too low for that portal.") != lines.end();
+            const bool moved = app.Session()->Base.MapIndex != home || app.Session()->State != SessionState::InWorld;
+            EXPECT_FALSE(moved) << "taken through the cauldron below its level";
+            return refused || moved;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 /// Walking into a portal and on out of its box keeps the map-move prompt on the screen while the player is still by
