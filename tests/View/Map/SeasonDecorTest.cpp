@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Physics.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
@@ -8,7 +9,9 @@
 #include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/MapDecor.h"
 #include "View/Map/Environment/ZqSeasons.h"
+#include "View/Map/MapGround.h"
 #include "View/Map/MapHd.h"
+#include "View/World/ZqCameraCollision.h"
 
 namespace zq {
 namespace {
@@ -185,6 +188,27 @@ TEST_F(MapDecorTest, StandsEachActivePlaceOnItsGroundAndDressesIt) {
     _now += 3;
     Update();
     EXPECT_EQ(_console.Count("not found"), 1) << "a failed item is not tried again";
+}
+
+TEST_F(MapDecorTest, TheCamerasBoomMeetsTheTreesStarButNotItsOtherOrnaments) {
+    Update();
+    _engine.Finish(_decor.SeasonDecorSettle(10));
+    const MapDecor::DecorItem& square = _decor.Items().at("firs/square");
+    ASSERT_TRUE(square.Dress);
+    ASSERT_TRUE(square.Dress->Star);
+    EXPECT_FALSE(square.Dress->Go->Get<Collider>()) << "the balls and the garland keep no camera out";
+    EXPECT_EQ(square.Dress->Star->Layer(), MapGround::VisualGroundLayer);
+    const Node& star = *square.Dress->Star;
+    const Vec3 centre = star.TransformPoint(square.Dress->StarShape->LocalBounds().Center);
+    for (const float face : {1.0f, -1.0f}) {
+        const Vec3 out = glm::normalize(
+            star.TransformPoint(square.Dress->StarShape->LocalBounds().Center + Vec3(0, 0, face)) - centre);
+        const auto hit =
+            Physics::Current().Raycast({centre + out * 5.0f, -out}, 10, {.Layers = ZqCameraCollision::BoomMask});
+        ASSERT_TRUE(hit) << "nothing met before the star's face";
+        EXPECT_TRUE(&hit->Collider->GetNode() == &star);
+        EXPECT_LT(glm::distance(hit->Point, centre), 0.1f) << "met on its face, not on the tree before it";
+    }
 }
 
 TEST_F(MapDecorTest, HidesWhatIsOutOfSeasonWithinTwoSecondsAndFollowsTheLook) {

@@ -379,6 +379,38 @@ TEST(CameraSightRoad, BesideTheDecoratedTreeTheTreeNeverHidesHer) {
                     return true;
                 });
         }
+        // Nearer the tree the boom is turned up over her past the top of the star on the tree: it stays before the
+        // star, not beyond it.
+        const glm::vec2 near = tree + glm::vec2(-30, -40);
+        WalkAndRest(road, "five metres from the decorated tree", {near.x, 0, near.y});
+        road.Then("the camera turned up towards the star",
+                  [](ZqGameApp& app) {
+                      const Vec3 focus = LowAndFocus(app).second;
+                      std::optional<Vec3> nearest;
+                      for (const auto& [key, item] : app.World()->Map.Environment().Decor().Items()) {
+                          if (!item.Dress || !item.Dress->Star || !item.Holder->IsActiveInHierarchy()) continue;
+                          const Vec3 star =
+                              item.Dress->Star->TransformPoint(item.Dress->StarShape->LocalBounds().Center);
+                          if (!nearest || glm::distance(star, focus) < glm::distance(*nearest, focus)) nearest = star;
+                      }
+                      if (!nearest) {
+                          ADD_FAILURE() << "no dressed tree with a star";
+                          return true;
+                      }
+                      const Vec3 back = glm::normalize(*nearest + Axis::Up * 0.25f - focus);
+                      ThirdPersonCamera& rig = *app.World()->CamRig();
+                      rig.SetYaw(glm::degrees(std::atan2(-back.x, -back.z)));
+                      rig.SetPitch(glm::degrees(std::asin(back.y)));
+                      return true;
+                  })
+            .Then("towards the star, at rest", CameraAtRest())
+            .Then("towards the star, the star not before her", [size](ZqGameApp& app) {
+                const Vec3 camera = app.World()->CamRig()->GetNode().Position();
+                EXPECT_FALSE(ThroughDecor(app, LowAndFocus(app).second, camera)) << "the star hides her head";
+                EXPECT_TRUE(AvatarDrawn(app, true)) << "she is left out of the picture";
+                PlayRoad::Shot(Format("camera-decor-star-{0}.png", size));
+                return true;
+            });
         EXPECT_EQ(road.Play(), "") << size << "\n" << road.Log.Text();
     }
 }

@@ -164,6 +164,11 @@ void MapDecor::MakeSolid(DecorItem& item) {
         node.Add<MeshCollider>(renderer->SharedMesh);
         node.SetLayer(MapGround::VisualGroundLayer);
     }
+    // The balls and the garland stay open to the camera, the star on top does not.
+    if (item.Dress && item.Dress->Star && item.Dress->StarShape && !item.Dress->Star->Get<Collider>()) {
+        item.Dress->Star->Add<MeshCollider>(item.Dress->StarShape);
+        item.Dress->Star->SetLayer(MapGround::VisualGroundLayer);
+    }
 }
 
 void MapDecor::PrepareDecorModel(Node& go) {

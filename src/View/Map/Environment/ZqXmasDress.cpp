@@ -126,14 +126,21 @@ Result Hang(Node& model, std::vector<Vec3>& points, float inv, Random& rnd, int3
     top /= float(highest);
     const float rOut = StarRadius * inv;
     const Vec3 crown(top.x, y1, top.y);
-    mesh.Star(crown + Up * (0.85f * rOut), rOut, 0.42f * rOut, 0.2f * rOut, Linear(StarColor));
+    const Vec3 starCentre = crown + Up * (0.85f * rOut);
+    mesh.Star(starCentre, rOut, 0.42f * rOut, 0.2f * rOut, Linear(StarColor));
     mesh.Cylinder(6, crown - Up * (0.1f * rOut), 0.08f * rOut, 0.55f * rOut, Linear(CapColor), KMetal);
+    // The star's shape once more, on its own: the one ornament large enough to stand between the camera and the
+    // player, so the one that gets a collider.
+    XmasMeshBuild star;
+    star.Star(starCentre, rOut, 0.42f * rOut, 0.2f * rOut, Linear(StarColor));
 
     result.Go = model.GetScene().Create("ZQ xmas dressing", NodeHandle(&model));
     const MeshPtr built = ZqObj::Own(result.Go, mesh.ToMesh("ZQ xmas dressing " + std::to_string(seed)));
     const Handle<MeshRenderer> renderer = result.Go->Add<MeshRenderer>(built, Material());
     renderer->Shadows = ShadowCasting::Off;
     renderer->ReceivesShadows = true;
+    result.Star = model.GetScene().Create("ZQ xmas star", result.Go);
+    result.StarShape = ZqObj::Own(result.Star, star.ToMesh("ZQ xmas star " + std::to_string(seed)));
     return result;
 }
 

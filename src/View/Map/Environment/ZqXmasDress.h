@@ -52,6 +52,9 @@ inline constexpr std::array<PaletteEntry, 5> Palette{{
 /// What one dressing made.
 struct Result {
     NodeHandle Go;
+    /// A child of `Go` with no renderer, at the model's origin, and the star's own triangles, for its collider.
+    NodeHandle Star;
+    MeshPtr StarShape;
     int Balls = 0;
     int Bulbs = 0;
     /// Points found on the foliage, before any fallback to a cone.
