@@ -26,6 +26,10 @@ int DarkHoleDoors::CauldronPortal(const std::vector<ZqPortal>& portals, uint8_t 
     return -1;
 }
 
+bool DarkHoleDoors::LevelAllows(const ZqPortal& portal, int level) {
+    return level >= DungeonFeature::CauldronLevel || !ContainsIgnoreCase(portal.Code, CauldronCode);
+}
+
 bool DarkHoleDoors::EnterCauldron() {
     CombatModel& combat = _context.Login.Combat;
     if (combat.Level < DungeonFeature::CauldronLevel) {

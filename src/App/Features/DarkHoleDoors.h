@@ -23,6 +23,8 @@ public:
 
     /// The first cauldron portal of the list that the race and sex may use, or -1.
     static int CauldronPortal(const std::vector<ZqPortal>& portals, uint8_t raceSex);
+    /// Whether a character of `level` may pass through `portal`: the cauldron's wants its level, any other none.
+    static bool LevelAllows(const ZqPortal& portal, int level);
     bool EnterCauldron();
     void TickDoors();
 

@@ -7,6 +7,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/DarkHoleDoors.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -126,6 +127,8 @@ Task<> ZqBetaTour::UsePortal(std::function<bool(const ZqPortal&)> pick, std::str
     float best = 1e30f;
     for (const ZqPortal& p : portals.Portals) {
         if (!p.HasBox || !p.Usable(Tour.Login().Step3.RaceSex) || !pick(p)) continue;
+        // A portal that wants a higher level turns her away, as the server does the cauldron's below its level.
+        if (!DarkHoleDoors::LevelAllows(p, Tour.Login().Combat.Level)) continue;
         const glm::vec3 centre = portals.PortalCentre(p.Index).value_or(glm::vec3(1000000));
         if (const float d = ZqCoords::DistXZ(centre, Tour.Local().Pos); d < best) {
             best = d;

@@ -2,6 +2,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/DarkHoleDoors.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Play/PointerInput.h"
 #include "App/Startup/LoadingGate.h"
@@ -357,6 +358,8 @@ Task<> ZqSoak::UsePortal(std::function<bool(const ZqPortal&)> pick, std::string 
     float best = 0;
     for (const ZqPortal& portal : prompts.Portals) {
         if (!portal.HasBox || !portal.Usable(raceSex) || !pick(portal)) continue;
+        // A portal that wants a higher level turns her away, as the server does the cauldron's below its level.
+        if (!DarkHoleDoors::LevelAllows(portal, Tour.Login().Combat.Level)) continue;
         const float distance = DistXZ(self, prompts.PortalCentre(portal.Index).value_or(nowhere));
         if (!chosen || distance < best) {
             chosen = portal;
